@@ -209,6 +209,8 @@ void FriendEndpoints::install(Router& router, ServiceWorld& world) {
         db.transaction([&] {
             if (!own.empty())
                 db.run("UPDATE members SET phone_hash = ? WHERE id = ?", {own, member});
+            // Only the last list is read: an earlier one goes.
+            db.run("DELETE FROM records WHERE kind = 'phones' AND member_id = ?", {member});
             db.run("INSERT INTO records(kind, member_id, body, created) VALUES('phones', ?, ?, ?)",
                    {member, list, world.now()});
         });

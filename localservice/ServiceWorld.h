@@ -83,6 +83,14 @@ class ServiceWorld {
     // Binds a device to a member (activation, login) and records what it sent.
     void bindDevice(const ServiceRequest& request, std::optional<std::int64_t> member);
 
+    // --- records ----------------------------------------------------------------------
+    // Appends what a caller without credentials reported (deliveries, usage stamps) to the
+    // records of `kind`, in one transaction, and keeps only the newest of that kind: at most
+    // kRecordsKept records and kRecordBytesKept bytes, so that no caller can grow the world.
+    void keepRecords(const std::string& kind, const std::vector<std::string>& bodies);
+    static constexpr std::int64_t kRecordsKept = 1000;
+    static constexpr std::int64_t kRecordBytesKept = 1024 * 1024;
+
     // --- members --------------------------------------------------------------------
     bool memberExists(std::int64_t member);
     void requireMember(std::int64_t member);

@@ -73,17 +73,19 @@ TEST_F(LocalServiceCallersTest, OnlyItsOwnHostsAreAnsweredAndOnlyItsOwnPagesChan
     for (const auto& c : cases) {
         Answer answer = ask(port, c.method, c.path, c.host, c.origin);
         if (c.answered)
-            EXPECT_EQ(answer.status, 200) << c.method << " Host " << c.host << " Origin " << c.origin;
+            EXPECT_EQ(answer.status, 200)
+                << c.method << " Host " << c.host << " Origin " << c.origin;
         else
-            EXPECT_EQ(answer.status, 403) << c.method << " Host " << c.host << " Origin " << c.origin;
+            EXPECT_EQ(answer.status, 403)
+                << c.method << " Host " << c.host << " Origin " << c.origin;
     }
     // The verification host answers for its own port only.
     const int verification = world->service->verificationPort();
     EXPECT_EQ(ask(verification, "GET", "/ivr/number", own, "").status, 403);
-    EXPECT_NE(ask(verification, "GET", "/ivr/number", "127.0.0.1:" + std::to_string(verification),
-                  "")
-                  .status,
-              403);
+    EXPECT_NE(
+        ask(verification, "GET", "/ivr/number", "127.0.0.1:" + std::to_string(verification), "")
+            .status,
+        403);
 }
 
 TEST_F(LocalServiceCallersTest, ARequestWithoutAHostAndTheSchemesOwnPort) {
@@ -91,7 +93,8 @@ TEST_F(LocalServiceCallersTest, ARequestWithoutAHostAndTheSchemesOwnPort) {
     EXPECT_TRUE(localservice::CallerCheck("127.0.0.1", 8080).refusal("GET", {{"host", ""}}));
     localservice::CallerCheck eighty("127.0.0.1", 80);
     EXPECT_FALSE(eighty.refusal("GET", {{"host", "localhost"}}));
-    EXPECT_FALSE(eighty.refusal("POST", {{"host", "localhost:80"}, {"origin", "http://localhost"}}));
+    EXPECT_FALSE(
+        eighty.refusal("POST", {{"host", "localhost:80"}, {"origin", "http://localhost"}}));
     // Bound to one address of the machine, that address is answered too; bound to all, only
     // the loopback names are.
     localservice::CallerCheck lan("192.168.1.20", 8080);
@@ -113,15 +116,17 @@ TEST_F(LocalServiceCallersTest, OnlyHoldersOfTheSecretSpeakForTheNetworks) {
     const Case routes[] = {
         {"/dev/networkSession/v1",
          {{"network", "facebook"}, {"identity", "fb-b"}, {"token", "made-up"}}},
-        {"/dev/networkFriends/v1", {{"network", "facebook"}, {"identity", "fb-b"}, {"friendId", "x"}}},
+        {"/dev/networkFriends/v1",
+         {{"network", "facebook"}, {"identity", "fb-b"}, {"friendId", "x"}}},
     };
     struct Caller {
         std::string header, parameter;
         bool speaks;
     };
     const Caller callers[] = {
-        {"", "", false},         {wrong, "", false},     {"", wrong, false},
-        {secret.substr(0, 63), "", false}, {secret + "0", "", false}, {secret, "", true},
+        {"", "", false},           {wrong, "", false},
+        {"", wrong, false},        {secret.substr(0, 63), "", false},
+        {secret + "0", "", false}, {secret, "", true},
         {"", secret, true},
     };
     for (const auto& route : routes) {
@@ -136,14 +141,14 @@ TEST_F(LocalServiceCallersTest, OnlyHoldersOfTheSecretSpeakForTheNetworks) {
             if (caller.speaks)
                 EXPECT_TRUE(answer.ok()) << route.path << " " << answer.body;
             else
-                EXPECT_EQ(answer.status, 403) << route.path << " " << caller.header << " "
-                                              << caller.parameter;
+                EXPECT_EQ(answer.status, 403)
+                    << route.path << " " << caller.header << " " << caller.parameter;
         }
     }
     // A session nobody with the secret opened signs nobody in.
-    Answer signIn = world->post("/snsLogins/auth/facebook/v1",
-                                {{"uuid", "0123456789ABCDEF-x"}, {"facebookId", "fb-c"},
-                                 {"facebookToken", "never-opened"}});
+    Answer signIn = world->post("/snsLogins/auth/facebook/v1", {{"uuid", "0123456789ABCDEF-x"},
+                                                                {"facebookId", "fb-c"},
+                                                                {"facebookToken", "never-opened"}});
     EXPECT_FALSE(signIn.ok());
 }
 
@@ -189,9 +194,9 @@ TEST_F(LocalServiceCallersTest, AnOfferIsCompletedOnlyThroughTheLinkMadeForTheMe
     for (const auto& path : refused)
         EXPECT_EQ(world->get(path).status, 403) << path;
     auto grant = [&](const Member& member) {
-        return world->post("/rewards/grantPoint/v1", {{"token", member.token},
-                                                      {"uuid", member.uuid},
-                                                      {"pointGrantId", "survey"}});
+        return world->post(
+            "/rewards/grantPoint/v1",
+            {{"token", member.token}, {"uuid", member.uuid}, {"pointGrantId", "survey"}});
     };
     EXPECT_FALSE(grant(bob).ok());
     EXPECT_EQ(world->get(surveyURL(bob)).status, 200);
@@ -205,7 +210,7 @@ TEST_F(LocalServiceCallersTest, ShopContentsGoOnlyToTheirBuyer) {
     Member other = world->signUp("Bob");
     const std::string product = std::to_string(shop.identifier) + "-wallpaper";
     world->service->world().db().run("UPDATE members SET points = 500 WHERE id = ?",
-                                      {buyer.identifier});
+                                     {buyer.identifier});
     Answer bought = world->post("/rewards/purchase/v1", {{"token", buyer.token},
                                                          {"uuid", buyer.uuid},
                                                          {"transactionId", ""},
@@ -216,8 +221,10 @@ TEST_F(LocalServiceCallersTest, ShopContentsGoOnlyToTheirBuyer) {
     const std::string bare = "/shop-contents/" + product + "/summer.zip";
     std::string borrowed = contents;
     const std::string from = "member=" + std::to_string(buyer.identifier);
-    borrowed.replace(borrowed.find(from), from.size(), "member=" + std::to_string(other.identifier));
-    for (const auto& path : {bare, bare + "?member=" + std::to_string(buyer.identifier), borrowed}) {
+    borrowed.replace(borrowed.find(from), from.size(),
+                     "member=" + std::to_string(other.identifier));
+    for (const auto& path :
+         {bare, bare + "?member=" + std::to_string(buyer.identifier), borrowed}) {
         Answer answer = world->get(path);
         EXPECT_EQ(answer.status, 403) << path;
         EXPECT_NE(answer.body.substr(0, 2), "PK");
