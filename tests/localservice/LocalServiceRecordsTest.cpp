@@ -47,8 +47,8 @@ TEST_F(LocalServiceRecordsTest, DeliveryReportsAreBoundedInLengthAndNumber) {
 
     const auto kept = localservice::ServiceWorld::kRecordsKept;
     for (std::int64_t i = 0; i < kept + 50; ++i)
-        ASSERT_EQ(postForm("/pushes/delivered/v1", "pushIdentifier=" + std::to_string(i) +
-                                                       "&deviceToken=" + longest)
+        ASSERT_EQ(postForm("/pushes/delivered/v1",
+                           "pushIdentifier=" + std::to_string(i) + "&deviceToken=" + longest)
                       .status,
                   200);
     EXPECT_EQ(count("SELECT COUNT(*) FROM records WHERE kind = 'push'"), kept);
@@ -63,8 +63,8 @@ TEST_F(LocalServiceRecordsTest, StampsKeepOnlyTheNewestBytes) {
     for (int i = 0; i < 50; ++i)
         records.push_back({{"action", std::string(4000, 'x')}, {"n", i}});
     const std::string form =
-        "logdata=" + net::FormURLEncoding::queryStringFromParameters(Json{{"x", records.dump()}})
-                         .substr(2);
+        "logdata=" +
+        net::FormURLEncoding::queryStringFromParameters(Json{{"x", records.dump()}}).substr(2);
     for (int request = 0; request < 10; ++request)
         ASSERT_EQ(postForm("/stamps/v1", form).status, 200);
     EXPECT_LE(recordBytes("stamp"), localservice::ServiceWorld::kRecordBytesKept);
@@ -102,9 +102,9 @@ TEST_F(LocalServiceRecordsTest, OnlyTheLastPhoneListAndTheCurrentTokenAreKept) {
         token = world->service->world().renewToken(member.identifier);
     EXPECT_EQ(count("SELECT COUNT(*) FROM tokens WHERE member_id = ?", {member.identifier}), 1);
     EXPECT_EQ(world->get("/accounts/startup/v1/" + token, {{"UUID", member.uuid}}).status, 200);
-    EXPECT_EQ(world->get("/accounts/startup/v1/" + member.token, {{"UUID", member.uuid}})
-                  .errorCode(),
-              "err.037");
+    EXPECT_EQ(
+        world->get("/accounts/startup/v1/" + member.token, {{"UUID", member.uuid}}).errorCode(),
+        "err.037");
 }
 
 }  // namespace
