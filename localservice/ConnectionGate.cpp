@@ -7,29 +7,15 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <stdexcept>
 #include <string_view>
 
+#include "platform/foundation/Text.h"
+
 namespace localservice {
 namespace {
-
-bool sameLetters(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) ==
-                      std::tolower(static_cast<unsigned char>(y));
-           });
-}
-
-std::string_view trimmed(std::string_view text) {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
-        text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r'))
-        text.remove_suffix(1);
-    return text;
-}
 
 void setBlocking(int fd, bool blocking) {
     const int flags = ::fcntl(fd, F_GETFL);
@@ -55,18 +41,19 @@ bool ConnectionGate::isComplete(const std::string& buffered, const Limits& limit
         const auto colon = line.find(':');
         if (colon == std::string_view::npos)
             continue;
-        const std::string_view name = trimmed(line.substr(0, colon));
-        const std::string_view value = trimmed(line.substr(colon + 1));
+        const std::string name = foundation::text::trimmedSpacesAndTabs(line.substr(0, colon));
+        const std::string value = foundation::text::trimmedSpacesAndTabs(line.substr(colon + 1));
         // A chunked body, or a client waiting to be told to send its body: its reader
         // takes it from here.
-        if (sameLetters(name, "transfer-encoding") || sameLetters(name, "expect"))
+        if (foundation::text::equalsCaseInsensitive(name, "transfer-encoding") ||
+            foundation::text::equalsCaseInsensitive(name, "expect"))
             return true;
-        if (sameLetters(name, "content-length")) {
+        if (foundation::text::equalsCaseInsensitive(name, "content-length")) {
             if (value.empty() || value.size() > 12 ||
                 !std::all_of(value.begin(), value.end(),
                              [](char c) { return c >= '0' && c <= '9'; }))
                 return true;
-            declared = std::strtoull(std::string(value).c_str(), nullptr, 10);
+            declared = std::strtoull(value.c_str(), nullptr, 10);
             if (declared > limits.maximumBodyBytes)
                 return true;
         }
@@ -200,8 +187,8 @@ bool ConnectionGate::readFrom(int fd, Waiting& waiting) {
     for (;;) {
         if (waiting.buffered.size() >= most)
             return true;
-        const ssize_t n = ::recv(fd, chunk, std::min(sizeof chunk, most - waiting.buffered.size()),
-                                 0);
+        const ssize_t n =
+            ::recv(fd, chunk, std::min(sizeof chunk, most - waiting.buffered.size()), 0);
         if (n > 0) {
             waiting.buffered.append(chunk, std::size_t(n));
             waiting.lastHeard = std::chrono::steady_clock::now();

@@ -53,7 +53,9 @@ void addressOf(const sockaddr_storage& address, std::string& ip, int& port) {
 class BufferedStream : public httplib::Stream {
   public:
     BufferedStream(int fd, std::string buffered, int readSeconds, int writeSeconds)
-        : fd_(fd), buffered_(std::move(buffered)), readSeconds_(readSeconds),
+        : fd_(fd),
+          buffered_(std::move(buffered)),
+          readSeconds_(readSeconds),
           writeSeconds_(writeSeconds) {}
 
     bool is_readable() const override {
