@@ -3,9 +3,12 @@
 // One fuzz input for the local service's request decoders. The first byte chooses what
 // the rest is: a multipart body, a form or query string, JSON inside a field, or a whole
 // request ("METHOD TARGET CONTENT-TYPE" on the first line, the body after it) handed to
-// the service's dispatch. The libFuzzer program and the corpus test both call
-// localserviceFuzzOneInput with a service made by makeService.
+// the service's dispatch; from 0xF0 on, the raw bytes of a connection as the gate reads
+// them (is its request whole?) and their header lines as the caller check reads them. The libFuzzer
+// program and the corpus test both call localserviceFuzzOneInput with a service made by
+// makeService.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -14,6 +17,8 @@
 #include <string>
 #include <string_view>
 
+#include "CallerCheck.h"
+#include "ConnectionGate.h"
 #include "LocalService.h"
 #include "RequestBody.h"
 
@@ -31,6 +36,24 @@ inline int localserviceFuzzOneInput(localservice::LocalService& service, const s
     if (size == 0)
         return 0;
     const std::string_view text(reinterpret_cast<const char*>(data) + 1, size - 1);
+    if (data[0] >= 0xF0) {
+        localservice::ConnectionGate::Limits limits;
+        limits.maximumHeadBytes = 1024;
+        limits.maximumBodyBytes = 4096;
+        (void)localservice::ConnectionGate::isComplete(std::string(text), limits);
+        std::map<std::string, std::string> headers;
+        std::size_t start = 0;
+        while (start < text.size()) {
+            const auto end = std::min(text.find('\n', start), text.size());
+            const auto line = text.substr(start, end - start);
+            const auto colon = line.find(':');
+            if (colon != std::string_view::npos)
+                headers[std::string(line.substr(0, colon))] = std::string(line.substr(colon + 1));
+            start = end + 1;
+        }
+        (void)localservice::CallerCheck("127.0.0.1", 8080).refusal("POST", headers);
+        return 0;
+    }
     switch (data[0] % 4) {
         case 0:
             (void)localservice::RequestBody::decodeMultipart("Boundary+0123456789abcdef", text);

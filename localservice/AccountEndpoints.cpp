@@ -370,8 +370,12 @@ void installDevices(Router& router, ServiceWorld& world) {
     router.json("POST", "/pushes/delivered/v1", Access::None, [&world](ServiceRequest& request) {
         Json record{{"pushIdentifier", request.text("pushIdentifier", "")},
                     {"deviceToken", request.text("deviceToken", "")}};
-        world.db().run("INSERT INTO records(kind, body, created) VALUES('push', ?, ?)",
-                       {record.dump(), world.now()});
+        // A device token is 32 bytes (64 hexadecimal digits); a push identifier shorter.
+        constexpr std::size_t kLongestPushField = 256;
+        for (const auto& [name, value] : record.items())
+            if (value.get_ref<const std::string&>().size() > kLongestPushField)
+                throw ServiceError(ServiceError::kBadRequest, name + " is too long");
+        world.keepRecords("push", {record.dump()});
         return Json::object();
     });
 }

@@ -175,29 +175,30 @@ void FriendEndpoints::install(Router& router, ServiceWorld& world) {
     installNetworkSearch(router, world, kTwitter, "/friends/findByTwitterId");
     // The outside networks are not reached from here: who is whose friend there is declared
     // for the stand-in identities, in both directions.
-    router.json("POST", "/dev/networkFriends/v1", Access::None, [&world](ServiceRequest& request) {
-        const std::string network = boundedText(request, "network");
-        if (network != kFacebook.name && network != kTwitter.name)
-            throw ServiceError(ServiceError::kBadRequest, "no such network");
-        const std::string identity = boundedText(request, "identity");
-        const std::string friendID = boundedText(request, "friendId");
-        if (identity.empty() || friendID.empty() || identity == friendID)
-            throw ServiceError(ServiceError::kBadRequest, "two identities are needed");
-        auto& db = world.db();
-        db.transaction([&] {
-            db.run(
-                "INSERT OR REPLACE INTO network_friends(network, identity, friend_id, name, "
-                "screen_name) VALUES(?, ?, ?, ?, ?)",
-                {network, identity, friendID, boundedText(request, "name"),
-                 boundedText(request, "screenName")});
-            db.run(
-                "INSERT OR IGNORE INTO network_friends(network, identity, friend_id, name, "
-                "screen_name) VALUES(?, ?, ?, ?, ?)",
-                {network, friendID, identity, boundedText(request, "friendOfName"),
-                 boundedText(request, "friendOfScreenName")});
+    router.json(
+        "POST", "/dev/networkFriends/v1", Access::StandIn, [&world](ServiceRequest& request) {
+            const std::string network = boundedText(request, "network");
+            if (network != kFacebook.name && network != kTwitter.name)
+                throw ServiceError(ServiceError::kBadRequest, "no such network");
+            const std::string identity = boundedText(request, "identity");
+            const std::string friendID = boundedText(request, "friendId");
+            if (identity.empty() || friendID.empty() || identity == friendID)
+                throw ServiceError(ServiceError::kBadRequest, "two identities are needed");
+            auto& db = world.db();
+            db.transaction([&] {
+                db.run(
+                    "INSERT OR REPLACE INTO network_friends(network, identity, friend_id, name, "
+                    "screen_name) VALUES(?, ?, ?, ?, ?)",
+                    {network, identity, friendID, boundedText(request, "name"),
+                     boundedText(request, "screenName")});
+                db.run(
+                    "INSERT OR IGNORE INTO network_friends(network, identity, friend_id, name, "
+                    "screen_name) VALUES(?, ?, ?, ?, ?)",
+                    {network, friendID, identity, boundedText(request, "friendOfName"),
+                     boundedText(request, "friendOfScreenName")});
+            });
+            return Json::object();
         });
-        return Json::object();
-    });
     router.json("POST", "/friends/add/v1", Access::Device, [&world](ServiceRequest& request) {
         const std::int64_t member = uploader(world, request);
         const std::string own = request.text("myPhoneNumber");
@@ -208,6 +209,8 @@ void FriendEndpoints::install(Router& router, ServiceWorld& world) {
         db.transaction([&] {
             if (!own.empty())
                 db.run("UPDATE members SET phone_hash = ? WHERE id = ?", {own, member});
+            // Only the last list is read: an earlier one goes.
+            db.run("DELETE FROM records WHERE kind = 'phones' AND member_id = ?", {member});
             db.run("INSERT INTO records(kind, member_id, body, created) VALUES('phones', ?, ?, ?)",
                    {member, list, world.now()});
         });

@@ -16,8 +16,10 @@
 #include <sys/socket.h>
 
 #include "AccountEndpoints.h"
+#include "CallerCheck.h"
 #include "FilterCatalogue.h"
 #include "FriendEndpoints.h"
+#include "GatedServer.h"
 #include "MailPageEndpoints.h"
 #include "NewsEndpoints.h"
 #include "NoticeEndpoints.h"
@@ -34,6 +36,7 @@
 #include "ShopMailLinkEndpoints.h"
 #include "SiteEndpoints.h"
 #include "SocialEndpoints.h"
+#include "StandInSecret.h"
 #include "StorageEndpoints.h"
 #include "VerificationEndpoints.h"
 #include "WallpaperEndpoints.h"
@@ -54,121 +57,6 @@ std::string lowerCase(std::string text) {
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return text;
 }
-
-// Workers for connections: `minimum` wait at all times, and more start while every worker
-// is busy, up to `maximum` (then connections queue). A worker above the minimum ends after
-// a while without work. Workers are started by a thread of the pool's own, so that the
-// thread accepting connections never waits for one to start.
-class ElasticPool : public httplib::TaskQueue {
-  public:
-    ElasticPool(int minimum, int maximum) : minimum_(minimum), maximum_(maximum) {
-        {
-            std::lock_guard lock(mutex_);
-            for (int i = 0; i < minimum_; ++i)
-                startWorker();
-        }
-        starter_ = std::thread([this] { startWhenNeeded(); });
-    }
-    ~ElasticPool() override { shutdown(); }
-
-    void enqueue(std::function<void()> job) override {
-        std::lock_guard lock(mutex_);
-        jobs_.push_back(std::move(job));
-        if (moreNeeded())
-            needed_.notify_one();
-        wake_.notify_one();
-    }
-
-    void shutdown() override {
-        {
-            std::lock_guard lock(mutex_);
-            stopping_ = true;
-            wake_.notify_all();
-            needed_.notify_all();
-        }
-        if (starter_.joinable())
-            starter_.join();
-        std::list<std::thread> workers;
-        {
-            std::lock_guard lock(mutex_);
-            workers.swap(workers_);
-        }
-        for (auto& worker : workers)
-            worker.join();
-    }
-
-  private:
-    // Called with the lock held.
-    bool moreNeeded() const {
-        return idle_ + starting_ < static_cast<int>(jobs_.size()) &&
-               static_cast<int>(workers_.size() - finished_.size()) < maximum_;
-    }
-
-    void startWhenNeeded() {
-        std::unique_lock lock(mutex_);
-        for (;;) {
-            needed_.wait(lock, [this] { return stopping_ || moreNeeded(); });
-            if (stopping_)
-                return;
-            startWorker();
-        }
-    }
-
-    // Called with the lock held. Workers that ended are joined first (they hold nothing
-    // any more but their return).
-    void startWorker() {
-        for (auto it = workers_.begin(); it != workers_.end();) {
-            auto done = std::find(finished_.begin(), finished_.end(), it->get_id());
-            if (done == finished_.end()) {
-                ++it;
-                continue;
-            }
-            finished_.erase(done);
-            it->join();
-            it = workers_.erase(it);
-        }
-        ++starting_;
-        workers_.emplace_back([this] { work(); });
-    }
-
-    void work() {
-        std::unique_lock lock(mutex_);
-        --starting_;
-        for (;;) {
-            ++idle_;
-            bool woke = wake_.wait_for(lock, std::chrono::seconds(30),
-                                       [this] { return stopping_ || !jobs_.empty(); });
-            --idle_;
-            if (jobs_.empty() &&
-                (stopping_ ||
-                 (!woke && static_cast<int>(workers_.size() - finished_.size()) > minimum_))) {
-                if (!stopping_)
-                    finished_.push_back(std::this_thread::get_id());
-                return;
-            }
-            if (jobs_.empty())
-                continue;
-            auto job = std::move(jobs_.front());
-            jobs_.pop_front();
-            lock.unlock();
-            job();
-            lock.lock();
-        }
-    }
-
-    const int minimum_;
-    const int maximum_;
-    std::mutex mutex_;
-    std::condition_variable wake_;
-    std::condition_variable needed_;
-    std::deque<std::function<void()>> jobs_;
-    std::list<std::thread> workers_;
-    std::vector<std::thread::id> finished_;
-    std::thread starter_;
-    int idle_ = 0;
-    int starting_ = 0;
-    bool stopping_ = false;
-};
 
 // The server's end of every connection open on `port`: the process's connected TCP
 // sockets whose own address has that port (a client's end has a port of its own).
@@ -321,6 +209,15 @@ ServiceAnswer LocalService::handle(const Router& router, const std::string& meth
             case Access::Member:
                 request.checkedMember = world_->authenticate(request);
                 break;
+            case Access::StandIn: {
+                auto secret = request.header("x-stand-in-secret");
+                if (!secret)
+                    secret = request.parameter("standInSecret");
+                if (!secret || !world_->standIn().matches(*secret))
+                    throw ServiceError(ServiceError::kNotAllowed,
+                                       "only the networks' own pages speak for them", 403);
+                break;
+            }
         }
         return route->handler(request);
     } catch (const ServiceError& refusal) {
@@ -355,13 +252,19 @@ std::string LocalService::contentTypeOf(const httplib::Request& request) {
 }
 
 int LocalService::listen(const Router& router, int port, int threads,
-                         std::unique_ptr<httplib::Server>& owned, std::thread& thread) {
-    owned = std::make_unique<httplib::Server>();
-    auto& server = *owned;
-    server.set_pre_routing_handler([](const httplib::Request& req, httplib::Response&) {
-        keepRawBody(req);
-        return httplib::Server::HandlerResponse::Unhandled;
-    });
+                         std::unique_ptr<GatedServer>& owned, std::thread& thread) {
+    // A client that stops sending loses its connection after a few quiet seconds, and a
+    // connection waits for its request at the gate, not in a worker, so that slow or
+    // stalled clients, however many, cannot keep the others waiting.
+    GatedServer::Options gated;
+    gated.limits.silenceSeconds = options_.readTimeoutSeconds;
+    gated.limits.idleSeconds = options_.keepAliveSeconds;
+    gated.limits.maximumBodyBytes = options_.limits.maximumBodyBytes + 64 * 1024;
+    gated.minimumWorkers = std::max(1, threads);
+    gated.maximumWorkers = std::max(threads, options_.maximumConnectionWorkers);
+    gated.writeTimeoutSeconds = options_.readTimeoutSeconds;
+    owned = std::make_unique<GatedServer>(gated);
+    auto& server = owned->http();
     auto serve = [this, &router](const httplib::Request& req, httplib::Response& res) {
         std::map<std::string, std::string> headers;
         for (const auto& [name, value] : req.headers)
@@ -390,15 +293,8 @@ int LocalService::listen(const Router& router, int port, int threads,
     server.set_keep_alive_max_count(100000);
     server.set_keep_alive_timeout(options_.keepAliveSeconds);
     server.set_tcp_nodelay(true);
-    // A client that stops sending loses its connection after a few quiet seconds, and
-    // each connection has a worker of its own up to a bound far above what the
-    // application's clients open, so that a few slow or stalled clients cannot keep the
-    // others waiting.
     server.set_read_timeout(options_.readTimeoutSeconds);
     server.set_write_timeout(options_.readTimeoutSeconds);
-    threads = std::max(1, threads);
-    const int most = std::max(threads, options_.maximumConnectionWorkers);
-    server.new_task_queue = [threads, most] { return new ElasticPool(threads, most); };
     // httplib listens with a backlog of 5: a burst of connections would wait a second for
     // the kernel to retry each one past it. The listening socket is widened once bound.
     auto listening = std::make_shared<int>(-1);
@@ -416,6 +312,21 @@ int LocalService::listen(const Router& router, int port, int threads,
     }
     if (bound <= 0)
         throw std::runtime_error("cannot listen on " + options_.host + ":" + std::to_string(port));
+    // Known once bound: the names and port the server answers for.
+    server.set_pre_routing_handler([check = CallerCheck(options_.host, bound)](
+                                       const httplib::Request& req, httplib::Response& res) {
+        std::map<std::string, std::string> headers;
+        for (const auto& [name, value] : req.headers)
+            headers.emplace(lowerCase(name), value);
+        if (auto refusal = check.refusal(req.method, headers)) {
+            res.status = 403;
+            res.set_content(envelope(ServiceError::kNotAllowed, *refusal).dump(),
+                            "application/json");
+            return httplib::Server::HandlerResponse::Handled;
+        }
+        keepRawBody(req);
+        return httplib::Server::HandlerResponse::Unhandled;
+    });
     if (*listening >= 0)
         ::listen(*listening, SOMAXCONN);
     thread = std::thread([&server] { server.listen_after_bind(); });
@@ -434,10 +345,10 @@ void LocalService::start() {
 }
 
 void LocalService::stop() {
-    auto end = [](std::unique_ptr<httplib::Server>& server, std::thread& thread, int port) {
+    auto end = [](std::unique_ptr<GatedServer>& server, std::thread& thread, int port) {
         if (!server)
             return;
-        server->stop();
+        server->http().stop();
         // A connection its client keeps alive would hold the stop for the whole idle time
         // the server grants it. Once nothing more is accepted, the reading side of every
         // connection is shut: an idle one ends at once, one being served ends after its
@@ -448,6 +359,7 @@ void LocalService::stop() {
         }
         if (thread.joinable())
             thread.join();
+        server->finish();
         server.reset();
     };
     end(server_, thread_, port_);

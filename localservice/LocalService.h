@@ -19,6 +19,7 @@ struct Request;
 namespace localservice {
 
 class FilterCatalogue;
+class GatedServer;
 class ServiceWorld;
 
 // lirvane-localservice: a local world that speaks every endpoint the application calls,
@@ -45,8 +46,9 @@ class LocalService {
         // The key the application signs its keyed requests with ("API-KEY"); empty: any
         // key that is not empty is taken.
         std::string apiKey;
-        // Connection workers always ready, and the most that may run at once (each open
-        // connection holds one while it is served or kept alive).
+        // Workers always ready, and the most that may serve requests at once (a connection
+        // holds one only while a whole request of it is served: it waits for its request
+        // without one).
         int threads = 16;
         int maximumConnectionWorkers = 512;
         // How long a connection may stay silent in the middle of a request.
@@ -100,18 +102,18 @@ class LocalService {
                          const std::map<std::string, std::string>& headers,
                          const std::string& body);
     // A server answering `router`'s routes, bound to `port` (0: any); its port.
-    int listen(const Router& router, int port, int threads,
-               std::unique_ptr<httplib::Server>& server, std::thread& thread);
+    int listen(const Router& router, int port, int threads, std::unique_ptr<GatedServer>& server,
+               std::thread& thread);
 
     Options options_;
     std::unique_ptr<ServiceWorld> world_;
     std::unique_ptr<FilterCatalogue> filters_;
     Router router_;
-    std::unique_ptr<httplib::Server> server_;
+    std::unique_ptr<GatedServer> server_;
     std::thread thread_;
     int port_ = 0;
     Router verificationRouter_;
-    std::unique_ptr<httplib::Server> verificationServer_;
+    std::unique_ptr<GatedServer> verificationServer_;
     std::thread verificationThread_;
     int verificationPort_ = 0;
 };

@@ -10,6 +10,7 @@
 #include "ServiceError.h"
 #include "ServiceRequest.h"
 #include "ServiceWorld.h"
+#include "StandInSecret.h"
 #include "platform/kits/RandomToken.h"
 
 namespace localservice {
@@ -84,9 +85,16 @@ Json balance(ServiceWorld& world, std::int64_t member) {
             {"pointExpireLimit", static_cast<std::int64_t>(world.now()) + 365 * 24 * 3600}};
 }
 
+// The offer network vouches for a completion with a signature under the stand-in networks'
+// secret: its link completes the offer of the one member it was made for.
+std::string completionMessage(const Offer& offer, std::int64_t member) {
+    return "offer-complete " + std::string(offer.identifier) + " " + std::to_string(member);
+}
+
 std::string completionURL(ServiceWorld& world, const Offer& offer, std::int64_t member) {
     return world.baseURL() + "/offers/" + offer.identifier +
-           "/complete?member=" + std::to_string(member);
+           "/complete?member=" + std::to_string(member) +
+           "&proof=" + world.standIn().sign(completionMessage(offer, member));
 }
 
 Json offerJSON(ServiceWorld& world, const Offer& offer, std::int64_t member, bool japanese) {
@@ -284,6 +292,9 @@ void OfferEndpoints::install(Router& router, ServiceWorld& world,
     router.add("GET", "/offers/:offer/complete", Access::None, [&world](ServiceRequest& request) {
         const Offer& offer = requireOffer(request.text("offer"));
         std::int64_t member = request.integer("member");
+        if (!world.standIn().verifies(completionMessage(offer, member), request.text("proof", "")))
+            throw ServiceError(ServiceError::kNotAllowed, "the offer network did not vouch for it",
+                               403);
         world.requireMember(member);
         if (!offer.appStoreId && offerStatus(world, member, offer) == 0)
             setOfferStatus(world, member, offer, kAchieved);

@@ -63,21 +63,23 @@ bool OutsideNetworks::proves(ServiceWorld& world, const std::string& network,
 }
 
 void OutsideNetworks::install(Router& router, ServiceWorld& world) {
-    router.json("POST", "/dev/networkSession/v1", Access::None, [&world](ServiceRequest& request) {
-        const std::string network = bounded(request, "network");
-        if (network != "facebook" && network != "twitter")
-            throw ServiceError(ServiceError::kBadRequest, "no such network");
-        const std::string identity = bounded(request, "identity");
-        const std::string token = bounded(request, "token");
-        const std::string secret = bounded(request, "tokenSecret");
-        if (identity.empty() || token.empty() || (network == "twitter" && secret.empty()))
-            throw ServiceError(ServiceError::kBadRequest, "an identity and its token are needed");
-        world.db().run(
-            "INSERT OR REPLACE INTO network_sessions(network, token, secret, identity, name) "
-            "VALUES(?, ?, ?, ?, ?)",
-            {network, token, secret, identity, bounded(request, "name")});
-        return Json::object();
-    });
+    router.json(
+        "POST", "/dev/networkSession/v1", Access::StandIn, [&world](ServiceRequest& request) {
+            const std::string network = bounded(request, "network");
+            if (network != "facebook" && network != "twitter")
+                throw ServiceError(ServiceError::kBadRequest, "no such network");
+            const std::string identity = bounded(request, "identity");
+            const std::string token = bounded(request, "token");
+            const std::string secret = bounded(request, "tokenSecret");
+            if (identity.empty() || token.empty() || (network == "twitter" && secret.empty()))
+                throw ServiceError(ServiceError::kBadRequest,
+                                   "an identity and its token are needed");
+            world.db().run(
+                "INSERT OR REPLACE INTO network_sessions(network, token, secret, identity, name) "
+                "VALUES(?, ?, ?, ?, ?)",
+                {network, token, secret, identity, bounded(request, "name")});
+            return Json::object();
+        });
     // The Graph API's "me": whose session the access token is.
     router.add("GET", "/facebook/me", Access::None, [&world](ServiceRequest& request) {
         auto session = sessionOf(world, "facebook", bounded(request, "access_token"), std::nullopt);

@@ -23,6 +23,8 @@ const char* accessName(Access access) {
             return "device";
         case Access::Member:
             return "member";
+        case Access::StandIn:
+            return "stand-in";
     }
     return "none";
 }

@@ -24,9 +24,10 @@ struct ServiceAnswer {
 // What a route asks of its caller before its handler runs, declared when it is registered
 // and checked by the service for every request: nothing (pages, pictures, sign-in and
 // sign-up, which prove who calls in their own way), the application's key ("API-KEY"), a
-// device (its "UUID" header or "uuid" parameter), or a member's token (the "token" capture
-// or parameter, valid, unexpired and of the device's member).
-enum class Access { None, APIKey, Device, Member };
+// device (its "UUID" header or "uuid" parameter), a member's token (the "token" capture
+// or parameter, valid, unexpired and of the device's member), or the stand-in networks'
+// secret (the "X-Stand-In-Secret" header or "standInSecret" parameter; StandInSecret).
+enum class Access { None, APIKey, Device, Member, StandIn };
 const char* accessName(Access access);
 
 // The routes of the service: a method and a path pattern whose segments are literal or

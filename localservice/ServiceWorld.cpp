@@ -17,6 +17,7 @@
 #include "Schema.h"
 #include "ServiceError.h"
 #include "ServiceRequest.h"
+#include "StandInSecret.h"
 #include "platform/foundation/Regex.h"
 #include "platform/foundation/Text.h"
 #include "platform/foundation/Utf16.h"
@@ -70,7 +71,10 @@ ServiceWorld::ServiceWorld(Options options)
     makePrivateFolder(iconDirectory());
     makePrivateFolder(mailDirectory());
     Schema::migrate(db_);
+    standIn_ = std::make_unique<StandInSecret>(options_.dataDirectory);
 }
+
+ServiceWorld::~ServiceWorld() = default;
 
 void ServiceWorld::writePrivateFile(const std::filesystem::path& path, const std::string& content) {
     // Written aside and renamed into place, so that a reader never sees half a file.
@@ -195,11 +199,29 @@ std::string ServiceWorld::currentToken(std::int64_t member) {
 std::string ServiceWorld::renewToken(std::int64_t member) {
     std::string token = kits::RandomToken::hex(20);
     db_.transaction([&] {
-        db_.run("UPDATE tokens SET replaced = 1 WHERE member_id = ?", {member});
+        // A replaced token is refused as an unknown one is: it is dropped rather than kept
+        // marked, so that renewing again and again cannot grow the world.
+        db_.run("DELETE FROM tokens WHERE member_id = ?", {member});
         db_.run("INSERT INTO tokens(token, member_id, expires) VALUES(?, ?, ?)",
                 {token, member, now() + options_.tokenLifetimeSeconds});
     });
     return token;
+}
+
+void ServiceWorld::keepRecords(const std::string& kind, const std::vector<std::string>& bodies) {
+    db_.transaction([&] {
+        for (const auto& body : bodies)
+            db_.run("INSERT INTO records(kind, body, created) VALUES(?, ?, ?)",
+                    {kind, body, now()});
+        // The newest record past either bound, and every older one, go.
+        auto oldest = db_.integer(
+            "SELECT id FROM (SELECT id, SUM(LENGTH(CAST(body AS BLOB))) OVER (ORDER BY id DESC) "
+            "AS bytes, ROW_NUMBER() OVER (ORDER BY id DESC) AS newer FROM records WHERE kind = ?) "
+            "WHERE bytes > ? OR newer > ? ORDER BY id DESC LIMIT 1",
+            {kind, kRecordBytesKept, kRecordsKept});
+        if (oldest)
+            db_.run("DELETE FROM records WHERE kind = ? AND id <= ?", {kind, *oldest});
+    });
 }
 
 void ServiceWorld::expireTokens(std::int64_t member) {

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -15,6 +16,7 @@
 namespace localservice {
 
 class ServiceRequest;
+class StandInSecret;
 
 // The local world's state: one SQLite file and the folders of stored photos and icons
 // under the data folder, the members' tokens and the JSON forms of users, posts and
@@ -29,6 +31,7 @@ class ServiceWorld {
     };
 
     explicit ServiceWorld(Options options);
+    ~ServiceWorld();
 
     Database& db() { return db_; }
     double now() const;
@@ -43,6 +46,8 @@ class ServiceWorld {
     std::filesystem::path photoDirectory() const;
     std::filesystem::path iconDirectory() const;
     std::filesystem::path mailDirectory() const;
+    // The stand-in networks' secret, kept in the data folder.
+    const StandInSecret& standIn() const { return *standIn_; }
     // Writes a file that only the owner may read (the data folder's files all are).
     static void writePrivateFile(const std::filesystem::path& path, const std::string& content);
 
@@ -77,6 +82,14 @@ class ServiceWorld {
 
     // Binds a device to a member (activation, login) and records what it sent.
     void bindDevice(const ServiceRequest& request, std::optional<std::int64_t> member);
+
+    // --- records ----------------------------------------------------------------------
+    // Appends what a caller without credentials reported (deliveries, usage stamps) to the
+    // records of `kind`, in one transaction, and keeps only the newest of that kind: at most
+    // kRecordsKept records and kRecordBytesKept bytes, so that no caller can grow the world.
+    void keepRecords(const std::string& kind, const std::vector<std::string>& bodies);
+    static constexpr std::int64_t kRecordsKept = 1000;
+    static constexpr std::int64_t kRecordBytesKept = 1024 * 1024;
 
     // --- members --------------------------------------------------------------------
     bool memberExists(std::int64_t member);
@@ -116,6 +129,7 @@ class ServiceWorld {
 
     Options options_;
     Database db_;
+    std::unique_ptr<StandInSecret> standIn_;
     mutable std::mutex baseURLMutex_;
     std::string baseURL_;
 };

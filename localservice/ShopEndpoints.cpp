@@ -8,6 +8,7 @@
 #include "ServiceError.h"
 #include "ServiceRequest.h"
 #include "ServiceWorld.h"
+#include "StandInSecret.h"
 #include "WallpaperEndpoints.h"
 #include "ZipWriter.h"
 #include "platform/kits/RandomToken.h"
@@ -93,8 +94,16 @@ std::int64_t pointsOf(ServiceWorld& world, std::int64_t member) {
     return world.db().integer("SELECT points FROM members WHERE id = ?", {member}).value_or(0);
 }
 
-std::string contentsURL(ServiceWorld& world, const Product& product) {
-    return world.baseURL() + "/shop-contents/" + product.identifier + "/summer.zip";
+// What a buyer's contents address is signed with: the address holds no secret of the
+// member's, and another member cannot make one for themselves.
+std::string contentsMessage(const std::string& product, std::int64_t member) {
+    return "shop-contents " + product + " " + std::to_string(member);
+}
+
+std::string contentsURL(ServiceWorld& world, const Product& product, std::int64_t member) {
+    return world.baseURL() + "/shop-contents/" + product.identifier +
+           "/summer.zip?member=" + std::to_string(member) +
+           "&proof=" + world.standIn().sign(contentsMessage(product.identifier, member));
 }
 
 Json itemJSON(ServiceWorld& world, const Product& product, std::optional<std::int64_t> member,
@@ -166,7 +175,7 @@ void installSpending(Router& router, ServiceWorld& world) {
             answer["purchaseStatus"] = state.purchased ? 1 : (shortage ? 2 : 0);
             answer["subscribeStatus"] = shortage ? 2 : (state.entries > 0 ? 1 : 0);
             if (state.purchased && product.kind->type == 4)
-                answer["contentsUrl"] = contentsURL(world, product);
+                answer["contentsUrl"] = contentsURL(world, product, member);
             return answer;
         });
     // Spends the product's points; the answer's numbers of both spending requests. The
@@ -212,7 +221,7 @@ void installSpending(Router& router, ServiceWorld& world) {
                         {member, std::int64_t(kRewardFilterIncentive), world.now()});
                 (*answer)["purchaseStatus"] = 1;
                 if (product.kind->type == 4)
-                    (*answer)["contentsUrl"] = contentsURL(world, product);
+                    (*answer)["contentsUrl"] = contentsURL(world, product, member);
                 result = std::move(*answer);
             });
             return result;
@@ -248,6 +257,13 @@ void installSpending(Router& router, ServiceWorld& world) {
             Product product = requireProduct(world, request.text("product"));
             if (product.kind->type != 4)
                 throw ServiceError(ServiceError::kNotFound, "no contents");
+            // Paid contents go only to the member who bought them, through the address the
+            // purchase answered.
+            const std::int64_t member = request.integer("member", 0);
+            if (!world.standIn().verifies(contentsMessage(product.identifier, member),
+                                          request.text("proof", "")) ||
+                !stateOf(world, member, product.identifier).purchased)
+                throw ServiceError(ServiceError::kNotAllowed, "the contents were not bought", 403);
             ZipWriter zip;
             for (int n = 1; n <= 3; ++n)
                 zip.add("summer/wallpaper" + std::to_string(n) + ".jpg",

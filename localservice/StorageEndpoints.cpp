@@ -166,14 +166,13 @@ void installLogs(Router& router, ServiceWorld& world) {
         auto records = RequestBody::parseJSON(request.text("logdata"), 512 * 1024, 4);
         if (!records || !records->is_array() || records->size() > kMaximumRecords)
             throw ServiceError(ServiceError::kBadRequest, "logdata is not a list of records");
-        world.db().transaction([&] {
-            for (const auto& record : *records) {
-                if (!record.is_object())
-                    throw ServiceError(ServiceError::kBadRequest, "a record is not an object");
-                world.db().run("INSERT INTO records(kind, body, created) VALUES('stamp', ?, ?)",
-                               {record.dump(), world.now()});
-            }
-        });
+        std::vector<std::string> bodies;
+        for (const auto& record : *records) {
+            if (!record.is_object())
+                throw ServiceError(ServiceError::kBadRequest, "a record is not an object");
+            bodies.push_back(record.dump());
+        }
+        world.keepRecords("stamp", bodies);
         return Json::object();
     });
     // The maker library's uploader: its stamps in the query.
@@ -183,8 +182,7 @@ void installLogs(Router& router, ServiceWorld& world) {
             record[key] = value;
         if (record.dump().size() > 64 * 1024)
             throw ServiceError(ServiceError::kBadRequest, "the stamps are too long");
-        world.db().run("INSERT INTO records(kind, body, created) VALUES('kvt', ?, ?)",
-                       {record.dump(), world.now()});
+        world.keepRecords("kvt", {record.dump()});
         return ServiceAnswer::raw("OK", "text/plain");
     });
 }

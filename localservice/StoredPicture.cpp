@@ -4,6 +4,7 @@
 #include <span>
 #include <sstream>
 
+#include "DecodeBudget.h"
 #include "RequestBody.h"
 #include "ServiceError.h"
 #include "ServiceWorld.h"
@@ -26,10 +27,16 @@ std::string StoredPicture::store(const UploadedFile& file, const std::filesystem
     if (!declared || declared->width <= 0 || declared->width > limits.maximumSide ||
         declared->height <= 0 || declared->height > limits.maximumSide)
         throw ServiceError(ServiceError::kPhotoRefused, "the picture is too large");
-    auto image = graphics::decodeImage(data);
-    if (!image || image->width() <= 0 || image->width() > limits.maximumSide ||
-        image->height() <= 0 || image->height() > limits.maximumSide)
-        throw ServiceError(ServiceError::kPhotoRefused, "the picture does not decode");
+    {
+        // Its pixels, four bytes each, and the file's own bytes are what decoding it takes;
+        // both are given back once it is checked.
+        auto share = DecodeBudget::pictures().take(
+            std::size_t(declared->width) * std::size_t(declared->height) * 4 + file.content.size());
+        auto image = graphics::decodeImage(data);
+        if (!image || image->width() <= 0 || image->width() > limits.maximumSide ||
+            image->height() <= 0 || image->height() > limits.maximumSide)
+            throw ServiceError(ServiceError::kPhotoRefused, "the picture does not decode");
+    }
     std::string name = prefix + "-" + kits::RandomToken::hex(8) + ".jpg";
     try {
         ServiceWorld::writePrivateFile(directory / name, file.content);

@@ -110,10 +110,10 @@ POST /friends/findByFacebookId/v1 member
 POST /friends/findByFacebookId/v1r none
 POST /friends/findByTwitterId/v1 member
 POST /friends/findByTwitterId/v1r none
-POST /dev/networkFriends/v1 none
+POST /dev/networkFriends/v1 stand-in
 POST /friends/add/v1 device
 POST /friends/findByPhoneNumber/v1 member
-POST /dev/networkSession/v1 none
+POST /dev/networkSession/v1 stand-in
 GET /facebook/me none
 GET /twitter/account/verify_credentials.json none
 GET /accounts/get/v3/:token/:user member
@@ -219,6 +219,9 @@ TEST_F(LocalServiceAccessTest, EachRuleRefusesACallerWithoutWhatItAsks) {
                 << route.method << " " << route.pattern << " " << answer.body;
         else if (route.rule == "api-key")
             EXPECT_EQ(answer.status, 401)
+                << route.method << " " << route.pattern << " " << answer.body;
+        else if (route.rule == "stand-in")
+            EXPECT_EQ(answer.status, 403)
                 << route.method << " " << route.pattern << " " << answer.body;
         else
             ADD_FAILURE() << "unknown rule " << route.rule;

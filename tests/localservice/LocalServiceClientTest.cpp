@@ -178,10 +178,10 @@ TEST_F(LocalServiceClientTest, EmailRegistrationThenLogoutAndLoginAgain) {
 // again with the session the network vouches for, never with a token made up.
 TEST_F(LocalServiceClientTest, FacebookSignInTakesOnlyASessionTheNetworkVouchesFor) {
     ASSERT_TRUE(world
-                    ->post("/dev/networkSession/v1", {{"network", "facebook"},
-                                                      {"identity", "fb-alice"},
-                                                      {"token", "fbt-alice-1"},
-                                                      {"name", "Alice"}})
+                    ->postAsNetwork("/dev/networkSession/v1", {{"network", "facebook"},
+                                                               {"identity", "fb-alice"},
+                                                               {"token", "fbt-alice-1"},
+                                                               {"name", "Alice"}})
                     .ok());
     enum class Outcome { None, LoggedIn, SignedUp, Failed };
     auto signIn = [&](const std::string& token) {

@@ -58,10 +58,10 @@ TEST_F(LocalServiceFriendsTest, NetworkFriendsOfTheLinkedOrSessionIdentity) {
           std::tuple{"twitter", "tw-a", "twt-a", "tws-a"},
           std::tuple{"facebook", "fb-b", "fbt-b", ""}, std::tuple{"facebook", "fb-c", "fbt-c", ""}})
         ASSERT_TRUE(world
-                        ->post("/dev/networkSession/v1", {{"network", network},
-                                                          {"identity", identity},
-                                                          {"token", token},
-                                                          {"tokenSecret", secret}})
+                        ->postAsNetwork("/dev/networkSession/v1", {{"network", network},
+                                                                   {"identity", identity},
+                                                                   {"token", token},
+                                                                   {"tokenSecret", secret}})
                         .ok());
     ASSERT_TRUE(world
                     ->post("/accounts/modify/v1", {{"token", a.token},
@@ -79,11 +79,11 @@ TEST_F(LocalServiceFriendsTest, NetworkFriendsOfTheLinkedOrSessionIdentity) {
     auto befriend = [&](const char* network, const char* identity, const char* friendID,
                         const char* name, const char* screenName) {
         ASSERT_TRUE(world
-                        ->post("/dev/networkFriends/v1", {{"network", network},
-                                                          {"identity", identity},
-                                                          {"friendId", friendID},
-                                                          {"name", name},
-                                                          {"screenName", screenName}})
+                        ->postAsNetwork("/dev/networkFriends/v1", {{"network", network},
+                                                                   {"identity", identity},
+                                                                   {"friendId", friendID},
+                                                                   {"name", name},
+                                                                   {"screenName", screenName}})
                         .ok());
     };
     befriend("facebook", "fb-a", "fb-b", "Bob", "");

@@ -16,10 +16,10 @@ class LocalServiceSignInProofTest : public localservicetest::ServiceFixture {
     void openSession(const std::string& network, const std::string& identity,
                      const std::string& token, const std::string& secret = "") {
         ASSERT_TRUE(world
-                        ->post("/dev/networkSession/v1", {{"network", network},
-                                                          {"identity", identity},
-                                                          {"token", token},
-                                                          {"tokenSecret", secret}})
+                        ->postAsNetwork("/dev/networkSession/v1", {{"network", network},
+                                                                   {"identity", identity},
+                                                                   {"token", token},
+                                                                   {"tokenSecret", secret}})
                         .ok());
     }
     // A member linked to Facebook "fb-a" (session "fbt-a") and Twitter "tw-a".

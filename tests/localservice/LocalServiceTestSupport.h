@@ -15,6 +15,7 @@
 
 #include "LocalService.h"
 #include "ServiceWorld.h"
+#include "StandInSecret.h"
 #include "platform/foundation/Config.h"
 #include "platform/foundation/Json.h"
 #include "platform/graphics/Context.h"
@@ -146,6 +147,11 @@ class Harness {
         return client->post(path, form, headers);
     }
     Answer del(const std::string& path, const Json& query) { return client->del(path, query); }
+    // A post of the stand-in networks' own pages, which hold the service's secret.
+    Answer postAsNetwork(const std::string& path, const Json& form) {
+        return client->post(path, form, {{"X-Stand-In-Secret", standInSecret()}});
+    }
+    std::string standInSecret() const { return service->world().standIn().text(); }
     Answer multipart(const std::string& path, const Json& fields, const std::string& fileField,
                      const std::string& fileContent) {
         return client->multipart(path, fields, fileField, fileContent);

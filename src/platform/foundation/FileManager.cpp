@@ -8,6 +8,7 @@
 #include <sys/statvfs.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -256,6 +257,33 @@ bool FileManager::createDirectoryAtPath(const Path& path, bool withIntermediateD
     if (ec || !exists)
         return fail(error, ec, path, true);
     return true;
+}
+
+void FileManager::narrowOwnFolder(const Path& folder) {
+    struct stat info {};
+    if (::lstat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode) &&
+        info.st_uid == ::geteuid() && (info.st_mode & 07777) != 0700)
+        ::chmod(folder.c_str(), 0700);
+}
+
+bool FileManager::createPrivateFolders(const Path& folder, const Path& ownFrom) {
+    const Path target = folder.lexically_normal();
+    const Path own = (ownFrom.empty() ? folder : ownFrom).lexically_normal();
+    Path built;
+    for (const auto& part : target) {
+        built /= part;
+        if (part.empty() || built == built.root_path())
+            continue;
+        // mkdir's mode is narrowed by the umask, never widened; an odd umask (0200) could
+        // leave the owner without a right it needs, so the mode is set exactly.
+        if (::mkdir(built.c_str(), 0700) == 0)
+            ::chmod(built.c_str(), 0700);
+        if (std::mismatch(own.begin(), own.end(), built.begin(), built.end()).first == own.end())
+            narrowOwnFolder(built);
+    }
+    struct stat info {};
+    return ::lstat(target.c_str(), &info) == 0 && S_ISDIR(info.st_mode) &&
+           info.st_uid == ::geteuid() && (info.st_mode & 0777) == 0700;
 }
 
 bool FileManager::appendToFile(std::string_view data, const Path& path) {

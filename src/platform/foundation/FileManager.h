@@ -47,6 +47,14 @@ class FileManager {
     // and an existing item is kFileWriteFileExistsError.
     static bool createDirectoryAtPath(const Path& path, bool withIntermediateDirectories,
                                       Error* error = nullptr);
+    // Creates `folder` and whichever of its parents are missing, each 0700 whatever the
+    // umask, and narrows to 0700 the folders of the user's own from `ownFrom` down to
+    // `folder` that an earlier run left wider (empty: only `folder` itself). True when
+    // `folder` is then a real folder (not a link) of the user's, private to the user.
+    static bool createPrivateFolders(const Path& folder, const Path& ownFrom = {});
+    // Narrows an existing folder of the user's own (not a link) to 0700; nothing when
+    // there is none.
+    static void narrowOwnFolder(const Path& folder);
     // Removes a file or a whole folder (links are removed, not followed).
     static bool removeItemAtPath(const Path& path, Error* error = nullptr);
     // Fails with kFileWriteFileExistsError when `toPath` exists, kFileNoSuchFileError when

@@ -18,6 +18,7 @@
 
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Dispatch.h"
+#include "platform/foundation/FileManager.h"
 #include "platform/graphics/TextLayout.h"
 
 // fontconfig links its patterns, value lists and character sets by self-relative
@@ -149,15 +150,16 @@ std::filesystem::path linkFolder(const std::filesystem::path& root,
     char name[40];
     std::snprintf(name, sizeof name, "fonts-%016llx", static_cast<unsigned long long>(hash));
     std::filesystem::path folder = root / name;
-    if (std::filesystem::is_directory(folder, ec))
+    if (std::filesystem::is_directory(folder, ec)) {
+        foundation::FileManager::narrowOwnFolder(folder);
         return folder;
+    }
     // Built aside and renamed into place, so that parallel processes never see half a
     // folder; the loser of a race drops its copy.
-    std::filesystem::create_directories(root, ec);
     std::filesystem::path staging =
         root / (std::string(name) + ".tmp" + std::to_string(::getpid()));
     std::filesystem::remove_all(staging, ec);
-    if (!std::filesystem::create_directories(staging, ec))
+    if (!foundation::FileManager::createPrivateFolders(staging))
         return {};
     for (const auto& f : files) {
         std::filesystem::create_symlink(std::filesystem::absolute(f, ec), staging / f.filename(),
@@ -190,6 +192,16 @@ std::filesystem::path locate(const FontFile& f) {
 }
 
 }  // namespace
+
+std::filesystem::path TextEngine::fontLinkFolder(const std::filesystem::path& root,
+                                                 const std::vector<std::filesystem::path>& files) {
+    // Another user who could write here would choose the fonts the program draws with.
+    if (files.empty() || root.empty() ||
+        !foundation::FileManager::createPrivateFolders(root, root) ||
+        !foundation::FileManager::createPrivateFolders(root / "fontconfig"))
+        return {};
+    return linkFolder(root, files);
+}
 
 const char* TextEngine::systemFamilies() {
     return "DejaVu Sans,Noto Sans CJK JP";
@@ -224,9 +236,8 @@ TextEngine::TextEngine() {
             files_.push_back(path);
     }
 
-    std::filesystem::path root = fontCacheFolder();
-    std::filesystem::path folder =
-        files_.empty() || root.empty() ? std::filesystem::path() : linkFolder(root, files_);
+    const std::filesystem::path root = fontCacheFolder();
+    const std::filesystem::path folder = fontLinkFolder(root, files_);
     std::string xml = kConfigXML;
     if (!folder.empty()) {
         std::string cachedir = "  <cachedir>" +

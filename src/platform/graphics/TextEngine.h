@@ -57,6 +57,11 @@ class TextEngine {
     // ~/.cache/lirvane, else a folder under the temporary folder that only the user may
     // enter. Empty when none can be had.
     static std::filesystem::path fontCacheFolder();
+    // The folder of links to `files` in the cache folder `root`, which it makes private
+    // (0700, with fontconfig's scans beside it) whatever the umask, and narrows when an
+    // earlier run left it wider. Empty when none can be made.
+    static std::filesystem::path fontLinkFolder(const std::filesystem::path& root,
+                                                const std::vector<std::filesystem::path>& files);
 
     TextEngine(const TextEngine&) = delete;
     TextEngine& operator=(const TextEngine&) = delete;

@@ -8,6 +8,7 @@
 
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Dispatch.h"
+#include "platform/foundation/FileManager.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/foundation/Shared.h"
 #include "platform/foundation/Text.h"
@@ -183,6 +184,11 @@ KeychainStore Keychain::sandboxStore(const std::filesystem::path& directory,
     KeychainStore own(directory, secretService);
     if (std::find(settled_.begin(), settled_.end(), directory) != settled_.end())
         return own;
+    // The keychain's own folders above the sandbox's, as an earlier version may have left
+    // them under a wide umask: another user who may write in them could move a sandbox's
+    // keychain away.
+    foundation::FileManager::narrowOwnFolder(directory.parent_path());
+    foundation::FileManager::narrowOwnFolder(directory.parent_path().parent_path());
     const auto legacy = legacyDirectory();
     std::error_code ec;
     if (legacy.empty() || std::filesystem::exists(own.storePath(), ec) ||

@@ -7,6 +7,8 @@
 
 #include <cerrno>
 
+#include "platform/foundation/FileManager.h"
+
 namespace security::KeychainFiles {
 namespace {
 
@@ -64,8 +66,9 @@ std::string setAside(const std::filesystem::path& path, const std::string& suffi
 }
 
 bool preparePrivateFolder(const std::filesystem::path& directory) {
-    std::error_code ec;
-    std::filesystem::create_directories(directory, ec);
+    // The folders above it too: another user who may write in a parent could move the
+    // keychain's folder away.
+    foundation::FileManager::createPrivateFolders(directory);
     struct stat info {};
     if (::lstat(directory.c_str(), &info) != 0 || !S_ISDIR(info.st_mode))
         return false;

@@ -191,6 +191,36 @@ TEST_F(FileManagerTest, NewFilesGetWhatTheUmaskAllows) {
     }
 }
 
+TEST_F(FileManagerTest, PrivateFoldersWhateverTheUmask) {
+    const mode_t masks[] = {0, 022, 077, 0200};
+    int n = 0;
+    for (mode_t umask : masks) {
+        Umask mask(umask);
+        SCOPED_TRACE(std::to_string(umask));
+        const Path top = root() / ("private" + std::to_string(n++));
+        ASSERT_TRUE(FileManager::createPrivateFolders(top / "a" / "b", top));
+        for (const Path& folder : {top, top / "a", top / "a" / "b"})
+            EXPECT_EQ(modeOf(folder), 0700u) << folder;
+    }
+    // Folders of the program's own that an earlier run left wide are narrowed; one above
+    // them (the user's own) is left as it is.
+    Umask open(0);
+    const Path above = root() / "above";
+    ASSERT_EQ(::mkdir(above.c_str(), 0777), 0);
+    ASSERT_EQ(::mkdir((above / "own").c_str(), 0777), 0);
+    ASSERT_TRUE(FileManager::createPrivateFolders(above / "own" / "inner", above / "own"));
+    EXPECT_EQ(modeOf(above), 0777u);
+    EXPECT_EQ(modeOf(above / "own"), 0700u);
+    EXPECT_EQ(modeOf(above / "own" / "inner"), 0700u);
+    FileManager::narrowOwnFolder(above);
+    EXPECT_EQ(modeOf(above), 0700u);
+    FileManager::narrowOwnFolder(above / "missing");
+    EXPECT_FALSE(FileManager::fileExistsAtPath(above / "missing"));
+    // A link in the folder's place is not a private folder.
+    std::filesystem::create_directory_symlink(above / "own", above / "link");
+    EXPECT_FALSE(FileManager::createPrivateFolders(above / "link"));
+}
+
 TEST_F(FileManagerTest, PrivateFilesAreReadableByTheirOwnerOnlyWhateverTheUmask) {
     Umask open(0);
     const Path path = root() / "private";

@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <optional>
 #include <string>
@@ -72,6 +73,25 @@ TEST_F(FontCacheFolderTest, ANameSomeoneElseTookFirstIsNotUsed) {
     std::filesystem::permissions(taken, std::filesystem::perms::all);
     EXPECT_EQ(graphics::TextEngine::fontCacheFolder(), taken);
     EXPECT_TRUE(isPrivateFolder(taken));
+}
+
+TEST_F(FontCacheFolderTest, TheCacheAndItsLinksArePrivateWhateverTheUmask) {
+    const auto root = temporary_ / "home-cache" / "lirvane";
+    const auto font = temporary_ / "Face.ttf";
+    std::ofstream(font) << "not really a font";
+    const mode_t before = ::umask(0);
+    const auto links = graphics::TextEngine::fontLinkFolder(root, {font});
+    ::umask(before);
+    ASSERT_FALSE(links.empty());
+    for (const auto& folder : {root.parent_path(), root, root / "fontconfig", links})
+        EXPECT_TRUE(isPrivateFolder(folder)) << folder;
+
+    // Left wide by an earlier run: narrowed.
+    for (const auto& folder : {root, links})
+        std::filesystem::permissions(folder, std::filesystem::perms::all);
+    EXPECT_EQ(graphics::TextEngine::fontLinkFolder(root, {font}), links);
+    EXPECT_TRUE(isPrivateFolder(root));
+    EXPECT_TRUE(isPrivateFolder(links));
 }
 
 }  // namespace

@@ -179,4 +179,23 @@ TEST_F(KeychainSandboxTest, WhileTheSharedItemsCannotBeReadTheyAreUsedWhereTheyA
     EXPECT_TRUE(fs::exists(KeychainStore(ownFolder(home)).storePath()));
 }
 
+TEST_F(KeychainSandboxTest, TheKeychainsFoldersArePrivateWhateverTheUmask) {
+    const mode_t before = ::umask(0);
+    const fs::path home = sandbox().parent_path() / "wide";
+    startOn(home);
+    const bool kept = Keychain::shared().setString("secret", "token", "Lirvane");
+    ::umask(before);
+    ASSERT_TRUE(kept);
+    for (const fs::path& folder : {legacy, legacy / Keychain::kSandboxesFolder, ownFolder(home)})
+        EXPECT_EQ(mode(folder), 0700u) << folder;
+
+    // Left wide by an earlier version: narrowed when the program starts on a sandbox.
+    fs::permissions(legacy, fs::perms::all);
+    fs::permissions(legacy / Keychain::kSandboxesFolder, fs::perms::all);
+    startOn(home);
+    EXPECT_EQ(token(), "secret");
+    EXPECT_EQ(mode(legacy), 0700u);
+    EXPECT_EQ(mode(legacy / Keychain::kSandboxesFolder), 0700u);
+}
+
 }  // namespace

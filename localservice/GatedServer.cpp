@@ -1,0 +1,176 @@
+#include "GatedServer.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include <httplib.h>
+
+#include "ElasticPool.h"
+
+namespace localservice {
+namespace {
+
+// The accepting thread hands each new connection to the gate itself: that is all the
+// server asks of its queue.
+class AdmitAtOnce : public httplib::TaskQueue {
+  public:
+    void enqueue(std::function<void()> job) override { job(); }
+    void shutdown() override {}
+};
+
+bool waitFor(int fd, short events, int seconds) {
+    pollfd entry{fd, events, 0};
+    for (;;) {
+        const int n = ::poll(&entry, 1, seconds * 1000);
+        if (n < 0 && errno == EINTR)
+            continue;
+        return n > 0;
+    }
+}
+
+void addressOf(const sockaddr_storage& address, std::string& ip, int& port) {
+    char text[INET6_ADDRSTRLEN] = {};
+    if (address.ss_family == AF_INET) {
+        const auto& v4 = reinterpret_cast<const sockaddr_in&>(address);
+        ::inet_ntop(AF_INET, &v4.sin_addr, text, sizeof text);
+        port = ntohs(v4.sin_port);
+    } else if (address.ss_family == AF_INET6) {
+        const auto& v6 = reinterpret_cast<const sockaddr_in6&>(address);
+        ::inet_ntop(AF_INET6, &v6.sin6_addr, text, sizeof text);
+        port = ntohs(v6.sin6_port);
+    }
+    ip = text;
+}
+
+// A connection whose request the gate read already: those bytes first, then the socket.
+class BufferedStream : public httplib::Stream {
+  public:
+    BufferedStream(int fd, std::string buffered, int readSeconds, int writeSeconds)
+        : fd_(fd),
+          buffered_(std::move(buffered)),
+          readSeconds_(readSeconds),
+          writeSeconds_(writeSeconds) {}
+
+    bool is_readable() const override {
+        return offset_ < buffered_.size() || waitFor(fd_, POLLIN, readSeconds_);
+    }
+    bool is_writable() const override { return waitFor(fd_, POLLOUT, writeSeconds_); }
+
+    ssize_t read(char* ptr, size_t size) override {
+        if (offset_ < buffered_.size()) {
+            const std::size_t n = std::min(size, buffered_.size() - offset_);
+            std::memcpy(ptr, buffered_.data() + offset_, n);
+            offset_ += n;
+            return static_cast<ssize_t>(n);
+        }
+        if (!waitFor(fd_, POLLIN, readSeconds_))
+            return -1;
+        for (;;) {
+            const ssize_t n = ::recv(fd_, ptr, size, 0);
+            if (n < 0 && errno == EINTR)
+                continue;
+            return n;
+        }
+    }
+    ssize_t write(const char* ptr, size_t size) override {
+        if (!is_writable())
+            return -1;
+        for (;;) {
+            const ssize_t n = ::send(fd_, ptr, size, MSG_NOSIGNAL);
+            if (n < 0 && errno == EINTR)
+                continue;
+            return n;
+        }
+    }
+    void get_remote_ip_and_port(std::string& ip, int& port) const override {
+        sockaddr_storage address{};
+        socklen_t length = sizeof address;
+        if (::getpeername(fd_, reinterpret_cast<sockaddr*>(&address), &length) == 0)
+            addressOf(address, ip, port);
+    }
+    void get_local_ip_and_port(std::string& ip, int& port) const override {
+        sockaddr_storage address{};
+        socklen_t length = sizeof address;
+        if (::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length) == 0)
+            addressOf(address, ip, port);
+    }
+    ::socket_t socket() const override { return fd_; }
+
+    // What was read past the request served (the next one, sent before its answer).
+    std::string leftover() const { return buffered_.substr(offset_); }
+
+  private:
+    const int fd_;
+    const std::string buffered_;
+    std::size_t offset_ = 0;
+    const int readSeconds_;
+    const int writeSeconds_;
+};
+
+}  // namespace
+
+class GatedServer::Behind : public httplib::Server {
+  public:
+    explicit Behind(const GatedServer::Options& options)
+        : options_(options),
+          pool_(std::max(1, options.minimumWorkers),
+                std::max(options.minimumWorkers, options.maximumWorkers)),
+          gate_(options.limits, [this](int fd, std::string buffered) {
+              pool_.enqueue([this, fd, buffered = std::move(buffered)]() mutable {
+                  serve(fd, std::move(buffered));
+              });
+          }) {
+        new_task_queue = [] { return new AdmitAtOnce; };
+    }
+    ~Behind() override { finish(); }
+
+    void finish() {
+        // Connections handed back from now on are closed; the workers end what they serve.
+        gate_.stop();
+        pool_.shutdown();
+    }
+
+  private:
+    bool process_and_close_socket(::socket_t sock) override {
+        gate_.admit(sock);
+        return true;
+    }
+
+    void serve(int fd, std::string buffered) {
+        BufferedStream stream(fd, std::move(buffered), options_.limits.silenceSeconds,
+                              options_.writeTimeoutSeconds);
+        bool closed = false;
+        const bool served = process_request(stream, false, closed, nullptr);
+        if (served && !closed) {
+            gate_.admit(fd, stream.leftover());
+            return;
+        }
+        ::shutdown(fd, SHUT_RDWR);
+        ::close(fd);
+    }
+
+    const GatedServer::Options options_;
+    ElasticPool pool_;
+    ConnectionGate gate_;
+};
+
+GatedServer::GatedServer(const Options& options) : server_(std::make_unique<Behind>(options)) {}
+
+GatedServer::~GatedServer() = default;
+
+httplib::Server& GatedServer::http() {
+    return *server_;
+}
+
+void GatedServer::finish() {
+    server_->finish();
+}
+
+}  // namespace localservice

@@ -1,0 +1,84 @@
+#include "StandInSecret.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <stdexcept>
+
+#include <openssl/crypto.h>
+#include <openssl/evp.h>
+#include <openssl/hmac.h>
+
+#include "ServiceWorld.h"
+#include "platform/foundation/Hex.h"
+#include "platform/kits/RandomToken.h"
+
+namespace localservice {
+namespace {
+
+constexpr std::size_t kSecretLength = 64;  // 32 random bytes as hexadecimal
+
+// The kept secret, or empty when there is none (or it is not a secret this service made).
+std::string readSecret(const std::filesystem::path& path) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0)
+        return {};
+    char buffer[kSecretLength + 1];
+    std::size_t done = 0;
+    for (;;) {
+        ssize_t n = ::read(fd, buffer + done, sizeof buffer - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        done += std::size_t(n);
+        if (done == sizeof buffer)
+            break;
+    }
+    ::close(fd);
+    if (done != kSecretLength)
+        return {};
+    return std::string(buffer, done);
+}
+
+bool equalInConstantTime(const std::string& a, const std::string& b) {
+    return a.size() == b.size() && CRYPTO_memcmp(a.data(), b.data(), a.size()) == 0;
+}
+
+}  // namespace
+
+std::filesystem::path StandInSecret::pathIn(const std::filesystem::path& dataDirectory) {
+    return dataDirectory / "standin.secret";
+}
+
+StandInSecret::StandInSecret(const std::filesystem::path& dataDirectory) {
+    const auto path = pathIn(dataDirectory);
+    secret_ = readSecret(path);
+    if (secret_.empty()) {
+        secret_ = kits::RandomToken::hex(kSecretLength / 2);
+        ServiceWorld::writePrivateFile(path, secret_);
+    }
+}
+
+bool StandInSecret::matches(const std::string& presented) const {
+    return !secret_.empty() && equalInConstantTime(presented, secret_);
+}
+
+std::string StandInSecret::sign(const std::string& message) const {
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    if (!HMAC(EVP_sha256(), secret_.data(), static_cast<int>(secret_.size()),
+              reinterpret_cast<const unsigned char*>(message.data()), message.size(), digest,
+              &length))
+        throw std::runtime_error("cannot sign");
+    return foundation::hex::lower(digest, length);
+}
+
+bool StandInSecret::verifies(const std::string& message, const std::string& signature) const {
+    return !signature.empty() && equalInConstantTime(sign(message), signature);
+}
+
+}  // namespace localservice

@@ -1,0 +1,110 @@
+// What callers without credentials leave in the world is bounded: delivery reports, usage
+// stamps and the maker library's uploads keep only their newest records, a member's phone
+// list only its last, and renewing a token does not pile up old ones.
+
+#include <gtest/gtest.h>
+
+#include "LocalServiceTestSupport.h"
+#include "ServiceFixture.h"
+
+namespace {
+
+using localservicetest::Member;
+
+class LocalServiceRecordsTest : public localservicetest::ServiceFixture {
+  protected:
+    localservice::ServiceAnswer postForm(const std::string& path, const std::string& form) {
+        return world->service->handle(
+            "POST", path, {{"content-type", "application/x-www-form-urlencoded"}}, form);
+    }
+    std::int64_t count(const std::string& sql, std::vector<localservice::SqlValue> values = {}) {
+        return world->service->world().db().integer(sql, values).value_or(-1);
+    }
+    std::int64_t recordBytes(const std::string& kind) {
+        return count("SELECT COALESCE(SUM(LENGTH(body)), 0) FROM records WHERE kind = ?", {kind});
+    }
+};
+
+TEST_F(LocalServiceRecordsTest, DeliveryReportsAreBoundedInLengthAndNumber) {
+    const std::string longest(256, 'a');
+    struct Case {
+        std::string form;
+        bool kept;
+    };
+    const Case cases[] = {
+        {"pushIdentifier=1&deviceToken=" + longest, true},
+        {"pushIdentifier=" + longest + "&deviceToken=1", true},
+        {"pushIdentifier=1&deviceToken=" + longest + "a", false},
+        {"pushIdentifier=" + longest + "a&deviceToken=1", false},
+        {"", true},
+    };
+    for (const auto& c : cases) {
+        const auto before = count("SELECT COUNT(*) FROM records WHERE kind = 'push'");
+        auto answer = postForm("/pushes/delivered/v1", c.form);
+        EXPECT_EQ(answer.body.find("err.001") == std::string::npos, c.kept) << answer.body;
+        EXPECT_EQ(count("SELECT COUNT(*) FROM records WHERE kind = 'push'"), before + c.kept);
+    }
+
+    const auto kept = localservice::ServiceWorld::kRecordsKept;
+    for (std::int64_t i = 0; i < kept + 50; ++i)
+        ASSERT_EQ(postForm("/pushes/delivered/v1",
+                           "pushIdentifier=" + std::to_string(i) + "&deviceToken=" + longest)
+                      .status,
+                  200);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM records WHERE kind = 'push'"), kept);
+    // The newest stay.
+    EXPECT_EQ(count("SELECT COUNT(*) FROM records WHERE kind = 'push' AND body LIKE ?",
+                    {"%\"pushIdentifier\":\"" + std::to_string(kept + 49) + "\"%"}),
+              1);
+}
+
+TEST_F(LocalServiceRecordsTest, StampsKeepOnlyTheNewestBytes) {
+    Json records = Json::array();
+    for (int i = 0; i < 50; ++i)
+        records.push_back({{"action", std::string(4000, 'x')}, {"n", i}});
+    const std::string form =
+        "logdata=" +
+        net::FormURLEncoding::queryStringFromParameters(Json{{"x", records.dump()}}).substr(2);
+    for (int request = 0; request < 10; ++request)
+        ASSERT_EQ(postForm("/stamps/v1", form).status, 200);
+    EXPECT_LE(recordBytes("stamp"), localservice::ServiceWorld::kRecordBytesKept);
+    EXPECT_GT(recordBytes("stamp"), localservice::ServiceWorld::kRecordBytesKept - 4100);
+
+    // The maker library's uploads are bounded the same way.
+    const std::string query = "/sandbox/app/update?a=" + std::string(60000, 'k');
+    for (int request = 0; request < 40; ++request)
+        ASSERT_EQ(world->service->handle("GET", query, {}, "").status, 200);
+    EXPECT_LE(recordBytes("kvt"), localservice::ServiceWorld::kRecordBytesKept);
+    // One kind's bound leaves the others' records alone.
+    EXPECT_GT(recordBytes("stamp"), localservice::ServiceWorld::kRecordBytesKept - 4100);
+}
+
+TEST_F(LocalServiceRecordsTest, OnlyTheLastPhoneListAndTheCurrentTokenAreKept) {
+    Member member = world->signUp("Alice");
+    for (int upload = 0; upload < 3; ++upload)
+        ASSERT_TRUE(world
+                        ->post("/friends/add/v1",
+                               {{"token", member.token},
+                                {"myPhoneNumber", ""},
+                                {"friendsPhoneNumber", "list-" + std::to_string(upload)}},
+                               {{"UUID", member.uuid}})
+                        .ok());
+    EXPECT_EQ(count("SELECT COUNT(*) FROM records WHERE kind = 'phones' AND member_id = ?",
+                    {member.identifier}),
+              1);
+    EXPECT_EQ(world->service->world().db().text(
+                  "SELECT body FROM records WHERE kind = 'phones' AND member_id = ?",
+                  {member.identifier}),
+              "list-2");
+
+    std::string token;
+    for (int renewal = 0; renewal < 5; ++renewal)
+        token = world->service->world().renewToken(member.identifier);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM tokens WHERE member_id = ?", {member.identifier}), 1);
+    EXPECT_EQ(world->get("/accounts/startup/v1/" + token, {{"UUID", member.uuid}}).status, 200);
+    EXPECT_EQ(
+        world->get("/accounts/startup/v1/" + member.token, {{"UUID", member.uuid}}).errorCode(),
+        "err.037");
+}
+
+}  // namespace
