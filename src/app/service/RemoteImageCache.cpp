@@ -16,10 +16,13 @@ namespace {}  // namespace
 RemoteImageCache::RemoteImageCache(Path folder, std::string counterKey, int downloadsAtATime)
     : folder_(std::move(folder)), counterKey_(std::move(counterKey)) {
     queue_.setMaxConcurrentOperationCount(downloadsAtATime);
+    writes_.setMaxConcurrentOperationCount(1);
 }
 
 RemoteImageCache::~RemoteImageCache() {
     queue_.cancelAllOperations();
+    // Images already handed out as stored are not lost with the cache.
+    writes_.waitUntilAllOperationsAreFinished();
 }
 
 std::optional<std::string> RemoteImageCache::keyForURL(const std::optional<std::string>& url) {
@@ -60,10 +63,9 @@ void RemoteImageCache::storeImage(ImagePtr image, std::string data,
     if (!key || !image)
         return;
     memory_.setObject(std::move(image), *key);
-    foundation::dispatch::global(
-        foundation::dispatch::Priority::Default, [path = pathForKey(*key), data = std::move(data)] {
-            foundation::FileManager::writeAtomicallyWithoutSync(security::bytesOf(data), path);
-        });
+    writes_.addOperationWithBlock([path = pathForKey(*key), data = std::move(data)] {
+        foundation::FileManager::writeAtomicallyWithoutSync(security::bytesOf(data), path);
+    });
 }
 
 void RemoteImageCache::clearMemoryCache() {
@@ -71,6 +73,9 @@ void RemoteImageCache::clearMemoryCache() {
 }
 
 void RemoteImageCache::deleteAllCacheFiles() {
+    // A write queued before the wipe must not bring its file back after it.
+    writes_.cancelAllOperations();
+    writes_.waitUntilAllOperationsAreFinished();
     clearMemoryCache();
     if (foundation::FileManager::removeItemAtPath(folder_))
         createDirectories();

@@ -56,10 +56,13 @@ class RemoteImageCache : public std::enable_shared_from_this<RemoteImageCache> {
 
     // The image in memory, else the file decoded (and kept in memory); nothing otherwise.
     ImagePtr cachedImageWithURL(const std::optional<std::string>& url);
-    // Puts the image into memory at once and writes the bytes in the background.
+    // Puts the image into memory at once and writes the bytes in the background, on the
+    // write queue.
     void storeImage(ImagePtr image, std::string data, const std::optional<std::string>& url);
     void clearMemoryCache();
-    // Empties the memory and deletes the folder, leaving it made again, empty.
+    // Empties the memory and deletes the folder, leaving it made again, empty. Writes still
+    // queued are dropped and a write under way is waited for first, so none lands in the
+    // emptied folder.
     void deleteAllCacheFiles();
     // Prunes the folder now, on the calling thread (see pruneFolder).
     void deleteOldCacheFiles() const;
@@ -76,6 +79,8 @@ class RemoteImageCache : public std::enable_shared_from_this<RemoteImageCache> {
     std::size_t memoryCount() const { return memory_.count(); }
     foundation::OperationQueue& downloadQueue() { return queue_; }
     const foundation::OperationQueue& downloadQueue() const { return queue_; }
+    // The file writes of storeImage, one at a time.
+    foundation::OperationQueue& writeQueue() { return writes_; }
 
   protected:
     RemoteImageCache(Path folder, std::string counterKey, int downloadsAtATime);
@@ -95,5 +100,6 @@ class RemoteImageCache : public std::enable_shared_from_this<RemoteImageCache> {
     std::string counterKey_;
     foundation::Cache<std::string, ImagePtr> memory_{kMemoryCountLimit};
     foundation::OperationQueue queue_;
+    foundation::OperationQueue writes_;
     long cacheCount_ = 0;
 };

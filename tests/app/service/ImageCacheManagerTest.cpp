@@ -1,5 +1,8 @@
+#include <atomic>
+#include <future>
 #include <set>
 #include <string_view>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -224,6 +227,29 @@ TEST_F(ImageCacheManagerTest, WipeLeavesTheEmptyFolders) {
     EXPECT_TRUE(FileManager::filesWithAttributesAtPath(cache().cacheFolder()).empty());
     EXPECT_TRUE(FileManager::fileExistsAtPath(cache().cacheFolder() / "00"));
     EXPECT_TRUE(FileManager::fileExistsAtPath(cache().cacheFolder() / "FF"));
+}
+
+TEST_F(ImageCacheManagerTest, WipeDropsAWriteQueuedBeforeIt) {
+    const std::string url = "http://h/held.jpg";
+    const auto path = cache().pathForKey(*ImageCacheManager::keyForURL(url));
+    // Holds the write queue until the wipe has cancelled the write queued behind the hold,
+    // or has returned without doing so.
+    std::promise<std::shared_ptr<foundation::Operation>> queued;
+    std::atomic<bool> wiped{false};
+    cache().writeQueue().addOperationWithBlock([write = queued.get_future().share(), &wiped] {
+        const auto& op = write.get();
+        while (!(op && op->isCancelled()) && !wiped.load())
+            std::this_thread::yield();
+    });
+    cache().storeImage(std::make_shared<const graphics::Image>(8, 8), jpegBytes(), url);
+    auto operations = cache().writeQueue().operations();
+    EXPECT_EQ(operations.size(), 2u);
+    queued.set_value(operations.size() == 2 ? operations.back() : nullptr);
+    cache().deleteAllCacheFiles();
+    wiped = true;
+    cache().writeQueue().waitUntilAllOperationsAreFinished();
+    EXPECT_FALSE(FileManager::fileExistsAtPath(path));
+    EXPECT_FALSE(cache().cachedImageWithURL(url));
 }
 
 TEST_F(ImageCacheManagerTest, MakingTheFoldersAgainMakesTheMissingOnesAndKeepsTheRest) {
