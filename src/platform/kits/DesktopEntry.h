@@ -17,14 +17,18 @@ class DesktopEntry {
     // The entry's text for `program` (an absolute path) on the sandbox `home`.
     static std::string text(const std::filesystem::path& program,
                             const std::filesystem::path& home);
-    // One argument of an Exec line, quoted and escaped as the desktop entry format asks.
+    // One argument of an Exec line, escaped as the desktop entry format asks, and quoted only
+    // when it holds a character the format reserves: xdg-open without a desktop
+    // environment splits the line at spaces and keeps quotes as they are.
     static std::string execArgument(const std::string& argument);
+    static bool needsQuoting(const std::string& argument);
     // The applications folder of the user: $XDG_DATA_HOME/applications, else
     // ~/.local/share/applications; empty without either.
     static std::filesystem::path applicationsFolder();
-    // Writes the entry into `folder` (made when missing) and, with `makeDefault`, makes it
-    // the desktop's choice for the type when xdg-mime is there. The written file; empty with
-    // `error` set on failure.
+    // Writes the entry into `folder` (made when missing, 0755, and never left writable by
+    // others: whoever may write there may change what the desktop runs) as a 0644 file and, with
+    // `makeDefault`, makes it the desktop's choice for the type when xdg-mime is there. The written
+    // file; empty with `error` set on failure.
     static std::filesystem::path install(const std::filesystem::path& program,
                                          const std::filesystem::path& home,
                                          const std::filesystem::path& folder, bool makeDefault,
