@@ -6,11 +6,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
 #include <vector>
+
+#include "platform/foundation/Config.h"
 
 namespace kits {
 
@@ -55,7 +58,11 @@ std::string DesktopEntry::execArgument(const std::string& argument) {
 }
 
 std::string DesktopEntry::text(const std::filesystem::path& program,
-                               const std::filesystem::path& home) {
+                               const std::filesystem::path& home,
+                               const std::vector<std::string>& schemes) {
+    std::string types;
+    for (const auto& scheme : schemes)
+        types += "x-scheme-handler/" + scheme + ";";
     return "[Desktop Entry]\n"
            "Type=Application\n"
            "Version=1.0\n"
@@ -67,7 +74,21 @@ std::string DesktopEntry::text(const std::filesystem::path& program,
            "Terminal=false\n"
            "Categories=Graphics;Photography;\n"
            "MimeType=" +
-           kSchemeType + ";\n";
+           types + "\n";
+}
+
+std::vector<std::string> DesktopEntry::handledSchemes() {
+    std::vector<std::string> schemes{"lirvane"};
+    const std::string appID = foundation::Config::shared().string("facebook.appID", "");
+    // Only an identifier that makes a plain scheme name: the setting is written into the
+    // entry's MimeType line.
+    const bool plain =
+        !appID.empty() && appID.size() <= 64 && std::all_of(appID.begin(), appID.end(), [](char c) {
+            return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+        });
+    if (plain)
+        schemes.push_back("fb" + appID);
+    return schemes;
 }
 
 std::filesystem::path DesktopEntry::applicationsFolder() {
@@ -149,7 +170,8 @@ bool writeEntryFile(const std::filesystem::path& path, const std::string& text, 
 std::filesystem::path DesktopEntry::install(const std::filesystem::path& program,
                                             const std::filesystem::path& home,
                                             const std::filesystem::path& folder, bool makeDefault,
-                                            std::string* error) {
+                                            std::string* error,
+                                            const std::vector<std::string>& schemes) {
     std::string why;
     auto fail = [error, &why]() {
         if (error)
@@ -171,15 +193,20 @@ std::filesystem::path DesktopEntry::install(const std::filesystem::path& program
     // declares it, and desktops that read entries directly find it. The list it writes is
     // as much the desktop's as the entry, so it is not left writable by others either.
     std::string name = kFileName;
-    std::string type = kSchemeType;
+    std::vector<std::string> types;
+    for (const auto& scheme : schemes)
+        types.push_back("x-scheme-handler/" + scheme);
     char verb[] = "default";
     char tool[] = "xdg-mime";
-    char* argv[] = {tool, verb, name.data(), type.data(), nullptr};
+    std::vector<char*> argv{tool, verb, name.data()};
+    for (auto& type : types)
+        argv.push_back(type.data());
+    argv.push_back(nullptr);
     pid_t child = 0;
     const mode_t mask = ::umask(022);
     ::umask(mask | 022);
     const bool started =
-        makeDefault && posix_spawnp(&child, tool, nullptr, nullptr, argv, environ) == 0;
+        makeDefault && posix_spawnp(&child, tool, nullptr, nullptr, argv.data(), environ) == 0;
     ::umask(mask);
     if (started) {
         int status = 0;

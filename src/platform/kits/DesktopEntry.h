@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace kits {
 
@@ -14,9 +15,13 @@ class DesktopEntry {
     static constexpr const char* kFileName = "lirvane.desktop";
     static constexpr const char* kSchemeType = "x-scheme-handler/lirvane";
 
-    // The entry's text for `program` (an absolute path) on the sandbox `home`.
-    static std::string text(const std::filesystem::path& program,
-                            const std::filesystem::path& home);
+    // The entry's text for `program` (an absolute path) on the sandbox `home`, declaring the
+    // types x-scheme-handler/<scheme> of `schemes`.
+    static std::string text(const std::filesystem::path& program, const std::filesystem::path& home,
+                            const std::vector<std::string>& schemes = {"lirvane"});
+    // The schemes the program opens: "lirvane", and "fb<facebook.appID>" when an application
+    // is configured, which the browser opens at the end of a Facebook sign-in.
+    static std::vector<std::string> handledSchemes();
     // One argument of an Exec line, escaped as the desktop entry format asks, and quoted only
     // when it holds a character the format reserves: xdg-open without a desktop
     // environment splits the line at spaces and keeps quotes as they are.
@@ -32,7 +37,8 @@ class DesktopEntry {
     static std::filesystem::path install(const std::filesystem::path& program,
                                          const std::filesystem::path& home,
                                          const std::filesystem::path& folder, bool makeDefault,
-                                         std::string* error);
+                                         std::string* error,
+                                         const std::vector<std::string>& schemes = {"lirvane"});
 };
 
 }  // namespace kits

@@ -29,8 +29,7 @@ class DesktopEntryProgramTest : public testsupport::Fixture,
         environment = testsupport::offlineEnvironment();
         // A desktop of this test's own, with no desktop environment: xdg-open then reads the
         // entry and runs its Exec line itself.
-        for (const auto& [name, value] :
-             std::initializer_list<std::pair<const char*, std::string>>{
+        for (const auto& [name, value] : std::initializer_list<std::pair<const char*, std::string>>{
                  {"XDG_DATA_HOME", (desktop / "data").string()},
                  {"XDG_CONFIG_HOME", (desktop / "config").string()},
                  {"XDG_CURRENT_DESKTOP", ""},
@@ -62,8 +61,8 @@ class DesktopEntryProgramTest : public testsupport::Fixture,
                                   const std::string& number) {
         ASSERT_TRUE(ChildProcess::run(
             {program.string(), "--home", home.string(), "--install-desktop-entry"}, environment));
-        auto running = ChildProcess::spawn({program.string(), "--home", home.string(), "--headless"},
-                                           environment);
+        auto running = ChildProcess::spawn(
+            {program.string(), "--home", home.string(), "--headless"}, environment);
         std::string transcript;
         ASSERT_TRUE(running.waitForLine("lirvane: first frame after", &transcript)) << transcript;
         auto argv = launcher;
@@ -72,7 +71,8 @@ class DesktopEntryProgramTest : public testsupport::Fixture,
         EXPECT_TRUE(opened) << "the launcher failed on the entry:\n" << entry();
         EXPECT_EQ(running.finish(SIGTERM), 0);
         EXPECT_NE(preferences().find("\"" + number + "\""), std::string::npos)
-            << preferences() << "\n" << entry();
+            << preferences() << "\n"
+            << entry();
     }
     std::filesystem::path program;
     std::filesystem::path desktop;
@@ -102,8 +102,7 @@ TEST_P(DesktopEntryProgramTest, GioOpenHandsTheAddressToTheRunningProgram) {
     opensInTheRunningProgram({"/usr/bin/gio", "open"}, "92");
 }
 
-INSTANTIATE_TEST_SUITE_P(Sandboxes, DesktopEntryProgramTest,
-                         ::testing::Values("home", "my home"),
+INSTANTIATE_TEST_SUITE_P(Sandboxes, DesktopEntryProgramTest, ::testing::Values("home", "my home"),
                          [](const auto& info) {
                              return std::string(info.param).find(' ') == std::string::npos
                                         ? std::string("PlainPath")

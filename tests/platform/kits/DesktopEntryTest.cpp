@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/foundation/Config.h"
 #include "support/TestFixture.h"
 
 namespace {
@@ -24,6 +25,25 @@ TEST_F(DesktopEntryTest, TheEntryDeclaresTheSchemeAndRunsTheProgramOnItsSandbox)
     EXPECT_NE(text.find("\nExec=/opt/lirvane/lirvane --home /home/me/.local/share/lirvane %u\n"),
               std::string::npos)
         << text;
+}
+
+// The browser ends a Facebook sign-in on "fb<appID>:", which the entry declares beside
+// lirvane: when an application is configured.
+TEST_F(DesktopEntryTest, TheFacebookCallbackSchemeIsDeclaredForAPlainApplicationIdentifier) {
+    const std::pair<const char*, std::vector<std::string>> cases[] = {
+        {"", {"lirvane"}},
+        {"lirvanelocal", {"lirvane", "fblirvanelocal"}},
+        {"1234567890", {"lirvane", "fb1234567890"}},
+        {"12;x-scheme-handler/http", {"lirvane"}},
+        {"a b", {"lirvane"}},
+    };
+    for (const auto& [appID, schemes] : cases) {
+        foundation::Config::shared().set("facebook.appID", std::string(appID));
+        EXPECT_EQ(DesktopEntry::handledSchemes(), schemes) << appID;
+    }
+    EXPECT_NE(DesktopEntry::text("/p", "/h", {"lirvane", "fbx"})
+                  .find("\nMimeType=x-scheme-handler/lirvane;x-scheme-handler/fbx;\n"),
+              std::string::npos);
 }
 
 TEST_F(DesktopEntryTest, APathWithASpaceIsQuotedAndOneWithoutIsNot) {
