@@ -33,13 +33,12 @@ std::string escaped(const std::string& text) {
     return foundation::text::xmlEscaped(text);
 }
 
-ServiceAnswer page(const std::string& network, const std::string& title,
-                   const std::string& content, int status = 200) {
+ServiceAnswer page(const std::string& network, const std::string& title, const std::string& content,
+                   int status = 200) {
     return ServiceAnswer::raw("<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>" +
-                                  escaped(network + ": " + title) +
-                                  "</title></head><body><h2>" + escaped(title) + "</h2>" +
-                                  content +
-                                  "<p><small>The " + escaped(network) +
+                                  escaped(network + ": " + title) + "</title></head><body><h2>" +
+                                  escaped(title) + "</h2>" + content + "<p><small>The " +
+                                  escaped(network) +
                                   " of this machine's local world, not the real one.</small></p>"
                                   "</body></html>",
                               "text/html; charset=utf-8", status);
@@ -68,8 +67,7 @@ std::pair<std::string, std::string> newIdentity(const std::string& prefix) {
 }
 
 void openSession(ServiceWorld& world, const std::string& network, const std::string& token,
-                 const std::string& secret, const std::string& identity,
-                 const std::string& name) {
+                 const std::string& secret, const std::string& identity, const std::string& name) {
     world.db().run(
         "INSERT OR REPLACE INTO network_sessions(network, token, secret, identity, name) "
         "VALUES(?, ?, ?, ?, ?)",
@@ -149,8 +147,7 @@ class TwitterRequests {
     std::optional<TwitterRequest> take(const std::string& token, const std::string& verifier) {
         std::lock_guard lock(mutex_);
         auto it = requests_.find(token);
-        if (it == requests_.end() || it->second.verifier.empty() ||
-            it->second.verifier != verifier)
+        if (it == requests_.end() || it->second.verifier.empty() || it->second.verifier != verifier)
             return std::nullopt;
         auto request = std::move(it->second);
         requests_.erase(it);
@@ -176,36 +173,33 @@ void installFacebook(Router& router, ServiceWorld& world) {
         if (!isFacebookCallback(client, redirect))
             return page("Facebook", "Sign-in refused",
                         "<p>The application asking is not the one it says it is.</p>", 400);
-        const auto agree = "/facebook/dialog/oauth/allow?" +
-                           query({{"client_id", client}, {"redirect_uri", redirect},
-                                  {"state", state}});
-        const auto refuse = redirect + "#" +
-                            query({{"error", "access_denied"},
-                                   {"error_reason", "user_denied"},
-                                   {"state", state}});
+        const auto agree =
+            "/facebook/dialog/oauth/allow?" +
+            query({{"client_id", client}, {"redirect_uri", redirect}, {"state", state}});
+        const auto refuse =
+            redirect + "#" +
+            query({{"error", "access_denied"}, {"error_reason", "user_denied"}, {"state", state}});
         return page("Facebook", "Sign in to Lirvane with Facebook",
                     "<p>Lirvane will receive your public profile.</p>" +
-                        link(agree, "Continue as a new Facebook member") +
-                        link(refuse, "Cancel"));
+                        link(agree, "Continue as a new Facebook member") + link(refuse, "Cancel"));
     });
-    router.add("GET", "/facebook/dialog/oauth/allow", Access::None,
-               [&world](ServiceRequest& request) {
-                   const std::string client = limited(request, "client_id");
-                   const std::string redirect = limited(request, "redirect_uri");
-                   const std::string state = limited(request, "state");
-                   if (!isFacebookCallback(client, redirect))
-                       return page("Facebook", "Sign-in refused",
-                                   "<p>The application asking is not the one it says it is.</p>",
-                                   400);
-                   const auto [identity, name] = newIdentity("Facebook member ");
-                   const std::string token = kits::RandomToken::hex(24);
-                   openSession(world, "facebook", token, "", identity, name);
-                   return ServiceAnswer::redirect(
-                       redirect + "#" +
-                       query({{"access_token", token},
-                              {"expires_in", std::to_string(kFacebookTokenSeconds)},
-                              {"state", state}}));
-               });
+    router.add(
+        "GET", "/facebook/dialog/oauth/allow", Access::None, [&world](ServiceRequest& request) {
+            const std::string client = limited(request, "client_id");
+            const std::string redirect = limited(request, "redirect_uri");
+            const std::string state = limited(request, "state");
+            if (!isFacebookCallback(client, redirect))
+                return page("Facebook", "Sign-in refused",
+                            "<p>The application asking is not the one it says it is.</p>", 400);
+            const auto [identity, name] = newIdentity("Facebook member ");
+            const std::string token = kits::RandomToken::hex(24);
+            openSession(world, "facebook", token, "", identity, name);
+            return ServiceAnswer::redirect(
+                redirect + "#" +
+                query({{"access_token", token},
+                       {"expires_in", std::to_string(kFacebookTokenSeconds)},
+                       {"state", state}}));
+        });
 }
 
 void installTwitter(Router& router, ServiceWorld& world) {
@@ -242,45 +236,43 @@ void installTwitter(Router& router, ServiceWorld& world) {
     };
     router.add("GET", "/twitter/oauth/authenticate", Access::None, signInPage);
     router.add("GET", "/twitter/oauth/authorize", Access::None, signInPage);
-    router.add("GET", "/twitter/oauth/allow", Access::None,
-               [requests, &world](ServiceRequest& request) {
-                   const std::string token = limited(request, "oauth_token");
-                   auto waiting = requests->find(token);
-                   if (!waiting)
-                       return page("Twitter", "This sign-in has expired",
-                                   "<p>Go back to the application and start again.</p>", 404);
-                   if (waiting->verifier.empty()) {
-                       auto [identity, name] = newIdentity("tw");
-                       waiting->identity = identity;
-                       waiting->name = name;
-                       waiting->verifier = kits::RandomToken::hex(8);
-                       waiting->token = identity + "-" + kits::RandomToken::hex();
-                       waiting->tokenSecret = kits::RandomToken::hex();
-                       openSession(world, "twitter", waiting->token, waiting->tokenSecret,
-                                   waiting->identity, waiting->name);
-                       requests->update(token, *waiting);
-                   }
-                   return ServiceAnswer::redirect(withQuery(
-                       waiting->callback,
-                       query({{"oauth_token", token}, {"oauth_verifier", waiting->verifier}})));
-               });
-    router.add("POST", "/twitter/oauth/access_token", Access::None,
-               [requests](ServiceRequest& request) {
-                   const std::string header = request.header("authorization").value_or("");
-                   const std::string token = oauthParameter(header, "oauth_token").value_or("");
-                   const std::string verifier =
-                       oauthParameter(header, "oauth_verifier")
-                           .value_or(limited(request, "oauth_verifier"));
-                   const auto granted = requests->take(token, verifier);
-                   if (!granted)
-                       return ServiceAnswer::raw("Invalid request token.", "text/plain", 401);
-                   return ServiceAnswer::raw(
-                       formAnswerOf({{"oauth_token", granted->token},
-                                     {"oauth_token_secret", granted->tokenSecret},
-                                     {"user_id", granted->identity},
-                                     {"screen_name", granted->name}}),
-                       "application/x-www-form-urlencoded");
-               });
+    router.add(
+        "GET", "/twitter/oauth/allow", Access::None, [requests, &world](ServiceRequest& request) {
+            const std::string token = limited(request, "oauth_token");
+            auto waiting = requests->find(token);
+            if (!waiting)
+                return page("Twitter", "This sign-in has expired",
+                            "<p>Go back to the application and start again.</p>", 404);
+            if (waiting->verifier.empty()) {
+                auto [identity, name] = newIdentity("tw");
+                waiting->identity = identity;
+                waiting->name = name;
+                waiting->verifier = kits::RandomToken::hex(8);
+                waiting->token = identity + "-" + kits::RandomToken::hex();
+                waiting->tokenSecret = kits::RandomToken::hex();
+                openSession(world, "twitter", waiting->token, waiting->tokenSecret,
+                            waiting->identity, waiting->name);
+                requests->update(token, *waiting);
+            }
+            return ServiceAnswer::redirect(
+                withQuery(waiting->callback,
+                          query({{"oauth_token", token}, {"oauth_verifier", waiting->verifier}})));
+        });
+    router.add(
+        "POST", "/twitter/oauth/access_token", Access::None, [requests](ServiceRequest& request) {
+            const std::string header = request.header("authorization").value_or("");
+            const std::string token = oauthParameter(header, "oauth_token").value_or("");
+            const std::string verifier = oauthParameter(header, "oauth_verifier")
+                                             .value_or(limited(request, "oauth_verifier"));
+            const auto granted = requests->take(token, verifier);
+            if (!granted)
+                return ServiceAnswer::raw("Invalid request token.", "text/plain", 401);
+            return ServiceAnswer::raw(formAnswerOf({{"oauth_token", granted->token},
+                                                    {"oauth_token_secret", granted->tokenSecret},
+                                                    {"user_id", granted->identity},
+                                                    {"screen_name", granted->name}}),
+                                      "application/x-www-form-urlencoded");
+        });
 }
 
 }  // namespace

@@ -51,11 +51,11 @@ class NetworkSignInPagesTest : public testsupport::Fixture {
         Fixture::TearDown();
     }
     std::string sessions(const std::string& network) {
-        return std::to_string(world->service->world()
-                                  .db()
-                                  .integer("SELECT COUNT(*) FROM network_sessions WHERE network = ?",
-                                           {network})
-                                  .value_or(-1));
+        return std::to_string(
+            world->service->world()
+                .db()
+                .integer("SELECT COUNT(*) FROM network_sessions WHERE network = ?", {network})
+                .value_or(-1));
     }
     // The page's first request of a Twitter sign-in, as the application's client signs it.
     Answer requestToken(const std::string& callback) {
@@ -157,9 +157,9 @@ TEST_F(NetworkSignInPagesTest, TheTwitterPagesLeadFromARequestTokenToTheMembersT
     EXPECT_EQ(member["screen_name"].rfind("tw", 0), 0u);
     EXPECT_EQ(exchange(callback["oauth_verifier"]).status, 401) << "a verifier is good once";
 
-    Answer verified = world->get("/twitter/account/verify_credentials.json",
-                                 {{"Authorization", "OAuth oauth_token=\"" +
-                                                        member["oauth_token"] + "\""}});
+    Answer verified =
+        world->get("/twitter/account/verify_credentials.json",
+                   {{"Authorization", "OAuth oauth_token=\"" + member["oauth_token"] + "\""}});
     ASSERT_EQ(verified.status, 200) << verified.body;
     EXPECT_EQ(foundation::json::string(verified.json, "id_str"), member["user_id"]);
 }
