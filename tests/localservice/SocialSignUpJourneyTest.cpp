@@ -18,6 +18,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ProgressOverlay.h"
 #include "platform/ui/WebView.h"
+#include "support/ChildProcess.h"
 
 namespace {
 
@@ -81,7 +82,8 @@ class SocialSignUpJourneyTest : public localservicetest::JourneyFixture {
             if (ui::ProgressOverlay::isVisible())
                 seen += ui::ProgressOverlay::sharedView()->status().value_or("(spinner)") + "|";
             return LRVAccountManager::currentAccount().isSNSUser();
-        })) << "shown: " << seen;
+        })) << "shown: "
+            << seen;
         ASSERT_TRUE(waitFor([] { return KVTCustomAlertView::currentAlertView() != nullptr; }));
         advance(1);
         ASSERT_TRUE(tapOn(localizedString("SNSWELCOME_BULKFOLLOW_CUSTOMALERT_BTN_TEXT")));
@@ -110,7 +112,8 @@ TEST_F(SocialSignUpJourneyTest, ANewUserJoinsWithTwitterThroughItsSignInPage) {
     }));
     advance(1);
     ui::View::layoutPendingViews();
-    const auto where = page->pointOfLink(static_cast<std::size_t>(linkNamed(*page, "Authorize app")));
+    const auto where =
+        page->pointOfLink(static_cast<std::size_t>(linkNamed(*page, "Authorize app")));
     ASSERT_TRUE(where);
     window->tap(page->convertPointToView(*where, nullptr));
 
@@ -118,8 +121,8 @@ TEST_F(SocialSignUpJourneyTest, ANewUserJoinsWithTwitterThroughItsSignInPage) {
     auto& account = LRVAccountManager::currentAccount();
     ASSERT_TRUE(account.isSNSUser());
     const std::int64_t member = account.SNSIdentifier().value_or(0);
-    const auto identity = db().text(
-        "SELECT identity FROM network_sessions WHERE network = 'twitter'", {});
+    const auto identity =
+        db().text("SELECT identity FROM network_sessions WHERE network = 'twitter'", {});
     ASSERT_TRUE(identity);
     EXPECT_EQ(db().text("SELECT twitter_id FROM members WHERE id = ?", {member}), identity);
     EXPECT_TRUE(browserAsked.empty()) << browserAsked.front();
@@ -147,7 +150,8 @@ TEST_F(SocialSignUpJourneyTest, ANewUserJoinsWithFacebookThroughTheBrowser) {
     auto back = world->get(agree);
     ASSERT_EQ(back.status, 303) << back.body;
     ASSERT_EQ(back.location.rfind("fblirvanelocal://authorize/#", 0), 0u) << back.location;
-    EXPECT_TRUE(ui::Application::sharedApplication().openURLFromOutside(back.location, std::nullopt));
+    EXPECT_TRUE(
+        ui::Application::sharedApplication().openURLFromOutside(back.location, std::nullopt));
     // The program shows whose account it received, for the person to confirm.
     ASSERT_TRUE(waitFor([] { return KVTCustomAlertView::currentAlertView() != nullptr; }));
     advance(1);
@@ -159,10 +163,39 @@ TEST_F(SocialSignUpJourneyTest, ANewUserJoinsWithFacebookThroughTheBrowser) {
     auto& account = LRVAccountManager::currentAccount();
     ASSERT_TRUE(account.isSNSUser());
     const std::int64_t member = account.SNSIdentifier().value_or(0);
-    const auto identity = db().text(
-        "SELECT identity FROM network_sessions WHERE network = 'facebook'", {});
+    const auto identity =
+        db().text("SELECT identity FROM network_sessions WHERE network = 'facebook'", {});
     ASSERT_TRUE(identity);
     EXPECT_EQ(db().text("SELECT facebook_id FROM members WHERE id = ?", {member}), identity);
 }
 
 }  // namespace
+
+// A network that cannot be reached, or is not configured, tells the person so.
+TEST_F(SocialSignUpJourneyTest, ASignUpThatCannotReachItsNetworkSaysSo) {
+    struct Case {
+        const char* button;
+        const char* key;
+        std::string value;
+    };
+    const Case cases[] = {
+        {"ROM_HOME_BUTTON_TITLE_TWITTER", "twitter.baseURL", testsupport::refusedURL() + "/"},
+        {"ROM_HOME_BUTTON_TITLE_FACEBOOK", "facebook.appID", ""},
+    };
+    ASSERT_NO_FATAL_FAILURE(launch());
+    for (const auto& [button, key, value] : cases) {
+        foundation::Config::shared().set(key, value);
+        ASSERT_TRUE(tapOn(localizedString(button))) << button;
+        std::optional<std::string> said;
+        ASSERT_TRUE(waitFor([&said] {
+            if (ui::ProgressOverlay::isVisible() &&
+                ui::ProgressOverlay::sharedView()->kind() == ui::ProgressOverlayKind::Error)
+                said = ui::ProgressOverlay::sharedView()->status();
+            return said.has_value();
+        })) << button;
+        EXPECT_FALSE(said->empty()) << button;
+        advance(5);
+    }
+    EXPECT_TRUE(browserAsked.empty());
+    EXPECT_FALSE(LRVAccountManager::currentAccount().isSNSUser());
+}
