@@ -165,41 +165,63 @@ std::string withQuery(const std::string& url, const std::string& pairs) {
     return url + (url.find('?') == std::string::npos ? "?" : "&") + pairs;
 }
 
+// What a Facebook login dialog was asked: the application, where to send the browser back,
+// and the state that ties the answer to the request.
+struct FacebookDialog {
+    std::string client;
+    std::string redirect;
+    std::string state;
+};
+
+std::optional<FacebookDialog> facebookDialogOf(const ServiceRequest& request) {
+    FacebookDialog dialog{limited(request, "client_id"), limited(request, "redirect_uri"),
+                          limited(request, "state")};
+    if (!isFacebookCallback(dialog.client, dialog.redirect))
+        return std::nullopt;
+    return dialog;
+}
+
+ServiceAnswer refusedDialogPage() {
+    return page("Facebook", "Sign-in refused",
+                "<p>The application asking is not the one it says it is.</p>", 400);
+}
+
 void installFacebook(Router& router, ServiceWorld& world) {
     router.add("GET", "/facebook/dialog/oauth", Access::None, [](ServiceRequest& request) {
-        const std::string client = limited(request, "client_id");
-        const std::string redirect = limited(request, "redirect_uri");
-        const std::string state = limited(request, "state");
-        if (!isFacebookCallback(client, redirect))
-            return page("Facebook", "Sign-in refused",
-                        "<p>The application asking is not the one it says it is.</p>", 400);
+        const auto dialog = facebookDialogOf(request);
+        if (!dialog)
+            return refusedDialogPage();
         const auto agree =
-            "/facebook/dialog/oauth/allow?" +
-            query({{"client_id", client}, {"redirect_uri", redirect}, {"state", state}});
-        const auto refuse =
-            redirect + "#" +
-            query({{"error", "access_denied"}, {"error_reason", "user_denied"}, {"state", state}});
+            "/facebook/dialog/oauth/allow?" + query({{"client_id", dialog->client},
+                                                     {"redirect_uri", dialog->redirect},
+                                                     {"state", dialog->state}});
+        const auto refuse = dialog->redirect + "#" +
+                            query({{"error", "access_denied"},
+                                   {"error_reason", "user_denied"},
+                                   {"state", dialog->state}});
         return page("Facebook", "Sign in to Lirvane with Facebook",
                     "<p>Lirvane will receive your public profile.</p>" +
                         link(agree, "Continue as a new Facebook member") + link(refuse, "Cancel"));
     });
-    router.add(
-        "GET", "/facebook/dialog/oauth/allow", Access::None, [&world](ServiceRequest& request) {
-            const std::string client = limited(request, "client_id");
-            const std::string redirect = limited(request, "redirect_uri");
-            const std::string state = limited(request, "state");
-            if (!isFacebookCallback(client, redirect))
-                return page("Facebook", "Sign-in refused",
-                            "<p>The application asking is not the one it says it is.</p>", 400);
-            const auto [identity, name] = newIdentity("Facebook member ");
-            const std::string token = kits::RandomToken::hex(24);
-            openSession(world, "facebook", token, "", identity, name);
-            return ServiceAnswer::redirect(
-                redirect + "#" +
-                query({{"access_token", token},
-                       {"expires_in", std::to_string(kFacebookTokenSeconds)},
-                       {"state", state}}));
-        });
+    router.add("GET", "/facebook/dialog/oauth/allow", Access::None,
+               [&world](ServiceRequest& request) {
+                   const auto dialog = facebookDialogOf(request);
+                   if (!dialog)
+                       return refusedDialogPage();
+                   const auto [identity, name] = newIdentity("Facebook member ");
+                   const std::string token = kits::RandomToken::hex(24);
+                   openSession(world, "facebook", token, "", identity, name);
+                   return ServiceAnswer::redirect(
+                       dialog->redirect + "#" +
+                       query({{"access_token", token},
+                              {"expires_in", std::to_string(kFacebookTokenSeconds)},
+                              {"state", dialog->state}}));
+               });
+}
+
+ServiceAnswer expiredSignInPage() {
+    return page("Twitter", "This sign-in has expired",
+                "<p>Go back to the application and start again.</p>", 404);
 }
 
 void installTwitter(Router& router, ServiceWorld& world) {
@@ -227,8 +249,7 @@ void installTwitter(Router& router, ServiceWorld& world) {
         const std::string token = limited(request, "oauth_token");
         const auto waiting = requests->find(token);
         if (!waiting)
-            return page("Twitter", "This sign-in has expired",
-                        "<p>Go back to the application and start again.</p>", 404);
+            return expiredSignInPage();
         return page("Twitter", "Authorize Lirvane to use your account?",
                     link("/twitter/oauth/allow?" + query({{"oauth_token", token}}),
                          "Authorize app as a new Twitter member") +
@@ -241,8 +262,7 @@ void installTwitter(Router& router, ServiceWorld& world) {
             const std::string token = limited(request, "oauth_token");
             auto waiting = requests->find(token);
             if (!waiting)
-                return page("Twitter", "This sign-in has expired",
-                            "<p>Go back to the application and start again.</p>", 404);
+                return expiredSignInPage();
             if (waiting->verifier.empty()) {
                 auto [identity, name] = newIdentity("tw");
                 waiting->identity = identity;
