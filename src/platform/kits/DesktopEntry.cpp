@@ -185,9 +185,10 @@ std::filesystem::path DesktopEntry::install(const std::filesystem::path& program
     std::error_code ec;
     const auto path = folder / kFileName;
     if (!makeEntryFolder(folder, &why) ||
-        !writeEntryFile(
-            path, text(std::filesystem::absolute(program, ec), std::filesystem::absolute(home, ec)),
-            &why))
+        !writeEntryFile(path,
+                        text(std::filesystem::absolute(program, ec),
+                             std::filesystem::absolute(home, ec), schemes),
+                        &why))
         return fail();
     // The desktop's choice of handler for the type; without xdg-mime the entry still
     // declares it, and desktops that read entries directly find it. The list it writes is

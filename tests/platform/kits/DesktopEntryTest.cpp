@@ -78,13 +78,14 @@ TEST_F(DesktopEntryTest, ExecArgumentsAreQuotedOnlyForReservedCharactersAndEscap
 TEST_F(DesktopEntryTest, InstallWritesTheEntryIntoTheApplicationsFolder) {
     const auto folder = sandbox() / "applications";
     std::string error;
+    const std::vector<std::string> schemes{"lirvane", "fblirvanelocal"};
     const auto path =
-        DesktopEntry::install("/opt/lirvane/lirvane", sandbox(), folder, false, &error);
+        DesktopEntry::install("/opt/lirvane/lirvane", sandbox(), folder, false, &error, schemes);
     ASSERT_EQ(path, folder / "lirvane.desktop") << error;
     std::ifstream in(path);
     std::stringstream written;
     written << in.rdbuf();
-    EXPECT_EQ(written.str(), DesktopEntry::text("/opt/lirvane/lirvane", sandbox()));
+    EXPECT_EQ(written.str(), DesktopEntry::text("/opt/lirvane/lirvane", sandbox(), schemes));
     EXPECT_TRUE(DesktopEntry::install("x", sandbox(), {}, false, &error).empty());
     EXPECT_FALSE(error.empty());
 }
