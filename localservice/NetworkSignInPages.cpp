@@ -33,8 +33,8 @@ std::string escaped(const std::string& text) {
     return foundation::text::xmlEscaped(text);
 }
 
-ServiceAnswer page(const std::string& network, const std::string& title, const std::string& content,
-                   int status = 200) {
+ServiceAnswer networkPage(const std::string& network, const std::string& title,
+                          const std::string& content, int status = 200) {
     return ServiceAnswer::raw("<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>" +
                                   escaped(network + ": " + title) + "</title></head><body><h2>" +
                                   escaped(title) + "</h2>" + content + "<p><small>The " +
@@ -182,8 +182,8 @@ std::optional<FacebookDialog> facebookDialogOf(const ServiceRequest& request) {
 }
 
 ServiceAnswer refusedDialogPage() {
-    return page("Facebook", "Sign-in refused",
-                "<p>The application asking is not the one it says it is.</p>", 400);
+    return networkPage("Facebook", "Sign-in refused",
+                       "<p>The application asking is not the one it says it is.</p>", 400);
 }
 
 void installFacebook(Router& router, ServiceWorld& world) {
@@ -199,9 +199,10 @@ void installFacebook(Router& router, ServiceWorld& world) {
                             query({{"error", "access_denied"},
                                    {"error_reason", "user_denied"},
                                    {"state", dialog->state}});
-        return page("Facebook", "Sign in to Lirvane with Facebook",
-                    "<p>Lirvane will receive your public profile.</p>" +
-                        link(agree, "Continue as a new Facebook member") + link(refuse, "Cancel"));
+        return networkPage("Facebook", "Sign in to Lirvane with Facebook",
+                           "<p>Lirvane will receive your public profile.</p>" +
+                               link(agree, "Continue as a new Facebook member") +
+                               link(refuse, "Cancel"));
     });
     router.add("GET", "/facebook/dialog/oauth/allow", Access::None,
                [&world](ServiceRequest& request) {
@@ -220,8 +221,8 @@ void installFacebook(Router& router, ServiceWorld& world) {
 }
 
 ServiceAnswer expiredSignInPage() {
-    return page("Twitter", "This sign-in has expired",
-                "<p>Go back to the application and start again.</p>", 404);
+    return networkPage("Twitter", "This sign-in has expired",
+                       "<p>Go back to the application and start again.</p>", 404);
 }
 
 void installTwitter(Router& router, ServiceWorld& world) {
@@ -245,18 +246,19 @@ void installTwitter(Router& router, ServiceWorld& world) {
                                                            {"oauth_callback_confirmed", "true"}}),
                                              "application/x-www-form-urlencoded");
                });
-    auto signInPage = [requests](ServiceRequest& request) {
+    auto authorizePage = [requests](ServiceRequest& request) {
         const std::string token = limited(request, "oauth_token");
         const auto waiting = requests->find(token);
         if (!waiting)
             return expiredSignInPage();
-        return page("Twitter", "Authorize Lirvane to use your account?",
-                    link("/twitter/oauth/allow?" + query({{"oauth_token", token}}),
-                         "Authorize app as a new Twitter member") +
-                        link(withQuery(waiting->callback, query({{"denied", token}})), "Cancel"));
+        return networkPage(
+            "Twitter", "Authorize Lirvane to use your account?",
+            link("/twitter/oauth/allow?" + query({{"oauth_token", token}}),
+                 "Authorize app as a new Twitter member") +
+                link(withQuery(waiting->callback, query({{"denied", token}})), "Cancel"));
     };
-    router.add("GET", "/twitter/oauth/authenticate", Access::None, signInPage);
-    router.add("GET", "/twitter/oauth/authorize", Access::None, signInPage);
+    router.add("GET", "/twitter/oauth/authenticate", Access::None, authorizePage);
+    router.add("GET", "/twitter/oauth/authorize", Access::None, authorizePage);
     router.add(
         "GET", "/twitter/oauth/allow", Access::None, [requests, &world](ServiceRequest& request) {
             const std::string token = limited(request, "oauth_token");
