@@ -96,6 +96,17 @@ class SocialSignUpJourneyTest : public localservicetest::JourneyFixture {
         advance(1);
         ASSERT_TRUE(std::dynamic_pointer_cast<TimelineViewController>(home()->topViewController()));
     }
+    // The member on this phone is the identity the network's sign-in page made.
+    void expectMemberOf(const std::string& network) {
+        auto& account = LRVAccountManager::currentAccount();
+        ASSERT_TRUE(account.isSNSUser());
+        const std::int64_t member = account.SNSIdentifier().value_or(0);
+        const auto identity =
+            db().text("SELECT identity FROM network_sessions WHERE network = ?", {network});
+        ASSERT_TRUE(identity) << network;
+        EXPECT_EQ(db().text("SELECT " + network + "_id FROM members WHERE id = ?", {member}),
+                  identity);
+    }
     std::vector<std::string> browserAsked;
 };
 
@@ -118,13 +129,7 @@ TEST_F(SocialSignUpJourneyTest, ANewUserJoinsWithTwitterThroughItsSignInPage) {
     window->tap(page->convertPointToView(*where, nullptr));
 
     ASSERT_NO_FATAL_FAILURE(finishOnHome());
-    auto& account = LRVAccountManager::currentAccount();
-    ASSERT_TRUE(account.isSNSUser());
-    const std::int64_t member = account.SNSIdentifier().value_or(0);
-    const auto identity =
-        db().text("SELECT identity FROM network_sessions WHERE network = 'twitter'", {});
-    ASSERT_TRUE(identity);
-    EXPECT_EQ(db().text("SELECT twitter_id FROM members WHERE id = ?", {member}), identity);
+    expectMemberOf("twitter");
     EXPECT_TRUE(browserAsked.empty()) << browserAsked.front();
 }
 
@@ -160,13 +165,7 @@ TEST_F(SocialSignUpJourneyTest, ANewUserJoinsWithFacebookThroughTheBrowser) {
     advance(1);
 
     ASSERT_NO_FATAL_FAILURE(finishOnHome());
-    auto& account = LRVAccountManager::currentAccount();
-    ASSERT_TRUE(account.isSNSUser());
-    const std::int64_t member = account.SNSIdentifier().value_or(0);
-    const auto identity =
-        db().text("SELECT identity FROM network_sessions WHERE network = 'facebook'", {});
-    ASSERT_TRUE(identity);
-    EXPECT_EQ(db().text("SELECT facebook_id FROM members WHERE id = ?", {member}), identity);
+    expectMemberOf("facebook");
 }
 
 }  // namespace
