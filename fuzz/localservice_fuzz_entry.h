@@ -76,8 +76,12 @@ inline int localserviceFuzzOneInput(localservice::LocalService& service, const s
                                    ? std::string_view("/")
                                    : line.substr(first + 1, second - first - 1));
             std::map<std::string, std::string> headers;
-            if (second != std::string_view::npos)
+            // The third field is the content type and, for the routes that read one, the
+            // "Authorization" header (the stand-in networks' OAuth parameters).
+            if (second != std::string_view::npos) {
                 headers["Content-Type"] = std::string(line.substr(second + 1));
+                headers["Authorization"] = headers["Content-Type"];
+            }
             auto answer = service.handle(method, target, headers, body);
             if (answer.status < 200 || answer.status > 599)
                 __builtin_trap();

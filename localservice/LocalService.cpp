@@ -21,6 +21,7 @@
 #include "FriendEndpoints.h"
 #include "GatedServer.h"
 #include "MailPageEndpoints.h"
+#include "NetworkSignInPages.h"
 #include "NewsEndpoints.h"
 #include "NoticeEndpoints.h"
 #include "OfferEndpoints.h"
@@ -107,6 +108,7 @@ LocalService::LocalService(Options options) : options_(std::move(options)) {
     PostEndpoints::install(router_, *world_);
     FriendEndpoints::install(router_, *world_);
     OutsideNetworks::install(router_, *world_);
+    NetworkSignInPages::install(router_, *world_);
     SocialEndpoints::install(router_, *world_);
     NewsEndpoints::install(router_, *world_);
     StorageEndpoints::install(router_, *world_, *filters_);
@@ -276,6 +278,8 @@ int LocalService::listen(const Router& router, int port, int threads,
         res.status = answer.status;
         res.body = std::move(answer.body);
         res.set_header("Content-Type", answer.contentType);
+        if (!answer.location.empty())
+            res.set_header("Location", answer.location);
     };
     for (auto add : {&httplib::Server::Get, &httplib::Server::Post, &httplib::Server::Put,
                      &httplib::Server::Delete}) {

@@ -82,7 +82,13 @@ void OutsideNetworks::install(Router& router, ServiceWorld& world) {
         });
     // The Graph API's "me": whose session the access token is.
     router.add("GET", "/facebook/me", Access::None, [&world](ServiceRequest& request) {
-        auto session = sessionOf(world, "facebook", bounded(request, "access_token"), std::nullopt);
+        // The token comes as a parameter or, as the application's client sends it, in an
+        // "Authorization: OAuth <token>" header.
+        std::string token = bounded(request, "access_token");
+        const std::string header = request.header("authorization").value_or("");
+        if (token.empty() && header.rfind("OAuth ", 0) == 0 && header.size() <= kLongestValue)
+            token = header.substr(6);
+        auto session = sessionOf(world, "facebook", token, std::nullopt);
         if (!session)
             return ServiceAnswer::json({{"error",
                                          {{"message", "Invalid OAuth access token."},

@@ -6,11 +6,16 @@ namespace localservice {
 
 ServiceAnswer ServiceAnswer::json(const Json& value, int status) {
     return {status, "application/json",
-            value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace)};
+            value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace), ""};
 }
 
 ServiceAnswer ServiceAnswer::raw(std::string body, std::string contentType, int status) {
-    return {status, std::move(contentType), std::move(body)};
+    return {status, std::move(contentType), std::move(body), ""};
+}
+
+ServiceAnswer ServiceAnswer::redirect(std::string location) {
+    std::string body = "See " + location + "\n";
+    return {303, "text/plain; charset=utf-8", std::move(body), std::move(location)};
 }
 
 const char* accessName(Access access) {

@@ -16,9 +16,12 @@ struct ServiceAnswer {
     int status = 200;
     std::string contentType = "application/json";
     std::string body;
+    std::string location;  // where a redirect sends the caller
 
     static ServiceAnswer json(const Json& value, int status = 200);
     static ServiceAnswer raw(std::string body, std::string contentType, int status = 200);
+    // "303 See Other" to `location`, the way a sign-in page hands the browser back.
+    static ServiceAnswer redirect(std::string location);
 };
 
 // What a route asks of its caller before its handler runs, declared when it is registered

@@ -168,9 +168,11 @@ int main(int argc, char** argv) {
         std::error_code ec;
         const auto program = std::filesystem::read_symlink("/proc/self/exe", ec);
         std::string error;
+        foundation::Config::shared().reload();
         const auto written = kits::DesktopEntry::install(
             ec ? std::filesystem::absolute(argv[0]) : program, foundation::Sandbox::home(),
-            kits::DesktopEntry::applicationsFolder(), true, &error);
+            kits::DesktopEntry::applicationsFolder(), true, &error,
+            kits::DesktopEntry::handledSchemes());
         if (written.empty()) {
             std::fprintf(stderr, "lirvane: no desktop entry: %s\n", error.c_str());
             return 1;

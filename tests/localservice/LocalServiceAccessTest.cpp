@@ -116,6 +116,13 @@ POST /friends/findByPhoneNumber/v1 member
 POST /dev/networkSession/v1 stand-in
 GET /facebook/me none
 GET /twitter/account/verify_credentials.json none
+GET /facebook/dialog/oauth none
+GET /facebook/dialog/oauth/allow none
+POST /twitter/oauth/request_token none
+GET /twitter/oauth/authenticate none
+GET /twitter/oauth/authorize none
+GET /twitter/oauth/allow none
+POST /twitter/oauth/access_token none
 GET /accounts/get/v3/:token/:user member
 GET /accounts/get/v3r/:user none
 POST /follows/follow/v2 member

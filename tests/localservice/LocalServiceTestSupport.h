@@ -32,6 +32,7 @@ struct Answer {
     Json json;
     std::string body;
     std::string contentType;
+    std::string location;  // of a redirect
 
     bool ok() const { return status == 200 && foundation::json::integer(json, "status") == 1; }
     std::string errorCode() const {
@@ -68,6 +69,7 @@ class Client {
         answer.status = result->status;
         answer.body = result->body;
         answer.contentType = result->get_header_value("Content-Type");
+        answer.location = result->get_header_value("Location");
         if (auto json = foundation::json::parse(result->body))
             answer.json = *json;
         return answer;

@@ -1,30 +1,52 @@
 #include "platform/kits/DesktopEntry.h"
 
+#include <fcntl.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
-#include <fstream>
+#include <cstring>
+#include <string_view>
+#include <vector>
+
+#include "platform/foundation/Config.h"
 
 namespace kits {
 
+bool DesktopEntry::needsQuoting(const std::string& argument) {
+    // The characters the desktop entry format reserves: an argument holding one of them (or
+    // none at all) is quoted. Quoting nothing else keeps the line usable by launchers that
+    // only split it at spaces, as xdg-open does without a desktop environment.
+    if (argument.empty())
+        return true;
+    for (char c : argument) {
+        if (std::string_view(" \t\n\"'\\><~|&;$*?#()`").find(c) != std::string_view::npos)
+            return true;
+    }
+    return false;
+}
+
 std::string DesktopEntry::execArgument(const std::string& argument) {
     // Inside double quotes, '"', '`', '$' and '\' are escaped with a backslash; '%' is
-    // doubled (a field code otherwise). The value as a whole is a string of the entry,
-    // in which a backslash is escaped again.
-    std::string quoted = "\"";
+    // doubled (a field code otherwise), quoted or not. The value as a whole is a string of
+    // the entry, in which a backslash is escaped again.
+    const bool quote = needsQuoting(argument);
+    std::string word = quote ? "\"" : "";
     for (char c : argument) {
-        if (c == '"' || c == '`' || c == '$' || c == '\\')
-            quoted += '\\';
+        if (quote && (c == '"' || c == '`' || c == '$' || c == '\\'))
+            word += '\\';
         if (c == '%')
-            quoted += '%';
-        quoted += c;
+            word += '%';
+        word += c;
     }
-    quoted += '"';
+    if (quote)
+        word += '"';
     std::string value;
-    for (char c : quoted) {
+    for (char c : word) {
         if (c == '\\')
             value += "\\\\";
         else if (c == '\n')
@@ -36,7 +58,11 @@ std::string DesktopEntry::execArgument(const std::string& argument) {
 }
 
 std::string DesktopEntry::text(const std::filesystem::path& program,
-                               const std::filesystem::path& home) {
+                               const std::filesystem::path& home,
+                               const std::vector<std::string>& schemes) {
+    std::string types;
+    for (const auto& scheme : schemes)
+        types += "x-scheme-handler/" + scheme + ";";
     return "[Desktop Entry]\n"
            "Type=Application\n"
            "Version=1.0\n"
@@ -48,7 +74,21 @@ std::string DesktopEntry::text(const std::filesystem::path& program,
            "Terminal=false\n"
            "Categories=Graphics;Photography;\n"
            "MimeType=" +
-           kSchemeType + ";\n";
+           types + "\n";
+}
+
+std::vector<std::string> DesktopEntry::handledSchemes() {
+    std::vector<std::string> schemes{"lirvane"};
+    const std::string appID = foundation::Config::shared().string("facebook.appID", "");
+    // Only an identifier that makes a plain scheme name: the setting is written into the
+    // entry's MimeType line.
+    const bool plain =
+        !appID.empty() && appID.size() <= 64 && std::all_of(appID.begin(), appID.end(), [](char c) {
+            return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+        });
+    if (plain)
+        schemes.push_back("fb" + appID);
+    return schemes;
 }
 
 std::filesystem::path DesktopEntry::applicationsFolder() {
@@ -59,39 +99,117 @@ std::filesystem::path DesktopEntry::applicationsFolder() {
     return {};
 }
 
+namespace {
+
+// Makes `folder` and its missing parents 0755, and takes the write bit of group and others off
+// the folder itself when an earlier run left it wider: whoever may write there may replace
+// the entry, whose Exec line the desktop runs for every address of the scheme.
+bool makeEntryFolder(const std::filesystem::path& folder, std::string* why) {
+    std::vector<std::filesystem::path> missing;
+    for (auto at = folder; !at.empty(); at = at.parent_path()) {
+        struct stat info {};
+        if (::lstat(at.c_str(), &info) == 0)
+            break;
+        missing.push_back(at);
+        if (at == at.parent_path())
+            break;
+    }
+    for (auto it = missing.rbegin(); it != missing.rend(); ++it) {
+        if (::mkdir(it->c_str(), 0755) != 0 && errno != EEXIST) {
+            *why = "cannot make " + it->string() + ": " + std::strerror(errno);
+            return false;
+        }
+        ::chmod(it->c_str(), 0755);
+    }
+    struct stat info {};
+    if (::stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
+        *why = folder.string() + " is not a folder";
+        return false;
+    }
+    if ((info.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
+        if (info.st_uid != ::geteuid() ||
+            ::chmod(folder.c_str(), info.st_mode & 07755 & ~(S_IWGRP | S_IWOTH)) != 0) {
+            *why = folder.string() + " is writable by other users, and cannot be narrowed";
+            return false;
+        }
+    }
+    return true;
+}
+
+// Writes `text` into a new file beside `path`, 0644, and moves it over `path`.
+bool writeEntryFile(const std::filesystem::path& path, const std::string& text, std::string* why) {
+    const auto aside = path.parent_path() / (path.filename().string() + ".part");
+    ::unlink(aside.c_str());
+    const int fd =
+        ::open(aside.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
+    if (fd < 0) {
+        *why = "cannot write " + aside.string() + ": " + std::strerror(errno);
+        return false;
+    }
+    bool written = ::fchmod(fd, 0644) == 0;
+    std::size_t done = 0;
+    while (written && done < text.size()) {
+        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        written = n > 0;
+        if (written)
+            done += static_cast<std::size_t>(n);
+    }
+    written = ::close(fd) == 0 && written;
+    if (!written || ::rename(aside.c_str(), path.c_str()) != 0) {
+        *why = "cannot write " + path.string() + ": " + std::strerror(errno);
+        ::unlink(aside.c_str());
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 std::filesystem::path DesktopEntry::install(const std::filesystem::path& program,
                                             const std::filesystem::path& home,
                                             const std::filesystem::path& folder, bool makeDefault,
-                                            std::string* error) {
-    auto fail = [error](const std::string& what) {
+                                            std::string* error,
+                                            const std::vector<std::string>& schemes) {
+    std::string why;
+    auto fail = [error, &why]() {
         if (error)
-            *error = what;
+            *error = why;
         return std::filesystem::path();
     };
-    if (folder.empty())
-        return fail("there is no applications folder (set HOME or XDG_DATA_HOME)");
-    std::error_code ec;
-    std::filesystem::create_directories(folder, ec);
-    const auto path = folder / kFileName;
-    const auto aside = folder / (std::string(kFileName) + ".part");
-    {
-        std::ofstream out(aside, std::ios::trunc);
-        out << text(std::filesystem::absolute(program, ec), std::filesystem::absolute(home, ec));
-        if (!out)
-            return fail("cannot write " + aside.string());
+    if (folder.empty()) {
+        why = "there is no applications folder (set HOME or XDG_DATA_HOME)";
+        return fail();
     }
-    std::filesystem::rename(aside, path, ec);
-    if (ec)
-        return fail("cannot write " + path.string() + ": " + ec.message());
+    std::error_code ec;
+    const auto path = folder / kFileName;
+    if (!makeEntryFolder(folder, &why) ||
+        !writeEntryFile(path,
+                        text(std::filesystem::absolute(program, ec),
+                             std::filesystem::absolute(home, ec), schemes),
+                        &why))
+        return fail();
     // The desktop's choice of handler for the type; without xdg-mime the entry still
-    // declares it, and desktops that read entries directly find it.
+    // declares it, and desktops that read entries directly find it. The list it writes is
+    // as much the desktop's as the entry, so it is not left writable by others either.
     std::string name = kFileName;
-    std::string type = kSchemeType;
+    std::vector<std::string> types;
+    for (const auto& scheme : schemes)
+        types.push_back("x-scheme-handler/" + scheme);
     char verb[] = "default";
     char tool[] = "xdg-mime";
-    char* argv[] = {tool, verb, name.data(), type.data(), nullptr};
+    std::vector<char*> argv{tool, verb, name.data()};
+    for (auto& type : types)
+        argv.push_back(type.data());
+    argv.push_back(nullptr);
     pid_t child = 0;
-    if (makeDefault && posix_spawnp(&child, tool, nullptr, nullptr, argv, environ) == 0) {
+    const mode_t mask = ::umask(022);
+    ::umask(mask | 022);
+    const bool started =
+        makeDefault && posix_spawnp(&child, tool, nullptr, nullptr, argv.data(), environ) == 0;
+    ::umask(mask);
+    if (started) {
         int status = 0;
         while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
         }

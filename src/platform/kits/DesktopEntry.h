@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace kits {
 
@@ -14,21 +15,30 @@ class DesktopEntry {
     static constexpr const char* kFileName = "lirvane.desktop";
     static constexpr const char* kSchemeType = "x-scheme-handler/lirvane";
 
-    // The entry's text for `program` (an absolute path) on the sandbox `home`.
-    static std::string text(const std::filesystem::path& program,
-                            const std::filesystem::path& home);
-    // One argument of an Exec line, quoted and escaped as the desktop entry format asks.
+    // The entry's text for `program` (an absolute path) on the sandbox `home`, declaring the
+    // types x-scheme-handler/<scheme> of `schemes`.
+    static std::string text(const std::filesystem::path& program, const std::filesystem::path& home,
+                            const std::vector<std::string>& schemes = {"lirvane"});
+    // The schemes the program opens: "lirvane", and "fb<facebook.appID>" when an application
+    // is configured, which the browser opens at the end of a Facebook sign-in.
+    static std::vector<std::string> handledSchemes();
+    // One argument of an Exec line, escaped as the desktop entry format asks, and quoted only
+    // when it holds a character the format reserves: xdg-open without a desktop
+    // environment splits the line at spaces and keeps quotes as they are.
     static std::string execArgument(const std::string& argument);
+    static bool needsQuoting(const std::string& argument);
     // The applications folder of the user: $XDG_DATA_HOME/applications, else
     // ~/.local/share/applications; empty without either.
     static std::filesystem::path applicationsFolder();
-    // Writes the entry into `folder` (made when missing) and, with `makeDefault`, makes it
-    // the desktop's choice for the type when xdg-mime is there. The written file; empty with
-    // `error` set on failure.
+    // Writes the entry into `folder` (made when missing, 0755, and never left writable by
+    // others: whoever may write there may change what the desktop runs) as a 0644 file and, with
+    // `makeDefault`, makes it the desktop's choice for the type when xdg-mime is there. The written
+    // file; empty with `error` set on failure.
     static std::filesystem::path install(const std::filesystem::path& program,
                                          const std::filesystem::path& home,
                                          const std::filesystem::path& folder, bool makeDefault,
-                                         std::string* error);
+                                         std::string* error,
+                                         const std::vector<std::string>& schemes = {"lirvane"});
 };
 
 }  // namespace kits

@@ -1,10 +1,13 @@
 #include "platform/kits/DesktopEntry.h"
 
+#include <sys/stat.h>
+
 #include <fstream>
 #include <sstream>
 
 #include <gtest/gtest.h>
 
+#include "platform/foundation/Config.h"
 #include "support/TestFixture.h"
 
 namespace {
@@ -19,17 +22,51 @@ TEST_F(DesktopEntryTest, TheEntryDeclaresTheSchemeAndRunsTheProgramOnItsSandbox)
     EXPECT_EQ(text.rfind("[Desktop Entry]\n", 0), 0u);
     EXPECT_NE(text.find("\nType=Application\n"), std::string::npos);
     EXPECT_NE(text.find("\nMimeType=x-scheme-handler/lirvane;\n"), std::string::npos);
-    EXPECT_NE(text.find("\nExec=\"/opt/lirvane/lirvane\" --home \"/home/me/.local/share/lirvane\" "
+    EXPECT_NE(text.find("\nExec=/opt/lirvane/lirvane --home /home/me/.local/share/lirvane %u\n"),
+              std::string::npos)
+        << text;
+}
+
+// The browser ends a Facebook sign-in on "fb<appID>:", which the entry declares beside
+// lirvane: when an application is configured.
+TEST_F(DesktopEntryTest, TheFacebookCallbackSchemeIsDeclaredForAPlainApplicationIdentifier) {
+    const std::pair<const char*, std::vector<std::string>> cases[] = {
+        {"", {"lirvane"}},
+        {"lirvanelocal", {"lirvane", "fblirvanelocal"}},
+        {"1234567890", {"lirvane", "fb1234567890"}},
+        {"12;x-scheme-handler/http", {"lirvane"}},
+        {"a b", {"lirvane"}},
+    };
+    for (const auto& [appID, schemes] : cases) {
+        foundation::Config::shared().set("facebook.appID", std::string(appID));
+        EXPECT_EQ(DesktopEntry::handledSchemes(), schemes) << appID;
+    }
+    EXPECT_NE(DesktopEntry::text("/p", "/h", {"lirvane", "fbx"})
+                  .find("\nMimeType=x-scheme-handler/lirvane;x-scheme-handler/fbx;\n"),
+              std::string::npos);
+}
+
+TEST_F(DesktopEntryTest, APathWithASpaceIsQuotedAndOneWithoutIsNot) {
+    const std::string text =
+        DesktopEntry::text("/opt/my apps/lirvane", "/home/me/My Pictures/lirvane");
+    EXPECT_NE(text.find("\nExec=\"/opt/my apps/lirvane\" --home \"/home/me/My Pictures/lirvane\" "
                         "%u\n"),
               std::string::npos)
         << text;
 }
 
-TEST_F(DesktopEntryTest, ExecArgumentsAreQuotedAndEscaped) {
+TEST_F(DesktopEntryTest, ExecArgumentsAreQuotedOnlyForReservedCharactersAndEscaped) {
     const std::pair<const char*, const char*> cases[] = {
-        {"/plain/path", "\"/plain/path\""},
+        {"/plain/path", "/plain/path"},
+        {"/a-b_c.d+e,f@g=h:i/x", "/a-b_c.d+e,f@g=h:i/x"},
+        {"", "\"\""},
+        {"/tab\tx", "\"/tab\tx\""},
+        {"/semi;colon", "\"/semi;colon\""},
+        {"/~user/x", "\"/~user/x\""},
+        {"/star*", "\"/star*\""},
+        {"/single'quote", "\"/single'quote\""},
         {"/with space/x", "\"/with space/x\""},
-        {"/100%/x", "\"/100%%/x\""},
+        {"/100%/x", "/100%%/x"},
         {"/a\"b", "\"/a\\\\\"b\""},
         {"/$HOME/`id`", "\"/\\\\$HOME/\\\\`id\\\\`\""},
         {"/back\\slash", "\"/back\\\\\\\\slash\""},
@@ -41,15 +78,47 @@ TEST_F(DesktopEntryTest, ExecArgumentsAreQuotedAndEscaped) {
 TEST_F(DesktopEntryTest, InstallWritesTheEntryIntoTheApplicationsFolder) {
     const auto folder = sandbox() / "applications";
     std::string error;
+    const std::vector<std::string> schemes{"lirvane", "fblirvanelocal"};
     const auto path =
-        DesktopEntry::install("/opt/lirvane/lirvane", sandbox(), folder, false, &error);
+        DesktopEntry::install("/opt/lirvane/lirvane", sandbox(), folder, false, &error, schemes);
     ASSERT_EQ(path, folder / "lirvane.desktop") << error;
     std::ifstream in(path);
     std::stringstream written;
     written << in.rdbuf();
-    EXPECT_EQ(written.str(), DesktopEntry::text("/opt/lirvane/lirvane", sandbox()));
+    EXPECT_EQ(written.str(), DesktopEntry::text("/opt/lirvane/lirvane", sandbox(), schemes));
     EXPECT_TRUE(DesktopEntry::install("x", sandbox(), {}, false, &error).empty());
     EXPECT_FALSE(error.empty());
+}
+
+// Whoever may write the entry or its folder chooses what the desktop runs for every lirvane:
+// address, so neither is left writable by others, whatever the umask.
+TEST_F(DesktopEntryTest, TheEntryAndItsFoldersAreNotWritableByOthersUnderAnOpenUmask) {
+    const auto base = sandbox() / "data";
+    const auto folder = base / "share/applications";
+    std::filesystem::create_directories(sandbox() / "wide");
+    std::filesystem::permissions(sandbox() / "wide", std::filesystem::perms::all);
+    const mode_t mask = ::umask(0);
+    std::string error;
+    const auto fresh =
+        DesktopEntry::install("/opt/lirvane/lirvane", sandbox(), folder, false, &error);
+    // A folder an earlier run left open to everyone is narrowed.
+    const auto narrowed =
+        DesktopEntry::install("/opt/lirvane/lirvane", sandbox(), sandbox() / "wide", false, &error);
+    ::umask(mask);
+    ASSERT_FALSE(fresh.empty()) << error;
+    ASSERT_FALSE(narrowed.empty()) << error;
+    auto mode = [](const std::filesystem::path& path) {
+        struct stat info {};
+        EXPECT_EQ(::stat(path.c_str(), &info), 0) << path;
+        return info.st_mode & 07777;
+    };
+    EXPECT_EQ(mode(fresh), 0644u);
+    EXPECT_EQ(mode(narrowed), 0644u);
+    EXPECT_EQ(mode(folder), 0755u);
+    EXPECT_EQ(mode(folder.parent_path()), 0755u);
+    EXPECT_EQ(mode(base), 0755u);
+    EXPECT_EQ(mode(sandbox() / "wide"), 0755u);
+    EXPECT_FALSE(std::filesystem::exists(folder / "lirvane.desktop.part"));
 }
 
 }  // namespace

@@ -1,0 +1,307 @@
+#include "NetworkSignInPages.h"
+
+#include <deque>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+
+#include "Router.h"
+#include "ServiceError.h"
+#include "ServiceRequest.h"
+#include "ServiceWorld.h"
+#include "platform/foundation/Text.h"
+#include "platform/kits/RandomToken.h"
+#include "platform/net/FormURLEncoding.h"
+
+namespace localservice {
+namespace {
+
+constexpr std::size_t kLongestText = 512;
+// Facebook's tokens last about sixty days.
+constexpr long kFacebookTokenSeconds = 5184000;
+
+std::string limited(const ServiceRequest& request, const char* name) {
+    auto value = request.parameter(name).value_or("");
+    if (value.size() > kLongestText)
+        throw ServiceError(ServiceError::kBadRequest, std::string(name) + " is too long");
+    return value;
+}
+
+std::string escaped(const std::string& text) {
+    return foundation::text::xmlEscaped(text);
+}
+
+ServiceAnswer networkPage(const std::string& network, const std::string& title,
+                          const std::string& content, int status = 200) {
+    return ServiceAnswer::raw("<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>" +
+                                  escaped(network + ": " + title) + "</title></head><body><h2>" +
+                                  escaped(title) + "</h2>" + content + "<p><small>The " +
+                                  escaped(network) +
+                                  " of this machine's local world, not the real one.</small></p>"
+                                  "</body></html>",
+                              "text/html; charset=utf-8", status);
+}
+
+std::string link(const std::string& href, const std::string& text) {
+    return "<p><a href=\"" + escaped(href) + "\">" + escaped(text) + "</a></p>";
+}
+
+std::string query(const std::vector<std::pair<std::string, std::string>>& pairs) {
+    Json parameters = Json::object();
+    for (const auto& [name, value] : pairs)
+        parameters[name] = value;
+    return net::FormURLEncoding::queryStringFromParameters(parameters);
+}
+
+// A new identity of a network: its number and a name for it.
+std::pair<std::string, std::string> newIdentity(const std::string& prefix) {
+    std::string digits;
+    for (char c : kits::RandomToken::hex(8)) {
+        digits += static_cast<char>('0' + (c >= 'a' ? c - 'a' + 10 : c - '0') % 10);
+        if (digits.size() == 1 && digits[0] == '0')
+            digits[0] = '1';
+    }
+    return {digits, prefix + digits.substr(digits.size() - 6)};
+}
+
+void openSession(ServiceWorld& world, const std::string& network, const std::string& token,
+                 const std::string& secret, const std::string& identity, const std::string& name) {
+    world.db().run(
+        "INSERT OR REPLACE INTO network_sessions(network, token, secret, identity, name) "
+        "VALUES(?, ?, ?, ?, ?)",
+        {network, token, secret, identity, name});
+}
+
+// The value of one parameter of an OAuth 1.0a "Authorization" header, unescaped.
+std::optional<std::string> oauthParameter(const std::string& header, const std::string& name) {
+    const std::string key = name + "=\"";
+    std::size_t at = 0;
+    while ((at = header.find(key, at)) != std::string::npos) {
+        const char before = at == 0 ? ' ' : header[at - 1];
+        if (before == ' ' || before == ',') {
+            const auto start = at + key.size();
+            const auto end = header.find('"', start);
+            if (end == std::string::npos)
+                return std::nullopt;
+            return net::FormURLEncoding::percentUnescape(header.substr(start, end - start));
+        }
+        at += key.size();
+    }
+    return std::nullopt;
+}
+
+std::string formAnswerOf(const std::vector<std::pair<std::string, std::string>>& pairs) {
+    return query(pairs);
+}
+
+// The Facebook callback the dialog may send the browser back to: the application's own
+// "fb<client_id>://authorize…", nowhere else.
+bool isFacebookCallback(const std::string& clientID, const std::string& redirect) {
+    if (clientID.empty() || clientID.size() > 64)
+        return false;
+    for (char c : clientID) {
+        if (!std::isalnum(static_cast<unsigned char>(c)))
+            return false;
+    }
+    return redirect.rfind("fb" + clientID + "://authorize", 0) == 0;
+}
+
+// A Twitter sign-in under way: the request token's secret, where the person goes back, and
+// once they agreed, the verifier and the member's session.
+struct TwitterRequest {
+    std::string secret;
+    std::string callback;
+    std::string verifier;
+    std::string identity;
+    std::string name;
+    std::string token;
+    std::string tokenSecret;
+};
+
+class TwitterRequests {
+  public:
+    std::string add(TwitterRequest request) {
+        std::lock_guard lock(mutex_);
+        const std::string token = kits::RandomToken::hex();
+        requests_[token] = std::move(request);
+        order_.push_back(token);
+        while (order_.size() > static_cast<std::size_t>(NetworkSignInPages::kMaximumWaiting)) {
+            requests_.erase(order_.front());
+            order_.pop_front();
+        }
+        return token;
+    }
+    std::optional<TwitterRequest> find(const std::string& token) {
+        std::lock_guard lock(mutex_);
+        auto it = requests_.find(token);
+        return it == requests_.end() ? std::nullopt : std::optional(it->second);
+    }
+    void update(const std::string& token, const TwitterRequest& request) {
+        std::lock_guard lock(mutex_);
+        if (auto it = requests_.find(token); it != requests_.end())
+            it->second = request;
+    }
+    // Takes the request whose verifier matches, once.
+    std::optional<TwitterRequest> take(const std::string& token, const std::string& verifier) {
+        std::lock_guard lock(mutex_);
+        auto it = requests_.find(token);
+        if (it == requests_.end() || it->second.verifier.empty() || it->second.verifier != verifier)
+            return std::nullopt;
+        auto request = std::move(it->second);
+        requests_.erase(it);
+        std::erase(order_, token);
+        return request;
+    }
+
+  private:
+    std::mutex mutex_;
+    std::map<std::string, TwitterRequest> requests_;
+    std::deque<std::string> order_;
+};
+
+std::string withQuery(const std::string& url, const std::string& pairs) {
+    return url + (url.find('?') == std::string::npos ? "?" : "&") + pairs;
+}
+
+// What a Facebook login dialog was asked: the application, where to send the browser back,
+// and the state that ties the answer to the request.
+struct FacebookDialog {
+    std::string client;
+    std::string redirect;
+    std::string state;
+};
+
+std::optional<FacebookDialog> facebookDialogOf(const ServiceRequest& request) {
+    FacebookDialog dialog{limited(request, "client_id"), limited(request, "redirect_uri"),
+                          limited(request, "state")};
+    if (!isFacebookCallback(dialog.client, dialog.redirect))
+        return std::nullopt;
+    return dialog;
+}
+
+ServiceAnswer refusedDialogPage() {
+    return networkPage("Facebook", "Sign-in refused",
+                       "<p>The application asking is not the one it says it is.</p>", 400);
+}
+
+void installFacebook(Router& router, ServiceWorld& world) {
+    router.add("GET", "/facebook/dialog/oauth", Access::None, [](ServiceRequest& request) {
+        const auto dialog = facebookDialogOf(request);
+        if (!dialog)
+            return refusedDialogPage();
+        const auto agree =
+            "/facebook/dialog/oauth/allow?" + query({{"client_id", dialog->client},
+                                                     {"redirect_uri", dialog->redirect},
+                                                     {"state", dialog->state}});
+        const auto refuse = dialog->redirect + "#" +
+                            query({{"error", "access_denied"},
+                                   {"error_reason", "user_denied"},
+                                   {"state", dialog->state}});
+        return networkPage("Facebook", "Sign in to Lirvane with Facebook",
+                           "<p>Lirvane will receive your public profile.</p>" +
+                               link(agree, "Continue as a new Facebook member") +
+                               link(refuse, "Cancel"));
+    });
+    router.add("GET", "/facebook/dialog/oauth/allow", Access::None,
+               [&world](ServiceRequest& request) {
+                   const auto dialog = facebookDialogOf(request);
+                   if (!dialog)
+                       return refusedDialogPage();
+                   const auto [identity, name] = newIdentity("Facebook member ");
+                   const std::string token = kits::RandomToken::hex(24);
+                   openSession(world, "facebook", token, "", identity, name);
+                   return ServiceAnswer::redirect(
+                       dialog->redirect + "#" +
+                       query({{"access_token", token},
+                              {"expires_in", std::to_string(kFacebookTokenSeconds)},
+                              {"state", dialog->state}}));
+               });
+}
+
+ServiceAnswer expiredSignInPage() {
+    return networkPage("Twitter", "This sign-in has expired",
+                       "<p>Go back to the application and start again.</p>", 404);
+}
+
+void installTwitter(Router& router, ServiceWorld& world) {
+    auto requests = std::make_shared<TwitterRequests>();
+    router.add("POST", "/twitter/oauth/request_token", Access::None,
+               [requests](ServiceRequest& request) {
+                   const std::string header = request.header("authorization").value_or("");
+                   const auto callback = oauthParameter(header, "oauth_callback");
+                   const auto consumer = oauthParameter(header, "oauth_consumer_key");
+                   if (!callback || callback->empty() || callback->size() > kLongestText ||
+                       !consumer || consumer->empty())
+                       return ServiceAnswer::raw("Failed to validate oauth signature and token",
+                                                 "text/plain", 401);
+                   TwitterRequest waiting;
+                   waiting.secret = kits::RandomToken::hex();
+                   waiting.callback = *callback;
+                   const std::string secret = waiting.secret;
+                   const std::string token = requests->add(std::move(waiting));
+                   return ServiceAnswer::raw(formAnswerOf({{"oauth_token", token},
+                                                           {"oauth_token_secret", secret},
+                                                           {"oauth_callback_confirmed", "true"}}),
+                                             "application/x-www-form-urlencoded");
+               });
+    auto authorizePage = [requests](ServiceRequest& request) {
+        const std::string token = limited(request, "oauth_token");
+        const auto waiting = requests->find(token);
+        if (!waiting)
+            return expiredSignInPage();
+        return networkPage(
+            "Twitter", "Authorize Lirvane to use your account?",
+            link("/twitter/oauth/allow?" + query({{"oauth_token", token}}),
+                 "Authorize app as a new Twitter member") +
+                link(withQuery(waiting->callback, query({{"denied", token}})), "Cancel"));
+    };
+    router.add("GET", "/twitter/oauth/authenticate", Access::None, authorizePage);
+    router.add("GET", "/twitter/oauth/authorize", Access::None, authorizePage);
+    router.add(
+        "GET", "/twitter/oauth/allow", Access::None, [requests, &world](ServiceRequest& request) {
+            const std::string token = limited(request, "oauth_token");
+            auto waiting = requests->find(token);
+            if (!waiting)
+                return expiredSignInPage();
+            if (waiting->verifier.empty()) {
+                auto [identity, name] = newIdentity("tw");
+                waiting->identity = identity;
+                waiting->name = name;
+                waiting->verifier = kits::RandomToken::hex(8);
+                waiting->token = identity + "-" + kits::RandomToken::hex();
+                waiting->tokenSecret = kits::RandomToken::hex();
+                openSession(world, "twitter", waiting->token, waiting->tokenSecret,
+                            waiting->identity, waiting->name);
+                requests->update(token, *waiting);
+            }
+            return ServiceAnswer::redirect(
+                withQuery(waiting->callback,
+                          query({{"oauth_token", token}, {"oauth_verifier", waiting->verifier}})));
+        });
+    router.add(
+        "POST", "/twitter/oauth/access_token", Access::None, [requests](ServiceRequest& request) {
+            const std::string header = request.header("authorization").value_or("");
+            const std::string token = oauthParameter(header, "oauth_token").value_or("");
+            const std::string verifier = oauthParameter(header, "oauth_verifier")
+                                             .value_or(limited(request, "oauth_verifier"));
+            const auto granted = requests->take(token, verifier);
+            if (!granted)
+                return ServiceAnswer::raw("Invalid request token.", "text/plain", 401);
+            return ServiceAnswer::raw(formAnswerOf({{"oauth_token", granted->token},
+                                                    {"oauth_token_secret", granted->tokenSecret},
+                                                    {"user_id", granted->identity},
+                                                    {"screen_name", granted->name}}),
+                                      "application/x-www-form-urlencoded");
+        });
+}
+
+}  // namespace
+
+void NetworkSignInPages::install(Router& router, ServiceWorld& world) {
+    installFacebook(router, world);
+    installTwitter(router, world);
+}
+
+}  // namespace localservice

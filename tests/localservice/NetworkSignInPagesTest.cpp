@@ -1,0 +1,183 @@
+// The stand-in networks' sign-in pages, followed link by link as a browser would.
+
+#include <gtest/gtest.h>
+
+#include "LocalServiceTestSupport.h"
+#include "NetworkSignInPages.h"
+#include "platform/net/FormURLEncoding.h"
+#include "support/TestFixture.h"
+
+namespace {
+
+using localservicetest::Answer;
+using localservicetest::Harness;
+
+// The href of the link whose text is `text` on a page, unescaped as a browser reads it.
+std::string linkTo(const std::string& html, const std::string& text) {
+    const auto end = html.find("\">" + text + "</a>");
+    if (end == std::string::npos)
+        return "";
+    const auto start = html.rfind("href=\"", end);
+    if (start == std::string::npos)
+        return "";
+    std::string href = html.substr(start + 6, end - start - 6);
+    std::string out;
+    for (std::size_t i = 0; i < href.size(); ++i) {
+        if (href.compare(i, 5, "&amp;") == 0) {
+            out += '&';
+            i += 4;
+        } else {
+            out += href[i];
+        }
+    }
+    return out;
+}
+
+std::map<std::string, std::string> fieldsOf(const std::string& text) {
+    std::map<std::string, std::string> fields;
+    for (auto& [name, value] : net::FormURLEncoding::parseQueryString(text))
+        fields[name] = value;
+    return fields;
+}
+
+class NetworkSignInPagesTest : public testsupport::Fixture {
+  protected:
+    void SetUp() override {
+        Fixture::SetUp();
+        world = std::make_unique<Harness>(sandbox() / "world");
+    }
+    void TearDown() override {
+        world.reset();
+        Fixture::TearDown();
+    }
+    std::string sessions(const std::string& network) {
+        return std::to_string(
+            world->service->world()
+                .db()
+                .integer("SELECT COUNT(*) FROM network_sessions WHERE network = ?", {network})
+                .value_or(-1));
+    }
+    // The page's first request of a Twitter sign-in, as the application's client signs it.
+    Answer requestToken(const std::string& callback) {
+        return world->post("/twitter/oauth/request_token", Json::object(),
+                           {{"Authorization", "OAuth oauth_callback=\"" +
+                                                  net::FormURLEncoding::percentEscape(callback) +
+                                                  "\", oauth_consumer_key=\"lirvane-local\", "
+                                                  "oauth_nonce=\"1\", oauth_version=\"1.0\""}});
+    }
+    std::unique_ptr<Harness> world;
+};
+
+TEST_F(NetworkSignInPagesTest, TheFacebookDialogLeadsBackToTheApplicationWithAToken) {
+    const std::string dialog =
+        "/facebook/dialog/oauth?client_id=lirvanelocal&redirect_uri=fblirvanelocal%3A%2F%2F"
+        "authorize%2F&state=s1&response_type=token&display=touch";
+    Answer page = world->get(dialog);
+    ASSERT_EQ(page.status, 200) << page.body;
+    EXPECT_EQ(page.contentType, "text/html; charset=utf-8");
+    EXPECT_EQ(linkTo(page.body, "Cancel"),
+              "fblirvanelocal://authorize/#error=access_denied&error_reason=user_denied&state=s1");
+    const std::string agree = linkTo(page.body, "Continue as a new Facebook member");
+    ASSERT_EQ(agree.rfind("/facebook/dialog/oauth/allow?", 0), 0u) << page.body;
+    EXPECT_EQ(sessions("facebook"), "0") << "looking at the page opens no session";
+
+    Answer back = world->get(agree);
+    ASSERT_EQ(back.status, 303) << back.body;
+    const std::string prefix = "fblirvanelocal://authorize/#";
+    ASSERT_EQ(back.location.rfind(prefix, 0), 0u) << back.location;
+    auto fields = fieldsOf(back.location.substr(prefix.size()));
+    EXPECT_EQ(fields["state"], "s1");
+    EXPECT_EQ(fields["expires_in"], "5184000");
+    ASSERT_FALSE(fields["access_token"].empty());
+
+    Answer me = world->get("/facebook/me?access_token=" + fields["access_token"]);
+    ASSERT_EQ(me.status, 200) << me.body;
+    EXPECT_FALSE(foundation::json::string(me.json, "id").empty());
+    EXPECT_EQ(foundation::json::string(me.json, "name").rfind("Facebook member ", 0), 0u);
+}
+
+// The dialog sends the browser back only to the application that asked.
+TEST_F(NetworkSignInPagesTest, TheFacebookDialogRefusesAnotherCallback) {
+    const char* refused[][2] = {
+        {"lirvanelocal", "https://elsewhere.example/"},
+        {"lirvanelocal", "fbother://authorize/"},
+        {"lirvanelocal", "fblirvanelocal://dialog/"},
+        {"lirvanelocal", ""},
+        {"", "fb://authorize/"},
+        {"a b", "fba b://authorize/"},
+    };
+    for (const auto& [client, redirect] : refused) {
+        const std::string parameters =
+            "?client_id=" + net::FormURLEncoding::percentEscape(client) +
+            "&redirect_uri=" + net::FormURLEncoding::percentEscape(redirect) + "&state=s";
+        EXPECT_EQ(world->get("/facebook/dialog/oauth" + parameters).status, 400) << redirect;
+        Answer allow = world->get("/facebook/dialog/oauth/allow" + parameters);
+        EXPECT_EQ(allow.status, 400) << redirect;
+        EXPECT_TRUE(allow.location.empty()) << redirect;
+    }
+    EXPECT_EQ(sessions("facebook"), "0");
+}
+
+TEST_F(NetworkSignInPagesTest, TheTwitterPagesLeadFromARequestTokenToTheMembersToken) {
+    Answer requested = requestToken("http://127.0.0.1:9/twitteroauth");
+    ASSERT_EQ(requested.status, 200) << requested.body;
+    auto request = fieldsOf(requested.body);
+    ASSERT_FALSE(request["oauth_token"].empty());
+    EXPECT_FALSE(request["oauth_token_secret"].empty());
+    EXPECT_EQ(request["oauth_callback_confirmed"], "true");
+
+    for (const char* path : {"/twitter/oauth/authenticate", "/twitter/oauth/authorize"}) {
+        Answer page = world->get(std::string(path) + "?oauth_token=" + request["oauth_token"] +
+                                 "&force_login=true");
+        ASSERT_EQ(page.status, 200) << path;
+        EXPECT_EQ(linkTo(page.body, "Cancel"),
+                  "http://127.0.0.1:9/twitteroauth?denied=" + request["oauth_token"]);
+    }
+    Answer page = world->get("/twitter/oauth/authenticate?oauth_token=" + request["oauth_token"]);
+    Answer back = world->get(linkTo(page.body, "Authorize app as a new Twitter member"));
+    ASSERT_EQ(back.status, 303) << back.body;
+    const std::string prefix = "http://127.0.0.1:9/twitteroauth?";
+    ASSERT_EQ(back.location.rfind(prefix, 0), 0u) << back.location;
+    auto callback = fieldsOf(back.location.substr(prefix.size()));
+    EXPECT_EQ(callback["oauth_token"], request["oauth_token"]);
+    ASSERT_FALSE(callback["oauth_verifier"].empty());
+
+    auto exchange = [&](const std::string& verifier) {
+        return world->post("/twitter/oauth/access_token", Json::object(),
+                           {{"Authorization", "OAuth oauth_token=\"" + request["oauth_token"] +
+                                                  "\", oauth_verifier=\"" + verifier + "\""}});
+    };
+    EXPECT_EQ(exchange("not-it").status, 401);
+    EXPECT_EQ(exchange("").status, 401);
+    Answer exchanged = exchange(callback["oauth_verifier"]);
+    ASSERT_EQ(exchanged.status, 200) << exchanged.body;
+    auto member = fieldsOf(exchanged.body);
+    EXPECT_FALSE(member["oauth_token_secret"].empty());
+    EXPECT_FALSE(member["user_id"].empty());
+    EXPECT_EQ(member["screen_name"].rfind("tw", 0), 0u);
+    EXPECT_EQ(exchange(callback["oauth_verifier"]).status, 401) << "a verifier is good once";
+
+    Answer verified =
+        world->get("/twitter/account/verify_credentials.json",
+                   {{"Authorization", "OAuth oauth_token=\"" + member["oauth_token"] + "\""}});
+    ASSERT_EQ(verified.status, 200) << verified.body;
+    EXPECT_EQ(foundation::json::string(verified.json, "id_str"), member["user_id"]);
+}
+
+TEST_F(NetworkSignInPagesTest, TwitterRefusesARequestWithoutCallbackAndForgetsTheOldestWaiting) {
+    EXPECT_EQ(world->post("/twitter/oauth/request_token", Json::object()).status, 401);
+    EXPECT_EQ(requestToken("").status, 401);
+    EXPECT_EQ(world->get("/twitter/oauth/authenticate?oauth_token=unknown").status, 404);
+    EXPECT_EQ(world->get("/twitter/oauth/allow?oauth_token=unknown").status, 404);
+
+    const auto first = fieldsOf(requestToken("http://127.0.0.1:9/cb").body)["oauth_token"];
+    for (int i = 1; i < localservice::NetworkSignInPages::kMaximumWaiting; ++i)
+        ASSERT_EQ(requestToken("http://127.0.0.1:9/cb").status, 200);
+    EXPECT_EQ(world->get("/twitter/oauth/authenticate?oauth_token=" + first).status, 200)
+        << "the cap itself is kept";
+    ASSERT_EQ(requestToken("http://127.0.0.1:9/cb").status, 200);
+    EXPECT_EQ(world->get("/twitter/oauth/authenticate?oauth_token=" + first).status, 404);
+    EXPECT_EQ(sessions("twitter"), "0");
+}
+
+}  // namespace
