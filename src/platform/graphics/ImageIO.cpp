@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <csetjmp>
+#include <cstddef>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include <jerror.h>
@@ -150,7 +152,49 @@ void pngError(png_structp png, png_const_charp) {
     png_longjmp(png, 1);
 }
 
+// What the general decoder may hold at once besides the picture: its own state, the inflater's
+// window and a few rows of the widest pixel it handles. A header or a chunk that claims more
+// (a text chunk of 2 GB in a file of 53 bytes) is refused at its allocation, and libpng skips the
+// chunk or gives up on the picture, whichever it would do out of memory.
+constexpr std::size_t kPngFixedBytes = std::size_t(256) << 10;
+constexpr std::size_t kPngBytesPerColumn = 32;
+
+struct PngMemory {
+    std::size_t limit = 0;
+    std::size_t live = 0;
+    std::size_t peak = 0;
+};
+
+thread_local std::size_t lastPngPeak = 0;
+
+// Each block carries its size ahead of it, so that what is freed is counted off.
+constexpr std::size_t kPngBlockHeader = alignof(std::max_align_t);
+
+png_voidp pngAllocate(png_structp png, png_alloc_size_t size) {
+    auto* memory = static_cast<PngMemory*>(png_get_mem_ptr(png));
+    if (size > memory->limit - memory->live)
+        return nullptr;
+    auto* block = static_cast<std::uint8_t*>(std::malloc(size + kPngBlockHeader));
+    if (!block)
+        return nullptr;
+    std::memcpy(block, &size, sizeof size);
+    memory->live += size;
+    memory->peak = std::max(memory->peak, memory->live);
+    return block + kPngBlockHeader;
+}
+
+void pngFree(png_structp png, png_voidp pointer) {
+    if (!pointer)
+        return;
+    auto* block = static_cast<std::uint8_t*>(pointer) - kPngBlockHeader;
+    std::size_t size = 0;
+    std::memcpy(&size, block, sizeof size);
+    static_cast<PngMemory*>(png_get_mem_ptr(png))->live -= size;
+    std::free(block);
+}
+
 std::optional<Image> decodePNG(std::span<const std::uint8_t> bytes, std::uint64_t maximumPixels) {
+    lastPngPeak = 0;
     Image plain;
     switch (plainpng::decode(bytes, maximumPixels, plain)) {
         case plainpng::Result::Decoded:
@@ -160,8 +204,15 @@ std::optional<Image> decodePNG(std::span<const std::uint8_t> bytes, std::uint64_
         case plainpng::Result::NotPlain:
             break;
     }
-    png_structp png =
-        png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, pngError, pngSilentWarning);
+    // The width the header declares sets the rows' share; a header the decoder then refuses
+    // costs no more than its fixed part.
+    const auto declared = imagePixelSize(bytes);
+    PngMemory memory;
+    memory.limit = kPngFixedBytes;
+    if (declared && std::uint64_t(declared->width) <= maximumPixels)
+        memory.limit += kPngBytesPerColumn * std::size_t(declared->width);
+    png_structp png = png_create_read_struct_2(PNG_LIBPNG_VER_STRING, nullptr, pngError,
+                                               pngSilentWarning, &memory, pngAllocate, pngFree);
     if (!png)
         return std::nullopt;
     png_infop info = png_create_info_struct(png);
@@ -169,6 +220,12 @@ std::optional<Image> decodePNG(std::span<const std::uint8_t> bytes, std::uint64_
         png_destroy_read_struct(&png, nullptr, nullptr);
         return std::nullopt;
     }
+    // Only the chunks that make the pixels are read; the others (text, profiles, palettes of
+    // suggestions) are skipped unread, as the fast path skips them.
+    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
+    png_set_user_limits(png, plainpng::kMaximumSide, plainpng::kMaximumSide);
+    png_set_chunk_cache_max(png, plainpng::kMaximumChunks);
+    png_set_chunk_malloc_max(png, memory.limit);
     PngReader reader{bytes};
     struct State {
         Image image;
@@ -176,6 +233,7 @@ std::optional<Image> decodePNG(std::span<const std::uint8_t> bytes, std::uint64_
     } state;
     if (setjmp(png_jmpbuf(png))) {
         png_destroy_read_struct(&png, &info, nullptr);
+        lastPngPeak = memory.peak;
         return std::nullopt;
     }
     png_set_read_fn(png, &reader, pngRead);
@@ -184,6 +242,7 @@ std::optional<Image> decodePNG(std::span<const std::uint8_t> bytes, std::uint64_
     const std::uint64_t height = png_get_image_height(png, info);
     if (!acceptableSize(width, height, maximumPixels)) {
         png_destroy_read_struct(&png, &info, nullptr);
+        lastPngPeak = memory.peak;
         return std::nullopt;
     }
     png_set_expand(png);
@@ -200,6 +259,7 @@ std::optional<Image> decodePNG(std::span<const std::uint8_t> bytes, std::uint64_
     png_read_image(png, state.rows.data());
     png_read_end(png, nullptr);
     png_destroy_read_struct(&png, &info, nullptr);
+    lastPngPeak = memory.peak;
     return std::move(state.image);
 }
 
@@ -295,6 +355,10 @@ std::optional<PixelSize> imagePixelSize(std::span<const std::uint8_t> bytes) {
         default:
             return std::nullopt;
     }
+}
+
+std::size_t lastPngDecoderPeakBytes() {
+    return lastPngPeak;
 }
 
 std::optional<Image> decodeImageFile(const std::filesystem::path& path,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -32,6 +33,10 @@ struct PixelSize {
     int width = 0;
     int height = 0;
 };
+// The most memory the general PNG decoder held at once, besides the picture, in this thread's
+// last PNG decode (0 when the fast path read it): what a header or a chunk made it claim.
+std::size_t lastPngDecoderPeakBytes();
+
 std::optional<PixelSize> imagePixelSize(std::span<const std::uint8_t> bytes);
 
 // Decoded at about 1/`reduction` of its size in each direction (2, 4 or 8; anything else

@@ -20,10 +20,6 @@ namespace {
 
 // The signature's length (detectFormat knows its bytes).
 constexpr std::size_t kSignatureLength = 8;
-// The general decoder's own limits on a side.
-constexpr std::uint32_t kMaximumSide = 1000000;
-// And on the number of chunks it keeps track of.
-constexpr int kMaximumChunks = 1000;
 
 std::uint32_t bigEndian(const std::uint8_t* bytes) {
     return (std::uint32_t(bytes[0]) << 24) | (std::uint32_t(bytes[1]) << 16) |

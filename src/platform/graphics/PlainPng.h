@@ -7,6 +7,11 @@
 
 namespace graphics::plainpng {
 
+// The limits the general decoder keeps too: on a side, and on the chunks it keeps track of
+// besides the image data.
+inline constexpr std::uint32_t kMaximumSide = 1000000;
+inline constexpr int kMaximumChunks = 1000;
+
 enum class Result {
     Decoded,
     // Larger than the caller's limit of pixels: nothing was decoded.

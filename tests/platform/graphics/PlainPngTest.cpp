@@ -81,8 +81,10 @@ Bytes encode(const Picture& picture) {
     Bytes header;
     appendBig(header, std::uint32_t(picture.width));
     appendBig(header, std::uint32_t(picture.height));
-    header.insert(header.end(), {8, std::uint8_t(picture.channels == 4 ? 6 : 2), 0, 0,
-                                 std::uint8_t(picture.interlace)});
+    // Gray, gray with alpha, RGB, RGBA.
+    const std::uint8_t colourOf[] = {0, 0, 4, 2, 6};
+    header.insert(header.end(),
+                  {8, colourOf[picture.channels], 0, 0, std::uint8_t(picture.interlace)});
     appendChunk(out, "IHDR", header);
     out.insert(out.end(), picture.extraBefore.begin(), picture.extraBefore.end());
     if (picture.damageAncillary)
@@ -316,4 +318,59 @@ TEST(PlainPngTest, TheApplicationsPicturesDecodeAsTheGeneralDecoderReadsThem) {
     }
     // They are of the plain kind: the fast path is the one they take.
     EXPECT_GT(plain, 0);
+}
+
+// A chunk may claim far more than the file holds, or inflate to far more than it is: the
+// general decoder reads none of what it does not need, so a picture costs it a fixed part and
+// a few rows whatever its chunks claim (it took the 2 GB a text chunk claimed, once).
+TEST(PlainPngTest, WhatAChunkClaimsCostsTheGeneralDecoderNothing) {
+    const std::size_t fixedPart = std::size_t(256) << 10;
+    Bytes header = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+    Bytes ihdr;
+    appendBig(ihdr, 8);
+    appendBig(ihdr, 8);
+    ihdr.insert(ihdr.end(), {8, 6, 0, 0, 0});
+    appendChunk(header, "IHDR", ihdr);
+    // A text of 64 MB of one letter, compressed into a chunk of about 64 KB.
+    Bytes letters(std::size_t(64) << 20, 'a');
+    uLongf size = compressBound(uLong(letters.size()));
+    Bytes packed(size);
+    compress2(packed.data(), &size, letters.data(), uLong(letters.size()), 9);
+    packed.resize(size);
+    Bytes bomb = {'k', 0, 0};
+    bomb.insert(bomb.end(), packed.begin(), packed.end());
+    Bytes profile = {'p', 0, 0};
+    profile.insert(profile.end(), packed.begin(), packed.end());
+    struct Case {
+        const char* type;
+        Bytes data;
+        bool whole;  // the chunk holds what it claims, and the picture follows
+    };
+    const Case cases[] = {
+        {"tEXt", Bytes{'C', 'o', 'm', 'm', 'e', 'n', 't', 0, 'a', 'b', 'c', 'd'}, false},
+        {"zTXt", Bytes{'k', 0, 0, 0x78, 0x9c}, false},
+        {"iTXt", Bytes{'k', 0, 1, 0, 0, 0, 0x78, 0x9c}, false},
+        {"zTXt", bomb, true},
+        {"iCCP", profile, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.type) + (c.whole ? " whole" : " claiming 2 GB"));
+        // Gray with alpha, which the fast path leaves to the general decoder.
+        Picture picture = samplePicture(2, 0);
+        Bytes bytes;
+        if (c.whole) {
+            appendChunk(picture.extraBefore, c.type, c.data);
+            bytes = encode(picture);
+        } else {
+            bytes = header;
+            appendBig(bytes, 0x7fff0000);
+            bytes.insert(bytes.end(), c.type, c.type + 4);
+            bytes.insert(bytes.end(), c.data.begin(), c.data.end());
+        }
+        const auto decoded = decodeImage(bytes);
+        EXPECT_LE(lastPngDecoderPeakBytes(), fixedPart + 32 * 8);
+        EXPECT_GT(lastPngDecoderPeakBytes(), 0u);
+        // A chunk the picture does not need is skipped; one that runs past the end is not.
+        EXPECT_EQ(decoded.has_value(), c.whole);
+    }
 }
