@@ -3,6 +3,7 @@
 #include "platform/graphics/ImageIO.h"
 #include "platform/graphics/PixelBuffer.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
@@ -86,11 +87,6 @@ __m128i loadPixel(const std::uint8_t* at, std::size_t bpp) {
     return _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(value)), _mm_setzero_si128());
 }
 
-void storePixel(std::uint8_t* at, __m128i pixel, std::size_t bpp) {
-    const std::uint32_t value = std::uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(pixel, pixel)));
-    std::memcpy(at, &value, bpp);
-}
-
 __m128i absolute(__m128i value) {
     return _mm_max_epi16(value, _mm_sub_epi16(_mm_setzero_si128(), value));
 }
@@ -101,20 +97,27 @@ __m128i choose(__m128i mask, __m128i yes, __m128i no) {
 
 // The filters that predict from the pixel to the left, a pixel at a time with its samples side
 // by side: a byte at a time they are a chain of dependent steps, and Paeth's choice a branch
-// the processor cannot guess.
-template <std::size_t Bpp>
-void unfilterLeft(std::uint8_t filter, const std::uint8_t* in, std::uint8_t* out,
-                  const std::uint8_t* above, std::size_t length) {
+// the processor cannot guess. `In` samples a pixel are read, `Out` written (an RGB row is undone
+// straight into RGBA, its alpha opaque); `above` is the row above as written. Each pixel is read
+// before it is written, so `out` may lie a little before `in` in the same buffer.
+template <int Filter, std::size_t In, std::size_t Out>
+void unfilterPixels(const std::uint8_t* in, std::uint8_t* out, const std::uint8_t* above,
+                    std::size_t width) {
     const __m128i mask = _mm_set1_epi16(0xFF);
+    // An RGB pixel is loaded with the first sample of the next one (the caller leaves a byte
+    // after the last): the fourth lane is noise, which each step keeps to its lane.
+    const __m128i opaque = _mm_set1_epi32(In == 3 ? int(0xFF000000u) : 0);
     __m128i left = _mm_setzero_si128(), upperLeft = _mm_setzero_si128();
-    for (std::size_t i = 0; i < length; i += Bpp) {
-        const __m128i raw = loadPixel(in + i, Bpp);
-        __m128i predicted;
-        if (filter == 1) {
+    for (std::size_t x = 0; x < width; ++x) {
+        const __m128i raw = loadPixel(in + x * In, 4);
+        __m128i predicted = _mm_setzero_si128();
+        if constexpr (Filter == 1) {
             predicted = left;
-        } else {
-            const __m128i up = loadPixel(above + i, Bpp);
-            if (filter == 3) {
+        } else if constexpr (Filter >= 2) {
+            const __m128i up = loadPixel(above + x * Out, 4);
+            if constexpr (Filter == 2) {
+                predicted = up;
+            } else if constexpr (Filter == 3) {
                 predicted = _mm_srli_epi16(_mm_add_epi16(left, up), 1);
             } else {
                 const __m128i toLeft = _mm_sub_epi16(up, upperLeft);
@@ -129,8 +132,25 @@ void unfilterLeft(std::uint8_t filter, const std::uint8_t* in, std::uint8_t* out
             upperLeft = up;
         }
         left = _mm_and_si128(_mm_add_epi16(raw, predicted), mask);
-        storePixel(out + i, left, Bpp);
+        const std::uint32_t value =
+            std::uint32_t(_mm_cvtsi128_si32(_mm_or_si128(_mm_packus_epi16(left, left), opaque)));
+        std::memcpy(out + x * Out, &value, 4);
     }
+}
+
+// The filter from above, sixteen samples at a time: each block is read before it is written, so
+// `out` may lie before `in` in the same buffer (where a compiler's own vectors would not go).
+void unfilterUp(const std::uint8_t* in, std::uint8_t* out, const std::uint8_t* above,
+                std::size_t length) {
+    std::size_t i = 0;
+    for (; i + 16 <= length; i += 16) {
+        const __m128i sum =
+            _mm_add_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i)),
+                         _mm_loadu_si128(reinterpret_cast<const __m128i*>(above + i)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), sum);
+    }
+    for (; i < length; ++i)
+        out[i] = std::uint8_t(in[i] + above[i]);
 }
 #endif
 
@@ -142,45 +162,66 @@ std::uint8_t paeth(int a, int b, int c) {
     return std::uint8_t(pb <= pc ? b : c);
 }
 
-// Undoes a row's filter: `in` is the filtered row, `out` receives it, `above` is the row above
-// as undone (zeros for the first). False for a filter type that does not exist.
-template <std::size_t Bpp>
-bool unfilter(std::uint8_t filter, const std::uint8_t* in, std::uint8_t* out,
-              const std::uint8_t* above, std::size_t length) {
-#if defined(__SSE2__)
-    if (filter == 1 || filter == 3 || filter == 4) {
-        unfilterLeft<Bpp>(filter, in, out, above, length);
-        return true;
+// The same a sample at a time, where there are no vectors.
+template <std::size_t In, std::size_t Out>
+void unfilterSamples(std::uint8_t filter, const std::uint8_t* in, std::uint8_t* out,
+                     const std::uint8_t* above, std::size_t width) {
+    for (std::size_t x = 0; x < width; ++x) {
+        std::uint8_t pixel[4] = {0, 0, 0, 0xFF};
+        for (std::size_t c = 0; c < In; ++c) {
+            const int a = x > 0 ? out[(x - 1) * Out + c] : 0;
+            const int b = above[x * Out + c];
+            const int upperLeft = x > 0 ? above[(x - 1) * Out + c] : 0;
+            const int predicted = filter == 0   ? 0
+                                  : filter == 1 ? a
+                                  : filter == 2 ? b
+                                  : filter == 3 ? (a + b) >> 1
+                                                : paeth(a, b, upperLeft);
+            pixel[c] = std::uint8_t(in[x * In + c] + predicted);
+        }
+        std::memcpy(out + x * Out, pixel, Out);
     }
-#endif
+}
+
+// Undoes a row's filter: `in` is the filtered row, `out` receives it as RGBA, `above` is the row
+// above as undone (zeros for the first). False for a filter type that does not exist.
+template <std::size_t In>
+bool unfilter(std::uint8_t filter, const std::uint8_t* in, std::uint8_t* out,
+              const std::uint8_t* above, std::size_t width) {
+    if (filter > 4)
+        return false;
+#if defined(__SSE2__)
+    if constexpr (In == 4) {
+        if (filter == 0) {
+            std::memmove(out, in, width * 4);
+            return true;
+        }
+        if (filter == 2) {
+            unfilterUp(in, out, above, width * 4);
+            return true;
+        }
+    }
     switch (filter) {
         case 0:
-            std::memcpy(out, in, length);
-            return true;
+            unfilterPixels<0, In, 4>(in, out, above, width);
+            break;
         case 1:
-            std::memcpy(out, in, Bpp);
-            for (std::size_t i = Bpp; i < length; ++i)
-                out[i] = std::uint8_t(in[i] + out[i - Bpp]);
-            return true;
+            unfilterPixels<1, In, 4>(in, out, above, width);
+            break;
         case 2:
-            for (std::size_t i = 0; i < length; ++i)
-                out[i] = std::uint8_t(in[i] + above[i]);
-            return true;
+            unfilterPixels<2, In, 4>(in, out, above, width);
+            break;
         case 3:
-            for (std::size_t i = 0; i < Bpp; ++i)
-                out[i] = std::uint8_t(in[i] + (above[i] >> 1));
-            for (std::size_t i = Bpp; i < length; ++i)
-                out[i] = std::uint8_t(in[i] + ((out[i - Bpp] + above[i]) >> 1));
-            return true;
-        case 4:
-            for (std::size_t i = 0; i < Bpp; ++i)
-                out[i] = std::uint8_t(in[i] + above[i]);
-            for (std::size_t i = Bpp; i < length; ++i)
-                out[i] = std::uint8_t(in[i] + paeth(out[i - Bpp], above[i], above[i - Bpp]));
-            return true;
+            unfilterPixels<3, In, 4>(in, out, above, width);
+            break;
         default:
-            return false;
+            unfilterPixels<4, In, 4>(in, out, above, width);
+            break;
     }
+#else
+    unfilterSamples<In, 4>(filter, in, out, above, width);
+#endif
+    return true;
 }
 
 }  // namespace
@@ -208,9 +249,11 @@ Result decode(std::span<const std::uint8_t> bytes, std::uint64_t maximumPixels, 
     std::span<const std::uint8_t> compressed;
     std::vector<std::uint8_t> joined;
     bool inData = false, dataSeen = false, ended = false;
-    for (int chunks = 1; !ended; ++chunks) {
+    // The image data may come in any number of chunks (every file libpng writes above a few
+    // megabytes has thousands), bounded by the bytes; the others are counted.
+    for (int others = 1; !ended;) {
         offset = next;
-        if (chunks > kMaximumChunks || !readChunk(bytes, offset, chunk, next))
+        if (others > kMaximumChunks || !readChunk(bytes, offset, chunk, next))
             return Result::NotPlain;
         if (is(chunk, "IDAT")) {
             if (dataSeen && !inData)
@@ -229,6 +272,7 @@ Result decode(std::span<const std::uint8_t> bytes, std::uint64_t maximumPixels, 
             continue;
         }
         inData = false;
+        ++others;
         if (is(chunk, "IEND")) {
             if (!dataSeen || !chunk.data.empty() || !checksumHolds(chunk))
                 return Result::NotPlain;
@@ -241,43 +285,36 @@ Result decode(std::span<const std::uint8_t> bytes, std::uint64_t maximumPixels, 
 
     const std::size_t channels = colour == 6 ? 4 : 3;
     const std::size_t rowLength = std::size_t(width) * channels;
-    // Filled whole by the decompression, which must produce exactly this much.
-    PixelBuffer raw(std::size_t(height) * (rowLength + 1));
+    const std::size_t stride = std::size_t(width) * 4;
+    const std::size_t pictureBytes = stride * height;
+    const std::size_t rawBytes = std::size_t(height) * (rowLength + 1);
+    // The inflated rows lie at the end of the picture's own buffer and are undone in place from
+    // the top, so a picture costs its own size and not twice that: a row written never reaches
+    // the rows still to be read (an RGBA row is a byte shorter than it came, an RGB row a third
+    // longer, and its rows start that much further in). One byte more for the reach of the
+    // loads of RGB pixels.
+    PixelBuffer buffer(std::max(pictureBytes, rawBytes) + 1);
+    std::uint8_t* raw = buffer.data() + (buffer.size() - 1 - rawBytes);
     std::size_t consumed = 0;
     libdeflate_decompressor* inflater = decompressor();
+    // The decompression must produce exactly the rows.
     if (!inflater ||
-        libdeflate_zlib_decompress_ex(inflater, compressed.data(), compressed.size(), raw.data(),
-                                      raw.size(), &consumed, nullptr) != LIBDEFLATE_SUCCESS ||
+        libdeflate_zlib_decompress_ex(inflater, compressed.data(), compressed.size(), raw, rawBytes,
+                                      &consumed, nullptr) != LIBDEFLATE_SUCCESS ||
         consumed != compressed.size())
         return Result::NotPlain;
 
-    Image decoded = Image::uninitialised(int(width), int(height));
-    std::uint8_t* pixels = decoded.data();
-    const std::size_t stride = std::size_t(width) * 4;
-    const std::vector<std::uint8_t> zeros(rowLength, 0);
-    // RGB rows are undone into these two in turn, then widened.
-    std::vector<std::uint8_t> rgbRows(channels == 3 ? 2 * rowLength : 0);
+    const std::vector<std::uint8_t> zeros(stride, 0);
     for (std::size_t y = 0; y < height; ++y) {
-        const std::uint8_t* line = raw.data() + y * (rowLength + 1);
-        std::uint8_t* out = pixels + y * stride;
-        if (channels == 4) {
-            const std::uint8_t* above = y == 0 ? zeros.data() : out - stride;
-            if (!unfilter<4>(line[0], line + 1, out, above, rowLength))
-                return Result::NotPlain;
-            continue;
-        }
-        std::uint8_t* row = rgbRows.data() + (y % 2) * rowLength;
-        const std::uint8_t* above =
-            y == 0 ? zeros.data() : rgbRows.data() + ((y + 1) % 2) * rowLength;
-        if (!unfilter<3>(line[0], line + 1, row, above, rowLength))
+        const std::uint8_t* line = raw + y * (rowLength + 1);
+        std::uint8_t* out = buffer.data() + y * stride;
+        const std::uint8_t* above = y == 0 ? zeros.data() : out - stride;
+        if (!(channels == 4 ? unfilter<4>(line[0], line + 1, out, above, width)
+                            : unfilter<3>(line[0], line + 1, out, above, width)))
             return Result::NotPlain;
-        for (std::size_t x = 0; x < width; ++x) {
-            out[x * 4] = row[x * 3];
-            out[x * 4 + 1] = row[x * 3 + 1];
-            out[x * 4 + 2] = row[x * 3 + 2];
-            out[x * 4 + 3] = 0xFF;
-        }
     }
+    buffer.resize(pictureBytes);
+    Image decoded(int(width), int(height), std::move(buffer));
     image = std::move(decoded);
     return Result::Decoded;
 }

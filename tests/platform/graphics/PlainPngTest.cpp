@@ -3,6 +3,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <png.h>
@@ -101,8 +102,10 @@ Bytes encode(const Picture& picture) {
     return out;
 }
 
-Picture samplePicture(int channels, int filter) {
+Picture samplePicture(int channels, int filter, int width = 7, int height = 5) {
     Picture picture;
+    picture.width = width;
+    picture.height = height;
     picture.channels = channels;
     picture.filter = filter;
     std::uint32_t state = 12345;
@@ -138,26 +141,31 @@ plainpng::Result plainResult(const Bytes& bytes) {
 }  // namespace
 
 // RGB and RGBA, every filter type alone and all of them mixed, the data in one chunk or split
-// over several, other chunks around it: the pixels are the samples, RGB with opaque alpha.
+// over several, other chunks around it, at sizes that put the rows undone in place at every
+// distance from the rows still to read: the pixels are the samples, RGB with opaque alpha.
 TEST(PlainPngTest, DecodesEveryFilterOfRgbAndRgba) {
-    for (int channels : {3, 4}) {
-        for (int filter = 0; filter <= 5; ++filter) {
-            for (int parts : {1, 3}) {
-                Picture picture = samplePicture(channels, filter);
-                picture.parts = parts;
-                appendChunk(picture.extraBefore, "pHYs", Bytes(9, 0));
-                appendChunk(picture.extraAfter, "tEXt", Bytes{'k', 0, 'v'});
-                const Bytes bytes = encode(picture);
-                SCOPED_TRACE(std::to_string(channels) + " channels, filter " +
-                             std::to_string(filter) + ", " + std::to_string(parts) + " parts");
-                Image image;
-                ASSERT_EQ(plainpng::decode(bytes, 1u << 30, image), plainpng::Result::Decoded);
-                EXPECT_EQ(image.width(), picture.width);
-                EXPECT_EQ(image.height(), picture.height);
-                EXPECT_EQ(pixelsOf(image), expectedRgba(picture));
-                auto general = decodeImage(bytes);
-                ASSERT_TRUE(general);
-                EXPECT_EQ(general->pixels(), image.pixels());
+    const std::pair<int, int> sizes[] = {{7, 5}, {1, 6}, {2, 3}, {33, 1}, {5, 40}};
+    for (auto [width, height] : sizes) {
+        for (int channels : {3, 4}) {
+            for (int filter = 0; filter <= 5; ++filter) {
+                for (int parts : {1, 3}) {
+                    Picture picture = samplePicture(channels, filter, width, height);
+                    picture.parts = parts;
+                    appendChunk(picture.extraBefore, "pHYs", Bytes(9, 0));
+                    appendChunk(picture.extraAfter, "tEXt", Bytes{'k', 0, 'v'});
+                    const Bytes bytes = encode(picture);
+                    SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height) + ", " +
+                                 std::to_string(channels) + " channels, filter " +
+                                 std::to_string(filter) + ", " + std::to_string(parts) + " parts");
+                    Image image;
+                    ASSERT_EQ(plainpng::decode(bytes, 1u << 30, image), plainpng::Result::Decoded);
+                    EXPECT_EQ(image.width(), picture.width);
+                    EXPECT_EQ(image.height(), picture.height);
+                    EXPECT_EQ(pixelsOf(image), expectedRgba(picture));
+                    auto general = decodeImage(bytes);
+                    ASSERT_TRUE(general);
+                    EXPECT_EQ(general->pixels(), image.pixels());
+                }
             }
         }
     }
@@ -198,6 +206,17 @@ TEST(PlainPngTest, PaethTiesGoToTheLeftThenToTheOneAbove) {
         ASSERT_EQ(plainpng::decode(encode(picture), 1u << 30, image), plainpng::Result::Decoded);
         EXPECT_EQ(pixelsOf(image), expectedRgba(picture));
     }
+}
+
+// A large file comes with its data in thousands of chunks (libpng writes them 8 KB each): the
+// fast path takes it all the same.
+TEST(PlainPngTest, DataInThousandsOfChunksIsTakenWhole) {
+    Picture picture = samplePicture(3, 5, 300, 200);
+    picture.parts = 1500;
+    const Bytes bytes = encode(picture);
+    Image image;
+    ASSERT_EQ(plainpng::decode(bytes, 1u << 30, image), plainpng::Result::Decoded);
+    EXPECT_EQ(pixelsOf(image), expectedRgba(picture));
 }
 
 // Anything but the plain kind, and anything damaged, is left to the general decoder, which
