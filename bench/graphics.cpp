@@ -1,7 +1,12 @@
+#include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <csetjmp>
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <optional>
 #include <random>
 #include <string>
@@ -12,7 +17,14 @@
 #ifdef LIRVANE_HAVE_TURBOJPEG
 #include <turbojpeg.h>
 #endif
+#ifdef LIRVANE_HAVE_STB_IMAGE
+#include <stb/stb_image.h>
+#endif
+#ifdef LIRVANE_HAVE_SPNG
+#include <spng.h>
+#endif
 
+#include "PeerTurns.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Memory.h"
 #include "platform/graphics/Font.h"
@@ -225,52 +237,14 @@ void BM_JpegDecode640(benchmark::State& state) {
 BENCHMARK(BM_JpegDecode640)->Unit(benchmark::kMillisecond);
 
 #ifdef LIRVANE_HAVE_TURBOJPEG
-// Against libjpeg-turbo's own TurboJPEG interface on the same pixels, the two taking turns in
-// one loop so that a busy machine slows both alike: ratio is ours ÷ TurboJPEG in wall time
-// (budget 1.05), cpu_ratio the same in CPU time of the thread, which another program taking the
-// processor in the middle of one side's turn does not disturb. Arguments: width, height. Each
-// side makes a fresh buffer per picture, as an application does.
-struct Turns {
-    double ours = 0, theirs = 0;
-    double oursCpu = 0, theirsCpu = 0;
-    template <class F>
-    void ourTurn(F&& work) {
-        take(work, ours, oursCpu);
-    }
-    template <class F>
-    void theirTurn(F&& work) {
-        take(work, theirs, theirsCpu);
-    }
-    void report(benchmark::State& state) const {
-        const double n = double(state.iterations());
-        state.counters["ours_ms"] = ours / n;
-        state.counters["turbojpeg_ms"] = theirs / n;
-        state.counters["ratio"] = theirs > 0 ? ours / theirs : 0;
-        state.counters["cpu_ratio"] = theirsCpu > 0 ? oursCpu / theirsCpu : 0;
-    }
-
-  private:
-    static double threadMilliseconds() {
-        timespec t{};
-        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-        return double(t.tv_sec) * 1e3 + double(t.tv_nsec) * 1e-6;
-    }
-    template <class F>
-    static void take(F& work, double& wall, double& cpu) {
-        const double cpuStart = threadMilliseconds();
-        const auto start = std::chrono::steady_clock::now();
-        work();
-        wall += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-                    .count();
-        cpu += threadMilliseconds() - cpuStart;
-    }
-};
-
+// Against libjpeg-turbo's own TurboJPEG interface on the same pixels, the two taking turns
+// (budget 1.05). Arguments: width, height. Each side makes a fresh buffer per picture, as an
+// application does.
 void BM_JpegEncodeAgainstTurboJPEG(benchmark::State& state) {
     const int w = int(state.range(0)), h = int(state.range(1));
     const Image image = photo(w, h);
     tjhandle turbo = tjInitCompress();
-    Turns turns;
+    PeerTurns turns({"turbojpeg"});
     for (auto _ : state) {
         std::vector<std::uint8_t> ours;
         turns.ourTurn([&] { ours = encodeJPEG(image, 0.9); });
@@ -293,7 +267,7 @@ void BM_JpegDecodeAgainstTurboJPEG(benchmark::State& state) {
     const int w = int(state.range(0)), h = int(state.range(1));
     const auto data = encodeJPEG(photo(w, h), 0.9);
     tjhandle turbo = tjInitDecompress();
-    Turns turns;
+    PeerTurns turns({"turbojpeg"});
     bool same = true;
     for (auto _ : state) {
         std::optional<Image> ours;
@@ -314,6 +288,126 @@ BENCHMARK(BM_JpegDecodeAgainstTurboJPEG)
     ->Args({640, 640})
     ->Args({3264, 2448})
     ->Unit(benchmark::kMillisecond);
+#endif
+
+#if defined(LIRVANE_HAVE_STB_IMAGE) && defined(LIRVANE_HAVE_SPNG)
+// A picture written by libpng with the given rows' filters (PNG_FILTER_* or PNG_ALL_FILTERS for
+// its own choice per row), as RGB or RGBA, in libpng's chunks of 8 KB.
+std::vector<std::uint8_t> writePng(const Image& image, bool alpha, int filters) {
+    std::vector<std::uint8_t> out;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        return {};
+    }
+    png_set_write_fn(
+        png, &out,
+        [](png_structp p, png_bytep data, png_size_t length) {
+            auto* bytes = static_cast<std::vector<std::uint8_t>*>(png_get_io_ptr(p));
+            bytes->insert(bytes->end(), data, data + length);
+        },
+        nullptr);
+    png_set_IHDR(png, info, png_uint_32(image.width()), png_uint_32(image.height()), 8,
+                 alpha ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_filter(png, 0, filters);
+    png_write_info(png, info);
+    if (!alpha)
+        png_set_filler(png, 0, PNG_FILLER_AFTER);
+    for (int y = 0; y < image.height(); ++y)
+        png_write_row(png, const_cast<png_bytep>(image.pixel(0, y)));
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return out;
+}
+
+// The kinds of PNG the fast path takes, each as one set of files.
+std::vector<std::vector<std::uint8_t>> pngKind(int kind) {
+    switch (kind) {
+        case 0:
+            return {writePng(photo(), false, PNG_FILTER_SUB)};
+        case 1:
+            return {writePng(photo(), false, PNG_FILTER_AVG)};
+        case 2:
+            return {writePng(photo(), false, PNG_FILTER_PAETH)};
+        case 3:
+            return {writePng(photo(), false, PNG_FILTER_UP)};
+        case 4:
+            return {writePng(photo(2048, 2048), true, PNG_ALL_FILTERS)};
+        case 5:
+            // About 11 MB, in more than a thousand chunks.
+            return {writePng(photo(2560, 2560), false, PNG_ALL_FILTERS)};
+        default: {
+            // Every picture of the application.
+            std::vector<std::vector<std::uint8_t>> files;
+            const auto folder = foundation::Bundle::main().resourcePath() / "images";
+            for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+                if (entry.path().extension() != ".png")
+                    continue;
+                std::ifstream in(entry.path(), std::ios::binary);
+                files.emplace_back(std::istreambuf_iterator<char>(in),
+                                   std::istreambuf_iterator<char>());
+            }
+            return files;
+        }
+    }
+}
+
+const char* const kPngKinds[] = {"RGB 640² Sub",
+                                 "RGB 640² Average",
+                                 "RGB 640² Paeth",
+                                 "RGB 640² Up",
+                                 "RGBA 2048² adaptive",
+                                 "RGB 2560² adaptive (large file)",
+                                 "the application's pictures"};
+
+// Reading PNG against stb_image and libspng on the same bytes, taking turns (budget: at most
+// 0.6 × stb_image on every kind the fast path takes). Each side makes a fresh buffer per picture.
+void BM_PngDecodeAgainstPeers(benchmark::State& state) {
+    foundation::tuneAllocator();
+    const int kind = int(state.range(0));
+    state.SetLabel(kPngKinds[kind]);
+    const auto files = pngKind(kind);
+    PeerTurns turns({"stb_image", "spng"});
+    bool same = true;
+    std::size_t bytes = 0;
+    for (const auto& file : files)
+        bytes += file.size();
+    for (auto _ : state) {
+        for (const auto& file : files) {
+            std::optional<Image> ours;
+            turns.ourTurn([&] { ours = decodeImage(file); });
+            stbi_uc* theirs = nullptr;
+            int width = 0, height = 0, channels = 0;
+            turns.theirTurn([&] {
+                theirs = stbi_load_from_memory(file.data(), int(file.size()), &width, &height,
+                                               &channels, 4);
+            });
+            if (kind < 6)
+                same = same && ours && theirs &&
+                       std::equal(ours->pixels().begin(), ours->pixels().end(), theirs);
+            stbi_image_free(theirs);
+            turns.peerTurn(1, [&] {
+                spng_ctx* context = spng_ctx_new(0);
+                spng_set_png_buffer(context, file.data(), file.size());
+                std::size_t size = 0;
+                if (spng_decoded_image_size(context, SPNG_FMT_RGBA8, &size) == 0) {
+                    void* pixels = std::malloc(size);
+                    spng_decode_image(context, pixels, size, SPNG_FMT_RGBA8, 0);
+                    benchmark::DoNotOptimize(pixels);
+                    std::free(pixels);
+                }
+                spng_ctx_free(context);
+            });
+        }
+    }
+    turns.report(state);
+    state.counters["files"] = double(files.size());
+    state.counters["file_MB"] = double(bytes) / 1e6;
+    state.counters["same_pixels"] = same ? 1 : 0;
+}
+BENCHMARK(BM_PngDecodeAgainstPeers)->DenseRange(0, 6)->Unit(benchmark::kMillisecond);
 #endif
 
 }  // namespace
