@@ -1,9 +1,12 @@
 // Whole renders of the editor: a render operation of each look of the built-in list at
 // 640 × 640 with its static blur, the colour-slider and RGB groups, a circular blur and a
 // frame, and the same look as the 90 × 90 preview (thumbnail textures, no blur or frame);
-// every static filter at both sizes. The kernel pool has two threads; every figure is taken
-// warm (overlay textures and per-photo masks cached, as at the editor's second render).
-// Wall time per render, and the CPU time of the whole process as a counter.
+// every static filter at both sizes. The kernel pool has two threads. Warm figures have the
+// overlay textures and per-photo masks cached, as at the editor's second render; at 640 × 640
+// each look is also rendered cold (a photo never seen, every cache emptied first, as at the
+// first render of a new photo) and warm on a photo turned a quarter (the editor's turned copy,
+// made once for the rotation). Wall time per render, and the CPU time of the whole process as
+// a counter.
 
 #include <benchmark/benchmark.h>
 
@@ -16,6 +19,9 @@
 #include "app/filters/LirvaneFilter.h"
 #include "app/filters/LirvaneFilterOperation.h"
 #include "app/filters/LirvaneFilterRecipe.h"
+#include "app/filters/OverlayTextureCache.h"
+#include "app/filters/SourceImageTextureCache.h"
+#include "app/uikit/UIImage+alpha.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/foundation/UserDefaults.h"
@@ -53,33 +59,55 @@ std::shared_ptr<const graphics::Image> source(int side) {
     return side == 640 ? full : preview;
 }
 
+std::shared_ptr<const graphics::Image> turnedSource() {
+    static auto turned =
+        std::make_shared<const graphics::Image>(alpha::rotateImageWithAngle(*source(640), 90));
+    return turned;
+}
+
+enum class Mode { Warm, Cold, Turned };
+
 // One render as the editor queues it, the adjustment groups built for it.
-void render(const ui::IndexPath& path, int side, bool adjustments) {
+void render(const ui::IndexPath& path, int side, bool adjustments,
+            const std::shared_ptr<const graphics::Image>& photo, int rotation) {
     auto& m = manager();
-    auto operation = std::make_shared<LirvaneFilterOperation>(source(side), path);
+    LirvaneFilterOperation::Group blur, slider, rgb, frame;
     if (adjustments) {
-        operation->setColorSettingFilterGroup(
-            m.sliderColorFilterGroupWithBrightness(20, 10, 15, 0));
-        operation->setColorFilterGroup(
-            m.sliderColorFilterGroupWithBrightnessWithRed(1.05f, 1, 0.95f));
+        slider = m.sliderColorFilterGroupWithBrightness(20, 10, 15, 0);
+        rgb = m.sliderColorFilterGroupWithBrightnessWithRed(1.05f, 1, 0.95f);
         if (side == 640) {
-            operation->setBlurFilterGroup(
-                m.blurFilterGroupWithBlurType(1, 0.3f, {0.5, 0.5}, 2.0f, 0, 0.1f));
-            operation->setFrameImageFilterGroup(m.frameMixFilterWithName("frame01.png"));
+            blur = m.blurFilterGroupWithBlurType(1, 0.3f, {0.5, 0.5}, 2.0f, 0, 0.1f);
+            frame = m.frameMixFilterWithName("frame01.png");
         }
     }
+    auto operation =
+        std::make_shared<LirvaneFilterOperation>(photo, path, blur, slider, rgb, frame, rotation);
     LirvaneFilterOperation::Image out;
     operation->setCompleteHandler([&](const LirvaneFilterOperation::Image& image) { out = image; });
     operation->start();
     benchmark::DoNotOptimize(out);
 }
 
-void measure(benchmark::State& state, const ui::IndexPath& path, int side, bool adjustments) {
-    render(path, side, adjustments);  // warm
-    const double start = processSeconds();
-    for (auto _ : state)
-        render(path, side, adjustments);
-    state.counters["cpu_ms"] = (processSeconds() - start) * 1e3 / double(state.iterations());
+void measure(benchmark::State& state, const ui::IndexPath& path, int side, bool adjustments,
+             Mode mode) {
+    const auto photo = mode == Mode::Turned ? turnedSource() : source(side);
+    const int rotation = mode == Mode::Turned ? 90 : 0;
+    render(path, side, adjustments, photo, rotation);  // warm
+    double cpu = 0;
+    for (auto _ : state) {
+        auto fresh = photo;
+        if (mode == Mode::Cold) {
+            state.PauseTiming();
+            fresh = std::make_shared<const graphics::Image>(pipelinebench::photo(side));
+            SourceImageTextureCache::shared().removeAllObjects();
+            OverlayTextureCache::shared().removeAllObjects();
+            state.ResumeTiming();
+        }
+        const double start = processSeconds();
+        render(path, side, adjustments, fresh, rotation);
+        cpu += processSeconds() - start;
+    }
+    state.counters["cpu_ms"] = cpu * 1e3 / double(state.iterations());
 }
 
 void registerLooks() {
@@ -92,15 +120,23 @@ void registerLooks() {
         for (std::size_t row = 0; row < filter->recipes().size(); ++row) {
             const ui::IndexPath path{long(section), long(row)};
             for (int side : {640, 90}) {
-                const std::string label =
-                    kind + "/" + name + "/" + std::to_string(row) + "/" + std::to_string(side);
-                benchmark::RegisterBenchmark(
-                    label.c_str(),
-                    [path, side, statics = bool(filter->staticFilter())](benchmark::State& state) {
-                        measure(state, path, side, !statics);
-                    })
-                    ->Unit(benchmark::kMillisecond)
-                    ->UseRealTime();
+                for (Mode mode : {Mode::Warm, Mode::Cold, Mode::Turned}) {
+                    if (side != 640 && mode != Mode::Warm)
+                        continue;
+                    const std::string label = kind + "/" + name + "/" + std::to_string(row) + "/" +
+                                              std::to_string(side) +
+                                              (mode == Mode::Cold     ? "/cold"
+                                               : mode == Mode::Turned ? "/turned"
+                                                                      : "");
+                    benchmark::RegisterBenchmark(
+                        label.c_str(),
+                        [path, side, mode,
+                         statics = bool(filter->staticFilter())](benchmark::State& state) {
+                            measure(state, path, side, !statics, mode);
+                        })
+                        ->Unit(benchmark::kMillisecond)
+                        ->UseRealTime();
+                }
             }
         }
     }

@@ -9,11 +9,13 @@ EditRenderSession::EditRenderSession(Ports ports) : ports_(std::move(ports)) {}
 
 void EditRenderSession::setSource(Image original) {
     original_ = original && !original->empty() ? std::move(original) : nullptr;
+    turned_ = {};
     if (!original_)
         small_.reset();
 }
 
 void EditRenderSession::makeWorkingCopy() {
+    turned_ = {};
     small_ = original_ ? std::make_shared<const graphics::Image>(original_->resized(
                              kWorkingSide, kWorkingSide, graphics::InterpolationQuality::High))
                        : nullptr;
@@ -48,6 +50,19 @@ EditRenderSession::Job EditRenderSession::makeJob(Image source, const Choice& ch
     return job;
 }
 
+std::pair<EditRenderSession::Image, EditRenderSession::Image> EditRenderSession::turnedSources() {
+    if (rotation_ == 0)
+        return {small_, original_};
+    if (turned_.rotation != rotation_ || !turned_.small || !turned_.full) {
+        turned_.rotation = rotation_;
+        turned_.small = std::make_shared<const graphics::Image>(
+            alpha::rotateImageWithAngle(*small_, rotation_));
+        turned_.full = std::make_shared<const graphics::Image>(
+            alpha::rotateImageWithAngle(*original_, rotation_));
+    }
+    return {turned_.small, turned_.full};
+}
+
 bool EditRenderSession::render() {
     return selected_ ? render(*selected_) : render(Choice{});
 }
@@ -57,14 +72,7 @@ bool EditRenderSession::render(const Choice& choice) {
         return false;
     auto& renderer = *ports_.renderer;
     renderer.cancelAll();
-    auto small = small_;
-    auto full = original_;
-    if (rotation_ != 0) {
-        small =
-            std::make_shared<const graphics::Image>(alpha::rotateImageWithAngle(*small, rotation_));
-        full =
-            std::make_shared<const graphics::Image>(alpha::rotateImageWithAngle(*full, rotation_));
-    }
+    auto [small, full] = turnedSources();
     // The handlers run on the worker: they only hand the picture to the main thread, where
     // the request's number decides whether it is still wanted.
     auto request = std::make_shared<Request>();

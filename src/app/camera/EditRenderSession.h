@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "app/camera/ColorParams.h"
 #include "app/camera/FilterKey.h"
@@ -126,12 +127,21 @@ class EditRenderSession : public std::enable_shared_from_this<EditRenderSession>
     };
 
     Job makeJob(Image source, const Choice& choice, bool preview, float blurSizeScale) const;
+    // The working copy and the photo turned by the rotation (as they are without one).
+    std::pair<Image, Image> turnedSources();
     void show(const Image& image, const std::shared_ptr<Request>& request, bool full);
 
     Ports ports_;
     Image original_;
     Image small_;
     int rotation_ = 0;
+    // The turned pictures, made once for each rotation: the looks keep what they compute from
+    // a photo for that very picture, which a new copy at every render would make anew.
+    struct Turned {
+        int rotation = 0;
+        Image small;
+        Image full;
+    } turned_;
     std::optional<Choice> selected_;
     std::map<std::int64_t, ColorParams> colorSettings_;
     Blur blur_;

@@ -587,10 +587,19 @@ void Context::drawRadialGradient(const std::vector<GradientStop>& stops, Point s
 
 // ---- images -----------------------------------------------------------------------
 
+std::shared_ptr<cairo_surface_t> Context::surfaceFor(const Image& image) {
+    if (!lastSurface_ || !lastImage_.sharesPixelsWith(image) ||
+        lastImage_.width() != image.width() || lastImage_.height() != image.height()) {
+        lastSurface_ = toSurface(image);
+        lastImage_ = image;
+    }
+    return lastSurface_;
+}
+
 void Context::paintImage(const Image& image, const Rect& rect, bool firstRowAtMaxY, double alpha) {
     if (image.empty() || rect.width() == 0 || rect.height() == 0)
         return;
-    auto surface = toSurface(image);
+    auto surface = surfaceFor(image);
     drawWith([&](cairo_t* cr) {
         cairo_new_path(cr);
         cairo_rectangle(cr, rect.x(), rect.y(), rect.width(), rect.height());
@@ -639,7 +648,7 @@ void Context::paintNineSlice(const Image& image, const Rect& rect, double alpha)
         dstY[1] = std::clamp(dstY[1], dstY[0], dstY[3]);
         dstY[2] = std::clamp(dstY[2], dstY[1], dstY[3]);
     }
-    auto surface = toSurface(image);
+    auto surface = surfaceFor(image);
     bool tile = image.resizingMode() == ResizingMode::Tile;
     drawWith([&](cairo_t* cr) {
         for (int row = 0; row < 3; ++row) {

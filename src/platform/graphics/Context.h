@@ -180,6 +180,7 @@ class Context {
     void initBitmap(int widthPixels, int heightPixels, bool opaque, double scale);
     void paintImage(const Image& image, const Rect& rect, bool firstRowAtMaxY, double alpha);
     void paintNineSlice(const Image& image, const Rect& rect, double alpha);
+    std::shared_ptr<cairo_surface_t> surfaceFor(const Image& image);
     void applyBlend();
 
     cairo_t* cr_ = nullptr;
@@ -199,6 +200,10 @@ class Context {
     };
     State state_;
     std::vector<State> saved_;
+    // The last image drawn, premultiplied: a sprite drawn hundreds of times over a picture is
+    // converted once. The copy held keeps its pixels as they were (a writer gets its own).
+    Image lastImage_;
+    std::shared_ptr<cairo_surface_t> lastSurface_;
 };
 
 }  // namespace graphics

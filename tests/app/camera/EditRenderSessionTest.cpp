@@ -240,6 +240,41 @@ TEST_F(EditRenderSessionTest, WhatTheJobsCarry) {
     EXPECT_EQ(finished.width(), 64);
 }
 
+// A turned photo is turned once for each rotation: every render of it gets the same pictures,
+// so that what the looks compute from a photo is kept for them (a new copy each time made the
+// looks compute it at every render).
+TEST_F(EditRenderSessionTest, ATurnedPhotoIsTurnedOnceForEachRotation) {
+    Rig rig;
+    auto sources = [&] {
+        rig.renderer->queued.clear();
+        EXPECT_TRUE(rig.session->render(Choice{}));
+        EXPECT_EQ(rig.renderer->queued.size(), 2u);
+        return std::pair{rig.renderer->queued[0].job.source, rig.renderer->queued[1].job.source};
+    };
+    const auto unturned = sources();
+    EXPECT_EQ(unturned.first, rig.session->workingCopy());
+    EXPECT_EQ(unturned.second, rig.session->source());
+
+    rig.session->setRotation(90);
+    const auto turned = sources();
+    EXPECT_NE(turned.second, rig.session->source());
+    // The top-left corner went to the top right.
+    EXPECT_EQ(turned.second->pixel(119, 0)[0], rig.session->source()->pixel(0, 0)[0]);
+    EXPECT_EQ(sources(), turned);
+
+    rig.session->setRotation(180);
+    const auto halfway = sources();
+    EXPECT_NE(halfway.second, turned.second);
+    EXPECT_EQ(sources(), halfway);
+
+    // Another photo is turned afresh.
+    rig.session->setSource(pictureOfSide(120, 30));
+    rig.session->makeWorkingCopy();
+    const auto another = sources();
+    EXPECT_NE(another.second, halfway.second);
+    EXPECT_EQ(another.second->pixel(119, 119)[0], rig.session->source()->pixel(0, 0)[0]);
+}
+
 // The real renderer with small pictures.
 class FilterOperationRendererTest : public testsupport::Fixture {
   protected:

@@ -119,6 +119,25 @@ TEST(ContextTest, StraightAlphaSurvivesPremultiplication) {
     EXPECT_EQ(at(out, 1, 0), (Rgba{0, 0, 0, 0}));
 }
 
+// An image drawn again is drawn as it is now: a context keeps the last one it converted, and an
+// image written since, or another of the same size, is not taken for it.
+TEST(ContextTest, AnImageDrawnAgainShowsItsPixelsAsTheyAreNow) {
+    Context context(Size{1, 1}, false, 1);
+    context.setInterpolationQuality(InterpolationQuality::None);
+    Image image = solid(1, 1, {200, 0, 0, 255});
+    context.drawImageInRect(image, Rect(0, 0, 1, 1));
+    EXPECT_EQ(at(context.makeImage(), 0, 0), (Rgba{200, 0, 0, 255}));
+    image.pixel(0, 0)[1] = 100;
+    context.drawImageInRect(image, Rect(0, 0, 1, 1));
+    EXPECT_EQ(at(context.makeImage(), 0, 0), (Rgba{200, 100, 0, 255}));
+    context.drawImageInRect(solid(1, 1, {0, 0, 50, 255}), Rect(0, 0, 1, 1));
+    EXPECT_EQ(at(context.makeImage(), 0, 0), (Rgba{0, 0, 50, 255}));
+    // The same pixels shared by a copy are the same picture.
+    const Image copy = image;
+    context.drawImageInRect(copy, Rect(0, 0, 1, 1));
+    EXPECT_EQ(at(context.makeImage(), 0, 0), (Rgba{200, 100, 0, 255}));
+}
+
 TEST(ContextTest, RoundedRectanglesHaveRoundCorners) {
     Context context(Size{20, 20}, false, 1);
     context.setFillColor(Color::white());
