@@ -94,24 +94,22 @@ void generateMipmaps(Texture& texture) {
 
 namespace {
 
-void drawBilinear(const Texture& in, Texture& out, float weight, bool accumulate,
-                  std::vector<float>& acc) {
+// Row y of `in` drawn bilinearly over `out`'s size into `acc` (one row of samples), weighted.
+void drawBilinearRow(const Texture& in, const Texture& out, int y, float weight, bool accumulate,
+                     float* acc) {
     const int w = out.width();
-    const int h = out.height();
-    for (int y = 0; y < h; ++y) {
-        const float v = (static_cast<float>(y) + 0.5f) / static_cast<float>(h);
-        for (int x = 0; x < w; ++x) {
-            const float u = (static_cast<float>(x) + 0.5f) / static_cast<float>(w);
-            kernel::Pixel p = kernel::sampleBilinear(in, u, v);
-            float* a = &acc[(static_cast<std::size_t>(y) * w + x) * 4];
-            if (!accumulate) {
-                a[0] = a[1] = a[2] = a[3] = 0.0f;
-            }
-            a[0] += p.r * weight;
-            a[1] += p.g * weight;
-            a[2] += p.b * weight;
-            a[3] += p.a * weight;
+    const float v = (static_cast<float>(y) + 0.5f) / static_cast<float>(out.height());
+    for (int x = 0; x < w; ++x) {
+        const float u = (static_cast<float>(x) + 0.5f) / static_cast<float>(w);
+        kernel::Pixel p = kernel::sampleBilinear(in, u, v);
+        float* a = acc + static_cast<std::size_t>(x) * 4;
+        if (!accumulate) {
+            a[0] = a[1] = a[2] = a[3] = 0.0f;
         }
+        a[0] += p.r * weight;
+        a[1] += p.g * weight;
+        a[2] += p.b * weight;
+        a[3] += p.a * weight;
     }
 }
 
@@ -123,25 +121,36 @@ std::shared_ptr<Texture> resampled(const std::shared_ptr<Texture>& source, int w
     if (source->width() == width && source->height() == height)
         return source;
     auto out = TexturePool::shared().acquire(width, height);
-    std::vector<float> acc(static_cast<std::size_t>(width) * height * 4);
     const auto& mips = source->mipmaps();
     const double scale =
         std::max(double(source->width()) / width, double(source->height()) / height);
-    if (mips.empty() || scale <= 1.0) {
-        drawBilinear(*source, *out, 1.0f, false, acc);
-    } else {
-        // Trilinear: the level of detail is log2 of the minification.
+    // Trilinear when made smaller with mipmaps: the level of detail is log2 of the
+    // minification, between two levels.
+    const Texture* first = source.get();
+    const Texture* second = nullptr;
+    float secondWeight = 0.0f;
+    if (!mips.empty() && scale > 1.0) {
         const double lod = std::min(std::log2(scale), double(mips.size()));
         const int l0 = static_cast<int>(std::floor(lod));
-        const float f = static_cast<float>(lod - l0);
-        const Texture& t0 = l0 == 0 ? *source : *mips[l0 - 1];
-        drawBilinear(t0, *out, 1.0f - f, false, acc);
-        if (f > 0.0f && l0 < static_cast<int>(mips.size()))
-            drawBilinear(*mips[l0], *out, f, true, acc);
+        secondWeight = static_cast<float>(lod - l0);
+        first = l0 == 0 ? source.get() : mips[l0 - 1].get();
+        if (secondWeight > 0.0f && l0 < static_cast<int>(mips.size()))
+            second = mips[l0].get();
     }
-    std::uint8_t* d = out->data();
-    for (std::size_t i = 0; i < acc.size(); ++i)
-        d[i] = kernel::pack(acc[i]);
+    // Each pixel on its own, so the rows split across the pool give the same bytes.
+    Texture& target = *out;
+    KernelPool::shared().parallelRows(height, long(width) * 4, [&](int y0, int y1) {
+        std::vector<float> acc(static_cast<std::size_t>(width) * 4);
+        for (int y = y0; y < y1; ++y) {
+            drawBilinearRow(*first, target, y, second ? 1.0f - secondWeight : 1.0f, false,
+                            acc.data());
+            if (second)
+                drawBilinearRow(*second, target, y, secondWeight, true, acc.data());
+            std::uint8_t* d = target.row(y);
+            for (std::size_t i = 0; i < acc.size(); ++i)
+                d[i] = kernel::pack(acc[i]);
+        }
+    });
     return out;
 }
 
