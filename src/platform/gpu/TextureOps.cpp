@@ -94,23 +94,57 @@ void generateMipmaps(Texture& texture) {
 
 namespace {
 
-// Row y of `in` drawn bilinearly over `out`'s size into `acc` (one row of samples), weighted.
-void drawBilinearRow(const Texture& in, const Texture& out, int y, float weight, bool accumulate,
-                     float* acc) {
-    const int w = out.width();
-    const float v = (static_cast<float>(y) + 0.5f) / static_cast<float>(out.height());
-    for (int x = 0; x < w; ++x) {
-        const float u = (static_cast<float>(x) + 0.5f) / static_cast<float>(w);
-        kernel::Pixel p = kernel::sampleBilinear(in, u, v);
-        float* a = acc + static_cast<std::size_t>(x) * 4;
-        if (!accumulate) {
-            a[0] = a[1] = a[2] = a[3] = 0.0f;
+// Where a sample at `position` (0 to 1) of an axis of `outLength` texels falls on an axis of
+// `inLength`: the two texels and the weight of the second, as kernel::sampleBilinear takes them.
+struct ResampleTap {
+    int first;
+    int second;
+    float weight;
+};
+
+ResampleTap tapAt(int index, int outLength, int inLength) {
+    const float position = (static_cast<float>(index) + 0.5f) / static_cast<float>(outLength);
+    float at = position * static_cast<float>(inLength) - 0.5f;
+    if (!(at >= -1.0f))
+        at = -1.0f;
+    at = std::min(at, static_cast<float>(inLength));
+    const float floor = std::floor(at);
+    return {std::clamp(static_cast<int>(floor), 0, inLength - 1),
+            std::clamp(static_cast<int>(floor) + 1, 0, inLength - 1), at - floor};
+}
+
+// Row y of `in` drawn bilinearly over `out`'s size into `acc` (one row of samples), weighted:
+// kernel::sampleBilinear's arithmetic, with the columns' taps worked out once.
+void drawBilinearRow(const Texture& in, const Texture& out, const std::vector<ResampleTap>& columns,
+                     int y, float weight, bool accumulate, float* acc) {
+    const ResampleTap row = tapAt(y, out.height(), in.height());
+    const std::uint8_t* upper = in.row(row.first);
+    const std::uint8_t* lower = in.row(row.second);
+    const float fy = row.weight;
+    for (std::size_t x = 0; x < columns.size(); ++x) {
+        const ResampleTap& column = columns[x];
+        const std::uint8_t* p00 = upper + std::size_t(column.first) * 4;
+        const std::uint8_t* p10 = upper + std::size_t(column.second) * 4;
+        const std::uint8_t* p01 = lower + std::size_t(column.first) * 4;
+        const std::uint8_t* p11 = lower + std::size_t(column.second) * 4;
+        const float fx = column.weight;
+        float* a = acc + x * 4;
+        for (int k = 0; k < 4; ++k) {
+            const float top = p00[k] + (p10[k] - p00[k]) * fx;
+            const float bottom = p01[k] + (p11[k] - p01[k]) * fx;
+            const float c = (top + (bottom - top) * fy) * kernel::kInv255;
+            if (!accumulate)
+                a[k] = 0.0f;
+            a[k] += c * weight;
         }
-        a[0] += p.r * weight;
-        a[1] += p.g * weight;
-        a[2] += p.b * weight;
-        a[3] += p.a * weight;
     }
+}
+
+std::vector<ResampleTap> columnTaps(const Texture& in, int width) {
+    std::vector<ResampleTap> taps(static_cast<std::size_t>(width));
+    for (int x = 0; x < width; ++x)
+        taps[std::size_t(x)] = tapAt(x, width, in.width());
+    return taps;
 }
 
 }  // namespace
@@ -139,13 +173,16 @@ std::shared_ptr<Texture> resampled(const std::shared_ptr<Texture>& source, int w
     }
     // Each pixel on its own, so the rows split across the pool give the same bytes.
     Texture& target = *out;
+    const std::vector<ResampleTap> firstColumns = columnTaps(*first, width);
+    const std::vector<ResampleTap> secondColumns =
+        second ? columnTaps(*second, width) : std::vector<ResampleTap>();
     KernelPool::shared().parallelRows(height, long(width) * 4, [&](int y0, int y1) {
         std::vector<float> acc(static_cast<std::size_t>(width) * 4);
         for (int y = y0; y < y1; ++y) {
-            drawBilinearRow(*first, target, y, second ? 1.0f - secondWeight : 1.0f, false,
-                            acc.data());
+            drawBilinearRow(*first, target, firstColumns, y, second ? 1.0f - secondWeight : 1.0f,
+                            false, acc.data());
             if (second)
-                drawBilinearRow(*second, target, y, secondWeight, true, acc.data());
+                drawBilinearRow(*second, target, secondColumns, y, secondWeight, true, acc.data());
             std::uint8_t* d = target.row(y);
             for (std::size_t i = 0; i < acc.size(); ++i)
                 d[i] = kernel::pack(acc[i]);
