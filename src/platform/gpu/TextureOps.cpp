@@ -2,12 +2,17 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #include "platform/gpu/Kernel.h"
 #include "platform/gpu/KernelPool.h"
 #include "platform/gpu/Texture.h"
 #include "platform/gpu/TexturePool.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace gpu::TextureOps {
 
@@ -129,6 +134,25 @@ void drawBilinearRow(const Texture& in, const Texture& out, const std::vector<Re
         const std::uint8_t* p11 = lower + std::size_t(column.second) * 4;
         const float fx = column.weight;
         float* a = acc + x * 4;
+#if defined(__SSE2__)
+        // The four samples side by side, each step the same rounding as one at a time.
+        const auto load = [](const std::uint8_t* at) {
+            std::int32_t word;
+            std::memcpy(&word, at, 4);
+            const __m128i zero = _mm_setzero_si128();
+            return _mm_cvtepi32_ps(
+                _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(word), zero), zero));
+        };
+        const __m128 q00 = load(p00), q10 = load(p10), q01 = load(p01), q11 = load(p11);
+        const __m128 across = _mm_set1_ps(fx);
+        const __m128 top = _mm_add_ps(q00, _mm_mul_ps(_mm_sub_ps(q10, q00), across));
+        const __m128 bottom = _mm_add_ps(q01, _mm_mul_ps(_mm_sub_ps(q11, q01), across));
+        const __m128 c =
+            _mm_mul_ps(_mm_add_ps(top, _mm_mul_ps(_mm_sub_ps(bottom, top), _mm_set1_ps(fy))),
+                       _mm_set1_ps(kernel::kInv255));
+        const __m128 base = accumulate ? _mm_loadu_ps(a) : _mm_setzero_ps();
+        _mm_storeu_ps(a, _mm_add_ps(base, _mm_mul_ps(c, _mm_set1_ps(weight))));
+#else
         for (int k = 0; k < 4; ++k) {
             const float top = p00[k] + (p10[k] - p00[k]) * fx;
             const float bottom = p01[k] + (p11[k] - p01[k]) * fx;
@@ -137,6 +161,7 @@ void drawBilinearRow(const Texture& in, const Texture& out, const std::vector<Re
                 a[k] = 0.0f;
             a[k] += c * weight;
         }
+#endif
     }
 }
 

@@ -31,8 +31,7 @@ std::shared_ptr<gpu::Texture> noise(int width, int height, bool mipmaps) {
 // fraction of the level of detail when made smaller.
 std::vector<std::uint8_t> byTheFormula(const gpu::Texture& source, int width, int height) {
     const auto& mips = source.mipmaps();
-    const double scale =
-        std::max(double(source.width()) / width, double(source.height()) / height);
+    const double scale = std::max(double(source.width()) / width, double(source.height()) / height);
     const gpu::Texture* first = &source;
     const gpu::Texture* second = nullptr;
     float fraction = 0;
@@ -76,8 +75,8 @@ TEST(TextureOpsTest, ResamplingGivesTheFormulasBytesOnAnyNumberOfThreads) {
         bool mipmaps;
     };
     const Case cases[] = {
-        {17, 9, 40, 31, false}, {64, 64, 20, 20, true},  {64, 48, 23, 37, true},
-        {64, 48, 23, 37, false}, {5, 7, 1, 1, true},     {1, 1, 3, 2, false},
+        {17, 9, 40, 31, false},    {64, 64, 20, 20, true}, {64, 48, 23, 37, true},
+        {64, 48, 23, 37, false},   {5, 7, 1, 1, true},     {1, 1, 3, 2, false},
         {100, 80, 640, 640, true},
     };
     auto& pool = gpu::KernelPool::shared();
