@@ -30,6 +30,8 @@ constexpr int kMaxThreads = 0xFFFF;
 // still gets its half).
 constexpr int kBandShares = 2;
 constexpr int kMinBandRows = 32;
+// A claim past every row: the finished job's, so that no late claim of it can succeed.
+constexpr int kClosedRow = 0x7FFFFFFF;
 
 // Set while a thread runs a band (or a kernel inline), so that a kernel that calls the pool
 // again runs that call inline instead of waiting for itself.
@@ -217,6 +219,12 @@ void KernelPool::parallelRows(int rows, long rowCost, const std::function<void(i
     runBands(generation);
     for (int done = finished_.load(std::memory_order_acquire); done != rows;)
         done = awaitChange(finished_, done, callerBell_);
+    // Closed before the next job's rows are set: a worker still in runBands with this job's
+    // last claim in hand would otherwise read the next job's larger row count, claim a band
+    // of this generation before the next one is published, and run it with the next job's
+    // body, counting it into the next job's finished rows (which then pass the total, and the
+    // caller waits for ever).
+    claims_.store(packClaims(generation, kClosedRow), std::memory_order_release);
     body_ = nullptr;
     if (error_) {
         auto error = std::exchange(error_, nullptr);
