@@ -38,6 +38,7 @@ class ChildProcess {
                                           const Environment& environment = {});
 
     bool started() const { return pid_ > 0; }
+    pid_t pid() const { return pid_; }
     // Reads lines until one contains `text` (true) or the output ends (false); every line
     // read is added to `transcript`.
     bool waitForLine(const std::string& text, std::string* transcript);

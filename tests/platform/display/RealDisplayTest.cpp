@@ -91,7 +91,11 @@ class RealDisplayTest : public testsupport::Fixture {
             env);
         std::string transcript;
         EXPECT_TRUE(program_.waitForLine("lirvane: window shown", &transcript)) << transcript;
-        auto window = ChildProcess::run({xdotool, "search", "--sync", "--name", "^Lirvane$"}, env);
+        // This program's window: the window of one that has just ended can still be listed
+        // until the X server has taken in its going.
+        auto window = ChildProcess::run({xdotool, "search", "--sync", "--all", "--pid",
+                                         std::to_string(program_.pid()), "--name", "^Lirvane$"},
+                                        env);
         EXPECT_TRUE(window) << "the window is not on the X server";
         return window ? window->substr(0, window->find('\n')) : std::string();
     }
