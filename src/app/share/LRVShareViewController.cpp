@@ -1,23 +1,15 @@
-// The share screen: its views, the share-target toggles and the linking of the networks,
-// the caption with its suggestions, and the other buttons. The share itself is in
+// The share screen: its views, the share-target toggles, the caption with its suggestions,
+// and the other buttons. The share itself and the ports of the flows are in
 // LRVShareViewControllerSequence.cpp.
 
 #include "app/share/LRVShareViewController.h"
 
 #include <string_view>
 
-#include "app/service/LRVAccountManager.h"
-#include "app/service/LRVApplicationMetadata.h"
-#include "app/service/LRVUserAccount.h"
 #include "app/service/User.h"
-#include "app/share/LRVShareUsersConfigure.h"
-#include "app/share/NewShareEtcViewController.h"
 #include "app/share/ShareEtcHandOver.h"
-#include "app/social/LRVFBManager.h"
-#include "app/social/LRVRegistrationNavigationController.h"
+#include "app/share/ShareTargets.h"
 #include "app/social/LRVShareMentionUsersDataSource.h"
-#include "app/social/LRVTWManager.h"
-#include "app/social/MixiShareHelper.h"
 #include "app/social/PreviewImageView.h"
 #include "app/social/ReplyTextView.h"
 #include "app/social/ReplyTextViewInternal.h"
@@ -28,23 +20,18 @@
 #include "app/uikit/ScreenHandOver.h"
 #include "app/uikit/UIButton+LRVUtilities.h"
 #include "app/uikit/UIColor+LirvaneColor.h"
-#include "app/usage/UserLogManager.h"
-#include "platform/foundation/Format.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/NotificationCenter.h"
-#include "platform/foundation/UserDefaults.h"
 #include "platform/foundation/Utf16.h"
 #include "platform/graphics/AttributedString.h"
 #include "platform/graphics/Color.h"
 #include "platform/graphics/Font.h"
-#include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ProgressOverlay.h"
 #include "platform/ui/ScrollView.h"
-#include "platform/ui/Storyboard.h"
 #include "platform/ui/StoryboardSegue.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TapGestureRecognizer.h"
@@ -53,7 +40,6 @@ namespace utf16 = foundation::utf16;
 
 namespace {
 
-constexpr unsigned long kBlackMask = 1;
 constexpr double kHeaderHeight = 44;
 constexpr double kOtherAppButtonHeight = 44;
 constexpr double kMargin = 10;
@@ -62,7 +48,6 @@ constexpr double kToggleWidth = 66;
 constexpr double kToggleHeight = 44;
 constexpr double kThumbnailSide = 150;
 constexpr double kSuggestionHeight = 150;
-constexpr const char* kExplanationKey = "is_explanation";
 
 std::string shareText(const char* key) {
     return foundation::localizedString(key);
@@ -75,10 +60,67 @@ graphics::Rect keyboardRect(const Json* value) {
             foundation::json::number(*value, "width"), foundation::json::number(*value, "height")};
 }
 
-bool sameLinkedIdentifier(const std::optional<std::string>& a,
-                          const std::optional<std::string>& b) {
-    return a && b && *a == *b;
-}
+constexpr unsigned long kTargetsAlertMask = 1;
+
+// The share targets' view of this screen; the overlay works once the screen has gone.
+class TargetsScreen final : public ShareTargets::Screen {
+  public:
+    explicit TargetsScreen(std::weak_ptr<LRVShareViewController> screen)
+        : screen_(std::move(screen)) {}
+    bool isPresent() override { return !screen_.expired(); }
+    std::shared_ptr<ui::ViewController> presenter() override { return screen_.lock(); }
+    void reloadButtons(bool animated) override {
+        if (auto screen = screen_.lock())
+            screen->reloadButtonsAnimated(animated);
+    }
+    void linkStarted(ShareTargets::Target network) override {
+        auto screen = screen_.lock();
+        if (!screen)
+            return;
+        std::shared_ptr<LRVToggleButton> toggle = screen->mixiToggleButton();
+        if (network != ShareTargets::Target::Mixi) {
+            screen->view()->endEditing(true);
+            toggle = network == ShareTargets::Target::Facebook ? screen->facebookToggleButton()
+                                                               : screen->twitterToggleButton();
+        }
+        toggle->setOn(true);
+        LRVUtilities::animateTransition(*toggle);
+    }
+    void showProgress() override {
+        ui::ProgressOverlay::showWithMaskType(ui::ProgressOverlayMaskType::Gradient);
+    }
+    void dismissProgress() override { ui::ProgressOverlay::dismiss(); }
+    void showErrorStatus(const std::string& message) override {
+        ui::ProgressOverlay::showErrorWithStatus(message);
+    }
+    void dismissKeyboard() override {
+        if (auto screen = screen_.lock())
+            screen->dismissKeyboard();
+    }
+    void confirm(const std::string& title, const std::string& message, ShareTargets::Done cancel,
+                 ShareTargets::Done ok) override {
+        auto alert = KVTCustomAlertView::alertViewWithTitle(title, message);
+        alert->addCancelButtonWithTitle(shareText("ACTION_SHEET_MENU_CANCEL"),
+                                        [cancel](KVTCustomAlertView&) { cancel(); });
+        alert->addButtonWithTitle(shareText("ALERT_BUTTON_OK"),
+                                  [ok](KVTCustomAlertView&) { ok(); });
+        alert->showWithMaskType(kTargetsAlertMask);
+    }
+    void askQuestionnaire(const std::optional<std::string>& message,
+                          ShareTargets::Done yes) override {
+        auto prompt = KVTCustomAlertView::alertViewWithTitle(std::nullopt, message);
+        auto rovinel = [](const char* key) {
+            return foundation::localizedStringFromTable(key, "RovinelLocalizable");
+        };
+        prompt->addCancelButtonWithTitle(rovinel("ROVINEL_NEW_NO_BUTTON"), nullptr);
+        prompt->addButtonWithTitle(rovinel("ROVINEL_NEW_YES_BUTTON"),
+                                   [yes](KVTCustomAlertView&) { yes(); });
+        prompt->showWithMaskType(kTargetsAlertMask);
+    }
+
+  private:
+    std::weak_ptr<LRVShareViewController> screen_;
+};
 
 }  // namespace
 
@@ -88,21 +130,7 @@ static_assert(std::string_view(LRVShareViewController::kStoryboardName) ==
 static_assert(std::string_view(LRVShareViewController::kIdentifier) ==
               ShareHandOvers::kShareIdentifier);
 
-void LRVShareViewController::registerStoryboard() {
-    if (!ui::Storyboard::hasScene(kStoryboardName, kIdentifier))
-        ui::Storyboard::registerScene(kStoryboardName, kIdentifier,
-                                      [] { return std::make_shared<LRVShareViewController>(); });
-    ScreenHandOver::accept(&LRVShareViewController::receive);
-    NewShareEtcViewController::registerStoryboard();
-}
-
-std::shared_ptr<LRVShareViewController> LRVShareViewController::selectedShareViewController() {
-    registerStoryboard();
-    auto storyboard = ui::Storyboard::storyboardWithName(kStoryboardName);
-    return storyboard ? std::dynamic_pointer_cast<LRVShareViewController>(
-                            storyboard->instantiateViewControllerWithIdentifier(kIdentifier))
-                      : nullptr;
-}
+LRVShareViewController::LRVShareViewController(SharePorts ports) : ports_(std::move(ports)) {}
 
 void LRVShareViewController::setEditImage(const graphics::Image& image) {
     editImage_ = image;
@@ -224,6 +252,9 @@ void LRVShareViewController::viewDidLoad() {
     BaseViewController::viewDidLoad();
     buildViews();
     auto self = this->self<LRVShareViewController>();
+    targets_ = std::make_shared<ShareTargets>(
+        ShareTargets::Ports{ports_.accounts, ports_.choices, ports_.questionnaire,
+                            ports_.applications, std::make_shared<TargetsScreen>(self)});
 
     setTitle(shareText("C_POST_TITLE"));
     backButton_->setTitle(shareText("C_POST_EDIT"), ui::ControlStateNormal);
@@ -293,51 +324,8 @@ void LRVShareViewController::viewWillAppear(bool animated) {
                            });
     }
 
-    auto& account = LRVAccountManager::currentAccount();
-    auto& configure = LRVShareUsersConfigure::standardConfigure();
-    if (account.isSNSUser()) {
-        configure.setLirvaneToggleButtonOn(true);
-        reloadButtonsAnimated(false);
-        lirvaneToggleButton_->setUserInteractionEnabled(false);
-    } else {
-        lirvaneToggleButton_->setUserInteractionEnabled(true);
-    }
-    if (account.isSNSUser() &&
-        (configure.facebookToggleButtonOn() || configure.twitterToggleButtonOn())) {
-        recheckLinkedNetworks();
-    } else {
-        reloadButtonsAnimated(false);
-    }
-}
-
-void LRVShareViewController::recheckLinkedNetworks() {
-    std::weak_ptr<LRVShareViewController> weak = self<LRVShareViewController>();
-    LRVAccountManager::reloadSNSAccountInfoWithCompletion(
-        [weak] {
-            auto screen = weak.lock();
-            if (!screen)
-                return;
-            auto& account = LRVAccountManager::currentAccount();
-            auto& configure = LRVShareUsersConfigure::standardConfigure();
-            if (!sameLinkedIdentifier(LRVFBManager::sharedManager().facebookID(),
-                                      account.facebookID()) &&
-                configure.facebookToggleButtonOn())
-                configure.setFacebookToggleButtonOn(false);
-            if (!sameLinkedIdentifier(LRVTWManager::sharedManager().twitterID(),
-                                      account.twitterID()) &&
-                configure.twitterToggleButtonOn())
-                configure.setTwitterToggleButtonOn(false);
-            screen->reloadButtonsAnimated(false);
-        },
-        [weak](const foundation::Error&) {
-            auto screen = weak.lock();
-            if (!screen)
-                return;
-            auto& configure = LRVShareUsersConfigure::standardConfigure();
-            configure.setFacebookToggleButtonOn(false);
-            configure.setTwitterToggleButtonOn(false);
-            screen->reloadButtonsAnimated(false);
-        });
+    lirvaneToggleButton_->setUserInteractionEnabled(!targets_->lirvaneFixed());
+    targets_->willAppear();
 }
 
 void LRVShareViewController::viewDidAppear(bool animated) {
@@ -349,36 +337,8 @@ void LRVShareViewController::viewDidAppear(bool animated) {
     photoButton_->setImage(thumbnail, ui::ControlStateNormal);
     auto photo = photoButton_;
     ui::View::animateWithDuration(0.2, [photo] { photo->setAlpha(1); });
-    showQuestionnairePromptIfNeeded();
-    UserLogManager::sharedManager().stamp(UsageEvent::ShareShown);
-}
-
-void LRVShareViewController::showQuestionnairePromptIfNeeded() {
-    auto& defaults = foundation::UserDefaults::standard();
-    if (!defaults.boolForKey(kExplanationKey)) {
-        defaults.setBool(true, kExplanationKey);
-        return;
-    }
-    auto& metadata = LRVApplicationMetadata::sharedInstance().userDefaults();
-    if (!metadata.questantIsVisible())
-        return;
-    dismissKeyboard();
-    auto& account = LRVAccountManager::currentAccount();
-    if (!account.isROMUser() || account.deviceLanguageCode() != "ja")
-        return;
-    auto prompt =
-        KVTCustomAlertView::alertViewWithTitle(std::nullopt, metadata.questantDialogMassage());
-    auto rovinel = [](const char* key) {
-        return foundation::localizedStringFromTable(key, "RovinelLocalizable");
-    };
-    prompt->addCancelButtonWithTitle(rovinel("ROVINEL_NEW_NO_BUTTON"), nullptr);
-    const auto url = metadata.questantURLForROM();
-    prompt->addButtonWithTitle(rovinel("ROVINEL_NEW_YES_BUTTON"), [url](KVTCustomAlertView&) {
-        if (url)
-            ui::Application::sharedApplication().openURL(*url);
-    });
-    prompt->showWithMaskType(kBlackMask);
-    metadata.setBool(false, "questantIsVisible");
+    targets_->didAppear();
+    ports_.log->stamp(UsageEvent::ShareShown, Json());
 }
 
 void LRVShareViewController::viewDidDisappear(bool animated) {
@@ -411,18 +371,17 @@ void LRVShareViewController::tapShareOtherAppButton(const std::shared_ptr<ui::Bu
 
 // Toggles.
 
+ShareSequence::Targets LRVShareViewController::showing() const {
+    return {lirvaneToggleButton_->on(), facebookToggleButton_->on(), twitterToggleButton_->on(),
+            mixiToggleButton_->on()};
+}
+
 void LRVShareViewController::reloadButtonsAnimated(bool animated) {
-    auto& configure = LRVShareUsersConfigure::standardConfigure();
-    auto& account = LRVAccountManager::currentAccount();
-    auto& facebook = LRVFBManager::sharedManager();
-    auto& twitter = LRVTWManager::sharedManager();
-    lirvaneToggleButton_->setOn(configure.lirvaneToggleButtonOn());
-    facebookToggleButton_->setOn(configure.facebookToggleButtonOn() && facebook.isSessionOpen() &&
-                                 (account.isROMUser() || account.hasFacebookAccount()));
-    twitterToggleButton_->setOn(configure.twitterToggleButtonOn() && twitter.isSessionOpen() &&
-                                (account.isROMUser() || account.hasTwitterAccount()));
-    mixiToggleButton_->setOn(configure.mixiToggleButtonOn() &&
-                             MixiShareHelper::sharedInstance().mixiIsLogined());
+    const ShareSequence::Targets shown = targets_->shown();
+    lirvaneToggleButton_->setOn(shown.own);
+    facebookToggleButton_->setOn(shown.facebook);
+    twitterToggleButton_->setOn(shown.twitter);
+    mixiToggleButton_->setOn(shown.mixi);
     if (!animated)
         return;
     for (const auto& toggle :
@@ -431,221 +390,19 @@ void LRVShareViewController::reloadButtonsAnimated(bool animated) {
 }
 
 void LRVShareViewController::tapLirvaneToggleButton(const std::shared_ptr<ui::Button>&) {
-    auto& configure = LRVShareUsersConfigure::standardConfigure();
-    if (LRVAccountManager::currentAccount().isSNSUser()) {
-        configure.setLirvaneToggleButtonOn(true);
-        reloadButtonsAnimated(false);
-        return;
-    }
-    configure.setLirvaneToggleButtonOn(!configure.lirvaneToggleButtonOn());
-    reloadButtonsAnimated(true);
+    targets_->tap(ShareTargets::Target::Lirvane, lirvaneToggleButton_->on());
 }
 
 void LRVShareViewController::tapFacebookToggleButton(const std::shared_ptr<ui::Button>&) {
-    if (facebookToggleButton_->on()) {
-        LRVShareUsersConfigure::standardConfigure().setFacebookToggleButtonOn(false);
-        reloadButtonsAnimated(true);
-        return;
-    }
-    linkToFacebookAccountIfNeeded();
+    targets_->tap(ShareTargets::Target::Facebook, facebookToggleButton_->on());
 }
 
 void LRVShareViewController::tapTwitterToggleButton(const std::shared_ptr<ui::Button>&) {
-    if (twitterToggleButton_->on()) {
-        LRVShareUsersConfigure::standardConfigure().setTwitterToggleButtonOn(false);
-        reloadButtonsAnimated(true);
-        return;
-    }
-    linkToTwitterAccountIfNeeded();
+    targets_->tap(ShareTargets::Target::Twitter, twitterToggleButton_->on());
 }
 
 void LRVShareViewController::tapMixiToggleButton(const std::shared_ptr<ui::Button>&) {
-    if (mixiToggleButton_->on()) {
-        LRVShareUsersConfigure::standardConfigure().setMixiToggleButtonOn(false);
-        mixiToggleButton_->setOn(false);
-        return;
-    }
-    linkToMixiAccountIfNeeded();
-}
-
-// Linking.
-
-void LRVShareViewController::finishLinking(bool facebook, bool linked,
-                                           const std::optional<foundation::Error>& error) {
-    auto& configure = LRVShareUsersConfigure::standardConfigure();
-    if (facebook)
-        configure.setFacebookToggleButtonOn(linked);
-    else
-        configure.setTwitterToggleButtonOn(linked);
-    if (error)
-        ui::ProgressOverlay::showErrorWithStatus(error->localizedDescription());
-    else
-        ui::ProgressOverlay::dismiss();
-    reloadButtonsAnimated(true);
-}
-
-namespace {
-
-// What a link flow needs of its network, so that Facebook and Twitter share one flow.
-struct NetworkLink {
-    bool facebook;
-    std::function<void(std::function<void()>, std::function<void()>,
-                       std::function<void(const foundation::Error&)>)>
-        login;
-    std::function<std::optional<std::string>()> managerID;
-    std::function<std::optional<std::string>()> accountID;
-    std::function<std::optional<std::string>()> managerName;
-    std::function<std::optional<std::string>()> accountName;
-    std::function<bool()> accountLinked;
-    const char* titleKey;
-    const char* changeKey;
-    std::function<void(std::function<void()>, std::function<void(const foundation::Error&)>,
-                       std::function<void(const foundation::Error&)>)>
-        link;
-    std::function<void()> closeSession;
-};
-
-NetworkLink facebookLink() {
-    auto& manager = LRVFBManager::sharedManager();
-    return {true,
-            [&manager](auto completion, auto cancellation, auto failure) {
-                manager.openSessionIfNeededWithPublishPermission(true, completion, cancellation,
-                                                                 failure);
-            },
-            [&manager] { return manager.facebookID(); },
-            [] { return LRVAccountManager::currentAccount().facebookID(); },
-            [&manager] { return manager.facebookName(); },
-            [] { return LRVAccountManager::currentAccount().facebookName(); },
-            [] { return LRVAccountManager::currentAccount().hasFacebookAccount(); },
-            "ACCOUNT_SNS_FACEBOOK_TITLE",
-            "ACCOUNT_SNS_FACEBOOK_CHANGE_ACCOUNT",
-            [&manager](auto completion, auto exists, auto failure) {
-                LRVAccountManager::linkSNSAccountWithFacebookManager(manager, completion, exists,
-                                                                     failure);
-            },
-            [&manager] { manager.closeSession(); }};
-}
-
-NetworkLink twitterLink() {
-    auto& manager = LRVTWManager::sharedManager();
-    return {false,
-            [&manager](auto completion, auto cancellation, auto failure) {
-                manager.openSessionIfNeededWithCompletion(completion, cancellation, failure);
-            },
-            [&manager] { return manager.twitterID(); },
-            [] { return LRVAccountManager::currentAccount().twitterID(); },
-            [&manager] { return manager.twitterScreenName(); },
-            [] { return LRVAccountManager::currentAccount().twitterScreenName(); },
-            [] { return LRVAccountManager::currentAccount().hasTwitterAccount(); },
-            "ACCOUNT_SNS_TWITTER_TITLE",
-            "ACCOUNT_SNS_TWITTER_CHANGE_ACCOUNT",
-            [&manager](auto completion, auto exists, auto failure) {
-                LRVAccountManager::linkSNSAccountWithTwitterManager(manager, completion, exists,
-                                                                    failure);
-            },
-            [&manager] { manager.closeSession(); }};
-}
-
-void linkNetwork(const std::shared_ptr<LRVShareViewController>& screen, const NetworkLink& network,
-                 const std::shared_ptr<LRVToggleButton>& toggle,
-                 std::function<void(LRVShareViewController&, bool linked,
-                                    const std::optional<foundation::Error>&)>
-                     finish) {
-    screen->view()->endEditing(true);
-    toggle->setOn(true);
-    LRVUtilities::animateTransition(*toggle);
-    ui::ProgressOverlay::showWithMaskType(ui::ProgressOverlayMaskType::Gradient);
-    std::weak_ptr<LRVShareViewController> weak = screen;
-    auto outcome = [weak, finish](bool linked, std::optional<foundation::Error> error) {
-        if (auto alive = weak.lock())
-            finish(*alive, linked, error);
-        else
-            ui::ProgressOverlay::dismiss();
-    };
-    auto success = [outcome] { outcome(true, std::nullopt); };
-    auto cancellation = [outcome] { outcome(false, std::nullopt); };
-    auto failure = [outcome](const foundation::Error& error) { outcome(false, error); };
-    if (LRVAccountManager::currentAccount().isROMUser()) {
-        network.login(success, cancellation, failure);
-        return;
-    }
-    auto confirm = [weak, network, success, cancellation, failure] {
-        if (sameLinkedIdentifier(network.accountID(), network.managerID())) {
-            success();
-            return;
-        }
-        ui::ProgressOverlay::dismiss();
-        if (auto alive = weak.lock())
-            alive->view()->endEditing(true);
-        std::string message;
-        if (network.accountLinked()) {
-            message =
-                foundation::format(shareText(network.changeKey), network.accountName().value_or(""),
-                                   network.managerName().value_or(""));
-        } else {
-            message = foundation::format("%@\n%@", shareText("ALERT_CONFIRM_LOGIN"),
-                                         network.managerName().value_or(""));
-        }
-        auto alert = KVTCustomAlertView::alertViewWithTitle(shareText(network.titleKey), message);
-        alert->addCancelButtonWithTitle(shareText("ACTION_SHEET_MENU_CANCEL"),
-                                        [cancellation](KVTCustomAlertView&) { cancellation(); });
-        alert->addButtonWithTitle(
-            shareText("ALERT_BUTTON_OK"), [network, success, failure](KVTCustomAlertView&) {
-                ui::ProgressOverlay::showWithMaskType(ui::ProgressOverlayMaskType::Gradient);
-                network.link(
-                    success,
-                    [network, failure](const foundation::Error& error) {
-                        network.closeSession();
-                        failure(error);
-                    },
-                    failure);
-            });
-        alert->showWithMaskType(kBlackMask);
-    };
-    LRVAccountManager::reloadSNSAccountInfoWithCompletion(
-        [network, confirm, cancellation, failure] {
-            network.login(confirm, cancellation, failure);
-        },
-        failure);
-}
-
-}  // namespace
-
-void LRVShareViewController::linkToFacebookAccountIfNeeded() {
-    linkNetwork(self<LRVShareViewController>(), facebookLink(), facebookToggleButton_,
-                [](LRVShareViewController& screen, bool linked,
-                   const std::optional<foundation::Error>& error) {
-                    screen.finishLinking(true, linked, error);
-                });
-}
-
-void LRVShareViewController::linkToTwitterAccountIfNeeded() {
-    linkNetwork(self<LRVShareViewController>(), twitterLink(), twitterToggleButton_,
-                [](LRVShareViewController& screen, bool linked,
-                   const std::optional<foundation::Error>& error) {
-                    screen.finishLinking(false, linked, error);
-                });
-}
-
-void LRVShareViewController::linkToMixiAccountIfNeeded() {
-    mixiToggleButton_->setOn(true);
-    LRVUtilities::animateTransition(*mixiToggleButton_);
-    ui::ProgressOverlay::showWithMaskType(ui::ProgressOverlayMaskType::Gradient);
-    std::weak_ptr<LRVShareViewController> weak = self<LRVShareViewController>();
-    MixiShareHelper::sharedInstance().auth(
-        self<LRVShareViewController>(),
-        [weak] {
-            LRVShareUsersConfigure::standardConfigure().setMixiToggleButtonOn(true);
-            ui::ProgressOverlay::dismiss();
-            if (auto screen = weak.lock())
-                screen->reloadButtonsAnimated(true);
-        },
-        [weak] {
-            LRVShareUsersConfigure::standardConfigure().setMixiToggleButtonOn(false);
-            ui::ProgressOverlay::showErrorWithStatus(shareText("SHAREVIEW_ALERT_MIXI_POST_FAILED"));
-            if (auto screen = weak.lock())
-                screen->reloadButtonsAnimated(true);
-        });
+    targets_->tap(ShareTargets::Target::Mixi, mixiToggleButton_->on());
 }
 
 // Caption and suggestions.
@@ -700,7 +457,7 @@ void LRVShareViewController::keybaordWillHide(const foundation::Notification&) {
 }
 
 void LRVShareViewController::replyTextViewDidChange(ReplyTextView& input) {
-    if (!LRVAccountManager::currentAccount().isSNSUser())
+    if (!ports_.accounts->isMember())
         return;
     const std::string caption = input.text();
     std::weak_ptr<LRVShareViewController> weak = self<LRVShareViewController>();
@@ -759,16 +516,16 @@ void LRVShareViewController::didSelectHastag(const std::string& hashtag) {
 void LRVShareViewController::tapBackButton(const std::shared_ptr<ui::Button>&) {
     if (auto navigation = navigationController())
         navigation->popViewControllerAnimated(true);
-    UserLogManager::sharedManager().stamp(UsageEvent::ShareBackTapped);
+    ports_.log->stamp(UsageEvent::ShareBackTapped, Json());
 }
 
 void LRVShareViewController::tapCameraButton(const std::shared_ptr<ui::Button>&) {
     if (auto navigation = navigationController())
         navigation->popToRootViewControllerAnimated(true);
-    UserLogManager::sharedManager().stamp(UsageEvent::ShareBackToCameraTapped);
+    ports_.log->stamp(UsageEvent::ShareBackToCameraTapped, Json());
 }
 
 void LRVShareViewController::tapPhotoButton(const std::shared_ptr<ui::Button>&) {
     PreviewImageView::showWithImages({editImage_});
-    UserLogManager::sharedManager().stamp(UsageEvent::SharePhotoCheckTapped);
+    ports_.log->stamp(UsageEvent::SharePhotoCheckTapped, Json());
 }

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "app/share/SharePorts.h"
 #include "app/social/LRVShareMentionUsersDataSourceDelegate.h"
 #include "app/social/ReplyTextViewDelegate.h"
 #include "app/uikit/BaseViewController.h"
@@ -34,7 +35,8 @@ struct SharePhotoHandOver;
 // targets (own service, Facebook, Twitter, mixi) and the share button, which posts the
 // photo to the own service and hands it on to the chosen networks in that order before
 // returning to the timeline. Scene "ShareStoryboard" / "LRVShareViewController"; the
-// segue "segueEtcView" opens the other-services screen.
+// segue "segueEtcView" opens the other-services screen. What the toggles show and do is
+// ShareTargets', the share itself ShareSequence's; the screen carries them out.
 class LRVShareViewController : public BaseViewController,
                                public ReplyTextViewDelegate,
                                public LRVShareMentionUsersDataSourceDelegate,
@@ -44,9 +46,8 @@ class LRVShareViewController : public BaseViewController,
     static constexpr const char* kIdentifier = "LRVShareViewController";
     static constexpr const char* kSegueEtcView = "segueEtcView";
     static constexpr const char* kAdUnitId = "f0e1d2c3b4a59687f0e1d2c3b4a59687";
-    static void registerStoryboard();
-    // A new share screen from its scene.
-    static std::shared_ptr<LRVShareViewController> selectedShareViewController();
+
+    explicit LRVShareViewController(SharePorts ports);
 
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
@@ -78,15 +79,9 @@ class LRVShareViewController : public BaseViewController,
     void tapShareButton(const std::shared_ptr<ui::Button>& sender);
     void saveHashtag();
     void startSharingPhoto();
-    // Unlocks the next reward wallpaper; its name, or nullopt when none is left or the
-    // stored list cannot be read.
-    static std::optional<std::string> releaseGallery();
     void goTimeline();
     void showErrorMessage(const std::string& message);
-    // The usage-stamp attributes of the user's status.
-    static Json userStatusAttributes();
-    // The stamp of a finished outside share (OutsideNetworkPostAction) for the network's "sns_id".
-    static void stampShare(int snsID);
+    void dismissKeyboard();
 
     bool searchResultVisible() const;
     void setSearchResultVisible(bool visible);
@@ -128,19 +123,13 @@ class LRVShareViewController : public BaseViewController,
     std::shared_ptr<LRVToggleButton> makeToggle(
         const std::string& name, const std::string& label, double x, double y,
         void (LRVShareViewController::*action)(const std::shared_ptr<ui::Button>&));
-    void dismissKeyboard();
     void keyboardWillShow(const foundation::Notification& notification);
     void keybaordWillHide(const foundation::Notification& notification);
-    void showQuestionnairePromptIfNeeded();
-    void recheckLinkedNetworks();
+    // The toggles' state as they show now.
+    ShareSequence::Targets showing() const;
 
-    // Linking the networks when their toggles are turned on.
-    void linkToFacebookAccountIfNeeded();
-    void linkToTwitterAccountIfNeeded();
-    void linkToMixiAccountIfNeeded();
-    // The end of a Facebook or Twitter link: stored on or off, the overlay, the refresh.
-    void finishLinking(bool facebook, bool linked, const std::optional<foundation::Error>& error);
-
+    SharePorts ports_;
+    std::shared_ptr<ShareTargets> targets_;
     graphics::Image editImage_;
     std::optional<std::string> sharePageURL_;
     std::string replyString_;

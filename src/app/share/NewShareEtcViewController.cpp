@@ -1,11 +1,10 @@
 #include "app/share/NewShareEtcViewController.h"
 
-#include "app/share/LRVShareViewController.h"
+#include "app/share/ShareSequence.h"
 #include "app/uikit/KVTCustomAlertView.h"
 #include "app/uikit/ScreenHandOver.h"
 #include "app/uikit/UIColor+LirvaneColor.h"
 #include "app/uikit/URLLinkManager.h"
-#include "app/usage/UserLogManager.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/Format.h"
 #include "platform/foundation/Localization.h"
@@ -15,14 +14,12 @@
 #include "platform/graphics/Color.h"
 #include "platform/graphics/Font.h"
 #include "platform/graphics/ImageIO.h"
-#include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ComposeViewController.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Pasteboard.h"
-#include "platform/ui/Storyboard.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TableViewCell.h"
 
@@ -63,16 +60,7 @@ std::string etcCut(const std::string& value, long units) {
 
 }  // namespace
 
-void NewShareEtcViewController::registerStoryboard() {
-    ScreenHandOver::accept(&NewShareEtcViewController::receive);
-    if (!ui::Storyboard::hasScene(LRVShareViewController::kStoryboardName, kIdentifier)) {
-        ui::Storyboard::registerScene(LRVShareViewController::kStoryboardName, kIdentifier,
-                                      [] { return std::make_shared<NewShareEtcViewController>(); });
-        ui::Storyboard::registerSegue(
-            LRVShareViewController::kStoryboardName, LRVShareViewController::kIdentifier,
-            LRVShareViewController::kSegueEtcView, kIdentifier, ui::SegueKind::Push);
-    }
-}
+NewShareEtcViewController::NewShareEtcViewController(SharePorts ports) : ports_(std::move(ports)) {}
 
 void NewShareEtcViewController::receive(const ShareEtcHandOver& handOver) {
     setShareMessage(handOver.shareMessage);
@@ -185,7 +173,7 @@ void NewShareEtcViewController::showAlert(const std::optional<std::string>& titl
 }
 
 void NewShareEtcViewController::tapInstagramBtn() {
-    auto& application = ui::Application::sharedApplication();
+    auto& application = *ports_.applications;
     if (!application.canOpenURL("instagram://app")) {
         showAlert(std::nullopt, etcText("ALERT_BODY_NOT_INSTALL_INSTAGRAM"),
                   etcText("ALERT_BUTTON_OK_NOT_INSTALL_INSTAGRAM"));
@@ -200,12 +188,12 @@ void NewShareEtcViewController::tapInstagramBtn() {
     documentInteractionController_->setUTI(std::string("com.instagram.photo"));
     documentInteractionController_->setDelegate(self<NewShareEtcViewController>());
     documentInteractionController_->presentOpenInMenuFromRect(view()->frame(), view(), true);
-    UserLogManager::sharedManager().stamp(UsageEvent::ShareInstagramTapped);
-    LRVShareViewController::stampShare(3);
+    ports_.log->stamp(UsageEvent::ShareInstagramTapped, Json());
+    ShareSequence::stampShare(*ports_.log, 3);
 }
 
 void NewShareEtcViewController::tapLineBtn() {
-    auto& application = ui::Application::sharedApplication();
+    auto& application = *ports_.applications;
     if (!application.canOpenURL("line://app")) {
         showAlert(std::nullopt, etcText("ALERT_BODY_NOT_INSTALL_LINE"),
                   etcText("ALERT_BUTTON_OK_NOT_INSTALL_INSTAGRAM"));
@@ -224,8 +212,8 @@ void NewShareEtcViewController::tapLineBtn() {
     if (!application.canOpenURL(url))
         return;
     application.openURL(url);
-    UserLogManager::sharedManager().stamp(UsageEvent::ShareLineTapped);
-    LRVShareViewController::stampShare(4);
+    ports_.log->stamp(UsageEvent::ShareLineTapped, Json());
+    ShareSequence::stampShare(*ports_.log, 4);
 }
 
 void NewShareEtcViewController::tapMailBtn() {
@@ -239,14 +227,14 @@ void NewShareEtcViewController::tapMailBtn() {
                                 "lirvane_image.jpg");
     composer->setMessageBody(getShareTextWithType(2, -1).value_or(""), false);
     presentViewController(composer, true);
-    UserLogManager::sharedManager().stamp(UsageEvent::ShareMailTapped);
+    ports_.log->stamp(UsageEvent::ShareMailTapped, Json());
 }
 
 void NewShareEtcViewController::mailComposeController(ui::MailComposeViewController& controller,
                                                       ui::MailComposeResult result,
                                                       const std::optional<foundation::Error>&) {
     if (result == ui::MailComposeResult::Sent) {
-        LRVShareViewController::stampShare(5);
+        ShareSequence::stampShare(*ports_.log, 5);
     } else if (result == ui::MailComposeResult::Failed) {
         showAlert(etcText("ALERT_TITLE_MAIL_FAILED"), etcText("ALERT_BODY_MAIL_FAILED"),
                   etcText("ALERT_BUTTON_OK"));
@@ -267,19 +255,20 @@ void NewShareEtcViewController::tapWeiboBtn() {
     sheet->addImage(shareImage_);
     sheet->setInitialText(getShareTextWithType(3, kEtcWeiboMaximum).value_or(""));
     std::weak_ptr<ui::ComposeViewController> weakSheet = sheet;
-    sheet->setCompletionHandler([weakSheet](ui::ComposeViewControllerResult result) {
-        if (result == ui::ComposeViewControllerResult::Done) {
-            UserLogManager::sharedManager().stamp(UsageEvent::ShareWeiboTapped);
-            LRVShareViewController::stampShare(6);
-        }
-        if (auto shown = weakSheet.lock())
-            shown->dismissViewControllerAnimated(true);
-    });
+    sheet->setCompletionHandler(
+        [weakSheet, log = ports_.log](ui::ComposeViewControllerResult result) {
+            if (result == ui::ComposeViewControllerResult::Done) {
+                log->stamp(UsageEvent::ShareWeiboTapped, Json());
+                ShareSequence::stampShare(*log, 6);
+            }
+            if (auto shown = weakSheet.lock())
+                shown->dismissViewControllerAnimated(true);
+        });
     presentViewController(sheet, true);
 }
 
 void NewShareEtcViewController::tapBackBtn(const std::shared_ptr<ui::Button>&) {
     if (auto navigation = navigationController())
         navigation->popViewControllerAnimated(true);
-    UserLogManager::sharedManager().stamp(UsageEvent::ShareOthersCancelled);
+    ports_.log->stamp(UsageEvent::ShareOthersCancelled, Json());
 }

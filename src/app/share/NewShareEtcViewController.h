@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/share/ShareEtcHandOver.h"
+#include "app/share/SharePorts.h"
 #include "app/uikit/BaseViewController.h"
 #include "platform/graphics/Image.h"
 #include "platform/ui/DocumentInteractionController.h"
@@ -31,7 +32,7 @@ class NewShareEtcViewController : public BaseViewController,
     static constexpr double kRowHeight = 44;
     static constexpr long kRowCount = 4;
 
-    static void registerStoryboard();
+    explicit NewShareEtcViewController(SharePorts ports);
     void receive(const ShareEtcHandOver& handOver);
 
     void viewDidLoad() override;
@@ -78,6 +79,7 @@ class NewShareEtcViewController : public BaseViewController,
     void showAlert(const std::optional<std::string>& title, const std::string& message,
                    const std::string& button);
 
+    SharePorts ports_;
     std::optional<std::string> shareMessage_;
     std::optional<std::string> sharePageURL_;
     graphics::Image shareImage_;

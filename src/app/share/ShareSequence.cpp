@@ -69,7 +69,7 @@ bool ShareSequence::screenStillThere() {
 void ShareSequence::postForLirvane() {
     auto self = shared_from_this();
     ports_.ownService->postPhoto(
-        request_.photo,
+        request_.photo, request_.message, request_.mentions,
         [self](const Json& answer) {
             self->ports_.log->stamp(UsageEvent::PostAction,
                                     self->ports_.log->userStatusAttributes());
@@ -141,9 +141,13 @@ void ShareSequence::postToNetwork(Network network) {
 }
 
 void ShareSequence::stampShare(Network network) {
-    Json attributes = ports_.log->userStatusAttributes();
-    attributes["sns_id"] = static_cast<int>(network);
-    ports_.log->stamp(UsageEvent::OutsideNetworkPostAction, attributes);
+    stampShare(*ports_.log, static_cast<int>(network));
+}
+
+void ShareSequence::stampShare(Log& log, int snsID) {
+    Json attributes = log.userStatusAttributes();
+    attributes["sns_id"] = snsID;
+    log.stamp(UsageEvent::OutsideNetworkPostAction, attributes);
 }
 
 void ShareSequence::finishSharing() {

@@ -32,11 +32,14 @@ class ShareSequence : public std::enable_shared_from_this<ShareSequence> {
     // Facebook, the gradient from the Twitter step on.
     enum class Mask { Black, Gradient };
 
-    // Posts the photo to the own service; exactly one of the handlers runs, on the main thread.
+    // Posts the photo with the caption as the service takes it (`message`, mentions as
+    // markers) and the mentioned members (`mentions`, a JSON list); exactly one of the handlers
+    // runs, on the main thread.
     class OwnService {
       public:
         virtual ~OwnService() = default;
-        virtual void postPhoto(const graphics::Image& photo,
+        virtual void postPhoto(const graphics::Image& photo, const std::string& message,
+                               const std::string& mentions,
                                std::function<void(const Json& answer)> completion,
                                std::function<void(const foundation::Error& error)> failure) = 0;
     };
@@ -116,6 +119,9 @@ class ShareSequence : public std::enable_shared_from_this<ShareSequence> {
         graphics::Image photo;
         // As shown, with display names.
         std::string caption;
+        // As the own service takes it.
+        std::string message;
+        std::string mentions;
         Targets targets;
         // A member (not a device-only user) whose photo went to the own service goes back to
         // the timeline at once; anyone else sees the success message first.
@@ -141,6 +147,8 @@ class ShareSequence : public std::enable_shared_from_this<ShareSequence> {
     // or not a URL).
     static std::optional<std::int64_t> photoIdentifierOf(const Json& answer);
     static std::optional<std::string> sharePageOf(const Json& answer);
+    // The stamp of a finished outside share (OutsideNetworkPostAction) with its "sns_id".
+    static void stampShare(Log& log, int snsID);
 
     ShareSequence(Ports ports, Request request);
 

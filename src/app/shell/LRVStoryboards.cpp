@@ -1,4 +1,5 @@
 #include "app/shell/LRVStoryboards.h"
+#include "app/shell/SharePortAdapters.h"
 
 #include <memory>
 #include <string_view>
@@ -25,7 +26,8 @@
 #include "app/points/SettingIncentiveWallpapersViewController.h"
 #include "app/profile/LRVProfileViewController.h"
 #include "app/profile/UsersViewController.h"
-#include "app/share/LRVShareViewController.h"
+#include "app/share/SharePorts.h"
+#include "app/share/ShareScenes.h"
 #include "app/shell/LRVMainTabBarController.h"
 #include "app/shell/LRVRootViewController.h"
 #include "app/timeline/PostViewController.h"
@@ -151,6 +153,6 @@ void LRVStoryboards::registerScenes() {
     CameraRollViewController::registerStoryboard();
     NewMainViewController::registerStoryboard();
     NewFilterOrderViewController::registerStoryboard();
-    LRVShareViewController::registerStoryboard();
+    ShareScenes::registerScenes(SharePortAdapters::make());
     GuidanceManager::registerStoryboard();
 }

@@ -24,6 +24,8 @@
 #include "app/service/LRVMutableUserAccount.h"
 #include "app/service/LRVUserAccount.h"
 #include "app/share/LRVShareViewController.h"
+#include "app/share/ShareScenes.h"
+#include "app/shell/SharePortAdapters.h"
 #include "app/social/LRVRegistrationNavigationController.h"
 #include "app/support/UserDefaultManager.h"
 #include "app/uikit/GuidanceManager.h"
@@ -549,7 +551,7 @@ TEST_F(NewMainViewControllerTest, EachPanelOpenMatchesItsReference) {
 
 TEST_F(NewMainViewControllerTest, FinishRendersSavesAndPushesTheShareScreenWithThePhoto) {
     // The shell registers the share screen's scene at start-up.
-    LRVShareViewController::registerStoryboard();
+    ShareScenes::registerScenes(SharePortAdapters::make());
     foundation::Config::shared().set("device.systemVersion", "8.1");
     foundation::Config::shared().set("photos.authorization", "authorized");
     open();

@@ -20,6 +20,7 @@
 #include "app/social/ReplyTextView.h"
 #include "app/social/ReplyTextViewInternal.h"
 #include "app/support/LRVApplicationMetadataDefaults.h"
+#include "app/uikit/BaseScreenSupport.h"
 #include "app/uikit/KVTAlertButton.h"
 #include "app/uikit/KVTCustomAlertView.h"
 #include "app/uikit/LRVToggleButton.h"
@@ -113,7 +114,8 @@ class LRVShareViewControllerTest : public uikittest::WindowFixture {
     void open(bool member = true) {
         if (member)
             accounttest::becomeMember(42);
-        screen = LRVShareViewController::selectedShareViewController();
+        screen = BaseScreenSupport::instantiate<LRVShareViewController>(
+            LRVShareViewController::kStoryboardName, LRVShareViewController::kIdentifier);
         ASSERT_TRUE(screen);
         screen->setEditImage(photo());
         navigation =
@@ -339,39 +341,6 @@ TEST_F(LRVShareViewControllerTest, ClosingRegistrationWithoutAccountPostsNothing
     runUntilQuiet();
     EXPECT_EQ(requestsTo(kPostPath), 0u);
     EXPECT_EQ(navigation->topViewController(), screen);
-}
-
-TEST_F(LRVShareViewControllerTest, ReleaseGallery) {
-    auto& defaults = foundation::UserDefaults::standard();
-    Json list = Json::array({{{"name", "first"}}, {{"name", "second"}}});
-    const auto data = foundation::KeyedArchiver::archivedDataWithRootObject(
-        foundation::ArchiveValue::fromJson(list));
-    struct Case {
-        long count;
-        long released;
-        bool storeList;
-        Text name;
-        long releasedAfter;
-        long badgeAfter;
-    };
-    const Case cases[] = {
-        {2, 1, true, "second", 2, 1},
-        {2, 2, true, std::nullopt, 2, 0},
-        {3, 2, true, std::nullopt, 3, 1},   // the list holds no third entry
-        {2, 0, false, std::nullopt, 1, 1},  // no readable list
-    };
-    for (const auto& c : cases) {
-        defaults.setInteger(c.count, "wallpapers_count");
-        defaults.setInteger(c.released, "release_num");
-        defaults.setInteger(0, "badge_num");
-        if (c.storeList)
-            defaults.setData(data, "wallpapers");
-        else
-            defaults.setData(std::vector<std::uint8_t>{1, 2, 3}, "wallpapers");
-        EXPECT_EQ(LRVShareViewController::releaseGallery(), c.name);
-        EXPECT_EQ(defaults.integerForKey("release_num"), c.releasedAfter);
-        EXPECT_EQ(defaults.integerForKey("badge_num"), c.badgeAfter);
-    }
 }
 
 TEST_F(LRVShareViewControllerTest, OtherServicesGetTheCaptionPhotoAndSharePage) {

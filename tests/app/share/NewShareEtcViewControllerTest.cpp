@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/share/LRVShareViewController.h"
+#include "app/shell/SharePortAdapters.h"
 #include "app/uikit/KVTCustomAlertView.h"
 #include "app/uikit/UikitTestSupport.h"
 #include "platform/display/Screenshot.h"
@@ -27,7 +28,7 @@ using Text = std::optional<std::string>;
 class NewShareEtcViewControllerTest : public uikittest::WindowFixture {
   protected:
     std::shared_ptr<NewShareEtcViewController> screen =
-        std::make_shared<NewShareEtcViewController>();
+        std::make_shared<NewShareEtcViewController>(SharePortAdapters::make());
     std::shared_ptr<ui::NavigationController> navigation;
     std::vector<std::string> openable;
 

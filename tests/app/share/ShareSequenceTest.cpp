@@ -32,9 +32,12 @@ struct FakeOwnService final : ShareSequence::OwnService {
     World& world;
     std::optional<Json> answer;  // none: the post fails
     FakeOwnService(World& w, std::optional<Json> a) : world(w), answer(std::move(a)) {}
-    void postPhoto(const graphics::Image& photo, std::function<void(const Json&)> completion,
+    void postPhoto(const graphics::Image& photo, const std::string& message,
+                   const std::string& mentions, std::function<void(const Json&)> completion,
                    std::function<void(const foundation::Error&)> failure) override {
         world.record(photo.empty() ? "own without photo" : "own");
+        if (!message.empty() || !mentions.empty())
+            world.record("own says " + message + " " + mentions);
         if (answer)
             completion(*answer);
         else
@@ -400,6 +403,27 @@ TEST_F(ShareSequenceTest, AnswerParsing) {
         EXPECT_EQ(ShareSequence::photoIdentifierOf(p.answer), p.photo);
         EXPECT_EQ(ShareSequence::sharePageOf(p.answer), p.page);
     }
+}
+
+TEST_F(ShareSequenceTest, TheOwnServiceGetsTheCaptionAsItTakesIt) {
+    World world;
+    ShareSequence::Ports ports;
+    ports.ownService = std::make_shared<FakeOwnService>(world, kAnswer);
+    ports.incentives = std::make_shared<FakeIncentives>(world, true, 2, 0);
+    ports.gallery = std::make_shared<FakeGallery>(world);
+    ports.log = std::make_shared<FakeLog>(world);
+    ports.screen = std::make_shared<FakeScreen>(world);
+    ShareSequence::Request request;
+    request.caption = "Hi Ann";
+    request.message = "Hi {{0}}";
+    request.mentions = R"([{"id":5}])";
+    request.targets.own = true;
+    request.member = true;
+    ShareSequence::make(std::move(ports), std::move(request))->start();
+    const auto own = std::find(world.events.begin(), world.events.end(), "own without photo");
+    ASSERT_NE(own, world.events.end());
+    ASSERT_NE(own + 1, world.events.end());
+    EXPECT_EQ(*(own + 1), R"(own says Hi {{0}} [{"id":5}])");
 }
 
 }  // namespace

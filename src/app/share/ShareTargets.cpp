@@ -1,0 +1,234 @@
+#include "app/share/ShareTargets.h"
+
+#include <utility>
+
+#include "platform/foundation/Format.h"
+#include "platform/foundation/Localization.h"
+
+namespace {
+
+using Target = ShareTargets::Target;
+
+bool sameLinkedIdentifier(const std::optional<std::string>& a,
+                          const std::optional<std::string>& b) {
+    return a && b && *a == *b;
+}
+
+struct LinkTexts {
+    const char* title;
+    const char* change;
+};
+
+LinkTexts linkTexts(Target network) {
+    if (network == Target::Facebook)
+        return {"ACCOUNT_SNS_FACEBOOK_TITLE", "ACCOUNT_SNS_FACEBOOK_CHANGE_ACCOUNT"};
+    return {"ACCOUNT_SNS_TWITTER_TITLE", "ACCOUNT_SNS_TWITTER_CHANGE_ACCOUNT"};
+}
+
+}  // namespace
+
+ShareTargets::ShareTargets(Ports ports) : ports_(std::move(ports)) {}
+
+ShareSequence::Targets ShareTargets::shown() {
+    auto& accounts = *ports_.accounts;
+    auto& choices = *ports_.choices;
+    auto networkOn = [&](Target network) {
+        return choices.isOn(network) && accounts.isSessionOpen(network) &&
+               (accounts.isDeviceOnly() || accounts.hasLinked(network));
+    };
+    return {choices.isOn(Target::Lirvane), networkOn(Target::Facebook),
+            networkOn(Target::Twitter),
+            choices.isOn(Target::Mixi) && accounts.isSessionOpen(Target::Mixi)};
+}
+
+bool ShareTargets::lirvaneFixed() {
+    return ports_.accounts->isMember();
+}
+
+void ShareTargets::willAppear() {
+    const bool member = ports_.accounts->isMember();
+    if (member) {
+        ports_.choices->setOn(Target::Lirvane, true);
+        ports_.screen->reloadButtons(false);
+    }
+    if (member &&
+        (ports_.choices->isOn(Target::Facebook) || ports_.choices->isOn(Target::Twitter)))
+        recheckLinkedNetworks();
+    else
+        ports_.screen->reloadButtons(false);
+}
+
+void ShareTargets::recheckLinkedNetworks() {
+    auto self = shared_from_this();
+    ports_.accounts->reloadAccount(
+        [self] {
+            if (!self->ports_.screen->isPresent())
+                return;
+            auto& accounts = *self->ports_.accounts;
+            for (Target network : {Target::Facebook, Target::Twitter}) {
+                if (!sameLinkedIdentifier(accounts.sessionID(network),
+                                          accounts.linkedID(network)) &&
+                    self->ports_.choices->isOn(network))
+                    self->ports_.choices->setOn(network, false);
+            }
+            self->ports_.screen->reloadButtons(false);
+        },
+        [self](const foundation::Error&) {
+            if (!self->ports_.screen->isPresent())
+                return;
+            self->ports_.choices->setOn(Target::Facebook, false);
+            self->ports_.choices->setOn(Target::Twitter, false);
+            self->ports_.screen->reloadButtons(false);
+        });
+}
+
+void ShareTargets::didAppear() {
+    auto& questionnaire = *ports_.questionnaire;
+    if (!questionnaire.markExplained() || !questionnaire.isVisible())
+        return;
+    ports_.screen->dismissKeyboard();
+    if (!ports_.accounts->isDeviceOnly() || ports_.accounts->deviceLanguageCode() != "ja")
+        return;
+    auto applications = ports_.applications;
+    ports_.screen->askQuestionnaire(questionnaire.dialogMessage(),
+                                    [applications, url = questionnaire.url()] {
+                                        if (url)
+                                            applications->openURL(*url);
+                                    });
+    questionnaire.setShown();
+}
+
+void ShareTargets::tap(Target target, bool on) {
+    auto& choices = *ports_.choices;
+    switch (target) {
+        case Target::Lirvane:
+            if (ports_.accounts->isMember()) {
+                choices.setOn(Target::Lirvane, true);
+                ports_.screen->reloadButtons(false);
+            } else {
+                choices.setOn(Target::Lirvane, !choices.isOn(Target::Lirvane));
+                ports_.screen->reloadButtons(true);
+            }
+            return;
+        case Target::Facebook:
+        case Target::Twitter:
+            if (on) {
+                choices.setOn(target, false);
+                ports_.screen->reloadButtons(true);
+            } else {
+                link(target);
+            }
+            return;
+        case Target::Mixi:
+            if (on) {
+                choices.setOn(Target::Mixi, false);
+                ports_.screen->reloadButtons(false);
+            } else {
+                linkMixi();
+            }
+            return;
+    }
+}
+
+bool ShareTargets::readyToShare(const ShareSequence::Targets& showing) {
+    if (!showing.facebook && !showing.twitter && !showing.mixi)
+        ports_.choices->setOn(Target::Lirvane, true);
+    return !(ports_.choices->isOn(Target::Lirvane) && ports_.accounts->isDeviceOnly());
+}
+
+void ShareTargets::linkEnded(Target network, bool linked,
+                             const std::optional<foundation::Error>& error) {
+    auto& screen = *ports_.screen;
+    if (!screen.isPresent()) {
+        screen.dismissProgress();
+        return;
+    }
+    ports_.choices->setOn(network, linked);
+    if (error)
+        screen.showErrorStatus(error->localizedDescription());
+    else
+        screen.dismissProgress();
+    screen.reloadButtons(true);
+}
+
+void ShareTargets::link(Target network) {
+    ports_.screen->linkStarted(network);
+    ports_.screen->showProgress();
+    auto self = shared_from_this();
+    auto outcome = [self, network](bool linked, std::optional<foundation::Error> error) {
+        self->linkEnded(network, linked, error);
+    };
+    Done success = [outcome] { outcome(true, std::nullopt); };
+    Done cancellation = [outcome] { outcome(false, std::nullopt); };
+    Failure failure = [outcome](const foundation::Error& error) { outcome(false, error); };
+    auto& accounts = *ports_.accounts;
+    if (accounts.isDeviceOnly()) {
+        accounts.openSession(network, success, cancellation, failure);
+        return;
+    }
+    accounts.reloadAccount(
+        [self, network, success, cancellation, failure] {
+            self->ports_.accounts->openSession(
+                network,
+                [self, network, success, cancellation, failure] {
+                    self->confirmLink(network, success, cancellation, failure);
+                },
+                cancellation, failure);
+        },
+        failure);
+}
+
+void ShareTargets::confirmLink(Target network, Done success, Done cancellation,
+                               Failure failure) {
+    auto& accounts = *ports_.accounts;
+    if (sameLinkedIdentifier(accounts.linkedID(network), accounts.sessionID(network))) {
+        success();
+        return;
+    }
+    ports_.screen->dismissProgress();
+    if (ports_.screen->isPresent())
+        ports_.screen->dismissKeyboard();
+    const LinkTexts texts = linkTexts(network);
+    std::string message;
+    if (accounts.hasLinked(network)) {
+        message = foundation::format(foundation::localizedString(texts.change),
+                                     accounts.linkedName(network).value_or(""),
+                                     accounts.sessionName(network).value_or(""));
+    } else {
+        message = foundation::format("%@\n%@", foundation::localizedString("ALERT_CONFIRM_LOGIN"),
+                                     accounts.sessionName(network).value_or(""));
+    }
+    auto self = shared_from_this();
+    ports_.screen->confirm(foundation::localizedString(texts.title), message, cancellation,
+                           [self, network, success, failure] {
+                               self->ports_.screen->showProgress();
+                               self->ports_.accounts->linkAccount(
+                                   network, success,
+                                   [self, network, failure](const foundation::Error& error) {
+                                       self->ports_.accounts->closeSession(network);
+                                       failure(error);
+                                   },
+                                   failure);
+                           });
+}
+
+void ShareTargets::linkMixi() {
+    ports_.screen->linkStarted(Target::Mixi);
+    ports_.screen->showProgress();
+    auto self = shared_from_this();
+    ports_.accounts->authorizeMixi(
+        ports_.screen->presenter(),
+        [self] {
+            self->ports_.choices->setOn(Target::Mixi, true);
+            self->ports_.screen->dismissProgress();
+            if (self->ports_.screen->isPresent())
+                self->ports_.screen->reloadButtons(true);
+        },
+        [self] {
+            self->ports_.choices->setOn(Target::Mixi, false);
+            self->ports_.screen->showErrorStatus(
+                foundation::localizedString("SHAREVIEW_ALERT_MIXI_POST_FAILED"));
+            if (self->ports_.screen->isPresent())
+                self->ports_.screen->reloadButtons(true);
+        });
+}
