@@ -36,8 +36,7 @@ ShareSequence::Targets ShareTargets::shown() {
         return choices.isOn(network) && accounts.isSessionOpen(network) &&
                (accounts.isDeviceOnly() || accounts.hasLinked(network));
     };
-    return {choices.isOn(Target::Lirvane), networkOn(Target::Facebook),
-            networkOn(Target::Twitter),
+    return {choices.isOn(Target::Lirvane), networkOn(Target::Facebook), networkOn(Target::Twitter),
             choices.isOn(Target::Mixi) && accounts.isSessionOpen(Target::Mixi)};
 }
 
@@ -51,8 +50,7 @@ void ShareTargets::willAppear() {
         ports_.choices->setOn(Target::Lirvane, true);
         ports_.screen->reloadButtons(false);
     }
-    if (member &&
-        (ports_.choices->isOn(Target::Facebook) || ports_.choices->isOn(Target::Twitter)))
+    if (member && (ports_.choices->isOn(Target::Facebook) || ports_.choices->isOn(Target::Twitter)))
         recheckLinkedNetworks();
     else
         ports_.screen->reloadButtons(false);
@@ -178,8 +176,7 @@ void ShareTargets::link(Target network) {
         failure);
 }
 
-void ShareTargets::confirmLink(Target network, Done success, Done cancellation,
-                               Failure failure) {
+void ShareTargets::confirmLink(Target network, Done success, Done cancellation, Failure failure) {
     auto& accounts = *ports_.accounts;
     if (sameLinkedIdentifier(accounts.linkedID(network), accounts.sessionID(network))) {
         success();

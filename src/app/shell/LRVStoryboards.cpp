@@ -1,5 +1,6 @@
 #include "app/shell/LRVStoryboards.h"
 #include "app/shell/SharePortAdapters.h"
+#include "app/shell/TimelinePortAdapters.h"
 
 #include <memory>
 #include <string_view>
@@ -32,6 +33,8 @@
 #include "app/shell/LRVRootViewController.h"
 #include "app/timeline/PostViewController.h"
 #include "app/timeline/PublicViewController.h"
+#include "app/timeline/TimelinePorts.h"
+#include "app/timeline/TimelineScenes.h"
 #include "app/timeline/TimelineViewController.h"
 #include "app/uikit/BaseScreenSupport.h"
 #include "app/uikit/CommonWebViewController.h"
@@ -130,7 +133,7 @@ void LRVStoryboards::registerScenes() {
     PushContentsViewController::registerScene();
     CommonWebViewController::registerScene();
 
-    PublicViewController::registerScene();
+    TimelineScenes::registerScenes(TimelinePortAdapters::make());
     PostViewController::registerScene();
     LRVProfileViewController::registerScene();
     UsersViewController::registerScene();

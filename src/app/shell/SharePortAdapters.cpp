@@ -168,8 +168,8 @@ class MemberAccounts final : public ShareTargets::Accounts {
         }
         return false;
     }
-    void openSession(Target network, ShareTargets::Done completion,
-                     ShareTargets::Done cancellation, ShareTargets::Failure failure) override {
+    void openSession(Target network, ShareTargets::Done completion, ShareTargets::Done cancellation,
+                     ShareTargets::Failure failure) override {
         if (network == Target::Facebook)
             facebook().openSessionIfNeededWithPublishPermission(
                 true, std::move(completion), std::move(cancellation), std::move(failure));
@@ -196,8 +196,8 @@ class MemberAccounts final : public ShareTargets::Accounts {
         LRVAccountManager::reloadSNSAccountInfoWithCompletion(std::move(completion),
                                                               std::move(failure));
     }
-    void authorizeMixi(const std::shared_ptr<ui::ViewController>& from,
-                       ShareTargets::Done success, ShareTargets::Done failure) override {
+    void authorizeMixi(const std::shared_ptr<ui::ViewController>& from, ShareTargets::Done success,
+                       ShareTargets::Done failure) override {
         MixiShareHelper::sharedInstance().auth(from, std::move(success), std::move(failure));
     }
     std::string deviceLanguageCode() override { return account().deviceLanguageCode(); }

@@ -1,77 +1,132 @@
 #include "app/timeline/PublicViewController.h"
 
-#include "app/service/ImageCacheManager.h"
-#include "app/service/LRVAccountManager.h"
-#include "app/service/LRVApplicationMetadata.h"
-#include "app/service/LRVUserAccount.h"
 #include "app/service/Post.h"
 #include "app/service/User.h"
-#include "app/social/LRVHashtag.h"
+#include "app/social/LRVRegistrationNavigationController.h"
 #include "app/social/handover/ProfileHandOvers.h"
-#include "app/social/handover/TimelineHandOvers.h"
-#include "app/support/ErrorManager.h"
-#include "app/timeline/LRVCelebritiesDataManager.h"
-#include "app/timeline/LRVPopularsAlertManager.h"
+#include "app/timeline/LRVHashTagManager.h"
+#include "app/timeline/LRVLatestPhotosManager.h"
 #include "app/timeline/LRVRemoteAlert.h"
 #include "app/timeline/LRVRemoteAlertMessage.h"
 #include "app/timeline/LikePostViewController.h"
-#include "app/timeline/PopularDataManager.h"
-#include "app/timeline/PostViewController.h"
-#include "app/uikit/BaseScreenSupport.h"
 #include "app/uikit/KVTCustomAlertView.h"
 #include "app/uikit/MainTabNavigation.h"
-#include "app/uikit/Rovinel.h"
 #include "app/uikit/ScreenHandOver.h"
-#include "app/usage/UserLogManager.h"
+#include "app/uikit/UIViewController+antiDoubleTap.h"
 #include "platform/foundation/Clock.h"
-#include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Localization.h"
-#include "platform/foundation/Shared.h"
 #include "platform/graphics/Image.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ProgressOverlay.h"
-#include "platform/ui/Storyboard.h"
 #include "platform/ui/StoryboardSegue.h"
 #include "platform/ui/SwipeGestureRecognizer.h"
 #include "platform/ui/TableView.h"
 
 namespace {
 
-constexpr const char* kPostDetailSegue = "PublicPostDetail";
-constexpr const char* kProfileSegue = "PublicPostProfile";
-constexpr const char* kFollowerSegue = "PublicFollower";
-constexpr const char* kFollowSegue = "PublicFollow";
-
-// Usage stamps at the start and end of a switch to each inner tab.
-constexpr UsageEvent kSwitchStartStamps[] = {
-    UsageEvent::CelebritiesTabTapped, UsageEvent::PopularTabTapped, UsageEvent::HashtagSearchShown};
-constexpr UsageEvent kSwitchEndStamps[] = {UsageEvent::CelebritiesShown, UsageEvent::PopularShown,
-                                           UsageEvent::NewPostsShown};
+// The follow-button registration opens the flow for this reason.
+constexpr long kFollowViewType = 6;
 constexpr const char* kTitleKeys[] = {"SNS_OFFICIAL_TITLE", "SNS_POPULAR_TITLE", "SNS_NEWS_TITLE"};
 
 }  // namespace
 
-Json PublicViewController::identifierValue(const std::optional<std::int64_t>& identifier) {
-    return identifier ? Json(*identifier) : Json(nullptr);
-}
+// Carries out what the flow decides; it holds the screen weakly, so that what the flow tells
+// it after the screen has gone changes nothing.
+class PublicViewController::FlowScreen final : public PublicFlow::Screen {
+  public:
+    void attach(const std::shared_ptr<PublicViewController>& screen) { screen_ = screen; }
+    void showTab(long index) override {
+        auto screen = screen_.lock();
+        if (!screen)
+            return;
+        for (long k = 0; k < 3; ++k) {
+            screen->menuButton(k)->setHidden(k == index);
+            screen->selImageView(k)->setHidden(k != index);
+        }
+        screen->showSearchBar(index == kLatestTab);
+        screen->refreshHeaderView()->setHidden(index == kLatestTab);
+    }
+    void reloadTable() override {
+        if (auto screen = screen_.lock())
+            screen->tableView()->reloadData();
+    }
+    void loadingFinished() override {
+        auto screen = screen_.lock();
+        if (!screen)
+            return;
+        auto table = screen->tableView();
+        if (auto header = screen->refreshHeaderView())
+            header->refreshScrollViewDataSourceDidFinishedLoading(*table);
+        table->setContentInset(screen->originalContentInsets_);
+    }
+    void showErrorStatus(const std::string& message) override {
+        ui::ProgressOverlay::showErrorWithStatus(message);
+    }
+    void openPostList(const std::string& text) override {
+        auto screen = screen_.lock();
+        auto list = screen ? LikePostViewController::newFromStoryboad() : nullptr;
+        if (!list)
+            return;
+        if (text == LRVLatestPhotosManager::latestTitle())
+            list->setPostManager(LRVLatestPhotosManager::init());
+        else
+            list->setPostManager(LRVHashTagManager::initWithHashTag(text));
+        screen->setIgnoreReload(true);
+        if (auto navigation = screen->navigationController())
+            navigation->pushViewController(list, true);
+    }
+    void performSegue(const char* identifier, bool holdTaps) override {
+        auto screen = screen_.lock();
+        if (!screen)
+            return;
+        if (holdTaps)
+            antiDoubleTap::killViewUIEnabledWithDelay(screen, 1.0);
+        screen->performSegueWithIdentifier(identifier, {});
+    }
+    void askRegistration(PublicFlow::Done then) override {
+        auto screen = screen_.lock();
+        if (!screen)
+            return;
+        std::shared_ptr<ui::ViewController> host = screen->tabBarController();
+        if (!host)
+            host = screen;
+        LRVRegistrationNavigationController::showFromViewController(host, kFollowViewType,
+                                                                    std::move(then));
+    }
+    void memberSignedOut() override {
+        auto screen = screen_.lock();
+        auto navigation = screen ? screen->navigationController() : nullptr;
+        if (navigation && !navigation->viewControllers().empty() &&
+            navigation->viewControllers().front() == screen)
+            navigation->popToRootViewControllerAnimated(true);
+    }
+    void settingsUpdated() override {
+        auto screen = screen_.lock();
+        if (!screen)
+            return;
+        screen->tableView()->reloadData();
+        if (auto tabs = MainTabNavigation::of(*screen))
+            tabs->updatePopularBadgeCount();
+    }
 
-void PublicViewController::registerScene() {
-    ScreenHandOver::accept(&PublicViewController::receive);
-    if (!BaseScreenSupport::registerSceneOnce<PublicViewController>(kStoryboardName,
-                                                                    kStoryboardIdentifier))
-        return;
-    PostViewController::registerScene();
-    LikePostViewController::registerScene();
-    BaseScreenSupport::registerPushSegues(
-        kStoryboardName, kStoryboardIdentifier,
-        {{kPostDetailSegue, PostViewController::kStoryboardIdentifier},
-         {kProfileSegue, ProfileScenes::kProfileIdentifier},
-         {kFollowerSegue, ProfileScenes::kUsersIdentifier},
-         {kFollowSegue, ProfileScenes::kUsersIdentifier}});
-}
+    void showAlert(const std::shared_ptr<LRVRemoteAlert>& alert,
+                   const std::shared_ptr<const graphics::Image>& image) override {
+        auto message = alert->messageForLocale();
+        auto view = KVTCustomAlertView::alertViewWithTitle(
+            message ? message->title().value_or("") : std::string(),
+            message ? message->message().value_or("") : std::string());
+        if (image)
+            view->setTopImage(*image);
+        view->addCancelButtonWithTitle(foundation::localizedString("ALERT_BUTTON_OK"), nullptr);
+        view->showWithMaskType(1);
+    }
+
+  private:
+    std::weak_ptr<PublicViewController> screen_;
+};
 
 void PublicViewController::receive(const PublicHandOver& handOver) {
     if (handOver.isFromNotificationView)
@@ -80,21 +135,11 @@ void PublicViewController::receive(const PublicHandOver& handOver) {
         setSelectedIndex(*handOver.selectedIndex);
 }
 
-PublicViewController::PublicViewController() = default;
-
-PublicViewController::~PublicViewController() {
-    if (!observing_)
-        return;
-    if (foundation::Shared<LRVApplicationMetadata>::exists())
-        LRVApplicationMetadata::removeObserver(this);
-    if (foundation::Shared<LRVCelebritiesDataManager>::exists())
-        LRVCelebritiesDataManager::sharedManager().removeObserver(this);
-    if (foundation::Shared<PopularDataManager>::exists())
-        PopularDataManager::sharedManager().removeObserver(this);
-    if (LRVAccountManager::hasSharedInstance()) {
-        if (const auto& account = LRVAccountManager::sharedInstance().currentAccountPointer())
-            account->removeObserver(this);
-    }
+PublicViewController::PublicViewController(TimelinePorts ports)
+    : ports_(std::move(ports)), flowScreen_(std::make_shared<FlowScreen>()) {
+    flow_ = std::make_shared<PublicFlow>(
+        PublicFlow::Ports{ports_.populars, ports_.officials, ports_.settings, ports_.hashtags,
+                          ports_.member, ports_.log, ports_.alerts, ports_.observed, flowScreen_});
 }
 
 std::shared_ptr<ui::Button> PublicViewController::menuButton(long index) const {
@@ -156,12 +201,6 @@ void PublicViewController::makeHeader() {
         root->addSubview(label);
         menuLabels_[k] = label;
     }
-    menuButton(0)->addTarget(this, &PublicViewController::celebritiesTabButtonTouchUpInside,
-                             ui::ControlEventTouchUpInside);
-    menuButton(1)->addTarget(this, &PublicViewController::popularTabButtonTouchUpInside,
-                             ui::ControlEventTouchUpInside);
-    menuButton(2)->addTarget(this, &PublicViewController::latestTabButtonTouchUpInside,
-                             ui::ControlEventTouchUpInside);
 }
 
 void PublicViewController::viewDidLoad() {
@@ -172,16 +211,25 @@ void PublicViewController::viewDidLoad() {
     table->setDataSource(self);
     table->setDelegate(self);
 
-    LRVAccountManager::currentAccount().addObserver(self);
-    LRVCelebritiesDataManager::sharedManager().addObserver(self);
-    PopularDataManager::sharedManager().addObserver(self);
-    LRVApplicationMetadata::addObserver(self);
-    observing_ = true;
+    flowScreen_->attach(self);
+    flow_->start();
 
+    std::weak_ptr<PublicViewController> weak = self;
     for (long k = 0; k < 3; ++k) {
         const std::string title = foundation::localizedString(kTitleKeys[k]);
         menuLabel(k)->setText(title);
         menuButton(k)->setAccessibilityLabel(title);
+        menuButton(k)->addEventHandler(
+            [weak, k](ui::Control&) {
+                auto screen = weak.lock();
+                if (!screen)
+                    return;
+                // The latest tab empties the table before its rows change kind.
+                if (k == kLatestTab)
+                    screen->tableView()->reloadData();
+                screen->setSelectedIndex(k);
+            },
+            ui::ControlEventTouchUpInside);
     }
 
     const ui::Rect bounds = table->bounds();
@@ -193,7 +241,6 @@ void PublicViewController::viewDidLoad() {
     table->addSubview(header);
     refreshHeaderView_ = header;
 
-    std::weak_ptr<PublicViewController> weak = self;
     for (bool left : {true, false}) {
         auto swipe = std::make_shared<ui::SwipeGestureRecognizer>();
         swipe->setDirection(left ? ui::SwipeGestureRecognizerDirectionLeft
@@ -201,8 +248,14 @@ void PublicViewController::viewDidLoad() {
         swipe->setDelegate(self);
         swipe->addHandler([weak, left](ui::GestureRecognizer& recognizer) {
             auto screen = weak.lock();
-            if (screen && recognizer.state() == ui::GestureRecognizerState::Ended)
-                screen->handleSwipe(left);
+            if (!screen || recognizer.state() != ui::GestureRecognizerState::Ended ||
+                !screen->flow_->swipe(left))
+                return;
+            ui::Transition push;
+            push.type = ui::TransitionType::Push;
+            push.subtype =
+                left ? ui::TransitionSubtype::FromRight : ui::TransitionSubtype::FromLeft;
+            screen->tableView()->layer().addAnimation(push, "swipe");
         });
         view()->addGestureRecognizer(swipe);
     }
@@ -212,29 +265,16 @@ bool PublicViewController::gestureRecognizer(ui::GestureRecognizer&, ui::Gesture
     return true;
 }
 
-void PublicViewController::handleSwipe(bool left) {
-    ui::Transition push;
-    push.type = ui::TransitionType::Push;
-    if (left && (selectedIndex_ == kOfficialTab || selectedIndex_ == kPopularTab)) {
-        setSelectedIndex(selectedIndex_ + 1);
-        push.subtype = ui::TransitionSubtype::FromRight;
-    } else if (!left && (selectedIndex_ == kPopularTab || selectedIndex_ == kLatestTab)) {
-        setSelectedIndex(selectedIndex_ - 1);
-        push.subtype = ui::TransitionSubtype::FromLeft;
-    } else {
-        return;
-    }
-    if (auto table = tableView())
-        table->layer().addAnimation(push, "swipe");
-}
-
 void PublicViewController::viewWillAppear(bool animated) {
     SNSBaseViewController::viewWillAppear(animated);
     if (auto navigation = navigationController())
         navigation->setNavigationBarHidden(true, animated);
-    showTabBarWithPopularBadge();
+    if (auto tabs = MainTabNavigation::of(*this)) {
+        tabs->setTabBarHidden(false);
+        tabs->updatePopularBadgeCount();
+    }
     if (!ignoreReload())
-        setSelectedIndex(selectedIndex_);
+        setSelectedIndex(selectedIndex());
     setIgnoreReload(false);
     if (auto table = tableView())
         table->reloadData();
@@ -242,253 +282,29 @@ void PublicViewController::viewWillAppear(bool animated) {
 
 void PublicViewController::viewWillDisappear(bool animated) {
     SNSBaseViewController::viewWillDisappear(animated);
-    isFromNotificationView_ = false;
+    flow_->setIsFromNotificationView(false);
     if (auto navigation = navigationController())
         navigation->setNavigationBarHidden(false, animated);
 }
 
-void PublicViewController::showTabBarWithPopularBadge() {
-    if (auto tabs = MainTabNavigation::of(*this)) {
-        tabs->setTabBarHidden(false);
-        tabs->updatePopularBadgeCount();
-    }
-}
-
 void PublicViewController::viewDidAppear(bool animated) {
     SNSBaseViewController::viewDidAppear(animated);
-    // Asking marks the alert as shown, whether or not it can be shown now.
-    auto alert = LRVPopularsAlertManager::currentPopularAlert();
-    if (!alert || !alert->imageurl())
-        return;
-    std::weak_ptr<PublicViewController> weak = self<PublicViewController>();
-    auto cached = ImageCacheManager::sharedInstance().imageWithURL(
-        alert->imageurl(), [weak, alert](auto image, const auto&) {
-            // A picture that cannot be fetched leaves the alert without one.
-            if (auto screen = weak.lock())
-                screen->showAlert(alert, image);
-        });
-    if (cached)
-        showAlert(alert, cached);
-}
-
-void PublicViewController::showAlert(const std::shared_ptr<LRVRemoteAlert>& alert,
-                                     const std::shared_ptr<const graphics::Image>& image) {
-    auto message = alert->messageForLocale();
-    auto view = KVTCustomAlertView::alertViewWithTitle(
-        message ? message->title().value_or("") : std::string(),
-        message ? message->message().value_or("") : std::string());
-    if (image)
-        view->setTopImage(*image);
-    view->addCancelButtonWithTitle(foundation::localizedString("ALERT_BUTTON_OK"), nullptr);
-    view->showWithMaskType(1);
-}
-
-void PublicViewController::countSignificantEventIfFromNews() const {
-    if (isFromNotificationView_)
-        Rovinel::userDidSignificantEvent(true);
+    flow_->appeared();
 }
 
 void PublicViewController::setSelectedIndex(long index) {
-    const long previous = selectedIndex_;
-    selectedIndex_ = index;
-    if (!isViewLoaded()) {
-        isLoading_ = false;
-        return;
-    }
-    if (index < kOfficialTab || index > kLatestTab)
-        return;
-    UserLogManager::sharedManager().stamp(kSwitchStartStamps[index], Json{{"root", previous}});
-    for (long k = 0; k < 3; ++k) {
-        menuButton(k)->setHidden(k == index);
-        selImageView(k)->setHidden(k != index);
-    }
-    didLoadData();
-    auto header = refreshHeaderView();
-    switch (index) {
-        case kLatestTab:
-            showSearchBar();
-            header->setHidden(true);
-            popularPosts_.clear();
-            shopUsers_.clear();
-            rankingUsers_.clear();
-            loadHashtag();
-            break;
-        case kPopularTab: {
-            removeSearchBar();
-            header->setHidden(false);
-            popularPosts_ = PopularDataManager::sharedManager().populars();
-            shopUsers_.clear();
-            rankingUsers_.clear();
-            if (popularPosts_.empty())
-                loadFirstPageSoon();
-            break;
-        }
-        default:
-            removeSearchBar();
-            header->setHidden(false);
-            // The official lists come from the archive; when it holds none they are loaded as
-            // the popular tab's are, or the tab would show its loading row until a pull.
-            setCelebrityUsersFromDataManager();
-            popularPosts_.clear();
-            if (numberOfAllCelebrities() == 0)
-                loadFirstPageSoon();
-            break;
-    }
-    UserLogManager::sharedManager().stamp(kSwitchEndStamps[index]);
-    tableView()->reloadData();
-    countSignificantEventIfFromNews();
-}
-
-void PublicViewController::loadFirstPageSoon() {
-    std::weak_ptr<PublicViewController> weak = self<PublicViewController>();
-    foundation::dispatch::after(kFirstLoadDelay, [weak] {
-        if (auto screen = weak.lock())
-            screen->loadFirstPage();
-    });
-}
-
-void PublicViewController::celebritiesTabButtonTouchUpInside() {
-    setSelectedIndex(kOfficialTab);
-}
-
-void PublicViewController::popularTabButtonTouchUpInside() {
-    setSelectedIndex(kPopularTab);
-}
-
-void PublicViewController::latestTabButtonTouchUpInside() {
-    tableView()->reloadData();
-    setSelectedIndex(kLatestTab);
-}
-
-void PublicViewController::setCelebrityUsersFromDataManager() {
-    auto& store = LRVCelebritiesDataManager::sharedManager();
-    shopUsers_ = store.shopUsers();
-    rankingUsers_ = store.celebrityUsers();
-    rankingUsers_.insert(rankingUsers_.end(), store.rankingUsers().begin(),
-                         store.rankingUsers().end());
-}
-
-std::shared_ptr<User> PublicViewController::userForCelebrityAtIndexPath(
-    const ui::IndexPath& indexPath) const {
-    const Users* list = indexPath.section == 1   ? &shopUsers_
-                        : indexPath.section == 3 ? &rankingUsers_
-                                                 : nullptr;
-    if (!list || indexPath.row < 0 || static_cast<std::size_t>(indexPath.row) >= list->size())
-        return nullptr;
-    return (*list)[static_cast<std::size_t>(indexPath.row)];
-}
-
-void PublicViewController::didLoadData() {
-    isLoading_ = false;
-    auto table = tableView();
-    if (auto header = refreshHeaderView())
-        header->refreshScrollViewDataSourceDidFinishedLoading(*table);
-    table->setContentInset(originalContentInsets_);
-}
-
-void PublicViewController::officialLoadDidComplete() {
-    answered_[kOfficialTab] = true;
-    setCelebrityUsersFromDataManager();
-    // The settings name the sellers: an official list that disagrees means they are old.
-    bool outOfDate = false;
-    for (const auto& user : shopUsers_) {
-        if (!LRVApplicationMetadata::isSellerUserID(identifierValue(user->identifier()))) {
-            outOfDate = true;
-            break;
-        }
-    }
-    if (!outOfDate) {
-        for (const auto& user : rankingUsers_) {
-            if (LRVApplicationMetadata::isSellerUserID(identifierValue(user->identifier()))) {
-                outOfDate = true;
-                break;
-            }
-        }
-    }
-    tableView()->reloadData();
-    if (!outOfDate) {
-        didLoadData();
-        return;
-    }
-    std::weak_ptr<PublicViewController> weak = self<PublicViewController>();
-    LRVApplicationMetadata::reloadMetadataWithCompletion(
-        [weak] {
-            if (auto screen = weak.lock()) {
-                screen->tableView()->reloadData();
-                screen->didLoadData();
-            }
-        },
-        [weak](const foundation::Error&) {
-            if (auto screen = weak.lock())
-                screen->didLoadData();
-        });
-}
-
-void PublicViewController::loadFirstPage() {
-    isLoading_ = true;
-    std::weak_ptr<PublicViewController> weak = self<PublicViewController>();
-    if (selectedIndex_ == kOfficialTab) {
-        LRVCelebritiesDataManager::sharedManager().loadCelebritiesWithCompletion(
-            [weak] {
-                if (auto screen = weak.lock())
-                    screen->officialLoadDidComplete();
-            },
-            [weak](const foundation::Error& error) {
-                auto screen = weak.lock();
-                if (!screen)
-                    return;
-                ui::ProgressOverlay::showErrorWithStatus(error.localizedDescription());
-                screen->answered_[kOfficialTab] = true;
-                screen->didLoadData();
-                screen->tableView()->reloadData();
-            });
-    } else if (selectedIndex_ == kPopularTab) {
-        UserLogManager::sharedManager().stamp(UsageEvent::PopularRefreshed);
-        PopularDataManager::sharedManager().loadPopularwithLastIdentifier(
-            0,
-            [weak] {
-                auto screen = weak.lock();
-                if (!screen)
-                    return;
-                screen->answered_[kPopularTab] = true;
-                screen->popularPosts_ = PopularDataManager::sharedManager().populars();
-                screen->tableView()->reloadData();
-                screen->didLoadData();
-            },
-            [weak](const foundation::Error& error) {
-                auto screen = weak.lock();
-                if (!screen)
-                    return;
-                ui::ProgressOverlay::showErrorWithStatus(
-                    ErrorManager::getErrorMessage(ErrorManager::getErrorCode(error)));
-                screen->answered_[kPopularTab] = true;
-                screen->didLoadData();
-                screen->tableView()->reloadData();
-            });
-    } else {
-        isLoading_ = false;
-        didLoadData();
-        UserLogManager::sharedManager().stamp(UsageEvent::NewPostsRefreshed);
-    }
-}
-
-PreviousControllerType PublicViewController::previousScreenType() const {
-    if (selectedIndex_ == kPopularTab)
-        return PreviousControllerType::PopularTab;
-    if (selectedIndex_ == kLatestTab)
-        return PreviousControllerType::LatestTab;
-    return PreviousControllerType::Other;
+    flow_->select(index, isViewLoaded());
 }
 
 void PublicViewController::prepareForSegue(const std::shared_ptr<ui::StoryboardSegue>& segue,
                                            const ui::SegueSender& sender) {
-    countSignificantEventIfFromNews();
-    const PreviousControllerType type = previousScreenType();
+    flow_->countSignificantEventIfFromNews();
+    const PreviousControllerType type = flow_->previousScreenType();
     const std::string& identifier = segue->identifier();
     auto destination = segue->destinationViewController();
-    auto post = std::exchange(seguePost_, nullptr);
-    auto user = std::exchange(segueUser_, nullptr);
-    if (identifier == kPostDetailSegue) {
+    auto post = flow_->takeSeguePost();
+    auto user = flow_->takeSegueUser();
+    if (identifier == PublicFlow::kPostDetailSegue) {
         if (!destination || !post)
             return;
         PostHandOver handOver{.post = post,
@@ -498,76 +314,38 @@ void PublicViewController::prepareForSegue(const std::shared_ptr<ui::StoryboardS
                                                     : type == PreviousControllerType::PopularTab
                                                         ? PreviousActionType::PopularTab
                                                         : PreviousActionType::None};
-        std::weak_ptr<PublicViewController> weak = self<PublicViewController>();
+        std::weak_ptr<PublicFlow> weak = flow_;
         handOver.deleteCompleteHandler = [weak](const std::shared_ptr<Post>& deleted) {
-            auto self = weak.lock();
-            if (!self)
-                return;
-            auto& store = PopularDataManager::sharedManager();
-            auto& list = store.populars();
-            std::erase(list, deleted);
-            store.saveArchive();
-            self->popularPosts_ = list;
-            self->tableView()->reloadData();
+            if (auto flow = weak.lock())
+                flow->postDeleted(deleted);
         };
         ScreenHandOver::give(*destination, handOver);
         return;
     }
     if (!user || !destination)
         return;
-    if (identifier == kProfileSegue) {
+    if (identifier == PublicFlow::kProfileSegue) {
         ProfileHandOver profile{.user = user, .transNavi = true, .previousControllerType = type};
-        profile.didFollowHandler = [profileUser = user](bool follow) {
-            auto& store = LRVCelebritiesDataManager::sharedManager();
-            for (auto* list :
-                 {&store.shopUsers(), &store.celebrityUsers(), &store.rankingUsers()}) {
-                for (const auto& official : *list) {
-                    if (official->identifier() == profileUser->identifier()) {
-                        official->setFollow(follow);
-                        store.saveArchive();
-                        return;
-                    }
-                }
-            }
+        // Told after the screen may have gone: the lists are the application's.
+        profile.didFollowHandler = [officials = ports_.officials,
+                                    identifier = user->identifier()](bool follow) {
+            officials->recordFollow(identifier, follow);
         };
         ScreenHandOver::give(*destination, profile);
-    } else if (identifier == kFollowerSegue || identifier == kFollowSegue) {
-        ScreenHandOver::give(*destination, UsersHandOver{.type = identifier == kFollowerSegue
-                                                                     ? UsersHandOver::kTypeFollowers
-                                                                     : UsersHandOver::kTypeFollows,
-                                                         .identifier = user->identifier(),
-                                                         .previousControllerType = type});
+    } else if (identifier == PublicFlow::kFollowerSegue || identifier == PublicFlow::kFollowSegue) {
+        ScreenHandOver::give(*destination,
+                             UsersHandOver{.type = identifier == PublicFlow::kFollowerSegue
+                                                       ? UsersHandOver::kTypeFollowers
+                                                       : UsersHandOver::kTypeFollows,
+                                           .identifier = user->identifier(),
+                                           .previousControllerType = type});
     }
-}
-
-void PublicViewController::userAccountDidChangeSNSIdentity(LRVUserAccount& account) {
-    loadFirstPage();
-    auto navigation = navigationController();
-    if (account.isROMUser() && navigation && !navigation->viewControllers().empty() &&
-        navigation->viewControllers().front().get() == this)
-        navigation->popToRootViewControllerAnimated(true);
-}
-
-void PublicViewController::commonDataManagerDidClearAllData(CommonDataManager&) {
-    // Emptied lists of another member: the loading rows turn again until the next answer.
-    answered_ = {};
-    popularPosts_ = PopularDataManager::sharedManager().populars();
-    setCelebrityUsersFromDataManager();
-    if (auto table = tableView())
-        table->reloadData();
-}
-
-void PublicViewController::applicationDidUpdateMetadata() {
-    if (auto table = tableView())
-        table->reloadData();
-    if (auto tabs = MainTabNavigation::of(*this))
-        tabs->updatePopularBadgeCount();
 }
 
 void PublicViewController::scrollViewDidScroll(ui::ScrollView& scrollView) {
     if (&scrollView != tableView().get())
         return;
-    if (selectedIndex_ == kLatestTab) {
+    if (selectedIndex() == kLatestTab) {
         if (auto bar = searchBar())
             bar->resignFirstResponder();
     } else if (auto header = refreshHeaderView()) {
@@ -579,18 +357,18 @@ void PublicViewController::scrollViewDidEndDragging(ui::ScrollView& scrollView, 
     if (&scrollView != tableView().get())
         return;
     tableView()->reloadData();
-    if (selectedIndex_ != kLatestTab) {
+    if (selectedIndex() != kLatestTab) {
         if (auto header = refreshHeaderView())
             header->refreshScrollViewDidEndDragging(scrollView);
     }
 }
 
 void PublicViewController::refreshTableHeaderDidTriggerRefresh(ui::RefreshTableHeaderView&) {
-    loadFirstPage();
+    flow_->loadFirstPage();
 }
 
 bool PublicViewController::refreshTableHeaderDataSourceIsLoading(ui::RefreshTableHeaderView&) {
-    return isLoading_;
+    return flow_->isLoading();
 }
 
 std::optional<double> PublicViewController::refreshTableHeaderDataSourceLastUpdated(

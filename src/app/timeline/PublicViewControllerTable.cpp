@@ -2,7 +2,6 @@
 
 #include "app/service/Post.h"
 #include "app/service/User.h"
-#include "app/social/LRVHashtag.h"
 #include "app/timeline/LRVHashtagViewCell.h"
 #include "app/timeline/NewsViewCell.h"
 #include "app/timeline/NoDataCell.h"
@@ -10,8 +9,6 @@
 #include "app/timeline/PublicViewController.h"
 #include "app/uikit/CellButton.h"
 #include "app/uikit/UITableView+LRVUtilities.h"
-#include "app/uikit/UIViewController+antiDoubleTap.h"
-#include "app/usage/UserLogManager.h"
 #include "platform/foundation/Format.h"
 #include "platform/foundation/Localization.h"
 #include "platform/ui/ActivityIndicatorView.h"
@@ -51,7 +48,7 @@ void PublicViewController::registerCellPrototypes(ui::TableView& table) {
 }
 
 long PublicViewController::numberOfSectionsInTableView(ui::TableView&) {
-    switch (selectedIndex_) {
+    switch (flow_->selectedIndex()) {
         case kOfficialTab:
             return 4;
         case kLatestTab:
@@ -62,52 +59,54 @@ long PublicViewController::numberOfSectionsInTableView(ui::TableView&) {
 }
 
 long PublicViewController::tableViewNumberOfRowsInSection(ui::TableView&, long section) {
-    if (selectedIndex_ == kOfficialTab) {
+    if (flow_->selectedIndex() == kOfficialTab) {
         switch (section) {
             case 0:
-                return shopUsers_.empty() ? 0 : 1;
+                return flow_->shopUsers().empty() ? 0 : 1;
             case 1:
-                return numberOfAllCelebrities() == 0 ? 1 : static_cast<long>(shopUsers_.size());
+                return flow_->numberOfAllCelebrities() == 0
+                           ? 1
+                           : static_cast<long>(flow_->shopUsers().size());
             case 2:
-                return rankingUsers_.empty() ? 0 : 1;
+                return flow_->rankingUsers().empty() ? 0 : 1;
             default:
-                return static_cast<long>(rankingUsers_.size());
+                return static_cast<long>(flow_->rankingUsers().size());
         }
     }
-    if (selectedIndex_ == kPopularTab)
-        return std::max(1L, photoRows(popularPosts_.size()));
+    if (flow_->selectedIndex() == kPopularTab)
+        return std::max(1L, photoRows(flow_->popularPosts().size()));
     if (section == 0)
-        return hashtags_ ? static_cast<long>(hashtags_->count()) : 0;
-    return static_cast<long>(suggestedHashtags().size());
+        return static_cast<long>(flow_->hashtagCount());
+    return static_cast<long>(flow_->suggestedHashtags().size());
 }
 
 double PublicViewController::tableViewHeightForRowAtIndexPath(ui::TableView& tableView,
                                                               const ui::IndexPath& indexPath) {
-    if (selectedIndex_ == kOfficialTab) {
+    if (flow_->selectedIndex() == kOfficialTab) {
         if (indexPath.section == 0 || indexPath.section == 2)
             return kSectionBarHeight;
-        if (numberOfAllCelebrities() == 0)
+        if (flow_->numberOfAllCelebrities() == 0)
             return tableView.frame().height();
         return kOfficialRowHeight;
     }
-    if (selectedIndex_ == kPopularTab)
-        return popularPosts_.empty() ? tableView.frame().height() : kPhotoRowHeight;
+    if (flow_->selectedIndex() == kPopularTab)
+        return flow_->popularPosts().empty() ? tableView.frame().height() : kPhotoRowHeight;
     return kHashtagRowHeight;
 }
 
 double PublicViewController::tableViewHeightForHeaderInSection(ui::TableView&, long section) {
-    if (selectedIndex_ == kPopularTab)
+    if (flow_->selectedIndex() == kPopularTab)
         return 2;
-    if (selectedIndex_ == kLatestTab && section == 1)
+    if (flow_->selectedIndex() == kLatestTab && section == 1)
         return kSectionBarHeight;
     return 0;
 }
 
 std::shared_ptr<ui::View> PublicViewController::tableViewViewForHeaderInSection(
     ui::TableView& tableView, long section) {
-    if (selectedIndex_ == kLatestTab)
+    if (flow_->selectedIndex() == kLatestTab)
         return sectionBar(tableView, section == 0 ? "History" : "Popular");
-    if (selectedIndex_ == kPopularTab)
+    if (flow_->selectedIndex() == kPopularTab)
         return std::make_shared<ui::View>(ui::Rect(0, 0, tableView.frame().width(), 2));
     return nullptr;
 }
@@ -135,8 +134,8 @@ std::shared_ptr<ui::TableViewCell> PublicViewController::sectionBar(
 std::shared_ptr<ui::TableViewCell> PublicViewController::loadingRow(
     ui::TableView& tableView, const ui::IndexPath& indexPath) {
     auto cell = tableView.dequeueReusableCellWithIdentifier(kLoadingRow, indexPath);
-    const bool popular = selectedIndex_ == kPopularTab;
-    const bool waiting = !answered_[popular ? kPopularTab : kOfficialTab];
+    const bool popular = flow_->selectedIndex() == kPopularTab;
+    const bool waiting = !flow_->answered(popular ? kPopularTab : kOfficialTab);
     cell->textLabel()->setHidden(waiting);
     cell->textLabel()->setText(
         foundation::localizedString(popular ? "NO_PHOTO_TEXT" : "SNS_OFFICIAL_NO_USERS_TEXT"));
@@ -156,28 +155,17 @@ std::shared_ptr<ui::TableViewCell> PublicViewController::photoRow(ui::TableView&
     auto cell = LRVUtilities::dequeueReusableCellWithClass<NewsViewCell>(tableView);
     const std::size_t first = static_cast<std::size_t>(indexPath.row) * 3;
     Posts row;
-    for (std::size_t i = first; i < std::min(first + 3, popularPosts_.size()); ++i)
-        row.push_back(popularPosts_[i]);
+    for (std::size_t i = first; i < std::min(first + 3, flow_->popularPosts().size()); ++i)
+        row.push_back(flow_->popularPosts()[i]);
     cell->setPosts(row, indexPath, indexPath.row);
-    std::weak_ptr<PublicViewController> weak = self<PublicViewController>();
+    std::weak_ptr<PublicFlow> weak = flow_;
     auto buttons = cell->photoImageButtons();
     for (std::size_t k = 0; k < buttons.size() && k < row.size(); ++k) {
         buttons[k]->removeEventHandlersForControlEvents(ui::ControlEventTouchUpInside);
-        const std::size_t position = first + k;
         buttons[k]->addEventHandler(
-            [weak, post = row[k], list = popularPosts_, position](ui::Control&) {
-                auto screen = weak.lock();
-                if (!screen)
-                    return;
-                const auto& user = post->user();
-                UserLogManager::sharedManager().stamp(
-                    UsageEvent::PopularPhotoTapped,
-                    Json{{"photo_id", identifierValue(post->identifier())},
-                         {"user_id", identifierValue(user ? user->identifier() : std::nullopt)},
-                         {"list_number", position + 1}});
-                antiDoubleTap::killViewUIEnabledWithDelay(screen, 1.0);
-                screen->seguePost_ = post;
-                screen->performSegueWithIdentifier("PublicPostDetail", {});
+            [weak, post = row[k], position = first + k](ui::Control&) {
+                if (auto flow = weak.lock())
+                    flow->photoTapped(post, position);
             },
             ui::ControlEventTouchUpInside);
     }
@@ -191,8 +179,8 @@ std::shared_ptr<ui::TableViewCell> PublicViewController::officialRow(
     if (!cell)
         return tableView.dequeueReusableCellWithIdentifier(kOfficialRow, indexPath);
     cell->setSelectionStyle(ui::TableViewCellSelectionStyle::None);
-    auto user = userForCelebrityAtIndexPath(indexPath);
-    std::weak_ptr<PublicViewController> weak = self<PublicViewController>();
+    auto user = flow_->userForCelebrity(indexPath.section, indexPath.row);
+    std::weak_ptr<PublicFlow> weak = flow_;
     auto follow = cell->followButton();
     follow->setUserInteractionEnabled(true);
     auto replace = [](const std::shared_ptr<ui::Button>& button, ui::Control::Handler handler) {
@@ -202,35 +190,27 @@ std::shared_ptr<ui::TableViewCell> PublicViewController::officialRow(
         button->addEventHandler(std::move(handler), ui::ControlEventTouchUpInside);
     };
     auto openProfile = [weak, user](ui::Control&) {
-        auto screen = weak.lock();
-        if (!screen || !user)
-            return;
-        UserLogManager::sharedManager().stamp(
-            UsageEvent::CelebritiesProfileTapped,
-            Json{{"user_id", identifierValue(user->identifier())}});
-        antiDoubleTap::killViewUIEnabledWithDelay(screen, 1.0);
-        screen->segueUser_ = user;
-        screen->performSegueWithIdentifier("PublicPostProfile", {});
+        if (auto flow = weak.lock())
+            flow->profileTapped(user, true);
     };
     replace(cell->userIconImageButton(), openProfile);
     replace(cell->userNameButton(), openProfile);
     const long section = indexPath.section;
     replace(follow, [weak, user, section](ui::Control& sender) {
-        auto screen = weak.lock();
-        if (screen && user)
-            screen->followUser(user, sender.self<ui::Button>(), section);
+        auto flow = weak.lock();
+        if (!flow || !user)
+            return;
+        // Until the next reload: a second tap does not undo the first.
+        sender.setUserInteractionEnabled(false);
+        flow->followTapped(user, section);
     });
     replace(cell->followerCountButton(), [weak, user](ui::Control&) {
-        if (auto screen = weak.lock(); screen && user) {
-            screen->segueUser_ = user;
-            screen->performSegueWithIdentifier("PublicFollower", {});
-        }
+        if (auto flow = weak.lock())
+            flow->countTapped(user, true);
     });
     replace(cell->followCountButton(), [weak, user](ui::Control&) {
-        if (auto screen = weak.lock(); screen && user) {
-            screen->segueUser_ = user;
-            screen->performSegueWithIdentifier("PublicFollow", {});
-        }
+        if (auto flow = weak.lock())
+            flow->countTapped(user, false);
     });
     cell->setOfficial(user, indexPath);
     return cell;
@@ -242,10 +222,9 @@ std::shared_ptr<ui::TableViewCell> PublicViewController::hashtagRow(
     std::optional<std::string> text;
     const auto row = static_cast<std::size_t>(indexPath.row);
     if (indexPath.section == 0) {
-        if (auto record = hashtags_ ? hashtags_->at(row) : std::nullopt)
-            text = LRVHashtag::fromRecord(*record).hashtag;
+        text = flow_->hashtagAt(row);
     } else {
-        const auto suggestions = suggestedHashtags();
+        const auto suggestions = flow_->suggestedHashtags();
         if (row < suggestions.size())
             text = suggestions[row];
     }
@@ -258,18 +237,19 @@ std::shared_ptr<ui::TableViewCell> PublicViewController::hashtagRow(
 
 std::shared_ptr<ui::TableViewCell> PublicViewController::tableViewCellForRowAtIndexPath(
     ui::TableView& tableView, const ui::IndexPath& indexPath) {
-    if (selectedIndex_ == kLatestTab)
+    if (flow_->selectedIndex() == kLatestTab)
         return hashtagRow(tableView, indexPath);
-    if (selectedIndex_ == kPopularTab)
-        return popularPosts_.empty() ? loadingRow(tableView, indexPath)
-                                     : photoRow(tableView, indexPath);
+    if (flow_->selectedIndex() == kPopularTab)
+        return flow_->popularPosts().empty() ? loadingRow(tableView, indexPath)
+                                             : photoRow(tableView, indexPath);
     switch (indexPath.section) {
         case 0:
-            return sectionBar(tableView, foundation::format("New (%lu)", shopUsers_.size()));
+            return sectionBar(tableView,
+                              foundation::format("New (%lu)", flow_->shopUsers().size()));
         case 2:
             return sectionBar(tableView, std::nullopt);
         default:
-            if (numberOfAllCelebrities() == 0)
+            if (flow_->numberOfAllCelebrities() == 0)
                 return loadingRow(tableView, indexPath);
             return officialRow(tableView, indexPath);
     }
@@ -277,24 +257,11 @@ std::shared_ptr<ui::TableViewCell> PublicViewController::tableViewCellForRowAtIn
 
 void PublicViewController::tableViewDidSelectRowAtIndexPath(ui::TableView& tableView,
                                                             const ui::IndexPath& indexPath) {
-    if (selectedIndex_ == kLatestTab) {
+    if (flow_->selectedIndex() == kLatestTab) {
         auto cell = std::dynamic_pointer_cast<LRVHashtagViewCell>(
             tableView.cellForRowAtIndexPath(indexPath));
-        auto text = cell ? cell->hashtagLabel()->text() : std::nullopt;
-        if (!text || text->empty())
-            return;
-        LRVHashtag::createOrUpdate(*text, LRVHashtag::kTypeSearched);
-        openPostList(*text);
+        flow_->hashtagTapped(cell ? cell->hashtagLabel()->text() : std::nullopt);
         return;
     }
-    if (selectedIndex_ == kOfficialTab) {
-        auto user = userForCelebrityAtIndexPath(indexPath);
-        if (!user)
-            return;
-        UserLogManager::sharedManager().stamp(
-            UsageEvent::CelebritiesProfileTapped,
-            Json{{"user_id", identifierValue(user->identifier())}});
-        segueUser_ = user;
-        performSegueWithIdentifier("PublicPostProfile", {});
-    }
+    flow_->officialRowSelected(indexPath.section, indexPath.row);
 }

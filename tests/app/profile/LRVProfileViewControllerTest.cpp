@@ -18,9 +18,12 @@
 #include "app/service/Post.h"
 #include "app/service/User.h"
 #include "app/service/UserFollowManager.h"
+#include "app/shell/TimelinePortAdapters.h"
 #include "app/social/MoreLoadCell.h"
 #include "app/timeline/PublicViewController.h"
 #include "app/timeline/ScreenTestSupport.h"
+#include "app/timeline/TimelinePorts.h"
+#include "app/timeline/TimelineScenes.h"
 #include "platform/display/Screenshot.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
@@ -42,7 +45,7 @@ class LRVProfileViewControllerTest : public timelinetest::ScreenFixture {
     void SetUp() override {
         ScreenFixture::SetUp();
         // The post and liked-posts scenes the profile opens belong to the timeline.
-        PublicViewController::registerScene();
+        TimelineScenes::registerScenes(TimelinePortAdapters::make());
         service.useForAllEndpoints();
         timelinetest::servePhotos(service);
         accounttest::becomeMember(7);

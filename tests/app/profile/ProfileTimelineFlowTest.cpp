@@ -17,6 +17,7 @@
 #include "app/service/LRVApplicationMetadata.h"
 #include "app/service/Post.h"
 #include "app/service/User.h"
+#include "app/shell/TimelinePortAdapters.h"
 #include "app/social/LRVLikeButton.h"
 #include "app/social/LRVRegistrationNavigationController.h"
 #include "app/social/PreviewImageView.h"
@@ -24,6 +25,8 @@
 #include "app/timeline/PostViewController.h"
 #include "app/timeline/PublicViewController.h"
 #include "app/timeline/ScreenTestSupport.h"
+#include "app/timeline/TimelinePorts.h"
+#include "app/timeline/TimelineScenes.h"
 #include "app/uikit/KVTAlertButton.h"
 #include "app/uikit/KVTCustomAlertView.h"
 #include "platform/foundation/Localization.h"
@@ -52,7 +55,7 @@ class ProfileTimelineFlowTest : public timelinetest::ScreenFixture {
     void SetUp() override {
         ScreenFixture::SetUp();
         // The post and liked-posts scenes the profile opens belong to the timeline.
-        PublicViewController::registerScene();
+        TimelineScenes::registerScenes(TimelinePortAdapters::make());
         service.useForAllEndpoints();
         timelinetest::servePhotos(service);
         service.route("POST", "/service/incentive/add/v1", CannedResponse::json({{"status", 1}}));

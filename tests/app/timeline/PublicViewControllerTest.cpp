@@ -10,6 +10,7 @@
 #include "app/service/LRVApplicationMetadata.h"
 #include "app/service/Post.h"
 #include "app/service/User.h"
+#include "app/shell/TimelinePortAdapters.h"
 #include "app/social/LRVHashtag.h"
 #include "app/social/LRVRegistrationNavigationController.h"
 #include "app/timeline/LRVCelebritiesDataManager.h"
@@ -23,6 +24,8 @@
 #include "app/timeline/OfficialViewCell.h"
 #include "app/timeline/PopularDataManager.h"
 #include "app/timeline/PostViewController.h"
+#include "app/timeline/TimelinePorts.h"
+#include "app/timeline/TimelineScenes.h"
 #include "app/uikit/BadgeView.h"
 #include "app/uikit/CellButton.h"
 #include "app/uikit/KVTCustomAlertView.h"
@@ -74,7 +77,7 @@ class PublicViewControllerTest : public timelinetest::ScreenFixture {
     // Opens the screen on a tab; `settle` lets the first load of an empty tab, a moment
     // later, come and go.
     void open(long index = 0, bool settle = true) {
-        PublicViewController::registerScene();
+        TimelineScenes::registerScenes(TimelinePortAdapters::make());
         // The profile and user-list scenes it opens belong to the profile.
         LRVProfileViewController::registerScene();
         auto storyboard = ui::Storyboard::storyboardWithName("MainStoryboard");
@@ -401,8 +404,8 @@ TEST_F(PublicViewControllerTest, TheLatestTabFetchesNothingAndShowsTheHeldSugges
     EXPECT_EQ(service.requests().size(), 0u);
     EXPECT_EQ(rows(table()), (std::vector<long>{0, 3}));
 
+    // The settings tell their observers themselves.
     LRVApplicationMetadata::sharedInstance().saveAppModesFromJSONResponse(fresh);
-    screen->applicationDidUpdateMetadata();
     EXPECT_EQ(rows(table()), (std::vector<long>{0, 2}));
     table().layoutIfNeeded();
     auto picnic =

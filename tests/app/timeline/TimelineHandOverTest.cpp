@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
 #include "app/service/Post.h"
+#include "app/shell/TimelinePortAdapters.h"
 #include "app/social/LRVPostManagerProtocol.h"
 #include "app/social/handover/TimelineHandOvers.h"
 #include "app/timeline/LRVHashTagManager.h"
 #include "app/timeline/LikePostViewController.h"
 #include "app/timeline/PostViewController.h"
 #include "app/timeline/PublicViewController.h"
+#include "app/timeline/TimelinePorts.h"
+#include "app/timeline/TimelineScenes.h"
 #include "app/uikit/BaseScreenSupport.h"
 #include "app/uikit/ScreenHandOver.h"
 #include "support/TestFixture.h"
@@ -18,7 +21,7 @@ using TimelineHandOverTest = testsupport::Fixture;
 // What a screen of another feature knows: the scene's names and the hand-over value.
 template <class Screen>
 std::shared_ptr<Screen> scene(const char* identifier) {
-    PublicViewController::registerScene();
+    TimelineScenes::registerScenes(TimelinePortAdapters::make());
     return std::dynamic_pointer_cast<Screen>(
         BaseScreenSupport::instantiate(TimelineScenes::kStoryboardName, identifier));
 }

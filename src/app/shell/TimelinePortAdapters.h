@@ -1,0 +1,11 @@
+#pragma once
+
+struct TimelinePorts;
+
+// The timeline feature's ports on the popular and official lists' managers, the application
+// settings, the hashtag store, the account, the follow requests and the usage log. Each call
+// reaches the shared object of that moment (tests replace them between cases).
+class TimelinePortAdapters {
+  public:
+    static TimelinePorts make();
+};

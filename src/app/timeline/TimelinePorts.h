@@ -1,0 +1,18 @@
+#pragma once
+
+#include <memory>
+
+#include "app/timeline/PublicFlow.h"
+
+// What the timeline's screens reach outside the feature, wired once by the shell. The screens
+// add their own Screen ports.
+struct TimelinePorts {
+    std::shared_ptr<PublicFlow::Populars> populars;
+    std::shared_ptr<PublicFlow::Officials> officials;
+    std::shared_ptr<PublicFlow::Settings> settings;
+    std::shared_ptr<PublicFlow::Hashtags> hashtags;
+    std::shared_ptr<PublicFlow::Member> member;
+    std::shared_ptr<PublicFlow::Log> log;
+    std::shared_ptr<PublicFlow::Alerts> alerts;
+    std::shared_ptr<PublicFlow::Observed> observed;
+};
