@@ -11,7 +11,7 @@
 #include "platform/foundation/Localization.h"
 #include "support/TestFixture.h"
 
-namespace sharetargetstest {
+namespace {
 
 using Target = ShareTargets::Target;
 using Events = std::vector<std::string>;
@@ -35,7 +35,7 @@ const char* nameOf(Target target) {
 enum class Answer { Done, Cancelled, Failed, Exists };
 
 // Everything the fakes hold, see and do, in order.
-struct World {
+struct TargetsWorld {
     Events events;
     // The screen goes away when this event has been recorded (before its answer).
     std::string screenGoesAfter;
@@ -68,8 +68,8 @@ foundation::Error errorSaying(const std::string& text) {
 }
 
 struct FakeAccounts final : ShareTargets::Accounts {
-    World& world;
-    explicit FakeAccounts(World& w) : world(w) {}
+    TargetsWorld& world;
+    explicit FakeAccounts(TargetsWorld& w) : world(w) {}
     bool isMember() override { return world.member; }
     bool isDeviceOnly() override { return world.deviceOnly; }
     Text linkedID(Target network) override { return world.linkedID[network]; }
@@ -123,15 +123,15 @@ struct FakeAccounts final : ShareTargets::Accounts {
 };
 
 struct FakeChoices final : ShareTargets::Choices {
-    World& world;
-    explicit FakeChoices(World& w) : world(w) {}
+    TargetsWorld& world;
+    explicit FakeChoices(TargetsWorld& w) : world(w) {}
     bool isOn(Target target) override { return world.choice[target]; }
     void setOn(Target target, bool on) override { world.choice[target] = on; }
 };
 
 struct FakeQuestionnaire final : ShareTargets::Questionnaire {
-    World& world;
-    explicit FakeQuestionnaire(World& w) : world(w) {}
+    TargetsWorld& world;
+    explicit FakeQuestionnaire(TargetsWorld& w) : world(w) {}
     bool markExplained() override {
         const bool was = world.explained;
         world.explained = true;
@@ -147,16 +147,16 @@ struct FakeQuestionnaire final : ShareTargets::Questionnaire {
 };
 
 struct FakeApplications final : ShareTargets::Applications {
-    World& world;
-    explicit FakeApplications(World& w) : world(w) {}
+    TargetsWorld& world;
+    explicit FakeApplications(TargetsWorld& w) : world(w) {}
     bool canOpenURL(const std::string&) override { return true; }
     void openURL(const std::string& url) override { world.record("open " + url); }
     void setStatusBarHidden(bool) override {}
 };
 
-struct FakeScreen final : ShareTargets::Screen {
-    World& world;
-    explicit FakeScreen(World& w) : world(w) {}
+struct TargetsScreen final : ShareTargets::Screen {
+    TargetsWorld& world;
+    explicit TargetsScreen(TargetsWorld& w) : world(w) {}
     bool isPresent() override { return world.present; }
     std::shared_ptr<ui::ViewController> presenter() override { return nullptr; }
     void reloadButtons(bool animated) override {
@@ -183,11 +183,11 @@ struct FakeScreen final : ShareTargets::Screen {
     }
 };
 
-std::shared_ptr<ShareTargets> targetsIn(World& world) {
+std::shared_ptr<ShareTargets> targetsIn(TargetsWorld& world) {
     return std::make_shared<ShareTargets>(ShareTargets::Ports{
         std::make_shared<FakeAccounts>(world), std::make_shared<FakeChoices>(world),
         std::make_shared<FakeQuestionnaire>(world), std::make_shared<FakeApplications>(world),
-        std::make_shared<FakeScreen>(world)});
+        std::make_shared<TargetsScreen>(world)});
 }
 
 std::string text(const char* key) {
@@ -215,7 +215,7 @@ TEST_F(ShareTargetsTest, WhatTheTogglesShow) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         for (Target network : {Target::Facebook, Target::Twitter}) {
-            World world;
+            TargetsWorld world;
             world.deviceOnly = c.deviceOnly;
             world.member = !c.deviceOnly;
             world.choice[network] = c.choiceOn;
@@ -228,7 +228,7 @@ TEST_F(ShareTargetsTest, WhatTheTogglesShow) {
         }
     }
     // mixi needs its session only; the own service its choice only.
-    World world;
+    TargetsWorld world;
     world.member = true;
     world.deviceOnly = false;
     world.choice[Target::Mixi] = true;
@@ -436,7 +436,7 @@ TEST_F(ShareTargetsTest, Taps) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        World world;
+        TargetsWorld world;
         world.member = c.member;
         world.deviceOnly = !c.member;
         world.choice[c.target] = c.showingOn;
@@ -459,7 +459,7 @@ TEST_F(ShareTargetsTest, Taps) {
 }
 
 TEST_F(ShareTargetsTest, ConfirmationNamesBothAccountsWhenTheMemberHasALink) {
-    World world;
+    TargetsWorld world;
     world.member = true;
     world.deviceOnly = false;
     world.linkedID[Target::Facebook] = "fb-1";
@@ -520,7 +520,7 @@ TEST_F(ShareTargetsTest, Appearing) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        World world;
+        TargetsWorld world;
         world.member = c.member;
         world.deviceOnly = !c.member;
         world.choice[Target::Facebook] = c.facebookChosen;
@@ -559,7 +559,7 @@ TEST_F(ShareTargetsTest, QuestionnairePrompt) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        World world;
+        TargetsWorld world;
         world.explained = c.explained;
         world.questionnaireVisible = c.visible;
         world.deviceOnly = c.deviceOnly;
@@ -608,7 +608,7 @@ TEST_F(ShareTargetsTest, ShareButtonChoosesTheOwnServiceWithoutANetwork) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        World world;
+        TargetsWorld world;
         world.deviceOnly = c.deviceOnly;
         world.member = !c.deviceOnly;
         world.choice[Target::Lirvane] = c.lirvaneChosen;
@@ -617,4 +617,4 @@ TEST_F(ShareTargetsTest, ShareButtonChoosesTheOwnServiceWithoutANetwork) {
     }
 }
 
-}  // namespace sharetargetstest
+}  // namespace

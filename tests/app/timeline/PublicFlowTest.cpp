@@ -18,7 +18,7 @@
 #include "platform/foundation/Json.h"
 #include "support/TestFixture.h"
 
-namespace publicflowtest {
+namespace {
 
 using Events = std::vector<std::string>;
 using Text = std::optional<std::string>;
@@ -34,7 +34,7 @@ std::shared_ptr<User> user(std::int64_t identifier, bool follows = false) {
     return made;
 }
 
-std::shared_ptr<Post> post(std::int64_t identifier, std::int64_t by) {
+std::shared_ptr<Post> popularPost(std::int64_t identifier, std::int64_t by) {
     auto made = std::make_shared<Post>();
     made->setIdentifier(identifier);
     made->setUser(user(by));
@@ -250,7 +250,7 @@ class PublicFlowTest : public testsupport::Fixture {};
 TEST_F(PublicFlowTest, ChoosingATab) {
     const auto shop = user(7);
     const auto ranked = user(8);
-    const auto popular = post(100, 9);
+    const auto popular = popularPost(100, 9);
     struct Case {
         const char* name;
         long from;
@@ -351,7 +351,7 @@ TEST_F(PublicFlowTest, Swipes) {
         SCOPED_TRACE(std::to_string(c.from) + (c.left ? " left" : " right"));
         World world;
         world.shops = {user(1)};
-        world.populars = {post(2, 3)};
+        world.populars = {popularPost(2, 3)};
         auto flow = flowIn(world);
         flow->select(c.from, true);
         EXPECT_EQ(flow->swipe(c.left), c.moved);
@@ -397,8 +397,8 @@ TEST_F(PublicFlowTest, FirstPageAnswers) {
         world.shops = {seller};
         world.ranking = {ranked};
         world.sellers = {c.sellersOutOfDate ? 8 : 7};
-        world.populars = {post(1, 2)};
-        world.loadedPopulars = {post(3, 4), post(5, 6)};
+        world.populars = {popularPost(1, 2)};
+        world.loadedPopulars = {popularPost(3, 4), popularPost(5, 6)};
         world.officials_answer = c.answer;
         world.populars_answer = c.answer;
         world.settings_answer = c.settings;
@@ -481,7 +481,7 @@ TEST_F(PublicFlowTest, SearchPlaceholderIsASuggestion) {
 TEST_F(PublicFlowTest, Taps) {
     const auto shop = user(7);
     const auto ranked = user(8);
-    const auto popular = post(100, 9);
+    const auto popular = popularPost(100, 9);
     struct Case {
         const char* name;
         long tab;
@@ -622,7 +622,7 @@ TEST_F(PublicFlowTest, AnswersAfterTheScreenHasGoneChangeNothing) {
 
 TEST_F(PublicFlowTest, ObservedChanges) {
     World world;
-    world.populars = {post(1, 2)};
+    world.populars = {popularPost(1, 2)};
     auto flow = flowIn(world);
     flow->start();
     flow->start();
@@ -656,8 +656,8 @@ TEST_F(PublicFlowTest, ObservedChanges) {
 
 TEST_F(PublicFlowTest, ADeletedPostLeavesThePopularTab) {
     World world;
-    const auto kept = post(1, 2);
-    const auto deleted = post(3, 4);
+    const auto kept = popularPost(1, 2);
+    const auto deleted = popularPost(3, 4);
     world.populars = {kept, deleted};
     auto flow = flowIn(world);
     flow->select(1, true);
@@ -682,4 +682,4 @@ TEST_F(PublicFlowTest, ASignificantEventIsCountedOnlyFromTheNews) {
     }
 }
 
-}  // namespace publicflowtest
+}  // namespace
