@@ -6,6 +6,8 @@
 
 #include <string_view>
 
+#include "app/service/LRVAccountManager.h"
+#include "app/service/LRVUserAccount.h"
 #include "app/service/User.h"
 #include "app/share/ShareEtcHandOver.h"
 #include "app/share/ShareTargets.h"
@@ -457,7 +459,7 @@ void LRVShareViewController::keybaordWillHide(const foundation::Notification&) {
 }
 
 void LRVShareViewController::replyTextViewDidChange(ReplyTextView& input) {
-    if (!ports_.accounts->isMember())
+    if (!LRVAccountManager::currentAccount().isSNSUser())
         return;
     const std::string caption = input.text();
     std::weak_ptr<LRVShareViewController> weak = self<LRVShareViewController>();

@@ -128,8 +128,8 @@ class SignedInMember final : public PublicFlow::Member {
     std::optional<std::int64_t> identifier() override {
         return LRVAccountManager::currentAccount().SNSIdentifier();
     }
-    void sendFollow(bool follow, const User& user,
-                    std::function<void(bool, std::int64_t)> done, Failure failed) override {
+    void sendFollow(bool follow, const User& user, std::function<void(bool, std::int64_t)> done,
+                    Failure failed) override {
         UserFollowManager::sendFollow(follow, user, std::move(done), std::move(failed));
     }
 };

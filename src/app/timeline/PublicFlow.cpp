@@ -328,9 +328,9 @@ void PublicFlow::stampFollow(const User& user, long section) {
         return;
     for (std::size_t i = 0; i < list->size(); ++i) {
         if ((*list)[i].get() == &user) {
-            ports_.log->stamp(UsageEvent::CelebritiesFollowTapped,
-                              Json{{"user_id", identifierJson(user.identifier())},
-                                   {"list_number", i + 1}});
+            ports_.log->stamp(
+                UsageEvent::CelebritiesFollowTapped,
+                Json{{"user_id", identifierJson(user.identifier())}, {"list_number", i + 1}});
             return;
         }
     }

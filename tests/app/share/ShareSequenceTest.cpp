@@ -363,14 +363,22 @@ TEST_F(ShareSequenceTest, Steps) {
     }
 }
 
-TEST_F(ShareSequenceTest, IncentiveAnswerWithAnErrorCodeIsNotAGrant) {
-    World world;
+// A post to the own service only, which the service takes; the incentive registry answers
+// `incentiveCode` (or was completed before).
+ShareSequence::Ports ownServiceOnly(World& world, bool incentiveCompleted, int incentiveCode) {
     ShareSequence::Ports ports;
     ports.ownService = std::make_shared<FakeOwnService>(world, kAnswer);
-    ports.incentives = std::make_shared<FakeIncentives>(world, false, 2, 5);
+    ports.incentives =
+        std::make_shared<FakeIncentives>(world, incentiveCompleted, 2, incentiveCode);
     ports.gallery = std::make_shared<FakeGallery>(world);
     ports.log = std::make_shared<FakeLog>(world);
     ports.screen = std::make_shared<FakeScreen>(world);
+    return ports;
+}
+
+TEST_F(ShareSequenceTest, IncentiveAnswerWithAnErrorCodeIsNotAGrant) {
+    World world;
+    ShareSequence::Ports ports = ownServiceOnly(world, false, 5);
     ShareSequence::Request request;
     request.targets.own = true;
     request.member = true;
@@ -407,12 +415,7 @@ TEST_F(ShareSequenceTest, AnswerParsing) {
 
 TEST_F(ShareSequenceTest, TheOwnServiceGetsTheCaptionAsItTakesIt) {
     World world;
-    ShareSequence::Ports ports;
-    ports.ownService = std::make_shared<FakeOwnService>(world, kAnswer);
-    ports.incentives = std::make_shared<FakeIncentives>(world, true, 2, 0);
-    ports.gallery = std::make_shared<FakeGallery>(world);
-    ports.log = std::make_shared<FakeLog>(world);
-    ports.screen = std::make_shared<FakeScreen>(world);
+    ShareSequence::Ports ports = ownServiceOnly(world, true, 0);
     ShareSequence::Request request;
     request.caption = "Hi Ann";
     request.message = "Hi {{0}}";
