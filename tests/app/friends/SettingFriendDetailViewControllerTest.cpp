@@ -281,7 +281,8 @@ TEST_F(SettingFriendDetailViewControllerTest, TwitterInvitationCountsForTheMembe
     accounttest::becomeMember(8);
     ASSERT_TRUE(runUntil([&] { return requestsTo("/twitter/statuses/update.json") > sent; }));
     advance(0.5);
-    EXPECT_FALSE(ui::ProgressOverlay::isVisible());
+    // The request has reached the stand-in; its answer may still be on the way back.
+    ASSERT_TRUE(runUntil([] { return !ui::ProgressOverlay::isVisible(); }));
     EXPECT_FALSE(stamp("2950").has_value());
     EXPECT_FALSE(stamp("100250").has_value());
     EXPECT_EQ(Rovinel::source(), "");
