@@ -10,6 +10,8 @@
 #include "app/shell/LRVMainTabView.h"
 #include "app/uikit/GuidancePopupView.h"
 #include "app/uikit/KVTCustomAlertView.h"
+#include "platform/display/Screenshot.h"
+#include "platform/graphics/Image.h"
 #include "platform/graphics/TextLayout.h"
 #include "platform/ui/ActionSheet.h"
 #include "platform/ui/Button.h"
@@ -375,8 +377,36 @@ class Walk {
         const ui::Point middle{caret.x() + caret.width() / 2, caret.y() + caret.height() / 2};
         const bool lit = input->isCaretShown() || input->isCaretBlinking();
         if (!seen(each) || !lit || !holds(each.shown, middle) || !holds(bounds_, middle) ||
-            caret.height() < 4)
+            caret.height() < 4 || (input->isCaretShown() && !painted(*input, caret)))
             report(ScreenInspector::kNoCaret, nameOf(*input));
+    }
+
+    // Whether the caret a lit input stands for is drawn: the window's picture at the caret
+    // changes when the caret is drawn in no colour.
+    bool painted(ui::TextInput& input, const ui::Rect& caret) {
+        if (!picture_)
+            picture_ = display::Screenshot::capture(window_, 1);
+        const auto own = input.tintColor();
+        const auto inherited = input.superview() ? input.superview()->tintColor() : std::nullopt;
+        input.setTintColor(graphics::Color::clear());
+        const graphics::Image without = display::Screenshot::capture(window_, 1);
+        input.setTintColor(own == inherited ? std::nullopt : own);
+        const graphics::Image& with = *picture_;
+        const double scale = with.scale();
+        const int left = std::max(0, static_cast<int>(std::floor(caret.x() * scale)));
+        const int top = std::max(0, static_cast<int>(std::floor(caret.y() * scale)));
+        const int right = std::min(with.width(), static_cast<int>(std::ceil(caret.maxX() * scale)));
+        const int bottom =
+            std::min(with.height(), static_cast<int>(std::ceil(caret.maxY() * scale)));
+        for (int y = top; y < bottom; ++y)
+            for (int x = left; x < right; ++x) {
+                const std::uint8_t* p = with.pixel(x, y);
+                const std::uint8_t* q = without.pixel(x, y);
+                for (int c = 0; c < 3; ++c)
+                    if (std::abs(int(p[c]) - int(q[c])) > 48)
+                        return true;
+            }
+        return false;
     }
 
     // Whether a touch on `each` can reach it somewhere (nothing over it takes them all).
@@ -425,6 +455,8 @@ class Walk {
 
     ui::Window& window_;
     ui::Rect bounds_;
+    // The window as drawn, once an inspection looks for a caret.
+    std::optional<graphics::Image> picture_;
     std::vector<Drawn> drawn_;
     std::vector<std::size_t> tabBars_;
     std::vector<std::string> findings_;

@@ -10,6 +10,7 @@
 
 #include "ScreenInspector.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Keyboard.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TabBar.h"
@@ -98,6 +99,16 @@ TEST_F(ScreenInspectorTest, EachKindIsFoundWhereAPersonSeesItAndNotWhereItIsSoun
              field->becomeFirstResponder();
              if (faulty)
                  field->setFrame({20, -100, 280, 30});
+         }},
+        {"a field with text whose caret is drawn in nothing", ScreenInspector::kNoCaret,
+         [](ScreenInspectorTest& t, bool faulty) {
+             auto field = std::make_shared<ui::TextField>(ui::Rect{20, 100, 280, 30});
+             field->setAccessibilityLabel("Comment");
+             t.window->addSubview(field);
+             field->becomeFirstResponder();
+             ui::Keyboard::shared().insertText("a comment");
+             if (faulty)
+                 field->setTintColor(graphics::Color::clear());
          }},
     };
     for (const auto& each : cases) {

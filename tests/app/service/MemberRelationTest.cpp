@@ -21,17 +21,36 @@ TEST_F(MemberRelationTest, AppliesToItsUserOnlyAndLeavesWhatItDoesNotKnow) {
         std::optional<std::int64_t> followers;
     };
     const Case cases[] = {
-        {"a follow", {.identifier = 42, .follow = true, .block = std::nullopt, .followersCount = 9},
-         true, true, false, 9},
+        {"a follow",
+         {.identifier = 42, .follow = true, .block = std::nullopt, .followersCount = 9},
+         true,
+         true,
+         false,
+         9},
         {"an answer without a count",
          {.identifier = 42, .follow = true, .block = std::nullopt, .followersCount = std::nullopt},
-         true, true, false, 4},
-        {"a block", {.identifier = 42, .follow = false, .block = true, .followersCount = 3},
-         true, false, true, 3},
-        {"an unblock", {.identifier = 42, .follow = false, .block = false, .followersCount = 0},
-         true, false, false, 0},
-        {"another user", {.identifier = 43, .follow = true, .block = true, .followersCount = 1},
-         false, false, false, 4},
+         true,
+         true,
+         false,
+         4},
+        {"a block",
+         {.identifier = 42, .follow = false, .block = true, .followersCount = 3},
+         true,
+         false,
+         true,
+         3},
+        {"an unblock",
+         {.identifier = 42, .follow = false, .block = false, .followersCount = 0},
+         true,
+         false,
+         false,
+         0},
+        {"another user",
+         {.identifier = 43, .follow = true, .block = true, .followersCount = 1},
+         false,
+         false,
+         false,
+         4},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -59,12 +78,12 @@ TEST_F(MemberRelationTest, EveryLiveObserverHearsEachRelationOnce) {
     relations.addObserver(first);
     relations.addObserver(first);
     relations.addObserver(second);
-    relations.publish({.identifier = 5, .follow = true, .block = std::nullopt,
-                       .followersCount = std::nullopt});
+    relations.publish(
+        {.identifier = 5, .follow = true, .block = std::nullopt, .followersCount = std::nullopt});
     second.reset();
     relations.removeObserver(first.get());
-    relations.publish({.identifier = 6, .follow = true, .block = std::nullopt,
-                       .followersCount = std::nullopt});
+    relations.publish(
+        {.identifier = 6, .follow = true, .block = std::nullopt, .followersCount = std::nullopt});
     EXPECT_EQ(first->heard, std::vector<std::int64_t>{5});
 }
 
