@@ -14,10 +14,12 @@
 #include "platform/graphics/Image.h"
 #include "platform/graphics/TextLayout.h"
 #include "platform/ui/ActionSheet.h"
+#include "platform/ui/ActivityIndicatorView.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CollectionView.h"
 #include "platform/ui/CollectionViewCell.h"
 #include "platform/ui/Control.h"
+#include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TabBar.h"
@@ -348,16 +350,50 @@ class Walk {
         return std::nullopt;
     }
 
-    // A list a person looks at, with no rows, and no text on it or over it saying why.
+    // Whether a row shows anything: text, a picture, a control drawn, a spinner going.
+    bool showsSomething(const Drawn& row) const {
+        for (std::size_t k = row.order + 1; k <= row.subtreeEnd; ++k) {
+            const Drawn& inner = drawn_[k];
+            if (!seen(inner))
+                continue;
+            ui::View& view = *inner.view;
+            auto* image = dynamic_cast<ui::ImageView*>(&view);
+            auto* spinner = dynamic_cast<ui::ActivityIndicatorView*>(&view);
+            if (shownText(view) || (image && !image->image().empty()) ||
+                (spinner && spinner->isAnimating()) ||
+                (dynamic_cast<ui::Button*>(&view) && drawsSomething(view)))
+                return true;
+        }
+        return false;
+    }
+
+    // The list's rows that show something (a blank loading row at the end says nothing).
+    long rowsShowingSomething(const Drawn& list) const {
+        long rows = 0;
+        for (std::size_t k = list.order + 1; k <= list.subtreeEnd; ++k)
+            if (isCell(*drawn_[k].view) && seen(drawn_[k]) && showsSomething(drawn_[k]))
+                ++rows;
+        return rows;
+    }
+
+    // A list a person looks at, with no rows that show anything, and no text on its rows'
+    // part or over it saying why (a table's header, above the rows, says nothing of them).
     void emptyList(const Drawn& each) {
         if (each.shown.height() < 88 || each.shown.width() < 100)
             return;
         const auto rows = rowsOf(*each.view);
-        if (!rows || *rows > 0)
+        if (!rows || (*rows > 0 && rowsShowingSomething(each) > 0))
             return;
+        auto* table = dynamic_cast<ui::TableView*>(each.view);
+        const ui::View* header = table ? table->tableHeaderView().get() : nullptr;
+        std::optional<Drawn> headerEntry;
+        for (std::size_t k = each.order + 1; header && k <= each.subtreeEnd; ++k)
+            if (drawn_[k].view == header)
+                headerEntry = drawn_[k];
         for (const auto& other : drawn_) {
             if (other.order == each.order || !seen(other) || !shownText(*other.view) ||
-                !graphics::RectIntersectsRect(other.shown, each.shown))
+                !graphics::RectIntersectsRect(other.shown, each.shown) ||
+                (headerEntry && within(*headerEntry, other)))
                 continue;
             // Text on the list or drawn over it, not under it.
             if (other.order > each.order)

@@ -15,15 +15,36 @@
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TabBar.h"
 #include "platform/ui/TableView.h"
+#include "platform/ui/TableViewCell.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/Window.h"
 #include "support/TestFixture.h"
 
 namespace {
 
+// One row, a loading row's: its text alone, no spinner going.
+struct LoadingRowSource : ui::TableViewDataSource {
+    std::string text;
+    long tableViewNumberOfRowsInSection(ui::TableView&, long) override { return 1; }
+    std::shared_ptr<ui::TableViewCell> tableViewCellForRowAtIndexPath(
+        ui::TableView&, const ui::IndexPath&) override {
+        auto cell = std::make_shared<ui::TableViewCell>(ui::TableViewCellStyle::Default, "Row");
+        cell->textLabel()->setText(text);
+        return cell;
+    }
+};
+
 class ScreenInspectorTest : public testsupport::Fixture {
   public:
     std::shared_ptr<ui::Window> window = shownWindow();
+    std::vector<std::shared_ptr<LoadingRowSource>> sources;
+
+    void loadingRow(ui::TableView& table, const std::string& text) {
+        auto source = std::make_shared<LoadingRowSource>();
+        source->text = text;
+        sources.push_back(source);
+        table.setDataSource(source);
+    }
 
     static std::shared_ptr<ui::Window> shownWindow() {
         auto made = std::make_shared<ui::Window>(ui::Rect{0, 0, 320, 568});
@@ -90,6 +111,16 @@ TEST_F(ScreenInspectorTest, EachKindIsFoundWhereAPersonSeesItAndNotWhereItIsSoun
                  note->setText("No photos yet");
                  t.window->addSubview(note);
              }
+         }},
+        {"a list with a header and a blank loading row only", ScreenInspector::kEmptyList,
+         [](ScreenInspectorTest& t, bool faulty) {
+             auto table = std::make_shared<ui::TableView>(ui::Rect{0, 64, 320, 400},
+                                                          ui::TableViewStyle::Plain);
+             auto header = std::make_shared<ui::Label>(ui::Rect{0, 0, 320, 60});
+             header->setText("Ann's profile");
+             table->setTableHeaderView(header);
+             t.loadingRow(*table, faulty ? "" : "No photos yet");
+             t.window->addSubview(table);
          }},
         {"a field edited out of sight", ScreenInspector::kNoCaret,
          [](ScreenInspectorTest& t, bool faulty) {
