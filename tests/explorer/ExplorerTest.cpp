@@ -57,6 +57,7 @@
 #include "platform/ui/ProgressOverlay.h"
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/TableViewCell.h"
+#include "platform/ui/TextView.h"
 
 namespace {
 
@@ -452,6 +453,23 @@ class ExplorerTest : public localservicetest::JourneyFixture {
         }
         inspect(screen);
     }
+    // A text view (a comment, a caption) that a tap began editing is typed into and looked
+    // at with its text, as a person writing sees it; the text goes again, so that the walk
+    // goes on from the screen as the tap left it.
+    void typeIntoTheTextView(const std::string& screen) {
+        auto& keys = ui::Keyboard::shared();
+        auto input = std::dynamic_pointer_cast<ui::TextView>(keys.textInput());
+        if (!input || !input->isEditing() || !input->text().empty())
+            return;
+        const std::string typed = "Explorer";
+        if (!keys.insertText(typed))
+            return;
+        std::printf("explorer:   typed \"%s\" into %s\n", typed.c_str(), screen.c_str());
+        inspect(screen);
+        while (!input->text().empty() && keys.deleteBackward()) {
+        }
+    }
+
     // What a person sees: each finding once per kind of screen.
     void inspect(const std::string& screen) {
         for (const auto& finding : ScreenInspector(*window).inspect(true)) {
@@ -838,6 +856,7 @@ class ExplorerTest : public localservicetest::JourneyFixture {
                 std::printf("explorer:   tap \"%s\" -> %s%s\n", label.c_str(), screenName().c_str(),
                             overlayShown() ? " (an alert or sheet over it)" : "");
                 inspect(screenName());
+                typeIntoTheTextView(screenName());
                 // Each button of the alert or sheet the tap brought up is walked in turn.
                 const auto buttons = overlayShown() ? overlayButtons() : std::vector<std::string>{};
                 if (buttons.empty()) {

@@ -10,12 +10,16 @@
 #include "app/shell/LRVMainTabView.h"
 #include "app/uikit/GuidancePopupView.h"
 #include "app/uikit/KVTCustomAlertView.h"
+#include "platform/display/Screenshot.h"
+#include "platform/graphics/Image.h"
 #include "platform/graphics/TextLayout.h"
 #include "platform/ui/ActionSheet.h"
+#include "platform/ui/ActivityIndicatorView.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CollectionView.h"
 #include "platform/ui/CollectionViewCell.h"
 #include "platform/ui/Control.h"
+#include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TabBar.h"
@@ -346,16 +350,50 @@ class Walk {
         return std::nullopt;
     }
 
-    // A list a person looks at, with no rows, and no text on it or over it saying why.
+    // Whether a row shows anything: text, a picture, a control drawn, a spinner going.
+    bool showsSomething(const Drawn& row) const {
+        for (std::size_t k = row.order + 1; k <= row.subtreeEnd; ++k) {
+            const Drawn& inner = drawn_[k];
+            if (!seen(inner))
+                continue;
+            ui::View& view = *inner.view;
+            auto* image = dynamic_cast<ui::ImageView*>(&view);
+            auto* spinner = dynamic_cast<ui::ActivityIndicatorView*>(&view);
+            if (shownText(view) || (image && !image->image().empty()) ||
+                (spinner && spinner->isAnimating()) ||
+                (dynamic_cast<ui::Button*>(&view) && drawsSomething(view)))
+                return true;
+        }
+        return false;
+    }
+
+    // The list's rows that show something (a blank loading row at the end says nothing).
+    long rowsShowingSomething(const Drawn& list) const {
+        long rows = 0;
+        for (std::size_t k = list.order + 1; k <= list.subtreeEnd; ++k)
+            if (isCell(*drawn_[k].view) && seen(drawn_[k]) && showsSomething(drawn_[k]))
+                ++rows;
+        return rows;
+    }
+
+    // A list a person looks at, with no rows that show anything, and no text on its rows'
+    // part or over it saying why (a table's header, above the rows, says nothing of them).
     void emptyList(const Drawn& each) {
         if (each.shown.height() < 88 || each.shown.width() < 100)
             return;
         const auto rows = rowsOf(*each.view);
-        if (!rows || *rows > 0)
+        if (!rows || (*rows > 0 && rowsShowingSomething(each) > 0))
             return;
+        auto* table = dynamic_cast<ui::TableView*>(each.view);
+        const ui::View* header = table ? table->tableHeaderView().get() : nullptr;
+        std::optional<Drawn> headerEntry;
+        for (std::size_t k = each.order + 1; header && k <= each.subtreeEnd; ++k)
+            if (drawn_[k].view == header)
+                headerEntry = drawn_[k];
         for (const auto& other : drawn_) {
             if (other.order == each.order || !seen(other) || !shownText(*other.view) ||
-                !graphics::RectIntersectsRect(other.shown, each.shown))
+                !graphics::RectIntersectsRect(other.shown, each.shown) ||
+                (headerEntry && within(*headerEntry, other)))
                 continue;
             // Text on the list or drawn over it, not under it.
             if (other.order > each.order)
@@ -375,8 +413,36 @@ class Walk {
         const ui::Point middle{caret.x() + caret.width() / 2, caret.y() + caret.height() / 2};
         const bool lit = input->isCaretShown() || input->isCaretBlinking();
         if (!seen(each) || !lit || !holds(each.shown, middle) || !holds(bounds_, middle) ||
-            caret.height() < 4)
+            caret.height() < 4 || (input->isCaretShown() && !painted(*input, caret)))
             report(ScreenInspector::kNoCaret, nameOf(*input));
+    }
+
+    // Whether the caret a lit input stands for is drawn: the window's picture at the caret
+    // changes when the caret is drawn in no colour.
+    bool painted(ui::TextInput& input, const ui::Rect& caret) {
+        if (!picture_)
+            picture_ = display::Screenshot::capture(window_, 1);
+        const auto own = input.tintColor();
+        const auto inherited = input.superview() ? input.superview()->tintColor() : std::nullopt;
+        input.setTintColor(graphics::Color::clear());
+        const graphics::Image without = display::Screenshot::capture(window_, 1);
+        input.setTintColor(own == inherited ? std::nullopt : own);
+        const graphics::Image& with = *picture_;
+        const double scale = with.scale();
+        const int left = std::max(0, static_cast<int>(std::floor(caret.x() * scale)));
+        const int top = std::max(0, static_cast<int>(std::floor(caret.y() * scale)));
+        const int right = std::min(with.width(), static_cast<int>(std::ceil(caret.maxX() * scale)));
+        const int bottom =
+            std::min(with.height(), static_cast<int>(std::ceil(caret.maxY() * scale)));
+        for (int y = top; y < bottom; ++y)
+            for (int x = left; x < right; ++x) {
+                const std::uint8_t* p = with.pixel(x, y);
+                const std::uint8_t* q = without.pixel(x, y);
+                for (int c = 0; c < 3; ++c)
+                    if (std::abs(int(p[c]) - int(q[c])) > 48)
+                        return true;
+            }
+        return false;
     }
 
     // Whether a touch on `each` can reach it somewhere (nothing over it takes them all).
@@ -425,6 +491,8 @@ class Walk {
 
     ui::Window& window_;
     ui::Rect bounds_;
+    // The window as drawn, once an inspection looks for a caret.
+    std::optional<graphics::Image> picture_;
     std::vector<Drawn> drawn_;
     std::vector<std::size_t> tabBars_;
     std::vector<std::string> findings_;

@@ -10,19 +10,41 @@
 
 #include "ScreenInspector.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Keyboard.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TabBar.h"
 #include "platform/ui/TableView.h"
+#include "platform/ui/TableViewCell.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/Window.h"
 #include "support/TestFixture.h"
 
 namespace {
 
+// One row, a loading row's: its text alone, no spinner going.
+struct LoadingRowSource : ui::TableViewDataSource {
+    std::string text;
+    long tableViewNumberOfRowsInSection(ui::TableView&, long) override { return 1; }
+    std::shared_ptr<ui::TableViewCell> tableViewCellForRowAtIndexPath(
+        ui::TableView&, const ui::IndexPath&) override {
+        auto cell = std::make_shared<ui::TableViewCell>(ui::TableViewCellStyle::Default, "Row");
+        cell->textLabel()->setText(text);
+        return cell;
+    }
+};
+
 class ScreenInspectorTest : public testsupport::Fixture {
   public:
     std::shared_ptr<ui::Window> window = shownWindow();
+    std::vector<std::shared_ptr<LoadingRowSource>> sources;
+
+    void loadingRow(ui::TableView& table, const std::string& text) {
+        auto source = std::make_shared<LoadingRowSource>();
+        source->text = text;
+        sources.push_back(source);
+        table.setDataSource(source);
+    }
 
     static std::shared_ptr<ui::Window> shownWindow() {
         auto made = std::make_shared<ui::Window>(ui::Rect{0, 0, 320, 568});
@@ -90,6 +112,16 @@ TEST_F(ScreenInspectorTest, EachKindIsFoundWhereAPersonSeesItAndNotWhereItIsSoun
                  t.window->addSubview(note);
              }
          }},
+        {"a list with a header and a blank loading row only", ScreenInspector::kEmptyList,
+         [](ScreenInspectorTest& t, bool faulty) {
+             auto table = std::make_shared<ui::TableView>(ui::Rect{0, 64, 320, 400},
+                                                          ui::TableViewStyle::Plain);
+             auto header = std::make_shared<ui::Label>(ui::Rect{0, 0, 320, 60});
+             header->setText("Ann's profile");
+             table->setTableHeaderView(header);
+             t.loadingRow(*table, faulty ? "" : "No photos yet");
+             t.window->addSubview(table);
+         }},
         {"a field edited out of sight", ScreenInspector::kNoCaret,
          [](ScreenInspectorTest& t, bool faulty) {
              auto field = std::make_shared<ui::TextField>(ui::Rect{20, 100, 280, 30});
@@ -98,6 +130,16 @@ TEST_F(ScreenInspectorTest, EachKindIsFoundWhereAPersonSeesItAndNotWhereItIsSoun
              field->becomeFirstResponder();
              if (faulty)
                  field->setFrame({20, -100, 280, 30});
+         }},
+        {"a field with text whose caret is drawn in nothing", ScreenInspector::kNoCaret,
+         [](ScreenInspectorTest& t, bool faulty) {
+             auto field = std::make_shared<ui::TextField>(ui::Rect{20, 100, 280, 30});
+             field->setAccessibilityLabel("Comment");
+             t.window->addSubview(field);
+             field->becomeFirstResponder();
+             ui::Keyboard::shared().insertText("a comment");
+             if (faulty)
+                 field->setTintColor(graphics::Color::clear());
          }},
     };
     for (const auto& each : cases) {

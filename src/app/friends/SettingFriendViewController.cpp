@@ -10,6 +10,8 @@
 #include "app/service/IncentiveDataManager.h"
 #include "app/service/LRVAccountManager.h"
 #include "app/service/LRVUserAccount.h"
+#include "app/service/MemberRelation.h"
+#include "app/service/MemberRelations.h"
 #include "app/service/SNSSettingDataManager.h"
 #include "app/service/User.h"
 #include "app/service/UserFollowManager.h"
@@ -24,7 +26,6 @@
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Format.h"
 #include "platform/foundation/Localization.h"
-#include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/graphics/Image.h"
 #include "platform/ui/Button.h"
@@ -76,7 +77,6 @@ long memberRowFor(long row) {
 
 SettingFriendViewController::~SettingFriendViewController() {
     LRVAccountManager::currentAccount().removeObserver(this);
-    foundation::NotificationCenter::defaultCenter().removeObserver(this);
 }
 
 std::optional<std::string> SettingFriendViewController::titleForMenuType(long row) {
@@ -114,13 +114,7 @@ void SettingFriendViewController::viewDidLoad() {
     SNSBaseViewController::viewDidLoad();
     auto self = this->self<SettingFriendViewController>();
     LRVAccountManager::currentAccount().addObserver(self);
-    std::weak_ptr<SettingFriendViewController> weak = self;
-    foundation::NotificationCenter::defaultCenter().addObserver(
-        this, UserFollowManager::kUserFollowDidChangeNotification, nullptr,
-        [weak](const foundation::Notification& notification) {
-            if (auto screen = weak.lock())
-                screen->userFollowDidChange(notification.userInfo);
-        });
+    MemberRelations::sharedRelations().addObserver(self);
     if (auto table = tableView()) {
         table->setDataSource(self);
         table->setDelegate(self);
@@ -642,23 +636,13 @@ void SettingFriendViewController::actionFollow(const std::shared_ptr<ui::Button>
         });
 }
 
-void SettingFriendViewController::userFollowDidChange(const Json& userInfo) {
-    const Json* identifier = foundation::json::get(userInfo, "userIdentifier");
-    if (!identifier || !identifier->is_number_integer())
-        return;
-    const auto target = identifier->get<std::int64_t>();
+void SettingFriendViewController::memberRelationDidChange(const MemberRelation& relation) {
     // A follow sent from here reloads the suggestions when its own answer comes.
-    if (ownFollows_.count(target))
+    if (ownFollows_.count(relation.identifier))
         return;
     bool shown = false;
-    for (const auto& user : suggestFriends_) {
-        if (user->identifier() != target)
-            continue;
-        user->setFollow(foundation::json::boolean(userInfo, "follow"));
-        user->setFollowersCount(
-            foundation::json::integerFromValue(foundation::json::get(userInfo, "count")));
-        shown = true;
-    }
+    for (const auto& user : suggestFriends_)
+        shown = relation.applyTo(*user) || shown;
     if (auto table = tableView(); shown && table)
         table->reloadData();
     // Out of sight, the overlay of a reload would stand over another screen.

@@ -9,6 +9,7 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "app/service/LRVUserAccountObserver.h"
+#include "app/service/MemberRelationsObserver.h"
 #include "app/uikit/SNSBaseViewController.h"
 #include "platform/ui/TableViewDataSource.h"
 #include "platform/ui/TableViewDelegate.h"
@@ -25,7 +26,8 @@ class User;
 class SettingFriendViewController : public SNSBaseViewController,
                                     public ui::TableViewDataSource,
                                     public ui::TableViewDelegate,
-                                    public LRVUserAccountObserver {
+                                    public LRVUserAccountObserver,
+                                    public MemberRelationsObserver {
   public:
     static constexpr const char* kStoryboardName = "UserSettingStoryboard";
     static constexpr const char* kStoryboardIdentifier = "SettingFriend";
@@ -72,6 +74,11 @@ class SettingFriendViewController : public SNSBaseViewController,
     bool isAccountInfoUpdated() const { return isAccountInfoUpdated_; }
     std::shared_ptr<ui::TableView> tableView() const { return tableView_.lock(); }
 
+    // A follow answered elsewhere (the found-friends list, a profile, ...): the person's row
+    // takes the new state at once, and the suggestions are asked for again as after a follow
+    // made here; out of sight, when this screen shows next.
+    void memberRelationDidChange(const MemberRelation& relation) override;
+
   private:
     void openSession(bool twitter);
     void linkAndFinish(bool twitter);
@@ -79,10 +86,6 @@ class SettingFriendViewController : public SNSBaseViewController,
     void endFlow();
     void failFlow(const foundation::Error& error);
     bool rowIsOn(long row) const;
-    // A follow answered elsewhere (the found-friends list, a profile, ...): the person's row
-    // takes the new state at once, and the suggestions are asked for again as after a follow
-    // made here; out of sight, when this screen shows next.
-    void userFollowDidChange(const nlohmann::json& userInfo);
     void endOwnFollow(const std::optional<std::int64_t>& target);
 
     std::vector<std::shared_ptr<User>> suggestFriends_;

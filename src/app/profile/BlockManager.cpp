@@ -4,10 +4,10 @@
 #include "app/service/APIRequest.h"
 #include "app/service/LRVAccountManager.h"
 #include "app/service/LRVUserAccount.h"
+#include "app/service/MemberRelation.h"
+#include "app/service/MemberRelations.h"
 #include "app/service/User.h"
-#include "app/service/UserFollowManager.h"
 #include "app/support/NSError+LRVUtilities.h"
-#include "platform/foundation/NotificationCenter.h"
 
 void BlockManager::addBlockWithIdentifier(std::int64_t identifier,
                                           CompleteHandler withCompleteHandler,
@@ -42,14 +42,13 @@ void BlockManager::send(APIMethod method, const char* path, std::int64_t identif
                     failed(LRVUtilities::tryAgainError());
                 return;
             }
-            // A block ends the follows both ways, and neither comes back with an unblock:
-            // screens showing either member's follows hear of it as of an unfollow.
+            // A block ends the follows both ways, and neither comes back with an unblock.
             if (LRVAccountManager::currentAccount().hasSNSIdentifier(member))
-                foundation::NotificationCenter::defaultCenter().post(
-                    UserFollowManager::kUserFollowDidChangeNotification, nullptr,
-                    Json{{"userIdentifier", user->identifier().value_or(identifier)},
-                         {"follow", false},
-                         {"count", user->followersCount().value_or(0)}});
+                MemberRelations::sharedRelations().publish(
+                    {.identifier = user->identifier().value_or(identifier),
+                     .follow = false,
+                     .block = user->block().value_or(false),
+                     .followersCount = user->followersCount()});
             if (complete)
                 complete(user->block().value_or(false), user->identifier().value_or(identifier));
         },

@@ -114,8 +114,6 @@ void LRVProfileInfoCell::setUp() {
     localize();
     setSelectionStyle(ui::TableViewCellSelectionStyle::None);
     if (auto follow = userFollowButton()) {
-        follow->setDelegate(
-            std::dynamic_pointer_cast<LRVFollowButtonDelegate>(self<LRVProfileInfoCell>()));
         follow->setOnImage(graphics::Image::named("s_timeLine_btn_following.png"));
         follow->setOffImage(graphics::Image::named("00_btn_conversion_540.png"));
         follow->setOnIconImage(graphics::Image::named("s_timeLine_btn_icon_following.png"));
@@ -207,18 +205,4 @@ void LRVProfileInfoCell::pressFollowButton() {
         if (auto follow = weak.lock())
             follow->setOn(!follow->on());
     });
-}
-
-void LRVProfileInfoCell::followButtonDidSelectOn(bool on) {
-    if (!user_)
-        return;
-    // Only a change of state moves the count, and never below zero.
-    if (user_->isFollow() != on) {
-        const std::int64_t count = user_->followersCount().value_or(0) + (on ? 1 : -1);
-        user_->setFollowersCount(std::max<std::int64_t>(0, count));
-    }
-    user_->setFollow(on);
-    if (auto label = followerLabel())
-        label->setText(decimal(user_->followersCount()));
-    LRVProfileSupport::titleCountButtons(photoButton(), followerButton(), user_.get());
 }

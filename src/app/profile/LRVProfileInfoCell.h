@@ -3,7 +3,6 @@
 #include <memory>
 #include <string>
 
-#include "app/profile/LRVFollowButtonDelegate.h"
 #include "platform/ui/TableViewCell.h"
 
 namespace ui {
@@ -17,7 +16,7 @@ class User;
 
 // The first row of a seller's timeline: the counts as buttons, the follow button, the
 // edit button and the banner. It keeps the follower count in step with its follow button.
-class LRVProfileInfoCell : public ui::TableViewCell, public LRVFollowButtonDelegate {
+class LRVProfileInfoCell : public ui::TableViewCell {
   public:
     static constexpr double kHeightWithBanner = 200;
     static constexpr double kHeight = 130;
@@ -44,7 +43,6 @@ class LRVProfileInfoCell : public ui::TableViewCell, public LRVFollowButtonDeleg
     void pressSettingButton();
     void pressBannerButton();
     void pressFollowButton();
-    void followButtonDidSelectOn(bool on) override;
 
     std::shared_ptr<ui::Button> photoButton() const { return photoButton_.lock(); }
     std::shared_ptr<ui::Button> followerButton() const { return followerButton_.lock(); }

@@ -297,12 +297,6 @@ bool LRVProfileTimelineDataSource::profileInfoDidTapFollowButtonWithCompletion(
     return true;
 }
 
-void LRVProfileTimelineDataSource::profileInfoDidChangeFollow(bool follow) {
-    auto screen = profileScreen();
-    if (screen && screen->didFollowHandler())
-        screen->didFollowHandler()(follow);
-}
-
 void LRVProfileTimelineDataSource::postViewCellDidSelectPost(const std::shared_ptr<Post>& post) {
     performSegue("MyPostDetail_Photo", post);
 }

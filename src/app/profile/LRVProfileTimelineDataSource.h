@@ -59,7 +59,6 @@ class LRVProfileTimelineDataSource : public LRVBaseProfileTableViewDataSource,
     void profileInfoDidTapLikedPhotoButton() override;
     void profileInfoDidTapEditProfile() override;
     bool profileInfoDidTapFollowButtonWithCompletion(std::function<void()> completion) override;
-    void profileInfoDidChangeFollow(bool follow) override;
 
     // Post cells.
     void postViewCellDidSelectPost(const std::shared_ptr<Post>& post) override;

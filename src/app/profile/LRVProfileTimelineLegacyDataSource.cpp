@@ -45,12 +45,6 @@ LRVProfileTimelineLegacyDataSource::tableViewCellForRowAtIndexPath(ui::TableView
     return loadMoreCell(tableView, indexPath);
 }
 
-void LRVProfileTimelineLegacyDataSource::profileInfoDidChangeFollow(bool follow) {
-    if (LRVAccountManager::currentAccount().isROMUser())
-        return;
-    LRVProfileTimelineDataSource::profileInfoDidChangeFollow(follow);
-}
-
 void LRVProfileTimelineLegacyDataSource::postViewCellDidChangeLike(LRVPostViewCell&, bool) {
     if (auto table = tableView())
         table->reloadSections({0}, ui::TableViewRowAnimation::None);

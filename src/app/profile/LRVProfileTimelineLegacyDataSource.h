@@ -17,7 +17,6 @@ class LRVProfileTimelineLegacyDataSource : public LRVProfileTimelineDataSource {
     std::shared_ptr<ui::TableViewCell> tableViewCellForRowAtIndexPath(
         ui::TableView& tableView, const ui::IndexPath& indexPath) override;
 
-    void profileInfoDidChangeFollow(bool follow) override;
     void postViewCellDidChangeLike(LRVPostViewCell& cell, bool didChangeLike) override;
 
   protected:

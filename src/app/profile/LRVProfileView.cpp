@@ -106,10 +106,8 @@ LRVProfileView::LRVProfileView(const Rect& frame) : LRVProfileBaseView(frame) {
 std::shared_ptr<LRVProfileView> LRVProfileView::create(const Rect& frame) {
     auto view = std::make_shared<LRVProfileView>(frame);
     view->awakeFromNib();
-    if (auto follow = view->userFollowButton()) {
-        follow->setDelegate(std::static_pointer_cast<LRVFollowButtonDelegate>(view));
+    if (auto follow = view->userFollowButton())
         follow->setUp();
-    }
     return view;
 }
 
@@ -163,8 +161,6 @@ void LRVProfileView::settingStatusButtonsWithUser(const User& user) {
     likePhotoButton()->setEnabled(own && user.likePhotosCount().value_or(0) >= 1);
     if (auto follow = userFollowButton()) {
         follow->setUser(this->user());
-        follow->setDelegate(
-            std::dynamic_pointer_cast<LRVFollowButtonDelegate>(self<LRVProfileView>()));
         follow->setHidden(own);
     }
     settingButton()->setHidden(!own);
@@ -297,23 +293,4 @@ void LRVProfileView::anchorFollowButton() {
     Rect frame = follow->frame();
     frame.origin.x = bounds().width() - kFollowButtonMargin - frame.width();
     follow->setFrame(frame);
-}
-
-void LRVProfileView::followButtonDidSelectOn(bool on) {
-    anchorFollowButton();
-    // The header shows the shown user's follow state and follower count: both follow the
-    // answer, as the information cell's do (a change of state moves the count, never
-    // below zero).
-    if (auto shown = user()) {
-        if (shown->isFollow() != on) {
-            const std::int64_t count = shown->followersCount().value_or(0) + (on ? 1 : -1);
-            shown->setFollowersCount(std::max<std::int64_t>(0, count));
-        }
-        shown->setFollow(on);
-        followerLabel()->setText(decimal(shown->followersCount()));
-        followerButton()->setEnabled(shown->followersCount().value_or(0) > 0);
-        titleCountButtons(photoButton(), followerButton(), shown.get());
-    }
-    if (auto d = infoDelegate())
-        d->profileInfoDidChangeFollow(on);
 }

@@ -3,7 +3,6 @@
 #include <memory>
 #include <string>
 
-#include "app/profile/LRVFollowButtonDelegate.h"
 #include "app/social/LRVProfileBaseView.h"
 
 namespace ui {
@@ -17,7 +16,7 @@ class LRVFollowButton;
 // The header of an ordinary user's profile: the base part, the counts (posts, followers,
 // follows, liked posts), the follow button or, on the member's own profile, the edit
 // button, and the banner of official users.
-class LRVProfileView : public LRVProfileBaseView, public LRVFollowButtonDelegate {
+class LRVProfileView : public LRVProfileBaseView {
   public:
     static constexpr double kDescriptionWidth = 300;
     static constexpr double kDescriptionFontSize = 12;
@@ -38,7 +37,6 @@ class LRVProfileView : public LRVProfileBaseView, public LRVFollowButtonDelegate
     void pressEditProfileButton();
     void pressFollowButton();
     void pressBannerButton();
-    void followButtonDidSelectOn(bool on) override;
 
     // Shared with the profile info row: the banner picture fitted to its button, and a tap
     // that opens the banner's address outside the application.

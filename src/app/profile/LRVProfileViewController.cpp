@@ -19,9 +19,10 @@
 #include "app/service/LRVApplicationMetadata.h"
 #include "app/service/LRVUserAccount+LRVUserLog.h"
 #include "app/service/LRVUserAccount.h"
+#include "app/service/MemberRelation.h"
+#include "app/service/MemberRelations.h"
 #include "app/service/Post.h"
 #include "app/service/User.h"
-#include "app/service/UserFollowManager.h"
 #include "app/social/LRVBaseProfileTableViewDataSource.h"
 #include "app/social/LRVProfileBaseView.h"
 #include "app/social/LRVRegistrationNavigationController.h"
@@ -231,50 +232,46 @@ void LRVProfileViewController::viewDidLoad() {
             LRVLogUserStatusViewDidVisitNotification, nullptr,
             Json{{"userIdentifier", *user_->identifier()}});
     }
-    {
-        std::weak_ptr<LRVProfileViewController> weak = self;
-        foundation::NotificationCenter::defaultCenter().addObserver(
-            this, UserFollowManager::kUserFollowDidChangeNotification, nullptr,
-            [weak](const foundation::Notification& notification) {
-                if (auto screen = weak.lock())
-                    screen->userFollowDidChange(notification.userInfo);
-            });
-    }
+    MemberRelations::sharedRelations().addObserver(
+        std::static_pointer_cast<MemberRelationsObserver>(self));
     reloadUserProfileAndDataSource();
     rewardPointView_->setHidden(
         !(LRVApplicationMetadata::isShopEnabled() && profileType_ == 1 && selectedTabType_ == 1));
 }
 
-LRVProfileViewController::~LRVProfileViewController() {
-    foundation::NotificationCenter::defaultCenter().removeObserver(
-        this, UserFollowManager::kUserFollowDidChangeNotification);
-}
+// The relations hold their observers weakly.
+LRVProfileViewController::~LRVProfileViewController() = default;
 
-void LRVProfileViewController::userFollowDidChange(const Json& userInfo) {
-    const Json* identifier = foundation::json::get(userInfo, "userIdentifier");
-    if (!user_ || !identifier || !identifier->is_number_integer())
+void LRVProfileViewController::memberRelationDidChange(const MemberRelation& relation) {
+    if (!user_)
         return;
-    const bool shownUser = user_->identifier() == identifier->get<std::int64_t>();
+    const bool shownUser = relation.isAbout(*user_);
     if (!shownUser && !isOwnProfile())
         return;
-    // In sight, the screen made the change itself and shows its answer; the own profile's
-    // counts come from the service.
-    if (isVisibleOrAppearing()) {
-        if (!shownUser)
-            reloadUserProfileAndDataSource();
+    if (shownUser) {
+        relation.applyTo(*user_);
+        if (isViewLoaded()) {
+            updateUserProfileAnimated(false);
+            if (auto table = tableView())
+                table->reloadData();
+        }
+        if (didFollowHandler_)
+            didFollowHandler_(relation.follow);
+    }
+    if (!isVisibleOrAppearing()) {
+        willAppearActionType_ = 1;
         return;
     }
-    if (shownUser) {
-        user_->setFollow(foundation::json::boolean(userInfo, "follow"));
-        if (const Json* count = foundation::json::get(userInfo, "count");
-            count && count->is_number())
-            user_->setFollowersCount(foundation::json::integerFromValue(count));
-        if (isViewLoaded())
-            updateUserProfileAnimated(false);
+    // A follow's answer carries the user's state and count; the posts it may open (a member
+    // unblocked since) are asked for again. A block's ends the follows both ways, so the
+    // counts are asked for too, as are the member's own after any change.
+    if (shownUser && !relation.block) {
+        if (dataSource_)
+            dataSource_->reloadDataAsynchronouslyWithCompletion(nullptr,
+                                                                LRVProfileSupport::showError);
+        return;
     }
-    // Out of sight: the next appearance loads the user and the posts again (a block and an
-    // unblock change which posts the member may see).
-    willAppearActionType_ = 1;
+    reloadUserProfileAndDataSource();
 }
 
 void LRVProfileViewController::viewDidLayoutSubviews() {
@@ -561,13 +558,10 @@ void LRVProfileViewController::tapActionButton() {
 }
 
 void LRVProfileViewController::showBlockResult(bool blocked) {
+    // The header, the rows and the counts took the answer as a relation already.
     if (auto table = tableView())
         table->reloadData();
-    // The header holds the follow button and the counts, which the table's reload does not
-    // reach; a block also ends both follows on the service, so the counts are asked for
-    // again.
     updateUserProfileAnimated(false);
-    reloadUserProfileAndDataSource();
     ui::ProgressOverlay::showSuccessWithStatus(foundation::localizedString(
         blocked ? "SNS_PROFILE_BLOCK_ALERT_COMPLETE" : "SNS_PROFILE_BLOCK_ALERT_COMPLETE_2"));
 }

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "app/points/LRVHookProductList.h"
+#include "app/service/MemberRelationsObserver.h"
 #include "app/social/LRVProfileTableViewDataSourceOwner.h"
 #include "app/social/handover/ProfileHandOvers.h"
 #include "app/uikit/SNSBaseViewController.h"
@@ -33,7 +34,8 @@ class LRVProfileViewController : public SNSBaseViewController,
                                  public LRVProfileTableViewDataSourceOwner,
                                  public ui::TableViewDelegate,
                                  public ui::RefreshTableHeaderDelegate,
-                                 public LRVHookProductListObserver {
+                                 public LRVHookProductListObserver,
+                                 public MemberRelationsObserver {
   public:
     using DidFollowHandler = std::function<void(bool follow)>;
     using Completion = std::function<void()>;
@@ -101,10 +103,12 @@ class LRVProfileViewController : public SNSBaseViewController,
 
     void reloadUserProfileAndDataSource();
     void updateUserProfileAnimated(bool animated);
-    // A follow, unfollow or block the member made anywhere (UserFollowManager's
-    // notification): the shown user's follow state and follower count, and the member's own
-    // counts on the own profile.
-    void userFollowDidChange(const Json& userInfo);
+    // A follow, unfollow, block or unblock the member made anywhere, here too: the shown
+    // user's relation and follower count at once (and the opener's follow handler), then
+    // what the answer does not carry from the service (the posts the member may now see, the
+    // counts a block changes, the member's own counts), in sight at once, else when the
+    // screen comes back.
+    void memberRelationDidChange(const MemberRelation& relation) override;
     void layoutProfileView();
     void tapActionButton();
     void actionBlockWithCompletion(Completion completion, Failure failure);

@@ -6,6 +6,8 @@
 #include "app/service/FollowDataManager.h"
 #include "app/service/LRVAccountManager.h"
 #include "app/service/LRVUserAccount.h"
+#include "app/service/MemberRelation.h"
+#include "app/service/MemberRelations.h"
 #include "app/service/User.h"
 #include "app/service/UserFollowManager.h"
 #include "app/social/LRVRegistrationNavigationController.h"
@@ -121,6 +123,7 @@ void UsersViewController::viewDidLoad() {
     auto self = this->self<UsersViewController>();
     table->setDataSource(self);
     table->setDelegate(self);
+    MemberRelations::sharedRelations().addObserver(self);
     reloadTableViewDataSource();
 }
 
@@ -130,6 +133,30 @@ void UsersViewController::viewWillAppear(bool animated) {
         navigation->setNavigationBarHidden(false, animated);
     if (auto tabs = MainTabNavigation::of(*this))
         tabs->setTabBarHidden(false);
+    if (listOutdated_) {
+        listOutdated_ = false;
+        reloadTableViewDataSource();
+    }
+}
+
+bool UsersViewController::isMembersOwnFollows() const {
+    return type_ == kTypeFollows && identifier_ &&
+           LRVAccountManager::currentAccount().hasSNSIdentifier(*identifier_);
+}
+
+void UsersViewController::memberRelationDidChange(const MemberRelation& relation) {
+    bool shown = false;
+    for (const auto& user : users_)
+        shown = relation.applyTo(*user) || shown;
+    if (auto table = tableView(); shown && table)
+        table->reloadData();
+    // A follow tapped here keeps its row, showing "Follow" again after an unfollow.
+    if (!isMembersOwnFollows() || ownFollows_.count(relation.identifier))
+        return;
+    if (isVisibleOrAppearing())
+        reloadTableViewDataSource();
+    else
+        listOutdated_ = true;
 }
 
 void UsersViewController::viewDidDisappear(bool animated) {
@@ -335,11 +362,20 @@ void UsersViewController::actionFollow(const std::shared_ptr<ui::Button>& button
         ui::ControlStateNormal);
     std::weak_ptr<UsersViewController> weak = self<UsersViewController>();
     std::weak_ptr<ui::Button> weakButton = button;
-    auto finish = [weak, weakButton] {
+    const std::optional<std::int64_t> target = user->identifier();
+    if (target)
+        ownFollows_.insert(*target);
+    auto finish = [weak, weakButton, target] {
         if (auto shown = weakButton.lock())
             shown->setUserInteractionEnabled(true);
-        if (auto screen = weak.lock(); screen && screen->tableView())
-            screen->tableView()->reloadData();
+        auto screen = weak.lock();
+        if (!screen)
+            return;
+        if (auto it = target ? screen->ownFollows_.find(*target) : screen->ownFollows_.end();
+            it != screen->ownFollows_.end())
+            screen->ownFollows_.erase(it);
+        if (auto table = screen->tableView())
+            table->reloadData();
     };
     UserFollowManager::sendFollow(
         follow, *user,

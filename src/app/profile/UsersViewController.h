@@ -3,8 +3,10 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <set>
 #include <vector>
 
+#include "app/service/MemberRelationsObserver.h"
 #include "app/social/handover/ProfileHandOvers.h"
 #include "app/uikit/SNSBaseViewController.h"
 #include "platform/foundation/Error.h"
@@ -23,7 +25,8 @@ struct UsersHandOver;
 // opens that user's profile.
 class UsersViewController : public SNSBaseViewController,
                             public ui::TableViewDataSource,
-                            public ui::TableViewDelegate {
+                            public ui::TableViewDelegate,
+                            public MemberRelationsObserver {
   public:
     static constexpr const char* kStoryboardName = ProfileScenes::kStoryboardName;
     static constexpr const char* kStoryboardIdentifier = ProfileScenes::kUsersIdentifier;
@@ -84,12 +87,18 @@ class UsersViewController : public SNSBaseViewController,
     }
     void scrollViewDidScroll(ui::ScrollView& scrollView) override;
 
+    // A follow, unfollow, block or unblock answered anywhere: the rows of that user take it
+    // at once; the member's own follows list, when the change came from another screen, is
+    // loaded again (in sight at once, else when it shows next).
+    void memberRelationDidChange(const MemberRelation& relation) override;
+
   private:
     using Users = std::vector<std::shared_ptr<User>>;
     // Asks the type's source for the page after `last`; false for an unknown type.
     bool requestPage(std::int64_t last, std::function<void(Users)> complete,
                      std::function<void(const foundation::Error&)> failed);
     std::shared_ptr<User> userForTag(long tag) const;
+    bool isMembersOwnFollows() const;
 
     Users users_;
     bool isLoading_ = false;
@@ -97,5 +106,8 @@ class UsersViewController : public SNSBaseViewController,
     bool isFromNotificationView_ = false;
     unsigned type_ = 0;
     std::optional<std::int64_t> identifier_;
+    // The users this screen has a follow request out for.
+    std::multiset<std::int64_t> ownFollows_;
+    bool listOutdated_ = false;
     std::weak_ptr<ui::TableView> tableView_;
 };

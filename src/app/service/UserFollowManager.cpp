@@ -6,9 +6,10 @@
 #include "app/service/LRVSNSUserIdentityProtocol.h"
 #include "app/service/LRVUserAccount+LRVUserLog.h"
 #include "app/service/LRVUserAccount.h"
+#include "app/service/MemberRelation.h"
+#include "app/service/MemberRelations.h"
 #include "app/usage/LRVLogUserStatus.h"
 #include "app/usage/UserLogManager.h"
-#include "platform/foundation/NotificationCenter.h"
 
 namespace {
 
@@ -57,10 +58,13 @@ void UserFollowManager::sendFollow(bool follow, const LRVSNSUserIdentityProtocol
                 attributes.update(LRVLogUserStatus::sharedObject().logAttributes());
                 UserLogManager::sharedManager().stamp(UsageEvent::FollowAction, attributes);
             }
-            if (current.hasSNSIdentifier(member))
-                foundation::NotificationCenter::defaultCenter().post(
-                    kUserFollowDidChangeNotification, nullptr,
-                    Json{{"userIdentifier", target}, {"follow", succeeded}, {"count", count}});
+            if (current.hasSNSIdentifier(member) && target.is_number_integer())
+                MemberRelations::sharedRelations().publish(
+                    {.identifier = target.get<std::int64_t>(),
+                     .follow = succeeded,
+                     .block = std::nullopt,
+                     .followersCount =
+                         follows ? std::optional<std::int64_t>(count) : std::nullopt});
             if (complete)
                 complete(succeeded, count);
         },

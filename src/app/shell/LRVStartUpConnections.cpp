@@ -13,21 +13,47 @@
 #include "app/service/LRVApplicationMetadata.h"
 #include "app/service/LRVUserAccount+LRVUserLog.h"
 #include "app/service/LRVUserAccount.h"
+#include "app/service/MemberRelation.h"
+#include "app/service/MemberRelations.h"
+#include "app/service/MemberRelationsObserver.h"
+#include "app/service/User.h"
 #include "app/shell/LRVRootScenesManager.h"
 #include "app/social/LRVFBManager.h"
 #include "app/social/LRVTWManager.h"
+#include "app/timeline/LRVCelebritiesDataManager.h"
 #include "app/timeline/LRVPopularsAlertManager.h"
 #include "app/timeline/TimelineDataManager.h"
 #include "app/usage/LRVUserLogSources.h"
 #include "platform/foundation/NotificationCenter.h"
 
+namespace {
+
+// The official users the popular tab keeps, and shows again without asking, take every
+// follow, unfollow and block the member makes, wherever it was made.
+struct OfficialUsersRelations : MemberRelationsObserver {
+    void memberRelationDidChange(const MemberRelation& relation) override {
+        auto& store = LRVCelebritiesDataManager::sharedManager();
+        bool changed = false;
+        for (auto* list : {&store.shopUsers(), &store.celebrityUsers(), &store.rankingUsers()})
+            for (const auto& user : *list)
+                changed = (user && relation.applyTo(*user)) || changed;
+        if (changed)
+            store.saveArchive();
+    }
+};
+
+}  // namespace
+
 struct LRVStartUpConnections::Observations {
     std::vector<foundation::NotificationCenter::Observation> list;
+    std::shared_ptr<MemberRelationsObserver> officialUsers =
+        std::make_shared<OfficialUsersRelations>();
 };
 
 LRVStartUpConnections::LRVStartUpConnections() : observations_(std::make_unique<Observations>()) {
     APIManager::installClient(std::make_shared<HTTPAPIClient>());
     installUsageLogSources();
+    MemberRelations::sharedRelations().addObserver(observations_->officialUsers);
     auto& center = foundation::NotificationCenter::defaultCenter();
     auto& list = observations_->list;
     list.push_back(

@@ -21,6 +21,4 @@ class LRVProfileInfoDelegate {
     virtual bool profileInfoDidTapFollowButtonWithCompletion(std::function<void()> completion) {
         return false;
     }
-    // The follow state the service answered.
-    virtual void profileInfoDidChangeFollow(bool follow) {}
 };

@@ -10,15 +10,15 @@
 #include "app/friends/SettingFriendsListCell.h"
 #include "app/service/LRVAccountTestSupport.h"
 #include "app/service/LRVMutableUserAccount.h"
+#include "app/service/MemberRelation.h"
+#include "app/service/MemberRelations.h"
 #include "app/service/User.h"
-#include "app/service/UserFollowManager.h"
 #include "app/timeline/ScreenTestSupport.h"
 #include "app/uikit/BaseScreenSupport.h"
 #include "app/uikit/KVTAlertButton.h"
 #include "app/uikit/KVTCustomAlertView.h"
 #include "app/uikit/UikitTestSupport.h"
 #include "platform/display/Screenshot.h"
-#include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/security/Digest.h"
 #include "platform/ui/Button.h"
@@ -296,9 +296,8 @@ TEST_F(SettingFriendViewControllerTest, AFollowFromTheContactsListShowsOnTheMenu
 
     // An answer that comes after the return (the person tapped Back first) reloads at once.
     suggestions[1]["follow"] = true;
-    foundation::NotificationCenter::defaultCenter().post(
-        UserFollowManager::kUserFollowDidChangeNotification, nullptr,
-        Json{{"userIdentifier", 22}, {"follow", true}, {"count", 1}});
+    MemberRelations::sharedRelations().publish(
+        {.identifier = 22, .follow = true, .block = std::nullopt, .followersCount = 1});
     EXPECT_EQ(suggestionButton(1), "Following");
     ASSERT_TRUE(runUntil([&] {
         return requestsTo("/service/friends/suggestion/") == loads + 2 &&

@@ -276,6 +276,36 @@ TEST_F(LRVProfileViewControllerTest, FollowsAndBlocksMadeElsewhereShowOnProfiles
     }
 }
 
+TEST_F(LRVProfileViewControllerTest, AFollowInSightBringsThePostsAndCountsTheServiceNowHas) {
+    // Ann had blocked the member: the service showed the member none of her posts.
+    serveProfile(userJSON(42, "Ann"), postsJSON(0));
+    open();
+    ASSERT_TRUE(runUntil([&] { return requestsTo("/service/timelines/") >= 2; }));
+    ASSERT_TRUE(settled());
+    advance(1);
+    EXPECT_EQ(rows(table()), std::vector<long>{1}) << "the load-more row alone";
+
+    // She has unblocked the member since; the member follows her here, without a pull.
+    Json ann = userJSON(42, "Ann", true);
+    ann["followerCount"] = 8;
+    Json posts = postsJSON(2, 500);
+    posts[0]["viewCount"] = 11;
+    serveProfile(ann, posts);
+    service.route(
+        "POST", "/service/follows/follow/v2",
+        CannedResponse::json({{"status", 1}, {"follows", {{"result", 1}, {"count", 8}}}}));
+    window->tap(centreOf(*header()->userFollowButton()));
+    ASSERT_TRUE(runUntil([&] { return rows(table()) == std::vector<long>{3}; }));
+    ASSERT_TRUE(settled());
+    advance(1);
+    EXPECT_TRUE(header()->userFollowButton()->on());
+    EXPECT_EQ(header()->followerLabel()->text(), std::optional<std::string>("8"));
+    table().layoutIfNeeded();
+    auto cell = std::dynamic_pointer_cast<LRVPostViewCell>(table().cellForRowAtIndexPath({0, 0}));
+    ASSERT_TRUE(cell);
+    EXPECT_EQ(cell->viewCountLabel()->text(), std::optional<std::string>("11Views"));
+}
+
 TEST_F(LRVProfileViewControllerTest, TheFollowerCountOpensTheListAndReloadsOnReturn) {
     serveProfile(userJSON(42, "Ann"), postsJSON(1, 500));
     open();

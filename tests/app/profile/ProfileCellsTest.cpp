@@ -12,6 +12,7 @@
 #include "app/service/LRVAccountTestSupport.h"
 #include "app/service/LRVMutableUserAccount.h"
 #include "app/service/LRVUserAccount.h"
+#include "app/service/MemberRelation.h"
 #include "app/service/Post.h"
 #include "app/service/User.h"
 #include "app/social/LRVLikeButton.h"
@@ -52,7 +53,7 @@ TEST_F(ProfileCellsTest, LikePhotoLabelViewCentresOrClips) {
     }
 }
 
-TEST_F(ProfileCellsTest, InfoCellShowsCountsAndKeepsTheFollowerCount) {
+TEST_F(ProfileCellsTest, InfoCellShowsCountsAndTheRelationOfItsUser) {
     auto cell = std::make_shared<LRVProfileInfoCell>(ui::TableViewCellStyle::Default, "info");
     cell->awakeFromNib();
     Json json = userJSON(42, "Ann");
@@ -68,15 +69,13 @@ TEST_F(ProfileCellsTest, InfoCellShowsCountsAndKeepsTheFollowerCount) {
     EXPECT_TRUE(cell->likePhotoCountView()->isHidden());
     EXPECT_EQ(LRVProfileInfoCell::preferredHeightForUser(user), 130);
 
-    // Only a change of state moves the count, never below zero.
-    cell->followButtonDidSelectOn(true);
-    EXPECT_EQ(cell->followerLabel()->text(), "1");
-    cell->followButtonDidSelectOn(true);
-    EXPECT_EQ(cell->followerLabel()->text(), "1");
-    cell->followButtonDidSelectOn(false);
-    cell->followButtonDidSelectOn(false);
-    EXPECT_EQ(user->followersCount(), 0);
-    EXPECT_FALSE(user->isFollow());
+    // The row keeps no count of its own: it shows the relation its user took.
+    ASSERT_TRUE((
+        MemberRelation{.identifier = 42, .follow = true, .block = std::nullopt, .followersCount = 5}
+            .applyTo(*user)));
+    cell->setUser(user);
+    EXPECT_EQ(cell->followerLabel()->text(), "5");
+    EXPECT_TRUE(cell->userFollowButton()->on());
 
     // The own profile hides the follow button and shows the liked count.
     auto own = User::initWithDictionary(userJSON(7, "Me"));

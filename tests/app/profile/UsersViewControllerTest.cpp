@@ -8,6 +8,7 @@
 #include "app/profile/UserViewCell.h"
 #include "app/service/LRVAccountTestSupport.h"
 #include "app/service/User.h"
+#include "app/service/UserFollowManager.h"
 #include "app/social/MoreLoadCell.h"
 #include "app/timeline/ScreenTestSupport.h"
 #include "app/uikit/BaseScreenSupport.h"
@@ -58,6 +59,16 @@ class UsersViewControllerTest : public timelinetest::ScreenFixture {
         return runUntil([&] { return !screen->isLoading(); });
     }
     ui::TableView& table() { return *screen->tableView(); }
+    // A follow answered on another screen, as the profile's button or the find-friends list
+    // send them.
+    void followElsewhere(std::int64_t identifier) {
+        bool answered = false;
+        UserFollowManager::sendFollow(
+            true, *User::initWithDictionary(userJSON(identifier, "someone")),
+            [&](bool, std::int64_t) { answered = true; },
+            [&](const foundation::Error&) { answered = true; });
+        ASSERT_TRUE(runUntil([&] { return answered; }));
+    }
 };
 
 TEST_F(UsersViewControllerTest, FollowersPageByHundreds) {
@@ -188,6 +199,83 @@ TEST_F(UsersViewControllerTest, FollowFlipsAtOnceAndRevertsOnFailure) {
     }));
     advance(1);
     EXPECT_TRUE(user->isFollow());
+}
+
+TEST_F(UsersViewControllerTest, FollowsMadeElsewhereShowOnTheRowsAndInTheMembersFollows) {
+    // The member's own follows (user 41), and Ann's followers (user 41 too).
+    struct Case {
+        const char* name;
+        unsigned type;
+        std::int64_t identifier;
+        // Whether the list is asked for again when it shows next.
+        bool reloads;
+    };
+    const Case cases[] = {
+        {"the member's follows", UsersViewController::kTypeFollows, 7, true},
+        {"Ann's followers", UsersViewController::kTypeFollowers, 42, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        service.route("GET", "/service/follows/*",
+                      CannedResponse::json({{"status", 1}, {"users", usersJSON(1, 41)}}));
+        open(c.type, c.identifier);
+        ASSERT_TRUE(runUntil([&] { return screen->users().size() == 1; }));
+        ASSERT_TRUE(settled());
+        advance(1);
+        navigation->pushViewController(std::make_shared<ui::ViewController>(), false);
+        advance(1);
+
+        // Elsewhere the member follows user 41 and user 50.
+        service.route(
+            "POST", "/service/follows/follow/v2",
+            CannedResponse::json({{"status", 1}, {"follows", {{"result", 1}, {"count", 3}}}}));
+        followElsewhere(41);
+        followElsewhere(50);
+        EXPECT_TRUE(screen->users()[0]->isFollow()) << "the row takes the answer at once";
+        EXPECT_EQ(screen->users()[0]->followersCount(), 3);
+        Json now = usersJSON(1, 41);
+        now[0]["follow"] = 1;
+        now.push_back(userJSON(50, "user 50", true));
+        service.route("GET", "/service/follows/*",
+                      CannedResponse::json({{"status", 1}, {"users", now}}));
+
+        navigation->popViewControllerAnimated(false);
+        advance(1);
+        ASSERT_TRUE(settled());
+        EXPECT_EQ(screen->users().size(), c.reloads ? 2u : 1u);
+        table().layoutIfNeeded();
+        auto cell = std::dynamic_pointer_cast<UserViewCell>(table().cellForRowAtIndexPath({0, 0}));
+        ASSERT_TRUE(cell);
+        EXPECT_EQ(cell->followButton()->titleForState(ui::ControlStateNormal),
+                  std::optional<std::string>("Following"));
+        navigation->popToRootViewControllerAnimated(false);
+        advance(1);
+        screen.reset();
+    }
+}
+
+TEST_F(UsersViewControllerTest, AnUnfollowTappedInTheMembersFollowsKeepsItsRow) {
+    service.route("GET", "/service/follows/*",
+                  CannedResponse::json({{"status", 1}, {"users", usersJSON(1, 42)}}));
+    open(UsersViewController::kTypeFollows, 7);
+    ASSERT_TRUE(runUntil([&] { return screen->users().size() == 1; }));
+    ASSERT_TRUE(screen->users()[0]->isFollow());
+    service.route(
+        "POST", "/service/follows/follow/v2",
+        CannedResponse::json({{"status", 1}, {"follows", {{"result", 0}, {"count", 2}}}}));
+    service.route("GET", "/service/follows/*",
+                  CannedResponse::json({{"status", 1}, {"users", Json::array()}}));
+    const auto loads = service.requestCount();
+    table().layoutIfNeeded();
+    auto cell = std::dynamic_pointer_cast<UserViewCell>(table().cellForRowAtIndexPath({0, 0}));
+    ASSERT_TRUE(cell);
+    window->tap(centreOf(*cell->followButton()));
+    ASSERT_TRUE(runUntil([&] {
+        return !screen->users()[0]->isFollow() && cell->followButton()->isUserInteractionEnabled();
+    }));
+    advance(1);
+    EXPECT_EQ(service.requestCount(), loads + 1) << "the follow only";
+    EXPECT_EQ(screen->users().size(), 1u);
 }
 
 TEST_F(UsersViewControllerTest, OpeningAProfileAndTheViewTypeTable) {

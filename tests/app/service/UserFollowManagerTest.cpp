@@ -5,10 +5,12 @@
 #include "app/service/LRVAccountTestSupport.h"
 #include "app/service/LRVMutableUserAccount.h"
 #include "app/service/LRVUserAccount.h"
+#include "app/service/MemberRelation.h"
+#include "app/service/MemberRelations.h"
+#include "app/service/MemberRelationsObserver.h"
 #include "app/service/User.h"
 #include "app/service/UserFollowManager.h"
 #include "app/usage/FakeUserLog.h"
-#include "platform/foundation/NotificationCenter.h"
 #include "support/StandInService.h"
 #include "support/TestFixture.h"
 
@@ -16,6 +18,17 @@ namespace {
 
 using testsupport::CannedResponse;
 using testsupport::RecordedRequest;
+
+struct FollowOutcome;
+
+// The relations published, each with whether the caller had been answered already.
+struct RelationRecorder : MemberRelationsObserver {
+    std::vector<std::pair<MemberRelation, bool>> relations;
+    std::function<bool()> answered;
+    void memberRelationDidChange(const MemberRelation& relation) override {
+        relations.emplace_back(relation, answered());
+    }
+};
 
 struct FollowOutcome {
     bool done = false;
@@ -28,8 +41,7 @@ class UserFollowManagerTest : public testsupport::Fixture {
   protected:
     testsupport::StandInService service;
     std::shared_ptr<User> target;
-    // The follow notices, each with whether the caller had been answered already.
-    std::vector<std::pair<Json, bool>> notices;
+    std::shared_ptr<RelationRecorder> notices = std::make_shared<RelationRecorder>();
     std::shared_ptr<FollowOutcome> last;
     std::shared_ptr<usagetest::FakeUserLog> log;
 
@@ -38,15 +50,8 @@ class UserFollowManagerTest : public testsupport::Fixture {
         service.useForAllEndpoints();
         target = User::initWithDictionary({{"identifier", 77}, {"userType", 2}});
         log = usagetest::FakeUserLog::install();
-        foundation::NotificationCenter::defaultCenter().addObserver(
-            this, UserFollowManager::kUserFollowDidChangeNotification, nullptr,
-            [this](const foundation::Notification& notice) {
-                notices.emplace_back(notice.userInfo, last && last->done);
-            });
-    }
-    void TearDown() override {
-        foundation::NotificationCenter::defaultCenter().removeObserver(this);
-        testsupport::Fixture::TearDown();
+        notices->answered = [this] { return last && last->done; };
+        MemberRelations::sharedRelations().addObserver(notices);
     }
 
     std::shared_ptr<FollowOutcome> send(bool follow) {
@@ -128,9 +133,13 @@ TEST_F(UserFollowManagerTest, UnfollowPostsZeroAndStampsNothing) {
     EXPECT_TRUE(stamps().empty());
     EXPECT_EQ(service.requestCount(), 1u);
     // Other screens hear of it, before the caller.
-    ASSERT_EQ(notices.size(), 1u);
-    EXPECT_EQ(notices[0].first, (Json{{"userIdentifier", 77}, {"follow", true}, {"count", 3}}));
-    EXPECT_FALSE(notices[0].second);
+    ASSERT_EQ(notices->relations.size(), 1u);
+    const MemberRelation& told = notices->relations[0].first;
+    EXPECT_EQ(told.identifier, 77);
+    EXPECT_TRUE(told.follow);
+    EXPECT_EQ(told.followersCount, 3);
+    EXPECT_FALSE(told.block) << "a follow says nothing of blocks";
+    EXPECT_FALSE(notices->relations[0].second);
 }
 
 TEST_F(UserFollowManagerTest, AnswerWithoutFollowsGivesNoAndZero) {
@@ -157,7 +166,7 @@ TEST_F(UserFollowManagerTest, MemberChangeWhileSendingStampsNothing) {
     EXPECT_TRUE(outcome->result);
     EXPECT_TRUE(stamps().empty());
     EXPECT_FALSE(IncentiveDataManager::sharedManager().checkCompleteAction(8));
-    EXPECT_TRUE(notices.empty()) << "the member now logged in follows nobody new";
+    EXPECT_TRUE(notices->relations.empty()) << "the member now logged in follows nobody new";
 }
 
 TEST_F(UserFollowManagerTest, FailureReachesTheFailureHandler) {
@@ -166,7 +175,7 @@ TEST_F(UserFollowManagerTest, FailureReachesTheFailureHandler) {
     auto outcome = send(true);
     ASSERT_TRUE(runUntil([&] { return outcome->done; }));
     ASSERT_TRUE(outcome->error);
-    EXPECT_TRUE(notices.empty());
+    EXPECT_TRUE(notices->relations.empty());
 }
 
 }  // namespace

@@ -7,7 +7,12 @@
 #include "app/news/LRVRomNoticeCelebrityManager.h"
 #include "app/service/APIManager.h"
 #include "app/service/HTTPAPIClient.h"
+#include "app/service/LRVAccountTestSupport.h"
 #include "app/service/LRVApplicationMetadata.h"
+#include "app/service/MemberRelation.h"
+#include "app/service/MemberRelations.h"
+#include "app/service/User.h"
+#include "app/timeline/LRVCelebritiesDataManager.h"
 #include "app/timeline/LRVPopularsAlertManager.h"
 #include "platform/foundation/CompilerWarnings.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -45,6 +50,26 @@ TEST_F(LRVStartUpConnectionsTest, LoadedSettingsReachTheFeaturesOnlyWhileJoined)
     postSettings(1);
     EXPECT_EQ(LRVPopularsAlertManager::popularsAlerts()->size(), 2u);
     EXPECT_EQ(LRVRomNoticeCelebrityManager::romNoticeCelebrities()->size(), 2u);
+}
+
+TEST_F(LRVStartUpConnectionsTest, TheKeptOfficialUsersTakeTheMembersFollowsWhileJoined) {
+    accounttest::becomeMember(7);
+    auto& store = LRVCelebritiesDataManager::sharedManager();
+    store.celebrityUsers() = {User::initWithDictionary({{"identifier", 42}, {"follow", 0}}),
+                              User::initWithDictionary({{"identifier", 43}, {"follow", 0}})};
+    store.shopUsers() = {User::initWithDictionary({{"identifier", 42}, {"follow", 0}})};
+    auto connections = std::make_unique<LRVStartUpConnections>();
+    MemberRelations::sharedRelations().publish(
+        {.identifier = 42, .follow = true, .block = std::nullopt, .followersCount = 9});
+    EXPECT_TRUE(store.celebrityUsers()[0]->isFollow());
+    EXPECT_EQ(store.celebrityUsers()[0]->followersCount(), 9);
+    EXPECT_TRUE(store.shopUsers()[0]->isFollow());
+    EXPECT_FALSE(store.celebrityUsers()[1]->isFollow());
+
+    connections.reset();
+    MemberRelations::sharedRelations().publish(
+        {.identifier = 43, .follow = true, .block = std::nullopt, .followersCount = 1});
+    EXPECT_FALSE(store.celebrityUsers()[1]->isFollow());
 }
 
 TEST_F(LRVStartUpConnectionsTest, TheServiceClientThatSpeaksHTTPIsInstalledForGood) {
