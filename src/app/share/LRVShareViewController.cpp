@@ -700,6 +700,14 @@ void LRVShareViewController::keybaordWillHide(const foundation::Notification&) {
 }
 
 void LRVShareViewController::replyTextViewDidChange(ReplyTextView& input) {
+    suggestAtCaret(input);
+}
+
+void LRVShareViewController::replyTextViewDidChangeSelection(ReplyTextView& input) {
+    suggestAtCaret(input);
+}
+
+void LRVShareViewController::suggestAtCaret(ReplyTextView& input) {
     if (!LRVAccountManager::currentAccount().isSNSUser())
         return;
     const std::string caption = input.text();
@@ -708,17 +716,17 @@ void LRVShareViewController::replyTextViewDidChange(ReplyTextView& input) {
     if (auto word = input.getLastReplyStringForInput(caption)) {
         mentionUsersDataSource_->startSearchUsers(
             utf16::substringFrom(*word, 1), 0, input.mentionedUsers(),
-            [weak] {
+            [weak, asked = *word] {
                 auto screen = weak.lock();
-                if (!screen)
+                if (!screen || !screen->stillAtCaret(asked))
                     return;
                 const bool any = !screen->mentionUsersDataSource_->searchResult().empty();
                 if (any)
                     screen->mentionSearchTableView_->reloadData();
                 screen->setSearchResultVisible(any);
             },
-            [weak](const foundation::Error*) {
-                if (auto screen = weak.lock())
+            [weak, asked = *word](const foundation::Error*) {
+                if (auto screen = weak.lock(); screen && screen->stillAtCaret(asked))
                     screen->setSearchResultVisible(false);
             });
         replyString_ = *word;
@@ -740,6 +748,12 @@ void LRVShareViewController::replyTextViewDidChange(ReplyTextView& input) {
         return;
     }
     setSearchResultVisible(false);
+}
+
+bool LRVShareViewController::stillAtCaret(const std::string& word) const {
+    // Answers are not matched to their question: one for a word the caret has left since
+    // (moved away, picked, typed on) would offer the wrong list.
+    return commentView_ && commentView_->getLastReplyStringForInput(commentView_->text()) == word;
 }
 
 void LRVShareViewController::mentionUserDataSource(LRVShareMentionUsersDataSource&,

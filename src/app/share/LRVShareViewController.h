@@ -97,6 +97,7 @@ class LRVShareViewController : public BaseViewController,
     bool replyTextView(ReplyTextView& view, foundation::Range shouldChangeTextInRange,
                        const std::string& replacementText) override;
     void replyTextViewDidChange(ReplyTextView& view) override;
+    void replyTextViewDidChangeSelection(ReplyTextView& view) override;
     void mentionUserDataSource(LRVShareMentionUsersDataSource& dataSource,
                                const std::shared_ptr<User>& didSelectUserInfo) override;
     void didSelectHastag(const std::string& hashtag) override;
@@ -129,6 +130,11 @@ class LRVShareViewController : public BaseViewController,
         const std::string& name, const std::string& label, double x, double y,
         void (LRVShareViewController::*action)(const std::shared_ptr<ui::Button>&));
     void dismissKeyboard();
+    // Offers the users or hashtags for the mention or hashtag that ends at the caret (to
+    // members), or hides the list when none does.
+    void suggestAtCaret(ReplyTextView& input);
+    // Whether `word` is still the mention that ends at the caret.
+    bool stillAtCaret(const std::string& word) const;
     void keyboardWillShow(const foundation::Notification& notification);
     void keybaordWillHide(const foundation::Notification& notification);
     void showQuestionnairePromptIfNeeded();
