@@ -40,6 +40,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
+#include "platform/ui/Keyboard.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ProgressOverlay.h"
@@ -677,6 +678,10 @@ void LRVShareViewController::replyTextViewDidEndEditing(ReplyTextView&) {
         scrollView_->removeGestureRecognizer(tapGestureRecognizer_);
         tapGestureRecognizer_.reset();
     }
+    // Keys that take no room (a physical keyboard) announce no hiding: the list the
+    // hiding would put away goes as editing ends, rather than stay over the buttons.
+    if (!ui::Keyboard::shared().isVisible())
+        setSearchResultVisible(false);
 }
 
 bool LRVShareViewController::replyTextView(ReplyTextView&, foundation::Range, const std::string&) {

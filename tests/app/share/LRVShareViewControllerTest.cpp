@@ -468,6 +468,12 @@ TEST_F(LRVShareViewControllerTest, OnADesktopSuggestionsFollowTheCaret) {
     EXPECT_EQ(caption->selectedRange().location, 12u);
     EXPECT_TRUE(caption->isFirstResponder());
     EXPECT_FALSE(screen->searchResultVisible());
+    // Ending the editing puts the list away, as the keys going down would.
+    ASSERT_TRUE(type(" #su"));
+    ASSERT_TRUE(screen->searchResultVisible());
+    ASSERT_TRUE(ui::Keyboard::shared().pressEscape());
+    EXPECT_FALSE(caption->isFirstResponder());
+    EXPECT_FALSE(screen->searchResultVisible());
 }
 
 }  // namespace
