@@ -673,6 +673,13 @@ bool LRVShareViewController::replyTextViewShouldBeginEditing(ReplyTextView&) {
     return true;
 }
 
+void LRVShareViewController::replyTextViewDidBeginEditing(ReplyTextView& input) {
+    // No keys rise to place the list against: what the caret stands behind (a click into
+    // the caption) is offered at once.
+    if (!ui::Keyboard::shared().coversScreen())
+        suggestAtCaret(input);
+}
+
 void LRVShareViewController::replyTextViewDidEndEditing(ReplyTextView&) {
     if (tapGestureRecognizer_) {
         scrollView_->removeGestureRecognizer(tapGestureRecognizer_);

@@ -93,6 +93,7 @@ class LRVShareViewController : public BaseViewController,
 
     // Caption input and suggestions.
     bool replyTextViewShouldBeginEditing(ReplyTextView& view) override;
+    void replyTextViewDidBeginEditing(ReplyTextView& view) override;
     void replyTextViewDidEndEditing(ReplyTextView& view) override;
     bool replyTextView(ReplyTextView& view, foundation::Range shouldChangeTextInRange,
                        const std::string& replacementText) override;

@@ -238,11 +238,17 @@ bool PostViewController::stillAtCaret(const std::string& query) const {
     return textView_ && textView_->getLastReplyStringForInput(textView_->text()) == query;
 }
 
-void PostViewController::replyTextViewDidBeginEditing(ReplyTextView&) {
+void PostViewController::replyTextViewDidBeginEditing(ReplyTextView& input) {
     view()->addGestureRecognizer(tapGesture_);
+    // No keys rise to place the list against: what the caret stands behind (a click into
+    // the text) is offered at once.
+    if (!ui::Keyboard::shared().coversScreen())
+        suggestAtCaret(input);
 }
 
 void PostViewController::replyTextViewDidEndEditing(ReplyTextView&) {
+    // The list goes with the editing: the next editing asks afresh.
+    lastSuggested_.reset();
     // Keys that take no room (a physical keyboard) announce no hiding: what the hiding
     // would undo is undone as editing ends.
     if (ui::Keyboard::shared().isVisible())

@@ -474,6 +474,12 @@ TEST_F(LRVShareViewControllerTest, OnADesktopSuggestionsFollowTheCaret) {
     ASSERT_TRUE(ui::Keyboard::shared().pressEscape());
     EXPECT_FALSE(caption->isFirstResponder());
     EXPECT_FALSE(screen->searchResultVisible());
+    // A click behind it begins the editing with the list offered again.
+    const ui::Rect end = caption->caretRectForPosition(caption->length());
+    window->tap(caption->convertPointToView({end.x() + 20, end.y() + end.height() / 2}, nullptr));
+    ASSERT_TRUE(caption->isFirstResponder());
+    EXPECT_EQ(caption->selectedRange().location, caption->length());
+    EXPECT_TRUE(screen->searchResultVisible());
 }
 
 }  // namespace

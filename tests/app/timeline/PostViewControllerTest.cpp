@@ -630,6 +630,20 @@ TEST_F(PostViewControllerCommentBarTest, OnADesktopSuggestionsFollowTheCaret) {
         ASSERT_TRUE(ui::Keyboard::shared().pressEscape());
         advance(0.2);
     }
+    // A click behind a hashtag begins the editing with the list offered.
+    input().clearAll();
+    raiseKeyboard();
+    ASSERT_TRUE(type("Lovely #su"));
+    ASSERT_TRUE(ui::Keyboard::shared().pressEscape());
+    advance(0.2);
+    ASSERT_FALSE(suggestionsShown());
+    auto text = input().textView();
+    const ui::Rect end = text->caretRectForPosition(text->length());
+    window->tap(text->convertPointToView({end.x() + 20, end.y() + end.height() / 2}, nullptr));
+    advance(0.2);
+    ASSERT_TRUE(text->isFirstResponder());
+    EXPECT_EQ(text->selectedRange().location, text->length());
+    EXPECT_TRUE(suggestionsShown());
 }
 
 TEST_F(PostViewControllerCommentBarTest, OnADesktopAClickedHashtagReplacesTheOneAtTheCaret) {
