@@ -30,6 +30,7 @@
 #include "platform/graphics/Font.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
+#include "platform/ui/Keyboard.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ProgressOverlay.h"
@@ -431,11 +432,22 @@ bool LRVShareViewController::replyTextViewShouldBeginEditing(ReplyTextView&) {
     return true;
 }
 
+void LRVShareViewController::replyTextViewDidBeginEditing(ReplyTextView& input) {
+    // No keys rise to place the list against: what the caret stands behind (a click into
+    // the caption) is offered at once.
+    if (!ui::Keyboard::shared().coversScreen())
+        suggestAtCaret(input);
+}
+
 void LRVShareViewController::replyTextViewDidEndEditing(ReplyTextView&) {
     if (tapGestureRecognizer_) {
         scrollView_->removeGestureRecognizer(tapGestureRecognizer_);
         tapGestureRecognizer_.reset();
     }
+    // Keys that take no room (a physical keyboard) announce no hiding: the list the
+    // hiding would put away goes as editing ends, rather than stay over the buttons.
+    if (!ui::Keyboard::shared().isVisible())
+        setSearchResultVisible(false);
 }
 
 bool LRVShareViewController::replyTextView(ReplyTextView&, foundation::Range, const std::string&) {
@@ -459,6 +471,14 @@ void LRVShareViewController::keybaordWillHide(const foundation::Notification&) {
 }
 
 void LRVShareViewController::replyTextViewDidChange(ReplyTextView& input) {
+    suggestAtCaret(input);
+}
+
+void LRVShareViewController::replyTextViewDidChangeSelection(ReplyTextView& input) {
+    suggestAtCaret(input);
+}
+
+void LRVShareViewController::suggestAtCaret(ReplyTextView& input) {
     if (!LRVAccountManager::currentAccount().isSNSUser())
         return;
     const std::string caption = input.text();
@@ -467,17 +487,17 @@ void LRVShareViewController::replyTextViewDidChange(ReplyTextView& input) {
     if (auto word = input.getLastReplyStringForInput(caption)) {
         mentionUsersDataSource_->startSearchUsers(
             utf16::substringFrom(*word, 1), 0, input.mentionedUsers(),
-            [weak] {
+            [weak, asked = *word] {
                 auto screen = weak.lock();
-                if (!screen)
+                if (!screen || !screen->stillAtCaret(asked))
                     return;
                 const bool any = !screen->mentionUsersDataSource_->searchResult().empty();
                 if (any)
                     screen->mentionSearchTableView_->reloadData();
                 screen->setSearchResultVisible(any);
             },
-            [weak](const foundation::Error*) {
-                if (auto screen = weak.lock())
+            [weak, asked = *word](const foundation::Error*) {
+                if (auto screen = weak.lock(); screen && screen->stillAtCaret(asked))
                     screen->setSearchResultVisible(false);
             });
         replyString_ = *word;
@@ -499,6 +519,12 @@ void LRVShareViewController::replyTextViewDidChange(ReplyTextView& input) {
         return;
     }
     setSearchResultVisible(false);
+}
+
+bool LRVShareViewController::stillAtCaret(const std::string& word) const {
+    // Answers are not matched to their question: one for a word the caret has left since
+    // (moved away, picked, typed on) would offer the wrong list.
+    return commentView_ && commentView_->getLastReplyStringForInput(commentView_->text()) == word;
 }
 
 void LRVShareViewController::mentionUserDataSource(LRVShareMentionUsersDataSource&,

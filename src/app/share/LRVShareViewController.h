@@ -88,10 +88,12 @@ class LRVShareViewController : public BaseViewController,
 
     // Caption input and suggestions.
     bool replyTextViewShouldBeginEditing(ReplyTextView& view) override;
+    void replyTextViewDidBeginEditing(ReplyTextView& view) override;
     void replyTextViewDidEndEditing(ReplyTextView& view) override;
     bool replyTextView(ReplyTextView& view, foundation::Range shouldChangeTextInRange,
                        const std::string& replacementText) override;
     void replyTextViewDidChange(ReplyTextView& view) override;
+    void replyTextViewDidChangeSelection(ReplyTextView& view) override;
     void mentionUserDataSource(LRVShareMentionUsersDataSource& dataSource,
                                const std::shared_ptr<User>& didSelectUserInfo) override;
     void didSelectHastag(const std::string& hashtag) override;
@@ -123,6 +125,11 @@ class LRVShareViewController : public BaseViewController,
     std::shared_ptr<LRVToggleButton> makeToggle(
         const std::string& name, const std::string& label, double x, double y,
         void (LRVShareViewController::*action)(const std::shared_ptr<ui::Button>&));
+    // Offers the users or hashtags for the mention or hashtag that ends at the caret (to
+    // members), or hides the list when none does.
+    void suggestAtCaret(ReplyTextView& input);
+    // Whether `word` is still the mention that ends at the caret.
+    bool stillAtCaret(const std::string& word) const;
     void keyboardWillShow(const foundation::Notification& notification);
     void keybaordWillHide(const foundation::Notification& notification);
     // The toggles' state as they show now.

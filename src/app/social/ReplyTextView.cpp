@@ -26,6 +26,18 @@ namespace {
 constexpr const char* kReplyQueryPattern = "^@[\\S]{1,15}|[ |\n]@[\\S]{1,15}";
 constexpr double kReplyFontSize = 13;
 
+// Marks a change the input makes itself for as long as it lives.
+class ReplyOwnChange {
+  public:
+    explicit ReplyOwnChange(int& depth) : depth_(depth) { ++depth_; }
+    ~ReplyOwnChange() { --depth_; }
+    ReplyOwnChange(const ReplyOwnChange&) = delete;
+    ReplyOwnChange& operator=(const ReplyOwnChange&) = delete;
+
+  private:
+    int& depth_;
+};
+
 long replySignedLength(std::string_view text) {
     return static_cast<long>(utf16::length(text));
 }
@@ -158,6 +170,7 @@ std::optional<std::string> ReplyTextView::getLastReplyStringForInput(
 }
 
 void ReplyTextView::addUserInfo(const Json& userDictionary, const std::string& src) {
+    const ReplyOwnChange own(ownChanges_);
     const std::string current = text();
     const std::size_t cursor =
         std::min(textView_->selectedRange().location, utf16::length(current));
@@ -193,6 +206,7 @@ void ReplyTextView::addUserInfo(const Json& userDictionary, const std::string& s
 }
 
 void ReplyTextView::addUserInfoForBlank(const std::shared_ptr<User>& user) {
+    const ReplyOwnChange own(ownChanges_);
     if (!user || !user->identifier())
         return;
     auto record = std::make_shared<ReplyUserInfo>(user);
@@ -226,6 +240,7 @@ void ReplyTextView::changeUserInfoLocation(const std::string& replaceText,
 }
 
 void ReplyTextView::followEdit() {
+    const ReplyOwnChange own(ownChanges_);
     std::string current = text();
     long diff = replySignedLength(current) - (nowText_.empty() ? 0 : replySignedLength(nowText_));
     long c = static_cast<long>(textView_->selectedRange().location);
@@ -301,6 +316,7 @@ void ReplyTextView::updatePlaceholder() {
 }
 
 void ReplyTextView::attachAttributedText() {
+    const ReplyOwnChange own(ownChanges_);
     const auto selection = textView_->selectedRange();
     const std::string current = text();
     const std::size_t length = utf16::length(current);
@@ -462,6 +478,7 @@ bool ReplyTextView::checkPointInf(ui::Point point) {
 }
 
 int ReplyTextView::measureLines(int lines) {
+    const ReplyOwnChange own(ownChanges_);
     textView_->setDelegate(nullptr);
     textView_->setHidden(true);
     const auto kept = textView_->attributedText();
@@ -605,6 +622,13 @@ void ReplyTextView::textViewDidChange(ui::TextView&) {
     followEdit();
 }
 
+void ReplyTextView::textViewDidChangeSelection(ui::TextView&) {
+    if (ownChanges_ > 0)
+        return;
+    if (auto delegate = delegate_.lock())
+        delegate->replyTextViewDidChangeSelection(*this);
+}
+
 Json ReplyTextView::userInfoForMention(const User& user) {
     Json dictionary = Json::object();
     if (user.lirvaneId())
@@ -619,6 +643,7 @@ Json ReplyTextView::userInfoForMention(const User& user) {
 }
 
 void ReplyTextView::replaceHashtagAtCursor(const std::string& hashtag) {
+    const ReplyOwnChange own(ownChanges_);
     namespace utf16 = foundation::utf16;
     const auto cursor = textView_->selectedRange();
     const std::string current = text();

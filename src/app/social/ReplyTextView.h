@@ -113,6 +113,9 @@ class ReplyTextView : public ui::View, public ui::TextViewDelegate {
     bool textView(ui::TextView& textView, foundation::Range shouldChangeTextInRange,
                   const std::string& replacementText) override;
     void textViewDidChange(ui::TextView& textView) override;
+    // The member moved the caret or the selection (arrows, a click, Home/End); what the
+    // input moves itself is not passed on.
+    void textViewDidChangeSelection(ui::TextView& textView) override;
 
   private:
     // Sets the inner text with the delegate link cut.
@@ -136,6 +139,8 @@ class ReplyTextView : public ui::View, public ui::TextViewDelegate {
     int maxNumberOfLines_ = 0;
     int minNumberOfLines_ = 0;
     bool animateHeightChange_ = true;
+    // Above 0 while the input changes its own text or caret.
+    int ownChanges_ = 0;
     double animationDuration_ = 0.1;
     ui::EdgeInsets contentInset_;
 };

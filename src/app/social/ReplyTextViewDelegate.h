@@ -18,6 +18,9 @@ class ReplyTextViewDelegate {
     // After every change of the text, at the end of every colouring pass, and when a
     // deletion turns a mention back into a query.
     virtual void replyTextViewDidChange(ReplyTextView& replyTextView) = 0;
+    // The member moved the caret or the selection without changing the text (arrows, a
+    // click, Home/End): what is offered at the caret may have changed.
+    virtual void replyTextViewDidChangeSelection(ReplyTextView&) {}
     // Asked only: editing always begins and ends.
     virtual bool replyTextViewShouldBeginEditing(ReplyTextView&) { return true; }
     virtual bool replyTextViewShouldEndEditing(ReplyTextView&) { return true; }

@@ -111,6 +111,7 @@ class PostViewController : public SNSBaseViewController,
     bool replyTextView(ReplyTextView& replyTextView, foundation::Range shouldChangeTextInRange,
                        const std::string& replacementText) override;
     void replyTextViewDidChange(ReplyTextView& replyTextView) override;
+    void replyTextViewDidChangeSelection(ReplyTextView& replyTextView) override;
     void replyTextViewDidBeginEditing(ReplyTextView& replyTextView) override;
     void replyTextViewDidEndEditing(ReplyTextView& replyTextView) override;
     void replyTextViewWillChangeHeight(ReplyTextView& replyTextView, double height) override;
@@ -162,6 +163,11 @@ class PostViewController : public SNSBaseViewController,
     void observeSystem();
     void stopObservingSystem();
     void tapGestureHandler();
+    // Offers the users or hashtags for the mention or hashtag that ends at the caret, or
+    // hides the list when none does; asks once for the same text and caret.
+    void suggestAtCaret(ReplyTextView& input);
+    // Whether `query` is still the mention that ends at the caret.
+    bool stillAtCaret(const std::string& query) const;
     // The view's height and the parked list for a keyboard of `keyboardHeight`.
     void fitToKeyboard(const foundation::Notification& notification, double keyboardHeight);
 

@@ -182,6 +182,14 @@ bool PostViewController::replyTextView(ReplyTextView&, foundation::Range, const 
 
 void PostViewController::replyTextViewDidChange(ReplyTextView& input) {
     setSendingCommentEnabled(true);
+    suggestAtCaret(input);
+}
+
+void PostViewController::replyTextViewDidChangeSelection(ReplyTextView& input) {
+    suggestAtCaret(input);
+}
+
+void PostViewController::suggestAtCaret(ReplyTextView& input) {
     const std::string text = input.text();
     const auto selection = input.textView()->selectedRange();
     // One edit is reported by the edit and again by its colouring: ask once.
@@ -195,17 +203,17 @@ void PostViewController::replyTextViewDidChange(ReplyTextView& input) {
         const std::string word = utf16::substringFrom(*query, 1);
         mentionUsersDataSource_->startSearchUsers(
             word, 0, input.mentionedUsers(),
-            [weak] {
+            [weak, asked = *query] {
                 auto screen = weak.lock();
-                if (!screen)
+                if (!screen || !screen->stillAtCaret(asked))
                     return;
                 const bool any = !screen->mentionUsersDataSource_->searchResult().empty();
                 if (any)
                     screen->searchResultTableView_->reloadData();
                 screen->searchResultShow(any);
             },
-            [weak](const foundation::Error*) {
-                if (auto screen = weak.lock())
+            [weak, asked = *query](const foundation::Error*) {
+                if (auto screen = weak.lock(); screen && screen->stillAtCaret(asked))
                     screen->searchResultShow(false);
             });
         return;
@@ -224,11 +232,23 @@ void PostViewController::replyTextViewDidChange(ReplyTextView& input) {
     searchResultShow(false);
 }
 
-void PostViewController::replyTextViewDidBeginEditing(ReplyTextView&) {
+bool PostViewController::stillAtCaret(const std::string& query) const {
+    // Answers are not matched to their question: one for a word the caret has left since
+    // (moved away, picked, typed on) would offer the wrong list.
+    return textView_ && textView_->getLastReplyStringForInput(textView_->text()) == query;
+}
+
+void PostViewController::replyTextViewDidBeginEditing(ReplyTextView& input) {
     view()->addGestureRecognizer(tapGesture_);
+    // No keys rise to place the list against: what the caret stands behind (a click into
+    // the text) is offered at once.
+    if (!ui::Keyboard::shared().coversScreen())
+        suggestAtCaret(input);
 }
 
 void PostViewController::replyTextViewDidEndEditing(ReplyTextView&) {
+    // The list goes with the editing: the next editing asks afresh.
+    lastSuggested_.reset();
     // Keys that take no room (a physical keyboard) announce no hiding: what the hiding
     // would undo is undone as editing ends.
     if (ui::Keyboard::shared().isVisible())

@@ -8,9 +8,10 @@
 namespace ui {
 
 // Where characters and words of a text begin and end, in UTF-16 units: the steps the
-// caret takes. A character is what a person sees as one (a surrogate pair, a letter with
-// its marks, an emoji with its modifiers and joined parts); a word is a run of letters,
-// digits and underscores (any character outside ASCII counts as a letter).
+// caret takes. A character is what a person sees as one (a grapheme cluster: a surrogate
+// pair, a letter with its marks, an emoji with its modifiers and joined parts, a flag);
+// words are the text's words by the Unicode rules (letters, digits and the underscores
+// joining them; CJK text split by dictionary), what lies between them being no word.
 namespace TextBoundaries {
 
 bool isHighSurrogate(char16_t c);

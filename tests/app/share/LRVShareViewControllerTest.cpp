@@ -374,6 +374,83 @@ TEST_F(LRVShareViewControllerTest, Screenshot) {
     EXPECT_TRUE(testsupport::matchesScreenshot(shot, "share/share_screen.png"));
 }
 
+// On a desktop no keys rise: the caption's suggestions show where they can be clicked all the
+// same, and follow the caret into and out of the word being written.
+TEST_F(LRVShareViewControllerTest, OnADesktopSuggestionsFollowTheCaret) {
+    using Key = ui::Keyboard::Key;
+    ui::Keyboard::shared().setPhysical(true);
+    LRVHashtag::createOrUpdate("#sunset", LRVHashtag::kTypeViewed);
+    service.route("GET", "/service/mentions/*",
+                  CannedResponse::json(
+                      {{"status", 1},
+                       {"mentionUserDtoList",
+                        {{{"identifier", 8}, {"displayName", "Abby"}, {"lirvaneId", "abby"}}}}}));
+    struct Case {
+        const char* name;
+        std::string typed;
+        std::vector<Key> keys;
+        const char* offered;  // the first row; null when the list is hidden
+    };
+    const std::vector<Case> cases = {
+        {"a hashtag being typed", "Bars #su", {}, "#sunset"},
+        {"left out of the hashtag's end", "Bars #su", {Key::Left}, nullptr},
+        {"back to its end", "Bars #su", {Key::Left, Key::Left, Key::End}, "#sunset"},
+        {"a mention being typed", "With @ab", {}, "Abby"},
+        {"home", "With @ab", {Key::Home}, nullptr},
+        {"into a mention before other words",
+         "With @ab today",
+         {Key::End, Key::Left, Key::Left, Key::Left, Key::Left, Key::Left, Key::Left},
+         "Abby"},
+    };
+    open();
+    auto caption = screen->commentView()->textView();
+    ASSERT_TRUE(caption->isFirstResponder());
+    ASSERT_FALSE(ui::Keyboard::shared().coversScreen());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        screen->commentView()->clearAll();
+        ASSERT_TRUE(type(c.typed));
+        ASSERT_TRUE(runUntilQuiet());
+        for (Key key : c.keys)
+            ASSERT_TRUE(ui::Keyboard::shared().pressKey(key));
+        ASSERT_TRUE(runUntilQuiet());
+        ui::View::layoutPendingViews();
+        EXPECT_EQ(screen->searchResultVisible(), c.offered != nullptr);
+        if (!c.offered)
+            continue;
+        const ui::Rect list = screen->mentionSearchTableView()->frame();
+        EXPECT_GE(list.y(),
+                  screen->commentView()
+                      ->convertRectToView(screen->commentView()->bounds(), screen->view().get())
+                      .maxY());
+        EXPECT_LE(list.maxY(), screen->view()->bounds().height());
+        auto row = find(c.offered);
+        ASSERT_TRUE(row);
+        auto hit = window->hitTest(centreOf(*row));
+        EXPECT_TRUE(hit && hit->isDescendantOfView(screen->mentionSearchTableView()));
+    }
+    // A click on a hashtag puts it in place of the one at the caret.
+    screen->commentView()->clearAll();
+    ASSERT_TRUE(type("Bars #su"));
+    ASSERT_TRUE(tapOn("#sunset"));
+    EXPECT_EQ(screen->commentView()->text(), "Bars #sunset");
+    EXPECT_EQ(caption->selectedRange().location, 12u);
+    EXPECT_TRUE(caption->isFirstResponder());
+    EXPECT_FALSE(screen->searchResultVisible());
+    // Ending the editing puts the list away, as the keys going down would.
+    ASSERT_TRUE(type(" #su"));
+    ASSERT_TRUE(screen->searchResultVisible());
+    ASSERT_TRUE(ui::Keyboard::shared().pressEscape());
+    EXPECT_FALSE(caption->isFirstResponder());
+    EXPECT_FALSE(screen->searchResultVisible());
+    // A click behind it begins the editing with the list offered again.
+    const ui::Rect end = caption->caretRectForPosition(caption->length());
+    window->tap(caption->convertPointToView({end.x() + 20, end.y() + end.height() / 2}, nullptr));
+    ASSERT_TRUE(caption->isFirstResponder());
+    EXPECT_EQ(caption->selectedRange().location, caption->length());
+    EXPECT_TRUE(screen->searchResultVisible());
+}
+
 }  // namespace
 
 namespace {

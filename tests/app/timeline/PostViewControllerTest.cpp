@@ -563,4 +563,143 @@ TEST_F(PostViewControllerCommentBarTest, SuggestionsMatchTheirReference) {
     EXPECT_TRUE(testsupport::matchesScreenshot(shot, "timeline/single_post_suggestions.png"));
 }
 
+// On a desktop no keys rise: the list shows above the bar all the same, and it follows the
+// caret as it moves into and out of the word being written.
+TEST_F(PostViewControllerCommentBarTest, OnADesktopSuggestionsFollowTheCaret) {
+    using Key = ui::Keyboard::Key;
+    constexpr unsigned kCtrl = ui::Keyboard::kControl;
+    ui::Keyboard::shared().setPhysical(true);
+    LRVHashtag::createOrUpdate("#sunset", LRVHashtag::kTypeViewed);
+    struct Case {
+        const char* name;
+        std::string typed;
+        std::vector<std::pair<Key, unsigned>> keys;
+        const char* offered;  // the first row; null when the list is hidden
+    };
+    const std::vector<Case> cases = {
+        {"a hashtag being typed", "Lovely #su", {}, "#sunset"},
+        {"left out of the hashtag's end", "Lovely #su", {{Key::Left, 0}}, nullptr},
+        {"back to its end",
+         "Lovely #su",
+         {{Key::Left, 0}, {Key::Left, 0}, {Key::End, 0}},
+         "#sunset"},
+        {"home", "Lovely #su", {{Key::Home, 0}}, nullptr},
+        {"into a hashtag before other words",
+         "#su is nice",
+         {{Key::Left, kCtrl}, {Key::Left, kCtrl}, {Key::Left, 0}},
+         "#sunset"},
+        {"a hashtag nothing stored holds", "Lovely #zz", {}, nullptr},
+        {"a mention being typed", "Hi @an", {}, "Anna"},
+        {"left out of the mention",
+         "Hi @an",
+         {{Key::Left, 0}, {Key::Left, 0}, {Key::Left, 0}},
+         nullptr},
+        {"into a mention before other words",
+         "Hi @an there",
+         {{Key::Left, kCtrl}, {Key::Left, 0}},
+         "Anna"},
+        {"from a mention into a hashtag",
+         "Hi @an #su",
+         {{Key::Left, kCtrl}, {Key::Left, kCtrl}, {Key::Left, 0}, {Key::Right, 0}, {Key::End, 0}},
+         "#sunset"},
+    };
+    open(post());
+    const double full = screen->view()->frame().height();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        input().clearAll();
+        raiseKeyboard();
+        ASSERT_TRUE(type(c.typed));
+        ASSERT_TRUE(runUntilQuiet());
+        for (const auto& [key, modifiers] : c.keys)
+            ASSERT_TRUE(ui::Keyboard::shared().pressKey(key, modifiers));
+        ASSERT_TRUE(runUntilQuiet());
+        advance(0.2);
+        ui::View::layoutPendingViews();
+        EXPECT_NEAR(screen->view()->frame().height(), full, 0.5);
+        EXPECT_EQ(suggestionsShown(), c.offered != nullptr);
+        if (c.offered) {
+            // In the window, above the bar, with the row a person clicks.
+            EXPECT_GE(suggestions().frame().y(), 0);
+            EXPECT_NEAR(suggestions().frame().maxY(), screen->contentsView()->frame().y(), 0.5);
+            auto row = window->viewWithAccessibilityLabel(c.offered);
+            ASSERT_TRUE(row);
+            auto hit = window->hitTest(centreOf(*row));
+            EXPECT_TRUE(hit && hit->isDescendantOfView(&suggestions()));
+        }
+        ASSERT_TRUE(ui::Keyboard::shared().pressEscape());
+        advance(0.2);
+    }
+    // A click behind a hashtag begins the editing with the list offered.
+    input().clearAll();
+    raiseKeyboard();
+    ASSERT_TRUE(type("Lovely #su"));
+    ASSERT_TRUE(ui::Keyboard::shared().pressEscape());
+    advance(0.2);
+    ASSERT_FALSE(suggestionsShown());
+    auto text = input().textView();
+    const ui::Rect end = text->caretRectForPosition(text->length());
+    window->tap(text->convertPointToView({end.x() + 20, end.y() + end.height() / 2}, nullptr));
+    advance(0.2);
+    ASSERT_TRUE(text->isFirstResponder());
+    EXPECT_EQ(text->selectedRange().location, text->length());
+    EXPECT_TRUE(suggestionsShown());
+}
+
+TEST_F(PostViewControllerCommentBarTest, OnADesktopAClickedHashtagReplacesTheOneAtTheCaret) {
+    ui::Keyboard::shared().setPhysical(true);
+    LRVHashtag::createOrUpdate("#sunset", LRVHashtag::kTypeViewed);
+    open(post());
+    raiseKeyboard();
+    ASSERT_TRUE(type("#su and more"));
+    for (int i = 0; i < 9; ++i)
+        ASSERT_TRUE(ui::Keyboard::shared().pressKey(ui::Keyboard::Key::Left));
+    ASSERT_TRUE(runUntilQuiet());
+    advance(0.2);
+    ui::View::layoutPendingViews();
+    ASSERT_TRUE(suggestionsShown());
+    auto row = window->viewWithAccessibilityLabel("#sunset");
+    ASSERT_TRUE(row);
+    window->tap(centreOf(*row));
+    EXPECT_EQ(input().text(), "#sunset and more");
+    EXPECT_EQ(input().textView()->selectedRange().location, 7u);
+    EXPECT_TRUE(input().textView()->isFirstResponder());
+    advance(0.2);
+    EXPECT_FALSE(suggestionsShown());
+}
+
+// The service answers a search after the caret has left its word: nothing is offered.
+TEST_F(PostViewControllerCommentBarTest, AnAnswerForAWordTheCaretLeftIsNotOffered) {
+    ui::Keyboard::shared().setPhysical(true);
+    open(post());
+    raiseKeyboard();
+    const auto before = service.requests().size();
+    ASSERT_TRUE(type("Hi @an"));
+    ASSERT_TRUE(ui::Keyboard::shared().pressKey(ui::Keyboard::Key::Home));
+    ASSERT_TRUE(runUntilQuiet());
+    ASSERT_GT(service.requests().size(), before);
+    advance(0.2);
+    EXPECT_FALSE(suggestionsShown());
+}
+
+TEST_F(PostViewControllerCommentBarTest, OnADesktopHashtagSuggestionsMatchTheirReference) {
+    ui::Keyboard::shared().setPhysical(true);
+    // Newest first.
+    LRVHashtag::createOrUpdate("#summer", LRVHashtag::kTypeWritten);
+    advance(60);
+    LRVHashtag::createOrUpdate("#sunset", LRVHashtag::kTypeViewed);
+    posttest::servePhotos(service);
+    auto shown = post();
+    shown->setPhotos(Post::Photos{std::nullopt, service.url("/img/1")});
+    open(shown);
+    raiseKeyboard();
+    ASSERT_TRUE(type("Lovely light #su"));
+    ASSERT_TRUE(runUntilQuiet());
+    advance(1);
+    ui::View::layoutPendingViews();
+    ASSERT_TRUE(suggestionsShown());
+    auto shot = display::Screenshot::capture(*window, 2);
+    EXPECT_TRUE(testsupport::matchesScreenshot(shot, "timeline/single_post_hashtags_desktop.png"));
+}
+
 }  // namespace
