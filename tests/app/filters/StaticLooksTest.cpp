@@ -303,9 +303,10 @@ TEST_F(StaticLooksTest, TheStarTextureHasTheBytesOfTheDrawnStarLayer) {
         addAppImage("cross_filter_light_strong.png", sprite(21));
         addAppImage("cross_filter_light_strong@2x.png", sprite(42));
         addAppImage("cross_filter_light_strong_248.png", sprite(40));
-        if (row.side == 640)
+        if (row.side == 640) {
             ASSERT_EQ(StaticFilterXross::crossImageWithType(2, 0, {640, 640}).scale(),
                       row.screenScale);
+        }
         const graphics::Image canvas = looktest::solid(row.side, row.side, {0, 0, 0});
         const auto drawn = OverlayTextureCache::preparedTexture(
             StaticFilterXross::crossImageWithImage(canvas, &points, row.rotation, 2, 0), 0, 0,
