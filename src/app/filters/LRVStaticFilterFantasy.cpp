@@ -22,7 +22,7 @@
 namespace {
 
 // fast blur(mask(I, levels(grey I))): the photo's colour wherever its grey copy is bright.
-std::shared_ptr<gpu::Texture> brightMask(const graphics::Image& image, float black,
+std::shared_ptr<gpu::Texture> brightMask(const std::shared_ptr<gpu::Texture>& image, float black,
                                          unsigned passes) {
     auto grey = std::make_shared<GPUImagePicture>(image);
     auto colour = std::make_shared<GPUImagePicture>(image);
@@ -69,7 +69,9 @@ LRVStaticFilterFantasy::Group LRVStaticFilterFantasy::fantacyFilterWithImage(
     // takes them as they are.
     const auto masks = SourceImageTextureCache::shared().texturesForImage(
         image, "fantasy", [&]() -> SourceImageTextureCache::Textures {
-            return {brightMask(*image, 0.0f, 6), brightMask(*image, 0.1f, 4)};
+            // One picture of the photo feeds both masks.
+            const auto photo = OverlayTextureCache::preparedTexture(*image, 0, 0, false);
+            return {brightMask(photo, 0.0f, 6), brightMask(photo, 0.1f, 4)};
         });
     const bool full = image->pointWidth() > 600 && image->pointHeight() > 600;
     auto& textures = OverlayTextureCache::shared();

@@ -57,7 +57,10 @@ OverlayTextureCache::Texture OverlayTextureCache::preparedTexture(const graphics
         height = image.height();
     }
     const bool sameSize = image.width() == width && image.height() == height;
-    GPUImagePicture picture(image, smooth && !sameSize);
+    // Mipmaps serve only a picture made smaller: an overlay enlarged to the render size is
+    // sampled from the picture itself.
+    const bool smaller = image.width() > width || image.height() > height;
+    GPUImagePicture picture(image, smooth && smaller);
     Texture texture;
     GPUImageContext::runSynchronouslyOnVideoProcessingQueue([&] {
         texture = picture.framebufferForOutput();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cmath>
 #include <cstdint>
 #include <string>
 
@@ -18,6 +19,7 @@
 #include "platform/gpu/GPUImagePicture.h"
 #include "platform/gpu/GPUImageScreenBlendFilter.h"
 #include "platform/gpu/GPUImageToneCurveFilter.h"
+#include "platform/gpu/SpriteStamps.h"
 #include "platform/graphics/Context.h"
 #include "platform/graphics/Image.h"
 
@@ -112,11 +114,7 @@ std::shared_ptr<GPUImagePicture> starPicture(const StaticFilterXross::Image& ima
     const auto textures = SourceImageTextureCache::shared().texturesForImage(
         image, starPurpose(points, rotate, type, color),
         [&]() -> SourceImageTextureCache::Textures {
-            const graphics::Image layer =
-                StaticFilterXross::crossImageWithImage(*image, points, rotate, type, color);
-            if (layer.empty())
-                return {nullptr};
-            return {OverlayTextureCache::preparedTexture(layer, 0, 0, false)};
+            return {StaticFilterXross::crossTextureWithImage(*image, points, rotate, type, color)};
         });
     return textures.empty() ? nullptr : pictureOf(textures.front());
 }
@@ -270,30 +268,93 @@ graphics::Image StaticFilterXross::crossImageWithType(unsigned type, unsigned wi
     return context.makeImage();
 }
 
+namespace {
+
+// Where the stars go: the sprite, each one's rectangle on a layer of the image's size, and
+// its opacity, in drawing order.
+struct StarPlacement {
+    graphics::Rect rect;
+    double opacity;
+};
+
+std::vector<StarPlacement> starPlacements(graphics::Size size, graphics::Size spriteSize,
+                                          const StaticFilterXross::Points* points, int rotate,
+                                          unsigned type, unsigned color) {
+    const std::size_t count = points ? points->size() : 0;
+    const auto thinning = StaticFilterXross::thinningFor(type, color, count);
+    const StaticFilterXross::Points taken =
+        points ? keptAndThinned(*points, unsigned(thinning.limit), thinning.step)
+               : StaticFilterXross::Points{};
+    std::vector<StarPlacement> placements;
+    placements.reserve(taken.size());
+    for (const auto& [x, y, weight] : taken) {
+        const graphics::Point at = StaticFilterXross::ratatePointFromPoint(
+            {size.width / 640.0 * x, size.height / 640.0 * y}, rotate, size);
+        placements.push_back({{at.x - spriteSize.width / 2, at.y - spriteSize.height / 2,
+                               spriteSize.width, spriteSize.height},
+                              std::clamp(weight * 0.8 / 5.0 + 0.2, 0.0, 1.0)});
+    }
+    return placements;
+}
+
+bool wholePixels(double value) {
+    return value == std::floor(value) && std::abs(value) < 1e9;
+}
+
+}  // namespace
+
 graphics::Image StaticFilterXross::crossImageWithImage(const graphics::Image& image,
                                                        const Points* withPoints, int withRotate,
                                                        unsigned withType, unsigned withColor) {
     if (image.empty() || !isFull(image))
         return {};
     const graphics::Size size = image.size();
-    const std::size_t count = withPoints ? withPoints->size() : 0;
-    const Thinning thinning = thinningFor(withType, withColor, count);
-    const Points taken = withPoints
-                             ? keptAndThinned(*withPoints, unsigned(thinning.limit), thinning.step)
-                             : Points{};
     graphics::Context context(size, false, 1.0);
     const graphics::Image sprite = crossImageWithType(withType, withColor, size);
     if (!sprite.empty()) {
-        const graphics::Size spriteSize = sprite.size();
-        for (const auto& [x, y, weight] : taken) {
-            const graphics::Point at = ratatePointFromPoint(
-                {size.width / 640.0 * x, size.height / 640.0 * y}, withRotate, size);
-            const double opacity = std::clamp(weight * 0.8 / 5.0 + 0.2, 0.0, 1.0);
-            context.drawImageInRect(sprite,
-                                    {at.x - spriteSize.width / 2, at.y - spriteSize.height / 2,
-                                     spriteSize.width, spriteSize.height},
-                                    graphics::BlendMode::Normal, opacity);
-        }
+        for (const auto& star :
+             starPlacements(size, sprite.size(), withPoints, withRotate, withType, withColor))
+            context.drawImageInRect(sprite, star.rect, graphics::BlendMode::Normal, star.opacity);
     }
     return context.makeImage();
+}
+
+std::shared_ptr<gpu::Texture> StaticFilterXross::crossTextureWithImage(const graphics::Image& image,
+                                                                       const Points* withPoints,
+                                                                       int withRotate,
+                                                                       unsigned withType,
+                                                                       unsigned withColor) {
+    if (image.empty() || !isFull(image))
+        return nullptr;
+    const graphics::Size size = image.size();
+    graphics::Image sprite = crossImageWithType(withType, withColor, size);
+    const graphics::Size spriteSize = sprite.size();
+    const auto placements =
+        starPlacements(size, spriteSize, withPoints, withRotate, withType, withColor);
+    // Pasting needs every star on whole pixels of the layer, at whole-pixel size (the
+    // editor's 640 × 640 and its multiples); cairo draws the others.
+    bool pasted = wholePixels(size.width) && wholePixels(size.height) &&
+                  wholePixels(spriteSize.width) && wholePixels(spriteSize.height);
+    std::vector<gpu::SpriteStamps::Stamp> stamps;
+    stamps.reserve(placements.size());
+    for (const auto& star : placements) {
+        pasted = pasted && wholePixels(star.rect.x()) && wholePixels(star.rect.y());
+        stamps.push_back({int(star.rect.x()), int(star.rect.y()), star.opacity});
+    }
+    if (!pasted)
+        return OverlayTextureCache::preparedTexture(
+            crossImageWithImage(image, withPoints, withRotate, withType, withColor), 0, 0, false);
+    // A sprite of another pixel size (a screen-scale picture) is scaled once, as cairo would
+    // scale it for each star.
+    if (!sprite.empty() &&
+        (sprite.width() != int(spriteSize.width) || sprite.height() != int(spriteSize.height))) {
+        graphics::Context context(spriteSize, false, 1.0);
+        context.drawImageInRect(sprite, {0, 0, spriteSize.width, spriteSize.height});
+        sprite = context.makeImage();
+    }
+    std::shared_ptr<gpu::Texture> layer;
+    GPUImageContext::runSynchronouslyOnVideoProcessingQueue([&] {
+        layer = gpu::SpriteStamps::layer(int(size.width), int(size.height), sprite, stamps);
+    });
+    return layer;
 }

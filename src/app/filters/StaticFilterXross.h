@@ -13,6 +13,9 @@ class GPUImageToneCurveFilter;
 namespace graphics {
 class Image;
 }
+namespace gpu {
+class Texture;
+}
 
 // The cross-light looks: light streaks derived from the photo's own highlights (Xross1),
 // and star sprites drawn at the photo's highlight points over a toned image, white
@@ -40,6 +43,12 @@ class StaticFilterXross {
     static graphics::Image crossImageWithImage(const graphics::Image& image,
                                                const Points* withPoints, int withRotate,
                                                unsigned withType, unsigned withColor);
+    // The same layer as a premultiplied texture of the image's size, pasted in parallel
+    // where every star falls on whole pixels; nullptr where crossImageWithImage is empty.
+    static std::shared_ptr<gpu::Texture> crossTextureWithImage(const graphics::Image& image,
+                                                               const Points* withPoints,
+                                                               int withRotate, unsigned withType,
+                                                               unsigned withColor);
     // The sprite for an image of `withSize`: pink for colour 1, else white (strong for
     // type 2), in the size class of the image, redrawn to 124/640 of it above 640.
     static graphics::Image crossImageWithType(unsigned type, unsigned withColor,

@@ -4,14 +4,21 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <optional>
+#include <vector>
 
 #include "platform/gpu/Kernel.h"
 #include "platform/gpu/KernelPool.h"
+#include "platform/gpu/KernelWidth.h"
 #include "platform/gpu/Texture.h"
 #include "platform/gpu/TexturePool.h"
+#include "platform/graphics/CpuFeatures.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#endif
+#ifdef LIRVANE_FLOAT_AVX512_BUILD
+#include <immintrin.h>
 #endif
 
 namespace gpu::TextureOps {
@@ -118,24 +125,16 @@ ResampleTap tapAt(int index, int outLength, int inLength) {
             std::clamp(static_cast<int>(floor) + 1, 0, inLength - 1), at - floor};
 }
 
-// Row y of `in` drawn bilinearly over `out`'s size into `acc` (one row of samples), weighted:
-// kernel::sampleBilinear's arithmetic, with the columns' taps worked out once.
-void drawBilinearRow(const Texture& in, const Texture& out, const std::vector<ResampleTap>& columns,
-                     int y, float weight, bool accumulate, float* acc) {
-    const ResampleTap row = tapAt(y, out.height(), in.height());
-    const std::uint8_t* upper = in.row(row.first);
-    const std::uint8_t* lower = in.row(row.second);
-    const float fy = row.weight;
+// Source row y drawn across the target's columns: the first half of kernel::sampleBilinear's
+// arithmetic (the mix between a sample's two columns), per channel, 0 to 255.
+void acrossRow(const Texture& in, int y, const std::vector<ResampleTap>& columns, float* out) {
+    const std::uint8_t* row = in.row(y);
     for (std::size_t x = 0; x < columns.size(); ++x) {
         const ResampleTap& column = columns[x];
-        const std::uint8_t* p00 = upper + std::size_t(column.first) * 4;
-        const std::uint8_t* p10 = upper + std::size_t(column.second) * 4;
-        const std::uint8_t* p01 = lower + std::size_t(column.first) * 4;
-        const std::uint8_t* p11 = lower + std::size_t(column.second) * 4;
+        const std::uint8_t* p0 = row + std::size_t(column.first) * 4;
+        const std::uint8_t* p1 = row + std::size_t(column.second) * 4;
         const float fx = column.weight;
-        float* a = acc + x * 4;
 #if defined(__SSE2__)
-        // The four samples side by side, each step the same rounding as one at a time.
         const auto load = [](const std::uint8_t* at) {
             std::int32_t word;
             std::memcpy(&word, at, 4);
@@ -143,27 +142,94 @@ void drawBilinearRow(const Texture& in, const Texture& out, const std::vector<Re
             return _mm_cvtepi32_ps(
                 _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(word), zero), zero));
         };
-        const __m128 q00 = load(p00), q10 = load(p10), q01 = load(p01), q11 = load(p11);
-        const __m128 across = _mm_set1_ps(fx);
-        const __m128 top = _mm_add_ps(q00, _mm_mul_ps(_mm_sub_ps(q10, q00), across));
-        const __m128 bottom = _mm_add_ps(q01, _mm_mul_ps(_mm_sub_ps(q11, q01), across));
-        const __m128 c =
-            _mm_mul_ps(_mm_add_ps(top, _mm_mul_ps(_mm_sub_ps(bottom, top), _mm_set1_ps(fy))),
-                       _mm_set1_ps(kernel::kInv255));
-        const __m128 base = accumulate ? _mm_loadu_ps(a) : _mm_setzero_ps();
-        _mm_storeu_ps(a, _mm_add_ps(base, _mm_mul_ps(c, _mm_set1_ps(weight))));
+        const __m128 q0 = load(p0), q1 = load(p1);
+        _mm_storeu_ps(out + x * 4, _mm_add_ps(q0, _mm_mul_ps(_mm_sub_ps(q1, q0), _mm_set1_ps(fx))));
 #else
-        for (int k = 0; k < 4; ++k) {
-            const float top = p00[k] + (p10[k] - p00[k]) * fx;
-            const float bottom = p01[k] + (p11[k] - p01[k]) * fx;
-            const float c = (top + (bottom - top) * fy) * kernel::kInv255;
-            if (!accumulate)
-                a[k] = 0.0f;
-            a[k] += c * weight;
-        }
+        for (int k = 0; k < 4; ++k)
+            out[x * 4 + k] = p0[k] + (p1[k] - p0[k]) * fx;
 #endif
     }
 }
+
+// The rows a band draws across, two at a time: a target row takes two source rows, and the
+// next target row mostly the same ones or the next, so each is drawn across once, not once for
+// every target row that samples it.
+class AcrossRows {
+  public:
+    AcrossRows(const Texture& in, const std::vector<ResampleTap>& columns)
+        : in_(in), columns_(columns) {}
+    const float* row(int y) {
+        for (int slot = 0; slot < 2; ++slot) {
+            if (rows_[slot] == y) {
+                last_ = slot;
+                return values_[slot].data();
+            }
+        }
+        last_ ^= 1;  // the slot not used last
+        auto& values = values_[last_];
+        values.resize(columns_.size() * 4);
+        acrossRow(in_, y, columns_, values.data());
+        rows_[last_] = y;
+        return values.data();
+    }
+
+  private:
+    const Texture& in_;
+    const std::vector<ResampleTap>& columns_;
+    int rows_[2] = {-1, -1};
+    std::vector<float> values_[2];
+    int last_ = 1;
+};
+
+// acc = (accumulate ? acc : 0) + (top + (bottom − top) × fy) / 255 × weight over n values: the
+// second half of the sample, weighted. Every build does the same float operations, unfused.
+void downRowBase(const float* top, const float* bottom, float fy, float weight, bool accumulate,
+                 float* acc, std::size_t n) {
+    for (std::size_t i = 0; i < n; ++i) {
+        const float c = (top[i] + (bottom[i] - top[i]) * fy) * kernel::kInv255;
+        acc[i] = (accumulate ? acc[i] : 0.0f) + c * weight;
+    }
+}
+
+void packRowBase(const float* acc, std::uint8_t* d, std::size_t n) {
+    for (std::size_t i = 0; i < n; ++i)
+        d[i] = kernel::pack(acc[i]);
+}
+
+#ifdef LIRVANE_FLOAT_AVX512_BUILD
+[[LIRVANE_FLOAT_AVX512]] void downRowAvx512(const float* top, const float* bottom, float fy,
+                                            float weight, bool accumulate, float* acc,
+                                            std::size_t n) {
+    const __m512 across = _mm512_set1_ps(fy);
+    const __m512 scale = _mm512_set1_ps(kernel::kInv255);
+    const __m512 w = _mm512_set1_ps(weight);
+    for (std::size_t i = 0; i < n; i += 16) {
+        const __mmask16 m = n - i >= 16 ? __mmask16(0xFFFF) : __mmask16((1u << (n - i)) - 1);
+        const __m512 t = _mm512_maskz_loadu_ps(m, top + i);
+        const __m512 b = _mm512_maskz_loadu_ps(m, bottom + i);
+        const __m512 c =
+            _mm512_mul_ps(_mm512_add_ps(t, _mm512_mul_ps(_mm512_sub_ps(b, t), across)), scale);
+        const __m512 base = accumulate ? _mm512_maskz_loadu_ps(m, acc + i) : _mm512_setzero_ps();
+        _mm512_mask_storeu_ps(acc + i, m, _mm512_add_ps(base, _mm512_mul_ps(c, w)));
+    }
+}
+
+// kernel::pack on sixteen values: max(0, v) is 0 for a NaN as std::max gives it.
+[[LIRVANE_FLOAT_AVX512]] void packRowAvx512(const float* acc, std::uint8_t* d, std::size_t n) {
+    const __m512 full = _mm512_set1_ps(255.0f);
+    const __m512 half = _mm512_set1_ps(0.5f);
+    const __m512 zero = _mm512_setzero_ps();
+    for (std::size_t i = 0; i < n; i += 16) {
+        const __mmask16 m = n - i >= 16 ? __mmask16(0xFFFF) : __mmask16((1u << (n - i)) - 1);
+        __m512 v = _mm512_add_ps(_mm512_mul_ps(_mm512_maskz_loadu_ps(m, acc + i), full), half);
+        // The masked forms: the plain ones pass an undefined vector through, which GCC 12
+        // takes for an uninitialised read.
+        v = _mm512_maskz_min_ps(m, _mm512_maskz_max_ps(m, v, zero), full);
+        _mm_mask_storeu_epi8(d + i, m,
+                             _mm512_maskz_cvtepi32_epi8(m, _mm512_maskz_cvttps_epi32(m, v)));
+    }
+}
+#endif
 
 std::vector<ResampleTap> columnTaps(const Texture& in, int width) {
     std::vector<ResampleTap> taps(static_cast<std::size_t>(width));
@@ -201,16 +267,34 @@ std::shared_ptr<Texture> resampled(const std::shared_ptr<Texture>& source, int w
     const std::vector<ResampleTap> firstColumns = columnTaps(*first, width);
     const std::vector<ResampleTap> secondColumns =
         second ? columnTaps(*second, width) : std::vector<ResampleTap>();
+    auto downRow = downRowBase;
+    auto packRow = packRowBase;
+#ifdef LIRVANE_FLOAT_AVX512_BUILD
+    if (kernel::kernelWidthLimit() >= kernel::KernelWidth::Avx512 &&
+        graphics::CpuFeatures::hasAvx512()) {
+        downRow = downRowAvx512;
+        packRow = packRowAvx512;
+    }
+#endif
+    const std::size_t values = std::size_t(width) * 4;
     KernelPool::shared().parallelRows(height, long(width) * 4, [&](int y0, int y1) {
-        std::vector<float> acc(static_cast<std::size_t>(width) * 4);
+        AcrossRows firstRows(*first, firstColumns);
+        std::optional<AcrossRows> secondRows;
+        if (second)
+            secondRows.emplace(*second, secondColumns);
+        std::vector<float> acc(values);
         for (int y = y0; y < y1; ++y) {
-            drawBilinearRow(*first, target, firstColumns, y, second ? 1.0f - secondWeight : 1.0f,
-                            false, acc.data());
-            if (second)
-                drawBilinearRow(*second, target, secondColumns, y, secondWeight, true, acc.data());
-            std::uint8_t* d = target.row(y);
-            for (std::size_t i = 0; i < acc.size(); ++i)
-                d[i] = kernel::pack(acc[i]);
+            const ResampleTap row = tapAt(y, target.height(), first->height());
+            const float* top = firstRows.row(row.first);
+            downRow(top, firstRows.row(row.second), row.weight, second ? 1.0f - secondWeight : 1.0f,
+                    false, acc.data(), values);
+            if (second) {
+                const ResampleTap other = tapAt(y, target.height(), second->height());
+                const float* upper = secondRows->row(other.first);
+                downRow(upper, secondRows->row(other.second), other.weight, secondWeight, true,
+                        acc.data(), values);
+            }
+            packRow(acc.data(), target.row(y), values);
         }
     });
     return out;

@@ -6,6 +6,7 @@
 #include "platform/gpu/GPUImageGaussianBlurFilter.h"
 #include "platform/gpu/GpuTestSupport.h"
 #include "platform/gpu/Kernel.h"
+#include "platform/gpu/KernelWidth.h"
 
 using namespace gputest;
 
@@ -89,6 +90,31 @@ TEST(MaskedToneCurve, MaskAlphaWeighsTheCurveAndAlphaChangesNothing) {
     auto identity = std::make_shared<GPUImageMaskedToneCurveFilter>();
     expectNear(renderTwo(identity, {0.2, 0.4, 0.6, 1}, {0, 0, 0, 1}), {0.2, 0.4, 0.6, 1},
                kTolerance, "identity");
+}
+
+TEST(MaskedToneCurve, EveryKernelWidthGivesTheSameBytes) {
+    // 37 pixels a row: two runs of sixteen and a tail; every level in every channel, the mask's
+    // alpha from clear to opaque.
+    const auto base = pattern(37, 7);
+    std::vector<std::uint8_t> mask(base.pixels().rbegin(), base.pixels().rend());
+    auto render = [&] {
+        auto b = std::make_shared<RawSource>(37, 7, base.pixels());
+        auto m = std::make_shared<RawSource>(37, 7, mask);
+        auto f = std::make_shared<GPUImageMaskedToneCurveFilter>();
+        f->setRgbCompositeControlPoints({{0, 0.1}, {0.4, 0.7}, {1, 0.9}});
+        f->setBlueControlPoints({{0, 0.3}, {1, 1}});
+        b->addTarget(f);
+        m->addTarget(f, 1);
+        b->push();
+        m->push();
+        return f->imageFromCurrentFramebuffer();
+    };
+    gpu::kernel::setKernelWidthLimit(gpu::kernel::KernelWidth::Baseline);
+    const auto narrow = render();
+    gpu::kernel::setKernelWidthLimit(gpu::kernel::KernelWidth::Avx512);
+    const auto wide = render();
+    ASSERT_EQ(wide.width(), 37);
+    EXPECT_TRUE(wide.pixels() == narrow.pixels());
 }
 
 TEST(MaskedToneCurve, AlphaInitialiserSetsNoCurves) {

@@ -1,13 +1,18 @@
 // The static filters: the dispatcher, OldSweets, Fantasy and the cross-light family with its
 // star layer.
 
+#include <cstring>
+
 #include "LookTestSupport.h"
 #include "app/filters/CustomGPUImageFilterGroup.h"
 #include "app/filters/GPUImageLevelFilter.h"
+#include "app/filters/OverlayTextureCache.h"
 #include "app/filters/SourceImageTextureCache.h"
 #include "app/filters/StaticFilterXross.h"
 #include "platform/gpu/GPUImageBoxBlurFilter.h"
 #include "platform/gpu/GPUImageToneCurveFilter.h"
+#include "platform/gpu/Texture.h"
+#include "platform/graphics/Context.h"
 
 namespace {
 
@@ -265,6 +270,58 @@ TEST_F(StaticLooksTest, TheStarLayerDrawsWeightedSpritesAtTheTakenPoints) {
     // No points: a transparent layer.
     const auto empty = StaticFilterXross::crossImageWithImage(canvas, nullptr, 0, 2, 0);
     EXPECT_EQ(looktest::at(empty, 100, 100).a, 0);
+}
+
+TEST_F(StaticLooksTest, TheStarTextureHasTheBytesOfTheDrawnStarLayer) {
+    // A soft sprite: every alpha, and clear corners.
+    auto sprite = [](int side) {
+        graphics::Image image(side, side);
+        for (int y = 0; y < side; ++y) {
+            for (int x = 0; x < side; ++x) {
+                std::uint8_t* p = image.pixel(x, y);
+                p[0] = std::uint8_t(x * 31 + y);
+                p[1] = std::uint8_t(200 - y * 3);
+                p[2] = std::uint8_t(x * y);
+                p[3] = x < 3 || y < 2 ? 0 : std::uint8_t(x * 17 + y * 5);
+            }
+        }
+        return image;
+    };
+    // Type 2 keeps every weight and takes every tenth point: overlapping stars of each weight,
+    // some cut by the edges.
+    Points points;
+    for (int i = 0; i < 400; ++i)
+        points.push_back({(i * 37) % 660 - 10, (i * 53) % 650 - 5, i % 6});
+    struct Row {
+        int side;
+        int rotation;
+        double screenScale;  // 2: the sprite is a 2× picture, scaled once for every star
+    } rows[] = {{640, 0, 1}, {640, 90, 1}, {640, 0, 2}, {1280, 270, 1}, {1000, 0, 1}};
+    const double scale = graphics::Context::screenScale();
+    for (const auto& row : rows) {
+        graphics::Context::setScreenScale(row.screenScale);
+        addAppImage("cross_filter_light_strong.png", sprite(21));
+        addAppImage("cross_filter_light_strong@2x.png", sprite(42));
+        addAppImage("cross_filter_light_strong_248.png", sprite(40));
+        if (row.side == 640) {
+            ASSERT_EQ(StaticFilterXross::crossImageWithType(2, 0, {640, 640}).scale(),
+                      row.screenScale);
+        }
+        const graphics::Image canvas = looktest::solid(row.side, row.side, {0, 0, 0});
+        const auto drawn = OverlayTextureCache::preparedTexture(
+            StaticFilterXross::crossImageWithImage(canvas, &points, row.rotation, 2, 0), 0, 0,
+            false);
+        const auto pasted =
+            StaticFilterXross::crossTextureWithImage(canvas, &points, row.rotation, 2, 0);
+        ASSERT_TRUE(drawn && pasted) << row.side;
+        ASSERT_EQ(pasted->width(), drawn->width());
+        ASSERT_EQ(pasted->height(), drawn->height());
+        EXPECT_EQ(std::memcmp(pasted->data(), drawn->data(), drawn->byteCount()), 0)
+            << row.side << " turned " << row.rotation << " at scale " << row.screenScale;
+    }
+    graphics::Context::setScreenScale(scale);
+    EXPECT_FALSE(StaticFilterXross::crossTextureWithImage(looktest::solid(640, 599, {0, 0, 0}),
+                                                          &points, 0, 2, 0));
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 
 #include "platform/gpu/Kernel.h"
 #include "platform/gpu/KernelPool.h"
+#include "platform/gpu/KernelWidth.h"
 #include "platform/gpu/Texture.h"
 
 namespace {
@@ -88,12 +89,17 @@ TEST(TextureOpsTest, ResamplingGivesTheFormulasBytesOnAnyNumberOfThreads) {
         const auto expected = byTheFormula(*source, c.toWidth, c.toHeight);
         for (int threads : {1, 3}) {
             pool.setThreadCount(threads);
-            const auto out = gpu::TextureOps::resampled(source, c.toWidth, c.toHeight);
-            ASSERT_EQ(out->width(), c.toWidth);
-            const std::vector<std::uint8_t> bytes(out->data(),
-                                                  out->data() + out->stride() * c.toHeight);
-            EXPECT_EQ(bytes, expected) << threads << " threads";
+            for (auto limit : {gpu::kernel::KernelWidth::Avx512, gpu::kernel::KernelWidth::Avx2,
+                               gpu::kernel::KernelWidth::Baseline}) {
+                gpu::kernel::setKernelWidthLimit(limit);
+                const auto out = gpu::TextureOps::resampled(source, c.toWidth, c.toHeight);
+                ASSERT_EQ(out->width(), c.toWidth);
+                const std::vector<std::uint8_t> bytes(out->data(),
+                                                      out->data() + out->stride() * c.toHeight);
+                EXPECT_EQ(bytes, expected) << threads << " threads, width " << int(limit);
+            }
         }
     }
+    gpu::kernel::setKernelWidthLimit(gpu::kernel::KernelWidth::Avx512);
     pool.setThreadCount(saved);
 }
