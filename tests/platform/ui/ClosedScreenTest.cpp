@@ -1,6 +1,5 @@
 // A screen that is closed (popped, dismissed) is freed once its closing has run: nothing of
 // the platform keeps it, its views or its pictures for the rest of the run.
-#include <functional>
 #include <memory>
 #include <string>
 
@@ -18,43 +17,17 @@ using namespace ui;
 class ClosedScreenTest : public uitest::UiFixture {};
 
 TEST_F(ClosedScreenTest, AScreenClosedEachWayIsFreed) {
-    struct Way {
+    enum class Opened { Pushed, Presented, PresentedInANavigation };
+    const struct {
         const char* name;
-        // Opens `screen` over `root` (in `nav`) and closes it again.
-        std::function<void(NavigationController&, ViewController&,
-                           const std::shared_ptr<ViewController>&)>
-            openAndClose;
-    };
-    const Way ways[] = {
-        {"pushed and popped",
-         [this](NavigationController& nav, ViewController&, const auto& screen) {
-             nav.pushViewController(screen, true);
-             advance(1);
-             nav.popViewControllerAnimated(true);
-             advance(1);
-         }},
-        {"pushed and popped at once",
-         [this](NavigationController& nav, ViewController&, const auto& screen) {
-             nav.pushViewController(screen, false);
-             advance(1);
-             nav.popViewControllerAnimated(false);
-             advance(1);
-         }},
-        {"presented and dismissed",
-         [this](NavigationController&, ViewController& root, const auto& screen) {
-             root.presentViewController(screen, true);
-             advance(1);
-             screen->dismissViewControllerAnimated(true);
-             advance(1);
-         }},
-        {"presented in a navigation and dismissed",
-         [this](NavigationController&, ViewController& root, const auto& screen) {
-             auto flow = std::make_shared<NavigationController>(screen);
-             root.presentViewController(flow, true);
-             advance(1);
-             screen->dismissViewControllerAnimated(true);
-             advance(1);
-         }},
+        Opened opened;
+        bool animated;
+    } ways[] = {
+        {"pushed and popped", Opened::Pushed, true},
+        {"pushed and popped at once", Opened::Pushed, false},
+        {"presented and dismissed", Opened::Presented, true},
+        {"presented and dismissed at once", Opened::Presented, false},
+        {"presented in a navigation and dismissed", Opened::PresentedInANavigation, true},
     };
     for (const auto& way : ways) {
         auto root = std::make_shared<ViewController>();
@@ -65,7 +38,19 @@ TEST_F(ClosedScreenTest, AScreenClosedEachWayIsFreed) {
             auto screen = std::make_shared<ViewController>();
             screen->view();
             closed = screen;
-            way.openAndClose(*nav, *root, screen);
+            if (way.opened == Opened::Pushed)
+                nav->pushViewController(screen, way.animated);
+            else if (way.opened == Opened::Presented)
+                root->presentViewController(screen, way.animated);
+            else
+                root->presentViewController(std::make_shared<NavigationController>(screen),
+                                            way.animated);
+            advance(1);
+            if (way.opened == Opened::Pushed)
+                nav->popViewControllerAnimated(way.animated);
+            else
+                screen->dismissViewControllerAnimated(way.animated);
+            advance(1);
         }
         EXPECT_TRUE(closed.expired()) << way.name << ": held " << closed.use_count() << " times";
     }
