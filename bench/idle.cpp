@@ -6,6 +6,9 @@
 //     since its last frame; the time until the window has been rendered again. Budget:
 //     within one frame (16.7 ms). (Frames are at most 1/60 s apart: a change right after
 //     a frame waits for the next one.)
+//   LivePreviewWindow: the camera's live picture as the camera screen shows it (a 960 × 720
+//     test pattern turned upright and filling a square over the width of the window, at the
+//     preview's 30 frames a second) for 5 s. Budget: at most 10% of one core.
 // The window opens on the desktop when $DISPLAY names one, else on SDL's offscreen driver.
 #include <sys/resource.h>
 
@@ -20,9 +23,14 @@
 
 #include "platform/display/DisplayWindow.h"
 #include "platform/foundation/Clock.h"
+#include "platform/foundation/Memory.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/graphics/Color.h"
 #include "platform/graphics/Font.h"
+#include "platform/media/CaptureDevice.h"
+#include "platform/media/CaptureSession.h"
+#include "platform/media/PatternCameraSource.h"
+#include "platform/ui/CaptureVideoPreviewLayer.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
@@ -120,6 +128,48 @@ void ChangeReachesTheScreen(benchmark::State& state) {
     state.counters["worst_ms"] = at(1.0);
     state.counters["frame_ms"] = 1000.0 / 60.0;
 }
+void LivePreviewWindow(benchmark::State& state) {
+    // The allocator as the program sets it up: pictures in mappings of their own, so that a
+    // frame that takes fresh memory pays for its page faults as it does in the program.
+    foundation::tuneAllocator();
+    Screen screen;
+    if (!screen.display) {
+        state.SkipWithError("no window could be opened");
+        return;
+    }
+    auto device = std::make_shared<media::CaptureDevice>(
+        "pattern:back", "Back Camera", media::CaptureDevicePosition::Back,
+        std::make_shared<media::PatternCameraSource>(960, 720, 0));
+    auto session = media::CaptureSession::create();
+    session->addInput(device);
+    auto holder = std::make_shared<ui::View>(ui::Rect(0, 44, 320, 320));
+    holder->setClipsToBounds(true);
+    auto preview = ui::CaptureVideoPreviewLayer::layerWithSession(session);
+    preview->setVideoGravity(ui::LayerVideoGravity::ResizeAspectFill);
+    preview->setFrame(holder->bounds());
+    holder->addSubview(preview);
+    screen.window->addSubview(holder);
+    session->startRunning();
+    auto& loop = foundation::RunLoop::main();
+    // The first frames (surfaces and buffers made) are no part of the measurement.
+    loop.runUntil(nullptr, 0.5);
+    for (auto _ : state) {
+        const long rendered = screen.display->renderedFrames();
+        const auto shown = preview->framesShown();
+        const double cpu = cpuSeconds();
+        const auto start = std::chrono::steady_clock::now();
+        loop.runUntil(nullptr, 5.0);
+        const double wall =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        state.counters["cpu_percent_of_a_core"] = 100.0 * (cpuSeconds() - cpu) / wall;
+        state.counters["frames_shown_per_second"] = double(preview->framesShown() - shown) / wall;
+        state.counters["frames_rendered_per_second"] =
+            double(screen.display->renderedFrames() - rendered) / wall;
+    }
+    session->stopRunning();
+}
+BENCHMARK(LivePreviewWindow)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
 BENCHMARK(ChangeReachesTheScreen)->Iterations(200)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -633,6 +633,34 @@ class ExplorerTest : public localservicetest::JourneyFixture {
     }
     bool leave(const std::shared_ptr<ui::ViewController>& origin, const std::string& originName,
                const std::string& screen) {
+        const std::weak_ptr<ui::ViewController> leaving = frontScreen();
+        const bool left = leaveBy(origin, originName, screen);
+        if (left)
+            checkFreed(leaving, screen, originName);
+        return left;
+    }
+    // A screen that was left is gone once what its closing set going has ended: one that
+    // something still holds (a cycle of strong references, a registry) keeps its views and
+    // pictures for the rest of the run.
+    void checkFreed(const std::weak_ptr<ui::ViewController>& left, const std::string& screen,
+                    const std::string& originName) {
+        if (left.expired())
+            return;
+        for (int step = 0; step < 4 && !left.expired(); ++step) {
+            advance(0.5);
+            if (!runUntilQuiet())
+                break;
+        }
+        if (!left.expired() && !keptByItsOpener(screen, originName))
+            fault(screen + " is still held after it was left");
+    }
+    // A screen its opener keeps by design, one at a time, until the opener itself goes.
+    static bool keptByItsOpener(const std::string& screen, const std::string& opener) {
+        // The camera's photo picker, kept in its `imagePicker`.
+        return screen == "ui::ImagePickerController" && opener == "NewCameraViewController";
+    }
+    bool leaveBy(const std::shared_ptr<ui::ViewController>& origin, const std::string& originName,
+                 const std::string& screen) {
         // The bar's left item is the screen's way back, whatever it reads.
         std::string barItem;
         if (auto screen = frontScreen())
@@ -728,7 +756,7 @@ class ExplorerTest : public localservicetest::JourneyFixture {
         checkLog();
         if (tabs() && tabs() != home_)
             home_ = tabs();
-        const auto now = frontScreen();
+        auto now = frontScreen();
         if (now && now == beforeOrigin && home_->selectedIndex() == originTab) {
             // The screen changed in place (another segment or list): what it shows now is
             // walked as a state of its own.
@@ -764,7 +792,9 @@ class ExplorerTest : public localservicetest::JourneyFixture {
                                 home_->selectedIndex() != originTab &&
                                 !home_->presentedViewController();
         if (!tabChanged) {
-            // Opened over the screen: its own control takes the member back.
+            // Opened over the screen: its own control takes the member back. Once left, the
+            // screen is to be freed: nothing here holds it.
+            now.reset();
             leave(beforeOrigin, originName, name);
             checkLog();
         }

@@ -234,15 +234,32 @@ void Renderer::drawImage(graphics::Context& context, const graphics::Image& imag
 }
 
 cairo_surface_t* Renderer::surfaceFor(const graphics::Image& image) {
-    SurfaceKey key{image.data(), image.width(), image.height(), sampleHash(image)};
+    SurfaceKey key{image.data(), image.pixelsSerial(), image.width(), image.height(),
+                   sampleHash(image)};
     auto it = surfaces_.find(key);
     if (it == surfaces_.end()) {
-        it = surfaces_
-                 .emplace(key, CachedSurface{graphics::Context::surfaceFromImage(image), frame_})
-                 .first;
+        it = surfaces_.emplace(key, CachedSurface{reusedSurface(image), frame_}).first;
     }
     it->second.frame = frame_;
     return it->second.surface.get();
+}
+
+std::shared_ptr<cairo_surface_t> Renderer::reusedSurface(const graphics::Image& image) {
+    // A picture that follows another of its size in the same place (a camera's frames) takes
+    // over the surface of the one before, left over from an earlier frame: a fresh surface
+    // of that size is fresh memory, faulted in a page at a time, on every frame.
+    for (auto it = surfaces_.begin(); it != surfaces_.end(); ++it) {
+        const auto& [pixels, serial, width, height, hash] = it->first;
+        (void)pixels, (void)serial, (void)hash;
+        auto& surface = it->second.surface;
+        if (it->second.frame == frame_ || width != image.width() || height != image.height() ||
+            surface.use_count() != 1 || !graphics::Context::refillSurface(surface.get(), image))
+            continue;
+        auto reused = std::move(surface);
+        surfaces_.erase(it);
+        return reused;
+    }
+    return graphics::Context::surfaceFromImage(image);
 }
 
 }  // namespace display

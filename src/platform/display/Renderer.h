@@ -52,10 +52,11 @@ class Renderer {
     void drawContent(graphics::Context& context, ui::View& view);
     void drawImage(graphics::Context& context, const graphics::Image& image, const ui::Rect& rect);
     cairo_surface_t* surfaceFor(const graphics::Image& image);
+    std::shared_ptr<cairo_surface_t> reusedSurface(const graphics::Image& image);
 
-    // Keyed by the pixel buffer, its size and a sample of its pixels; entries unused for
-    // a frame are dropped.
-    using SurfaceKey = std::tuple<const std::uint8_t*, int, int, std::uint64_t>;
+    // Keyed by the pixel buffer (its address and its serial), its size and a sample of its
+    // pixels; entries unused for a frame are dropped.
+    using SurfaceKey = std::tuple<const std::uint8_t*, std::uint64_t, int, int, std::uint64_t>;
     struct CachedSurface {
         std::shared_ptr<cairo_surface_t> surface;
         std::uint64_t frame = 0;

@@ -100,9 +100,7 @@ std::shared_ptr<cairo_surface_t> wrapSurface(cairo_surface_t* s) {
 static_assert(std::endian::native == std::endian::little);
 
 // Straight RGBA8 → premultiplied native-endian ARGB32.
-std::shared_ptr<cairo_surface_t> toSurface(const Image& image) {
-    cairo_surface_t* surface =
-        cairo_image_surface_create(CAIRO_FORMAT_ARGB32, image.width(), image.height());
+void fillSurface(cairo_surface_t* surface, const Image& image) {
     cairo_surface_flush(surface);
     unsigned char* data = cairo_image_surface_get_data(surface);
     int stride = cairo_image_surface_get_stride(surface);
@@ -111,6 +109,12 @@ std::shared_ptr<cairo_surface_t> toSurface(const Image& image) {
                                      std::size_t(image.width()), true);
     }
     cairo_surface_mark_dirty(surface);
+}
+
+std::shared_ptr<cairo_surface_t> toSurface(const Image& image) {
+    cairo_surface_t* surface =
+        cairo_image_surface_create(CAIRO_FORMAT_ARGB32, image.width(), image.height());
+    fillSurface(surface, image);
     return wrapSurface(surface);
 }
 
@@ -708,6 +712,18 @@ Image Context::makeImage() {
 
 std::shared_ptr<cairo_surface_t> Context::surfaceFromImage(const Image& image) {
     return toSurface(image);
+}
+
+bool Context::refillSurface(cairo_surface_t* surface, const Image& image) {
+    if (!surface || image.empty() || cairo_surface_get_reference_count(surface) != 1 ||
+        cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS ||
+        cairo_surface_get_type(surface) != CAIRO_SURFACE_TYPE_IMAGE ||
+        cairo_image_surface_get_format(surface) != CAIRO_FORMAT_ARGB32 ||
+        cairo_image_surface_get_width(surface) != image.width() ||
+        cairo_image_surface_get_height(surface) != image.height())
+        return false;
+    fillSurface(surface, image);
+    return true;
 }
 
 Image Context::imageFromSurface(cairo_surface_t* surface, double scale) {

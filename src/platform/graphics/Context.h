@@ -164,6 +164,9 @@ class Context {
     // Conversions between straight-alpha RGBA images and cairo's premultiplied,
     // native-endian ARGB32 surfaces (for renderers that keep surfaces of their own).
     static std::shared_ptr<cairo_surface_t> surfaceFromImage(const Image& image);
+    // Writes `image` into `surface`, an ARGB32 surface of its size that nothing else holds (no
+    // pattern, no other owner); false, leaving it as it was, when it is not one.
+    static bool refillSurface(cairo_surface_t* surface, const Image& image);
     static Image imageFromSurface(cairo_surface_t* surface, double scale = 1.0);
 
     // The current context of this thread (the platform's current graphics context): a

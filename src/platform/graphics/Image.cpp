@@ -54,6 +54,31 @@ Image Image::uninitialised(int widthPixels, int heightPixels, double scale) {
     return image;
 }
 
+Image Image::uninitialised(int widthPixels, int heightPixels, double scale, Image&& reuse) {
+    const std::size_t bytes = widthPixels > 0 && heightPixels > 0
+                                  ? static_cast<std::size_t>(widthPixels) * heightPixels * 4
+                                  : 0;
+    SharedPixels* spare = reuse.shared_;
+    // Acquire: what the images that held the buffer before did with it comes first.
+    if (bytes == 0 || !spare || spare->owners.load(std::memory_order_acquire) != 1 ||
+        spare->pending.load(std::memory_order_acquire) || spare->bytes.size() != bytes)
+        return uninitialised(widthPixels, heightPixels, scale);
+    reuse.shared_ = nullptr;
+    reuse.width_ = reuse.height_ = 0;
+    spare->serial = nextSerial();
+    Image image;
+    image.width_ = widthPixels;
+    image.height_ = heightPixels;
+    image.scale_ = scale > 0 ? scale : 1.0;
+    image.shared_ = spare;
+    return image;
+}
+
+std::uint64_t Image::nextSerial() noexcept {
+    static std::atomic<std::uint64_t> serials{0};
+    return serials.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
 Image Image::decodedOnFirstUse(const std::string& file, int widthPixels, int heightPixels,
                                double scale) {
     Image image;

@@ -42,6 +42,10 @@ class Image {
     // An image whose pixels are left unset, for a caller that writes every one of them
     // (a decoder, a kernel, a copy): it skips clearing memory that is overwritten anyway.
     static Image uninitialised(int widthPixels, int heightPixels, double scale = 1.0);
+    // The same, in the buffer of `reuse` when `reuse` alone holds pixels of that size: a
+    // stream of pictures (a camera's frames) then fills one buffer again rather than having
+    // fresh memory faulted in for each.
+    static Image uninitialised(int widthPixels, int heightPixels, double scale, Image&& reuse);
     // The picture in a PNG or JPEG file whose header gave its size, decoded only when its
     // pixels are first looked at (drawn, read or written), on whichever thread that is: an
     // image that is only held (a button's other states) costs no decoding. A file that
@@ -75,6 +79,10 @@ class Image {
     PixelBuffer releasePixels();
     // Whether this image and `other` share one pixel buffer (copies not written since).
     bool sharesPixelsWith(const Image& other) const { return shared_ && shared_ == other.shared_; }
+    // A number for the buffer the pixels are in that no buffer had before, 0 for an empty
+    // image: a buffer filled again for another picture gets a new one, though its address
+    // stays.
+    std::uint64_t pixelsSerial() const { return shared_ ? shared_->serial : 0; }
 
     std::uint8_t* pixel(int x, int y) { return data() + (std::size_t(y) * width_ + x) * 4; }
     const std::uint8_t* pixel(int x, int y) const {
@@ -121,7 +129,9 @@ class Image {
         std::atomic<long> owners{1};
         PixelBuffer bytes;
         std::atomic<PendingDecode*> pending{nullptr};
+        std::uint64_t serial = nextSerial();
     };
+    static std::uint64_t nextSerial() noexcept;
     void decodeIfPending() const {
         if (shared_ && shared_->pending.load(std::memory_order_acquire))
             decodePending();

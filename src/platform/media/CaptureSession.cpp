@@ -1,5 +1,7 @@
 #include "platform/media/CaptureSession.h"
 
+#include <utility>
+
 #include "platform/foundation/Timer.h"
 #include "platform/media/CaptureDevice.h"
 #include "platform/media/StillImageOutput.h"
@@ -96,7 +98,8 @@ void CaptureSession::takeFrame() {
         return;
     }
     previewError_.reset();
-    latest_ = std::move(*frame);
+    // The frame before goes back to the source, whose next frame may take its buffer.
+    input_->source()->reuseFrame(std::exchange(latest_, std::move(*frame)));
     const auto snapshot = observers_;
     for (const auto& [token, observer] : snapshot) {
         if (observers_.count(token)) {

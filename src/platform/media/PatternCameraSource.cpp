@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "platform/graphics/ImageIO.h"
@@ -20,6 +21,10 @@ CameraCapabilities PatternCameraSource::capabilities() const {
 }
 
 graphics::Image PatternCameraSource::pattern(unsigned frame) const {
+    return pattern(frame, graphics::Image());
+}
+
+graphics::Image PatternCameraSource::pattern(unsigned frame, graphics::Image&& reuse) const {
     static const std::uint8_t bars[8][3] = {{255, 255, 255}, {255, 255, 0}, {0, 255, 255},
                                             {0, 255, 0},     {255, 0, 255}, {255, 0, 0},
                                             {0, 0, 255},     {0, 0, 0}};
@@ -38,7 +43,7 @@ graphics::Image PatternCameraSource::pattern(unsigned frame) const {
     std::vector<std::uint8_t> bandRow(stride, 128);
     for (std::size_t i = 3; i < stride; i += 4)
         bandRow[i] = 255;
-    auto image = graphics::Image::uninitialised(width_, height_);
+    auto image = graphics::Image::uninitialised(width_, height_, 1.0, std::move(reuse));
     std::uint8_t* out = image.data();
     const int band = static_cast<int>(frame % static_cast<unsigned>(height_));
     const int bandHeight = std::max(1, height_ / 16);
@@ -51,7 +56,17 @@ graphics::Image PatternCameraSource::pattern(unsigned frame) const {
 }
 
 std::optional<graphics::Image> PatternCameraSource::previewFrame(foundation::Error*) {
-    return pattern(frame_++);
+    graphics::Image spare;
+    {
+        std::lock_guard lock(spareMutex_);
+        spare = std::move(spare_);
+    }
+    return pattern(frame_++, std::move(spare));
+}
+
+void PatternCameraSource::reuseFrame(graphics::Image&& frame) {
+    std::lock_guard lock(spareMutex_);
+    spare_ = std::move(frame);
 }
 
 std::optional<std::vector<std::uint8_t>> PatternCameraSource::captureStill(foundation::Error*) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <mutex>
 
 #include "platform/media/CameraSource.h"
 
@@ -14,15 +15,20 @@ class PatternCameraSource : public CameraSource {
 
     CameraCapabilities capabilities() const override;
     std::optional<graphics::Image> previewFrame(foundation::Error* error) override;
+    void reuseFrame(graphics::Image&& frame) override;
     std::optional<std::vector<std::uint8_t>> captureStill(foundation::Error* error) override;
 
     graphics::Image pattern(unsigned frame) const;
+    // The same, in the buffer of `reuse` when it has the size.
+    graphics::Image pattern(unsigned frame, graphics::Image&& reuse) const;
 
   private:
     int width_;
     int height_;
     int variant_;
     std::atomic<unsigned> frame_{0};
+    std::mutex spareMutex_;
+    graphics::Image spare_;
 };
 
 }  // namespace media

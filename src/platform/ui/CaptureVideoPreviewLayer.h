@@ -51,6 +51,8 @@ class CaptureVideoPreviewLayer : public ImageView {
     LayerVideoGravity gravity_ = LayerVideoGravity::ResizeAspect;
     CaptureVideoOrientation orientation_ = CaptureVideoOrientation::Portrait;
     std::uint64_t framesShown_ = 0;
+    // The frame shown before the current one, whose buffer takes the next.
+    graphics::Image spare_;
 };
 
 }  // namespace ui

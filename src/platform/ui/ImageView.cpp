@@ -24,6 +24,12 @@ void ImageView::setImage(const graphics::Image& image) {
     setNeedsDisplay();
 }
 
+graphics::Image ImageView::exchangeImage(graphics::Image image) {
+    std::swap(image_, image);
+    setNeedsDisplay();
+    return image;
+}
+
 void ImageView::setHighlightedImage(const graphics::Image& image) {
     highlightedImage_ = image;
     setNeedsDisplay();

@@ -40,6 +40,11 @@ class ImageView : public View {
     Rect imageRect() const;
     Size sizeThatFits(Size size) override;
 
+  protected:
+    // Shows `image` and hands back the image shown before, whose buffer a view showing a
+    // stream of pictures fills again for the next one.
+    graphics::Image exchangeImage(graphics::Image image);
+
   private:
     graphics::Image image_;
     graphics::Image highlightedImage_;

@@ -209,6 +209,41 @@ TEST_F(RendererTest, ImagesFollowTheContentModeAndAreCachedWhileShown) {
     EXPECT_EQ(renderer.cachedSurfaceCount(), 0u);
 }
 
+// A camera fills the buffer of its frame before again for the next one, and a frame may
+// differ from the one before only where the cache's sample of pixels does not look: each is
+// drawn as it is, and the surface of the one before takes it rather than a new one.
+TEST_F(RendererTest, APictureFilledAgainInTheSameBufferIsDrawnAnew) {
+    constexpr int kSide = 64;
+    auto filled = [](Image reuse, std::uint8_t red) {
+        auto image = Image::uninitialised(kSide, kSide, 1.0, std::move(reuse));
+        for (int y = 0; y < kSide; ++y)
+            for (int x = 0; x < kSide; ++x) {
+                std::uint8_t* p = image.pixel(x, y);
+                p[0] = 0, p[1] = 0, p[2] = 255, p[3] = 255;
+            }
+        // One pixel the sample of every 61st byte does not reach.
+        image.pixel(kSide / 2, kSide / 2)[0] = red;
+        image.pixel(kSide / 2, kSide / 2)[2] = 0;
+        return image;
+    };
+    auto root = box(0, 0, kSide, kSide, Color::white());
+    auto imageView = std::make_shared<ui::ImageView>(ui::Rect(0, 0, kSide, kSide));
+    root->addSubview(imageView);
+    display::Renderer renderer;
+    Image spare;
+    for (int frame = 0; frame < 4; ++frame) {
+        const std::uint8_t red = std::uint8_t(40 + 50 * frame);
+        Image image = filled(std::move(spare), red);
+        imageView->setImage(image);
+        image = Image();
+        Image shot = renderer.snapshot(*root, 1);
+        EXPECT_TRUE(near(at(shot, kSide / 2, kSide / 2), {red, 0, 0, 255}, 0)) << frame;
+        EXPECT_LE(renderer.cachedSurfaceCount(), 2u);
+        spare = imageView->image();
+        imageView->setImage(Image());
+    }
+}
+
 TEST_F(RendererTest, LabelTextIsDrawnInItsColourAndCentredVertically) {
     auto root = box(0, 0, 100, 40, Color::white());
     auto label = std::make_shared<ui::Label>(ui::Rect(0, 0, 100, 40));

@@ -130,3 +130,33 @@ TEST(ImageSharing, APictureLetGoOnAnotherThreadIsThenWrittenInPlace) {
     EXPECT_EQ(image.data(), pixels);
     EXPECT_EQ(image.pixel(0, 0)[0], 4);
 }
+
+// A stream of pictures fills one buffer again: the buffer of a picture that nobody else holds
+// and that has the size is taken over (with a new serial, so that what was made of the old
+// picture is not taken for the new one); a shared one, or one of another size, is left alone.
+TEST(ImageSharing, ANewPictureTakesOverTheBufferOfOneNobodyElseHolds) {
+    graphics::Image first(4, 3);
+    const std::uint8_t* buffer = first.data();
+    const auto serial = first.pixelsSerial();
+    EXPECT_NE(serial, 0u);
+    auto second = graphics::Image::uninitialised(4, 3, 2.0, std::move(first));
+    EXPECT_EQ(second.data(), buffer);
+    EXPECT_NE(second.pixelsSerial(), serial);
+    EXPECT_EQ(second.scale(), 2.0);
+    EXPECT_TRUE(first.empty());  // NOLINT(bugprone-use-after-move): the buffer moved on
+    EXPECT_EQ(graphics::Image().pixelsSerial(), 0u);
+
+    // Held by another image too: that image keeps its pixels, and the new one gets its own.
+    second.pixel(1, 1)[0] = 77;
+    const graphics::Image holder = second;
+    auto third = graphics::Image::uninitialised(4, 3, 1.0, std::move(second));
+    EXPECT_NE(static_cast<const graphics::Image&>(third).data(), holder.data());
+    third.pixel(1, 1)[0] = 5;
+    EXPECT_EQ(holder.pixel(1, 1)[0], 77);
+
+    // Another size: a buffer of its own.
+    auto other = graphics::Image::uninitialised(3, 4, 1.0, std::move(third));
+    EXPECT_EQ(other.width(), 3);
+    EXPECT_EQ(other.height(), 4);
+    EXPECT_EQ(other.pixels().size(), 3u * 4u * 4u);
+}

@@ -117,4 +117,73 @@ TEST_F(CaptureVideoPreviewLayerTest, FramesAreTurnedForTheOrientationAndMirrored
     }
 }
 
+// Frames of sizes that are and are not multiples of the blocks a quarter turn is done in, one
+// after another (so each is written into the buffer of the one before): every pixel lands
+// where the orientation and the mirror put it, and no pixel of an earlier frame stays.
+TEST_F(CaptureVideoPreviewLayerTest, EveryPixelOfEachFrameLandsWhereTheOrientationPutsIt) {
+    using O = ui::CaptureVideoOrientation;
+    // Where the output's (x, y) comes from, as (column, row) of a w × h frame.
+    auto from = [](O o, bool front, int w, int h, int x, int y) {
+        const bool swaps = o == O::Portrait || o == O::PortraitUpsideDown;
+        if (front)
+            x = (swaps ? h : w) - 1 - x;
+        switch (o) {
+            case O::Portrait:
+                return std::pair{y, h - 1 - x};
+            case O::PortraitUpsideDown:
+                return std::pair{w - 1 - y, x};
+            case O::LandscapeLeft:
+                return std::pair{w - 1 - x, h - 1 - y};
+            case O::LandscapeRight:
+                break;
+        }
+        return std::pair{x, y};
+    };
+    // Each pixel carries its place in red and green and the frame's number in blue.
+    auto numbered = [](int w, int h, int number) {
+        auto image = graphics::Image::uninitialised(w, h);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                auto* p = image.pixel(x, y);
+                p[0] = std::uint8_t(x), p[1] = std::uint8_t(y), p[2] = std::uint8_t(number);
+                p[3] = 255;
+            }
+        return image;
+    };
+    for (const auto& [w, h] :
+         {std::pair{16, 12}, std::pair{9, 7}, std::pair{4, 4}, std::pair{1, 5}})
+        for (const O o : {O::Portrait, O::PortraitUpsideDown, O::LandscapeRight, O::LandscapeLeft})
+            for (const bool front : {false, true}) {
+                auto camera = std::make_shared<testsupport::ScriptedCamera>();
+                auto device = std::make_shared<media::CaptureDevice>(
+                    "cam", "Camera",
+                    front ? media::CaptureDevicePosition::Front
+                          : media::CaptureDevicePosition::Back,
+                    camera);
+                auto session = media::CaptureSession::create();
+                ASSERT_TRUE(session->addInput(device));
+                auto layer = ui::CaptureVideoPreviewLayer::layerWithSession(session);
+                layer->setVideoOrientation(o);
+                session->startRunning();
+                for (int number = 1; number <= 3; ++number) {
+                    camera->setFrame(numbered(w, h, number));
+                    advance(session->frameInterval());
+                    const graphics::Image& shown = layer->image();
+                    const bool swaps = o == O::Portrait || o == O::PortraitUpsideDown;
+                    ASSERT_EQ(shown.width(), swaps ? h : w);
+                    ASSERT_EQ(shown.height(), swaps ? w : h);
+                    int wrong = 0;
+                    for (int y = 0; y < shown.height(); ++y)
+                        for (int x = 0; x < shown.width(); ++x) {
+                            const auto [sx, sy] = from(o, front, w, h, x, y);
+                            const auto* p = shown.pixel(x, y);
+                            wrong += p[0] != sx || p[1] != sy || p[2] != number || p[3] != 255;
+                        }
+                    EXPECT_EQ(wrong, 0) << w << "x" << h << " orientation " << int(o)
+                                        << (front ? " front" : " back") << " frame " << number;
+                }
+                session->stopRunning();
+            }
+}
+
 }  // namespace
