@@ -6,8 +6,6 @@
 
 #include <string_view>
 
-#include "app/service/LRVAccountManager.h"
-#include "app/service/LRVUserAccount.h"
 #include "app/service/User.h"
 #include "app/share/ShareEtcHandOver.h"
 #include "app/share/ShareTargets.h"
@@ -479,7 +477,7 @@ void LRVShareViewController::replyTextViewDidChangeSelection(ReplyTextView& inpu
 }
 
 void LRVShareViewController::suggestAtCaret(ReplyTextView& input) {
-    if (!LRVAccountManager::currentAccount().isSNSUser())
+    if (!ports_.accounts->isMember())
         return;
     const std::string caption = input.text();
     std::weak_ptr<LRVShareViewController> weak = self<LRVShareViewController>();
