@@ -15,11 +15,8 @@
 #include "app/camera/NewMainViewController.h"
 #include "app/filters/NewFilterOrderViewController.h"
 #include "app/friends/FriendSearchScenes.h"
-#include "app/news/InfoMainViewController.h"
-#include "app/news/NotificationRomViewController.h"
-#include "app/news/NotificationViewController.h"
-#include "app/news/OtherMenuViewController.h"
-#include "app/news/TimelineRomViewController.h"
+#include "app/news/NewsPorts.h"
+#include "app/news/NewsScenes.h"
 #include "app/points/GalleryListViewController.h"
 #include "app/points/LRVRewardItemsViewController.h"
 #include "app/points/SettingIncentiveWallpapersViewController.h"
@@ -28,6 +25,7 @@
 #include "app/share/LRVShareViewController.h"
 #include "app/shell/LRVMainTabBarController.h"
 #include "app/shell/LRVRootViewController.h"
+#include "app/shell/NewsPortAdapters.h"
 #include "app/timeline/PostViewController.h"
 #include "app/timeline/PublicViewController.h"
 #include "app/timeline/TimelineViewController.h"
@@ -50,6 +48,8 @@ static_assert(std::string_view(LRVStoryboards::kPostIdentifier) ==
               PostViewController::kStoryboardIdentifier);
 static_assert(std::string_view(LRVStoryboards::kUsersIdentifier) ==
               UsersViewController::kStoryboardIdentifier);
+static_assert(std::string_view(LRVStoryboards::kNotificationIdentifier) ==
+              NewsScenes::kNotificationIdentifier);
 static_assert(std::string_view(LRVStoryboards::kMainStoryboard) ==
               StoryboardNames::kMainStoryboard);
 static_assert(std::string_view(LRVStoryboards::kUserSettingStoryboard) ==
@@ -100,19 +100,7 @@ void LRVStoryboards::registerScenes() {
          {"LikeList", kUsersIdentifier},
          {"TimelineProfile", LRVProfileViewController::kStoryboardIdentifier},
          {"MentionProfile", LRVProfileViewController::kStoryboardIdentifier}});
-    BaseScreenSupport::registerSceneOnce<TimelineRomViewController>(
-        kMainStoryboard, TimelineRomViewController::kStoryboardIdentifier);
-    BaseScreenSupport::registerSceneOnce<NotificationRomViewController>(
-        kMainStoryboard, NotificationRomViewController::kStoryboardIdentifier);
-    Storyboard::registerScene(kMainStoryboard, kNotificationIdentifier,
-                              [] { return std::make_shared<NotificationViewController>(); });
-    BaseScreenSupport::registerPushSegues(
-        kMainStoryboard, kNotificationIdentifier,
-        {{"NotificationProfile", LRVProfileViewController::kStoryboardIdentifier},
-         {"NotificationPostDetail", kPostIdentifier},
-         {"NotificationLike", kUsersIdentifier},
-         {"NotificationComment", kUsersIdentifier},
-         {"NotificationCommentLike", kUsersIdentifier}});
+    NewsScenes::registerScenes(NewsPortAdapters::make());
     Storyboard::registerScene(
         kMainStoryboard, LRVMainTabBarController::kStoryboardIdentifier,
         Storyboard::FactoryWithStoryboard([](Storyboard& storyboard) {
@@ -140,8 +128,6 @@ void LRVStoryboards::registerScenes() {
     LRVAccountRecoveryViewController::registerStoryboard();
     LRVRegistrationScenes::registerStoryboard();
     LRVInquiryCategoriesViewController::registerStoryboard();
-    InfoMainViewController::registerScene();
-    OtherMenuViewController::registerScene();
     SettingMailBaseViewController::registerStoryboard();
     SettingSNSAccountViewController::registerStoryboard();
     AccountRefreshViewController::registerStoryboard();
