@@ -203,8 +203,8 @@ TEST_F(ReadOnlyJourneyTest, AfterJoiningFromThePlaceholderBothTabsShowTheMembers
     ASSERT_NE(newsScreen, nullptr);
     EXPECT_EQ(news->viewControllers().size(), 1u);
     ASSERT_TRUE(
-        runUntil([&] { return !newsScreen->isLoading() && !newsScreen->notifications().empty(); }));
-    const auto& first = newsScreen->notifications().front();
+        runUntil([&] { return !newsScreen->flow().isLoading() && !newsScreen->flow().notifications().empty(); }));
+    const auto& first = newsScreen->flow().notifications().front();
     EXPECT_EQ(first->action(), 0);
     EXPECT_EQ(first->user()->identifier(), bob.identifier);
 }
