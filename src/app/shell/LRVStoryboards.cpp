@@ -10,7 +10,8 @@
 #include "app/account/SettingMailBaseViewController.h"
 #include "app/account/SettingSNSAccountViewController.h"
 #include "app/account/SettingTileViewController.h"
-#include "app/camera/CameraRollViewController.h"
+#include "app/camera/CameraPorts.h"
+#include "app/camera/CameraScenes.h"
 #include "app/camera/LRVCameraNavigationController.h"
 #include "app/camera/NewMainViewController.h"
 #include "app/filters/NewFilterOrderViewController.h"
@@ -25,6 +26,7 @@
 #include "app/share/LRVShareViewController.h"
 #include "app/shell/LRVMainTabBarController.h"
 #include "app/shell/LRVRootViewController.h"
+#include "app/shell/CameraPortAdapters.h"
 #include "app/shell/NewsPortAdapters.h"
 #include "app/timeline/PostViewController.h"
 #include "app/timeline/PublicViewController.h"
@@ -134,7 +136,7 @@ void LRVStoryboards::registerScenes() {
     LRVCameraNavigationController::registerStoryboard();
     // The scenes the camera, editor, share and guidance screens look up: all in the table
     // from the launch on, whichever screen comes first.
-    CameraRollViewController::registerStoryboard();
+    CameraScenes::registerScenes(CameraPortAdapters::make());
     NewMainViewController::registerStoryboard();
     NewFilterOrderViewController::registerStoryboard();
     LRVShareViewController::registerStoryboard();
