@@ -18,7 +18,6 @@
 #include "platform/ui/PanGestureRecognizer.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Slider.h"
-#include "platform/ui/Storyboard.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TapGestureRecognizer.h"
 
@@ -51,13 +50,6 @@ void setHeight(ui::View& view, double height) {
 
 CameraRollViewController::CameraRollViewController(const CameraPorts& ports)
     : flow_(std::make_shared<CameraRollFlow>(ports)) {}
-
-std::shared_ptr<CameraRollViewController> CameraRollViewController::instantiateFromStoryboard() {
-    auto storyboard = ui::Storyboard::storyboardWithName(kStoryboardName);
-    return storyboard ? std::dynamic_pointer_cast<CameraRollViewController>(
-                            storyboard->instantiateViewControllerWithIdentifier(kIdentifier))
-                      : nullptr;
-}
 
 // MARK: - Set-up
 

@@ -40,9 +40,6 @@ class CameraRollViewController : public BaseViewController,
 
     explicit CameraRollViewController(const CameraPorts& ports);
 
-    // A new picker from the scene "CameraRollStoryboard" / "CameraRollView".
-    static std::shared_ptr<CameraRollViewController> instantiateFromStoryboard();
-
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
     bool prefersStatusBarHidden() const override { return true; }
@@ -136,9 +133,7 @@ class CameraRollViewController : public BaseViewController,
     void loadSceneViews();
     // Frames of the roll and the lists for a roll at `y`.
     void placeRoll(double y, double albumHeight, double pictureHeight);
-    void slidePanels(double dx);
     void selectAspect(unsigned type);
-    void wireZoomSlider(bool attached);
 
     std::shared_ptr<CameraRollFlow> flow_;
     bool adjustingLists_ = false;  // list offsets being set by the roll

@@ -19,6 +19,28 @@ namespace {
 
 using ui::Rect;
 
+// Between the lists (the browsing panels in view) and the crop mode (its panels in view).
+void slidePanels(CameraRollViewController& screen, double dx) {
+    for (const auto& panel : {screen.leftTopView(), screen.rightTopView(), screen.rightZoomView(),
+                              screen.rightBottomView()}) {
+        ui::Point centre = panel->center();
+        centre.x += dx;
+        panel->setCenter(centre);
+    }
+}
+
+// The slider zooms the photo only while attached.
+void wireZoomSlider(CameraRollViewController& screen, bool attached) {
+    auto slider = screen.zoomSlider();
+    if (attached) {
+        slider->addTarget(&screen, &CameraRollViewController::valueChangedZoomSlider,
+                          ui::ControlEventValueChanged);
+    } else {
+        slider->removeTarget(&screen, &CameraRollViewController::valueChangedZoomSlider,
+                             ui::ControlEventValueChanged);
+    }
+}
+
 }  // namespace
 
 // MARK: - Showing the photo
@@ -40,14 +62,6 @@ void CameraRollViewController::showMessageForErrorImage() {
 
 // MARK: - Crop mode
 
-void CameraRollViewController::slidePanels(double dx) {
-    for (const auto& panel : {leftTopView_, rightTopView_, rightZoomView_, rightBottomView_}) {
-        ui::Point centre = panel->center();
-        centre.x += dx;
-        panel->setCenter(centre);
-    }
-}
-
 void CameraRollViewController::tapSelectBtn(const std::shared_ptr<ui::Object>&) {
     if (!flow_->enterCropMode())
         return;
@@ -56,7 +70,7 @@ void CameraRollViewController::tapSelectBtn(const std::shared_ptr<ui::Object>&) 
         0.4,
         [weak] {
             if (auto self = weak.lock())
-                self->slidePanels(-320);
+                slidePanels(*self, -320);
         },
         [weak](bool) {
             auto self = weak.lock();
@@ -66,7 +80,7 @@ void CameraRollViewController::tapSelectBtn(const std::shared_ptr<ui::Object>&) 
             self->squareBlackGlass_->setHidden(false);
             self->mainImageScrollView_->setScrollEnabled(true);
             self->mainImageScrollView_->setDelegate(weak.lock());
-            self->wireZoomSlider(true);
+            wireZoomSlider(*self, true);
             self->flow_->cropModeEntered();
         });
 }
@@ -82,7 +96,7 @@ void CameraRollViewController::leaveCropMode() {
     std::weak_ptr<CameraRollViewController> weak = self<CameraRollViewController>();
     ui::View::animateWithDuration(0.4, [weak] {
         if (auto self = weak.lock())
-            self->slidePanels(320);
+            slidePanels(*self, 320);
     });
     flow_->leaveCropMode();
 }
@@ -116,16 +130,6 @@ void CameraRollViewController::tapAspect43Btn(const std::shared_ptr<ui::Object>&
 
 // MARK: - Zoom and turn
 
-void CameraRollViewController::wireZoomSlider(bool attached) {
-    if (attached) {
-        zoomSlider_->addTarget(this, &CameraRollViewController::valueChangedZoomSlider,
-                               ui::ControlEventValueChanged);
-    } else {
-        zoomSlider_->removeTarget(this, &CameraRollViewController::valueChangedZoomSlider,
-                                  ui::ControlEventValueChanged);
-    }
-}
-
 void CameraRollViewController::valueChangedZoomSlider(const std::shared_ptr<ui::Slider>& sender) {
     if (!sender)
         return;
@@ -142,7 +146,7 @@ std::shared_ptr<ui::View> CameraRollViewController::viewForZoomingInScrollView(
 
 void CameraRollViewController::scrollViewWillBeginZooming(ui::ScrollView& scrollView, ui::View*) {
     if (&scrollView == mainImageScrollView_.get())
-        wireZoomSlider(false);
+        wireZoomSlider(*this, false);
 }
 
 void CameraRollViewController::scrollViewDidZoom(ui::ScrollView& scrollView) {
@@ -151,10 +155,10 @@ void CameraRollViewController::scrollViewDidZoom(ui::ScrollView& scrollView) {
     // Setting the value never feeds back into the zoom: the action is detached meanwhile.
     const bool wired =
         zoomSlider_->numberOfActionsForControlEvents(ui::ControlEventValueChanged) > 0;
-    wireZoomSlider(false);
+    wireZoomSlider(*this, false);
     zoomSlider_->setValue(mainImageScrollView_->zoomScale());
     if (wired || flow_->displayNow() == 1)
-        wireZoomSlider(true);
+        wireZoomSlider(*this, true);
 }
 
 void CameraRollViewController::tapRotateBtn(const std::shared_ptr<ui::Object>&) {

@@ -72,7 +72,7 @@ class CameraRollViewControllerTest : public cameratest::CameraFixture {
     void open() {
         LRVAlbumLibraryManager::sharedManager().isAccessable();
         CameraScenes::registerScenes(CameraPortAdapters::make());
-        roll = Roll::instantiateFromStoryboard();
+        roll = CameraScenes::instantiateCameraRoll();
         ASSERT_TRUE(roll);
         roll->setTransNavi(true);
         navigation =
