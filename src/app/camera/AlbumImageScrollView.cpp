@@ -97,6 +97,5 @@ void AlbumImageScrollView::reCalcOffset(ui::Point offset, unsigned type) {
     }
     const double contentWidth = contentSize().width;
     const double height = bounds().height();
-    setContentOffset(
-        {contentWidth - offset.y - height + kFrameTop, offset.x - kFrameTop});
+    setContentOffset({contentWidth - offset.y - height + kFrameTop, offset.x - kFrameTop});
 }

@@ -212,9 +212,9 @@ void CameraRollFlow::showSelectedPicture() {
     const auto& asset = pictureArray_[std::size_t(selectedImageIndex_)];
     auto library = photoLibrary_->library();
     // A photo that cannot be read shows as nothing: it has no size.
-    selectedFullImage_ = library ? library->fullScreenImage(asset, imageSide_)
-                                       .value_or(graphics::Image())
-                                 : graphics::Image();
+    selectedFullImage_ =
+        library ? library->fullScreenImage(asset, imageSide_).value_or(graphics::Image())
+                : graphics::Image();
     if (auto screen = this->screen())
         screen->showPicture(selectedFullImage_);
     rotateValue_ = 0;
@@ -283,8 +283,8 @@ std::optional<graphics::Image> CameraRollFlow::complete(const graphics::Image& t
                                                         graphics::Size contentSize,
                                                         graphics::Point contentOffset,
                                                         const graphics::EdgeInsets& insets) {
-    const auto rect = cropRect(selectedFullImage_.size(), rotateValue_, zoom, contentSize,
-                               contentOffset, insets);
+    const auto rect =
+        cropRect(selectedFullImage_.size(), rotateValue_, zoom, contentSize, contentOffset, insets);
     const auto cut =
         rect.width() > 0 && rect.height() > 0
             ? turned.cropped(int(rect.x()), int(rect.y()), int(rect.width()), int(rect.height()))

@@ -55,42 +55,41 @@ void NotificationStamps::userTap(const Notification& item, long segment) {
         switch (a) {
             case 0:
                 stamp(UsageEvent::NewsFollowedYouTapped,
-                          {{"news_o4_tap_type", 1}, {"news_o4_user_id", u}});
+                      {{"news_o4_tap_type", 1}, {"news_o4_user_id", u}});
                 break;
             case 2:
             case 13:
                 stamp(UsageEvent::NewsCommentOnPostTapped, {{"news_o8_tap_type", 1},
-                                                                {"news_o8_comment_user", u},
-                                                                {"news_o8_photo_id", p}});
+                                                            {"news_o8_comment_user", u},
+                                                            {"news_o8_photo_id", p}});
                 break;
             case 3:
             case 14:
                 stamp(UsageEvent::NewsCommentLikedTapped, {{"news_o9_tap_type", 1},
-                                                               {"news_o9_comment_like_user", u},
-                                                               {"news_o9_photo_id", p},
-                                                               {"news_o9_comment_id", c}});
+                                                           {"news_o9_comment_like_user", u},
+                                                           {"news_o9_photo_id", p},
+                                                           {"news_o9_comment_id", c}});
                 break;
             case 4:
                 stamp(UsageEvent::NewsFacebookFriendJoinedTapped,
-                          {{"news_o5_tap_type", 1}, {"news_o5_fb_user_id", u}});
+                      {{"news_o5_tap_type", 1}, {"news_o5_fb_user_id", u}});
                 break;
             case 5:
                 stamp(UsageEvent::NewsTwitterFriendJoinedTapped,
-                          {{"news_o6_tap_type", 1}, {"news_o6_tw_user_id", u}});
+                      {{"news_o6_tap_type", 1}, {"news_o6_tw_user_id", u}});
                 break;
             case 7:
                 stamp(UsageEvent::NewsContactJoinedTapped,
-                          {{"news_o7_tap_type", 1}, {"news_o7_tel_user_id", u}});
+                      {{"news_o7_tap_type", 1}, {"news_o7_tel_user_id", u}});
                 break;
             case 8:
-                stamp(UsageEvent::NewsPostMadePopularTapped,
-                          {{"tap_type", 1}, {"photo_id", p}});
+                stamp(UsageEvent::NewsPostMadePopularTapped, {{"tap_type", 1}, {"photo_id", p}});
                 break;
             case 10:
                 stamp(UsageEvent::NewsMentionTapped, {{"tap_type", 1},
-                                                          {"news_reply_user_id", u},
-                                                          {"news_reply_photo_id", p},
-                                                          {"news_reply_com_id", c}});
+                                                      {"news_reply_user_id", u},
+                                                      {"news_reply_photo_id", p},
+                                                      {"news_reply_com_id", c}});
                 break;
             default:
                 break;
@@ -99,30 +98,29 @@ void NotificationStamps::userTap(const Notification& item, long segment) {
     }
     const Json p12 = first ? p : Json("");
     if (a == 0) {
-        stamp(
-            UsageEvent::FollowingNewsFollowTapped,
-            {{"news_f1_follow_user_id", u}, {"news_f1_user_id", t}, {"news_f1_tap_point", 1}});
+        stamp(UsageEvent::FollowingNewsFollowTapped,
+              {{"news_f1_follow_user_id", u}, {"news_f1_user_id", t}, {"news_f1_tap_point", 1}});
     } else if (a == 12 && o < 1 && n < 2) {
         stamp(UsageEvent::FollowingNewsLikeTapped, {{"news_f2_follow_like_user", u},
-                                                        {"news_f2_like_user", t},
-                                                        {"news_f2_photo_id", p12},
-                                                        {"news_f2_tap_point", 1}});
+                                                    {"news_f2_like_user", t},
+                                                    {"news_f2_photo_id", p12},
+                                                    {"news_f2_tap_point", 1}});
     } else if (a == 12 && o < 1) {
         stamp(UsageEvent::FollowingNewsLikesMoreTapped, {{"news_f2_more_follow_like_user", u},
-                                                             {"news_f2_photo_count", n},
-                                                             {"news_f2_more_tap_point", 1}});
+                                                         {"news_f2_photo_count", n},
+                                                         {"news_f2_more_tap_point", 1}});
     } else if (a == 12 && n < 2) {
         stamp(UsageEvent::FollowingNewsLikeUsersTapped,
-                  {{"news_f2_person_follow_like_user", u},
-                   {"news_f2_like_count", NewsTextBuilder::usersCount(o)},
-                   {"news_f2_person_like_user", t},
-                   {"news_f2_person_photo_id", p12},
-                   {"news_f2_person_tap_point", 1}});
+              {{"news_f2_person_follow_like_user", u},
+               {"news_f2_like_count", NewsTextBuilder::usersCount(o)},
+               {"news_f2_person_like_user", t},
+               {"news_f2_person_photo_id", p12},
+               {"news_f2_person_tap_point", 1}});
     } else if (a == 2 || a == 13) {
         stamp(UsageEvent::FollowingNewsCommentTapped, {{"news_f3_tap_type", 4},
-                                                           {"news_f3_follow_comment_user", u},
-                                                           {"news_f3_comment_user", t},
-                                                           {"news_f3_photo_id", p}});
+                                                       {"news_f3_follow_comment_user", u},
+                                                       {"news_f3_comment_user", t},
+                                                       {"news_f3_photo_id", p}});
     }
 }
 
@@ -131,63 +129,60 @@ void NotificationStamps::postTap(const Notification& item, long segment) {
     const auto& [a, u, t, p, c, o, n, first] = values;
     if (segment == NotificationFlow::kOwnNews) {
         if ((a == 2 || a == 13) && o == 0)
-            stamp(
-                UsageEvent::NewsCommentOnPostTapped,
-                {{"news_o8_tap_type", 3}, {"news_o8_comment_user", u}, {"news_o8_photo_id", p}});
+            stamp(UsageEvent::NewsCommentOnPostTapped,
+                  {{"news_o8_tap_type", 3}, {"news_o8_comment_user", u}, {"news_o8_photo_id", p}});
         else if (a == 2 || a == 13)
             stamp(UsageEvent::NewsCommentOnPostUsersTapped, {{"news_o8_person_tap_type", 3},
-                                                                 {"news_o8_person_comment_user", u},
-                                                                 {"news_o8_person_photo_id", p}});
+                                                             {"news_o8_person_comment_user", u},
+                                                             {"news_o8_person_photo_id", p}});
         else if ((a == 3 || a == 14) && o == 0)
             stamp(UsageEvent::NewsCommentLikedTapped, {{"news_o9_tap_type", 3},
-                                                           {"news_o9_comment_like_user", u},
-                                                           {"news_o9_photo_id", p},
-                                                           {"news_o9_comment_id", c}});
+                                                       {"news_o9_comment_like_user", u},
+                                                       {"news_o9_photo_id", p},
+                                                       {"news_o9_comment_id", c}});
         else if (a == 3 || a == 14)
-            stamp(UsageEvent::NewsCommentLikedUsersTapped,
-                      {{"news_o9_person_tap_type", 3},
-                       {"news_o9_person_comment_like_user", u},
-                       {"news_o9_person_photo_id", p},
-                       {"news_o9_person_comment_count", o},
-                       {"news_o9_person_comment_id", c}});
+            stamp(UsageEvent::NewsCommentLikedUsersTapped, {{"news_o9_person_tap_type", 3},
+                                                            {"news_o9_person_comment_like_user", u},
+                                                            {"news_o9_person_photo_id", p},
+                                                            {"news_o9_person_comment_count", o},
+                                                            {"news_o9_person_comment_id", c}});
         else if (a == 8)
             stamp(UsageEvent::NewsPostMadePopularTapped, {{"tap_type", 2}, {"photo_id", p}});
         else if (a == 10)
             stamp(UsageEvent::NewsMentionTapped, {{"tap_type", 3},
-                                                      {"news_reply_user_id", u},
-                                                      {"news_reply_photo_id", p},
-                                                      {"news_reply_com_id", c}});
+                                                  {"news_reply_user_id", u},
+                                                  {"news_reply_photo_id", p},
+                                                  {"news_reply_com_id", c}});
         return;
     }
     const Json u12 = numberNilCheck(identifierOf(item.user()));
     if (a == 12 && o < 1 && n < 2)
         stamp(UsageEvent::FollowingNewsLikeTapped, {{"news_f2_follow_like_user", u12},
-                                                        {"news_f2_like_user", t},
-                                                        {"news_f2_photo_id", p},
-                                                        {"news_f2_tap_point", 4}});
+                                                    {"news_f2_like_user", t},
+                                                    {"news_f2_photo_id", p},
+                                                    {"news_f2_tap_point", 4}});
     else if (a == 12 && o < 1)
         stamp(UsageEvent::FollowingNewsLikesMoreTapped, {{"news_f2_more_follow_like_user", u12},
-                                                             {"news_f2_photo_count", n},
-                                                             {"news_f2_more_photo_id", p},
-                                                             {"news_f2_more_tap_point", 3}});
+                                                         {"news_f2_photo_count", n},
+                                                         {"news_f2_more_photo_id", p},
+                                                         {"news_f2_more_tap_point", 3}});
     else if (a == 12 && n < 2)
         stamp(UsageEvent::FollowingNewsLikeUsersTapped,
-                  {{"news_f2_person_follow_like_user", u12},
-                   {"news_f2_like_count", NewsTextBuilder::usersCount(o)},
-                   {"news_f2_person_like_user", t},
-                   {"news_f2_person_photo_id", p},
-                   {"news_f2_person_tap_point", 4}});
+              {{"news_f2_person_follow_like_user", u12},
+               {"news_f2_like_count", NewsTextBuilder::usersCount(o)},
+               {"news_f2_person_like_user", t},
+               {"news_f2_person_photo_id", p},
+               {"news_f2_person_tap_point", 4}});
     else if ((a == 2 || a == 13) && o != 0)
-        stamp(UsageEvent::FollowingNewsCommentUsersTapped,
-                  {{"news_f3_person_tap_type", 4},
-                   {"news_f3_person_comment_user", u},
-                   {"news_f3_person_photo_id", p},
-                   {"news_f3_person_comment_count", o}});
+        stamp(UsageEvent::FollowingNewsCommentUsersTapped, {{"news_f3_person_tap_type", 4},
+                                                            {"news_f3_person_comment_user", u},
+                                                            {"news_f3_person_photo_id", p},
+                                                            {"news_f3_person_comment_count", o}});
     else if (a == 2 || a == 13)
         stamp(UsageEvent::FollowingNewsCommentTapped, {{"news_f3_tap_type", 3},
-                                                           {"news_f3_follow_comment_user", u},
-                                                           {"news_f3_comment_user", t},
-                                                           {"news_f3_photo_id", p}});
+                                                       {"news_f3_follow_comment_user", u},
+                                                       {"news_f3_comment_user", t},
+                                                       {"news_f3_photo_id", p}});
 }
 
 void NotificationStamps::linkTap(const Notification& item, const std::vector<std::string>& k,
@@ -206,53 +201,52 @@ void NotificationStamps::linkTap(const Notification& item, const std::vector<std
             const bool oneUser = at(7) == "1";
             if (k4 == "0")
                 stamp(UsageEvent::NewsFollowedYouTapped,
-                          {{"news_o4_tap_type", 2}, {"news_o4_user_id", at(2)}});
+                      {{"news_o4_tap_type", 2}, {"news_o4_user_id", at(2)}});
             else if (k4 == "4")
                 stamp(UsageEvent::NewsFacebookFriendJoinedTapped,
-                          {{"news_o5_tap_type", 2}, {"news_o5_fb_user_id", at(2)}});
+                      {{"news_o5_tap_type", 2}, {"news_o5_fb_user_id", at(2)}});
             else if (k4 == "5")
                 stamp(UsageEvent::NewsTwitterFriendJoinedTapped,
-                          {{"news_o6_tap_type", 2}, {"news_o6_tw_user_id", at(2)}});
+                      {{"news_o6_tap_type", 2}, {"news_o6_tw_user_id", at(2)}});
             else if (k4 == "7")
                 stamp(UsageEvent::NewsContactJoinedTapped,
-                          {{"news_o7_tap_type", 2}, {"news_o7_tel_user_id", at(2)}});
+                      {{"news_o7_tap_type", 2}, {"news_o7_tel_user_id", at(2)}});
             else if ((k4 == "2" || k4 == "13") && oneUser)
                 stamp(UsageEvent::NewsCommentOnPostTapped, {{"news_o8_tap_type", 2},
-                                                                {"news_o8_comment_user", at(2)},
-                                                                {"news_o8_photo_id", at(8)}});
+                                                            {"news_o8_comment_user", at(2)},
+                                                            {"news_o8_photo_id", at(8)}});
             else if (k4 == "2" || k4 == "13")
                 stamp(UsageEvent::NewsCommentOnPostUsersTapped,
-                          {{"news_o8_person_tap_type", 1},
-                           {"news_o8_person_comment_user", at(2)},
-                           {"news_o8_person_photo_id", at(8)}});
+                      {{"news_o8_person_tap_type", 1},
+                       {"news_o8_person_comment_user", at(2)},
+                       {"news_o8_person_photo_id", at(8)}});
             else if ((k4 == "3" || k4 == "14") && oneUser)
                 stamp(UsageEvent::NewsCommentLikedTapped, {{"news_o9_tap_type", 2},
-                                                               {"news_o9_comment_like_user", u},
-                                                               {"news_o9_photo_id", p},
-                                                               {"news_o9_comment_id", c}});
+                                                           {"news_o9_comment_like_user", u},
+                                                           {"news_o9_photo_id", p},
+                                                           {"news_o9_comment_id", c}});
             else if (k4 == "3" || k4 == "14")
                 stamp(UsageEvent::NewsCommentLikedUsersTapped,
-                          {{"news_o9_person_tap_type", 1},
-                           {"news_o9_person_comment_like_user", u},
-                           {"news_o9_person_photo_id", p},
-                           {"news_o9_person_comment_count", o},
-                           {"news_o9_person_comment_id", c}});
-            else if (k4 == "10")
-                stamp(UsageEvent::NewsMentionTapped, {{"tap_type", 2},
-                                                          {"news_reply_user_id", u},
-                                                          {"news_reply_photo_id", p},
-                                                          {"news_reply_com_id", c}});
-        } else if (kind == "postComment" && a == 13) {
-            stamp(UsageEvent::NewsCommentOnPostUsersTapped, {{"news_o8_person_tap_type", 2},
-                                                                 {"news_o8_person_comment_user", u},
-                                                                 {"news_o8_person_photo_id", p}});
-        } else if (kind == "postCommentLike" && a == 14) {
-            stamp(UsageEvent::NewsCommentLikedUsersTapped,
-                      {{"news_o9_person_tap_type", 2},
+                      {{"news_o9_person_tap_type", 1},
                        {"news_o9_person_comment_like_user", u},
                        {"news_o9_person_photo_id", p},
                        {"news_o9_person_comment_count", o},
                        {"news_o9_person_comment_id", c}});
+            else if (k4 == "10")
+                stamp(UsageEvent::NewsMentionTapped, {{"tap_type", 2},
+                                                      {"news_reply_user_id", u},
+                                                      {"news_reply_photo_id", p},
+                                                      {"news_reply_com_id", c}});
+        } else if (kind == "postComment" && a == 13) {
+            stamp(UsageEvent::NewsCommentOnPostUsersTapped, {{"news_o8_person_tap_type", 2},
+                                                             {"news_o8_person_comment_user", u},
+                                                             {"news_o8_person_photo_id", p}});
+        } else if (kind == "postCommentLike" && a == 14) {
+            stamp(UsageEvent::NewsCommentLikedUsersTapped, {{"news_o9_person_tap_type", 2},
+                                                            {"news_o9_person_comment_like_user", u},
+                                                            {"news_o9_person_photo_id", p},
+                                                            {"news_o9_person_comment_count", o},
+                                                            {"news_o9_person_comment_id", c}});
         }
         return;
     }
@@ -270,51 +264,49 @@ void NotificationStamps::linkTap(const Notification& item, const std::vector<std
             pPrime = integerOr0(at(8));
         if (k4 == "0")
             stamp(UsageEvent::FollowingNewsFollowTapped, {{"news_f1_follow_user_id", at(2)},
-                                                              {"news_f1_user_id", at(3)},
-                                                              {"news_f1_tap_point", m}});
+                                                          {"news_f1_user_id", at(3)},
+                                                          {"news_f1_tap_point", m}});
         else if (k4 == "12" && k7 <= 1 && k6 <= 1)
             stamp(UsageEvent::FollowingNewsLikeTapped, {{"news_f2_follow_like_user", at(2)},
-                                                            {"news_f2_like_user", at(3)},
-                                                            {"news_f2_photo_id", at(8)},
-                                                            {"news_f2_tap_point", m}});
+                                                        {"news_f2_like_user", at(3)},
+                                                        {"news_f2_photo_id", at(8)},
+                                                        {"news_f2_tap_point", m}});
         else if (k4 == "12" && k7 <= 1)
             stamp(UsageEvent::FollowingNewsLikesMoreTapped,
-                      {{"news_f2_more_follow_like_user", at(2)},
-                       {"news_f2_photo_count", at(6)},
-                       {"news_f2_more_tap_point", m}});
+                  {{"news_f2_more_follow_like_user", at(2)},
+                   {"news_f2_photo_count", at(6)},
+                   {"news_f2_more_tap_point", m}});
         else if (k4 == "12" && k6 <= 1)
             stamp(UsageEvent::FollowingNewsLikeUsersTapped,
-                      {{"news_f2_person_follow_like_user", at(2)},
-                       {"news_f2_like_count", k7},
-                       {"news_f2_person_like_user", at(3)},
-                       {"news_f2_person_photo_id", at(8)},
-                       {"news_f2_person_tap_point", actor ? 1 : 3}});
+                  {{"news_f2_person_follow_like_user", at(2)},
+                   {"news_f2_like_count", k7},
+                   {"news_f2_person_like_user", at(3)},
+                   {"news_f2_person_photo_id", at(8)},
+                   {"news_f2_person_tap_point", actor ? 1 : 3}});
         else if ((k4 == "2" || k4 == "13") && at(7) == "1")
-            stamp(UsageEvent::FollowingNewsCommentTapped,
-                      {{"news_f3_tap_type", actor ? 1 : 2},
-                       {"news_f3_follow_comment_user", uPrime},
-                       {"news_f3_comment_user", at(3)},
-                       {"news_f3_photo_id", pPrime}});
+            stamp(UsageEvent::FollowingNewsCommentTapped, {{"news_f3_tap_type", actor ? 1 : 2},
+                                                           {"news_f3_follow_comment_user", uPrime},
+                                                           {"news_f3_comment_user", at(3)},
+                                                           {"news_f3_photo_id", pPrime}});
         else if (k4 == "2" || k4 == "13")
             stamp(UsageEvent::FollowingNewsCommentUsersTapped,
-                      {{"news_f3_person_tap_type", actor ? 1 : 3},
-                       {"news_f3_person_comment_user", uPrime},
-                       {"news_f3_person_photo_id", pPrime},
-                       {"news_f3_person_comment_count", o}});
+                  {{"news_f3_person_tap_type", actor ? 1 : 3},
+                   {"news_f3_person_comment_user", uPrime},
+                   {"news_f3_person_photo_id", pPrime},
+                   {"news_f3_person_comment_count", o}});
     } else if (kind == "postLike" && k.size() > 5) {
         if (at(4) == "12" && k7 >= 2 && k6 <= 1)
             stamp(UsageEvent::FollowingNewsLikeUsersTapped,
-                      {{"news_f2_person_follow_like_user", at(2)},
-                       {"news_f2_like_count", k7},
-                       {"news_f2_person_like_user", at(3)},
-                       {"news_f2_person_photo_id", at(8)},
-                       {"news_f2_person_tap_point", 2}});
+                  {{"news_f2_person_follow_like_user", at(2)},
+                   {"news_f2_like_count", k7},
+                   {"news_f2_person_like_user", at(3)},
+                   {"news_f2_person_photo_id", at(8)},
+                   {"news_f2_person_tap_point", 2}});
     } else if (kind == "postComment") {
-        stamp(UsageEvent::FollowingNewsCommentUsersTapped,
-                  {{"news_f3_person_tap_type", 2},
-                   {"news_f3_person_comment_user", u},
-                   {"news_f3_person_photo_id", p},
-                   {"news_f3_person_comment_count", o}});
+        stamp(UsageEvent::FollowingNewsCommentUsersTapped, {{"news_f3_person_tap_type", 2},
+                                                            {"news_f3_person_comment_user", u},
+                                                            {"news_f3_person_photo_id", p},
+                                                            {"news_f3_person_comment_count", o}});
     }
 }
 
@@ -326,26 +318,26 @@ void NotificationStamps::followTap(const Notification& item) {
     switch (item.action().value_or(-1)) {
         case 0:
             stamp(UsageEvent::NewsFollowedYouTapped,
-                      {{"news_o4_tap_type", 3}, {"news_o4_user_id", identifier}});
+                  {{"news_o4_tap_type", 3}, {"news_o4_user_id", identifier}});
             stamp(UsageEvent::NewsFollowBackTapped, {{"user_id", u}});
             break;
         case 4:
             stamp(UsageEvent::NewsFacebookFriendJoinedTapped,
-                      {{"news_o5_tap_type", 3}, {"news_o5_fb_user_id", identifier}});
+                  {{"news_o5_tap_type", 3}, {"news_o5_fb_user_id", identifier}});
             stamp(UsageEvent::NewsFacebookFriendFollowTapped,
-                      {{"user_id", identifier}, {"facebook_id", text(user.fbId())}});
+                  {{"user_id", identifier}, {"facebook_id", text(user.fbId())}});
             break;
         case 5:
             stamp(UsageEvent::NewsTwitterFriendJoinedTapped,
-                      {{"news_o6_tap_type", 3}, {"news_o6_tw_user_id", identifier}});
+                  {{"news_o6_tap_type", 3}, {"news_o6_tw_user_id", identifier}});
             stamp(UsageEvent::NewsTwitterFriendFollowTapped,
-                      {{"user_id", identifier}, {"twitter_id", text(user.twId())}});
+                  {{"user_id", identifier}, {"twitter_id", text(user.twId())}});
             break;
         case 7:
             stamp(UsageEvent::NewsContactJoinedTapped,
-                      {{"news_o7_tap_type", 3}, {"news_o7_tel_user_id", identifier}});
+                  {{"news_o7_tap_type", 3}, {"news_o7_tel_user_id", identifier}});
             stamp(UsageEvent::NewsContactFollowTapped,
-                      {{"user_id", identifier}, {"tel_number", text(user.phone())}});
+                  {{"user_id", identifier}, {"tel_number", text(user.phone())}});
             break;
         default:
             break;

@@ -210,7 +210,7 @@ double NotificationViewController::heightForNotification(const Notification& ite
             break;
     }
     auto text = ownNews ? NotificationDataManager::newsAttributeText(item)
-                                    : FollowerNotificationManager::newsAttributeText(item);
+                        : FollowerNotificationManager::newsAttributeText(item);
     double h = 36;
     if (text)
         h += graphics::TextLayout::measure(*text, {width, 1e9}).size.height;

@@ -88,8 +88,7 @@ class MemberAdapter final : public Flow::Member {
         return questionnaire;
     }
     void questionnaireShown() override {
-        LRVApplicationMetadata::sharedInstance().userDefaults().setBool(false,
-                                                                        "questantIsVisible");
+        LRVApplicationMetadata::sharedInstance().userDefaults().setBool(false, "questantIsVisible");
     }
     void addObserver(const std::shared_ptr<LRVUserAccountObserver>& observer) override {
         LRVAccountManager::currentAccount().addObserver(observer);

@@ -139,15 +139,17 @@ TEST(CameraRollCrop, TheCutIsTheZoomedSquareInThePhotosPixelsClippedToIt) {
     const ui::EdgeInsets insets{53, 0, 53, 0};
     const double coverWidth = 320.0 * 1000 / 750;
     auto rect = CameraRollFlow::cropRect({1000, 750}, 0, 2, {coverWidth * 2, 640},
-                               {coverWidth - 160, 320 - 213 - 53 + 53}, insets);
+                                         {coverWidth - 160, 320 - 213 - 53 + 53}, insets);
     EXPECT_DOUBLE_EQ(rect.width(), 375);
     EXPECT_DOUBLE_EQ(rect.height(), 375);
     EXPECT_NEAR(rect.x() + rect.width() / 2, 500, 1);
     // Turned a quarter, width and height swap.
-    rect = CameraRollFlow::cropRect({1000, 750}, 90, 1, {320, 320 * 1000 / 750.0}, {0, -53}, insets);
+    rect =
+        CameraRollFlow::cropRect({1000, 750}, 90, 1, {320, 320 * 1000 / 750.0}, {0, -53}, insets);
     EXPECT_EQ(rect, graphics::Rect(0, 0, 750, 750));
     // Out of the picture: nothing; no content: nothing.
-    EXPECT_TRUE(CameraRollFlow::cropRect({1000, 750}, 0, 1, {427, 320}, {5000, 5000}, insets).width() == 0);
+    EXPECT_TRUE(
+        CameraRollFlow::cropRect({1000, 750}, 0, 1, {427, 320}, {5000, 5000}, insets).width() == 0);
     EXPECT_TRUE(CameraRollFlow::cropRect({1000, 750}, 0, 1, {0, 0}, {0, 0}, insets).width() == 0);
     // Partly out: clipped to the picture.
     rect = CameraRollFlow::cropRect({1000, 750}, 0, 1, {1000, 750}, {900, 0}, {});

@@ -146,8 +146,9 @@ class NotificationViewControllerTest : public uikittest::WindowFixture {
         tabs->setViewControllers({navigation}, false);
         window->setRootViewController(tabs);
         advance(0.5);
-        ASSERT_TRUE(
-            runUntil([&] { return !screen->flow().isLoading() && screen->flow().notifications().size() == 6; }));
+        ASSERT_TRUE(runUntil([&] {
+            return !screen->flow().isLoading() && screen->flow().notifications().size() == 6;
+        }));
         ui::View::layoutPendingViews();
     }
     std::shared_ptr<NotificationViewCell> cellAt(long row) {
@@ -236,8 +237,9 @@ TEST_F(NotificationViewControllerTest, SegmentSwitchLoadsTheFollowingList) {
     EXPECT_EQ(ui::Application::sharedApplication().applicationIconBadgeNumber(), 0);
     ASSERT_TRUE(tapOn(foundation::localizedString("SNS_NOTIFICATION_MENU_TITLE_2")));
     EXPECT_EQ(screen->flow().selectedIndex(), 0);
-    ASSERT_TRUE(runUntil(
-        [&] { return !screen->flow().isLoading() && screen->flow().followNotifications().size() == 1; }));
+    ASSERT_TRUE(runUntil([&] {
+        return !screen->flow().isLoading() && screen->flow().followNotifications().size() == 1;
+    }));
     EXPECT_EQ(requestsTo(listPath(1)), 1u);
     EXPECT_TRUE(screen->menuButton(0)->isHidden());
     ui::View::layoutPendingViews();
@@ -599,8 +601,8 @@ TEST_F(NotificationViewControllerTest, PullToRefreshAndThumbnailThroughTouches) 
     show();
     const auto loads = requestsTo(listPath(0));
     window->drag({160, 200}, {160, 400}, 8);
-    ASSERT_TRUE(
-        runUntil([&] { return requestsTo(listPath(0)) == loads + 1 && !screen->flow().isLoading(); }));
+    ASSERT_TRUE(runUntil(
+        [&] { return requestsTo(listPath(0)) == loads + 1 && !screen->flow().isLoading(); }));
     ui::View::layoutPendingViews();
     auto likes = cellAt(1);
     ASSERT_TRUE(likes);
