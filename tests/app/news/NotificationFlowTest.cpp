@@ -11,18 +11,18 @@
 #include "platform/foundation/Json.h"
 #include "support/TestFixture.h"
 
-namespace notificationflowtest {
+namespace {
 
 using Events = std::vector<std::string>;
-using Flow = NotificationFlow;
-using Kind = Flow::Destination::Kind;
+using NewsFlow = NotificationFlow;
+using Kind = NewsFlow::Destination::Kind;
 
 // Everything the fakes see and do, in order; stamps apart, as their event codes.
 struct World {
     Events events;
     Events stamps;
-    std::shared_ptr<Flow::Notifications> own = std::make_shared<Flow::Notifications>();
-    std::shared_ptr<Flow::Notifications> following = std::make_shared<Flow::Notifications>();
+    std::shared_ptr<NewsFlow::Notifications> own = std::make_shared<NewsFlow::Notifications>();
+    std::shared_ptr<NewsFlow::Notifications> following = std::make_shared<NewsFlow::Notifications>();
     // How the fakes answer.
     bool loadsFail = false;
     bool loadsWait = false;
@@ -32,20 +32,20 @@ struct World {
     bool wallpapersFail = false;
     bool rom = false;
     bool wallpaperTabThere = true;
-    Flow::Questionnaire questionnaire;
+    NewsFlow::Questionnaire questionnaire;
 
     void record(std::string event) { events.push_back(std::move(event)); }
 };
 
 std::string segmentName(long segment) {
-    return segment == Flow::kOwnNews ? "own" : "following";
+    return segment == NewsFlow::kOwnNews ? "own" : "following";
 }
 
-struct FakeNews final : Flow::News {
+struct FakeNews final : NewsFlow::News {
     World& world;
     explicit FakeNews(World& w) : world(w) {}
-    std::shared_ptr<Flow::Notifications> managedNews(long segment) override {
-        return segment == Flow::kOwnNews ? world.own : world.following;
+    std::shared_ptr<NewsFlow::Notifications> managedNews(long segment) override {
+        return segment == NewsFlow::kOwnNews ? world.own : world.following;
     }
     void load(long segment, std::function<void()> done,
               std::function<void(const foundation::Error&)> failed) override {
@@ -68,7 +68,7 @@ struct FakeNews final : Flow::News {
     void removeObserver(const CommonDataManagerObserver*) override {}
 };
 
-struct FakeFollows final : Flow::Follows {
+struct FakeFollows final : NewsFlow::Follows {
     World& world;
     explicit FakeFollows(World& w) : world(w) {}
     void sendFollow(bool follow, const NotificationUser& user, std::function<void(bool)> done,
@@ -82,7 +82,7 @@ struct FakeFollows final : Flow::Follows {
     }
 };
 
-struct FakeWallpapers final : Flow::Wallpapers {
+struct FakeWallpapers final : NewsFlow::Wallpapers {
     World& world;
     explicit FakeWallpapers(World& w) : world(w) {}
     void fetch(std::function<void()> done,
@@ -95,11 +95,11 @@ struct FakeWallpapers final : Flow::Wallpapers {
     }
 };
 
-struct FakeMember final : Flow::Member {
+struct FakeMember final : NewsFlow::Member {
     World& world;
     explicit FakeMember(World& w) : world(w) {}
     bool isROMUser() override { return world.rom; }
-    Flow::Questionnaire questionnaire() override { return world.questionnaire; }
+    NewsFlow::Questionnaire questionnaire() override { return world.questionnaire; }
     void questionnaireShown() override {
         world.questionnaire.visible = false;
         world.record("questionnaire shown");
@@ -110,7 +110,7 @@ struct FakeMember final : Flow::Member {
     void removeObserver(const LRVUserAccountObserver*) override {}
 };
 
-struct FakeOverlay final : Flow::Overlay {
+struct FakeOverlay final : NewsFlow::Overlay {
     World& world;
     explicit FakeOverlay(World& w) : world(w) {}
     void showProgress() override { world.record("progress"); }
@@ -124,13 +124,13 @@ struct FakeOverlay final : Flow::Overlay {
     }
 };
 
-struct FakeBadges final : Flow::Badges {
+struct FakeBadges final : NewsFlow::Badges {
     World& world;
     explicit FakeBadges(World& w) : world(w) {}
     void clearApplicationBadge() override { world.record("icon badge 0"); }
 };
 
-struct FakeLog final : Flow::Log {
+struct FakeLog final : NewsFlow::Log {
     World& world;
     explicit FakeLog(World& w) : world(w) {}
     void stamp(UsageEvent event, const Json& attributes) override {
@@ -159,10 +159,10 @@ std::string kindName(Kind kind) {
     return "?";
 }
 
-struct FakeScreen final : Flow::Screen {
+struct FakeScreen final : NewsFlow::Screen {
     World& world;
     explicit FakeScreen(World& w) : world(w) {}
-    bool open(const Flow::Destination& destination) override {
+    bool open(const NewsFlow::Destination& destination) override {
         std::string event = "open " + kindName(destination.kind);
         if (destination.kind == Kind::PopularTab)
             event += destination.fromNews ? " from news" : " from push";
@@ -172,7 +172,7 @@ struct FakeScreen final : Flow::Screen {
         return destination.kind != Kind::Wallpapers || world.wallpaperTabThere;
     }
     void showSegment(long segment) override { world.record("segment " + segmentName(segment)); }
-    void updateList(const Flow::ListUpdate& update) override {
+    void updateList(const NewsFlow::ListUpdate& update) override {
         std::string event = "list";
         if (update.reloadRows)
             event += " rows";
@@ -190,7 +190,7 @@ struct FakeScreen final : Flow::Screen {
     void popToRoot() override { world.record("pop to root"); }
 };
 
-struct FakeFollowButton final : Flow::FollowButton {
+struct FakeFollowButton final : NewsFlow::FollowButton {
     World& world;
     explicit FakeFollowButton(World& w) : world(w) {}
     void show(bool followed) override {
@@ -213,7 +213,7 @@ Json posts(int count) {
 // The rows both lists hold: a follow (0) and another follow of the same member, a like of
 // five posts (12), a comment by three members (13), a post made popular (8), a granted
 // incentive without posts (6).
-Flow::Notifications rows() {
+NewsFlow::Notifications rows() {
     const Json items[] = {
         {{"action", 0}, {"user", member(7, 0)}, {"targetUser", member(42, 0)}},
         {{"action", 12},
@@ -231,7 +231,7 @@ Flow::Notifications rows() {
         {{"action", 6}, {"incentive", {{"identifier", 8}, {"incentiveType", 0}}}},
         {{"action", 4}, {"user", member(7, 0)}},
     };
-    Flow::Notifications list;
+    NewsFlow::Notifications list;
     for (const auto& item : items)
         list.push_back(Notification::initWithDictionary(item));
     return list;
@@ -245,7 +245,7 @@ class NotificationFlowTest : public testsupport::Fixture {
   protected:
     World world;
     std::shared_ptr<FakeScreen> screen = std::make_shared<FakeScreen>(world);
-    std::shared_ptr<Flow> flow;
+    std::shared_ptr<NewsFlow> flow;
 
     void SetUp() override {
         Fixture::SetUp();
@@ -259,7 +259,7 @@ class NotificationFlowTest : public testsupport::Fixture {
         ports.overlay = std::make_shared<FakeOverlay>(world);
         ports.badges = std::make_shared<FakeBadges>(world);
         ports.log = std::make_shared<FakeLog>(world);
-        flow = std::make_shared<Flow>(ports);
+        flow = std::make_shared<NewsFlow>(ports);
         flow->start(screen);
         flow->reloadDataManagers();
         world.events.clear();
@@ -282,10 +282,10 @@ TEST_F(NotificationFlowTest, StartObservesTheAccountAndTheManagers) {
     NewsPorts ports;
     ports.news = std::make_shared<FakeNews>(fresh);
     ports.member = std::make_shared<FakeMember>(fresh);
-    auto other = std::make_shared<Flow>(ports);
+    auto other = std::make_shared<NewsFlow>(ports);
     other->start(std::make_shared<FakeScreen>(fresh));
     EXPECT_EQ(fresh.events, (Events{"observe account", "observe news"}));
-    EXPECT_EQ(other->selectedIndex(), Flow::kOwnNews);
+    EXPECT_EQ(other->selectedIndex(), NewsFlow::kOwnNews);
     EXPECT_TRUE(other->notifications().empty());
     EXPECT_EQ(other->itemAt(0), nullptr);
 }
@@ -305,7 +305,7 @@ struct TapCase {
 
 const TapCase kTaps[] = {
     {"icon of a follow row, own news",
-     Flow::kOwnNews,
+     NewsFlow::kOwnNews,
      TapCase::User,
      0,
      0,
@@ -313,7 +313,7 @@ const TapCase kTaps[] = {
      {"open profile 7"},
      {code(UsageEvent::NewsFollowedYouTapped)}},
     {"icon of a follow row, following news",
-     Flow::kFollowingNews,
+     NewsFlow::kFollowingNews,
      TapCase::User,
      0,
      0,
@@ -321,17 +321,17 @@ const TapCase kTaps[] = {
      {"open profile 7"},
      {code(UsageEvent::FollowingNewsFollowTapped)}},
     {"icon of a row without a member opens member 0",
-     Flow::kOwnNews,
+     NewsFlow::kOwnNews,
      TapCase::User,
      3,
      0,
      "",
      {"open profile 0"},
      {code(UsageEvent::NewsPostMadePopularTapped)}},
-    {"icon beyond the list does nothing", Flow::kOwnNews, TapCase::User, 6, 0, "", {}, {}},
-    {"icon at a negative row does nothing", Flow::kOwnNews, TapCase::User, -1, 0, "", {}, {}},
+    {"icon beyond the list does nothing", NewsFlow::kOwnNews, TapCase::User, 6, 0, "", {}, {}},
+    {"icon at a negative row does nothing", NewsFlow::kOwnNews, TapCase::User, -1, 0, "", {}, {}},
     {"post picture of a like row opens its first post",
-     Flow::kFollowingNews,
+     NewsFlow::kFollowingNews,
      TapCase::TargetPost,
      1,
      0,
@@ -339,7 +339,7 @@ const TapCase kTaps[] = {
      {"open post 500"},
      {code(UsageEvent::FollowingNewsLikesMoreTapped)}},
     {"post picture of a comment row",
-     Flow::kOwnNews,
+     NewsFlow::kOwnNews,
      TapCase::TargetPost,
      2,
      0,
@@ -347,7 +347,7 @@ const TapCase kTaps[] = {
      {"open post 500"},
      {code(UsageEvent::NewsCommentOnPostUsersTapped)}},
     {"post picture of a popular row opens the popular tab",
-     Flow::kOwnNews,
+     NewsFlow::kOwnNews,
      TapCase::TargetPost,
      3,
      0,
@@ -355,7 +355,7 @@ const TapCase kTaps[] = {
      {"open popular from news"},
      {code(UsageEvent::NewsPostMadePopularTapped)}},
     {"post picture of a row without posts does nothing",
-     Flow::kOwnNews,
+     NewsFlow::kOwnNews,
      TapCase::TargetPost,
      4,
      0,
@@ -363,7 +363,7 @@ const TapCase kTaps[] = {
      {},
      {}},
     {"thumbnail of a like row, following news",
-     Flow::kFollowingNews,
+     NewsFlow::kFollowingNews,
      TapCase::Thumbnail,
      1,
      3,
@@ -371,7 +371,7 @@ const TapCase kTaps[] = {
      {"open post 503"},
      {code(UsageEvent::FollowingNewsLikesMoreTapped)}},
     {"thumbnail in the own news sends no stamp",
-     Flow::kOwnNews,
+     NewsFlow::kOwnNews,
      TapCase::Thumbnail,
      1,
      4,
@@ -379,7 +379,7 @@ const TapCase kTaps[] = {
      {"open post 504"},
      {}},
     {"thumbnail at the count of posts does nothing",
-     Flow::kOwnNews,
+     NewsFlow::kOwnNews,
      TapCase::Thumbnail,
      1,
      5,
@@ -387,7 +387,7 @@ const TapCase kTaps[] = {
      {},
      {}},
     {"thumbnail at a negative index does nothing",
-     Flow::kOwnNews,
+     NewsFlow::kOwnNews,
      TapCase::Thumbnail,
      1,
      -1,
@@ -395,7 +395,7 @@ const TapCase kTaps[] = {
      {},
      {}},
     {"name link",
-     Flow::kOwnNews,
+     NewsFlow::kOwnNews,
      TapCase::Link,
      0,
      0,
@@ -403,7 +403,7 @@ const TapCase kTaps[] = {
      {"open profile 7"},
      {code(UsageEvent::NewsFollowedYouTapped)}},
     {"likes link",
-     Flow::kFollowingNews,
+     NewsFlow::kFollowingNews,
      TapCase::Link,
      1,
      0,
@@ -411,7 +411,7 @@ const TapCase kTaps[] = {
      {"open likes 500"},
      {code(UsageEvent::FollowingNewsLikeUsersTapped)}},
     {"comments link",
-     Flow::kOwnNews,
+     NewsFlow::kOwnNews,
      TapCase::Link,
      2,
      0,
@@ -419,7 +419,7 @@ const TapCase kTaps[] = {
      {"open comments 500"},
      {code(UsageEvent::NewsCommentOnPostUsersTapped)}},
     {"comment likes link",
-     Flow::kOwnNews,
+     NewsFlow::kOwnNews,
      TapCase::Link,
      2,
      0,
@@ -427,7 +427,7 @@ const TapCase kTaps[] = {
      {"open comment likes 900"},
      {}},
     {"a link naming identifier 0 opens nothing",
-     Flow::kOwnNews,
+     NewsFlow::kOwnNews,
      TapCase::Link,
      0,
      0,
@@ -435,16 +435,16 @@ const TapCase kTaps[] = {
      {},
      {code(UsageEvent::NewsFollowedYouTapped)}},
     {"a link naming no number opens nothing",
-     Flow::kOwnNews,
+     NewsFlow::kOwnNews,
      TapCase::Link,
      0,
      0,
      "user:x",
      {},
      {}},
-    {"an unknown link opens nothing", Flow::kOwnNews, TapCase::Link, 0, 0, "hashtag:12", {}, {}},
+    {"an unknown link opens nothing", NewsFlow::kOwnNews, TapCase::Link, 0, 0, "hashtag:12", {}, {}},
     {"a link beyond the list does nothing",
-     Flow::kOwnNews,
+     NewsFlow::kOwnNews,
      TapCase::Link,
      6,
      0,
@@ -452,7 +452,7 @@ const TapCase kTaps[] = {
      {},
      {}},
     {"celebrity link opens its wallpaper group",
-     Flow::kOwnNews,
+     NewsFlow::kOwnNews,
      TapCase::Link,
      4,
      0,
@@ -460,7 +460,7 @@ const TapCase kTaps[] = {
      {"progress", "wallpapers", "dismiss", "open wallpaper group 3"},
      {code(UsageEvent::NewsCelebrityTapped)}},
     {"celebrity link of group 0 does nothing",
-     Flow::kOwnNews,
+     NewsFlow::kOwnNews,
      TapCase::Link,
      4,
      0,
@@ -468,7 +468,7 @@ const TapCase kTaps[] = {
      {},
      {}},
     {"celebrity link without its third part does nothing",
-     Flow::kOwnNews,
+     NewsFlow::kOwnNews,
      TapCase::Link,
      4,
      0,
@@ -615,22 +615,22 @@ TEST_F(NotificationFlowTest, ListsAndBadges) {
         Events stamps;
     } cases[] = {
         {"own news: loaded, the badges cleared",
-         Flow::kOwnNews,
+         NewsFlow::kOwnNews,
          false,
          {"segment own", "load own", "icon badge 0", "list rows end tab badge 0", "list rows top"},
          {code(UsageEvent::NewsRefreshed)}},
         {"following news: no badge",
-         Flow::kFollowingNews,
+         NewsFlow::kFollowingNews,
          false,
          {"segment following", "load following", "list rows end", "list rows top"},
          {}},
         {"own news fails: the error, the pull ends",
-         Flow::kOwnNews,
+         NewsFlow::kOwnNews,
          true,
          {"segment own", "load own", "error 500", "list end", "list rows top"},
          {code(UsageEvent::NewsRefreshed)}},
         {"following news fails",
-         Flow::kFollowingNews,
+         NewsFlow::kFollowingNews,
          true,
          {"segment following", "load following", "error 500", "list end", "list rows top"},
          {}},
@@ -649,7 +649,7 @@ TEST_F(NotificationFlowTest, ListsAndBadges) {
 
 TEST_F(NotificationFlowTest, AnAnswerForTheHiddenListReloadsNoRowsAndLoadingLastsWhileEitherIsOut) {
     world.loadsWait = true;
-    flow->selectSegment(Flow::kFollowingNews);
+    flow->selectSegment(NewsFlow::kFollowingNews);
     flow->reloadTableViewDataSource();
     EXPECT_TRUE(flow->isLoading());
     ASSERT_EQ(world.waitingLoads.size(), 2u);
@@ -692,7 +692,7 @@ TEST_F(NotificationFlowTest, PushActions) {
         world.stamps.clear();
         flow->viewDidAppear();
         EXPECT_EQ(world.events, Events{"progress"});
-        advance(Flow::kPushDelay - 0.01);
+        advance(NewsFlow::kPushDelay - 0.01);
         EXPECT_EQ(world.events, Events{"progress"});
         advance(0.01);
         EXPECT_EQ(world.events, c.events);
@@ -754,7 +754,7 @@ TEST_F(NotificationFlowTest, Appearances) {
 TEST_F(NotificationFlowTest, Questionnaire) {
     struct Case {
         const char* name;
-        Flow::Questionnaire facts;
+        NewsFlow::Questionnaire facts;
         bool shown;
     } cases[] = {
         {"shown", {true, true, false, "ja", "Help us", "https://q.test"}, true},
@@ -792,7 +792,7 @@ TEST_F(NotificationFlowTest, IdentityChangesReloadTheOwnNewsAndADeviceOnlyUserLe
         {false, {"load own", "icon badge 0", "list end tab badge 0"}},
         {true, {"load own", "icon badge 0", "list end tab badge 0", "pop to root"}},
     };
-    flow->selectSegment(Flow::kFollowingNews);
+    flow->selectSegment(NewsFlow::kFollowingNews);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.rom);
         world.rom = c.rom;
@@ -805,7 +805,7 @@ TEST_F(NotificationFlowTest, IdentityChangesReloadTheOwnNewsAndADeviceOnlyUserLe
 }
 
 TEST_F(NotificationFlowTest, ClearedDataEmptiesTheLists) {
-    world.own = std::make_shared<Flow::Notifications>();
+    world.own = std::make_shared<NewsFlow::Notifications>();
     flow->commonDataManagerDidClearAllData(NotificationDataManager::sharedManager());
     EXPECT_TRUE(flow->notifications().empty());
     EXPECT_EQ(flow->followNotifications().size(), 6u);
@@ -822,7 +822,7 @@ TEST_F(NotificationFlowTest, LinkNumbers) {
         {"9223372036854775807", INT64_MAX},
         {"9223372036854775808", std::nullopt}};
     for (const auto& [text, number] : cases)
-        EXPECT_EQ(Flow::linkNumber(text), number) << text;
+        EXPECT_EQ(NewsFlow::linkNumber(text), number) << text;
 }
 
-}  // namespace notificationflowtest
+}  // namespace
