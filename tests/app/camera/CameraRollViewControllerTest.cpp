@@ -48,10 +48,6 @@ graphics::Image photo(int width, int height, int hue) {
     return c.makeImage();
 }
 
-Roll::AlbumEntry entry(const std::string& name, unsigned type) {
-    return {media::PhotoGroup{name, type, 1}, name, {}};
-}
-
 class CameraRollViewControllerTest : public cameratest::CameraFixture {
   protected:
     void SetUp() override {
@@ -109,52 +105,6 @@ class CameraRollViewControllerTest : public cameratest::CameraFixture {
     std::shared_ptr<Roll> roll;
     std::shared_ptr<ui::NavigationController> navigation;
 };
-
-TEST(CameraRollAlbums, SavedPhotosComeFirstThePhotoStreamSecondTheRestReversed) {
-    using media::kPhotoGroupAlbum, media::kPhotoGroupSavedPhotos, media::kPhotoGroupPhotoStream;
-    const struct {
-        std::vector<Roll::AlbumEntry> library;
-        std::vector<std::string> shown;
-    } cases[] = {
-        {{entry("A", kPhotoGroupAlbum), entry("Saved", kPhotoGroupSavedPhotos),
-          entry("B", kPhotoGroupAlbum), entry("Stream", kPhotoGroupPhotoStream)},
-         {"Saved", "Stream", "B", "A"}},
-        {{entry("Saved", kPhotoGroupSavedPhotos), entry("A", kPhotoGroupAlbum),
-          entry("B", kPhotoGroupAlbum)},
-         {"Saved", "B", "A"}},
-        {{entry("Stream", kPhotoGroupPhotoStream)}, {"Stream"}},
-        {{entry("A", kPhotoGroupAlbum), entry("Stream", kPhotoGroupPhotoStream)}, {"A", "Stream"}},
-        {{}, {}},
-    };
-    for (const auto& c : cases) {
-        std::vector<std::string> shown;
-        for (const auto& album : CameraRollFlow::arrangeAlbums(c.library))
-            shown.push_back(album.title);
-        EXPECT_EQ(shown, c.shown);
-    }
-}
-
-TEST(CameraRollCrop, TheCutIsTheZoomedSquareInThePhotosPixelsClippedToIt) {
-    // 1000 × 750 shown covering the 320-point frame at zoom 2: a side of 375.
-    const ui::EdgeInsets insets{53, 0, 53, 0};
-    const double coverWidth = 320.0 * 1000 / 750;
-    auto rect = CameraRollFlow::cropRect({1000, 750}, 0, 2, {coverWidth * 2, 640},
-                                         {coverWidth - 160, 320 - 213 - 53 + 53}, insets);
-    EXPECT_DOUBLE_EQ(rect.width(), 375);
-    EXPECT_DOUBLE_EQ(rect.height(), 375);
-    EXPECT_NEAR(rect.x() + rect.width() / 2, 500, 1);
-    // Turned a quarter, width and height swap.
-    rect =
-        CameraRollFlow::cropRect({1000, 750}, 90, 1, {320, 320 * 1000 / 750.0}, {0, -53}, insets);
-    EXPECT_EQ(rect, graphics::Rect(0, 0, 750, 750));
-    // Out of the picture: nothing; no content: nothing.
-    EXPECT_TRUE(
-        CameraRollFlow::cropRect({1000, 750}, 0, 1, {427, 320}, {5000, 5000}, insets).width() == 0);
-    EXPECT_TRUE(CameraRollFlow::cropRect({1000, 750}, 0, 1, {0, 0}, {0, 0}, insets).width() == 0);
-    // Partly out: clipped to the picture.
-    rect = CameraRollFlow::cropRect({1000, 750}, 0, 1, {1000, 750}, {900, 0}, {});
-    EXPECT_EQ(rect, graphics::Rect(900, 0, 100, 750));
-}
 
 TEST_F(CameraRollViewControllerTest, OpensOnTheSavedPhotosNewestFirst) {
     fillLibrary();

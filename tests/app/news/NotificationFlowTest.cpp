@@ -22,7 +22,8 @@ struct World {
     Events events;
     Events stamps;
     std::shared_ptr<NewsFlow::Notifications> own = std::make_shared<NewsFlow::Notifications>();
-    std::shared_ptr<NewsFlow::Notifications> following = std::make_shared<NewsFlow::Notifications>();
+    std::shared_ptr<NewsFlow::Notifications> following =
+        std::make_shared<NewsFlow::Notifications>();
     // How the fakes answer.
     bool loadsFail = false;
     bool loadsWait = false;
@@ -442,7 +443,14 @@ const TapCase kTaps[] = {
      "user:x",
      {},
      {}},
-    {"an unknown link opens nothing", NewsFlow::kOwnNews, TapCase::Link, 0, 0, "hashtag:12", {}, {}},
+    {"an unknown link opens nothing",
+     NewsFlow::kOwnNews,
+     TapCase::Link,
+     0,
+     0,
+     "hashtag:12",
+     {},
+     {}},
     {"a link beyond the list does nothing",
      NewsFlow::kOwnNews,
      TapCase::Link,
