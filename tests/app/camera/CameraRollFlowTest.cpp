@@ -138,7 +138,8 @@ TEST(CameraRollAlbums, SavedPhotosComeFirstThePhotoStreamSecondTheRestReversed) 
           albumEntry("B", kPhotoGroupAlbum)},
          {"Saved", "B", "A"}},
         {{albumEntry("Stream", kPhotoGroupPhotoStream)}, {"Stream"}},
-        {{albumEntry("A", kPhotoGroupAlbum), albumEntry("Stream", kPhotoGroupPhotoStream)}, {"A", "Stream"}},
+        {{albumEntry("A", kPhotoGroupAlbum), albumEntry("Stream", kPhotoGroupPhotoStream)},
+         {"A", "Stream"}},
         {{}, {}},
     };
     for (const auto& c : cases) {
@@ -154,23 +155,21 @@ TEST(CameraRollCrop, TheCutIsTheZoomedSquareInThePhotosPixelsClippedToIt) {
     const ui::EdgeInsets insets{53, 0, 53, 0};
     const double coverWidth = 320.0 * 1000 / 750;
     auto rect = RollFlow::cropRect({1000, 750}, 0, 2, {coverWidth * 2, 640},
-                                         {coverWidth - 160, 320 - 213 - 53 + 53}, insets);
+                                   {coverWidth - 160, 320 - 213 - 53 + 53}, insets);
     EXPECT_DOUBLE_EQ(rect.width(), 375);
     EXPECT_DOUBLE_EQ(rect.height(), 375);
     EXPECT_NEAR(rect.x() + rect.width() / 2, 500, 1);
     // Turned a quarter, width and height swap.
-    rect =
-        RollFlow::cropRect({1000, 750}, 90, 1, {320, 320 * 1000 / 750.0}, {0, -53}, insets);
+    rect = RollFlow::cropRect({1000, 750}, 90, 1, {320, 320 * 1000 / 750.0}, {0, -53}, insets);
     EXPECT_EQ(rect, graphics::Rect(0, 0, 750, 750));
     // Out of the picture: nothing; no content: nothing.
-    EXPECT_TRUE(
-        RollFlow::cropRect({1000, 750}, 0, 1, {427, 320}, {5000, 5000}, insets).width() == 0);
+    EXPECT_TRUE(RollFlow::cropRect({1000, 750}, 0, 1, {427, 320}, {5000, 5000}, insets).width() ==
+                0);
     EXPECT_TRUE(RollFlow::cropRect({1000, 750}, 0, 1, {0, 0}, {0, 0}, insets).width() == 0);
     // Partly out: clipped to the picture.
     rect = RollFlow::cropRect({1000, 750}, 0, 1, {1000, 750}, {900, 0}, {});
     EXPECT_EQ(rect, graphics::Rect(900, 0, 100, 750));
 }
-
 
 TEST_F(CameraRollFlowTest, OpensOnTheNewestPhotoOfTheFirstAlbum) {
     const struct {
@@ -181,10 +180,13 @@ TEST_F(CameraRollFlowTest, OpensOnTheNewestPhotoOfTheFirstAlbum) {
         RollEvents events;
         std::size_t albums;
     } cases[] = {
-        {"albums with photos", true, true, false,
-         {"reload", "pictures updated"}, 2},
-        {"in the crop mode it goes back to the lists", true, true, true,
-         {"reload", "pictures updated", "leave crop"}, 2},
+        {"albums with photos", true, true, false, {"reload", "pictures updated"}, 2},
+        {"in the crop mode it goes back to the lists",
+         true,
+         true,
+         true,
+         {"reload", "pictures updated", "leave crop"},
+         2},
         {"an empty library shows nothing", true, false, false, {}, 0},
         {"no library object: nothing is read", false, true, false, {}, 0},
     };
@@ -225,7 +227,11 @@ TEST_F(CameraRollFlowTest, ChoosingAnAlbumOrAPhoto) {
         {"an album beyond the list: nothing", true, 2, {}, 1, 2},
         {"an album before it: nothing", true, -1, {}, 1, 2},
         {"the first album again", true, 0, {"pictures animated updated"}, 4, 5},
-        {"a photo: shown, the roll lowered", false, 2, {"reload", "photo 400x300", "roll down"}, 2,
+        {"a photo: shown, the roll lowered",
+         false,
+         2,
+         {"reload", "photo 400x300", "roll down"},
+         2,
          5},
         {"the last photo", false, 4, {"reload", "photo 400x300", "roll down"}, 4, 5},
         {"a photo at the count: nothing", false, 5, {}, 4, 5},
@@ -300,11 +306,11 @@ TEST_F(CameraRollFlowTest, StampsOfTheZoomAndTheRoll) {
     flow->zoomChanged();
     flow->rollMoved(true);
     flow->rollMoved(false);
-    EXPECT_EQ(world.stamps,
-              (RollEvents{rollCode(UsageEvent::CameraRollFirstZoom),
-                          rollCode(UsageEvent::CameraRollToggled) + " {\"cameraroll_onoff\":\"1\"}",
-                          rollCode(UsageEvent::CameraRollToggled) +
-                              " {\"cameraroll_onoff\":\"0\"}"}));
+    EXPECT_EQ(
+        world.stamps,
+        (RollEvents{rollCode(UsageEvent::CameraRollFirstZoom),
+                    rollCode(UsageEvent::CameraRollToggled) + " {\"cameraroll_onoff\":\"1\"}",
+                    rollCode(UsageEvent::CameraRollToggled) + " {\"cameraroll_onoff\":\"0\"}"}));
     EXPECT_EQ(world.marked.front(), RollFlow::kZoomStampKey);
 }
 
@@ -360,11 +366,17 @@ TEST_F(CameraRollFlowTest, ALibraryChangeKeepsTheSelectionByItsAddress) {
         long selected;
         RollEvents events;
     } cases[] = {
-        {"an older photo goes: the selection moves with its photo", {"p0.jpg"}, 4, 2,
+        {"an older photo goes: the selection moves with its photo",
+         {"p0.jpg"},
+         4,
+         2,
          {"reload", "reload"}},
         {"the selected photo goes: nothing selected", {"p3.jpg"}, 3, -1, {"reload", "reload"}},
-        {"every photo goes: the albums", {"p1.jpg", "p2.jpg", "p4.jpg", "../Holiday/h0.jpg",
-                                          "../Holiday/h1.jpg"}, 0, -1, {"reload", "albums"}},
+        {"every photo goes: the albums",
+         {"p1.jpg", "p2.jpg", "p4.jpg", "../Holiday/h0.jpg", "../Holiday/h1.jpg"},
+         0,
+         -1,
+         {"reload", "albums"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
