@@ -1,5 +1,7 @@
 #include "app/news/NewsScenes.h"
 
+#include <string_view>
+
 #include "app/news/InfoMainViewController.h"
 #include "app/news/NewsPorts.h"
 #include "app/news/NotificationRomViewController.h"
@@ -18,6 +20,10 @@ namespace {
 constexpr const char* kMain = StoryboardNames::kMainStoryboard;
 
 }  // namespace
+
+// The list hands a device-only user to the read-only news by this scene.
+static_assert(std::string_view(NotificationViewController::kRomStoryboardIdentifier) ==
+              NotificationRomViewController::kStoryboardIdentifier);
 
 void NewsScenes::registerScenes(const NewsPorts& ports) {
     BaseScreenSupport::registerSceneOnce<TimelineRomViewController>(

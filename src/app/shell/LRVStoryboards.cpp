@@ -50,8 +50,6 @@ static_assert(std::string_view(LRVStoryboards::kPostIdentifier) ==
               PostViewController::kStoryboardIdentifier);
 static_assert(std::string_view(LRVStoryboards::kUsersIdentifier) ==
               UsersViewController::kStoryboardIdentifier);
-static_assert(std::string_view(LRVStoryboards::kNotificationIdentifier) ==
-              NewsScenes::kNotificationIdentifier);
 static_assert(std::string_view(LRVStoryboards::kMainStoryboard) ==
               StoryboardNames::kMainStoryboard);
 static_assert(std::string_view(LRVStoryboards::kUserSettingStoryboard) ==
