@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include "app/news/NotificationFlow.h"
 #include "app/news/NewsPorts.h"
 #include "app/news/Notification.h"
 #include "app/news/NotificationDataManager.h"
+#include "app/news/NotificationFlow.h"
 #include "app/news/NotificationUser.h"
 #include "app/service/LRVAccountManager.h"
 #include "platform/foundation/Error.h"
