@@ -77,10 +77,10 @@ TEST_F(NewsJourneyTest, TheMemberSeesAFollowAndLikesFollowsBackAndOpensTheLikers
     auto tabs = std::make_shared<ui::TabBarController>();
     tabs->setViewControllers({navigation}, false);
     window->setRootViewController(tabs);
-    ASSERT_TRUE(
-        runUntil([&] { return !screen->isLoading() && screen->notifications().size() == 2; }));
+    ASSERT_TRUE(runUntil(
+        [&] { return !screen->flow().isLoading() && screen->flow().notifications().size() == 2; }));
     ui::View::layoutPendingViews();
-    const auto& rows = screen->notifications();
+    const auto& rows = screen->flow().notifications();
     const long likes = rows[0]->action() == 12 ? 0 : 1;
     const long follow = 1 - likes;
     EXPECT_EQ(rows[likes]->action(), 12);

@@ -268,11 +268,11 @@ TEST_F(TwoMembersJourneyTest, CountsOfOneAndAMentionReadAsTheyShould) {
     ASSERT_TRUE(tapOn(localizedString("SNS_TAB_MENU_NEWS")));
     ASSERT_TRUE(waitFor([&] {
         auto news = top<NotificationViewController>();
-        return news && !news->isLoading() && !news->notifications().empty();
+        return news && !news->flow().isLoading() && !news->flow().notifications().empty();
     }));
     auto news = top<NotificationViewController>();
     std::shared_ptr<Notification> mention;
-    for (const auto& item : news->notifications())
+    for (const auto& item : news->flow().notifications())
         if (item->action() == 11)
             mention = item;
     ASSERT_TRUE(mention);
@@ -282,7 +282,7 @@ TEST_F(TwoMembersJourneyTest, CountsOfOneAndAMentionReadAsTheyShould) {
     ui::View::layoutPendingViews();
     const std::string text = foundation::format(localizedString("NEWS_V3_TEXT_10"), "Bob");
     bool shown = false;
-    for (long row = 0; row < long(news->notifications().size()); ++row) {
+    for (long row = 0; row < long(news->flow().notifications().size()); ++row) {
         auto item = std::dynamic_pointer_cast<NotificationViewCell>(
             news->tableView()->cellForRowAtIndexPath({0, row}));
         shown = shown || (item && item->attributedLabel()->text() == std::optional(text));

@@ -6,15 +6,11 @@
 #include "app/camera/AlbumListTableViewCell.h"
 #include "app/camera/AlbumPictureListTableViewCell.h"
 #include "app/camera/AlbumPictureTitleTableViewCell.h"
-#include "app/service/LRVAlbumLibraryManager.h"
 #include "app/uikit/UIButton+BgImageResizable.h"
-#include "app/usage/UserLogManager.h"
-#include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Format.h"
 #include "platform/foundation/Localization.h"
 #include "platform/graphics/Color.h"
 #include "platform/graphics/Font.h"
-#include "platform/media/AssetsLibrary.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
@@ -22,7 +18,6 @@
 #include "platform/ui/PanGestureRecognizer.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Slider.h"
-#include "platform/ui/Storyboard.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TapGestureRecognizer.h"
 
@@ -38,13 +33,11 @@ constexpr double kGrabHeight = 30;
 constexpr double kRollShortScreenLift = 88;
 constexpr double kTitleRowHeight = 44;
 
-std::shared_ptr<media::AssetsLibrary> currentLibrary() {
-    return LRVAlbumLibraryManager::sharedManager().library();
-}
-
-void stampRoll(bool raised) {
-    UserLogManager::sharedManager().stamp(UsageEvent::CameraRollToggled,
-                                          Json{{"cameraroll_onoff", raised ? "1" : "0"}});
+// The longest side of the screen in pixels: the photo is read no larger.
+int longestScreenSide() {
+    const auto& screen = ui::Screen::mainScreen();
+    return int(
+        std::lround(std::max(screen.bounds().width(), screen.bounds().height()) * screen.scale()));
 }
 
 void setHeight(ui::View& view, double height) {
@@ -55,24 +48,8 @@ void setHeight(ui::View& view, double height) {
 
 }  // namespace
 
-void CameraRollViewController::registerStoryboard() {
-    if (ui::Storyboard::hasScene(kStoryboardName, kIdentifier))
-        return;
-    ui::Storyboard::registerScene(kStoryboardName, kIdentifier,
-                                  [] { return std::make_shared<CameraRollViewController>(); });
-}
-
-std::shared_ptr<CameraRollViewController> CameraRollViewController::instantiateFromStoryboard() {
-    registerStoryboard();
-    auto storyboard = ui::Storyboard::storyboardWithName(kStoryboardName);
-    return storyboard ? std::dynamic_pointer_cast<CameraRollViewController>(
-                            storyboard->instantiateViewControllerWithIdentifier(kIdentifier))
-                      : nullptr;
-}
-
-std::shared_ptr<CameraRollViewController> CameraRollViewController::selfPointer() {
-    return self<CameraRollViewController>();
-}
+CameraRollViewController::CameraRollViewController(const CameraPorts& ports)
+    : flow_(std::make_shared<CameraRollFlow>(ports)) {}
 
 // MARK: - Set-up
 
@@ -221,8 +198,6 @@ void CameraRollViewController::viewDidLoad() {
                           ui::ControlStateNormal);
 
     // 2. Square crop only: the aspect buttons stay hidden.
-    rotateValue_ = 0;
-    type_ = 0;
     aspect11Btn_->setImage(graphics::Image::named("c_roll_crop_btn_11_ON.png"),
                            ui::ControlStateNormal);
     aspect34Btn_->setImage(graphics::Image::named("c_roll_crop_btn_34_OFF.png"),
@@ -249,7 +224,8 @@ void CameraRollViewController::viewDidLoad() {
     auto pan = std::make_shared<ui::PanGestureRecognizer>();
     pan->addTarget(this, &CameraRollViewController::handlePanGesture);
     pickerView_->addGestureRecognizer(pan);
-    auto me = selfPointer();
+    auto me = self<CameraRollViewController>();
+    flow_->start(me, longestScreenSide());
     for (const auto& table : {albumTableView_, pictureTableView_}) {
         table->setDataSource(me);
         table->setDelegate(me);
@@ -283,8 +259,7 @@ void CameraRollViewController::viewDidLoad() {
     placeRoll(cameraRollViewPosBottom_, albumTableSizeMin_, pictureTableSizeMin_);
     leftRockView_->setAlpha(0);
     leftRockView_->setHidden(true);
-    displayNow_ = 0;
-    openCameraRoll();
+    flow_->openCameraRoll();
 }
 
 void CameraRollViewController::viewWillAppear(bool animated) {
@@ -292,25 +267,13 @@ void CameraRollViewController::viewWillAppear(bool animated) {
     setNeedsStatusBarAppearanceUpdate();
     if (auto navigation = navigationController())
         navigation->setNavigationBarHidden(true, animated);
-    LRVAlbumLibraryManager::sharedManager().setDelegate(selfPointer());
-    updateCameraRoll();
+    flow_->watchLibrary();
+    flow_->updateCameraRoll();
 }
 
 void CameraRollViewController::viewDidUnload() {
     BaseViewController::viewDidUnload();
-    albumArray_.clear();
-    pictureArray_.clear();
-    selectedGroup_.reset();
-    selectedGroupName_.reset();
-    selectedFullImage_ = graphics::Image();
-}
-
-void CameraRollViewController::didReloadAssetsLibrary() {
-    std::weak_ptr<CameraRollViewController> weak = selfPointer();
-    foundation::dispatch::main([weak] {
-        if (auto self = weak.lock())
-            self->updateCameraRoll();
-    });
+    flow_->clear();
 }
 
 void CameraRollViewController::tapCameraBtn(const std::shared_ptr<ui::Object>&) {
@@ -318,153 +281,12 @@ void CameraRollViewController::tapCameraBtn(const std::shared_ptr<ui::Object>&) 
         navigation->popViewControllerAnimated(true);
 }
 
-// MARK: - Albums
-
-std::vector<CameraRollViewController::AlbumEntry> CameraRollViewController::arrangeAlbums(
-    std::vector<AlbumEntry> albums) {
-    std::reverse(albums.begin(), albums.end());
-    for (std::size_t i = 0; i < albums.size(); ++i) {
-        if (albums[i].group.type == media::kPhotoGroupSavedPhotos) {
-            if (i != 0)
-                std::rotate(albums.begin(), albums.begin() + long(i), albums.begin() + long(i) + 1);
-            break;
-        }
-    }
-    for (std::size_t i = albums.size(); i-- > 0;) {
-        if (albums[i].group.type == media::kPhotoGroupPhotoStream) {
-            AlbumEntry stream = std::move(albums[i]);
-            albums.erase(albums.begin() + long(i));
-            albums.insert(albums.begin() + long(std::min<std::size_t>(1, albums.size())),
-                          std::move(stream));
-            break;
-        }
-    }
-    return albums;
-}
-
-void CameraRollViewController::enumerateAlbums(std::function<void(Albums)> done) {
-    auto library = currentLibrary();
-    if (!library)
-        return;
-    std::weak_ptr<CameraRollViewController> weak = selfPointer();
-    // Two readings may overlap (the first appearance starts both builds); each ends on
-    // the main queue, where the photos of the chosen album are read at once, so either
-    // order leaves the same lists.
-    foundation::dispatch::global([weak, library, done = std::move(done)] {
-        foundation::Error error;
-        const auto groups = library->groups(media::kPhotoGroupAll, &error);
-        // Without access nothing changes.
-        if (!error.domain.empty())
-            return;
-        Albums albums;
-        for (const auto& group : groups) {
-            if (group.assetCount > 0)
-                albums.push_back({group, group.name, {}});
-        }
-        albums = arrangeAlbums(std::move(albums));
-        for (auto& album : albums) {
-            const auto photos = library->assets(album.group);
-            if (!photos.empty())
-                album.thumb = library->thumbnail(photos.back()).value_or(graphics::Image());
-        }
-        foundation::dispatch::main([weak, done, albums = std::move(albums)]() mutable {
-            if (weak.lock())
-                done(std::move(albums));
-        });
-    });
-}
-
-CameraRollViewController::Photos CameraRollViewController::enumeratePhotos(
-    const media::PhotoGroup& group) {
-    auto library = currentLibrary();
-    return library ? library->assets(group) : Photos();
-}
-
-void CameraRollViewController::openCameraRoll() {
-    std::weak_ptr<CameraRollViewController> weak = selfPointer();
-    enumerateAlbums([weak](Albums albums) {
-        auto self = weak.lock();
-        if (!self || albums.empty())
-            return;
-        self->albumArray_ = std::move(albums);
-        self->albumTableView_->reloadData();
-        self->selectedGroup_ = self->albumArray_.front().group;
-        self->selectedGroupName_ = self->albumArray_.front().title;
-        self->pictureArray_ = self->enumeratePhotos(*self->selectedGroup_);
-        self->selectedImageIndex_ = long(self->pictureArray_.size()) - 1;
-        self->rollViewToPictureList(false, true);
-        if (self->displayNow_ == 1)
-            self->tapLibraryBtn(nullptr);
-    });
-}
-
-void CameraRollViewController::updateCameraRoll() {
-    std::weak_ptr<CameraRollViewController> weak = selfPointer();
-    enumerateAlbums([weak](Albums albums) {
-        auto self = weak.lock();
-        if (!self)
-            return;
-        if (albums.empty()) {
-            self->albumArray_.clear();
-            self->pictureArray_.clear();
-            self->selectedGroup_.reset();
-            self->selectedGroupName_.reset();
-            self->selectedImageIndex_ = -1;
-            self->albumTableView_->reloadData();
-            self->pictureTableView_->reloadData();
-            self->rollViewToAlbumList(false);
-            return;
-        }
-        self->albumArray_ = std::move(albums);
-        self->albumTableView_->reloadData();
-        self->checkAlbum();
-        // The photo on show is found again by its URL in the new list.
-        const long index = self->selectedImageIndex_;
-        std::optional<std::string> shown;
-        if (index >= 0 && index < long(self->pictureArray_.size()))
-            shown = self->pictureArray_[std::size_t(index)].url;
-        auto photos = self->enumeratePhotos(*self->selectedGroup_);
-        self->selectedImageIndex_ = -1;
-        if (shown) {
-            for (std::size_t i = 0; i < photos.size(); ++i) {
-                if (photos[i].url == *shown) {
-                    self->selectedImageIndex_ = long(i);
-                    break;
-                }
-            }
-        }
-        self->pictureArray_ = std::move(photos);
-        foundation::dispatch::main([weak] {
-            if (auto screen = weak.lock()) {
-                screen->albumTableView_->reloadData();
-                screen->pictureTableView_->reloadData();
-            }
-        });
-    });
-}
-
-void CameraRollViewController::checkAlbum() {
-    for (const auto& entry : albumArray_) {
-        if (selectedGroupName_ && entry.title == *selectedGroupName_) {
-            selectedGroup_ = entry.group;
-            return;
-        }
-    }
-    if (albumArray_.empty())
-        return;
-    selectedGroup_ = albumArray_.front().group;
-    selectedGroupName_ = albumArray_.front().title;
-}
-
-void CameraRollViewController::selectAlbum(const AlbumEntry& entry) {
-    selectedGroup_ = entry.group;
-    selectedGroupName_ = entry.title;
-    pictureArray_ = enumeratePhotos(entry.group);
-    selectedImageIndex_ = long(pictureArray_.size()) - 1;
-    rollViewToPictureList(true, true);
-}
-
 // MARK: - Lists
+
+void CameraRollViewController::reloadLists() {
+    albumTableView_->reloadData();
+    pictureTableView_->reloadData();
+}
 
 long CameraRollViewController::numberOfSectionsInTableView(ui::TableView& table) {
     return &table == pictureTableView_.get() ? 2 : 1;
@@ -472,10 +294,10 @@ long CameraRollViewController::numberOfSectionsInTableView(ui::TableView& table)
 
 long CameraRollViewController::tableViewNumberOfRowsInSection(ui::TableView& table, long section) {
     if (&table == albumTableView_.get())
-        return long(albumArray_.size());
+        return long(flow_->albumArray().size());
     if (section == 0)
         return 1;
-    return (long(pictureArray_.size()) + AlbumPictureListTableViewCell::kSlots - 1) /
+    return (long(flow_->pictureArray().size()) + AlbumPictureListTableViewCell::kSlots - 1) /
            AlbumPictureListTableViewCell::kSlots;
 }
 
@@ -492,7 +314,7 @@ std::shared_ptr<ui::TableViewCell> CameraRollViewController::tableViewCellForRow
     if (&table == albumTableView_.get()) {
         auto cell = std::dynamic_pointer_cast<AlbumListTableViewCell>(
             table.dequeueReusableCellWithIdentifier(AlbumListTableViewCell::kIdentifier));
-        const auto& entry = albumArray_.at(std::size_t(indexPath.row));
+        const auto& entry = flow_->albumArray().at(std::size_t(indexPath.row));
         cell->thumbImageView()->setImage(entry.thumb);
         cell->titleLabel()->setText(entry.title);
         cell->countLabel()->setText(foundation::format("%ld", long(entry.group.assetCount)));
@@ -508,21 +330,17 @@ std::shared_ptr<ui::TableViewCell> CameraRollViewController::tableViewCellForRow
         button->removeTarget(nullptr, ui::ControlEventAllEvents);
         button->addTarget(this, &CameraRollViewController::tapAlbumBtn,
                           ui::ControlEventTouchUpInside);
-        cell->titleLabel()->setText(selectedGroupName_);
+        cell->titleLabel()->setText(flow_->selectedGroupName());
         return cell;
     }
     auto cell = std::dynamic_pointer_cast<AlbumPictureListTableViewCell>(
         table.dequeueReusableCellWithIdentifier(AlbumPictureListTableViewCell::kIdentifier));
-    configurePictureCell(*cell, indexPath.row);
-    return cell;
-}
-
-void CameraRollViewController::configurePictureCell(AlbumPictureListTableViewCell& cell, long row) {
-    const auto pictures = cell.pictures();
-    const auto marks = cell.selectedFrames();
-    const auto buttons = cell.selectBtns();
-    auto library = currentLibrary();
-    const long count = long(pictureArray_.size());
+    const long row = indexPath.row;
+    const auto pictures = cell->pictures();
+    const auto marks = cell->selectedFrames();
+    const auto buttons = cell->selectBtns();
+    const auto& photos = flow_->pictureArray();
+    const long count = long(photos.size());
     for (int slot = 0; slot < AlbumPictureListTableViewCell::kSlots; ++slot) {
         const long index = count - 1 - AlbumPictureListTableViewCell::kSlots * row - slot;
         buttons[slot]->removeTarget(nullptr, ui::ControlEventAllEvents);
@@ -532,23 +350,22 @@ void CameraRollViewController::configurePictureCell(AlbumPictureListTableViewCel
             buttons[slot]->setAccessibilityLabel(std::nullopt);
             continue;
         }
-        const auto thumb = library ? library->thumbnail(pictureArray_[std::size_t(index)])
-                                   : std::optional<graphics::Image>();
+        const auto thumb = flow_->thumbnail(photos[std::size_t(index)]);
         pictures[slot]->setImage(thumb.value_or(graphics::Image()));
         buttons[slot]->setTag(index);
         buttons[slot]->setAccessibilityLabel(foundation::format("Photo %ld", count - index));
         buttons[slot]->addTarget(this, &CameraRollViewController::tapPictureSelectBtn,
                                  ui::ControlEventTouchUpInside);
-        marks[slot]->setHidden(index != selectedImageIndex_);
+        marks[slot]->setHidden(index != flow_->selectedImageIndex());
     }
+    return cell;
 }
 
 void CameraRollViewController::tableViewDidSelectRowAtIndexPath(ui::TableView& table,
                                                                 const ui::IndexPath& indexPath) {
-    if (&table != albumTableView_.get() || indexPath.row >= long(albumArray_.size()))
+    if (&table != albumTableView_.get() || indexPath.row >= long(flow_->albumArray().size()))
         return;
-    const AlbumEntry entry = albumArray_[std::size_t(indexPath.row)];
-    selectAlbum(entry);
+    flow_->selectAlbum(indexPath.row);
     table.deselectRowAtIndexPath(indexPath, true);
 }
 
@@ -557,12 +374,8 @@ void CameraRollViewController::tapAlbumBtn(const std::shared_ptr<ui::Object>&) {
 }
 
 void CameraRollViewController::tapPictureSelectBtn(const std::shared_ptr<ui::Button>& sender) {
-    if (!sender || sender->tag() < 0 || sender->tag() >= long(pictureArray_.size()))
-        return;
-    selectedImageIndex_ = sender->tag();
-    pictureTableView_->reloadData();
-    showPicture(pictureArray_[std::size_t(selectedImageIndex_)], true);
-    rollViewToDownScroll();
+    if (sender)
+        flow_->selectPicture(sender->tag());
 }
 
 // MARK: - The roll
@@ -570,13 +383,11 @@ void CameraRollViewController::tapPictureSelectBtn(const std::shared_ptr<ui::But
 void CameraRollViewController::rollViewToPictureList(bool animated, bool withUpdate) {
     if (withUpdate)
         pictureTableView_->reloadData();
-    const long count = long(pictureArray_.size());
-    if (count > AlbumPictureListTableViewCell::kSlots) {
+    if (long(flow_->pictureArray().size()) > AlbumPictureListTableViewCell::kSlots) {
         pictureTableView_->layoutIfNeeded();
         pictureTableView_->setContentOffset({0, kTitleRowHeight}, false);
     }
-    if (selectedImageIndex_ >= 0 && selectedImageIndex_ < count)
-        showPicture(pictureArray_[std::size_t(selectedImageIndex_)], false);
+    flow_->showSelectedPicture();
     rollScrollView_->setContentOffset({320, 0}, animated);
 }
 
@@ -600,7 +411,7 @@ void CameraRollViewController::rollViewToUpScroll() {
     leftRockView_->setAlpha(0);
     const double duration =
         (cameraRollView_->frame().y() - cameraRollViewPosTop_) / scrollMoveSize_ * 0.4;
-    std::weak_ptr<CameraRollViewController> weak = selfPointer();
+    std::weak_ptr<CameraRollViewController> weak = self<CameraRollViewController>();
     ui::View::animateWithDuration(
         duration,
         [weak] {
@@ -614,7 +425,7 @@ void CameraRollViewController::rollViewToUpScroll() {
             if (auto self = weak.lock())
                 self->scrolling_ = false;
         });
-    stampRoll(true);
+    flow_->rollMoved(true);
 }
 
 void CameraRollViewController::rollViewToDownScroll() {
@@ -623,7 +434,7 @@ void CameraRollViewController::rollViewToDownScroll() {
     scrolling_ = true;
     const double duration =
         (cameraRollViewPosBottom_ - cameraRollView_->frame().y()) / scrollMoveSize_ * 0.4;
-    std::weak_ptr<CameraRollViewController> weak = selfPointer();
+    std::weak_ptr<CameraRollViewController> weak = self<CameraRollViewController>();
     ui::View::animateWithDuration(
         duration,
         [weak] {
@@ -645,7 +456,7 @@ void CameraRollViewController::rollViewToDownScroll() {
             self->leftRockView_->setHidden(true);
             self->scrolling_ = false;
         });
-    stampRoll(false);
+    flow_->rollMoved(false);
 }
 
 void CameraRollViewController::tapRockBtn(const std::shared_ptr<ui::Object>&) {
@@ -700,16 +511,6 @@ void CameraRollViewController::scrollViewWillBeginDragging(ui::ScrollView& scrol
     beginScrollPoint_ = scrollView.panGestureRecognizer()->locationInView(&scrollView);
 }
 
-void CameraRollViewController::setListOffsets(double dy) {
-    adjustingLists_ = true;
-    for (const auto& table : {albumTableView_, pictureTableView_}) {
-        ui::Point offset = table->contentOffset();
-        offset.y += dy;
-        table->setContentOffset(offset);
-    }
-    adjustingLists_ = false;
-}
-
 void CameraRollViewController::scrollViewDidScroll(ui::ScrollView& scrollView) {
     if (adjustingLists_)
         return;
@@ -722,7 +523,13 @@ void CameraRollViewController::scrollViewDidScroll(ui::ScrollView& scrollView) {
         if (y >= cameraRollViewPosTop_) {
             placeRoll(y, albumTableView_->frame().height() - f,
                       pictureTableView_->frame().height() - f);
-            setListOffsets(f);
+            adjustingLists_ = true;
+            for (const auto& table : {albumTableView_, pictureTableView_}) {
+                ui::Point listOffset = table->contentOffset();
+                listOffset.y += f;
+                table->setContentOffset(listOffset);
+            }
+            adjustingLists_ = false;
         }
     }
     beforeScrollOffset_ = currentScrollOffset_;

@@ -6,10 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "app/service/LRVAlbumLibraryManagerDelegate.h"
+#include "app/camera/CameraPorts.h"
+#include "app/camera/CameraRollFlow.h"
 #include "app/uikit/BaseViewController.h"
-#include "platform/graphics/Image.h"
-#include "platform/media/PhotoLibrary.h"
 #include "platform/ui/TableViewDataSource.h"
 #include "platform/ui/TableViewDelegate.h"
 
@@ -24,49 +23,27 @@ class TapGestureRecognizer;
 class View;
 }  // namespace ui
 class AlbumImageScrollView;
-class AlbumPictureListTableViewCell;
 
 // The album screen of systems without the newer photo framework: the albums, a grid of
 // the chosen album's photos (newest first) on a panel that is raised or lowered, and the
 // chosen photo under a square crop frame where it is moved, zoomed and turned. Completing
-// hands the framed square, 640 × 640, to the edit screen.
+// hands the framed square, 640 × 640, to the edit screen. What is chosen and handed on is
+// its flow's to decide.
 class CameraRollViewController : public BaseViewController,
                                  public ui::TableViewDataSource,
                                  public ui::TableViewDelegate,
-                                 public LRVAlbumLibraryManagerDelegate {
+                                 public CameraRollFlow::Screen {
   public:
     static constexpr const char* kStoryboardName = "CameraRollStoryboard";
     static constexpr const char* kIdentifier = "CameraRollView";
-    static constexpr const char* kZoomStampKey = "cam_e2_menu_camroll_resize_btn";
-    static constexpr int kPhotoSide = 640;
+    using AlbumEntry = CameraRollFlow::AlbumEntry;
 
-    // One album of the list.
-    struct AlbumEntry {
-        media::PhotoGroup group;  // restricted to photos
-        std::string title;
-        graphics::Image thumb;  // the last photo's square thumbnail
-    };
-
-    // Registers the scene "CameraRollStoryboard" / "CameraRollView" (once).
-    static void registerStoryboard();
-    // A new picker from that scene.
-    static std::shared_ptr<CameraRollViewController> instantiateFromStoryboard();
-    // The list in display order from the albums in the library's order: reversed, the
-    // saved photos first and the photo stream second.
-    static std::vector<AlbumEntry> arrangeAlbums(std::vector<AlbumEntry> libraryOrder);
-    // The crop of `image` (pixels) for a photo shown at zoom `zoom` with that content size,
-    // offset and insets, turned by `rotateValue` degrees first; clipped to the picture.
-    static graphics::Rect cropRect(graphics::Size imageSize, double rotateValue, double zoom,
-                                   ui::Size contentSize, ui::Point contentOffset,
-                                   const ui::EdgeInsets& insets);
+    explicit CameraRollViewController(const CameraPorts& ports);
 
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
     bool prefersStatusBarHidden() const override { return true; }
     void viewDidUnload() override;
-
-    // Photo library.
-    void didReloadAssetsLibrary() override;
 
     // Buttons and gestures.
     void tapCameraBtn(const std::shared_ptr<ui::Object>& sender);
@@ -86,23 +63,15 @@ class CameraRollViewController : public BaseViewController,
 
     // The roll.
     void rollViewToUpScroll();
-    void rollViewToDownScroll();
-    void rollViewToPictureList(bool animated, bool withUpdate);
-    void rollViewToAlbumList(bool animated);
+    void rollViewToDownScroll() override;
+    void rollViewToPictureList(bool animated, bool withUpdate) override;
+    void rollViewToAlbumList(bool animated) override;
 
-    // The lists.
-    void openCameraRoll();
-    void updateCameraRoll();
-    void checkAlbum();
-
-    // The photo.
-    void showPicture(const media::PhotoAsset& asset, bool withAlertFlg);
-    void setPicture(const graphics::Image& image, double withZoomScale);
-    ui::Rect resizeScrollRect();
-    void resizeImageViewWithScrollRect(const ui::Rect& rect);
-    // After a turn: the offset from the one before it.
-    void reCalcOffset(ui::Point offset, double withZoomScale);
-    void showMessageForErrorImage();
+    // The lists and the photo, as the flow decides.
+    void reloadLists() override;
+    void showPicture(const graphics::Image& image) override;
+    void showMessageForErrorImage() override;
+    void leaveCropMode() override;
 
     // Table data and delegate.
     long numberOfSectionsInTableView(ui::TableView& tableView) override;
@@ -122,15 +91,7 @@ class CameraRollViewController : public BaseViewController,
     void scrollViewDidZoom(ui::ScrollView& scrollView) override;
 
     // State.
-    const std::vector<AlbumEntry>& albumArray() const { return albumArray_; }
-    const std::vector<media::PhotoAsset>& pictureArray() const { return pictureArray_; }
-    const std::optional<media::PhotoGroup>& selectedGroup() const { return selectedGroup_; }
-    const std::optional<std::string>& selectedGroupName() const { return selectedGroupName_; }
-    long selectedImageIndex() const { return selectedImageIndex_; }
-    const graphics::Image& selectedFullImage() const { return selectedFullImage_; }
-    double rotateValue() const { return rotateValue_; }
-    unsigned type() const { return type_; }
-    unsigned displayNow() const { return displayNow_; }
+    CameraRollFlow& flow() const { return *flow_; }
     double scrollMoveSize() const { return scrollMoveSize_; }
     double cameraRollViewPosTop() const { return cameraRollViewPosTop_; }
     double cameraRollViewPosBottom() const { return cameraRollViewPosBottom_; }
@@ -169,36 +130,13 @@ class CameraRollViewController : public BaseViewController,
     std::shared_ptr<ui::Button> aspect43Btn() const { return aspect43Btn_; }
 
   private:
-    using Albums = std::vector<AlbumEntry>;
-    using Photos = std::vector<media::PhotoAsset>;
-
     void loadSceneViews();
-    std::shared_ptr<CameraRollViewController> selfPointer();
-    // The albums holding photos, arranged, with their thumbnails; read off the main
-    // thread, delivered on it. Nothing is delivered when the library cannot be read.
-    void enumerateAlbums(std::function<void(Albums)> done);
-    // The photos of a group, oldest first.
-    Photos enumeratePhotos(const media::PhotoGroup& group);
-    void selectAlbum(const AlbumEntry& entry);
-    void configurePictureCell(AlbumPictureListTableViewCell& cell, long row);
     // Frames of the roll and the lists for a roll at `y`.
     void placeRoll(double y, double albumHeight, double pictureHeight);
-    void setListOffsets(double dy);
-    void slidePanels(double dx);
     void selectAspect(unsigned type);
-    void wireZoomSlider(bool attached);
-    int screenImageSide() const;
 
+    std::shared_ptr<CameraRollFlow> flow_;
     bool adjustingLists_ = false;  // list offsets being set by the roll
-    std::vector<AlbumEntry> albumArray_;
-    std::vector<media::PhotoAsset> pictureArray_;
-    std::optional<media::PhotoGroup> selectedGroup_;
-    std::optional<std::string> selectedGroupName_;
-    long selectedImageIndex_ = -1;
-    graphics::Image selectedFullImage_;
-    double rotateValue_ = 0;
-    unsigned type_ = 0;
-    unsigned displayNow_ = 0;
     double scrollMoveSize_ = 300;
     double cameraRollViewPosTop_ = 0;
     double cameraRollViewPosBottom_ = 0;

@@ -1,6 +1,7 @@
 // The camera screen from the shutter press to the edit screen, and the album button.
 
 #include "app/camera/CameraRollViewController.h"
+#include "app/camera/CameraScenes.h"
 #include "app/camera/LRVCamera.h"
 #include "app/camera/LRVOrientationManager.h"
 #include "app/camera/NewCameraViewController.h"
@@ -175,7 +176,7 @@ void NewCameraViewController::tapAlbumBtn(const std::shared_ptr<ui::Object>&) {
             showAccessDenyAlert();
             return;
         }
-        auto roll = CameraRollViewController::instantiateFromStoryboard();
+        auto roll = CameraScenes::instantiateCameraRoll();
         auto navigation = navigationController();
         if (!roll || !navigation)
             return;

@@ -64,13 +64,6 @@ void refreshOtherTabBadge(ui::ViewController& screen) {
 
 }  // namespace
 
-void InfoMainViewController::registerScene() {
-    if (BaseScreenSupport::registerSceneOnce<InfoMainViewController>(
-            StoryboardNames::kMainStoryboard, kStoryboardIdentifier))
-        BaseScreenSupport::registerNavigationScene(StoryboardNames::kMainStoryboard,
-                                                   kNavigationIdentifier, kStoryboardIdentifier);
-}
-
 std::string InfoMainViewController::setStyle(const Json& notice) {
     return "<span style=font-size:14px;color:#333333>" +
            json::stringFromValue(json::get(notice, "content")).value_or("") + "</span>";

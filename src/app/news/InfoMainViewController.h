@@ -37,9 +37,6 @@ class InfoMainViewController : public BaseViewController,
     static constexpr double kTitleRowHeight = 82;
     static constexpr const char* kOldNoticesKey = "ud_notice_oldNotices";
 
-    // Registers "Notices" of "MainStoryboard" (once).
-    static void registerScene();
-
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
     void viewDidAppear(bool animated) override;

@@ -8,27 +8,16 @@
 #include "app/news/NotificationDataManager.h"
 #include "app/news/NotificationUser.h"
 #include "app/news/NotificationViewCell.h"
-#include "app/service/LRVAccountManager.h"
-#include "app/service/LRVApplicationMetadata.h"
-#include "app/service/LRVUserAccount.h"
-#include "app/service/UserFollowManager.h"
-#include "app/social/LRVPagedList.h"
-#include "app/support/ErrorManager.h"
 #include "app/uikit/CellButton.h"
-#include "app/uikit/KVTCustomAlertView.h"
 #include "app/uikit/MainTabNavigation.h"
-#include "app/usage/UserLogManager.h"
 #include "platform/foundation/Clock.h"
-#include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Localization.h"
 #include "platform/graphics/TextLayout.h"
-#include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
-#include "platform/ui/ProgressOverlay.h"
 #include "platform/ui/Storyboard.h"
 #include "platform/ui/TableView.h"
 
@@ -36,89 +25,22 @@ namespace {
 
 constexpr double kBarTop = 20;
 constexpr double kBarHeight = 36;
-// The custom alert over a black mask.
-constexpr unsigned long kBlackMask = 1;
 
-const NotificationViewController::Notifications& emptyNews() {
-    static const NotificationViewController::Notifications none;
-    return none;
-}
+// The follow button of the row the member tapped, as the flow shows it.
+class TappedFollowButton final : public NotificationFlow::FollowButton {
+  public:
+    explicit TappedFollowButton(std::shared_ptr<ui::Button> button) : button_(std::move(button)) {}
+    void show(bool followed) override { NotificationViewCell::setButton(*button_, followed); }
+    void setEnabled(bool enabled) override { button_->setUserInteractionEnabled(enabled); }
 
-bool isFollowKind(std::int64_t action) {
-    return action == 0 || action == 4 || action == 5 || action == 7;
-}
-
-// The stamps sent when the member follows the user of a follow-type row.
-void stampFollow(const Notification& item) {
-    const auto& user = *item.user();
-    const Json u = NotificationViewController::numberNilCheck(user.identifier());
-    const Json identifier = user.identifier() ? Json(*user.identifier()) : Json(nullptr);
-    auto text = [](const std::optional<std::string>& v) { return v ? Json(*v) : Json(nullptr); };
-    auto& log = UserLogManager::sharedManager();
-    switch (item.action().value_or(-1)) {
-        case 0:
-            log.stamp(UsageEvent::NewsFollowedYouTapped,
-                      {{"news_o4_tap_type", 3}, {"news_o4_user_id", identifier}});
-            log.stamp(UsageEvent::NewsFollowBackTapped, {{"user_id", u}});
-            break;
-        case 4:
-            log.stamp(UsageEvent::NewsFacebookFriendJoinedTapped,
-                      {{"news_o5_tap_type", 3}, {"news_o5_fb_user_id", identifier}});
-            log.stamp(UsageEvent::NewsFacebookFriendFollowTapped,
-                      {{"user_id", identifier}, {"facebook_id", text(user.fbId())}});
-            break;
-        case 5:
-            log.stamp(UsageEvent::NewsTwitterFriendJoinedTapped,
-                      {{"news_o6_tap_type", 3}, {"news_o6_tw_user_id", identifier}});
-            log.stamp(UsageEvent::NewsTwitterFriendFollowTapped,
-                      {{"user_id", identifier}, {"twitter_id", text(user.twId())}});
-            break;
-        case 7:
-            log.stamp(UsageEvent::NewsContactJoinedTapped,
-                      {{"news_o7_tap_type", 3}, {"news_o7_tel_user_id", identifier}});
-            log.stamp(UsageEvent::NewsContactFollowTapped,
-                      {{"user_id", identifier}, {"tel_number", text(user.phone())}});
-            break;
-        default:
-            break;
-    }
-}
+  private:
+    std::shared_ptr<ui::Button> button_;
+};
 
 }  // namespace
 
-NotificationViewController::~NotificationViewController() {
-    LRVAccountManager::currentAccount().removeObserver(this);
-    NotificationDataManager::sharedManager().removeObserver(this);
-    FollowerNotificationManager::sharedManager().removeObserver(this);
-}
-
-const NotificationViewController::Notifications& NotificationViewController::notifications() const {
-    return notifications_ ? *notifications_ : emptyNews();
-}
-
-const NotificationViewController::Notifications& NotificationViewController::followNotifications()
-    const {
-    return followNotifications_ ? *followNotifications_ : emptyNews();
-}
-
-const NotificationViewController::Notifications& NotificationViewController::currentList() const {
-    return selectedIndex_ == 1 ? notifications() : followNotifications();
-}
-
-std::shared_ptr<Notification> NotificationViewController::itemAt(long row) const {
-    const auto& list = currentList();
-    if (row < 0 || row >= static_cast<long>(list.size()))
-        return nullptr;
-    return list[static_cast<std::size_t>(row)];
-}
-
-std::shared_ptr<ui::Button> NotificationViewController::menuButton(long index) const {
-    return (index == 0 ? menuButton0_ : menuButton1_).lock();
-}
-
-std::shared_ptr<ui::ImageView> NotificationViewController::selImageView(long index) const {
-    return (index == 0 ? selImageView0_ : selImageView1_).lock();
-}
+NotificationViewController::NotificationViewController(const NewsPorts& ports)
+    : flow_(std::make_shared<NotificationFlow>(ports)) {}
 
 void NotificationViewController::loadView() {
     SNSBaseViewController::loadView();
@@ -168,8 +90,6 @@ void NotificationViewController::viewDidLoad() {
     // The root of its tab: nothing to close.
     setCustomizeBackBtn(true);
     auto self = this->self<NotificationViewController>();
-    LRVAccountManager::currentAccount().addObserver(self);
-    selectedIndex_ = 1;
     if (auto label = menuLabel0_.lock())
         label->setText(foundation::localizedString("SNS_NOTIFICATION_MENU_TITLE_2"));
     const std::string ownTitle = foundation::localizedString("SNS_NOTIFICATION_MENU_TITLE_1");
@@ -192,10 +112,8 @@ void NotificationViewController::viewDidLoad() {
         refreshHeaderView_->setDelegate(self);
         table->addSubview(refreshHeaderView_);
     }
-    NotificationDataManager::sharedManager().addObserver(self);
-    FollowerNotificationManager::sharedManager().addObserver(self);
-    makePagedLists();
-    showSegment(selectedIndex_);
+    flow_->start(self);
+    showSegment(flow_->selectedIndex());
 }
 
 void NotificationViewController::viewWillAppear(bool animated) {
@@ -207,7 +125,8 @@ void NotificationViewController::viewWillAppear(bool animated) {
         navigation->setNavigationBarHidden(true, animated);
     if (auto tabs = MainTabNavigation::of(*this))
         tabs->setTabBarHidden(false);
-    if (LRVAccountManager::currentAccount().isROMUser()) {
+    if (!flow_->viewWillAppear(ignoreReload())) {
+        // A device-only user sees the read-only news.
         auto storyboard = this->storyboard();
         auto rom =
             storyboard
@@ -217,28 +136,12 @@ void NotificationViewController::viewWillAppear(bool animated) {
             navigation->pushViewController(rom, false);
         return;
     }
-    reloadDataManagers();
-    if (pushHandlingStr_) {
-        selectedIndex_ = 1;
-        showSegment(1);
-    }
-    if (!ignoreReload())
-        selectSegment(selectedIndex_);
     setIgnoreReload(false);
 }
 
 void NotificationViewController::viewDidAppear(bool animated) {
     SNSBaseViewController::viewDidAppear(animated);
-    if (LRVAccountManager::currentAccount().isROMUser())
-        return;
-    if (pushHandlingStr_) {
-        ui::ProgressOverlay::show();
-        // The action runs even when the member has left the screen meanwhile.
-        auto self = this->self<NotificationViewController>();
-        foundation::dispatch::after(0.5, [self] { self->performPushHandling(); });
-    }
-    showQuestionnaireIfNeeded();
-    UserLogManager::sharedManager().stamp(UsageEvent::NewsShown);
+    flow_->viewDidAppear();
 }
 
 void NotificationViewController::viewDidDisappear(bool animated) {
@@ -247,149 +150,43 @@ void NotificationViewController::viewDidDisappear(bool animated) {
         navigation->setNavigationBarHidden(false, animated);
 }
 
-void NotificationViewController::showQuestionnaireIfNeeded() {
-    auto& metadata = LRVApplicationMetadata::sharedInstance();
-    auto& settings = metadata.userDefaults();
-    auto& account = LRVAccountManager::currentAccount();
-    const auto member = account.SNSIdentifier();
-    if (!settings.questantIsVisible() || !account.isSNSUser() ||
-        account.deviceLanguageCode() != "ja" ||
-        LRVApplicationMetadata::isCelebrityID(member ? Json(*member) : Json(nullptr)))
-        return;
-    auto alert =
-        KVTCustomAlertView::alertViewWithTitle(std::nullopt, settings.questantDialogMassage());
-    alert->addCancelButtonWithTitle(foundation::localizedString("APPIRATER_NEW_NO_BUTTON"),
-                                    nullptr);
-    const auto url = settings.questantURLForSNS();
-    alert->addButtonWithTitle(foundation::localizedString("APPIRATER_NEW_YES_BUTTON"),
-                              [url](KVTCustomAlertView&) {
-                                  if (url)
-                                      ui::Application::sharedApplication().openURL(*url);
-                              });
-    alert->showWithMaskType(kBlackMask);
-    settings.setBool(false, "questantIsVisible");
-}
-
 // Segments and loading
 
 void NotificationViewController::pressMenuButton(const std::shared_ptr<ui::Button>& sender) {
     if (sender)
-        selectSegment(sender->tag());
+        flow_->selectSegment(sender->tag());
 }
 
 void NotificationViewController::showSegment(long index) {
     for (long c : {0L, 1L}) {
         if (auto button = menuButton(c))
             button->setHidden(c == index);
-        if (auto image = selImageView(c))
+        if (auto image = (c == 0 ? selImageView0_ : selImageView1_).lock())
             image->setHidden(c != index);
     }
 }
 
-void NotificationViewController::selectSegment(long index) {
-    selectedIndex_ = index;
-    showSegment(index);
-    if (index != 0)
-        reloadTableViewDataSource();
-    else
-        reloadTableViewDataSourceWithFollow();
-    if (auto table = tableView()) {
-        table->reloadData();
-        table->setContentOffset({0, -table->contentInset().top}, false);
+void NotificationViewController::updateList(const NotificationFlow::ListUpdate& update) {
+    if (update.clearTabBadge) {
+        if (auto tabs = MainTabNavigation::of(*this))
+            tabs->setNotificationCount(0);
     }
-}
-
-void NotificationViewController::reloadDataManagers() {
-    notifications_ = NotificationDataManager::sharedManager().managedData();
-    followNotifications_ = FollowerNotificationManager::sharedManager().managedData();
-    if (auto table = tableView())
-        table->reloadData();
-}
-
-void NotificationViewController::showError(const foundation::Error& error) {
-    ui::ProgressOverlay::showErrorWithStatus(
-        ErrorManager::getErrorMessage(ErrorManager::getErrorCode(error)));
-}
-
-bool NotificationViewController::isLoading() const {
-    return (ownNews_ && ownNews_->isLoading()) || (followingNews_ && followingNews_->isLoading());
-}
-
-void NotificationViewController::makePagedLists() {
-    const LRVPagedList::Rules whole{false, LRVPagedList::RefreshWhileLoading::Supersede};
-    std::weak_ptr<NotificationViewController> weak = self<NotificationViewController>();
-    ownNews_ =
-        LRVPagedList::create(whole, [](LRVPagedList::Page, const LRVPagedList::Ticket& ticket) {
-            NotificationDataManager::sharedManager().loadNotificationCompleteHandler(
-                [ticket] { ticket.answer(false); },
-                [ticket](const foundation::Error& error) { ticket.fail(error); });
-        });
-    // Either list's failure shows the error and ends the pull.
-    auto failed = [weak](LRVPagedList::Page, const foundation::Error& error) {
-        auto self = weak.lock();
-        if (!self)
-            return;
-        self->showError(error);
-        self->doneLoadingTableViewData();
-    };
-    ownNews_->setHandlers(
-        {[weak](LRVPagedList::Page) {
-             auto self = weak.lock();
-             if (!self)
-                 return;
-             self->notifications_ = NotificationDataManager::sharedManager().managedData();
-             if (auto tabs = MainTabNavigation::of(*self))
-                 tabs->setNotificationCount(0);
-             ui::Application::sharedApplication().setApplicationIconBadgeNumber(0);
-             if (self->selectedIndex_ == 1) {
-                 if (auto table = self->tableView())
-                     table->reloadData();
-             }
-             self->doneLoadingTableViewData();
-         },
-         failed});
-    // The following list's answer keeps the screen until it arrives.
-    followingNews_ =
-        LRVPagedList::create(whole, [weak](LRVPagedList::Page, const LRVPagedList::Ticket& ticket) {
-            auto keep = weak.lock();
-            FollowerNotificationManager::sharedManager().loadNotificationCompleteHandler(
-                [ticket, keep] { ticket.answer(false); },
-                [ticket](const foundation::Error& error) { ticket.fail(error); });
-        });
-    followingNews_->setHandlers({[weak](LRVPagedList::Page) {
-                                     auto self = weak.lock();
-                                     if (!self)
-                                         return;
-                                     self->followNotifications_ =
-                                         FollowerNotificationManager::sharedManager().managedData();
-                                     if (self->selectedIndex_ == 0) {
-                                         if (auto table = self->tableView())
-                                             table->reloadData();
-                                     }
-                                     self->doneLoadingTableViewData();
-                                 },
-                                 failed});
-}
-
-void NotificationViewController::reloadTableViewDataSource() {
-    UserLogManager::sharedManager().stamp(UsageEvent::NewsRefreshed);
-    ownNews_->refresh();
-}
-
-void NotificationViewController::reloadTableViewDataSourceWithFollow() {
-    followingNews_->refresh();
-}
-
-void NotificationViewController::doneLoadingTableViewData() {
     auto table = tableView();
     if (!table)
         return;
-    refreshHeaderView_->refreshScrollViewDataSourceDidFinishedLoading(*table);
-    table->setContentInset({0, 0, 49, 0});
+    if (update.reloadRows)
+        table->reloadData();
+    if (update.scrollToTop)
+        table->setContentOffset({0, -table->contentInset().top}, false);
+    if (update.endRefresh) {
+        refreshHeaderView_->refreshScrollViewDataSourceDidFinishedLoading(*table);
+        table->setContentInset({0, 0, 49, 0});
+    }
 }
 
 double NotificationViewController::heightForNotification(const Notification& item) const {
     const std::int64_t action = item.action().value_or(-1);
+    const bool ownNews = flow_->selectedIndex() == NotificationFlow::kOwnNews;
     double width = 252;
     switch (action) {
         case 1:
@@ -407,13 +204,13 @@ double NotificationViewController::heightForNotification(const Notification& ite
         case 7:
         case 10:
         case 11:
-            width = (!item.user() || !item.user()->isFollowed()) && selectedIndex_ == 1 ? 158 : 252;
+            width = (!item.user() || !item.user()->isFollowed()) && ownNews ? 158 : 252;
             break;
         default:
             break;
     }
-    auto text = selectedIndex_ == 1 ? NotificationDataManager::newsAttributeText(item)
-                                    : FollowerNotificationManager::newsAttributeText(item);
+    auto text = ownNews ? NotificationDataManager::newsAttributeText(item)
+                        : FollowerNotificationManager::newsAttributeText(item);
     double h = 36;
     if (text)
         h += graphics::TextLayout::measure(*text, {width, 1e9}).size.height;
@@ -431,14 +228,14 @@ double NotificationViewController::heightForNotification(const Notification& ite
 // Table
 
 long NotificationViewController::tableViewNumberOfRowsInSection(ui::TableView&, long) {
-    return static_cast<long>(currentList().size());
+    return static_cast<long>(flow_->currentList().size());
 }
 
 std::shared_ptr<ui::TableViewCell> NotificationViewController::tableViewCellForRowAtIndexPath(
     ui::TableView& table, const ui::IndexPath& indexPath) {
     auto cell = std::dynamic_pointer_cast<NotificationViewCell>(
         table.dequeueReusableCellWithIdentifier(NotificationViewCell::kReuseIdentifier, indexPath));
-    cell->setNotification(itemAt(indexPath.row), selectedIndex_, indexPath);
+    cell->setNotification(flow_->itemAt(indexPath.row), flow_->selectedIndex(), indexPath);
     cell->attributedLabel()->setDelegate(self<NotificationViewController>());
     cell->userImageButton()->setTag(indexPath.row);
     cell->targetPostButton()->setTag(indexPath.row);
@@ -463,7 +260,7 @@ std::shared_ptr<ui::TableViewCell> NotificationViewController::tableViewCellForR
 
 double NotificationViewController::tableViewHeightForRowAtIndexPath(
     ui::TableView&, const ui::IndexPath& indexPath) {
-    auto item = itemAt(indexPath.row);
+    auto item = flow_->itemAt(indexPath.row);
     return item ? heightForNotification(*item) : 62;
 }
 
@@ -481,15 +278,12 @@ void NotificationViewController::scrollViewDidEndDragging(ui::ScrollView& scroll
 }
 
 void NotificationViewController::refreshTableHeaderDidTriggerRefresh(ui::RefreshTableHeaderView&) {
-    if (selectedIndex_ != 0)
-        reloadTableViewDataSource();
-    else
-        reloadTableViewDataSourceWithFollow();
+    flow_->refresh();
 }
 
 bool NotificationViewController::refreshTableHeaderDataSourceIsLoading(
     ui::RefreshTableHeaderView&) {
-    return isLoading();
+    return flow_->isLoading();
 }
 
 std::optional<double> NotificationViewController::refreshTableHeaderDataSourceLastUpdated(
@@ -499,63 +293,23 @@ std::optional<double> NotificationViewController::refreshTableHeaderDataSourceLa
 
 // Follow
 
-void NotificationViewController::setButton(ui::Button& button, bool withFollow) {
-    NotificationViewCell::setButton(button, withFollow);
-}
-
 void NotificationViewController::pressFollowButton(const std::shared_ptr<ui::Button>& sender) {
-    auto item = sender ? itemAt(sender->tag()) : nullptr;
-    if (!item || !item->user())
-        return;
-    auto user = item->user();
-    const bool follow = !user->isFollowed();
-    user->setFollow(follow ? 1 : 0);
-    sender->setUserInteractionEnabled(false);
-    setButton(*sender, follow);
-    if (follow)
-        stampFollow(*item);
-    auto self = this->self<NotificationViewController>();
-    UserFollowManager::sendFollow(
-        follow, *user,
-        [self, user, sender](bool confirmed, std::int64_t) {
-            user->setFollow(confirmed ? 1 : 0);
-            const auto& list = self->currentList();
-            auto table = self->tableView();
-            for (std::size_t row = 0; row < list.size(); ++row) {
-                const auto& other = list[row];
-                if (!other || !isFollowKind(other->action().value_or(-1)) || !other->user() ||
-                    !other->user()->identifier() ||
-                    other->user()->identifier() != user->identifier())
-                    continue;
-                other->user()->setFollow(confirmed ? 1 : 0);
-                auto cell = table ? std::dynamic_pointer_cast<NotificationViewCell>(
-                                        table->cellForRowAtIndexPath({0, static_cast<long>(row)}))
-                                  : nullptr;
-                if (cell)
-                    setButton(*cell->followButton(), confirmed);
-            }
-            NotificationDataManager::sharedManager().saveArchive();
-            sender->setUserInteractionEnabled(true);
-        },
-        [self, user, sender, follow](const foundation::Error& error) {
-            user->setFollow(follow ? 0 : 1);
-            setButton(*sender, !follow);
-            sender->setUserInteractionEnabled(true);
-            NotificationDataManager::sharedManager().saveArchive();
-            self->showError(error);
-        });
+    if (sender)
+        flow_->pressFollowButton(sender->tag(), std::make_shared<TappedFollowButton>(sender));
 }
 
-// Observers
+void NotificationViewController::showFollowAt(long row, bool followed) {
+    auto table = tableView();
+    auto cell = table ? std::dynamic_pointer_cast<NotificationViewCell>(
+                            table->cellForRowAtIndexPath({0, row}))
+                      : nullptr;
+    if (cell)
+        NotificationViewCell::setButton(*cell->followButton(), followed);
+}
 
-void NotificationViewController::userAccountDidChangeSNSIdentity(LRVUserAccount& account) {
-    reloadTableViewDataSource();
+void NotificationViewController::popToRoot() {
     auto navigation = navigationController();
-    if (account.isROMUser() && navigation && !navigation->viewControllers().empty() &&
+    if (navigation && !navigation->viewControllers().empty() &&
         navigation->viewControllers().front().get() == this)
         navigation->popToRootViewControllerAnimated(true);
-}
-
-void NotificationViewController::commonDataManagerDidClearAllData(CommonDataManager&) {
-    reloadDataManagers();
 }

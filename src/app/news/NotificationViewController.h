@@ -6,21 +6,16 @@
 #include <string>
 #include <vector>
 
-#include "app/service/CommonDataManagerObserver.h"
-#include "app/service/LRVUserAccountObserver.h"
+#include "app/news/NewsPorts.h"
+#include "app/news/NotificationFlow.h"
 #include "app/uikit/SNSBaseViewController.h"
-#include "platform/foundation/Json.h"
 #include "platform/ui/LinkLabel.h"
 #include "platform/ui/RefreshTableHeaderView.h"
 #include "platform/ui/TableViewDataSource.h"
 #include "platform/ui/TableViewDelegate.h"
 
-class LRVPagedList;
 class Notification;
 class NoticePostButton;
-namespace foundation {
-struct Error;
-}
 namespace ui {
 class Button;
 class ImageView;
@@ -35,19 +30,17 @@ class TableView;
 // action (a kind and one or two identifiers) that it carries out 0.5 s after it next
 // appears; storing the action also skips the reload of that appearance. Taps inside a row
 // send a usage stamp, then open a profile, a post, a user list, the popular tab or a
-// reward wallpaper.
+// reward wallpaper. What a tap, a pull or a push leads to is its flow's to decide.
 class NotificationViewController : public SNSBaseViewController,
                                    public ui::TableViewDataSource,
                                    public ui::TableViewDelegate,
                                    public ui::RefreshTableHeaderDelegate,
                                    public ui::LinkLabelDelegate,
-                                   public LRVUserAccountObserver,
-                                   public CommonDataManagerObserver {
+                                   public NotificationFlow::Screen {
   public:
-    using Notifications = std::vector<std::shared_ptr<Notification>>;
     static constexpr const char* kRomStoryboardIdentifier = "NotificationRom";
 
-    ~NotificationViewController() override;
+    explicit NotificationViewController(const NewsPorts& ports);
 
     void loadView() override;
     void viewDidLoad() override;
@@ -57,13 +50,7 @@ class NotificationViewController : public SNSBaseViewController,
     void prepareForSegue(const std::shared_ptr<ui::StoryboardSegue>& segue,
                          const ui::SegueSender& sender) override;
 
-    // Segments and loading.
     void pressMenuButton(const std::shared_ptr<ui::Button>& sender);
-    void selectSegment(long index);
-    void reloadDataManagers();
-    void reloadTableViewDataSource();
-    void reloadTableViewDataSourceWithFollow();
-    void doneLoadingTableViewData();
     // The height of a row's item on the shown list.
     double heightForNotification(const Notification& item) const;
 
@@ -84,74 +71,41 @@ class NotificationViewController : public SNSBaseViewController,
     std::optional<double> refreshTableHeaderDataSourceLastUpdated(
         ui::RefreshTableHeaderView& view) override;
 
-    // Follow from a row (the sender's tag is the row).
+    // Taps inside a row (the sender's tag is the row; a thumbnail's is its post).
     void pressFollowButton(const std::shared_ptr<ui::Button>& sender);
-    static void setButton(ui::Button& button, bool withFollow);
-
-    // Taps inside a row.
     void pressUser(const std::shared_ptr<ui::Button>& sender);
     void pressTargetPost(const std::shared_ptr<ui::Button>& sender);
     void pressPostButton(const std::shared_ptr<NoticePostButton>& sender);
     std::optional<graphics::Color> linkLabelColorForLink(ui::LinkLabel& label,
                                                          const std::string& url) override;
     bool linkLabelShouldFollowLink(ui::LinkLabel& label, const std::string& url) override;
-    static Json numberNilCheck(const std::optional<std::int64_t>& number);
 
-    // Queued push actions.
+    // Queued push actions; storing one also skips the reload of the next appearance.
     void pushHandling(const std::string& type, std::optional<std::int64_t> withIdentifier);
     void pushHandling(const std::string& type, std::optional<std::int64_t> withPostIdentifier,
                       std::optional<std::int64_t> withCommentIdentifier);
 
-    // Observers.
-    void userAccountDidChangeSNSIdentity(LRVUserAccount& account) override;
-    void commonDataManagerDidClearAllData(CommonDataManager& manager) override;
+    // What the flow decides.
+    bool open(const NotificationFlow::Destination& destination) override;
+    void showSegment(long segment) override;
+    void updateList(const NotificationFlow::ListUpdate& update) override;
+    void showFollowAt(long row, bool followed) override;
+    void popToRoot() override;
 
-    const std::optional<std::string>& pushHandlingStr() const { return pushHandlingStr_; }
-    const std::optional<std::int64_t>& pushParam_identifier() const {
-        return pushParam_identifier_;
-    }
-    const std::optional<std::int64_t>& pushParam_identifier2() const {
-        return pushParam_identifier2_;
-    }
-    long selectedIndex() const { return selectedIndex_; }
-    bool isLoading() const;
-    const Notifications& notifications() const;
-    const Notifications& followNotifications() const;
+    NotificationFlow& flow() const { return *flow_; }
     std::shared_ptr<ui::TableView> tableView() const { return tableView_.lock(); }
-    std::shared_ptr<ui::Button> menuButton(long index) const;
-    std::shared_ptr<ui::ImageView> selImageView(long index) const;
-    std::shared_ptr<ui::RefreshTableHeaderView> refreshHeaderView() const {
-        return refreshHeaderView_;
+    std::shared_ptr<ui::Button> menuButton(long index) const {
+        return (index == 0 ? menuButton0_ : menuButton1_).lock();
     }
 
   private:
-    // The shown list, and its item at a row (nullptr beyond it).
-    const Notifications& currentList() const;
-    std::shared_ptr<Notification> itemAt(long row) const;
-    void showSegment(long index);
-    // Each list comes whole from its manager in one request.
-    void makePagedLists();
-    void showError(const foundation::Error& error);
-    void showQuestionnaireIfNeeded();
-    // Stamps of the taps.
-    void stampUserTap(const Notification& item);
-    void stampPostTap(const Notification& item);
-    void stampLink(const Notification& item, const std::vector<std::string>& k);
     void openPopularTab(bool fromNews);
-    void openWallpaper(std::int64_t group, bool stamped);
-    void performPushHandling();
+    bool openWallpaperGroup(std::int64_t group);
 
+    std::shared_ptr<NotificationFlow> flow_;
     std::weak_ptr<ui::TableView> tableView_;
     std::shared_ptr<ui::RefreshTableHeaderView> refreshHeaderView_;
     std::weak_ptr<ui::Button> menuButton0_, menuButton1_;
     std::weak_ptr<ui::ImageView> selImageView0_, selImageView1_;
     std::weak_ptr<ui::Label> menuLabel0_, menuLabel1_;
-    std::shared_ptr<Notifications> notifications_;
-    std::shared_ptr<Notifications> followNotifications_;
-    long selectedIndex_ = 1;
-    std::shared_ptr<LRVPagedList> ownNews_;
-    std::shared_ptr<LRVPagedList> followingNews_;
-    std::optional<std::string> pushHandlingStr_;
-    std::optional<std::int64_t> pushParam_identifier_;
-    std::optional<std::int64_t> pushParam_identifier2_;
 };

@@ -74,16 +74,6 @@ void stampMenu(UsageEvent code) {
 
 }  // namespace
 
-void OtherMenuViewController::registerScene() {
-    if (!BaseScreenSupport::registerSceneOnce<OtherMenuViewController>(kStoryboardName,
-                                                                       kStoryboardIdentifier))
-        return;
-    OfficialNewsViewController::registerScene();
-    ui::Storyboard::registerSegue(kStoryboardName, kStoryboardIdentifier, kOfficialNewsSegue,
-                                  OfficialNewsViewController::kStoryboardIdentifier,
-                                  ui::SegueKind::Push);
-}
-
 void OtherMenuViewController::loadView() {
     ui::ViewController::loadView();
     auto root = view();

@@ -30,9 +30,6 @@ class OtherMenuViewController : public ui::ViewController,
     // One selection at a time: the table takes touches again this long after a tap.
     static constexpr double kSelectionPause = 0.5;
 
-    // Registers the menu, the older notices screen and the segue between them (once).
-    static void registerScene();
-
     void loadView() override;
     void viewWillAppear(bool animated) override;
     void prepareForSegue(const std::shared_ptr<ui::StoryboardSegue>& segue,

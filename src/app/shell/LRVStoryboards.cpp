@@ -12,16 +12,14 @@
 #include "app/account/SettingMailBaseViewController.h"
 #include "app/account/SettingSNSAccountViewController.h"
 #include "app/account/SettingTileViewController.h"
-#include "app/camera/CameraRollViewController.h"
+#include "app/camera/CameraPorts.h"
+#include "app/camera/CameraScenes.h"
 #include "app/camera/LRVCameraNavigationController.h"
 #include "app/camera/NewMainViewController.h"
 #include "app/filters/NewFilterOrderViewController.h"
 #include "app/friends/FriendSearchScenes.h"
-#include "app/news/InfoMainViewController.h"
-#include "app/news/NotificationRomViewController.h"
-#include "app/news/NotificationViewController.h"
-#include "app/news/OtherMenuViewController.h"
-#include "app/news/TimelineRomViewController.h"
+#include "app/news/NewsPorts.h"
+#include "app/news/NewsScenes.h"
 #include "app/points/GalleryListViewController.h"
 #include "app/points/LRVRewardItemsViewController.h"
 #include "app/points/SettingIncentiveWallpapersViewController.h"
@@ -29,8 +27,10 @@
 #include "app/profile/UsersViewController.h"
 #include "app/share/SharePorts.h"
 #include "app/share/ShareScenes.h"
+#include "app/shell/CameraPortAdapters.h"
 #include "app/shell/LRVMainTabBarController.h"
 #include "app/shell/LRVRootViewController.h"
+#include "app/shell/NewsPortAdapters.h"
 #include "app/timeline/PostViewController.h"
 #include "app/timeline/PublicViewController.h"
 #include "app/timeline/TimelinePorts.h"
@@ -105,19 +105,7 @@ void LRVStoryboards::registerScenes() {
          {"LikeList", kUsersIdentifier},
          {"TimelineProfile", LRVProfileViewController::kStoryboardIdentifier},
          {"MentionProfile", LRVProfileViewController::kStoryboardIdentifier}});
-    BaseScreenSupport::registerSceneOnce<TimelineRomViewController>(
-        kMainStoryboard, TimelineRomViewController::kStoryboardIdentifier);
-    BaseScreenSupport::registerSceneOnce<NotificationRomViewController>(
-        kMainStoryboard, NotificationRomViewController::kStoryboardIdentifier);
-    Storyboard::registerScene(kMainStoryboard, kNotificationIdentifier,
-                              [] { return std::make_shared<NotificationViewController>(); });
-    BaseScreenSupport::registerPushSegues(
-        kMainStoryboard, kNotificationIdentifier,
-        {{"NotificationProfile", LRVProfileViewController::kStoryboardIdentifier},
-         {"NotificationPostDetail", kPostIdentifier},
-         {"NotificationLike", kUsersIdentifier},
-         {"NotificationComment", kUsersIdentifier},
-         {"NotificationCommentLike", kUsersIdentifier}});
+    NewsScenes::registerScenes(NewsPortAdapters::make());
     Storyboard::registerScene(
         kMainStoryboard, LRVMainTabBarController::kStoryboardIdentifier,
         Storyboard::FactoryWithStoryboard([](Storyboard& storyboard) {
@@ -145,15 +133,13 @@ void LRVStoryboards::registerScenes() {
     LRVAccountRecoveryViewController::registerStoryboard();
     LRVRegistrationScenes::registerStoryboard();
     LRVInquiryCategoriesViewController::registerStoryboard();
-    InfoMainViewController::registerScene();
-    OtherMenuViewController::registerScene();
     SettingMailBaseViewController::registerStoryboard();
     SettingSNSAccountViewController::registerStoryboard();
     AccountRefreshViewController::registerStoryboard();
     LRVCameraNavigationController::registerStoryboard();
     // The scenes the camera, editor, share and guidance screens look up: all in the table
     // from the launch on, whichever screen comes first.
-    CameraRollViewController::registerStoryboard();
+    CameraScenes::registerScenes(CameraPortAdapters::make());
     NewMainViewController::registerStoryboard();
     NewFilterOrderViewController::registerStoryboard();
     ShareScenes::registerScenes(SharePortAdapters::make());

@@ -2,6 +2,8 @@
 
 #include <memory>
 
+#include "app/news/NewsScenes.h"
+
 namespace ui {
 class NavigationController;
 }
@@ -18,7 +20,7 @@ class LRVStoryboards {
     // Scenes of "MainStoryboard".
     static constexpr const char* kRootIdentifier = "Root";
     static constexpr const char* kPublicIdentifier = "Public";
-    static constexpr const char* kNotificationIdentifier = "Notification";
+    static constexpr const char* kNotificationIdentifier = NewsScenes::kNotificationIdentifier;
     static constexpr const char* kPushContentsIdentifier = "PushContentsView";
     static constexpr const char* kCommonWebIdentifier = "CommonWebView";
     // Destinations of the timeline's direct-open segues.

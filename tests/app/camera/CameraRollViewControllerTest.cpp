@@ -6,9 +6,11 @@
 #include "app/camera/AlbumImageScrollView.h"
 #include "app/camera/AlbumPictureListTableViewCell.h"
 #include "app/camera/CameraRollViewController.h"
+#include "app/camera/CameraScenes.h"
 #include "app/camera/CameraTestSupport.h"
 #include "app/camera/NewMainViewController.h"
 #include "app/service/LRVAlbumLibraryManager.h"
+#include "app/shell/CameraPortAdapters.h"
 #include "app/uikit/KVTCustomAlertView.h"
 #include "platform/display/Screenshot.h"
 #include "platform/foundation/CompilerWarnings.h"
@@ -46,10 +48,6 @@ graphics::Image photo(int width, int height, int hue) {
     return c.makeImage();
 }
 
-Roll::AlbumEntry entry(const std::string& name, unsigned type) {
-    return {media::PhotoGroup{name, type, 1}, name, {}};
-}
-
 class CameraRollViewControllerTest : public cameratest::CameraFixture {
   protected:
     void SetUp() override {
@@ -69,7 +67,8 @@ class CameraRollViewControllerTest : public cameratest::CameraFixture {
     // The picker on a navigation stack in the window, its lists built.
     void open() {
         LRVAlbumLibraryManager::sharedManager().isAccessable();
-        roll = Roll::instantiateFromStoryboard();
+        CameraScenes::registerScenes(CameraPortAdapters::make());
+        roll = CameraScenes::instantiateCameraRoll();
         ASSERT_TRUE(roll);
         roll->setTransNavi(true);
         navigation =
@@ -107,62 +106,19 @@ class CameraRollViewControllerTest : public cameratest::CameraFixture {
     std::shared_ptr<ui::NavigationController> navigation;
 };
 
-TEST(CameraRollAlbums, SavedPhotosComeFirstThePhotoStreamSecondTheRestReversed) {
-    using media::kPhotoGroupAlbum, media::kPhotoGroupSavedPhotos, media::kPhotoGroupPhotoStream;
-    const struct {
-        std::vector<Roll::AlbumEntry> library;
-        std::vector<std::string> shown;
-    } cases[] = {
-        {{entry("A", kPhotoGroupAlbum), entry("Saved", kPhotoGroupSavedPhotos),
-          entry("B", kPhotoGroupAlbum), entry("Stream", kPhotoGroupPhotoStream)},
-         {"Saved", "Stream", "B", "A"}},
-        {{entry("Saved", kPhotoGroupSavedPhotos), entry("A", kPhotoGroupAlbum),
-          entry("B", kPhotoGroupAlbum)},
-         {"Saved", "B", "A"}},
-        {{entry("Stream", kPhotoGroupPhotoStream)}, {"Stream"}},
-        {{entry("A", kPhotoGroupAlbum), entry("Stream", kPhotoGroupPhotoStream)}, {"A", "Stream"}},
-        {{}, {}},
-    };
-    for (const auto& c : cases) {
-        std::vector<std::string> shown;
-        for (const auto& album : Roll::arrangeAlbums(c.library))
-            shown.push_back(album.title);
-        EXPECT_EQ(shown, c.shown);
-    }
-}
-
-TEST(CameraRollCrop, TheCutIsTheZoomedSquareInThePhotosPixelsClippedToIt) {
-    // 1000 × 750 shown covering the 320-point frame at zoom 2: a side of 375.
-    const ui::EdgeInsets insets{53, 0, 53, 0};
-    const double coverWidth = 320.0 * 1000 / 750;
-    auto rect = Roll::cropRect({1000, 750}, 0, 2, {coverWidth * 2, 640},
-                               {coverWidth - 160, 320 - 213 - 53 + 53}, insets);
-    EXPECT_DOUBLE_EQ(rect.width(), 375);
-    EXPECT_DOUBLE_EQ(rect.height(), 375);
-    EXPECT_NEAR(rect.x() + rect.width() / 2, 500, 1);
-    // Turned a quarter, width and height swap.
-    rect = Roll::cropRect({1000, 750}, 90, 1, {320, 320 * 1000 / 750.0}, {0, -53}, insets);
-    EXPECT_EQ(rect, graphics::Rect(0, 0, 750, 750));
-    // Out of the picture: nothing; no content: nothing.
-    EXPECT_TRUE(Roll::cropRect({1000, 750}, 0, 1, {427, 320}, {5000, 5000}, insets).width() == 0);
-    EXPECT_TRUE(Roll::cropRect({1000, 750}, 0, 1, {0, 0}, {0, 0}, insets).width() == 0);
-    // Partly out: clipped to the picture.
-    rect = Roll::cropRect({1000, 750}, 0, 1, {1000, 750}, {900, 0}, {});
-    EXPECT_EQ(rect, graphics::Rect(900, 0, 100, 750));
-}
-
 TEST_F(CameraRollViewControllerTest, OpensOnTheSavedPhotosNewestFirst) {
     fillLibrary();
     open();
-    ASSERT_EQ(roll->albumArray().size(), 2u);
-    EXPECT_EQ(roll->albumArray()[0].title, "Camera Roll");
-    EXPECT_EQ(roll->albumArray()[1].title, "Holiday");
-    EXPECT_EQ(roll->albumArray()[1].thumb.width(), 150);
-    EXPECT_EQ(roll->selectedGroupName(), std::optional<std::string>("Camera Roll"));
-    EXPECT_EQ(roll->pictureArray().size(), 5u);
-    EXPECT_EQ(roll->selectedImageIndex(), 4);
-    EXPECT_EQ(roll->selectedFullImage().width(), 400);
-    EXPECT_EQ(LRVAlbumLibraryManager::sharedManager().delegate(), roll);
+    ASSERT_EQ(roll->flow().albumArray().size(), 2u);
+    EXPECT_EQ(roll->flow().albumArray()[0].title, "Camera Roll");
+    EXPECT_EQ(roll->flow().albumArray()[1].title, "Holiday");
+    EXPECT_EQ(roll->flow().albumArray()[1].thumb.width(), 150);
+    EXPECT_EQ(roll->flow().selectedGroupName(), std::optional<std::string>("Camera Roll"));
+    EXPECT_EQ(roll->flow().pictureArray().size(), 5u);
+    EXPECT_EQ(roll->flow().selectedImageIndex(), 4);
+    EXPECT_EQ(roll->flow().selectedFullImage().width(), 400);
+    EXPECT_EQ(LRVAlbumLibraryManager::sharedManager().delegate().get(),
+              static_cast<LRVAlbumLibraryManagerDelegate*>(&roll->flow()));
     // Two grid rows: 4, 3, 2, 1 then 0 and three empty slots.
     EXPECT_EQ(roll->pictureTableView()->numberOfRowsInSection(1), 2);
     EXPECT_EQ(gridRow(0), (std::vector<long>{4, 3, 2, 1}));
@@ -194,10 +150,10 @@ TEST_F(CameraRollViewControllerTest, FourPhotosKeepTheTitleRowAndAlbumsSwitch) {
     advance(0.5);
     ASSERT_TRUE(tapOn("Holiday"));
     advance(0.5);
-    EXPECT_EQ(roll->selectedGroupName(), std::optional<std::string>("Holiday"));
-    EXPECT_EQ(roll->pictureArray().size(), 1u);
-    EXPECT_EQ(roll->selectedImageIndex(), 0);
-    EXPECT_EQ(roll->selectedFullImage().height(), 80);
+    EXPECT_EQ(roll->flow().selectedGroupName(), std::optional<std::string>("Holiday"));
+    EXPECT_EQ(roll->flow().pictureArray().size(), 1u);
+    EXPECT_EQ(roll->flow().selectedImageIndex(), 0);
+    EXPECT_EQ(roll->flow().selectedFullImage().height(), 80);
     EXPECT_DOUBLE_EQ(roll->rollScrollView()->contentOffset().x, 320);
 }
 
@@ -278,7 +234,7 @@ TEST_F(CameraRollViewControllerTest, APickedPhotoIsShownAndTheRollGoesDown) {
     fillLibrary();
     open();
     ASSERT_TRUE(tapOn("Photo 3"));  // the third newest: index 2
-    EXPECT_EQ(roll->selectedImageIndex(), 2);
+    EXPECT_EQ(roll->flow().selectedImageIndex(), 2);
     advance(0.5);
     EXPECT_EQ(gridRow(0), (std::vector<long>{4, 3, 2, 1}));
     auto cell = std::dynamic_pointer_cast<AlbumPictureListTableViewCell>(
@@ -297,10 +253,10 @@ TEST_F(CameraRollViewControllerTest, APickedPhotoIsShownAndTheRollGoesDown) {
 TEST_F(CameraRollViewControllerTest, CropModeZoomTurnAndCompleteHandTheSquareOn) {
     addPhoto("Camera Roll", "wide.jpg", photo(1000, 750, 1), 10);
     open();
-    ASSERT_EQ(roll->selectedFullImage().width(), 1000);
+    ASSERT_EQ(roll->flow().selectedFullImage().width(), 1000);
     roll->tapSelectBtn(nullptr);
     advance(0.41);
-    EXPECT_EQ(roll->displayNow(), 1u);
+    EXPECT_EQ(roll->flow().displayNow(), 1u);
     EXPECT_FALSE(roll->overlayView()->isHidden());
     EXPECT_FALSE(roll->squareBlackGlass()->isHidden());
     EXPECT_DOUBLE_EQ(roll->rightTopView()->frame().x(), 0);
@@ -311,14 +267,14 @@ TEST_F(CameraRollViewControllerTest, CropModeZoomTurnAndCompleteHandTheSquareOn)
     // Four turns come back to the photo as it was.
     const auto scroll = roll->mainImageScrollView();
     roll->tapRotateBtn(nullptr);
-    EXPECT_DOUBLE_EQ(roll->rotateValue(), 90);
+    EXPECT_DOUBLE_EQ(roll->flow().rotateValue(), 90);
     EXPECT_EQ(scroll->imageView()->image().width(), 750);
     // The offset after a turn: (content width − oy − height + 53, ox − 53).
     EXPECT_NEAR(scroll->contentOffset().x, 320 - (-53) - 426 + 53, 1e-9);
     for (int i = 0; i < 3; ++i)
         roll->tapRotateBtn(nullptr);
-    EXPECT_DOUBLE_EQ(roll->rotateValue(), 0);
-    EXPECT_EQ(scroll->imageView()->image(), roll->selectedFullImage());
+    EXPECT_DOUBLE_EQ(roll->flow().rotateValue(), 0);
+    EXPECT_EQ(scroll->imageView()->image(), roll->flow().selectedFullImage());
     EXPECT_EQ(countStamps("4220"), 4u);
 
     // The slider zooms; the first change ever stamps "6143", once.
@@ -339,14 +295,14 @@ TEST_F(CameraRollViewControllerTest, CropModeZoomTurnAndCompleteHandTheSquareOn)
     EXPECT_FALSE(edit->fromCamera());
     EXPECT_EQ(countStamps("4050"), 1u);
     // The picker stays underneath, in crop mode.
-    EXPECT_EQ(roll->displayNow(), 1u);
+    EXPECT_EQ(roll->flow().displayNow(), 1u);
 
     // In a later run, with the preferences read back from disk, the slider stamps nothing.
     foundation::UserDefaults::resetStandard();
     navigation->popViewControllerAnimated(false);
     roll->tapLibraryBtn(nullptr);
     advance(0.5);
-    EXPECT_EQ(roll->displayNow(), 0u);
+    EXPECT_EQ(roll->flow().displayNow(), 0u);
     EXPECT_EQ(countStamps("6142"), 1u);
     roll->tapSelectBtn(nullptr);
     advance(0.5);
@@ -400,7 +356,7 @@ TEST_F(CameraRollViewControllerTest, TheHiddenAspectButtonsSetTheCropFrameAndIts
     for (const auto& c : cases) {
         SCOPED_TRACE(c.type);
         (roll.get()->*c.tap)(nullptr);
-        EXPECT_EQ(roll->type(), c.type);
+        EXPECT_EQ(roll->flow().type(), c.type);
         const auto insets = roll->mainImageScrollView()->contentInset();
         EXPECT_NEAR(insets.top, c.insets.top, 1e-9);
         EXPECT_NEAR(insets.left, c.insets.left, 1e-9);
@@ -432,13 +388,13 @@ TEST_F(CameraRollViewControllerTest, APhotoThatCannotBeReadOrAnEmptyCutShowsTheE
     const fs::path damaged = media::PhotoLibrary::shared().folder() / "Camera Roll" / "bad.jpg";
     std::ofstream(damaged, std::ios::binary) << "\xFF\xD8\xFF\xE0 not really a photo";
     open();
-    ASSERT_EQ(roll->pictureArray().size(), 2u);
-    ASSERT_TRUE(roll->selectedFullImage().empty());  // the newest is the damaged one
+    ASSERT_EQ(roll->flow().pictureArray().size(), 2u);
+    ASSERT_TRUE(roll->flow().selectedFullImage().empty());  // the newest is the damaged one
     roll->tapSelectBtn(nullptr);
     ASSERT_TRUE(alert());
     EXPECT_EQ(alert()->message(), foundation::localizedString("CAMERA_ROLL_MESSAGE_ERROR_IMAGE"));
     EXPECT_EQ(alert()->maskType(), 1u);
-    EXPECT_EQ(roll->displayNow(), 0u);
+    EXPECT_EQ(roll->flow().displayNow(), 0u);
     advance(0.5);
     ASSERT_TRUE(tapOn("OK"));
     advance(0.5);
@@ -457,29 +413,29 @@ TEST_F(CameraRollViewControllerTest, ADamagedLibraryIndexStillOpensOnThePhotosIn
     fillLibrary();
     std::ofstream(media::PhotoLibrary::shared().folder() / "index.json") << "{ \"assets\": [ 5, ";
     open();
-    ASSERT_EQ(roll->albumArray().size(), 2u);
-    EXPECT_EQ(roll->albumArray()[0].title, "Camera Roll");
-    EXPECT_EQ(roll->pictureArray().size(), 5u);
-    EXPECT_EQ(roll->selectedImageIndex(), 4);
-    EXPECT_EQ(roll->selectedFullImage().width(), 400);
+    ASSERT_EQ(roll->flow().albumArray().size(), 2u);
+    EXPECT_EQ(roll->flow().albumArray()[0].title, "Camera Roll");
+    EXPECT_EQ(roll->flow().pictureArray().size(), 5u);
+    EXPECT_EQ(roll->flow().selectedImageIndex(), 4);
+    EXPECT_EQ(roll->flow().selectedFullImage().width(), 400);
 }
 
 TEST_F(CameraRollViewControllerTest, ALibraryChangeKeepsTheSelectionByItsAddress) {
     fillLibrary();
     open();
     ASSERT_TRUE(tapOn("Photo 2"));  // index 3
-    const std::string selected = roll->pictureArray()[3].url;
+    const std::string selected = roll->flow().pictureArray()[3].url;
     // The oldest photo goes: the selection moves with its photo to index 2.
     fs::remove(media::PhotoLibrary::shared().folder() / "Camera Roll" / "p0.jpg");
     foundation::NotificationCenter::defaultCenter().post(media::kPhotoLibraryChangedNotification);
-    ASSERT_TRUE(runUntil([&] { return roll->pictureArray().size() == 4; }));
-    EXPECT_EQ(roll->selectedImageIndex(), 2);
-    EXPECT_EQ(roll->pictureArray()[2].url, selected);
+    ASSERT_TRUE(runUntil([&] { return roll->flow().pictureArray().size() == 4; }));
+    EXPECT_EQ(roll->flow().selectedImageIndex(), 2);
+    EXPECT_EQ(roll->flow().pictureArray()[2].url, selected);
     // The selected photo goes: nothing is selected.
     fs::remove(media::PhotoLibrary::shared().folder() / "Camera Roll" / "p3.jpg");
     foundation::NotificationCenter::defaultCenter().post(media::kPhotoLibraryChangedNotification);
-    ASSERT_TRUE(runUntil([&] { return roll->pictureArray().size() == 3; }));
-    EXPECT_EQ(roll->selectedImageIndex(), -1);
+    ASSERT_TRUE(runUntil([&] { return roll->flow().pictureArray().size() == 3; }));
+    EXPECT_EQ(roll->flow().selectedImageIndex(), -1);
     // Every photo goes: the lists empty and the roll shows the albums.
     for (const char* group : {"Camera Roll", "Holiday"}) {
         for (const auto& file :
@@ -487,9 +443,9 @@ TEST_F(CameraRollViewControllerTest, ALibraryChangeKeepsTheSelectionByItsAddress
             fs::remove(file.path());
     }
     foundation::NotificationCenter::defaultCenter().post(media::kPhotoLibraryChangedNotification);
-    ASSERT_TRUE(runUntil([&] { return roll->albumArray().empty(); }));
-    EXPECT_TRUE(roll->pictureArray().empty());
-    EXPECT_FALSE(roll->selectedGroupName());
+    ASSERT_TRUE(runUntil([&] { return roll->flow().albumArray().empty(); }));
+    EXPECT_TRUE(roll->flow().pictureArray().empty());
+    EXPECT_FALSE(roll->flow().selectedGroupName());
     EXPECT_DOUBLE_EQ(roll->rollScrollView()->contentOffset().x, 0);
 }
 

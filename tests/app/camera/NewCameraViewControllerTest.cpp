@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "app/camera/CameraRollViewController.h"
+#include "app/camera/CameraScenes.h"
 #include "app/camera/CameraTestSupport.h"
 #include "app/camera/LRVCamera.h"
 #include "app/camera/LRVCameraNavigationController.h"
@@ -12,6 +13,7 @@
 #include "app/camera/NewMainViewController.h"
 #include "app/service/LRVAccountTestSupport.h"
 #include "app/service/LRVAlbumLibraryManager.h"
+#include "app/shell/CameraPortAdapters.h"
 #include "app/shell/LRVMainTabBarController.h"
 #include "app/shell/LRVRootScenesManager.h"
 #include "app/uikit/KVTCustomAlertView.h"
@@ -63,6 +65,7 @@ class NewCameraViewControllerTest : public cameratest::CameraFixture {
     // The camera scene in the window, shown and settled.
     void open() {
         LRVCameraNavigationController::registerStoryboard();
+        CameraScenes::registerScenes(CameraPortAdapters::make());
         auto storyboard = ui::Storyboard::storyboardWithName("CameraStoryboard");
         ASSERT_TRUE(storyboard);
         navigation = std::dynamic_pointer_cast<LRVCameraNavigationController>(
@@ -600,15 +603,15 @@ TEST_F(NewCameraViewControllerTest, TheAlbumFlowPicksCropsAndCompletesThroughTou
     ASSERT_TRUE(roll);
     ASSERT_TRUE(runUntil([&] {
         advance(0.05);
-        return roll->pictureArray().size() == 3;
+        return roll->flow().pictureArray().size() == 3;
     }));
     advance(0.5);
     ASSERT_TRUE(tapOn("Photo 2"));  // the middle one: 500 × 300
     advance(0.5);
-    EXPECT_EQ(roll->selectedFullImage().width(), 500);
+    EXPECT_EQ(roll->flow().selectedFullImage().width(), 500);
     window->tap(centreOf(*roll->selectBtn()));
     advance(0.5);
-    ASSERT_EQ(roll->displayNow(), 1u);
+    ASSERT_EQ(roll->flow().displayNow(), 1u);
     ASSERT_TRUE(tapOn("Rotate"));
     window->tap(centreOf(*roll->completeBtn()));
     advance(0.5);

@@ -146,8 +146,9 @@ class NotificationViewControllerTest : public uikittest::WindowFixture {
         tabs->setViewControllers({navigation}, false);
         window->setRootViewController(tabs);
         advance(0.5);
-        ASSERT_TRUE(
-            runUntil([&] { return !screen->isLoading() && screen->notifications().size() == 6; }));
+        ASSERT_TRUE(runUntil([&] {
+            return !screen->flow().isLoading() && screen->flow().notifications().size() == 6;
+        }));
         ui::View::layoutPendingViews();
     }
     std::shared_ptr<NotificationViewCell> cellAt(long row) {
@@ -212,12 +213,12 @@ TEST_F(NotificationViewControllerTest, FollowFromARowUpdatesEveryRowOfThatUser) 
     auto button = cellAt(0)->followButton();
     window->tap(centreOf(*button));
     EXPECT_FALSE(button->isUserInteractionEnabled());
-    EXPECT_TRUE(screen->notifications()[0]->user()->isFollowed()) << "flipped at once";
+    EXPECT_TRUE(screen->flow().notifications()[0]->user()->isFollowed()) << "flipped at once";
     const std::vector<Json> followStamps = {{{"news_o4_tap_type", 3}, {"news_o4_user_id", 7}},
                                             {{"user_id", 7}}};
     EXPECT_EQ(stamps(), followStamps);
     ASSERT_TRUE(runUntil([&] { return button->isUserInteractionEnabled(); }));
-    EXPECT_TRUE(screen->notifications()[5]->user()->isFollowed());
+    EXPECT_TRUE(screen->flow().notifications()[5]->user()->isFollowed());
     NotificationDataManager::sharedManager().setManagedData(nullptr);
     EXPECT_TRUE(NotificationDataManager::sharedManager().notifications()[5]->user()->isFollowed())
         << "saved";
@@ -231,13 +232,14 @@ TEST_F(NotificationViewControllerTest, FollowFromARowUpdatesEveryRowOfThatUser) 
 TEST_F(NotificationViewControllerTest, SegmentSwitchLoadsTheFollowingList) {
     show();
     ui::Application::sharedApplication().setApplicationIconBadgeNumber(5);
-    screen->reloadTableViewDataSource();
-    ASSERT_TRUE(runUntil([&] { return !screen->isLoading(); }));
+    screen->flow().reloadTableViewDataSource();
+    ASSERT_TRUE(runUntil([&] { return !screen->flow().isLoading(); }));
     EXPECT_EQ(ui::Application::sharedApplication().applicationIconBadgeNumber(), 0);
     ASSERT_TRUE(tapOn(foundation::localizedString("SNS_NOTIFICATION_MENU_TITLE_2")));
-    EXPECT_EQ(screen->selectedIndex(), 0);
-    ASSERT_TRUE(runUntil(
-        [&] { return !screen->isLoading() && screen->followNotifications().size() == 1; }));
+    EXPECT_EQ(screen->flow().selectedIndex(), 0);
+    ASSERT_TRUE(runUntil([&] {
+        return !screen->flow().isLoading() && screen->flow().followNotifications().size() == 1;
+    }));
     EXPECT_EQ(requestsTo(listPath(1)), 1u);
     EXPECT_TRUE(screen->menuButton(0)->isHidden());
     ui::View::layoutPendingViews();
@@ -254,12 +256,12 @@ TEST_F(NotificationViewControllerTest, LoadingLastsWhileEitherListIsOut) {
     slow.delaySeconds = 0.8;
     service.route("GET", listPath(0), slow);
     const auto loads = requestsTo(listPath(1));
-    screen->reloadTableViewDataSource();
-    screen->reloadTableViewDataSourceWithFollow();
+    screen->flow().reloadTableViewDataSource();
+    screen->flow().reloadTableViewDataSourceWithFollow();
     ASSERT_TRUE(runUntil([&] { return requestsTo(listPath(1)) == loads + 1; }));
-    ASSERT_TRUE(runUntil([&] { return screen->followNotifications().size() == 1; }));
-    EXPECT_TRUE(screen->isLoading()) << "the own list is still out";
-    ASSERT_TRUE(runUntil([&] { return !screen->isLoading(); }));
+    ASSERT_TRUE(runUntil([&] { return screen->flow().followNotifications().size() == 1; }));
+    EXPECT_TRUE(screen->flow().isLoading()) << "the own list is still out";
+    ASSERT_TRUE(runUntil([&] { return !screen->flow().isLoading(); }));
 }
 
 TEST_F(NotificationViewControllerTest, NameLinkOpensTheProfileAndRowsBeyondTheListDoNothing) {
@@ -291,12 +293,12 @@ TEST_F(NotificationViewControllerTest, PendingPushRunsAfterTheNextAppearanceAndL
     screen->pushHandling("user", 7);
     screen->viewWillAppear(false);
     screen->viewDidAppear(false);
-    EXPECT_EQ(screen->selectedIndex(), 1);
+    EXPECT_EQ(screen->flow().selectedIndex(), 1);
     advance(0.6);
     ASSERT_TRUE(runUntil([&] { return navigation->viewControllers().size() == 2; }));
     EXPECT_TRUE(
         std::dynamic_pointer_cast<LRVProfileViewController>(navigation->topViewController()));
-    EXPECT_FALSE(screen->pushHandlingStr());
+    EXPECT_FALSE(screen->flow().pushHandlingStr());
 }
 
 // The stamps of taps: each case puts one item on a list, taps it and reads what was sent
@@ -442,12 +444,12 @@ TEST_F(NotificationViewControllerTest, TapStampsAndRoutes) {
             service.route("GET", listPath(list),
                           CannedResponse::json({{"status", "1"}, {"notifications", {shown}}}));
         screen->tabBarController()->setSelectedIndex(0);
-        screen->selectSegment(c.list);
+        screen->flow().selectSegment(c.list);
         // Loads of earlier appearances may still be under way: wait for this case's item.
         ASSERT_TRUE(runUntil([&] {
             const auto& list =
-                c.list == 1 ? screen->notifications() : screen->followNotifications();
-            return !screen->isLoading() && list.size() == 1 &&
+                c.list == 1 ? screen->flow().notifications() : screen->flow().followNotifications();
+            return !screen->flow().isLoading() && list.size() == 1 &&
                    list[0]->notificationIdentifier() == serial;
         }));
         ui::View::layoutPendingViews();
@@ -521,26 +523,26 @@ TEST_F(NotificationViewControllerTest, PushKinds) {
     screen->viewWillAppear(false);
     screen->viewDidAppear(false);
     advance(0.6);
-    EXPECT_FALSE(screen->pushHandlingStr());
+    EXPECT_FALSE(screen->flow().pushHandlingStr());
     EXPECT_EQ(navigation->viewControllers().size(), 1u);
     // "popular" without a popular screen at the root of tab 1 only changes the tab.
     screen->pushHandling("popular", std::nullopt);
     screen->viewWillAppear(false);
     screen->viewDidAppear(false);
     advance(0.6);
-    EXPECT_FALSE(screen->pushHandlingStr());
+    EXPECT_FALSE(screen->flow().pushHandlingStr());
     // "notification" shows the own list without a load.
     const auto loads = requestsTo(listPath(0));
-    screen->selectSegment(0);
-    ASSERT_TRUE(runUntil([&] { return !screen->isLoading(); }));
+    screen->flow().selectSegment(0);
+    ASSERT_TRUE(runUntil([&] { return !screen->flow().isLoading(); }));
     screen->pushHandling("notification", std::nullopt);
     screen->viewWillAppear(false);
-    EXPECT_EQ(screen->selectedIndex(), 1);
+    EXPECT_EQ(screen->flow().selectedIndex(), 1);
     EXPECT_TRUE(screen->menuButton(1)->isHidden());
     screen->viewDidAppear(false);
     advance(0.6);
     EXPECT_EQ(requestsTo(listPath(0)), loads);
-    EXPECT_FALSE(screen->pushHandlingStr());
+    EXPECT_FALSE(screen->flow().pushHandlingStr());
 }
 
 TEST_F(NotificationViewControllerTest, DeviceOnlyUserIsHandedToTheReadOnlyScreenAndPushesWait) {
@@ -560,7 +562,7 @@ TEST_F(NotificationViewControllerTest, DeviceOnlyUserIsHandedToTheReadOnlyScreen
     advance(1);
     ASSERT_EQ(navigation->viewControllers().size(), 2u);
     EXPECT_TRUE(std::dynamic_pointer_cast<ReadOnly>(navigation->topViewController()));
-    EXPECT_EQ(screen->pushHandlingStr(), "user") << "waits for a member screen";
+    EXPECT_EQ(screen->flow().pushHandlingStr(), "user") << "waits for a member screen";
     EXPECT_TRUE(service.requests().empty());
 }
 
@@ -590,7 +592,7 @@ TEST_F(NotificationViewControllerTest, FollowFailureRestoresTheRow) {
     auto button = cellAt(0)->followButton();
     window->tap(centreOf(*button));
     ASSERT_TRUE(runUntil([&] { return button->isUserInteractionEnabled(); }));
-    EXPECT_FALSE(screen->notifications()[0]->user()->isFollowed());
+    EXPECT_FALSE(screen->flow().notifications()[0]->user()->isFollowed());
     EXPECT_EQ(button->titleForState(ui::ControlStateNormal),
               foundation::localizedString("SNS_FOLLOW_BUTTON_FOLLOW"));
 }
@@ -599,8 +601,8 @@ TEST_F(NotificationViewControllerTest, PullToRefreshAndThumbnailThroughTouches) 
     show();
     const auto loads = requestsTo(listPath(0));
     window->drag({160, 200}, {160, 400}, 8);
-    ASSERT_TRUE(
-        runUntil([&] { return requestsTo(listPath(0)) == loads + 1 && !screen->isLoading(); }));
+    ASSERT_TRUE(runUntil(
+        [&] { return requestsTo(listPath(0)) == loads + 1 && !screen->flow().isLoading(); }));
     ui::View::layoutPendingViews();
     auto likes = cellAt(1);
     ASSERT_TRUE(likes);

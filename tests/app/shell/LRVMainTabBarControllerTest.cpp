@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "ShellApplicationFixture.h"
+#include "app/news/NewsPorts.h"
 #include "app/news/NotificationViewController.h"
 #include "app/service/LRVAccountManager.h"
 #include "app/service/LRVAccountTestSupport.h"
@@ -14,6 +15,7 @@
 #include "app/service/NoticeDataManager.h"
 #include "app/shell/LRVMainTabViewDelegate.h"
 #include "app/shell/LRVStoryboards.h"
+#include "app/shell/NewsPortAdapters.h"
 #include "app/timeline/PublicViewController.h"
 #include "app/uikit/BadgeView.h"
 #include "app/uikit/LRVPushDataManager.h"
@@ -34,12 +36,13 @@ using testsupport::CannedResponse;
 // The news tab's screen, writing down what the tab bar asks of it.
 class RecordingNews : public NotificationViewController {
   public:
+    RecordingNews() : NotificationViewController(NewsPortAdapters::make()) {}
     std::vector<std::string>* log = nullptr;
     // Each appearance, with the action pending at that moment.
     void viewDidAppear(bool animated) override {
         NotificationViewController::viewDidAppear(animated);
         if (log)
-            log->push_back("appear:" + pushHandlingStr().value_or(""));
+            log->push_back("appear:" + flow().pushHandlingStr().value_or(""));
     }
 };
 
@@ -319,10 +322,10 @@ TEST_F(LRVMainTabBarControllerTest, PushURLsRouteToTheNewsTab) {
         controller->handlingPushWithPushURL(std::string("lirvane://x") + c.path, std::string("C"));
         EXPECT_EQ(newsLog, c.log);
         EXPECT_EQ(controller->selectedIndex(), c.kind ? 2 : c.tabBefore);
-        EXPECT_EQ(screen->pushHandlingStr(), c.kind);
+        EXPECT_EQ(screen->flow().pushHandlingStr(), c.kind);
         if (c.kind) {
-            EXPECT_EQ(screen->pushParam_identifier(), c.first);
-            EXPECT_EQ(screen->pushParam_identifier2(), c.second);
+            EXPECT_EQ(screen->flow().pushParam_identifier(), c.first);
+            EXPECT_EQ(screen->flow().pushParam_identifier2(), c.second);
             EXPECT_TRUE(screen->ignoreReload());
         }
         if (c.stamp) {

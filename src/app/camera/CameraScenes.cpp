@@ -1,0 +1,20 @@
+#include "app/camera/CameraScenes.h"
+
+#include "app/camera/CameraPorts.h"
+#include "app/camera/CameraRollViewController.h"
+#include "app/uikit/BaseScreenSupport.h"
+#include "platform/ui/Storyboard.h"
+
+void CameraScenes::registerScenes(const CameraPorts& ports) {
+    BaseScreenSupport::registerSceneOnce(
+        CameraRollViewController::kStoryboardName, CameraRollViewController::kIdentifier,
+        [ports] { return std::make_shared<CameraRollViewController>(ports); });
+}
+
+std::shared_ptr<CameraRollViewController> CameraScenes::instantiateCameraRoll() {
+    auto storyboard = ui::Storyboard::storyboardWithName(CameraRollViewController::kStoryboardName);
+    return storyboard ? std::dynamic_pointer_cast<CameraRollViewController>(
+                            storyboard->instantiateViewControllerWithIdentifier(
+                                CameraRollViewController::kIdentifier))
+                      : nullptr;
+}

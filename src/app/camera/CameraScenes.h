@@ -1,0 +1,16 @@
+#pragma once
+
+#include <memory>
+
+class CameraRollViewController;
+struct CameraPorts;
+
+// The camera feature's scenes made with its ports: the album picker of
+// "CameraRollStoryboard".
+class CameraScenes {
+  public:
+    // Each screen the scenes make gets `ports`; registers nothing registered already.
+    static void registerScenes(const CameraPorts& ports);
+    // A new album picker from its scene (none before the scenes are registered).
+    static std::shared_ptr<CameraRollViewController> instantiateCameraRoll();
+};

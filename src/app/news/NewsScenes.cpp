@@ -1,0 +1,56 @@
+#include "app/news/NewsScenes.h"
+
+#include <string_view>
+
+#include "app/news/InfoMainViewController.h"
+#include "app/news/NewsPorts.h"
+#include "app/news/NotificationRomViewController.h"
+#include "app/news/NotificationViewController.h"
+#include "app/news/OfficialNewsViewController.h"
+#include "app/news/OtherMenuViewController.h"
+#include "app/news/TimelineRomViewController.h"
+#include "app/social/handover/ProfileHandOvers.h"
+#include "app/social/handover/TimelineHandOvers.h"
+#include "app/uikit/BaseScreenSupport.h"
+#include "app/uikit/StoryboardNames.h"
+#include "platform/ui/Storyboard.h"
+
+namespace {
+
+constexpr const char* kMain = StoryboardNames::kMainStoryboard;
+
+}  // namespace
+
+// The list hands a device-only user to the read-only news by this scene.
+static_assert(std::string_view(NotificationViewController::kRomStoryboardIdentifier) ==
+              NotificationRomViewController::kStoryboardIdentifier);
+
+void NewsScenes::registerScenes(const NewsPorts& ports) {
+    BaseScreenSupport::registerSceneOnce<TimelineRomViewController>(
+        kMain, TimelineRomViewController::kStoryboardIdentifier);
+    BaseScreenSupport::registerSceneOnce<NotificationRomViewController>(
+        kMain, NotificationRomViewController::kStoryboardIdentifier);
+    if (BaseScreenSupport::registerSceneOnce(kMain, kNotificationIdentifier, [ports] {
+            return std::make_shared<NotificationViewController>(ports);
+        }))
+        BaseScreenSupport::registerPushSegues(
+            kMain, kNotificationIdentifier,
+            {{"NotificationProfile", ProfileScenes::kProfileIdentifier},
+             {"NotificationPostDetail", TimelineScenes::kPostIdentifier},
+             {"NotificationLike", ProfileScenes::kUsersIdentifier},
+             {"NotificationComment", ProfileScenes::kUsersIdentifier},
+             {"NotificationCommentLike", ProfileScenes::kUsersIdentifier}});
+    if (BaseScreenSupport::registerSceneOnce<InfoMainViewController>(
+            kMain, InfoMainViewController::kStoryboardIdentifier))
+        BaseScreenSupport::registerNavigationScene(kMain,
+                                                   InfoMainViewController::kNavigationIdentifier,
+                                                   InfoMainViewController::kStoryboardIdentifier);
+    if (BaseScreenSupport::registerSceneOnce<OtherMenuViewController>(
+            kMain, OtherMenuViewController::kStoryboardIdentifier)) {
+        OfficialNewsViewController::registerScene();
+        ui::Storyboard::registerSegue(kMain, OtherMenuViewController::kStoryboardIdentifier,
+                                      OtherMenuViewController::kOfficialNewsSegue,
+                                      OfficialNewsViewController::kStoryboardIdentifier,
+                                      ui::SegueKind::Push);
+    }
+}

@@ -1,0 +1,14 @@
+#pragma once
+
+struct NewsPorts;
+
+// The news feature's scenes of "MainStoryboard": the member's news list with its segues,
+// the read-only news and timeline of a device-only user, the notices and the other menu
+// with the official news.
+class NewsScenes {
+  public:
+    static constexpr const char* kNotificationIdentifier = "Notification";
+
+    // Each screen the scenes make gets `ports`; registers nothing registered already.
+    static void registerScenes(const NewsPorts& ports);
+};

@@ -1,0 +1,10 @@
+#pragma once
+
+struct CameraPorts;
+
+// The camera feature's ports on the real photo-library manager, usage log and user
+// defaults. Each call reaches the shared object of that moment.
+class CameraPortAdapters {
+  public:
+    static CameraPorts make();
+};
