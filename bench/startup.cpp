@@ -2,7 +2,14 @@
 // no settings file and no network (every outside address refuses): from the process's
 // start to the first drawn frame of the root scene, which the program reports. A first
 // launch (everything made on the spot) and a later one (the same sandbox again). Budget:
-// first frame within 75 ms and at most 45 MB resident then, on 2 pinned cores.
+// first frame within 75 ms and at most 25 MB resident then, on 2 pinned cores; from exec to
+// the first frame at most 1.2 times a minimal program's time on a later launch and 1.5 times
+// on a first.
+//
+// The minimal program (bench/minimal: SDL2, cairo and pango drawing one line of text into a
+// window of SDL's dummy driver) is started beside ours, alternately, in the same run, so that
+// the ratios hold whatever else the shared machine runs; its figures carry the minimal_
+// prefix, and exec_ratio and rss_ratio are ours over its.
 //
 // Counters, each a mean over the runs with the slowest run beside it where a start must never
 // be slower than the budget:
@@ -114,6 +121,32 @@ fs::path program() {
     return testsupport::buildOutput("lirvane");
 }
 
+fs::path minimalProgram() {
+    return testsupport::buildOutput("bench/minimal/startup-minimal");
+}
+
+// What to start and the line by which it reports its first frame.
+struct Launch {
+    fs::path path;
+    std::vector<std::string> arguments;
+    std::vector<std::pair<std::string, std::string>> environment;
+    const char* frameLine;  // a sscanf format reading the milliseconds
+};
+
+Launch ours(const fs::path& home, const fs::path& keychain) {
+    auto changes = testsupport::offlineEnvironment();
+    changes.emplace_back("LIRVANE_KEYCHAIN_DIR", keychain.string());
+    return {program(),
+            {"--home", home.string(), "--headless"},
+            changes,
+            "lirvane: first frame after %lf ms"};
+}
+
+Launch minimal() {
+    return {
+        minimalProgram(), {}, {{"SDL_VIDEODRIVER", "dummy"}}, "minimal: first frame after %lf ms"};
+}
+
 // The benchmark's environment with `changes` made and LIRVANE_HOME left out, as NAME=value
 // texts.
 std::vector<std::string> childEnvironment(
@@ -135,21 +168,22 @@ std::vector<std::string> childEnvironment(
     return entries;
 }
 
-// Starts the program on `home`, reads its output up to the first-frame line, stops it.
-std::optional<Run> startOnce(const fs::path& home, const fs::path& keychain) {
+// Starts a program, reads its output up to its first-frame line, stops it.
+std::optional<Run> startOnce(const Launch& launch) {
     int pipeFds[2];
     if (::pipe2(pipeFds, O_CLOEXEC) != 0)
         return std::nullopt;
-    auto changes = testsupport::offlineEnvironment();
-    changes.emplace_back("LIRVANE_KEYCHAIN_DIR", keychain.string());
-    std::vector<std::string> environment = childEnvironment(changes);
+    std::vector<std::string> environment = childEnvironment(launch.environment);
     std::vector<char*> envp;
     for (auto& entry : environment)
         envp.push_back(entry.data());
     envp.push_back(nullptr);
-    std::string path = program().string();
-    std::string homeOption = "--home", homeText = home.string(), headless = "--headless";
-    char* argv[] = {path.data(), homeOption.data(), homeText.data(), headless.data(), nullptr};
+    std::string path = launch.path.string();
+    std::vector<std::string> arguments = launch.arguments;
+    std::vector<char*> argv{path.data()};
+    for (auto& argument : arguments)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
 
     posix_spawn_file_actions_t actions;
     ::posix_spawn_file_actions_init(&actions);
@@ -163,7 +197,8 @@ std::optional<Run> startOnce(const fs::path& home, const fs::path& keychain) {
     // posix_spawn execs from a child sharing this process's memory, as a launcher would start
     // the program, so no copy of the benchmark's page tables comes before the exec.
     const auto started = std::chrono::steady_clock::now();
-    const int spawned = ::posix_spawn(&pid, path.c_str(), &actions, nullptr, argv, envp.data());
+    const int spawned =
+        ::posix_spawn(&pid, path.c_str(), &actions, nullptr, argv.data(), envp.data());
     if (pinned)
         ::sched_setaffinity(0, sizeof ownCores, &ownCores);
     ::posix_spawn_file_actions_destroy(&actions);
@@ -177,7 +212,7 @@ std::optional<Run> startOnce(const fs::path& home, const fs::path& keychain) {
     char line[512];
     while (output && std::fgets(line, sizeof line, output)) {
         double ms = 0;
-        if (std::sscanf(line, "lirvane: first frame after %lf ms", &ms) == 1) {
+        if (std::sscanf(line, launch.frameLine, &ms) == 1) {
             run = Run{};
             run->reportedMs = ms;
             run->execToFrameMs = std::chrono::duration<double, std::milli>(
@@ -199,43 +234,86 @@ std::optional<Run> startOnce(const fs::path& home, const fs::path& keychain) {
     return run;
 }
 
-void report(benchmark::State& state, const std::vector<Run>& runs) {
+struct Figures {
     double reported = 0, execToFrame = 0, peak = 0, rss = 0, faults = 0, worst = 0, cpu = 0;
     double worstExec = 0;
+};
+
+Figures summary(const std::vector<Run>& runs) {
+    Figures figures;
     for (const auto& run : runs) {
-        reported += run.reportedMs;
-        execToFrame += run.execToFrameMs;
-        worst = std::max(worst, run.reportedMs);
-        worstExec = std::max(worstExec, run.execToFrameMs);
-        peak = std::max(peak, run.peakRssMb);
-        rss = std::max(rss, run.rssMb);
-        faults += run.pageFaults;
-        cpu += run.cpuMs;
+        figures.reported += run.reportedMs;
+        figures.execToFrame += run.execToFrameMs;
+        figures.worst = std::max(figures.worst, run.reportedMs);
+        figures.worstExec = std::max(figures.worstExec, run.execToFrameMs);
+        figures.peak = std::max(figures.peak, run.peakRssMb);
+        figures.rss = std::max(figures.rss, run.rssMb);
+        figures.faults += run.pageFaults;
+        figures.cpu += run.cpuMs;
     }
     double n = runs.empty() ? 1 : static_cast<double>(runs.size());
-    state.counters["first_frame_ms"] = reported / n;
-    state.counters["worst_first_frame_ms"] = worst;
-    state.counters["exec_to_frame_ms"] = execToFrame / n;
-    state.counters["worst_exec_to_frame_ms"] = worstExec;
-    state.counters["peak_rss_mb"] = peak;
-    state.counters["rss_mb"] = rss;
-    state.counters["page_faults"] = faults / n;
-    state.counters["cpu_ms"] = cpu / n;
+    figures.reported /= n;
+    figures.execToFrame /= n;
+    figures.faults /= n;
+    figures.cpu /= n;
+    return figures;
+}
+
+void report(benchmark::State& state, const std::vector<Run>& runs,
+            const std::vector<Run>& minimalRuns) {
+    const Figures figures = summary(runs);
+    state.counters["first_frame_ms"] = figures.reported;
+    state.counters["worst_first_frame_ms"] = figures.worst;
+    state.counters["exec_to_frame_ms"] = figures.execToFrame;
+    state.counters["worst_exec_to_frame_ms"] = figures.worstExec;
+    state.counters["peak_rss_mb"] = figures.peak;
+    state.counters["rss_mb"] = figures.rss;
+    state.counters["page_faults"] = figures.faults;
+    state.counters["cpu_ms"] = figures.cpu;
+    const Figures yardstick = summary(minimalRuns);
+    state.counters["minimal_exec_to_frame_ms"] = yardstick.execToFrame;
+    state.counters["minimal_rss_mb"] = yardstick.rss;
+    state.counters["minimal_page_faults"] = yardstick.faults;
+    state.counters["minimal_cpu_ms"] = yardstick.cpu;
+    if (yardstick.execToFrame > 0)
+        state.counters["exec_ratio"] = figures.execToFrame / yardstick.execToFrame;
+    if (yardstick.rss > 0)
+        state.counters["rss_ratio"] = figures.rss / yardstick.rss;
+}
+
+// Starts the minimal program before or after ours, turn about, so that neither always
+// follows the other onto a cache the other warmed.
+bool startMinimal(std::vector<Run>& minimalRuns) {
+    auto run = startOnce(minimal());
+    if (!run)
+        return false;
+    minimalRuns.push_back(*run);
+    return true;
 }
 
 void BM_FirstLaunch(benchmark::State& state) {
-    if (!fs::exists(program())) {
-        state.SkipWithError("build the lirvane target first");
+    if (!fs::exists(program()) || !fs::exists(minimalProgram())) {
+        state.SkipWithError("build the lirvane and startup-minimal targets first");
         return;
     }
-    std::vector<Run> runs;
+    std::vector<Run> runs, minimalRuns;
+    bool minimalFirst = false;
     for (auto _ : state) {
         state.PauseTiming();
         auto root = testsupport::makeTemporaryFolder("lirvane-startup");
+        minimalFirst = !minimalFirst;
+        if (minimalFirst && !startMinimal(minimalRuns)) {
+            state.SkipWithError("the minimal program reported no first frame");
+            return;
+        }
         state.ResumeTiming();
-        auto run = startOnce(root / "home", root / "keychain");
+        auto run = startOnce(ours(root / "home", root / "keychain"));
         state.PauseTiming();
         fs::remove_all(root);
+        if (!minimalFirst && !startMinimal(minimalRuns)) {
+            state.SkipWithError("the minimal program reported no first frame");
+            return;
+        }
         state.ResumeTiming();
         if (!run) {
             state.SkipWithError("the program reported no first frame");
@@ -243,30 +321,41 @@ void BM_FirstLaunch(benchmark::State& state) {
         }
         runs.push_back(*run);
     }
-    report(state, runs);
+    report(state, runs, minimalRuns);
 }
 
 void BM_LaterLaunch(benchmark::State& state) {
-    if (!fs::exists(program())) {
-        state.SkipWithError("build the lirvane target first");
+    if (!fs::exists(program()) || !fs::exists(minimalProgram())) {
+        state.SkipWithError("build the lirvane and startup-minimal targets first");
         return;
     }
     auto root = testsupport::makeTemporaryFolder("lirvane-startup");
-    if (!startOnce(root / "home", root / "keychain")) {
-        state.SkipWithError("the program reported no first frame");
+    const Launch launch = ours(root / "home", root / "keychain");
+    if (!startOnce(launch) || !startOnce(minimal())) {
+        state.SkipWithError("a program reported no first frame");
         return;
     }
-    std::vector<Run> runs;
+    std::vector<Run> runs, minimalRuns;
+    bool minimalFirst = false;
     for (auto _ : state) {
-        auto run = startOnce(root / "home", root / "keychain");
+        minimalFirst = !minimalFirst;
+        if (minimalFirst && !startMinimal(minimalRuns)) {
+            state.SkipWithError("the minimal program reported no first frame");
+            break;
+        }
+        auto run = startOnce(launch);
         if (!run) {
             state.SkipWithError("the program reported no first frame");
             break;
         }
         runs.push_back(*run);
+        if (!minimalFirst && !startMinimal(minimalRuns)) {
+            state.SkipWithError("the minimal program reported no first frame");
+            break;
+        }
     }
     fs::remove_all(root);
-    report(state, runs);
+    report(state, runs, minimalRuns);
 }
 
 BENCHMARK(BM_FirstLaunch)->Unit(benchmark::kMillisecond)->Iterations(10);
