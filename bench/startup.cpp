@@ -9,7 +9,7 @@
 // The minimal program (bench/minimal: SDL2, cairo and pango drawing one line of text into a
 // window of SDL's dummy driver) is started beside ours, alternately, in the same run, so that
 // the ratios hold whatever else the shared machine runs; its figures carry the minimal_
-// prefix, and exec_ratio and rss_ratio are ours over its.
+// prefix; exec_ratio is our median time over its, rss_ratio our largest resident set over its.
 //
 // Counters, each a mean over the runs with the slowest run beside it where a start must never
 // be slower than the budget:
@@ -36,6 +36,7 @@
 
 #include <dirent.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -259,6 +260,17 @@ Figures summary(const std::vector<Run>& runs) {
     return figures;
 }
 
+double medianExecToFrame(const std::vector<Run>& runs) {
+    std::vector<double> times;
+    for (const auto& run : runs)
+        times.push_back(run.execToFrameMs);
+    if (times.empty())
+        return 0;
+    std::sort(times.begin(), times.end());
+    const std::size_t middle = times.size() / 2;
+    return times.size() % 2 ? times[middle] : (times[middle - 1] + times[middle]) / 2;
+}
+
 void report(benchmark::State& state, const std::vector<Run>& runs,
             const std::vector<Run>& minimalRuns) {
     const Figures figures = summary(runs);
@@ -275,8 +287,10 @@ void report(benchmark::State& state, const std::vector<Run>& runs,
     state.counters["minimal_rss_mb"] = yardstick.rss;
     state.counters["minimal_page_faults"] = yardstick.faults;
     state.counters["minimal_cpu_ms"] = yardstick.cpu;
-    if (yardstick.execToFrame > 0)
-        state.counters["exec_ratio"] = figures.execToFrame / yardstick.execToFrame;
+    // Medians: a start that the shared machine held up now and then moves a mean, not them.
+    const double minimalMedian = medianExecToFrame(minimalRuns);
+    if (minimalMedian > 0)
+        state.counters["exec_ratio"] = medianExecToFrame(runs) / minimalMedian;
     if (yardstick.rss > 0)
         state.counters["rss_ratio"] = figures.rss / yardstick.rss;
 }
@@ -358,7 +372,7 @@ void BM_LaterLaunch(benchmark::State& state) {
     report(state, runs, minimalRuns);
 }
 
-BENCHMARK(BM_FirstLaunch)->Unit(benchmark::kMillisecond)->Iterations(10);
-BENCHMARK(BM_LaterLaunch)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_FirstLaunch)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_LaterLaunch)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 }  // namespace
