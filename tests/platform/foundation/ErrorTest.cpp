@@ -20,9 +20,11 @@ struct InfoCase {
 const std::vector<InfoCase>& infoCases() {
     static const std::vector<InfoCase> cases = {
         {"none", Json::object(), Json::object()},
-        {"description", {{kLocalizedDescriptionKey, "Try again."}},
+        {"description",
+         {{kLocalizedDescriptionKey, "Try again."}},
          {{kLocalizedDescriptionKey, "Try again."}}},
-        {"nested", {{"error", {{"code", "E1"}}}, {"status", 0}},
+        {"nested",
+         {{"error", {{"code", "E1"}}}, {"status", 0}},
          {{"error", {{"code", "E1"}}}, {"status", 0}}},
         {"an array is no user info", Json::array({1, 2}), Json::object()},
         {"null is no user info", nullptr, Json::object()},
