@@ -10,6 +10,7 @@
 
 #include "app/support/NSString+LRVUtilities.h"
 #include "app/support/NSURL+LRVUtilities.h"
+#include "platform/foundation/Json.h"
 #include "platform/foundation/PercentEncoding.h"
 #include "platform/foundation/URL.h"
 #include "platform/net/DataURL.h"

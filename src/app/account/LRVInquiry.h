@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/foundation/Json.h"
+#include "platform/foundation/JsonFwd.h"
 #include "platform/foundation/KeyedArchive.h"
 
 // One inquiry category of the support mail and its details, as the inquiry file gives

@@ -8,6 +8,7 @@
 #include "app/camera/AlbumPictureTitleTableViewCell.h"
 #include "app/uikit/UIButton+BgImageResizable.h"
 #include "platform/foundation/Format.h"
+#include "platform/foundation/Json.h"
 #include "platform/foundation/Localization.h"
 #include "platform/graphics/Color.h"
 #include "platform/graphics/Font.h"

@@ -1,6 +1,7 @@
 #include "app/camera/NewMainFrameView.h"
 
 #include "app/usage/UserLogManager.h"
+#include "platform/foundation/Json.h"
 #include "platform/graphics/Color.h"
 #include "platform/graphics/Context.h"
 #include "platform/graphics/Image.h"

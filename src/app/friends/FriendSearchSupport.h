@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "platform/foundation/Error.h"
-#include "platform/foundation/Json.h"
+#include "platform/foundation/JsonFwd.h"
 
 namespace ui {
 class ViewController;

@@ -7,6 +7,7 @@
 #include "app/uikit/MainTabNavigation.h"
 
 #include "platform/foundation/Dispatch.h"
+#include "platform/foundation/Json.h"
 #include "platform/foundation/Localization.h"
 #include "platform/ui/CaptureVideoPreviewLayer.h"
 #include "platform/ui/Label.h"

@@ -11,6 +11,7 @@
 #include "app/service/LRVUserAccountObserver.h"
 #include "app/service/MemberRelationsObserver.h"
 #include "app/uikit/SNSBaseViewController.h"
+#include "platform/foundation/Error.h"
 #include "platform/ui/TableViewDataSource.h"
 #include "platform/ui/TableViewDelegate.h"
 

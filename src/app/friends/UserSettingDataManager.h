@@ -5,7 +5,7 @@
 #include <string>
 
 #include "platform/foundation/Error.h"
-#include "platform/foundation/Json.h"
+#include "platform/foundation/JsonFwd.h"
 
 // The friend-search requests of the own service. Each goes out in the member form (the
 // account's token) or the device-only form ("v1r", the open sessions' identities instead),

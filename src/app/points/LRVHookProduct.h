@@ -12,8 +12,8 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "platform/foundation/Coding.h"
 #include "platform/foundation/Error.h"
-#include "platform/foundation/KeyedArchive.h"
 #include "platform/foundation/WeakSet.h"
 
 namespace graphics {

@@ -6,23 +6,12 @@
 #include <vector>
 
 #include "app/points/LRVHookProduct.h"
+#include "app/points/LRVHookProductListObserver.h"
 #include "platform/foundation/WeakSet.h"
 
 namespace foundation {
 struct Notification;
 }
-
-class LRVHookProductList;
-
-// Told when a seller's list changes. Both calls are optional.
-class LRVHookProductListObserver {
-  public:
-    virtual ~LRVHookProductListObserver() = default;
-    // The badge changed, or the list was re-sorted after changes.
-    virtual void hookProductListDidUpdateMetadata(LRVHookProductList& list) {}
-    // The content or order changed, or a product's subscribers changed.
-    virtual void hookProductListDidUpdateList(LRVHookProductList& list) {}
-};
 
 // One seller's products as screens show them, kept in step with the shop manager through
 // its notifications. Main thread only.

@@ -22,9 +22,9 @@ using Manager = LRVRewardTransactionManager;
 foundation::Error tryAgainWithDescription(const std::optional<std::string>& key) {
     foundation::Error error = LRVUtilities::tryAgainError();
     if (key)
-        error.userInfo[foundation::kLocalizedDescriptionKey] = foundation::localizedString(*key);
-    else if (error.userInfo.is_object())
-        error.userInfo.erase(foundation::kLocalizedDescriptionKey);
+        error.userInfo()[foundation::kLocalizedDescriptionKey] = foundation::localizedString(*key);
+    else if (error.userInfo().is_object())
+        error.userInfo().erase(foundation::kLocalizedDescriptionKey);
     return error;
 }
 

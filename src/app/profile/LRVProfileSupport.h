@@ -6,7 +6,7 @@
 #include <string>
 
 #include "platform/foundation/Error.h"
-#include "platform/foundation/Json.h"
+#include "platform/foundation/JsonFwd.h"
 
 namespace ui {
 class Button;

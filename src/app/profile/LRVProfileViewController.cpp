@@ -1,6 +1,7 @@
 #include "app/profile/LRVProfileViewController.h"
 
 #include <utility>
+#include "app/points/LRVHookProductList.h"
 #include "app/points/LRVHookProductsDataSource.h"
 #include "app/points/LRVRewardPointView.h"
 #include "app/points/LRVShopManager.h"

@@ -3,13 +3,13 @@
 #include <functional>
 #include <memory>
 
-#include "app/points/LRVHookProductList.h"
+#include "app/points/LRVHookProductListObserver.h"
 #include "app/service/MemberRelationsObserver.h"
 #include "app/social/LRVProfileTableViewDataSourceOwner.h"
 #include "app/social/handover/ProfileHandOvers.h"
 #include "app/uikit/SNSBaseViewController.h"
 #include "platform/foundation/Error.h"
-#include "platform/foundation/Json.h"
+#include "platform/foundation/JsonFwd.h"
 #include "platform/ui/RefreshTableHeaderView.h"
 #include "platform/ui/TableViewDelegate.h"
 

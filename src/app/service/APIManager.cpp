@@ -142,7 +142,7 @@ APIManager::Operation APIManager::apiRequest(const APIRequest& request, SuccessH
 
 foundation::Error APIManager::statusCode(const Json& JSON, const foundation::Error& error,
                                          const net::HTTPURLResponse* response) {
-    Json userInfo = error.userInfo.is_object() ? error.userInfo : Json::object();
+    Json userInfo = error.userInfo().is_object() ? error.userInfo() : Json::object();
     if (JSON.is_object()) {
         for (auto it = JSON.begin(); it != JSON.end(); ++it)
             userInfo[it.key()] = *it;

@@ -357,10 +357,10 @@ long IncentiveDataManager::getErrorCode(const std::optional<std::string>& text) 
 
 int IncentiveDataManager::checkErrorCode(const foundation::Error& error) {
     namespace json = foundation::json;
-    const Json* status = json::get(error.userInfo, "status");
+    const Json* status = json::get(error.userInfo(), "status");
     if (status && json::integerFromValue(status) == 1)
         return IncentiveCodeResultTypeNone;
-    switch (getErrorCode(json::stringFromValue(json::get(error.userInfo, {"error", "code"})))) {
+    switch (getErrorCode(json::stringFromValue(json::get(error.userInfo(), {"error", "code"})))) {
         case 1:
             return IncentiveCodeResultTypeInvalidParameter;
         case 6:

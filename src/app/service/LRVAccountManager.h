@@ -11,7 +11,7 @@
 #include "app/service/LRVAccountAccess.h"
 #include "app/service/LRVUserAccountObserver.h"
 #include "platform/foundation/Error.h"
-#include "platform/foundation/Json.h"
+#include "platform/foundation/JsonFwd.h"
 
 namespace foundation {
 template <class T>

@@ -76,6 +76,6 @@ bool LRVAccountRequestSupport::isBlank(const std::optional<std::string>& value) 
 
 std::string LRVAccountRequestSupport::errorCodeText(const foundation::Error& error) {
     return foundation::json::stringFromValue(
-               foundation::json::get(error.userInfo, {"error", "code"}))
+               foundation::json::get(error.userInfo(), {"error", "code"}))
         .value_or("");
 }

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "platform/foundation/Error.h"
-#include "platform/foundation/Json.h"
+#include "platform/foundation/JsonFwd.h"
 
 class LRVMutableUserAccount;
 

@@ -9,7 +9,7 @@
 #include "app/service/LRVApplicationMetadataObserver.h"
 #include "app/support/LRVApplicationMetadataDefaults.h"
 #include "platform/foundation/Error.h"
-#include "platform/foundation/Json.h"
+#include "platform/foundation/JsonFwd.h"
 #include "platform/foundation/WeakSet.h"
 
 namespace foundation {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/foundation/ArchiveValue.h"
-#include "platform/foundation/Json.h"
+#include "platform/foundation/JsonFwd.h"
 #include "platform/foundation/KeyedArchive.h"
 
 // Base of every JSON model. A model is made from a service dictionary (nothing at all for

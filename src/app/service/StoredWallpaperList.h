@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "platform/foundation/Json.h"
+#include "platform/foundation/JsonFwd.h"
 
 // The reward wallpapers' list as the gallery last stored it: user default "wallpapers",
 // keyed-archive data of the record array. Read by the gallery and by the share sequence,

@@ -11,7 +11,7 @@
 #include "app/social/ReplyTextViewDelegate.h"
 #include "app/uikit/BaseViewController.h"
 #include "platform/foundation/Error.h"
-#include "platform/foundation/Json.h"
+#include "platform/foundation/JsonFwd.h"
 #include "platform/graphics/Image.h"
 #include "platform/ui/BannerAdView.h"
 

@@ -4,6 +4,7 @@
 
 #include "app/support/NSString+LRVUtilities.h"
 #include "platform/foundation/Dispatch.h"
+#include "platform/foundation/Json.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/Text.h"
 #include "platform/foundation/URL.h"

@@ -8,7 +8,7 @@
 
 #include "app/usage/UsageEvent.h"
 #include "platform/foundation/Error.h"
-#include "platform/foundation/Json.h"
+#include "platform/foundation/JsonFwd.h"
 #include "platform/graphics/Image.h"
 
 // What the share button sets going: the photo to the own service, then to Facebook, Twitter

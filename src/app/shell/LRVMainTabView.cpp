@@ -6,6 +6,7 @@
 #include "app/shell/LRVMainTabViewDelegate.h"
 #include "app/uikit/BadgeView.h"
 #include "app/usage/UserLogManager.h"
+#include "platform/foundation/Json.h"
 #include "platform/foundation/Localization.h"
 #include "platform/graphics/Font.h"
 #include "platform/graphics/Image.h"

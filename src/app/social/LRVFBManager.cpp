@@ -88,7 +88,7 @@ bool isCancellation(const std::optional<foundation::Error>& error,
     if (!error || error->domain != kits::kFacebookErrorDomain ||
         error->code != kits::kFacebookLoginFailedOrCancelled)
         return false;
-    auto reason = foundation::json::string(error->userInfo, kits::kFacebookLoginFailedReasonKey);
+    auto reason = foundation::json::string(error->userInfo(), kits::kFacebookLoginFailedReasonKey);
     for (const char* r : reasons) {
         if (reason == r)
             return true;
@@ -343,7 +343,7 @@ foundation::Error LRVFBManager::loginErrorFromError(const foundation::Error& err
             error, foundation::localizedString("HUD_MESSAGE_ERROR_11"));
     }
     if (error.domain == kits::kFacebookErrorDomain && error.code == kits::kFacebookHTTPError &&
-        foundation::json::get(error.userInfo, kits::kFacebookParsedJSONResponseKey))
+        foundation::json::get(error.userInfo(), kits::kFacebookParsedJSONResponseKey))
         return LRVUtilities::tryAgainError();
     return LRVUtilities::formattedErrorWithLocalizedDescription(
         error, foundation::localizedString("HUD_MESSAGE_ERROR_07"));

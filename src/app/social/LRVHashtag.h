@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/foundation/Json.h"
+#include "platform/foundation/JsonFwd.h"
 #include "platform/kits/ObjectResults.h"
 
 // A hashtag the user has met, kept in the application's object database: its exact text

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/foundation/Json.h"
+#include "platform/foundation/JsonFwd.h"
 #include "platform/foundation/Regex.h"
 #include "platform/ui/TextView.h"
 #include "platform/ui/View.h"

@@ -70,7 +70,7 @@ const std::map<long, std::string>& messageKeys() {
 }  // namespace
 
 long ErrorManager::getErrorCode(const foundation::Error& error) {
-    const Json* answerError = foundation::json::get(error.userInfo, "error");
+    const Json* answerError = foundation::json::get(error.userInfo(), "error");
     if (foundation::json::isDictionary(answerError)) {
         std::string code =
             foundation::json::stringFromValue(foundation::json::get(*answerError, "code"))
@@ -79,8 +79,8 @@ long ErrorManager::getErrorCode(const foundation::Error& error) {
         if (number != -1)
             return number;
     }
-    auto status =
-        foundation::json::stringFromValue(foundation::json::get(error.userInfo, "HTTPStatusCode"));
+    auto status = foundation::json::stringFromValue(
+        foundation::json::get(error.userInfo(), "HTTPStatusCode"));
     if (status && leadingInteger(*status) == 503)
         return 503;
     return error.code;

@@ -1,6 +1,7 @@
 #include "app/support/NSError+LRVUtilities.h"
 
 #include "app/support/ErrorManager.h"
+#include "platform/foundation/Json.h"
 
 namespace LRVUtilities {
 
@@ -27,7 +28,7 @@ foundation::Error accountSaveError() {
 
 foundation::Error formattedErrorWithLocalizedDescription(const foundation::Error& error,
                                                          const std::string& description) {
-    Json userInfo = error.userInfo.is_object() ? error.userInfo : Json::object();
+    Json userInfo = error.userInfo().is_object() ? error.userInfo() : Json::object();
     userInfo[foundation::kLocalizedDescriptionKey] = description;
     return foundation::Error(error.domain, error.code, std::move(userInfo));
 }

@@ -1,6 +1,7 @@
 #include "app/support/NSURL+LRVUtilities.h"
 
 #include "app/support/NSString+LRVUtilities.h"
+#include "platform/foundation/Json.h"
 #include "platform/foundation/Text.h"
 
 namespace LRVUtilities {

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "platform/foundation/ArchiveValue.h"
-#include "platform/foundation/Json.h"
+#include "platform/foundation/JsonFwd.h"
 
 namespace foundation {
 class UserDefaults;

@@ -15,8 +15,7 @@
 #include "app/uikit/SNSBaseViewController.h"
 #include "app/uikit/URLLinkDelegate.h"
 #include "platform/foundation/Error.h"
-#include "platform/foundation/Json.h"
-#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/JsonFwd.h"
 #include "platform/ui/ActionSheet.h"
 #include "platform/ui/Geometry.h"
 #include "platform/ui/TableViewDataSource.h"
@@ -28,6 +27,9 @@ class Post;
 class PostCommentCell;
 class ReplyTextView;
 class TimelineViewCell;
+namespace foundation {
+struct Notification;
+}  // namespace foundation
 namespace ui {
 class ImageView;
 class TapGestureRecognizer;

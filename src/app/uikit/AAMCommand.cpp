@@ -54,7 +54,7 @@ void AAMCommand::_dispatchError(const foundation::Error& error) {
     status_ = StoppedWithError;
     if (auto delegate = delegate_.lock())
         delegate->command(*this, error);
-    Json info = {{"domain", error.domain}, {"code", error.code}, {"userInfo", error.userInfo}};
+    Json info = {{"domain", error.domain}, {"code", error.code}, {"userInfo", error.userInfo()}};
     foundation::NotificationCenter::defaultCenter().post(kDidStopWithErrorNotification, this,
                                                          Json{{"error", info}});
     _teardownCommand();

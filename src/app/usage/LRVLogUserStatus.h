@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "app/usage/LRVLogCelebrityDelegate.h"
-#include "platform/foundation/Json.h"
+#include "platform/foundation/JsonFwd.h"
 #include "platform/foundation/KeyedArchive.h"
 
 namespace foundation {

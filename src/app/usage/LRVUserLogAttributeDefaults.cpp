@@ -4,6 +4,8 @@
 #include <limits>
 #include <map>
 
+#include "platform/foundation/Json.h"
+
 LRVUserLogAttributeDefaults::LRVUserLogAttributeDefaults()
     : foundation::UserDefaultsRecord("LRVUserLogAttribute") {}
 

@@ -2,6 +2,8 @@
 
 #include <mutex>
 
+#include "platform/foundation/Json.h"
+
 namespace LRVUserLogSources {
 
 namespace {

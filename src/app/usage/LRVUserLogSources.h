@@ -6,7 +6,7 @@
 #include <string>
 
 #include "platform/foundation/Error.h"
-#include "platform/foundation/Json.h"
+#include "platform/foundation/JsonFwd.h"
 
 // What the usage log reads of the member and how it reaches the service. Both are held by
 // layers above the log, which give them at start-up; until then the log sees a device with

@@ -6,7 +6,7 @@
 
 #include "app/usage/UsageEvent.h"
 #include "app/usage/UserLog.h"
-#include "platform/foundation/Json.h"
+#include "platform/foundation/JsonFwd.h"
 
 namespace foundation {
 template <class T>

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "platform/foundation/Json.h"
 #include "platform/foundation/PropertyListTags.h"
 
 namespace foundation {

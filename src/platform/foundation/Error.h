@@ -1,8 +1,9 @@
 #pragma once
 
+#include <memory>
 #include <string>
 
-#include "platform/foundation/Json.h"
+#include "platform/foundation/JsonFwd.h"
 
 namespace foundation {
 
@@ -30,20 +31,35 @@ inline constexpr long kFileWriteUnknownError = 512;
 inline constexpr long kFileWriteFileExistsError = 516;
 
 // An error: a domain, a code and a user-info dictionary.
+//
+// The user info lives behind a pointer so that this header, included by nearly every source of
+// the application, needs only the JSON forward header; whoever reads or writes the user info
+// includes Json.h. A copy owns a copy of the user info, so changing one never changes the other.
+// An error without user info (or one moved from) holds none and reads as an empty object.
 struct Error {
     std::string domain;
     long code = 0;
-    Json userInfo = Json::object();
 
-    Error() = default;
-    Error(std::string domain, long code, Json userInfo = Json::object());
+    Error();
+    Error(std::string domain, long code);
+    Error(std::string domain, long code, Json userInfo);
+    Error(const Error& other);
+    Error(Error&& other) noexcept;
+    Error& operator=(const Error& other);
+    Error& operator=(Error&& other) noexcept;
+    ~Error();
+
+    // Always a JSON object.
+    const Json& userInfo() const;
+    Json& userInfo();
 
     // The user info's description, else the platform's generic sentence.
     std::string localizedDescription() const;
     std::string description() const;
-    bool operator==(const Error& other) const {
-        return domain == other.domain && code == other.code && userInfo == other.userInfo;
-    }
+    bool operator==(const Error& other) const;
+
+  private:
+    std::unique_ptr<Json> userInfo_;
 };
 
 }  // namespace foundation

@@ -1,6 +1,7 @@
 #include "platform/foundation/FileManager.h"
 
 #include "platform/foundation/FirstFrame.h"
+#include "platform/foundation/Json.h"
 
 #include <dirent.h>
 #include <fcntl.h>

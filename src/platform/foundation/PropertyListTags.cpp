@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/foundation/Base64.h"
+#include "platform/foundation/Json.h"
 
 namespace foundation::plist {
 namespace {

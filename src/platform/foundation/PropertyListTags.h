@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/foundation/Json.h"
+#include "platform/foundation/JsonFwd.h"
 
 // Property-list values are Json. Bytes and dates, which JSON has no kind for, are
 // one-member objects so that they stay apart from plain numbers and text:

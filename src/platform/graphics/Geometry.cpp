@@ -1,6 +1,7 @@
 #include "platform/graphics/Geometry.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <limits>
 

@@ -181,7 +181,7 @@ void authorized(const std::shared_ptr<MixiClient::State>& state,
                 if (!error)
                     return sendNow();
                 // A refused refresh token will not work later either.
-                const auto* status = foundation::json::get(error->userInfo, "HTTPStatusCode");
+                const auto* status = foundation::json::get(error->userInfo(), "HTTPStatusCode");
                 if (error->domain == kMixiErrorDomain && status) {
                     state->accessToken.clear();
                     state->refreshToken.clear();

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "platform/foundation/Error.h"
-#include "platform/foundation/Json.h"
+#include "platform/foundation/JsonFwd.h"
 #include "platform/kits/ObjectResults.h"
 #include "platform/kits/Predicate.h"
 #include "platform/kits/RecordSchema.h"

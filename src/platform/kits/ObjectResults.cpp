@@ -1,5 +1,6 @@
 #include "platform/kits/ObjectResults.h"
 
+#include "platform/foundation/Json.h"
 #include "platform/kits/ObjectDatabase.h"
 
 namespace kits {
@@ -11,6 +12,12 @@ ObjectResults::ObjectResults(std::shared_ptr<ObjectDatabase> database, std::stri
       predicate_(std::move(predicate)),
       sortField_(std::move(sortField)),
       ascending_(ascending) {}
+
+ObjectResults::ObjectResults(const ObjectResults& other) = default;
+ObjectResults::ObjectResults(ObjectResults&& other) noexcept = default;
+ObjectResults& ObjectResults::operator=(const ObjectResults& other) = default;
+ObjectResults& ObjectResults::operator=(ObjectResults&& other) noexcept = default;
+ObjectResults::~ObjectResults() = default;
 
 void ObjectResults::refresh() const {
     if (!database_) {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/foundation/Error.h"
-#include "platform/foundation/Json.h"
+#include "platform/foundation/JsonFwd.h"
 #include "platform/kits/Predicate.h"
 
 namespace kits {
@@ -21,6 +21,12 @@ class ObjectResults {
   public:
     ObjectResults(std::shared_ptr<ObjectDatabase> database, std::string type, Predicate predicate,
                   std::string sortField = {}, bool ascending = true);
+    // Out of line, where the JSON rows' type is complete.
+    ObjectResults(const ObjectResults& other);
+    ObjectResults(ObjectResults&& other) noexcept;
+    ObjectResults& operator=(const ObjectResults& other);
+    ObjectResults& operator=(ObjectResults&& other) noexcept;
+    ~ObjectResults();
 
     std::size_t count() const;
     // nullopt when the index is past the end.

@@ -1,8 +1,15 @@
 #include "platform/kits/Predicate.h"
 
+#include "platform/foundation/Json.h"
+
 namespace kits {
 
 Predicate::Predicate() = default;
+Predicate::Predicate(const Predicate& other) = default;
+Predicate::Predicate(Predicate&& other) noexcept = default;
+Predicate& Predicate::operator=(const Predicate& other) = default;
+Predicate& Predicate::operator=(Predicate&& other) noexcept = default;
+Predicate::~Predicate() = default;
 
 Predicate::Predicate(Kind kind, std::string field, std::vector<Json> values, Case c)
     : kind_(kind), field_(std::move(field)), values_(std::move(values)), case_(c) {}

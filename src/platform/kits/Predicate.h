@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/foundation/Json.h"
+#include "platform/foundation/JsonFwd.h"
 
 namespace kits {
 
@@ -18,6 +18,12 @@ class Predicate {
 
     // Matches every record.
     Predicate();
+    // Out of line, where the JSON values' type is complete.
+    Predicate(const Predicate& other);
+    Predicate(Predicate&& other) noexcept;
+    Predicate& operator=(const Predicate& other);
+    Predicate& operator=(Predicate&& other) noexcept;
+    ~Predicate();
 
     // Text comparisons, character for character ("%", "_" and quotes are ordinary
     // characters). The insensitive forms fold case over all of Unicode on both sides. An

@@ -1,5 +1,7 @@
 #include "platform/kits/ServiceError.h"
 
+#include "platform/foundation/Json.h"
+
 namespace kits {
 
 foundation::Error serviceError(const char* domain, long code, const std::string& description,

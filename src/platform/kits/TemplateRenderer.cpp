@@ -4,6 +4,8 @@
 
 #include <kainjow/mustache.hpp>
 
+#include "platform/foundation/Json.h"
+
 namespace kits {
 namespace {
 

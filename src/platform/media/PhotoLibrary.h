@@ -10,7 +10,7 @@
 
 #include "platform/foundation/Cache.h"
 #include "platform/foundation/Error.h"
-#include "platform/foundation/Json.h"
+#include "platform/foundation/JsonFwd.h"
 #include "platform/foundation/Shared.h"
 #include "platform/graphics/Image.h"
 

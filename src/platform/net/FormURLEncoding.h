@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/foundation/Json.h"
+#include "platform/foundation/JsonFwd.h"
 
 // The encoding of request parameters into a query string or a form body
 // ("application/x-www-form-urlencoded", UTF-8).

@@ -9,6 +9,7 @@
 
 #include <unistd.h>
 
+#include "platform/foundation/Json.h"
 #include "platform/net/CurlLibrary.h"
 
 #include "platform/net/Reachability.h"

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/media/PhotoLibrary.h"
 #include "platform/ui/Button.h"
 
 namespace ui {

@@ -6,8 +6,11 @@
 #include <vector>
 
 #include "platform/graphics/Image.h"
-#include "platform/media/PhotoLibrary.h"
 #include "platform/ui/SheetViewController.h"
+
+namespace media {
+struct PhotoAsset;
+}  // namespace media
 
 namespace ui {
 

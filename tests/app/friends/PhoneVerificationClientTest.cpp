@@ -111,7 +111,7 @@ TEST_F(PhoneVerificationClientTest, OnlyATextStatusOfOneIsSuccess) {
         ASSERT_TRUE(outcome->error) << status;
         EXPECT_EQ(outcome->error->domain, "Lirvane");
         EXPECT_EQ(outcome->error->code, 400);
-        EXPECT_EQ(outcome->error->userInfo, answer);
+        EXPECT_EQ(outcome->error->userInfo(), answer);
     }
     // A success without what the next step needs is a failure too.
     answer = {{"status", "1"}};

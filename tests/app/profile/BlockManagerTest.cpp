@@ -78,7 +78,7 @@ TEST_F(BlockManagerTest, FailuresReachTheCallerAndAbsentHandlersAreSkipped) {
     ASSERT_TRUE(settled());
     EXPECT_FALSE(answered);
     ASSERT_TRUE(failed);
-    EXPECT_EQ(failed->userInfo, refused.userInfo);
+    EXPECT_EQ(failed->userInfo(), refused.userInfo());
     BlockManager::addBlockWithIdentifier(42, nullptr, nullptr);
     EXPECT_TRUE(runUntilQuiet());
     EXPECT_EQ(service->requests().size(), 2u);

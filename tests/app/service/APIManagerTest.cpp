@@ -123,7 +123,7 @@ TEST_F(APIManagerTest, StatusEnvelopeTable) {
             ASSERT_TRUE(o.error) << c.name;
             EXPECT_EQ(o.error->domain, "Lirvane") << c.name;
             EXPECT_EQ(o.error->code, 400) << c.name;
-            EXPECT_EQ(o.error->userInfo, c.answer) << c.name;
+            EXPECT_EQ(o.error->userInfo(), c.answer) << c.name;
         }
     }
 }
@@ -135,7 +135,7 @@ TEST_F(APIManagerTest, OtherServiceErrorsReachTheCallerWithTheAnswer) {
     APIOutcome o = send(APIMethod::GET, "/x");
     ASSERT_TRUE(o.error);
     EXPECT_EQ(o.error->code, 400);
-    EXPECT_EQ(o.error->userInfo, answer);
+    EXPECT_EQ(o.error->userInfo(), answer);
     EXPECT_EQ(ErrorManager::getErrorCode(*o.error), 12);
 }
 
@@ -145,13 +145,13 @@ TEST_F(APIManagerTest, Http500WithJsonGoesThroughRecoveryAndWithHtmlCarriesTheSt
     APIOutcome json = send(APIMethod::GET, "/json500");
     ASSERT_TRUE(json.error);
     EXPECT_NE(json.error->domain, "Lirvane");
-    EXPECT_FALSE(json.error->userInfo.contains("HTTPStatusCode"));
+    EXPECT_FALSE(json.error->userInfo().contains("HTTPStatusCode"));
 
     service.route("GET", "/service/html500",
                   CannedResponse::text("<html>oops</html>", "text/html", 500));
     APIOutcome html = send(APIMethod::GET, "/html500");
     ASSERT_TRUE(html.error);
-    EXPECT_EQ(html.error->userInfo.value("HTTPStatusCode", ""), "500");
+    EXPECT_EQ(html.error->userInfo().value("HTTPStatusCode", ""), "500");
 
     service.route("GET", "/service/busy", CannedResponse::text("busy", "text/plain", 503));
     APIOutcome busy = send(APIMethod::GET, "/busy");
@@ -165,7 +165,7 @@ TEST_F(APIManagerTest, NonDictionaryAnswerFailsWithTheStatusCode) {
     ASSERT_TRUE(o.error);
     EXPECT_EQ(o.error->domain, "Lirvane");
     EXPECT_EQ(o.error->code, 400);
-    EXPECT_EQ(o.error->userInfo.value("HTTPStatusCode", ""), "200");
+    EXPECT_EQ(o.error->userInfo().value("HTTPStatusCode", ""), "200");
 }
 
 TEST_F(APIManagerTest, ARedirectToAnotherHostStopsWithAnErrorAndCarriesNothingThere) {
@@ -187,7 +187,7 @@ TEST_F(APIManagerTest, ARedirectToAnotherHostStopsWithAnErrorAndCarriesNothingTh
     ASSERT_TRUE(runUntil([&] { return o->finished; }));
     ASSERT_TRUE(o->error);
     EXPECT_EQ(o->error->domain, foundation::kURLErrorDomain);
-    EXPECT_EQ(o->error->userInfo.value("HTTPStatusCode", ""), "307");
+    EXPECT_EQ(o->error->userInfo().value("HTTPStatusCode", ""), "307");
     APIOutcome get = send(APIMethod::GET, "/moved");
     ASSERT_TRUE(get.error);
     EXPECT_EQ(get.error->domain, foundation::kURLErrorDomain);
@@ -548,7 +548,7 @@ TEST_F(APIManagerTest, TokenServerFailureReachesTheCaller) {
     APIOutcome o = send(APIMethod::GET, "/feed");
     ASSERT_TRUE(o.error);
     EXPECT_EQ(o.error->code, 400);
-    EXPECT_EQ(o.error->userInfo, (Json{{"status", 1}}));
+    EXPECT_EQ(o.error->userInfo(), (Json{{"status", 1}}));
 }
 
 TEST_F(APIManagerTest, UnconfirmedRenewalsCountUpToFive) {
@@ -698,7 +698,7 @@ TEST_F(APIManagerTest, AnAnswerNestedTooDeeplyIsAnErrorNotACrash) {
     ASSERT_TRUE(o.error);
     EXPECT_EQ(o.error->domain, foundation::kCocoaErrorDomain);
     EXPECT_EQ(o.error->code, 3840);
-    EXPECT_EQ(foundation::json::string(o.error->userInfo, "HTTPStatusCode"), "200");
+    EXPECT_EQ(foundation::json::string(o.error->userInfo(), "HTTPStatusCode"), "200");
 }
 
 }  // namespace

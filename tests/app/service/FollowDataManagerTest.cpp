@@ -90,7 +90,7 @@ TEST_F(FollowDataManagerTest, ListsForMembersAndDeviceOnlyUsers) {
         EXPECT_EQ(identifiers, c.identifiers);
         if (!c.identifiers) {
             ASSERT_TRUE(failure);
-            EXPECT_EQ(failure->userInfo, refused.userInfo);
+            EXPECT_EQ(failure->userInfo(), refused.userInfo());
         }
     }
 }

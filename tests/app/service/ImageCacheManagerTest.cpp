@@ -135,7 +135,7 @@ TEST_F(ImageCacheManagerTest, FailuresStoreNothing) {
     ASSERT_TRUE(page->error);
     EXPECT_EQ(page->error->domain, "ImageCacheErrorDomain");
     EXPECT_EQ(page->error->code, 0);
-    EXPECT_TRUE(page->error->userInfo.empty());
+    EXPECT_TRUE(page->error->userInfo().empty());
     EXPECT_FALSE(page->image);
     ASSERT_TRUE(missing->error);
     EXPECT_NE(missing->error->domain, "ImageCacheErrorDomain");

@@ -99,7 +99,7 @@ TEST_F(LRVAccountManagerEmailTest, VerifyThatCannotBeReadIsATryAgainError) {
     ASSERT_TRUE(wait(check.outcome));
     ASSERT_TRUE(check.outcome->error);
     EXPECT_EQ(check.outcome->error->code, 0);
-    EXPECT_FALSE(check.outcome->error->userInfo.contains("error"));
+    EXPECT_FALSE(check.outcome->error->userInfo().contains("error"));
 }
 
 TEST_F(LRVAccountManagerEmailTest, DeviceOnlyUserGetsNilLaterOnTheMainQueue) {

@@ -151,7 +151,7 @@ TEST_F(LRVAccountManagerLogoutTest, ForcedLogoutAnswers) {
         EXPECT_EQ(account().isROMUser(), c.loggedOut);
         if (!c.loggedOut) {
             ASSERT_TRUE(result->error);
-            EXPECT_EQ(result->error->userInfo["error"]["code"], "err.003");
+            EXPECT_EQ(result->error->userInfo()["error"]["code"], "err.003");
         }
     }
 }
@@ -233,7 +233,7 @@ TEST_F(LRVAccountManagerLogoutTest, SettingsMustBeADictionary) {
     ASSERT_TRUE(wait(result));
     ASSERT_TRUE(result->error);
     EXPECT_EQ(result->error->code, 400);
-    EXPECT_EQ(result->error->userInfo["settings"], Json::array({1, 2}));
+    EXPECT_EQ(result->error->userInfo()["settings"], Json::array({1, 2}));
 
     answer("GET", "/settings/get/v1/service-token",
            Json{{"status", 1},

@@ -145,7 +145,7 @@ TEST_F(LRVAccountManagerSettingsTest, TakenUserNameReachesOnlyTheExistsHandler) 
                                                             fails(taken), fails(result));
     ASSERT_TRUE(wait(taken));
     EXPECT_FALSE(result->done());
-    EXPECT_EQ(taken->error->userInfo["error"]["code"], "err.005");
+    EXPECT_EQ(taken->error->userInfo()["error"]["code"], "err.005");
     EXPECT_FALSE(taken->error->localizedDescription().empty());
 
     // Without an exists handler nothing runs at all.
@@ -253,7 +253,7 @@ TEST_F(LRVAccountManagerSettingsTest, TwitterIdentityHeldByAnotherMember) {
                                                    fails(taken), fails(result));
     ASSERT_TRUE(wait(taken));
     EXPECT_FALSE(result->done());
-    EXPECT_EQ(taken->error->userInfo["error"]["code"], "err.004");
+    EXPECT_EQ(taken->error->userInfo()["error"]["code"], "err.004");
     EXPECT_TRUE(requestsTo("/accounts/modify/v1").empty());
     EXPECT_EQ(account().twitterID(), Text("tw-old"));
 }

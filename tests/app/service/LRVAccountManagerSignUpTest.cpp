@@ -215,7 +215,7 @@ TEST_F(LRVAccountManagerSignUpTest, ActivationFailureLeavesTheDeviceOnlyUser) {
     ASSERT_TRUE(wait(result));
     ASSERT_TRUE(result->error);
     EXPECT_EQ(result->error->domain, "Lirvane");
-    EXPECT_EQ(result->error->userInfo["error"]["code"], "err.003");
+    EXPECT_EQ(result->error->userInfo()["error"]["code"], "err.003");
     EXPECT_EQ(result->completions, 0);
     EXPECT_TRUE(account().isROMUser());
     EXPECT_FALSE(account().SNSIdentifier());
@@ -350,7 +350,7 @@ TEST_F(LRVAccountManagerSignUpTest, UnknownFacebookIdentityTakenAfterAllFailsWit
                                                    fails(login));
     ASSERT_TRUE(wait(login));
     ASSERT_TRUE(login->error);
-    EXPECT_EQ(login->error->userInfo["error"]["code"], "err.003");
+    EXPECT_EQ(login->error->userInfo()["error"]["code"], "err.003");
     EXPECT_TRUE(requestsTo("/accounts/signup/v1").empty());
     EXPECT_TRUE(account().isROMUser());
 }

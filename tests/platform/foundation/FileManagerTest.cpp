@@ -250,7 +250,7 @@ TEST_F(FileManagerTest, ReadingMissingOrFolderIsAnError) {
     Error error;
     EXPECT_FALSE(FileManager::contentsAtPath(root() / "missing", &error));
     EXPECT_EQ(error.code, kFileReadNoSuchFileError);
-    EXPECT_EQ(json::string(error.userInfo, kFilePathErrorKey), (root() / "missing").string());
+    EXPECT_EQ(json::string(error.userInfo(), kFilePathErrorKey), (root() / "missing").string());
     EXPECT_FALSE(FileManager::contentsAtPath(root(), &error));
     EXPECT_EQ(error.code, kFileReadUnknownError);
     write(root() / "empty", "");

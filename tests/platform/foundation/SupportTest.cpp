@@ -155,5 +155,5 @@ TEST_F(SupportTest, ErrorDescriptionFallsBackToTheGenericSentence) {
     Error described("Lirvane", 0, {{kLocalizedDescriptionKey, "Try again."}});
     EXPECT_EQ(described.localizedDescription(), "Try again.");
     Error nonObject("X", 1, Json::array());
-    EXPECT_TRUE(nonObject.userInfo.is_object());
+    EXPECT_TRUE(nonObject.userInfo().is_object());
 }

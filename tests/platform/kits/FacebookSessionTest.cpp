@@ -166,7 +166,7 @@ TEST_P(FacebookLoginCancelTest, CancelledLoginEndsWithTheReason) {
     ASSERT_TRUE(error.has_value());
     EXPECT_EQ(error->domain, kits::kFacebookErrorDomain);
     EXPECT_EQ(error->code, kits::kFacebookLoginFailedOrCancelled);
-    EXPECT_EQ(foundation::json::string(error->userInfo, kits::kFacebookLoginFailedReasonKey),
+    EXPECT_EQ(foundation::json::string(error->userInfo(), kits::kFacebookLoginFailedReasonKey),
               GetParam().reason);
     EXPECT_TRUE(session->accessToken().empty());
 }
@@ -196,7 +196,7 @@ TEST_F(FacebookSessionTest, DeviceAccountLoginIsDisallowedWithoutAnError) {
     EXPECT_EQ(session->state(), State::CreatedOpening);
     ASSERT_TRUE(runUntil([&] { return error.has_value(); }));
     EXPECT_EQ(session->state(), State::ClosedLoginFailed);
-    EXPECT_EQ(foundation::json::string(error->userInfo, kits::kFacebookLoginFailedReasonKey),
+    EXPECT_EQ(foundation::json::string(error->userInfo(), kits::kFacebookLoginFailedReasonKey),
               kits::kFacebookReasonSystemLoginDisallowedWithoutError);
     EXPECT_TRUE(handedURLs_.empty());
 }
@@ -210,7 +210,7 @@ TEST_F(FacebookSessionTest, NoBrowserFailsTheLogin) {
         [&](FacebookSession&, State, const std::optional<foundation::Error>& e) { error = e; });
     EXPECT_EQ(session->state(), State::ClosedLoginFailed);
     ASSERT_TRUE(error.has_value());
-    EXPECT_EQ(foundation::json::string(error->userInfo, kits::kFacebookLoginFailedReasonKey),
+    EXPECT_EQ(foundation::json::string(error->userInfo(), kits::kFacebookLoginFailedReasonKey),
               kits::kFacebookReasonLoginFailed);
 }
 
@@ -256,7 +256,7 @@ TEST_F(FacebookSessionTest, PublishPermissionsAreAskedOnTheOpenSession) {
         stateParameter());
     ASSERT_EQ(answers.size(), 2u);
     ASSERT_TRUE(answers[1].has_value());
-    EXPECT_EQ(foundation::json::string(answers[1]->userInfo, kits::kFacebookLoginFailedReasonKey),
+    EXPECT_EQ(foundation::json::string(answers[1]->userInfo(), kits::kFacebookLoginFailedReasonKey),
               kits::kFacebookReasonReauthorizeCancelledByUser);
     EXPECT_TRUE(session->isOpen());
     EXPECT_FALSE(session->hasPermissions({"user_photos"}));
@@ -378,7 +378,7 @@ TEST_P(FacebookGraphErrorTest, FailedAnswersGiveAClearError) {
     EXPECT_EQ(error->domain, kits::kFacebookErrorDomain);
     EXPECT_EQ(error->code, GetParam().code);
     EXPECT_EQ(
-        foundation::json::get(error->userInfo, kits::kFacebookParsedJSONResponseKey) != nullptr,
+        foundation::json::get(error->userInfo(), kits::kFacebookParsedJSONResponseKey) != nullptr,
         GetParam().carriesJSON);
     EXPECT_FALSE(error->localizedDescription().empty());
 }

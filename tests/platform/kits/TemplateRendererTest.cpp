@@ -2,6 +2,8 @@
 
 #include "platform/kits/TemplateRenderer.h"
 
+#include "platform/foundation/Json.h"
+
 using kits::TemplateRenderer;
 
 namespace {

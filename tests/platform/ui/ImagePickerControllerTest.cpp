@@ -6,6 +6,7 @@
 
 #include "UiTestSupport.h"
 #include "platform/foundation/Config.h"
+#include "platform/media/PhotoLibrary.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 

@@ -84,7 +84,7 @@ TEST_F(ErrorManagerTest, ErrorFactory) {
     Json answer{{"status", 0}, {"value", 3}};
     foundation::Error response = LRVUtilities::responseErrorWithJSON(answer);
     EXPECT_EQ(response.code, 400);
-    EXPECT_EQ(response.userInfo["value"], 3);
+    EXPECT_EQ(response.userInfo()["value"], 3);
     EXPECT_EQ(response.localizedDescription(), ErrorManager::getErrorMessage(400));
 
     foundation::Error service("Lirvane", 400, Json{{"error", {{"code", "err.045"}}}});
@@ -92,12 +92,12 @@ TEST_F(ErrorManagerTest, ErrorFactory) {
     EXPECT_EQ(formatted.domain, "Lirvane");
     EXPECT_EQ(formatted.code, 400);
     EXPECT_EQ(formatted.localizedDescription(), foundation::localizedString("ERROR_MESSAGE_045"));
-    EXPECT_TRUE(formatted.userInfo.contains("error"));
+    EXPECT_TRUE(formatted.userInfo().contains("error"));
 
     foundation::Error described =
         LRVUtilities::formattedErrorWithLocalizedDescription(formatted, "new");
     EXPECT_EQ(described.localizedDescription(), "new");
-    EXPECT_TRUE(described.userInfo.contains("error"));
+    EXPECT_TRUE(described.userInfo().contains("error"));
 }
 
 }  // namespace

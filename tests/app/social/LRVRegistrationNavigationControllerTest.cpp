@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "AccountScreensTestSupport.h"
+#include "app/account/AccountScreensTestSupport.h"
 #include "app/account/LRVCelebrityFollowViewController.h"
 #include "app/account/LRVEmailLoginViewController.h"
 #include "app/account/LRVPrivacyViewController.h"

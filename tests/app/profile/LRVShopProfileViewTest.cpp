@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "PointsTestSupport.h"
+#include "app/points/PointsTestSupport.h"
 #include "app/profile/LRVShopProfileDescriptionCell.h"
 #include "app/profile/LRVShopProfileMainCell.h"
 #include "app/profile/LRVShopProfileView.h"

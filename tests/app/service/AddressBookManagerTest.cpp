@@ -4,7 +4,7 @@
 
 #include <thread>
 
-#include "FriendsTestSupport.h"
+#include "app/friends/FriendsTestSupport.h"
 #include "platform/foundation/Base64.h"
 #include "platform/graphics/Image.h"
 #include "platform/graphics/ImageIO.h"

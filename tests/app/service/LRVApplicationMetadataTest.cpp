@@ -21,7 +21,7 @@ namespace {
 
 using testsupport::CannedResponse;
 
-class CountingObserver : public LRVApplicationMetadataObserver {
+class MetadataCountingObserver : public LRVApplicationMetadataObserver {
   public:
     int calls = 0;
     void applicationDidUpdateMetadata() override { ++calls; }
@@ -36,7 +36,8 @@ Json minimal() {
 class LRVApplicationMetadataTest : public testsupport::Fixture {
   protected:
     testsupport::StandInService service;
-    std::shared_ptr<CountingObserver> observer = std::make_shared<CountingObserver>();
+    std::shared_ptr<MetadataCountingObserver> observer =
+        std::make_shared<MetadataCountingObserver>();
     std::unique_ptr<LRVStartUpConnections> connections;
 
     void SetUp() override {

@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include "ShellApplicationFixture.h"
 #include "app/shell/LRVStoryboards.h"
+#include "app/shell/ShellApplicationFixture.h"
 #include "app/uikit/CommonWebViewController.h"
 #include "app/uikit/LRVPushDataManager.h"
 #include "platform/display/Screenshot.h"
@@ -19,7 +19,7 @@ namespace {
 using shelltest::ApplicationFixture;
 using testsupport::CannedResponse;
 
-constexpr const char* kPage =
+constexpr const char* kPushPage =
     "<html><head><title>Spring campaign</title></head><body>"
     "<h1>Spring campaign</h1>"
     "<p>Take a photo of the first flowers you see and share it with the tag #spring.</p>"
@@ -31,7 +31,7 @@ class PushContentsViewControllerTest : public ApplicationFixture {
   protected:
     // The page of a push opened through the tab bar, loaded.
     std::shared_ptr<PushContentsViewController> openPage() {
-        service.route("GET", "/howto/spring.html", CannedResponse::text(kPage, "text/html"));
+        service.route("GET", "/howto/spring.html", CannedResponse::text(kPushPage, "text/html"));
         launch();
         auto url = LRVPushDataManager::sharedHelper().getPushContentsUrl("spring");
         tabBar()->handlingPushWithPushURL(url, std::string("Spring"));

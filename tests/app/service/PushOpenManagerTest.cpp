@@ -7,10 +7,10 @@
 
 #include <gtest/gtest.h>
 
-#include "ShellApplicationFixture.h"
 #include "app/service/LRVAccountManager.h"
 #include "app/service/LRVMutableUserAccount.h"
 #include "app/service/LRVUserAccount.h"
+#include "app/shell/ShellApplicationFixture.h"
 #include "app/uikit/LRVPushDataManager.h"
 #include "platform/foundation/Locale.h"
 #include "platform/foundation/OperationQueue.h"
