@@ -5,18 +5,12 @@
 
 #include "app/service/Post.h"
 #include "app/service/User.h"
-#include "app/social/LRVHashtag.h"
 #include "app/social/LRVShareMentionUsersDataSource.h"
 #include "app/social/ReplyTextView.h"
 #include "app/social/ReplyTextViewInternal.h"
-#include "app/support/ErrorManager.h"
 #include "app/support/NSString+LRVHastag.h"
-#include "app/timeline/CommentPostDataManager.h"
 #include "app/timeline/PostViewController.h"
-#include "app/uikit/KVTCustomAlertView.h"
 #include "app/uikit/UIColor+LirvaneColor.h"
-#include "app/usage/LRVLogUserStatus.h"
-#include "app/usage/UserLogManager.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -43,9 +37,6 @@ constexpr double kCommentBarMargin = 6;
 constexpr double kCommentBarSendWidth = 58;
 constexpr double kCommentBarSuggestionAnimation = 0.1;
 constexpr double kCommentBarRestoreDelay = 0.1;
-// Hashtags written in a comment are recorded with this use.
-constexpr std::int32_t kCommentBarHashtagType = 2;
-constexpr long kCommentBarSignUpViewType = 17;
 
 graphics::Rect commentBarKeyboardRect(const Json* value) {
     if (!value || !value->is_object())
@@ -321,68 +312,25 @@ void PostViewController::didSelectHastag(const std::string& hashtag) {
 // Sending.
 
 void PostViewController::pressWriteButton(const std::shared_ptr<ui::Button>&) {
-    runAsMember(kCommentBarSignUpViewType, [](PostViewController& self) {
-        self.view()->endEditing(true);
-        self.actionSendComment();
+    std::weak_ptr<PostViewController> weak = self<PostViewController>();
+    thread_->runAsMember(PostThread::kCommentViewType, [weak] {
+        if (auto self = weak.lock()) {
+            self->view()->endEditing(true);
+            self->actionSendComment();
+        }
     });
 }
 
 void PostViewController::actionSendComment() {
-    if (!post_ || !textView_)
+    if (!textView_)
         return;
     const std::string typed = textView_->text();
-    if (typed.empty())
+    if (typed.empty() || !post())
         return;
-    for (const auto& hashtag : LRVHastag::hastags(typed))
-        LRVHashtag::createOrUpdate(hashtag, kCommentBarHashtagType);
+    auto hashtags = LRVHastag::hastags(typed);
     textView_->sortUserInfo();
-    const std::string wire = textView_->getMustacheString();
-    const std::string mentions = textView_->getMentionUserListJSONString();
-    if (utf16::length(wire) > kCommentLimit || utf16::length(mentions) > kCommentLimit) {
-        auto alert = KVTCustomAlertView::alertViewWithTitle(
-            std::nullopt, foundation::localizedString("SHARE_TEXTVIEW_CHAR_LIMIT"));
-        alert->addButtonWithTitle(foundation::localizedString("ALERT_BUTTON_OK"),
-                                  [](KVTCustomAlertView&) {});
-        alert->show();
-        return;
-    }
-    setSendingCommentEnabled(false);
-    const auto author = post_->user() ? post_->user()->identifier() : std::nullopt;
-    foundation::NotificationCenter::defaultCenter().post(
-        LRVLogUserStatusViewDidCommentNotification, nullptr,
-        {{"userIdentifier", author ? Json(*author) : Json()}});
-    ui::ProgressOverlay::show();
-    const Json sentRoot = root();
-    std::weak_ptr<PostViewController> weak = self<PostViewController>();
-    CommentPostDataManager::sendComment(
-        wire, mentions, post_,
-        [weak, typed, sentRoot](std::optional<std::int64_t>,
-                                const std::optional<foundation::Error>& error) {
-            auto self = weak.lock();
-            if (!self)
-                return;
-            if (error) {
-                self->showError(*error);
-                self->textView_->setText(typed);
-                self->setSendingCommentEnabled(true);
-                return;
-            }
-            UserLogManager::sharedManager().stamp(UsageEvent::PostCommentSent,
-                                                  {{"root", sentRoot}});
-            auto& post = self->post_;
-            if (post->user() && post->user()->userType() == 2)
-                UserLogManager::sharedManager().stamp(
-                    UsageEvent::CelebrityPostCommentSent,
-                    {{"reply_photo_id", post->identifier() ? Json(*post->identifier()) : Json()}});
-            self->isScrollToBottom_ = true;
-            post->setCommentsCount(post->commentsCount().value_or(0) + 1);
-            if (self->navigationController())
-                self->loadFirstComments();
-            self->textView_->clearAll();
-            self->lastSuggested_.reset();
-            self->setSendingCommentEnabled(false);
-            ui::ProgressOverlay::dismiss();
-        });
+    thread_->sendComment(typed, textView_->getMustacheString(),
+                         textView_->getMentionUserListJSONString(), hashtags);
 }
 
 // Keyboard and background.
@@ -434,7 +382,7 @@ void PostViewController::keyboardWillHide(const foundation::Notification& notifi
     searchResultTableView_->setHidden(true);
     view()->removeGestureRecognizer(tapGesture_);
     setEnableCells(true);
-    countSignificantEventIfFromNews();
+    thread_->countSignificantEventIfFromNews();
 }
 
 void PostViewController::didEnterBackground() {
