@@ -43,10 +43,10 @@ class ThreadService final : public PostThread::Service {
                   ThreadFailure failed) override {
         const auto& account = LRVAccountManager::currentAccount();
         const long long number = identifier;
-        const std::string path =
-            account.isSNSUser() ? foundation::format("/timelines/feed/v2/%@/%lld",
-                                                     account.SNSToken().value_or(""), number)
-                                : foundation::format("/timelines/feed/v2r/%lld", number);
+        const std::string path = account.isSNSUser()
+                                     ? foundation::format("/timelines/feed/v2/%@/%lld",
+                                                          account.SNSToken().value_or(""), number)
+                                     : foundation::format("/timelines/feed/v2r/%lld", number);
         APIManager::apiRequest(
             {.method = APIMethod::GET, .urlPath = path},
             [done = std::move(done)](const Json& JSON) {

@@ -451,10 +451,10 @@ void PostThread::confirmCommentReport(const std::shared_ptr<Comment>& comment) {
             auto self = weak.lock();
             log->stamp(UsageEvent::PostCommentReported,
                        {{"root", self ? self->root() : Json("9999")}});
-            log->stamp(ownPost ? UsageEvent::CommentOnOwnPostReported
-                               : UsageEvent::OthersCommentReported,
-                       {{"com_id", threadNumberOrNull(comment->identifier())},
-                        {"photo_id", postIdentifier}});
+            log->stamp(
+                ownPost ? UsageEvent::CommentOnOwnPostReported : UsageEvent::OthersCommentReported,
+                {{"com_id", threadNumberOrNull(comment->identifier())},
+                 {"photo_id", postIdentifier}});
             screen->showProgress();
             service->reportComment(
                 postIdentifier, comment->identifier().value_or(0),

@@ -53,10 +53,8 @@ class PostThread : public std::enable_shared_from_this<PostThread> {
         virtual void loadComments(std::int64_t post, std::int64_t last,
                                   std::function<void(std::optional<Comments> page)> done,
                                   Failure failed) = 0;
-        virtual void deletePost(std::int64_t post, std::function<void()> done,
-                                Failure failed) = 0;
-        virtual void reportPost(std::int64_t post, std::function<void()> done,
-                                Failure failed) = 0;
+        virtual void deletePost(std::int64_t post, std::function<void()> done, Failure failed) = 0;
+        virtual void reportPost(std::int64_t post, std::function<void()> done, Failure failed) = 0;
         virtual void deleteComment(std::int64_t comment,
                                    std::function<void(const foundation::Error* error)> done) = 0;
         virtual void reportComment(std::int64_t post, std::int64_t comment,
@@ -65,11 +63,10 @@ class PostThread : public std::enable_shared_from_this<PostThread> {
                                  const std::shared_ptr<Post>& post,
                                  std::function<void(const foundation::Error* error)> done) = 0;
         // `done(liked, count)` with what the service confirms.
-        virtual void likeComment(bool like, const std::shared_ptr<Post>& post,
-                                 std::int64_t comment,
-                                 std::function<void(bool liked, std::optional<std::int64_t> count)>
-                                     done,
-                                 Failure failed) = 0;
+        virtual void likeComment(
+            bool like, const std::shared_ptr<Post>& post, std::int64_t comment,
+            std::function<void(bool liked, std::optional<std::int64_t> count)> done,
+            Failure failed) = 0;
     };
 
     // The signed-in member.
@@ -199,8 +196,8 @@ class PostThread : public std::enable_shared_from_this<PostThread> {
                            std::function<void()> reply);
 
     // Sends the comment as written (`typed`), its wire text and mention JSON.
-    void sendComment(const std::string& typed, const std::string& wire,
-                     const std::string& mentions, const std::vector<std::string>& hashtags);
+    void sendComment(const std::string& typed, const std::string& wire, const std::string& mentions,
+                     const std::vector<std::string>& hashtags);
 
   private:
     void confirmPostDelete();

@@ -22,6 +22,7 @@
 #include "app/social/handover/ProfileHandOvers.h"
 #include "app/social/handover/TimelineHandOvers.h"
 #include "app/support/ErrorManager.h"
+#include "app/support/NSString+LRVHastag.h"
 #include "app/timeline/CommentPostDataManager.h"
 #include "app/timeline/CommentsDataManager.h"
 #include "app/timeline/LRVHashTagManager.h"
@@ -115,9 +116,10 @@ class PostViewController::ThreadScreen final : public PostThread::Screen {
     }
     void showNotice(PostThread::Notice notice) override {
         ui::ProgressOverlay::showSuccessWithStatus(foundation::localizedString(
-            notice == PostThread::Notice::PostDeleted    ? "SNS_POST_ACTIONSHEET_DELETE_COMPLETE"
-            : notice == PostThread::Notice::PostReported ? "SNS_POST_ACTIONSHEET_ALERT_COMPLETE"
-                                                         : "SNS_COMMENT_ACTIONSHEET_ALERT_COMPLETE"));
+            notice == PostThread::Notice::PostDeleted ? "SNS_POST_ACTIONSHEET_DELETE_COMPLETE"
+            : notice == PostThread::Notice::PostReported
+                ? "SNS_POST_ACTIONSHEET_ALERT_COMPLETE"
+                : "SNS_COMMENT_ACTIONSHEET_ALERT_COMPLETE"));
     }
     void reload() override {
         auto screen = screen_.lock();
@@ -174,9 +176,8 @@ class PostViewController::ThreadScreen final : public PostThread::Screen {
             onCancel = [cancel = std::move(cancel)](KVTCustomAlertView&) { cancel(); };
         alert->addCancelButtonWithTitle(foundation::localizedString("ACTION_SHEET_MENU_CANCEL"),
                                         std::move(onCancel));
-        alert->addButtonWithTitle(
-            foundation::localizedString(okTitle),
-            [ok = std::move(ok)](KVTCustomAlertView&) { ok(); });
+        alert->addButtonWithTitle(foundation::localizedString(okTitle),
+                                  [ok = std::move(ok)](KVTCustomAlertView&) { ok(); });
         alert->showWithMaskType(kPostBlackMask);
     }
     void showCommentLimit() override {
@@ -192,11 +193,8 @@ class PostViewController::ThreadScreen final : public PostThread::Screen {
             screen->replyTextView()->setText(typed);
     }
     void clearComment() override {
-        auto screen = screen_.lock();
-        if (screen && screen->replyTextView())
-            screen->replyTextView()->clearAll();
-        if (screen)
-            screen->lastSuggested_.reset();
+        if (auto screen = screen_.lock())
+            screen->commentBar_->clear();
     }
     void setSendingEnabled(bool enabled) override {
         if (auto screen = screen_.lock())
@@ -252,7 +250,16 @@ void PostViewController::loadView() {
     });
     root->addSubview(table);
     tableView_ = table;
-    loadCommentBar();
+    std::weak_ptr<PostViewController> weak = self<PostViewController>();
+    commentBar_ = PostCommentBar::create(root, table, [weak](bool shown) {
+        if (auto self = weak.lock()) {
+            self->setEnableCells(!shown);
+            if (!shown)
+                self->thread_->countSignificantEventIfFromNews();
+        }
+    });
+    commentBar_->writeButton()->addTarget(this, &PostViewController::pressWriteButton,
+                                          ui::ControlEventTouchUpInside);
 }
 
 void PostViewController::viewDidLoad() {
@@ -277,13 +284,13 @@ void PostViewController::viewWillAppear(bool animated) {
         navigation->setNavigationBarHidden(false, animated);
     if (post())
         post()->setComments(std::nullopt);
-    observeSystem();
+    commentBar_->observeSystem();
     setSendingCommentEnabled(true);
 }
 
 void PostViewController::viewDidAppear(bool animated) {
     SNSBaseViewController::viewDidAppear(animated);
-    defaultRect_ = view()->frame();
+    commentBar_->setRestingFrame(view()->frame());
     thread_->appeared();
 }
 
@@ -294,7 +301,7 @@ void PostViewController::viewWillDisappear(bool animated) {
 
 void PostViewController::viewDidDisappear(bool animated) {
     SNSBaseViewController::viewDidDisappear(animated);
-    stopObservingSystem();
+    commentBar_->stopObservingSystem();
 }
 
 void PostViewController::showOlder(std::size_t count, bool limited) {
@@ -315,8 +322,8 @@ void PostViewController::showOlder(std::size_t count, bool limited) {
 void PostViewController::startKeyboardOpen() {
     if (thread_->keyboardIsOpen()) {
         thread_->setKeyboardIsOpen(false);
-        if (textView_)
-            textView_->textView()->becomeFirstResponder();
+        if (replyTextView())
+            replyTextView()->textView()->becomeFirstResponder();
     }
     if (thread_->commentCount() == 0)
         return;
@@ -421,8 +428,7 @@ void PostViewController::tableViewDidSelectRowAtIndexPath(ui::TableView& table,
     if (indexPath.section == 1) {
         loadNextComments();
         table.reloadData();
-        thread_->stamp(UsageEvent::PostMoreCommentsTapped,
-                                              {{"root", thread_->root()}});
+        thread_->stamp(UsageEvent::PostMoreCommentsTapped, {{"root", thread_->root()}});
     } else if (indexPath.section == 2) {
         showCommentMenu(indexPath.row);
     }
@@ -452,7 +458,7 @@ void PostViewController::openURL(const std::string& url) {
         if (rest.find("mention") != std::string::npos) {
             rest = foundation::text::replacingAll(rest, "mention", "");
             thread_->stamp(UsageEvent::PostCommentMentionProfileTapped,
-                                                  {{"root", thread_->root()}});
+                           {{"root", thread_->root()}});
         }
         // A link without a number opens nothing.
         if (auto identifier = MentionDisplayText::memberIdentifierOfLink(rest))
@@ -507,20 +513,17 @@ void PostViewController::prepareForSegue(const std::shared_ptr<ui::StoryboardSeg
         if (tag == -1) {
             user = post() ? post()->user() : nullptr;
             const bool own = user && user->identifier() && thread_->isOwnPost();
-            thread_->stamp(UsageEvent::PostAuthorProfileTapped,
-                                                  {{"type", own ? "1" : "2"}});
+            thread_->stamp(UsageEvent::PostAuthorProfileTapped, {{"type", own ? "1" : "2"}});
         } else {
             if (post() && post()->comments() && tag >= 0 &&
                 tag < static_cast<long>(post()->comments()->size()))
                 user = (*post()->comments())[tag]->user();
-            thread_->stamp(UsageEvent::PostCommenterProfileTapped,
-                                                  {{"root", thread_->root()}});
+            thread_->stamp(UsageEvent::PostCommenterProfileTapped, {{"root", thread_->root()}});
         }
         if (destination)
             ScreenHandOver::give(*destination, ProfileHandOver{.user = user, .transNavi = true});
     } else if (identifier == kMentionProfileSegue) {
-        thread_->stamp(UsageEvent::PostMentionProfileTapped,
-                                              {{"root", thread_->root()}});
+        thread_->stamp(UsageEvent::PostMentionProfileTapped, {{"root", thread_->root()}});
         if (destination) {
             ScreenHandOver::give(
                 *destination,
@@ -549,8 +552,7 @@ void PostViewController::prepareForSegue(const std::shared_ptr<ui::StoryboardSeg
                               .identifier = comment,
                               .previousControllerType = thread_->usersPreviousControllerType()});
         }
-        thread_->stamp(UsageEvent::PostCommentLikersTapped,
-                                              {{"root", thread_->root()}});
+        thread_->stamp(UsageEvent::PostCommentLikersTapped, {{"root", thread_->root()}});
     }
 }
 
@@ -591,8 +593,8 @@ void PostViewController::pressCommentButton(const std::shared_ptr<ui::Button>&) 
         if (!self)
             return;
         self->thread_->stamp(UsageEvent::PostCommentTapped, {{"root", self->thread_->root()}});
-        if (self->textView_)
-            self->textView_->textView()->becomeFirstResponder();
+        if (self->replyTextView())
+            self->replyTextView()->textView()->becomeFirstResponder();
     });
 }
 
@@ -656,7 +658,39 @@ std::function<void()> PostViewController::replyingTo(const std::shared_ptr<Comme
     std::weak_ptr<PostViewController> weak = self<PostViewController>();
     return [weak, comment] {
         auto self = weak.lock();
-        if (self && self->textView_ && comment->user())
-            self->textView_->addUserInfoForBlank(comment->user());
+        if (self && self->replyTextView() && comment->user())
+            self->replyTextView()->addUserInfoForBlank(comment->user());
     };
+}
+
+// Comment bar
+
+void PostViewController::pressWriteButton(const std::shared_ptr<ui::Button>&) {
+    std::weak_ptr<PostViewController> weak = self<PostViewController>();
+    thread_->runAsMember(PostThread::kCommentViewType, [weak] {
+        if (auto self = weak.lock()) {
+            self->view()->endEditing(true);
+            self->actionSendComment();
+        }
+    });
+}
+
+void PostViewController::actionSendComment() {
+    auto& input = replyTextView();
+    if (!input)
+        return;
+    const std::string typed = input->text();
+    if (typed.empty() || !post())
+        return;
+    auto hashtags = LRVHastag::hastags(typed);
+    input->sortUserInfo();
+    thread_->sendComment(typed, input->getMustacheString(), input->getMentionUserListJSONString(),
+                         hashtags);
+}
+
+void PostViewController::setEnableCells(bool enabled) {
+    isCellsEnable_ = enabled;
+    if (auto table = tableView())
+        for (const auto& cell : table->visibleCells())
+            cell->setUserInteractionEnabled(enabled);
 }

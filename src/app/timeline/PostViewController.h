@@ -9,17 +9,13 @@
 #include <utility>
 #include <vector>
 
-#include "app/social/LRVShareMentionUsersDataSourceDelegate.h"
-#include "app/social/ReplyTextViewDelegate.h"
 #include "app/social/handover/TimelineHandOvers.h"
+#include "app/timeline/PostCommentBar.h"
 #include "app/timeline/PostThread.h"
 #include "app/timeline/TimelinePorts.h"
 #include "app/timeline/TimelineViewCellDelegate.h"
 #include "app/uikit/SNSBaseViewController.h"
 #include "app/uikit/URLLinkDelegate.h"
-#include "platform/foundation/Error.h"
-#include "platform/foundation/Json.h"
-#include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/ActionSheet.h"
 #include "platform/ui/Geometry.h"
 #include "platform/ui/TableViewDataSource.h"
@@ -43,8 +39,6 @@ struct PostHandOver;
 // the foot writes comments with mentions and hashtags, offering users and hashtags above
 // it while one is being typed.
 class PostViewController : public SNSBaseViewController,
-                           public ReplyTextViewDelegate,
-                           public LRVShareMentionUsersDataSourceDelegate,
                            public ui::ActionSheetDelegate,
                            public ui::TableViewDataSource,
                            public ui::TableViewDelegate,
@@ -56,7 +50,7 @@ class PostViewController : public SNSBaseViewController,
     static constexpr const char* kStoryboardName = TimelineScenes::kStoryboardName;
     static constexpr const char* kStoryboardIdentifier = TimelineScenes::kPostIdentifier;
     static constexpr long kCommentPageSize = PostThread::kCommentPageSize;
-    static constexpr double kCommentBarHeight = 44;
+    static constexpr double kCommentBarHeight = PostCommentBar::kHeight;
     static constexpr std::size_t kCommentLimit = PostThread::kCommentLimit;
     // The scenes a tap opens, as the screen's segues name them.
     static constexpr const char* kProfileSegue = "PostProfile";
@@ -106,38 +100,21 @@ class PostViewController : public SNSBaseViewController,
     void showCommentMenu(long index);
     void actionSheet(ui::ActionSheet& actionSheet, long clickedButtonAtIndex) override;
 
-    // Comment bar (PostViewControllerCommentBar.cpp).
+    // Comment bar.
     void pressWriteButton(const std::shared_ptr<ui::Button>& sender);
     // NO disables the send button; YES enables it when the text is not blank.
-    void setSendingCommentEnabled(bool enabled);
+    void setSendingCommentEnabled(bool enabled) { commentBar_->setSendingCommentEnabled(enabled); }
     void actionSendComment();
-    // Shows (YES) or parks (NO) the suggestion list above the bar.
-    void searchResultShow(bool show);
     void setEnableCells(bool enabled);
-    bool replyTextView(ReplyTextView& replyTextView, foundation::Range shouldChangeTextInRange,
-                       const std::string& replacementText) override;
-    void replyTextViewDidChange(ReplyTextView& replyTextView) override;
-    void replyTextViewDidChangeSelection(ReplyTextView& replyTextView) override;
-    void replyTextViewDidBeginEditing(ReplyTextView& replyTextView) override;
-    void replyTextViewDidEndEditing(ReplyTextView& replyTextView) override;
-    void replyTextViewWillChangeHeight(ReplyTextView& replyTextView, double height) override;
-    void mentionUserDataSource(LRVShareMentionUsersDataSource& dataSource,
-                               const std::shared_ptr<User>& didSelectUserInfo) override;
-    void didSelectHastag(const std::string& hashtag) override;
-    void keyboardWillShow(const foundation::Notification& notification);
-    void keyboardWillHide(const foundation::Notification& notification);
-    void didEnterBackground();
-    void didBecameActive();
-
-    const std::shared_ptr<ReplyTextView>& replyTextView() const { return textView_; }
+    const std::shared_ptr<PostCommentBar>& commentBar() const { return commentBar_; }
+    const std::shared_ptr<ReplyTextView>& replyTextView() const {
+        return commentBar_->replyTextView();
+    }
     const std::shared_ptr<ui::TableView>& searchResultTableView() const {
-        return searchResultTableView_;
+        return commentBar_->searchResultTableView();
     }
-    const std::shared_ptr<ui::View>& contentsView() const { return contentsView_; }
-    const std::shared_ptr<ui::Button>& writeButton() const { return writeButton_; }
-    const std::shared_ptr<LRVShareMentionUsersDataSource>& mentionUsersDataSource() const {
-        return mentionUsersDataSource_;
-    }
+    const std::shared_ptr<ui::View>& contentsView() const { return commentBar_->contentsView(); }
+    const std::shared_ptr<ui::Button>& writeButton() const { return commentBar_->writeButton(); }
 
     // The opener of another feature: the post (or its identifier), the previous screen and
     // action, where the screen starts and who hears of a deletion.
@@ -169,18 +146,6 @@ class PostViewController : public SNSBaseViewController,
   private:
     class ThreadScreen;
 
-    void loadCommentBar();
-    void observeSystem();
-    void stopObservingSystem();
-    void tapGestureHandler();
-    // Offers the users or hashtags for the mention or hashtag that ends at the caret, or
-    // hides the list when none does; asks once for the same text and caret.
-    void suggestAtCaret(ReplyTextView& input);
-    // Whether `query` is still the mention that ends at the caret.
-    bool stillAtCaret(const std::string& query) const;
-    // The view's height and the parked list for a keyboard of `keyboardHeight`.
-    void fitToKeyboard(const foundation::Notification& notification, double keyboardHeight);
-
     // Puts the author of `comment` into the comment being written.
     std::function<void()> replyingTo(const std::shared_ptr<Comment>& comment);
     // Reloads and keeps the shown comments in place below `count` older ones.
@@ -194,27 +159,10 @@ class PostViewController : public SNSBaseViewController,
     std::weak_ptr<ui::TableView> tableView_;
     std::shared_ptr<TimelineViewCell> timeCellForHeight_;
     std::shared_ptr<PostCommentCell> postCellForHeight_;
-    ui::Rect defaultRect_;
     bool isCellsEnable_ = true;
     // What the open menu sheet was opened for: the post, or a comment (rows may move
     // while it is shown).
     std::shared_ptr<Comment> menuComment_;
     bool menuIsPost_ = false;
-
-    // Comment bar.
-    std::shared_ptr<ui::View> contentsView_;
-    std::shared_ptr<ui::ImageView> contentsImageView_;
-    std::shared_ptr<ReplyTextView> textView_;
-    std::shared_ptr<ui::Button> writeButton_;
-    std::shared_ptr<ui::TableView> searchResultTableView_;
-    std::shared_ptr<LRVShareMentionUsersDataSource> mentionUsersDataSource_;
-    std::shared_ptr<ui::TapGestureRecognizer> tapGesture_;
-    std::string replyString_;
-    // The text and cursor the suggestions were last asked for: the input reports one edit
-    // more than once.
-    std::optional<std::pair<std::string, std::size_t>> lastSuggested_;
-    bool enterBackground_ = false;
-    ui::Rect beforeViewFrame_;
-    ui::Point beforeScrollPosition_;
-    bool observing_ = false;
+    std::shared_ptr<PostCommentBar> commentBar_;
 };

@@ -12,9 +12,9 @@
 
 void TimelineScenes::registerScenes(TimelinePorts ports) {
     ScreenHandOver::accept(&PublicViewController::receive);
-    if (!BaseScreenSupport::registerSceneOnce(
-            kStoryboardName, kPublicIdentifier,
-            [ports] { return std::make_shared<PublicViewController>(ports); }))
+    if (!BaseScreenSupport::registerSceneOnce(kStoryboardName, kPublicIdentifier, [ports] {
+            return std::make_shared<PublicViewController>(ports);
+        }))
         return;
     ScreenHandOver::accept(&PostViewController::receive);
     BaseScreenSupport::registerSceneOnce(

@@ -463,7 +463,7 @@ TEST_F(PostViewControllerCommentBarTest, AFailedSendRestoresTheTextAndAHashtagPi
     raiseKeyboard();
     ASSERT_TRUE(type("Hello #spr"));
     ASSERT_TRUE(runUntil([&] { return suggestionsShown(); }));
-    screen->didSelectHastag("#spring");
+    screen->commentBar()->didSelectHastag("#spring");
     EXPECT_EQ(input().text(), "Hello #spring");
     EXPECT_EQ(input().textView()->selectedRange().location, 13u);
     EXPECT_FALSE(suggestionsShown());

@@ -1,5 +1,4 @@
-// The single-post screen's comment bar: writing and sending a comment, the user and
-// hashtag suggestions above the bar, and fitting the screen to the keyboard.
+#include "app/timeline/PostCommentBar.h"
 
 #include <algorithm>
 
@@ -9,7 +8,6 @@
 #include "app/social/ReplyTextView.h"
 #include "app/social/ReplyTextViewInternal.h"
 #include "app/support/NSString+LRVHastag.h"
-#include "app/timeline/PostViewController.h"
 #include "app/uikit/UIColor+LirvaneColor.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Localization.h"
@@ -30,7 +28,7 @@ namespace utf16 = foundation::utf16;
 
 namespace {
 
-constexpr double kCommentBarFullHeight = PostViewController::kCommentBarHeight;
+constexpr double kCommentBarFullHeight = PostCommentBar::kHeight;
 // The list shows under the navigation bar, where the table starts.
 constexpr double kCommentBarListTop = 64;
 constexpr double kCommentBarMargin = 6;
@@ -61,10 +59,22 @@ ui::ViewAnimationCurve commentBarKeyboardCurve(const foundation::Notification& n
 
 }  // namespace
 
-void PostViewController::loadCommentBar() {
-    auto root = view();
-    const ui::Rect bounds = root->bounds();
-    auto self = this->self<PostViewController>();
+PostCommentBar::PostCommentBar(std::shared_ptr<ui::View> root, std::weak_ptr<ui::TableView> table,
+                               std::function<void(bool shown)> keyboardShown)
+    : root_(std::move(root)), table_(std::move(table)), keyboardShown_(std::move(keyboardShown)) {}
+
+std::shared_ptr<PostCommentBar> PostCommentBar::create(
+    const std::shared_ptr<ui::View>& root, std::weak_ptr<ui::TableView> table,
+    std::function<void(bool shown)> keyboardShown) {
+    auto bar = std::shared_ptr<PostCommentBar>(
+        new PostCommentBar(root, std::move(table), std::move(keyboardShown)));
+    bar->build(*root);
+    return bar;
+}
+
+void PostCommentBar::build(ui::View& root) {
+    const ui::Rect bounds = root.bounds();
+    auto self = shared_from_this();
 
     mentionUsersDataSource_ = LRVShareMentionUsersDataSource::create();
     mentionUsersDataSource_->setDelegate(self);
@@ -78,7 +88,7 @@ void PostViewController::loadCommentBar() {
     searchResultTableView_->setDelegate(mentionUsersDataSource_);
     searchResultTableView_->setHidden(true);
     searchResultTableView_->setAccessibilityLabel("Suggestions");
-    root->addSubview(searchResultTableView_);
+    root.addSubview(searchResultTableView_);
 
     contentsView_ = std::make_shared<ui::View>(ui::Rect(0, bounds.height() - kCommentBarFullHeight,
                                                         bounds.width(), kCommentBarFullHeight));
@@ -109,11 +119,9 @@ void PostViewController::loadCommentBar() {
     writeButton_->setTitleColor(graphics::Color::white(1, 0.4), ui::ControlStateDisabled);
     writeButton_->setBackgroundColor(LirvaneColor::lirvaneColorForBrandPinkColor());
     writeButton_->setAccessibilityLabel(foundation::localizedString("COMMENT_SEND_BUTTON"));
-    std::weak_ptr<PostViewController> weak = self;
-    writeButton_->addTarget(this, &PostViewController::pressWriteButton,
-                            ui::ControlEventTouchUpInside);
+    std::weak_ptr<PostCommentBar> weak = self;
     contentsView_->addSubview(writeButton_);
-    root->addSubview(contentsView_);
+    root.addSubview(contentsView_);
 
     tapGesture_ = std::make_shared<ui::TapGestureRecognizer>();
     tapGesture_->addHandler([weak](ui::GestureRecognizer&) {
@@ -124,12 +132,12 @@ void PostViewController::loadCommentBar() {
 
 // Observers, between will-appear and did-disappear.
 
-void PostViewController::observeSystem() {
+void PostCommentBar::observeSystem() {
     if (observing_)
         return;
     observing_ = true;
     auto& center = foundation::NotificationCenter::defaultCenter();
-    std::weak_ptr<PostViewController> weak = self<PostViewController>();
+    std::weak_ptr<PostCommentBar> weak = weak_from_this();
     center.addObserver(this, foundation::kKeyboardWillShowNotification, nullptr,
                        [weak](const foundation::Notification& note) {
                            if (auto screen = weak.lock())
@@ -152,7 +160,7 @@ void PostViewController::observeSystem() {
                        });
 }
 
-void PostViewController::stopObservingSystem() {
+void PostCommentBar::stopObservingSystem() {
     if (!observing_)
         return;
     observing_ = false;
@@ -161,26 +169,26 @@ void PostViewController::stopObservingSystem() {
 
 // Writing.
 
-void PostViewController::setSendingCommentEnabled(bool enabled) {
+void PostCommentBar::setSendingCommentEnabled(bool enabled) {
     if (!writeButton_)
         return;
     writeButton_->setEnabled(enabled && textView_ && !foundation::text::isBlank(textView_->text()));
 }
 
-bool PostViewController::replyTextView(ReplyTextView&, foundation::Range, const std::string&) {
+bool PostCommentBar::replyTextView(ReplyTextView&, foundation::Range, const std::string&) {
     return true;
 }
 
-void PostViewController::replyTextViewDidChange(ReplyTextView& input) {
+void PostCommentBar::replyTextViewDidChange(ReplyTextView& input) {
     setSendingCommentEnabled(true);
     suggestAtCaret(input);
 }
 
-void PostViewController::replyTextViewDidChangeSelection(ReplyTextView& input) {
+void PostCommentBar::replyTextViewDidChangeSelection(ReplyTextView& input) {
     suggestAtCaret(input);
 }
 
-void PostViewController::suggestAtCaret(ReplyTextView& input) {
+void PostCommentBar::suggestAtCaret(ReplyTextView& input) {
     const std::string text = input.text();
     const auto selection = input.textView()->selectedRange();
     // One edit is reported by the edit and again by its colouring: ask once.
@@ -188,7 +196,7 @@ void PostViewController::suggestAtCaret(ReplyTextView& input) {
     if (lastSuggested_ == asked)
         return;
     lastSuggested_ = asked;
-    std::weak_ptr<PostViewController> weak = self<PostViewController>();
+    std::weak_ptr<PostCommentBar> weak = weak_from_this();
     if (auto query = input.getLastReplyStringForInput(text)) {
         replyString_ = *query;
         const std::string word = utf16::substringFrom(*query, 1);
@@ -210,7 +218,7 @@ void PostViewController::suggestAtCaret(ReplyTextView& input) {
         return;
     }
     if (auto hashtag = LRVHastag::hashtagAtRange(text, selection)) {
-        auto strong = self<PostViewController>();
+        auto strong = shared_from_this();
         mentionUsersDataSource_->searchHasttags(
             *hashtag,
             [strong] {
@@ -223,13 +231,13 @@ void PostViewController::suggestAtCaret(ReplyTextView& input) {
     searchResultShow(false);
 }
 
-bool PostViewController::stillAtCaret(const std::string& query) const {
+bool PostCommentBar::stillAtCaret(const std::string& query) const {
     // Answers are not matched to their question: one for a word the caret has left since
     // (moved away, picked, typed on) would offer the wrong list.
     return textView_ && textView_->getLastReplyStringForInput(textView_->text()) == query;
 }
 
-void PostViewController::replyTextViewDidBeginEditing(ReplyTextView& input) {
+void PostCommentBar::replyTextViewDidBeginEditing(ReplyTextView& input) {
     view()->addGestureRecognizer(tapGesture_);
     // No keys rise to place the list against: what the caret stands behind (a click into
     // the text) is offered at once.
@@ -237,7 +245,7 @@ void PostViewController::replyTextViewDidBeginEditing(ReplyTextView& input) {
         suggestAtCaret(input);
 }
 
-void PostViewController::replyTextViewDidEndEditing(ReplyTextView&) {
+void PostCommentBar::replyTextViewDidEndEditing(ReplyTextView&) {
     // The list goes with the editing: the next editing asks afresh.
     lastSuggested_.reset();
     // Keys that take no room (a physical keyboard) announce no hiding: what the hiding
@@ -254,12 +262,12 @@ void PostViewController::replyTextViewDidEndEditing(ReplyTextView&) {
     searchResultTableView_->setHidden(true);
 }
 
-void PostViewController::tapGestureHandler() {
+void PostCommentBar::tapGestureHandler() {
     view()->removeGestureRecognizer(tapGesture_);
     view()->endEditing(true);
 }
 
-void PostViewController::replyTextViewWillChangeHeight(ReplyTextView& input, double height) {
+void PostCommentBar::replyTextViewWillChangeHeight(ReplyTextView& input, double height) {
     const double d = input.frame().height() - height;
     ui::Rect bar = contentsView_->frame();
     bar.origin.y += d;
@@ -271,12 +279,12 @@ void PostViewController::replyTextViewWillChangeHeight(ReplyTextView& input, dou
     searchResultTableView_->setFrame(list);
 }
 
-void PostViewController::searchResultShow(bool show) {
+void PostCommentBar::searchResultShow(bool show) {
     auto root = view();
     const double height = root->frame().height();
     // Nothing while the keyboard is down: the view has its keyboard-free height and
     // nothing is being written (keys that take no room leave the height as it is).
-    if (height == defaultRect_.height() && !textView_->textView()->isEditing())
+    if (height == restingFrame_.height() && !textView_->textView()->isEditing())
         return;
     auto list = searchResultTableView_;
     ui::Rect frame = list->frame();
@@ -296,54 +304,25 @@ void PostViewController::searchResultShow(bool show) {
                                   [list, frame] { list->setFrame(frame); });
 }
 
-void PostViewController::mentionUserDataSource(LRVShareMentionUsersDataSource&,
-                                               const std::shared_ptr<User>& user) {
+void PostCommentBar::mentionUserDataSource(LRVShareMentionUsersDataSource&,
+                                           const std::shared_ptr<User>& user) {
     if (!user)
         return;
     textView_->addUserInfo(ReplyTextView::userInfoForMention(*user), replyString_);
     searchResultShow(false);
 }
 
-void PostViewController::didSelectHastag(const std::string& hashtag) {
+void PostCommentBar::didSelectHastag(const std::string& hashtag) {
     textView_->replaceHashtagAtCursor(hashtag);
     searchResultShow(false);
 }
 
 // Sending.
 
-void PostViewController::pressWriteButton(const std::shared_ptr<ui::Button>&) {
-    std::weak_ptr<PostViewController> weak = self<PostViewController>();
-    thread_->runAsMember(PostThread::kCommentViewType, [weak] {
-        if (auto self = weak.lock()) {
-            self->view()->endEditing(true);
-            self->actionSendComment();
-        }
-    });
-}
-
-void PostViewController::actionSendComment() {
-    if (!textView_)
-        return;
-    const std::string typed = textView_->text();
-    if (typed.empty() || !post())
-        return;
-    auto hashtags = LRVHastag::hastags(typed);
-    textView_->sortUserInfo();
-    thread_->sendComment(typed, textView_->getMustacheString(),
-                         textView_->getMentionUserListJSONString(), hashtags);
-}
-
 // Keyboard and background.
 
-void PostViewController::setEnableCells(bool enabled) {
-    isCellsEnable_ = enabled;
-    if (auto table = tableView())
-        for (const auto& cell : table->visibleCells())
-            cell->setUserInteractionEnabled(enabled);
-}
-
-void PostViewController::fitToKeyboard(const foundation::Notification& notification,
-                                       double keyboardHeight) {
+void PostCommentBar::fitToKeyboard(const foundation::Notification& notification,
+                                   double keyboardHeight) {
     auto root = view();
     const double duration = foundation::json::number(
         notification.userInfo, foundation::kKeyboardAnimationDurationUserInfoKey);
@@ -351,14 +330,14 @@ void PostViewController::fitToKeyboard(const foundation::Notification& notificat
     ui::View::setAnimationDuration(duration);
     ui::View::setAnimationCurve(commentBarKeyboardCurve(notification));
     ui::Rect frame = root->frame();
-    frame.size.height = defaultRect_.height() - keyboardHeight;
+    frame.size.height = restingFrame_.height() - keyboardHeight;
     root->setFrame(frame);
     ui::View::commitAnimations();
     mentionUsersDataSource_->resetDatasource();
     searchResultTableView_->reloadData();
 }
 
-void PostViewController::keyboardWillShow(const foundation::Notification& notification) {
+void PostCommentBar::keyboardWillShow(const foundation::Notification& notification) {
     auto root = view();
     const ui::Rect end = commentBarKeyboardRect(
         foundation::json::get(notification.userInfo, foundation::kKeyboardFrameEndUserInfoKey));
@@ -371,37 +350,41 @@ void PostViewController::keyboardWillShow(const foundation::Notification& notifi
     list.size.height = height - kCommentBarListTop - contentsView_->frame().height();
     searchResultTableView_->setFrame(list);
     searchResultTableView_->setHidden(true);
-    setEnableCells(false);
+    keyboardShown_(true);
 }
 
-void PostViewController::keyboardWillHide(const foundation::Notification& notification) {
+void PostCommentBar::keyboardWillHide(const foundation::Notification& notification) {
     fitToKeyboard(notification, 0);
     ui::Rect list = searchResultTableView_->frame();
     list.origin.y = view()->frame().height() + kCommentBarListTop;
     searchResultTableView_->setFrame(list);
     searchResultTableView_->setHidden(true);
     view()->removeGestureRecognizer(tapGesture_);
-    setEnableCells(true);
-    thread_->countSignificantEventIfFromNews();
+    keyboardShown_(false);
 }
 
-void PostViewController::didEnterBackground() {
+void PostCommentBar::didEnterBackground() {
     beforeViewFrame_ = view()->frame();
-    if (auto table = tableView())
+    if (auto table = table_.lock())
         beforeScrollPosition_ = table->contentOffset();
     enterBackground_ = true;
 }
 
-void PostViewController::didBecameActive() {
+void PostCommentBar::didBecameActive() {
     if (!enterBackground_)
         return;
-    std::weak_ptr<PostViewController> weak = self<PostViewController>();
+    std::weak_ptr<PostCommentBar> weak = weak_from_this();
     foundation::dispatch::after(kCommentBarRestoreDelay, [weak] {
         auto self = weak.lock();
         if (!self)
             return;
         self->view()->setFrame(self->beforeViewFrame_);
-        if (auto table = self->tableView())
+        if (auto table = self->table_.lock())
             table->setContentOffset(self->beforeScrollPosition_, false);
     });
+}
+
+void PostCommentBar::clear() {
+    textView_->clearAll();
+    lastSuggested_.reset();
 }
