@@ -16,20 +16,19 @@
 #include "platform/foundation/Json.h"
 #include "support/TestFixture.h"
 
-namespace postthreadtest {
 namespace {
 
 using Events = std::vector<std::string>;
 using Confirmation = PostThread::Confirmation;
 
 // How an asynchronous answer of a fake ends.
-enum class Answer { Done, Failed, Pending };
+enum class ThreadAnswer { Done, Failed, Pending };
 
 constexpr std::int64_t kMember = 42;
 constexpr std::int64_t kAuthor = 77;
 constexpr std::int64_t kCommenter = 300;
 
-std::shared_ptr<User> user(std::int64_t identifier, std::int64_t type = 1) {
+std::shared_ptr<User> threadUser(std::int64_t identifier, std::int64_t type = 1) {
     auto made = std::make_shared<User>();
     made->setIdentifier(identifier);
     made->setUserType(type);
@@ -39,27 +38,27 @@ std::shared_ptr<User> user(std::int64_t identifier, std::int64_t type = 1) {
 std::shared_ptr<Comment> comment(std::int64_t identifier, std::int64_t by = kCommenter) {
     auto made = std::make_shared<Comment>();
     made->setIdentifier(identifier);
-    made->setUser(user(by));
+    made->setUser(threadUser(by));
     return made;
 }
 
-std::shared_ptr<Post> post(std::int64_t by = kAuthor, std::int64_t authorType = 1) {
+std::shared_ptr<Post> threadPost(std::int64_t by = kAuthor, std::int64_t authorType = 1) {
     auto made = std::make_shared<Post>();
     made->setIdentifier(500);
-    made->setUser(user(by, authorType));
+    made->setUser(threadUser(by, authorType));
     made->setCommentsCount(12);
     return made;
 }
 
 // A page as the service sends it: newest first, from `newest` down.
-PostThread::Comments page(std::size_t count, std::int64_t newest) {
+PostThread::Comments newestFirst(std::size_t count, std::int64_t newest) {
     PostThread::Comments list;
     for (std::size_t i = 0; i < count; ++i)
         list.push_back(comment(newest - static_cast<std::int64_t>(i)));
     return list;
 }
 
-foundation::Error refused() {
+foundation::Error threadRefused() {
     return foundation::Error("test", 500, {});
 }
 
@@ -71,17 +70,17 @@ std::vector<std::int64_t> identifiers(const std::shared_ptr<Post>& shown) {
     return ids;
 }
 
-std::string stamp(UsageEvent event, const Json& attributes = Json()) {
+std::string threadStamp(UsageEvent event, const Json& attributes = Json()) {
     return std::to_string(static_cast<int>(event)) +
            (attributes.is_null() ? "" : " " + attributes.dump());
 }
 
 // Everything the fakes hold, see and do, in order.
-struct World {
+struct ThreadWorld {
     Events events;
     Events stamps;
-    Answer answer = Answer::Done;
-    std::shared_ptr<Post> loadedPost = post();
+    ThreadAnswer answer = ThreadAnswer::Done;
+    std::shared_ptr<Post> loadedPost = threadPost();
     std::deque<PostThread::Comments> pages;
     std::vector<std::function<void()>> pending;
     bool member = true;
@@ -94,9 +93,9 @@ struct World {
     void record(std::string event) { events.push_back(std::move(event)); }
     // Answers now, or later (`flush`) when the answer is pending.
     void answerWith(std::function<void()> done, std::function<void()> failed) {
-        if (answer == Answer::Done)
+        if (answer == ThreadAnswer::Done)
             done();
-        else if (answer == Answer::Failed)
+        else if (answer == ThreadAnswer::Failed)
             failed();
         else
             pending.push_back(std::move(done));
@@ -109,19 +108,19 @@ struct World {
 };
 
 struct FakeService final : PostThread::Service {
-    World& world;
-    explicit FakeService(World& w) : world(w) {}
+    ThreadWorld& world;
+    explicit FakeService(ThreadWorld& w) : world(w) {}
     void loadPost(std::int64_t identifier, std::function<void(std::shared_ptr<Post>)> done,
                   PostThread::Failure failed) override {
         world.record("load post " + std::to_string(identifier));
-        World& w = world;
-        world.answerWith([&w, done] { done(w.loadedPost); }, [failed] { failed(refused()); });
+        ThreadWorld& w = world;
+        world.answerWith([&w, done] { done(w.loadedPost); }, [failed] { failed(threadRefused()); });
     }
     void loadComments(std::int64_t post, std::int64_t last,
                       std::function<void(std::optional<PostThread::Comments>)> done,
                       PostThread::Failure failed) override {
         world.record("load comments " + std::to_string(post) + " " + std::to_string(last));
-        World& w = world;
+        ThreadWorld& w = world;
         world.answerWith(
             [&w, done] {
                 PostThread::Comments next;
@@ -131,32 +130,31 @@ struct FakeService final : PostThread::Service {
                 }
                 done(std::move(next));
             },
-            [failed] { failed(refused()); });
+            [failed] { failed(threadRefused()); });
     }
     void deletePost(std::int64_t post, std::function<void()> done,
                     PostThread::Failure failed) override {
         world.record("delete post " + std::to_string(post));
-        world.answerWith(done, [failed] { failed(refused()); });
+        world.answerWith(done, [failed] { failed(threadRefused()); });
     }
     void reportPost(std::int64_t post, std::function<void()> done,
                     PostThread::Failure failed) override {
         world.record("report post " + std::to_string(post));
-        world.answerWith(done, [failed] { failed(refused()); });
+        world.answerWith(done, [failed] { failed(threadRefused()); });
     }
     void deleteComment(std::int64_t comment,
                        std::function<void(const foundation::Error*)> done) override {
         world.record("delete comment " + std::to_string(comment));
         world.answerWith([done] { done(nullptr); },
                          [done] {
-                             const auto error = refused();
+                             const auto error = threadRefused();
                              done(&error);
                          });
     }
     void reportComment(std::int64_t post, std::int64_t comment, std::function<void()> done,
                        PostThread::Failure failed) override {
-        world.record("report comment " + std::to_string(comment) + " of " +
-                     std::to_string(post));
-        world.answerWith(done, [failed] { failed(refused()); });
+        world.record("report comment " + std::to_string(comment) + " of " + std::to_string(post));
+        world.answerWith(done, [failed] { failed(threadRefused()); });
     }
     void sendComment(const std::string& wire, const std::string& mentions,
                      const std::shared_ptr<Post>&,
@@ -164,7 +162,7 @@ struct FakeService final : PostThread::Service {
         world.record("send " + wire + " " + mentions);
         world.answerWith([done] { done(nullptr); },
                          [done] {
-                             const auto error = refused();
+                             const auto error = threadRefused();
                              done(&error);
                          });
     }
@@ -174,22 +172,22 @@ struct FakeService final : PostThread::Service {
         world.record(std::string(like ? "like comment " : "unlike comment ") +
                      std::to_string(comment));
         world.answerWith([done, like] { done(like, like ? 3 : 2); },
-                         [failed] { failed(refused()); });
+                         [failed] { failed(threadRefused()); });
     }
 };
 
-struct FakeMember final : PostThread::Member {
-    World& world;
-    explicit FakeMember(World& w) : world(w) {}
+struct FakeThreadMember final : PostThread::Member {
+    ThreadWorld& world;
+    explicit FakeThreadMember(ThreadWorld& w) : world(w) {}
     bool isMember() override { return world.member; }
     bool isSelf(std::int64_t identifier) override { return world.member && identifier == kMember; }
 };
 
-struct FakeLog final : PostThread::Log {
-    World& world;
-    explicit FakeLog(World& w) : world(w) {}
+struct FakeThreadLog final : PostThread::Log {
+    ThreadWorld& world;
+    explicit FakeThreadLog(ThreadWorld& w) : world(w) {}
     void stamp(UsageEvent event, const Json& attributes) override {
-        world.stamps.push_back(postthreadtest::stamp(event, attributes));
+        world.stamps.push_back(threadStamp(event, attributes));
     }
     void significantEvent() override { world.record("significant event"); }
     Json shownAttributes(const Post& shown) override {
@@ -204,8 +202,8 @@ struct FakeLog final : PostThread::Log {
 };
 
 struct FakeScreen final : PostThread::Screen {
-    World& world;
-    explicit FakeScreen(World& w) : world(w) {}
+    ThreadWorld& world;
+    explicit FakeScreen(ThreadWorld& w) : world(w) {}
     PreviousControllerType previousControllerType() override { return world.opener; }
     PreviousActionType previousActionType() override { return world.action; }
     bool isShown() override { return world.shown; }
@@ -246,13 +244,11 @@ struct FakeScreen final : PostThread::Screen {
     void tweet() override { world.record("tweet"); }
 };
 
-std::shared_ptr<PostThread> threadIn(World& world) {
+std::shared_ptr<PostThread> threadIn(ThreadWorld& world) {
     return std::make_shared<PostThread>(PostThread::Ports{
-        std::make_shared<FakeService>(world), std::make_shared<FakeMember>(world),
-        std::make_shared<FakeLog>(world), std::make_shared<FakeScreen>(world)});
+        std::make_shared<FakeService>(world), std::make_shared<FakeThreadMember>(world),
+        std::make_shared<FakeThreadLog>(world), std::make_shared<FakeScreen>(world)});
 }
-
-}  // namespace
 
 class PostThreadTest : public testsupport::Fixture {};
 
@@ -260,7 +256,7 @@ TEST_F(PostThreadTest, Loading) {
     struct Case {
         const char* name;
         bool withPost;
-        Answer answer;
+        ThreadAnswer answer;
         std::size_t pageSize;
         bool scrollToBottom;
         Events events;
@@ -270,7 +266,7 @@ TEST_F(PostThreadTest, Loading) {
     const Case cases[] = {
         {"a short first page: oldest first, nothing older",
          true,
-         Answer::Done,
+         ThreadAnswer::Done,
          3,
          false,
          {"load comments 500 0", "dismiss", "reload"},
@@ -278,7 +274,7 @@ TEST_F(PostThreadTest, Loading) {
          true},
         {"a full first page leaves the older ones to load",
          true,
-         Answer::Done,
+         ThreadAnswer::Done,
          10,
          false,
          {"load comments 500 0", "dismiss", "reload"},
@@ -286,7 +282,7 @@ TEST_F(PostThreadTest, Loading) {
          false},
         {"scrolled to the newest comment, under the progress",
          true,
-         Answer::Done,
+         ThreadAnswer::Done,
          2,
          true,
          {"progress", "load comments 500 0", "dismiss", "reload", "keyboard"},
@@ -294,7 +290,7 @@ TEST_F(PostThreadTest, Loading) {
          true},
         {"the comments cannot be loaded",
          true,
-         Answer::Failed,
+         ThreadAnswer::Failed,
          3,
          false,
          {"load comments 500 0", "error 500"},
@@ -302,7 +298,7 @@ TEST_F(PostThreadTest, Loading) {
          false},
         {"only the identifier: the post first",
          false,
-         Answer::Done,
+         ThreadAnswer::Done,
          1,
          false,
          {"progress", "load post 500", "dismiss", "load comments 500 0", "dismiss", "reload"},
@@ -310,7 +306,7 @@ TEST_F(PostThreadTest, Loading) {
          true},
         {"the post cannot be loaded: the screen goes, the message follows",
          false,
-         Answer::Failed,
+         ThreadAnswer::Failed,
          1,
          false,
          {"progress", "load post 500", "leave"},
@@ -319,11 +315,11 @@ TEST_F(PostThreadTest, Loading) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        World world;
+        ThreadWorld world;
         world.answer = c.answer;
-        world.pages.push_back(page(c.pageSize, 120));
+        world.pages.push_back(newestFirst(c.pageSize, 120));
         auto thread = threadIn(world);
-        auto shown = c.withPost ? post() : nullptr;
+        auto shown = c.withPost ? threadPost() : nullptr;
         thread->setPost(shown);
         thread->setIdentifier(500);
         thread->setIsScrollToBottom(c.scrollToBottom);
@@ -334,24 +330,24 @@ TEST_F(PostThreadTest, Loading) {
         EXPECT_FALSE(thread->isLoading());
         if (c.withPost) {
             EXPECT_EQ(thread->post(), shown) << "the opener's post holds the comments";
-            EXPECT_EQ(world.stamps, Events{stamp(UsageEvent::PostShown,
-                                                 {{"root", "1"}, {"target_id", kAuthor}})});
+            EXPECT_EQ(world.stamps, Events{threadStamp(UsageEvent::PostShown,
+                                                       {{"root", "1"}, {"target_id", kAuthor}})});
         }
         world.events.clear();
         advance(PostThread::kNoticeDelay);
-        EXPECT_EQ(world.events, c.answer == Answer::Failed && !c.withPost ? Events{"error 500"}
-                                                                          : Events{});
+        EXPECT_EQ(world.events,
+                  c.answer == ThreadAnswer::Failed && !c.withPost ? Events{"error 500"} : Events{});
     }
 }
 
 TEST_F(PostThreadTest, OlderPagesGoBeforeTheShownOnesAndOneAtATime) {
-    World world;
-    world.pages = {page(10, 120), page(3, 110)};
+    ThreadWorld world;
+    world.pages = {newestFirst(10, 120), newestFirst(3, 110)};
     auto thread = threadIn(world);
-    thread->setPost(post());
+    thread->setPost(threadPost());
     thread->loadFirstComments();
     world.events.clear();
-    world.answer = Answer::Pending;
+    world.answer = ThreadAnswer::Pending;
     thread->loadNextComments();
     thread->loadNextComments();
     EXPECT_EQ(world.events, Events{"load comments 500 111"}) << "one request while one is out";
@@ -385,43 +381,45 @@ TEST_F(PostThreadTest, LikesNeedAMember) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        World world;
+        ThreadWorld world;
         world.member = c.member;
         world.registers = c.registers;
         auto thread = threadIn(world);
-        thread->setPost(post());
+        thread->setPost(threadPost());
         thread->setIsFromNotificationView(c.fromNews && c.member);
         bool toggled = false;
         thread->likePost([&] { toggled = true; });
         EXPECT_EQ(world.events, c.events);
         EXPECT_EQ(toggled, c.toggled);
-        EXPECT_EQ(world.stamps, c.toggled ? Events{stamp(UsageEvent::PostLikeTapped,
-                                                         {{"root", "1"}})}
-                                          : Events{});
+        EXPECT_EQ(world.stamps,
+                  c.toggled ? Events{threadStamp(UsageEvent::PostLikeTapped, {{"root", "1"}})}
+                            : Events{});
     }
 }
 
 TEST_F(PostThreadTest, ACommentLikeShowsAtOnceAndFallsBackWhenRefused) {
     struct Case {
         const char* name;
-        Answer answer;
+        ThreadAnswer answer;
         Events events;
         bool liked;
     };
     const Case cases[] = {
-        {"confirmed", Answer::Done, {"heart on", "like comment 120", "heart on, free", "reload"},
+        {"confirmed",
+         ThreadAnswer::Done,
+         {"heart on", "like comment 120", "heart on, free", "reload"},
          true},
         {"refused",
-         Answer::Failed,
+         ThreadAnswer::Failed,
          {"heart on", "like comment 120", "heart off, free", "error 500"},
          false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        World world;
-        world.pages = {page(1, 120)};
+        ThreadWorld world;
+        world.pages = {newestFirst(1, 120)};
         auto thread = threadIn(world);
-        thread->setPost(post());
+        thread->setPost(threadPost());
         thread->loadFirstComments();
         world.events.clear();
         world.answer = c.answer;
@@ -441,20 +439,27 @@ TEST_F(PostThreadTest, PostMenu) {
         std::int64_t author;
         long choice;
         bool confirms;
-        Answer answer;
+        ThreadAnswer answer;
         Events events;
         Events stamps;
         Events later;
         bool openerHears;
     };
     const Case cases[] = {
-        {"tweet", kAuthor, 0, true, Answer::Done, {"tweet"},
-         {stamp(UsageEvent::PostMenuTweetTapped, {{"snsId", "1"}})}, {}, false},
+        {"tweet",
+         kAuthor,
+         0,
+         true,
+         ThreadAnswer::Done,
+         {"tweet"},
+         {threadStamp(UsageEvent::PostMenuTweetTapped, {{"snsId", "1"}})},
+         {},
+         false},
         {"the own post is deleted and the screen goes",
          kMember,
          1,
          true,
-         Answer::Done,
+         ThreadAnswer::Done,
          {"confirm 0", "progress", "delete post 500", "dismiss", "leave"},
          {},
          {"notice 0"},
@@ -463,32 +468,46 @@ TEST_F(PostThreadTest, PostMenu) {
          kMember,
          1,
          true,
-         Answer::Failed,
+         ThreadAnswer::Failed,
          {"confirm 0", "progress", "delete post 500", "dismiss", "error 500"},
          {},
          {},
          false},
-        {"the deletion not confirmed", kMember, 1, false, Answer::Done, {"confirm 0"}, {}, {},
+        {"the deletion not confirmed",
+         kMember,
+         1,
+         false,
+         ThreadAnswer::Done,
+         {"confirm 0"},
+         {},
+         {},
          false},
         {"another's post is reported",
          kAuthor,
          1,
          true,
-         Answer::Done,
+         ThreadAnswer::Done,
          {"confirm 1", "progress", "report post 500", "notice 1"},
-         {stamp(UsageEvent::PostMenuReportTapped, {{"root", "1"}})},
+         {threadStamp(UsageEvent::PostMenuReportTapped, {{"root", "1"}})},
          {},
          false},
-        {"cancelled", kAuthor, 2, true, Answer::Done, {},
-         {stamp(UsageEvent::PostMenuCancelled, {{"root", "1"}})}, {}, false},
+        {"cancelled",
+         kAuthor,
+         2,
+         true,
+         ThreadAnswer::Done,
+         {},
+         {threadStamp(UsageEvent::PostMenuCancelled, {{"root", "1"}})},
+         {},
+         false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        World world;
+        ThreadWorld world;
         world.confirms = c.confirms;
         world.answer = c.answer;
         auto thread = threadIn(world);
-        auto shown = post(c.author);
+        auto shown = threadPost(c.author);
         thread->setPost(shown);
         std::shared_ptr<Post> heard;
         thread->setDeleteCompleteHandler([&](const std::shared_ptr<Post>& gone) { heard = gone; });
@@ -503,10 +522,10 @@ TEST_F(PostThreadTest, PostMenu) {
 }
 
 TEST_F(PostThreadTest, TheOpenerHearsOfADeletionAnsweredAfterTheScreenWent) {
-    World world;
-    world.answer = Answer::Pending;
+    ThreadWorld world;
+    world.answer = ThreadAnswer::Pending;
     auto thread = threadIn(world);
-    auto shown = post(kMember);
+    auto shown = threadPost(kMember);
     thread->setPost(shown);
     std::shared_ptr<Post> heard;
     thread->setDeleteCompleteHandler([&](const std::shared_ptr<Post>& gone) { heard = gone; });
@@ -523,7 +542,7 @@ TEST_F(PostThreadTest, CommentMenu) {
         std::int64_t author;
         long choice;
         bool confirms;
-        Answer answer;
+        ThreadAnswer answer;
         Events events;
         Events stamps;
         std::size_t commentsLeft;
@@ -535,68 +554,82 @@ TEST_F(PostThreadTest, CommentMenu) {
          kAuthor,
          0,
          true,
-         Answer::Done,
+         ThreadAnswer::Done,
          {"confirm 2", "progress", "delete comment 120", "dismiss", "remove row 1"},
-         {stamp(UsageEvent::OwnCommentDeleted, ids)},
+         {threadStamp(UsageEvent::OwnCommentDeleted, ids)},
          1},
         {"the own comment stays when the deletion is refused",
          kMember,
          kAuthor,
          0,
          true,
-         Answer::Failed,
+         ThreadAnswer::Failed,
          {"confirm 2", "progress", "delete comment 120", "dismiss", "error 500"},
-         {stamp(UsageEvent::OwnCommentDeleted, ids)},
+         {threadStamp(UsageEvent::OwnCommentDeleted, ids)},
          2},
         {"the deletion not confirmed",
          kMember,
          kAuthor,
          0,
          false,
-         Answer::Done,
+         ThreadAnswer::Done,
          {"confirm 2"},
-         {stamp(UsageEvent::OwnCommentMenuCancelled)},
+         {threadStamp(UsageEvent::OwnCommentMenuCancelled)},
          2},
-        {"the own comment's menu cancelled", kMember, kAuthor, 1, true, Answer::Done, {},
-         {stamp(UsageEvent::OwnCommentMenuCancelled)}, 2},
+        {"the own comment's menu cancelled",
+         kMember,
+         kAuthor,
+         1,
+         true,
+         ThreadAnswer::Done,
+         {},
+         {threadStamp(UsageEvent::OwnCommentMenuCancelled)},
+         2},
         {"a reply to another's comment",
          kCommenter,
          kAuthor,
          0,
          true,
-         Answer::Done,
+         ThreadAnswer::Done,
          {"reply", "sending on"},
-         {stamp(UsageEvent::PostCommentReplyTapped, {{"root", "1"}})},
+         {threadStamp(UsageEvent::PostCommentReplyTapped, {{"root", "1"}})},
          2},
         {"another's comment on the own post reported",
          kCommenter,
          kMember,
          1,
          true,
-         Answer::Done,
+         ThreadAnswer::Done,
          {"confirm 3", "progress", "report comment 120 of 500", "notice 2"},
-         {stamp(UsageEvent::PostCommentReported, {{"root", "1"}}),
-          stamp(UsageEvent::CommentOnOwnPostReported, ids)},
+         {threadStamp(UsageEvent::PostCommentReported, {{"root", "1"}}),
+          threadStamp(UsageEvent::CommentOnOwnPostReported, ids)},
          2},
         {"another's comment's report not confirmed",
          kCommenter,
          kAuthor,
          1,
          false,
-         Answer::Done,
+         ThreadAnswer::Done,
          {"confirm 3"},
-         {stamp(UsageEvent::OthersCommentMenuCancelled)},
+         {threadStamp(UsageEvent::OthersCommentMenuCancelled)},
          2},
-        {"another's comment's menu cancelled", kCommenter, kMember, 2, true, Answer::Done, {},
-         {stamp(UsageEvent::CommentOnOwnPostMenuCancelled)}, 2},
+        {"another's comment's menu cancelled",
+         kCommenter,
+         kMember,
+         2,
+         true,
+         ThreadAnswer::Done,
+         {},
+         {threadStamp(UsageEvent::CommentOnOwnPostMenuCancelled)},
+         2},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        World world;
+        ThreadWorld world;
         world.pages = {{comment(120, c.commenter), comment(119)}};
         world.confirms = c.confirms;
         auto thread = threadIn(world);
-        auto shown = post(c.author);
+        auto shown = threadPost(c.author);
         thread->setPost(shown);
         thread->loadFirstComments();
         world.events.clear();
@@ -620,25 +653,34 @@ TEST_F(PostThreadTest, AReplyRaisesTheKeyboardOnTheNewestComment) {
     };
     const Json replyTo = {{"reply_user_id", kCommenter}};
     const Case cases[] = {
-        {"on a celebrity's post", 2, PreviousControllerType::Timeline, PreviousActionType::None,
-         {stamp(UsageEvent::CelebrityPostReplyTapped, replyTo)}},
-        {"from the new posts", 1, PreviousControllerType::Timeline, PreviousActionType::LatestTab,
-         {stamp(UsageEvent::NewPostsReplyTapped, replyTo)}},
-        {"from the own profile", 1, PreviousControllerType::OwnProfile, PreviousActionType::None,
-         {stamp(UsageEvent::OwnPostReplyTapped, replyTo)}},
+        {"on a celebrity's post",
+         2,
+         PreviousControllerType::Timeline,
+         PreviousActionType::None,
+         {threadStamp(UsageEvent::CelebrityPostReplyTapped, replyTo)}},
+        {"from the new posts",
+         1,
+         PreviousControllerType::Timeline,
+         PreviousActionType::LatestTab,
+         {threadStamp(UsageEvent::NewPostsReplyTapped, replyTo)}},
+        {"from the own profile",
+         1,
+         PreviousControllerType::OwnProfile,
+         PreviousActionType::None,
+         {threadStamp(UsageEvent::OwnPostReplyTapped, replyTo)}},
         {"elsewhere", 1, PreviousControllerType::Timeline, PreviousActionType::None, {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        World world;
+        ThreadWorld world;
         world.opener = c.opener;
         world.action = c.action;
         auto thread = threadIn(world);
-        thread->setPost(post(kAuthor, c.authorType));
+        thread->setPost(threadPost(kAuthor, c.authorType));
         thread->replyTo(comment(120), [&] { world.record("reply"); });
         Events stamps = c.stamps;
-        stamps.push_back(stamp(UsageEvent::PostCommentReplyTapped,
-                               {{"root", std::to_string(static_cast<int>(c.opener))}}));
+        stamps.push_back(threadStamp(UsageEvent::PostCommentReplyTapped,
+                                     {{"root", std::to_string(static_cast<int>(c.opener))}}));
         EXPECT_EQ(world.stamps, stamps);
         EXPECT_EQ(world.events, (Events{"reply", "sending on"}));
         EXPECT_TRUE(thread->keyboardIsOpen());
@@ -650,12 +692,17 @@ TEST_F(PostThreadTest, AReplyRaisesTheKeyboardOnTheNewestComment) {
 TEST_F(PostThreadTest, SendingAComment) {
     const std::string atLimit(PostThread::kCommentLimit, 'a');
     const std::string overLimit(PostThread::kCommentLimit + 1, 'a');
+    // A sent comment: the comments load again down to the newest, under the progress.
+    const Events sent = {
+        "remember #sea", "sending off",         "commenting on 77", "progress", "send hi []",
+        "progress",      "load comments 500 0", "dismiss",          "reload",   "keyboard",
+        "clear",         "sending off",         "dismiss"};
     struct Case {
         const char* name;
         std::string wire;
         std::string mentions;
         std::int64_t authorType;
-        Answer answer;
+        ThreadAnswer answer;
         Events events;
         Events stamps;
         std::int64_t count;
@@ -665,53 +712,61 @@ TEST_F(PostThreadTest, SendingAComment) {
          "hi",
          "[]",
          1,
-         Answer::Done,
-         {"remember #sea", "sending off", "commenting on 77", "progress", "send hi []",
-          "progress", "load comments 500 0", "dismiss", "reload", "keyboard", "clear",
-          "sending off", "dismiss"},
-         {stamp(UsageEvent::PostCommentSent, {{"root", "1"}})},
+         ThreadAnswer::Done,
+         sent,
+         {threadStamp(UsageEvent::PostCommentSent, {{"root", "1"}})},
          13},
         {"sent on a celebrity's post",
          "hi",
          "[]",
          2,
-         Answer::Done,
-         {"remember #sea", "sending off", "commenting on 77", "progress", "send hi []",
-          "progress", "load comments 500 0", "dismiss", "reload", "keyboard", "clear",
-          "sending off", "dismiss"},
-         {stamp(UsageEvent::PostCommentSent, {{"root", "1"}}),
-          stamp(UsageEvent::CelebrityPostCommentSent, {{"reply_photo_id", 500}})},
+         ThreadAnswer::Done,
+         sent,
+         {threadStamp(UsageEvent::PostCommentSent, {{"root", "1"}}),
+          threadStamp(UsageEvent::CelebrityPostCommentSent, {{"reply_photo_id", 500}})},
          13},
         {"refused: the text comes back",
          "hi",
          "[]",
          1,
-         Answer::Failed,
-         {"remember #sea", "sending off", "commenting on 77", "progress", "send hi []",
-          "error 500", "restore hi #sea", "sending on"},
+         ThreadAnswer::Failed,
+         {"remember #sea", "sending off", "commenting on 77", "progress", "send hi []", "error 500",
+          "restore hi #sea", "sending on"},
          {},
          12},
         {"the wire text at the limit is sent",
          atLimit,
          "[]",
          1,
-         Answer::Pending,
+         ThreadAnswer::Pending,
          {"remember #sea", "sending off", "commenting on 77", "progress",
           "send " + atLimit + " []"},
          {},
          12},
-        {"the wire text past the limit is not", overLimit, "[]", 1, Answer::Done,
-         {"remember #sea", "limit"}, {}, 12},
-        {"the mention JSON past the limit is not", "hi", overLimit, 1, Answer::Done,
-         {"remember #sea", "limit"}, {}, 12},
+        {"the wire text past the limit is not",
+         overLimit,
+         "[]",
+         1,
+         ThreadAnswer::Done,
+         {"remember #sea", "limit"},
+         {},
+         12},
+        {"the mention JSON past the limit is not",
+         "hi",
+         overLimit,
+         1,
+         ThreadAnswer::Done,
+         {"remember #sea", "limit"},
+         {},
+         12},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        World world;
+        ThreadWorld world;
         world.answer = c.answer;
-        world.pages = {page(1, 121)};
+        world.pages = {newestFirst(1, 121)};
         auto thread = threadIn(world);
-        thread->setPost(post(kAuthor, c.authorType));
+        thread->setPost(threadPost(kAuthor, c.authorType));
         thread->sendComment("hi #sea", c.wire, c.mentions, {"#sea"});
         EXPECT_EQ(world.events, c.events);
         EXPECT_EQ(world.stamps, c.stamps);
@@ -720,19 +775,19 @@ TEST_F(PostThreadTest, SendingAComment) {
 }
 
 TEST_F(PostThreadTest, NothingIsSentWithoutTextOrPost) {
-    World world;
+    ThreadWorld world;
     auto thread = threadIn(world);
     thread->sendComment("hi", "hi", "[]", {});
-    thread->setPost(post());
+    thread->setPost(threadPost());
     thread->sendComment("", "", "[]", {});
     EXPECT_EQ(world.events, Events{});
 }
 
 TEST_F(PostThreadTest, ASentCommentAnsweredAfterTheScreenWentChangesNothing) {
-    World world;
-    world.answer = Answer::Pending;
+    ThreadWorld world;
+    world.answer = ThreadAnswer::Pending;
     auto thread = threadIn(world);
-    auto shown = post();
+    auto shown = threadPost();
     thread->setPost(shown);
     thread->sendComment("hi", "hi", "[]", {});
     thread.reset();
@@ -758,10 +813,10 @@ TEST_F(PostThreadTest, TheListOfLikersKnowsWhereThePostWasOpened) {
         {PreviousControllerType::Other, kAuthor, PreviousControllerType::Other},
     };
     for (const auto& c : cases) {
-        World world;
+        ThreadWorld world;
         world.opener = c.opener;
         auto thread = threadIn(world);
-        thread->setPost(post(c.author));
+        thread->setPost(threadPost(c.author));
         EXPECT_EQ(thread->usersPreviousControllerType(), c.list)
             << static_cast<int>(c.opener) << " " << c.author;
     }
@@ -776,19 +831,23 @@ TEST_F(PostThreadTest, ClosingCountsFromTheNewsAndStampsTheOwnPost) {
         Events stamps;
     };
     const Case cases[] = {
-        {"another's post", kAuthor, false, {}, {stamp(UsageEvent::PostCloseTapped, {{"root", "1"}})}},
+        {"another's post",
+         kAuthor,
+         false,
+         {},
+         {threadStamp(UsageEvent::PostCloseTapped, {{"root", "1"}})}},
         {"the own post from the news",
          kMember,
          true,
          {"significant event"},
-         {stamp(UsageEvent::PostCloseTapped, {{"root", "1"}}),
-          stamp(UsageEvent::OwnPostCloseTapped)}},
+         {threadStamp(UsageEvent::PostCloseTapped, {{"root", "1"}}),
+          threadStamp(UsageEvent::OwnPostCloseTapped)}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        World world;
+        ThreadWorld world;
         auto thread = threadIn(world);
-        thread->setPost(post(c.author));
+        thread->setPost(threadPost(c.author));
         thread->setIsFromNotificationView(c.fromNews);
         thread->closing();
         EXPECT_EQ(world.events, c.events);
@@ -798,4 +857,4 @@ TEST_F(PostThreadTest, ClosingCountsFromTheNewsAndStampsTheOwnPost) {
     }
 }
 
-}  // namespace postthreadtest
+}  // namespace
