@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "app/service/Post.h"
 #include "app/service/User.h"
 #include "app/social/LRVShareMentionUsersDataSource.h"
 #include "app/social/ReplyTextView.h"
@@ -19,8 +18,6 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/Label.h"
-#include "platform/ui/NavigationController.h"
-#include "platform/ui/ProgressOverlay.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TapGestureRecognizer.h"
 

@@ -2,47 +2,31 @@
 
 #include <algorithm>
 
-#include "app/service/APIManager.h"
-#include "app/service/APIRequest.h"
 #include "app/service/Comment.h"
-#include "app/service/LRVAccountManager.h"
-#include "app/service/LRVUserAccount+LRVUserLog.h"
-#include "app/service/LRVUserAccount.h"
-#include "app/service/LirvaneSNSPhotoContributor.h"
 #include "app/service/MentionDisplayText.h"
 #include "app/service/Post.h"
 #include "app/service/User.h"
 #include "app/social/LRVRegistrationNavigationController.h"
-#include "app/social/LikeManager.h"
 #include "app/social/PostTweetSheet.h"
 #include "app/social/PreviewImageView.h"
 #include "app/social/ReplyTextView.h"
 #include "app/social/ReplyTextViewInternal.h"
-#include "app/social/ReportManager.h"
 #include "app/social/handover/ProfileHandOvers.h"
 #include "app/social/handover/TimelineHandOvers.h"
 #include "app/support/ErrorManager.h"
 #include "app/support/NSString+LRVHastag.h"
-#include "app/timeline/CommentPostDataManager.h"
-#include "app/timeline/CommentsDataManager.h"
 #include "app/timeline/LRVHashTagManager.h"
 #include "app/timeline/LikePostViewController.h"
 #include "app/timeline/PostCommentCell.h"
 #include "app/timeline/PostLikeToggle.h"
 #include "app/timeline/PostViewButton.h"
+#include "app/timeline/TimelinePorts.h"
 #include "app/timeline/TimelineViewCell.h"
 #include "app/uikit/BaseScreenSupport.h"
 #include "app/uikit/KVTCustomAlertView.h"
 #include "app/uikit/MainTabNavigation.h"
-#include "app/uikit/Rovinel.h"
 #include "app/uikit/ScreenHandOver.h"
 #include "app/uikit/URLLinkManager.h"
-#include "app/usage/LRVLogCelebrity.h"
-#include "app/usage/LRVLogTimer.h"
-#include "app/usage/LRVLogUserStatus.h"
-#include "app/usage/UserLogManager.h"
-#include "platform/foundation/Dispatch.h"
-#include "platform/foundation/Format.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/PercentEncoding.h"
 #include "platform/foundation/Text.h"
@@ -211,9 +195,10 @@ class PostViewController::ThreadScreen final : public PostThread::Screen {
 };
 
 PostViewController::PostViewController(TimelinePorts ports)
-    : ports_(std::move(ports)), threadScreen_(std::make_shared<ThreadScreen>()) {
-    thread_ = std::make_shared<PostThread>(PostThread::Ports{
-        ports_.threadService, ports_.threadMember, ports_.threadLog, threadScreen_});
+    : threadScreen_(std::make_shared<ThreadScreen>()) {
+    thread_ = std::make_shared<PostThread>(
+        PostThread::Ports{std::move(ports.threadService), std::move(ports.threadMember),
+                          std::move(ports.threadLog), threadScreen_});
 }
 
 void PostViewController::receive(const PostHandOver& handOver) {

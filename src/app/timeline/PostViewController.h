@@ -12,7 +12,6 @@
 #include "app/social/handover/TimelineHandOvers.h"
 #include "app/timeline/PostCommentBar.h"
 #include "app/timeline/PostThread.h"
-#include "app/timeline/TimelinePorts.h"
 #include "app/timeline/TimelineViewCellDelegate.h"
 #include "app/uikit/SNSBaseViewController.h"
 #include "app/uikit/URLLinkDelegate.h"
@@ -27,6 +26,7 @@ class Post;
 class PostCommentCell;
 class ReplyTextView;
 class TimelineViewCell;
+struct TimelinePorts;
 namespace ui {
 class ImageView;
 class TapGestureRecognizer;
@@ -152,7 +152,6 @@ class PostViewController : public SNSBaseViewController,
     void showOlder(std::size_t count, bool limited);
     void showMenu(std::vector<std::string> buttons, long tag);
 
-    TimelinePorts ports_;
     std::shared_ptr<ThreadScreen> threadScreen_;
     std::shared_ptr<PostThread> thread_;
 
