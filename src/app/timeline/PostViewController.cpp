@@ -122,8 +122,12 @@ class PostViewController::ThreadScreen final : public PostThread::Screen {
     }
     void removeCommentRow(long row) override {
         auto screen = screen_.lock();
-        if (auto table = screen ? screen->tableView() : nullptr)
-            table->deleteRowsAtIndexPaths({{2, row}}, ui::TableViewRowAnimation::Fade);
+        auto table = screen ? screen->tableView() : nullptr;
+        if (!table)
+            return;
+        table->deleteRowsAtIndexPaths({{2, row}}, ui::TableViewRowAnimation::Fade);
+        // The post's comment button shows the lowered count.
+        table->reloadRowsAtIndexPaths({{0, 0}}, ui::TableViewRowAnimation::None);
     }
     void leave() override {
         auto screen = screen_.lock();
