@@ -122,7 +122,6 @@ void LRVStoryboards::registerScenes() {
     CommonWebViewController::registerScene();
 
     TimelineScenes::registerScenes(TimelinePortAdapters::make());
-    PostViewController::registerScene();
     LRVProfileViewController::registerScene();
     UsersViewController::registerScene();
     SettingTileViewController::registerStoryboard();

@@ -1,5 +1,7 @@
 #include "app/shell/TimelinePortAdapters.h"
 
+#include "app/shell/PostThreadAdapters.h"
+
 #include <algorithm>
 #include <memory>
 #include <utility>
@@ -190,5 +192,6 @@ TimelinePorts TimelinePortAdapters::make() {
     ports.log = std::make_shared<TimelineLog>();
     ports.alerts = std::make_shared<PopularAlerts>();
     ports.observed = std::make_shared<TimelineObserved>();
+    PostThreadAdapters::add(ports);
     return ports;
 }

@@ -44,7 +44,6 @@ void LikePostViewController::registerScene() {
     if (!BaseScreenSupport::registerSceneOnce<LikePostViewController>(kStoryboardName,
                                                                       kStoryboardIdentifier))
         return;
-    PostViewController::registerScene();
     BaseScreenSupport::registerPushSegues(
         kStoryboardName, kStoryboardIdentifier,
         {{kLikedPostDetailSegue, PostViewController::kStoryboardIdentifier}});

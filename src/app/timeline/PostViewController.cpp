@@ -2,46 +2,31 @@
 
 #include <algorithm>
 
-#include "app/service/APIManager.h"
-#include "app/service/APIRequest.h"
 #include "app/service/Comment.h"
-#include "app/service/LRVAccountManager.h"
-#include "app/service/LRVUserAccount+LRVUserLog.h"
-#include "app/service/LRVUserAccount.h"
-#include "app/service/LirvaneSNSPhotoContributor.h"
 #include "app/service/MentionDisplayText.h"
 #include "app/service/Post.h"
 #include "app/service/User.h"
 #include "app/social/LRVRegistrationNavigationController.h"
-#include "app/social/LikeManager.h"
 #include "app/social/PostTweetSheet.h"
 #include "app/social/PreviewImageView.h"
 #include "app/social/ReplyTextView.h"
 #include "app/social/ReplyTextViewInternal.h"
-#include "app/social/ReportManager.h"
 #include "app/social/handover/ProfileHandOvers.h"
 #include "app/social/handover/TimelineHandOvers.h"
 #include "app/support/ErrorManager.h"
-#include "app/timeline/CommentPostDataManager.h"
-#include "app/timeline/CommentsDataManager.h"
+#include "app/support/NSString+LRVHastag.h"
 #include "app/timeline/LRVHashTagManager.h"
 #include "app/timeline/LikePostViewController.h"
 #include "app/timeline/PostCommentCell.h"
 #include "app/timeline/PostLikeToggle.h"
 #include "app/timeline/PostViewButton.h"
+#include "app/timeline/TimelinePorts.h"
 #include "app/timeline/TimelineViewCell.h"
 #include "app/uikit/BaseScreenSupport.h"
 #include "app/uikit/KVTCustomAlertView.h"
 #include "app/uikit/MainTabNavigation.h"
-#include "app/uikit/Rovinel.h"
 #include "app/uikit/ScreenHandOver.h"
 #include "app/uikit/URLLinkManager.h"
-#include "app/usage/LRVLogCelebrity.h"
-#include "app/usage/LRVLogTimer.h"
-#include "app/usage/LRVLogUserStatus.h"
-#include "app/usage/UserLogManager.h"
-#include "platform/foundation/Dispatch.h"
-#include "platform/foundation/Format.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/PercentEncoding.h"
 #include "platform/foundation/Text.h"
@@ -69,15 +54,7 @@ constexpr double kPostLoadMoreHeight = 28;
 constexpr long kCommentMenuTag = 1000;
 // The custom alert over a black mask; the overlay's mask that only blocks touches.
 constexpr unsigned long kPostBlackMask = 1;
-// Why the sign-up was opened: a like, a comment, another action.
-constexpr long kLikeViewType = 7;
-constexpr long kCommentViewType = 17;
-constexpr long kOtherActionViewType = 16;
 constexpr double kPostCommentBarHeight = PostViewController::kCommentBarHeight;
-
-Json postNumberOrNull(const std::optional<std::int64_t>& value) {
-    return value ? Json(*value) : Json(nullptr);
-}
 
 std::shared_ptr<ui::TableViewCell> postLoadMoreCell() {
     auto cell =
@@ -98,16 +75,134 @@ std::shared_ptr<ui::TableViewCell> postLoadMoreCell() {
 
 }  // namespace
 
-void PostViewController::registerScene() {
-    ScreenHandOver::accept(&PostViewController::receive);
-    if (!BaseScreenSupport::registerSceneOnce<PostViewController>(kStoryboardName,
-                                                                  kStoryboardIdentifier))
-        return;
-    BaseScreenSupport::registerPushSegues(kStoryboardName, kStoryboardIdentifier,
-                                          {{"PostProfile", ProfileScenes::kProfileIdentifier},
-                                           {"MentionProfile", ProfileScenes::kProfileIdentifier},
-                                           {"LikeList", ProfileScenes::kUsersIdentifier},
-                                           {"CommentLikeList", ProfileScenes::kUsersIdentifier}});
+// Carries out what the thread decides; the notices and the progress overlay outlive the
+// screen.
+class PostViewController::ThreadScreen final : public PostThread::Screen {
+  public:
+    void attach(const std::shared_ptr<PostViewController>& screen) { screen_ = screen; }
+    PreviousControllerType previousControllerType() override {
+        auto screen = screen_.lock();
+        return screen ? screen->previousControllerType() : PreviousControllerType{};
+    }
+    PreviousActionType previousActionType() override {
+        auto screen = screen_.lock();
+        return screen ? screen->previousActionType() : PreviousActionType{};
+    }
+    bool isShown() override {
+        auto screen = screen_.lock();
+        return screen && screen->navigationController();
+    }
+    void showProgress() override { ui::ProgressOverlay::show(); }
+    void dismissProgress() override { ui::ProgressOverlay::dismiss(); }
+    void showError(const foundation::Error& error) override {
+        ui::ProgressOverlay::showErrorWithStatus(
+            ErrorManager::getErrorMessage(ErrorManager::getErrorCode(error)));
+    }
+    void showNotice(PostThread::Notice notice) override {
+        ui::ProgressOverlay::showSuccessWithStatus(foundation::localizedString(
+            notice == PostThread::Notice::PostDeleted ? "SNS_POST_ACTIONSHEET_DELETE_COMPLETE"
+            : notice == PostThread::Notice::PostReported
+                ? "SNS_POST_ACTIONSHEET_ALERT_COMPLETE"
+                : "SNS_COMMENT_ACTIONSHEET_ALERT_COMPLETE"));
+    }
+    void reload() override {
+        auto screen = screen_.lock();
+        if (!screen || !screen->isLiving())
+            return;
+        if (auto table = screen->tableView())
+            table->reloadData();
+    }
+    void showOlder(std::size_t count, bool limited) override {
+        if (auto screen = screen_.lock())
+            screen->showOlder(count, limited);
+    }
+    void openKeyboard() override {
+        if (auto screen = screen_.lock())
+            screen->startKeyboardOpen();
+    }
+    void removeCommentRow(long row) override {
+        auto screen = screen_.lock();
+        auto table = screen ? screen->tableView() : nullptr;
+        if (!table)
+            return;
+        table->deleteRowsAtIndexPaths({{2, row}}, ui::TableViewRowAnimation::Fade);
+        // The post's comment button shows the lowered count.
+        table->reloadRowsAtIndexPaths({{0, 0}}, ui::TableViewRowAnimation::None);
+    }
+    void leave() override {
+        auto screen = screen_.lock();
+        if (auto navigation = screen ? screen->navigationController() : nullptr)
+            navigation->popViewControllerAnimated(true);
+    }
+    void signUp(long viewType, std::function<void()> then) override {
+        auto screen = screen_.lock();
+        if (!screen)
+            return;
+        std::shared_ptr<ui::ViewController> from = screen->tabBarController();
+        if (!from)
+            from = screen;
+        LRVRegistrationNavigationController::showFromViewController(from, viewType,
+                                                                    std::move(then));
+    }
+    void confirm(PostThread::Confirmation confirmation, std::function<void()> ok,
+                 std::function<void()> cancel) override {
+        // Title, message and confirming button of each question, in the order of its kinds.
+        static constexpr const char* kTexts[][3] = {
+            {"SNS_POST_ACTIONSHEET_BUTTON_4", "SNS_POST_ACTIONSHEET_DELETE_MESSAGE",
+             "SNS_POST_ACTIONSHEET_DELETE_OK"},
+            {"SNS_POST_ACTIONSHEET_BUTTON_2", "SNS_POST_ACTIONSHEET_ALERT_MESSAGE",
+             "SNS_POST_ACTIONSHEET_ALERT_OK"},
+            {"SNS_POST_ACTIONSHEET_BUTTON_6", "SNS_COMMENT_ACTIONSHEET_DELETE_MESSAGE",
+             "SNS_POST_ACTIONSHEET_DELETE_OK"},
+            {"SNS_POST_ACTIONSHEET_BUTTON_5", "SNS_POST_ACTIONSHEET_COMMENT_ALERT_MESSAGE",
+             "SNS_POST_ACTIONSHEET_ALERT_OK"}};
+        const auto& [title, message, okTitle] = kTexts[static_cast<int>(confirmation)];
+        auto alert = KVTCustomAlertView::alertViewWithTitle(foundation::localizedString(title),
+                                                            foundation::localizedString(message));
+        KVTCustomAlertView::Handler onCancel;
+        if (cancel)
+            onCancel = [cancel = std::move(cancel)](KVTCustomAlertView&) { cancel(); };
+        alert->addCancelButtonWithTitle(foundation::localizedString("ACTION_SHEET_MENU_CANCEL"),
+                                        std::move(onCancel));
+        alert->addButtonWithTitle(foundation::localizedString(okTitle),
+                                  [ok = std::move(ok)](KVTCustomAlertView&) { ok(); });
+        alert->showWithMaskType(kPostBlackMask);
+    }
+    void showCommentLimit() override {
+        auto alert = KVTCustomAlertView::alertViewWithTitle(
+            std::nullopt, foundation::localizedString("SHARE_TEXTVIEW_CHAR_LIMIT"));
+        alert->addButtonWithTitle(foundation::localizedString("ALERT_BUTTON_OK"),
+                                  [](KVTCustomAlertView&) {});
+        alert->show();
+    }
+    void restoreComment(const std::string& typed) override {
+        auto screen = screen_.lock();
+        if (screen && screen->replyTextView())
+            screen->replyTextView()->setText(typed);
+    }
+    void clearComment() override {
+        if (auto screen = screen_.lock())
+            screen->commentBar_->clear();
+    }
+    void setSendingEnabled(bool enabled) override {
+        if (auto screen = screen_.lock())
+            screen->setSendingCommentEnabled(enabled);
+    }
+    void tweet() override {
+        auto screen = screen_.lock();
+        if (screen && screen->post())
+            PostTweetSheet::present(screen, *screen->post(), nullptr);
+    }
+
+  private:
+    std::weak_ptr<PostViewController> screen_;
+};
+
+PostViewController::PostViewController(TimelinePorts ports)
+    : threadScreen_(std::make_shared<ThreadScreen>()) {
+    thread_ = std::make_shared<PostThread>(
+        PostThread::Ports{std::move(ports.threadService), std::move(ports.threadMember),
+                          std::move(ports.threadLog), threadScreen_});
 }
 
 void PostViewController::receive(const PostHandOver& handOver) {
@@ -124,6 +219,7 @@ void PostViewController::receive(const PostHandOver& handOver) {
 }
 
 void PostViewController::loadView() {
+    threadScreen_->attach(self<PostViewController>());
     SNSBaseViewController::loadView();
     auto root = view();
     const ui::Rect bounds = root->bounds();
@@ -143,7 +239,16 @@ void PostViewController::loadView() {
     });
     root->addSubview(table);
     tableView_ = table;
-    loadCommentBar();
+    std::weak_ptr<PostViewController> weak = self<PostViewController>();
+    commentBar_ = PostCommentBar::create(root, table, [weak](bool shown) {
+        if (auto self = weak.lock()) {
+            self->setEnableCells(!shown);
+            if (!shown)
+                self->thread_->countSignificantEventIfFromNews();
+        }
+    });
+    commentBar_->writeButton()->addTarget(this, &PostViewController::pressWriteButton,
+                                          ui::ControlEventTouchUpInside);
 }
 
 void PostViewController::viewDidLoad() {
@@ -166,181 +271,50 @@ void PostViewController::viewWillAppear(bool animated) {
         tabs->setTabBarHidden(true);
     if (auto navigation = navigationController())
         navigation->setNavigationBarHidden(false, animated);
-    if (post_)
-        post_->setComments(std::nullopt);
-    observeSystem();
+    if (post())
+        post()->setComments(std::nullopt);
+    commentBar_->observeSystem();
     setSendingCommentEnabled(true);
 }
 
 void PostViewController::viewDidAppear(bool animated) {
     SNSBaseViewController::viewDidAppear(animated);
-    defaultRect_ = view()->frame();
-    isCommentLoad_ = false;
-    if (!post_) {
-        loadPost();
-        return;
-    }
-    loadFirstComments();
-    const auto author = post_->user() ? post_->user()->identifier() : std::nullopt;
-    auto& status = LRVLogUserStatus::sharedObject();
-    const auto& account = LRVAccountManager::currentAccount();
-    std::string stayed;
-    if (auto celebrity = status.logCelebrityWithUserIdentifier(author);
-        celebrity && celebrity->logTimer())
-        stayed = celebrity->logTimer()->stayedTimeTypeString();
-    Json attributes = {
-        {"root", root()},
-        {"user_type", LRVUserLog::accountLevelForUserLog(account)},
-        {"user_id", account.SNSIdentifier().value_or(0)},
-        {"target_id", postNumberOrNull(author)},
-        {"target_segment", post_->user() ? post_->user()->accountSegmentTypeForUserLog() : -1},
-        {"stayed_time", stayed}};
-    attributes.update(status.logAttributes());
-    UserLogManager::sharedManager().stamp(UsageEvent::PostShown, attributes);
+    commentBar_->setRestingFrame(view()->frame());
+    thread_->appeared();
 }
 
 void PostViewController::viewWillDisappear(bool animated) {
     SNSBaseViewController::viewWillDisappear(animated);
-    isFromNotificationView_ = false;
-    isScrollToBottom_ = false;
+    thread_->disappearing();
 }
 
 void PostViewController::viewDidDisappear(bool animated) {
     SNSBaseViewController::viewDidDisappear(animated);
-    stopObservingSystem();
+    commentBar_->stopObservingSystem();
 }
 
-Json PostViewController::root() const {
-    return std::to_string(static_cast<unsigned long>(previousControllerType()));
-}
-
-void PostViewController::showError(const foundation::Error& error) {
-    ui::ProgressOverlay::showErrorWithStatus(
-        ErrorManager::getErrorMessage(ErrorManager::getErrorCode(error)));
-}
-
-// Loading
-
-void PostViewController::loadPost() {
-    const auto& account = LRVAccountManager::currentAccount();
-    const long long identifier = identifier_.value_or(0);
-    const std::string path = account.isSNSUser()
-                                 ? foundation::format("/timelines/feed/v2/%@/%lld",
-                                                      account.SNSToken().value_or(""), identifier)
-                                 : foundation::format("/timelines/feed/v2r/%lld", identifier);
-    ui::ProgressOverlay::show();
-    std::weak_ptr<PostViewController> weak = self<PostViewController>();
-    APIManager::apiRequest(
-        {.method = APIMethod::GET, .urlPath = path},
-        [weak](const Json& JSON) {
-            ui::ProgressOverlay::dismiss();
-            auto self = weak.lock();
-            if (!self)
-                return;
-            const Json* posts = foundation::json::get(JSON, "posts");
-            if (!posts || !posts->is_array() || posts->empty())
-                return;
-            auto post = Post::initWithDictionary(posts->front());
-            if (!post)
-                return;
-            self->post_ = std::move(post);
-            self->loadFirstComments();
-        },
-        [weak](const foundation::Error& error) {
-            if (auto self = weak.lock()) {
-                if (auto navigation = self->navigationController())
-                    navigation->popViewControllerAnimated(true);
-            }
-            // The message follows once the screen has gone.
-            foundation::dispatch::after(0.5, [error] {
-                ui::ProgressOverlay::showErrorWithStatus(
-                    ErrorManager::getErrorMessage(ErrorManager::getErrorCode(error)));
-            });
-        });
-}
-
-void PostViewController::loadFirstComments() {
-    if (!post_)
+void PostViewController::showOlder(std::size_t count, bool limited) {
+    auto table = tableView();
+    if (!table)
         return;
-    isLoading_ = true;
-    isLoadLimited_ = false;
-    if (isScrollToBottom_)
-        ui::ProgressOverlay::show();
-    // The request keeps the screen until it answers.
-    auto self = this->self<PostViewController>();
-    auto post = post_;
-    CommentsDataManager::loadCommentsWithIdentifier(
-        post->identifier().value_or(0), 0,
-        [self, post](std::optional<CommentsDataManager::Comments> page) {
-            self->isCommentLoad_ = true;
-            self->isLoading_ = false;
-            Post::Comments comments(page ? page->rbegin() : Post::Comments::reverse_iterator(),
-                                    page ? page->rend() : Post::Comments::reverse_iterator());
-            const bool last = static_cast<long>(comments.size()) < kCommentPageSize;
-            post->setComments(std::move(comments));
-            if (last)
-                self->isLoadLimited_ = true;
-            ui::ProgressOverlay::dismiss();
-            if (self->navigationController()) {
-                if (auto table = self->tableView())
-                    table->reloadData();
-            }
-            if (self->isScrollToBottom_)
-                self->startKeyboardOpen();
-        },
-        [self](const foundation::Error& error) {
-            self->isLoading_ = false;
-            self->showError(error);
-        });
-}
-
-void PostViewController::loadNextComments() {
-    if (isLoading_ || !post_ || !post_->comments() || post_->comments()->empty())
-        return;
-    const auto last = post_->comments()->front()->identifier().value_or(0);
-    isLoading_ = true;
-    auto self = this->self<PostViewController>();
-    auto post = post_;
-    CommentsDataManager::loadCommentsWithIdentifier(
-        post->identifier().value_or(0), last,
-        [self, post](std::optional<CommentsDataManager::Comments> page) {
-            self->isLoading_ = false;
-            Post::Comments older(page ? page->rbegin() : Post::Comments::reverse_iterator(),
-                                 page ? page->rend() : Post::Comments::reverse_iterator());
-            const bool limited = static_cast<long>(older.size()) < kCommentPageSize;
-            if (limited)
-                self->isLoadLimited_ = true;
-            auto& comments = post->comments();
-            if (!comments)
-                comments.emplace();
-            comments->insert(comments->begin(), older.begin(), older.end());
-            auto table = self->tableView();
-            if (!table)
-                return;
-            table->reloadData();
-            // The comments that were on screen stay where they were.
-            double added = 0;
-            for (std::size_t row = 0; row < older.size(); ++row)
-                added +=
-                    self->tableViewHeightForRowAtIndexPath(*table, {2, static_cast<long>(row)});
-            if (limited)
-                added -= 30;
-            const auto offset = table->contentOffset();
-            table->setContentOffset({offset.x, offset.y + added});
-        },
-        [self](const foundation::Error& error) {
-            self->isLoading_ = false;
-            self->showError(error);
-        });
+    table->reloadData();
+    // The comments that were on screen stay where they were.
+    double added = 0;
+    for (std::size_t row = 0; row < count; ++row)
+        added += tableViewHeightForRowAtIndexPath(*table, {2, static_cast<long>(row)});
+    if (limited)
+        added -= 30;
+    const auto offset = table->contentOffset();
+    table->setContentOffset({offset.x, offset.y + added});
 }
 
 void PostViewController::startKeyboardOpen() {
-    if (keyboardIsOpen_) {
-        keyboardIsOpen_ = false;
-        if (textView_)
-            textView_->textView()->becomeFirstResponder();
+    if (thread_->keyboardIsOpen()) {
+        thread_->setKeyboardIsOpen(false);
+        if (replyTextView())
+            replyTextView()->textView()->becomeFirstResponder();
     }
-    if (!post_ || !post_->comments() || post_->comments()->empty())
+    if (thread_->commentCount() == 0)
         return;
     auto table = tableView();
     if (!table)
@@ -361,8 +335,8 @@ long PostViewController::numberOfSectionsInTableView(ui::TableView&) {
 
 long PostViewController::tableViewNumberOfRowsInSection(ui::TableView&, long section) {
     if (section == 2)
-        return post_ && post_->comments() ? static_cast<long>(post_->comments()->size()) : 0;
-    if (!post_ || (isScrollToBottom_ && !isCommentLoad_))
+        return post() && post()->comments() ? static_cast<long>(post()->comments()->size()) : 0;
+    if (!post() || (isScrollToBottom() && !isCommentLoad()))
         return 0;
     return 1;
 }
@@ -381,7 +355,7 @@ std::shared_ptr<ui::TableViewCell> PostViewController::tableViewCellForRowAtInde
             table.dequeueReusableCellWithIdentifier(kSinglePostCell, indexPath));
         cell->setDelegate(self);
         cell->setUrlLinkDelegate(self);
-        cell->setPost(post_, indexPath, true);
+        cell->setPost(post(), indexPath, true);
         cell->userIconImageButton()->setTag(-1);
         cell->userNameButton()->setTag(-1);
         cell->commentButton()->setTag(0);
@@ -403,15 +377,15 @@ std::shared_ptr<ui::TableViewCell> PostViewController::tableViewCellForRowAtInde
             indicator->setHidden(true);
         }
         if (auto label = std::dynamic_pointer_cast<ui::Label>(result->viewWithTag(kLabelTag))) {
-            const bool none = !post_->comments() || post_->comments()->empty();
-            label->setHidden(isLoadLimited_ || none);
+            const bool none = !post()->comments() || post()->comments()->empty();
+            label->setHidden(isLoadLimited() || none);
             label->setText(foundation::localizedString("SNS_POST_COMMENTS_LOAD_MORE"));
         }
     } else {
         auto cell = std::dynamic_pointer_cast<PostCommentCell>(
             table.dequeueReusableCellWithIdentifier(kCommentCell, indexPath));
         cell->setSelectionStyle(ui::TableViewCellSelectionStyle::None);
-        cell->setComment((*post_->comments())[indexPath.row], indexPath);
+        cell->setComment((*post()->comments())[indexPath.row], indexPath);
         connect(cell->iconImageButton(), &PostViewController::pressUserButton);
         connect(cell->userNameButton(), &PostViewController::pressUserButton);
         connect(cell->commentLikeListButton(), &PostViewController::pressCommentLikeListButton);
@@ -428,13 +402,13 @@ std::shared_ptr<ui::TableViewCell> PostViewController::tableViewCellForRowAtInde
 double PostViewController::tableViewHeightForRowAtIndexPath(ui::TableView&,
                                                             const ui::IndexPath& indexPath) {
     if (indexPath.section == 0)
-        return post_ ? timeCellForHeight_->heightForPost(*post_) : 0;
+        return post() ? timeCellForHeight_->heightForPost(*post()) : 0;
     if (indexPath.section == 1)
-        return isLoadLimited_ ? 0 : kPostLoadMoreHeight;
-    if (!post_ || !post_->comments() ||
-        indexPath.row >= static_cast<long>(post_->comments()->size()))
+        return isLoadLimited() ? 0 : kPostLoadMoreHeight;
+    if (!post() || !post()->comments() ||
+        indexPath.row >= static_cast<long>(post()->comments()->size()))
         return 0;
-    return postCellForHeight_->heightForComment(*(*post_->comments())[indexPath.row]);
+    return postCellForHeight_->heightForComment(*(*post()->comments())[indexPath.row]);
 }
 
 void PostViewController::tableViewDidSelectRowAtIndexPath(ui::TableView& table,
@@ -443,8 +417,7 @@ void PostViewController::tableViewDidSelectRowAtIndexPath(ui::TableView& table,
     if (indexPath.section == 1) {
         loadNextComments();
         table.reloadData();
-        UserLogManager::sharedManager().stamp(UsageEvent::PostMoreCommentsTapped,
-                                              {{"root", root()}});
+        thread_->stamp(UsageEvent::PostMoreCommentsTapped, {{"root", thread_->root()}});
     } else if (indexPath.section == 2) {
         showCommentMenu(indexPath.row);
     }
@@ -453,9 +426,9 @@ void PostViewController::tableViewDidSelectRowAtIndexPath(ui::TableView& table,
 // Cells
 
 void PostViewController::pressImageViewBtn(const std::shared_ptr<ui::Button>&) {
-    if (!post_)
+    if (!post())
         return;
-    const auto& photos = post_->photos();
+    const auto& photos = post()->photos();
     if (!photos || photos->size() < 2 || !(*photos)[1])
         return;
     auto table = tableView();
@@ -465,7 +438,7 @@ void PostViewController::pressImageViewBtn(const std::shared_ptr<ui::Button>&) {
     if (!cell || cell->photoImageView()->image().empty())
         return;
     PreviewImageView::showWithImages({cell->photoImageView()->image()}, {*(*photos)[1]});
-    UserLogManager::sharedManager().stamp(UsageEvent::PostPhotoOpened, {{"root", root()}});
+    thread_->stamp(UsageEvent::PostPhotoOpened, {{"root", thread_->root()}});
 }
 
 void PostViewController::openURL(const std::string& url) {
@@ -473,12 +446,12 @@ void PostViewController::openURL(const std::string& url) {
         std::string rest = foundation::text::replacingAll(url, "id", "");
         if (rest.find("mention") != std::string::npos) {
             rest = foundation::text::replacingAll(rest, "mention", "");
-            UserLogManager::sharedManager().stamp(UsageEvent::PostCommentMentionProfileTapped,
-                                                  {{"root", root()}});
+            thread_->stamp(UsageEvent::PostCommentMentionProfileTapped,
+                           {{"root", thread_->root()}});
         }
         // A link without a number opens nothing.
         if (auto identifier = MentionDisplayText::memberIdentifierOfLink(rest))
-            performSegueWithIdentifier("MentionProfile", *identifier);
+            performSegueWithIdentifier(kMentionProfileSegue, *identifier);
         return;
     }
     const std::string decoded = foundation::percentEncoding::decoded(url).value_or(url);
@@ -494,24 +467,18 @@ void PostViewController::openURL(const std::string& url) {
 }
 
 void PostViewController::pressUserButton(const std::shared_ptr<ui::Button>& sender) {
-    performSegueWithIdentifier("PostProfile", sender);
+    performSegueWithIdentifier(kProfileSegue, sender);
 }
 
 void PostViewController::pressLikeCountButton(const std::shared_ptr<ui::Button>& sender) {
-    performSegueWithIdentifier("LikeList", sender);
+    performSegueWithIdentifier(kLikeListSegue, sender);
 }
 
 void PostViewController::pressCommentLikeListButton(const std::shared_ptr<ui::Button>& sender) {
-    performSegueWithIdentifier("CommentLikeList", sender);
-}
-
-void PostViewController::countSignificantEventIfFromNews() const {
-    if (isFromNotificationView_)
-        Rovinel::userDidSignificantEvent(true);
+    performSegueWithIdentifier(kCommentLikeListSegue, sender);
 }
 
 void PostViewController::tapCloseBtn(const std::shared_ptr<ui::Object>& sender) {
-    countSignificantEventIfFromNews();
     if (auto navigation = navigationController()) {
         const auto& stack = navigation->viewControllers();
         if (stack.size() >= 2) {
@@ -520,61 +487,32 @@ void PostViewController::tapCloseBtn(const std::shared_ptr<ui::Object>& sender) 
                 below->setIgnoreReload(true);
         }
     }
-    UserLogManager::sharedManager().stamp(UsageEvent::PostCloseTapped, {{"root", root()}});
-    const auto author = post_ && post_->user() ? post_->user()->identifier() : std::nullopt;
-    if (author && LRVAccountManager::currentAccount().hasSNSIdentifier(Json(*author)))
-        UserLogManager::sharedManager().stamp(UsageEvent::OwnPostCloseTapped);
+    thread_->closing();
     SNSBaseViewController::tapCloseBtn(sender);
-}
-
-PreviousControllerType PostViewController::usersPreviousControllerType() const {
-    switch (previousControllerType()) {
-        case PreviousControllerType::Timeline:
-            return PreviousControllerType::TimelinePost;
-        case PreviousControllerType::PopularTab:
-            return PreviousControllerType::PopularTabPost;
-        case PreviousControllerType::OwnProfile:
-            return PreviousControllerType::OwnPost;
-        case PreviousControllerType::UserProfile: {
-            const auto author = post_ && post_->user() ? post_->user()->identifier() : std::nullopt;
-            return author && LRVAccountManager::currentAccount().hasSNSIdentifier(Json(*author))
-                       ? PreviousControllerType::OwnPost
-                       : PreviousControllerType::UserPost;
-        }
-        case PreviousControllerType::LatestTab:
-            return PreviousControllerType::LatestTabPost;
-        default:
-            return PreviousControllerType::Other;
-    }
 }
 
 void PostViewController::prepareForSegue(const std::shared_ptr<ui::StoryboardSegue>& segue,
                                          const ui::SegueSender& sender) {
-    countSignificantEventIfFromNews();
+    thread_->countSignificantEventIfFromNews();
     const std::string& identifier = segue->identifier();
     auto destination = segue->destinationViewController();
     const long tag = sender.tag().value_or(0);
-    if (identifier == "PostProfile") {
+    if (identifier == kProfileSegue) {
         std::shared_ptr<User> user;
         if (tag == -1) {
-            user = post_ ? post_->user() : nullptr;
-            const bool own =
-                user && user->identifier() &&
-                LRVAccountManager::currentAccount().hasSNSIdentifier(Json(*user->identifier()));
-            UserLogManager::sharedManager().stamp(UsageEvent::PostAuthorProfileTapped,
-                                                  {{"type", own ? "1" : "2"}});
+            user = post() ? post()->user() : nullptr;
+            const bool own = user && user->identifier() && thread_->isOwnPost();
+            thread_->stamp(UsageEvent::PostAuthorProfileTapped, {{"type", own ? "1" : "2"}});
         } else {
-            if (post_ && post_->comments() && tag >= 0 &&
-                tag < static_cast<long>(post_->comments()->size()))
-                user = (*post_->comments())[tag]->user();
-            UserLogManager::sharedManager().stamp(UsageEvent::PostCommenterProfileTapped,
-                                                  {{"root", root()}});
+            if (post() && post()->comments() && tag >= 0 &&
+                tag < static_cast<long>(post()->comments()->size()))
+                user = (*post()->comments())[tag]->user();
+            thread_->stamp(UsageEvent::PostCommenterProfileTapped, {{"root", thread_->root()}});
         }
         if (destination)
             ScreenHandOver::give(*destination, ProfileHandOver{.user = user, .transNavi = true});
-    } else if (identifier == "MentionProfile") {
-        UserLogManager::sharedManager().stamp(UsageEvent::PostMentionProfileTapped,
-                                              {{"root", root()}});
+    } else if (identifier == kMentionProfileSegue) {
+        thread_->stamp(UsageEvent::PostMentionProfileTapped, {{"root", thread_->root()}});
         if (destination) {
             ScreenHandOver::give(
                 *destination,
@@ -583,204 +521,117 @@ void PostViewController::prepareForSegue(const std::shared_ptr<ui::StoryboardSeg
                                 .transNavi = true,
                                 .previousControllerType = PreviousControllerType::Timeline});
         }
-    } else if (identifier == "LikeList") {
-        UserLogManager::sharedManager().stamp(UsageEvent::PostLikersTapped, {{"root", root()}});
+    } else if (identifier == kLikeListSegue) {
+        thread_->stamp(UsageEvent::PostLikersTapped, {{"root", thread_->root()}});
         if (destination)
             ScreenHandOver::give(
                 *destination,
                 UsersHandOver{.type = UsersHandOver::kTypeLikes,
-                              .identifier = post_ ? post_->identifier() : std::nullopt,
-                              .previousControllerType = usersPreviousControllerType()});
-    } else if (identifier == "CommentLikeList") {
+                              .identifier = post() ? post()->identifier() : std::nullopt,
+                              .previousControllerType = thread_->usersPreviousControllerType()});
+    } else if (identifier == kCommentLikeListSegue) {
         if (destination) {
             const long row = std::max(tag, 0L);
             std::optional<std::int64_t> comment;
-            if (post_ && post_->comments() && row < static_cast<long>(post_->comments()->size()))
-                comment = (*post_->comments())[row]->identifier();
+            if (post() && post()->comments() && row < static_cast<long>(post()->comments()->size()))
+                comment = (*post()->comments())[row]->identifier();
             ScreenHandOver::give(
                 *destination,
                 UsersHandOver{.type = UsersHandOver::kTypeCommentLikes,
                               .identifier = comment,
-                              .previousControllerType = usersPreviousControllerType()});
+                              .previousControllerType = thread_->usersPreviousControllerType()});
         }
-        UserLogManager::sharedManager().stamp(UsageEvent::PostCommentLikersTapped,
-                                              {{"root", root()}});
+        thread_->stamp(UsageEvent::PostCommentLikersTapped, {{"root", thread_->root()}});
     }
 }
 
 // Actions
 
-bool PostViewController::isOwnPost() const {
-    const auto author = post_ && post_->user() ? post_->user()->identifier() : std::nullopt;
-    return author && LRVAccountManager::currentAccount().hasSNSIdentifier(Json(*author));
-}
-
-bool PostViewController::isOwnComment(const Comment& comment) const {
-    const auto author = comment.user() ? comment.user()->identifier() : std::nullopt;
-    return author && LRVAccountManager::currentAccount().hasSNSIdentifier(Json(*author));
-}
-
-void PostViewController::reloadIfLiving() {
-    if (!isLiving())
-        return;
-    if (auto table = tableView())
-        table->reloadData();
-}
-
-void PostViewController::runAsMember(long previousViewType,
-                                     std::function<void(PostViewController&)> action) {
-    if (LRVAccountManager::currentAccount().isSNSUser()) {
-        action(*this);
-        return;
-    }
-    // The sign-up comes first; the action runs only for whoever is a member afterwards.
-    std::weak_ptr<PostViewController> weak = self<PostViewController>();
-    std::shared_ptr<ui::ViewController> from = tabBarController();
-    if (!from)
-        from = self<PostViewController>();
-    LRVRegistrationNavigationController::showFromViewController(
-        from, previousViewType, [weak, action = std::move(action)] {
-            auto self = weak.lock();
-            if (self && LRVAccountManager::currentAccount().isSNSUser())
-                action(*self);
-        });
-}
-
 void PostViewController::pressLikeButton(const std::shared_ptr<ui::Button>& sender) {
-    if (!post_)
-        return;
-    // A member's tap counts on its own, and the like it makes counts again.
-    if (LRVAccountManager::currentAccount().isSNSUser())
-        countSignificantEventIfFromNews();
-    runAsMember(kLikeViewType, [sender](PostViewController& self) { self.actionLike(sender); });
-}
-
-void PostViewController::actionLike(const std::shared_ptr<ui::Button>& sender) {
-    countSignificantEventIfFromNews();
-    UserLogManager::sharedManager().stamp(UsageEvent::PostLikeTapped, {{"root", root()}});
     std::weak_ptr<PostViewController> weak = self<PostViewController>();
-    PostLikeToggle::toggle(post_, sender, [weak] {
-        if (auto self = weak.lock())
-            self->reloadIfLiving();
+    thread_->likePost([weak, sender] {
+        auto self = weak.lock();
+        if (!self)
+            return;
+        PostLikeToggle::toggle(self->post(), sender, [weak] {
+            if (auto self = weak.lock())
+                self->threadScreen_->reload();
+        });
     });
 }
 
 void PostViewController::pressCommentLikeButton(const std::shared_ptr<ui::Button>& sender) {
-    if (LRVAccountManager::currentAccount().isSNSUser())
-        countSignificantEventIfFromNews();
-    runAsMember(kLikeViewType,
-                [sender](PostViewController& self) { self.actionCommentLike(sender); });
-}
-
-void PostViewController::actionCommentLike(const std::shared_ptr<ui::Button>& sender) {
-    if (!post_ || !post_->comments())
-        return;
-    const long row = sender->tag();
-    if (row < 0 || row >= static_cast<long>(post_->comments()->size()))
-        return;
-    countSignificantEventIfFromNews();
-    auto comment = (*post_->comments())[row];
-    const bool wasLiked = comment->liked();
-    comment->setLiked(!wasLiked);
-    sender->setUserInteractionEnabled(false);
-    auto restyle = [](ui::Button& button, bool liked) {
-        button.setImage(graphics::Image::named(liked ? "btn_like03.png" : "btn_like04.png"),
-                        ui::ControlStateNormal);
-        button.setTitleColor(
+    std::weak_ptr<ui::Button> weakButton = sender;
+    thread_->likeComment(sender->tag(), [weakButton](bool liked, bool busy) {
+        auto button = weakButton.lock();
+        if (!button)
+            return;
+        button->setImage(graphics::Image::named(liked ? "btn_like03.png" : "btn_like04.png"),
+                         ui::ControlStateNormal);
+        button->setTitleColor(
             liked ? graphics::Color(0.88, 0.32, 0.43, 1) : graphics::Color::white(0.6),
             ui::ControlStateNormal);
-    };
-    restyle(*sender, comment->liked());
-    UserLogManager::sharedManager().stamp(UsageEvent::PostCommentLikeTapped, {{"root", root()}});
-    std::weak_ptr<PostViewController> weak = self<PostViewController>();
-    std::weak_ptr<ui::Button> weakButton = sender;
-    LikeManager::sendLike(
-        comment->liked(), post_, comment->identifier().value_or(0),
-        [weak, weakButton, comment](bool liked, std::optional<std::int64_t> count) {
-            comment->setLiked(liked);
-            if (count)
-                comment->setLikeCount(count);
-            if (auto button = weakButton.lock())
-                button->setUserInteractionEnabled(true);
-            if (auto self = weak.lock())
-                self->reloadIfLiving();
-        },
-        [weak, weakButton, comment, wasLiked, restyle](const foundation::Error& error) {
-            // The comment goes back to what the service still holds.
-            comment->setLiked(wasLiked);
-            if (auto button = weakButton.lock()) {
-                restyle(*button, wasLiked);
-                button->setUserInteractionEnabled(true);
-            }
-            if (auto self = weak.lock())
-                self->showError(error);
-        });
-}
-
-void PostViewController::pressCommentButton(const std::shared_ptr<ui::Button>&) {
-    runAsMember(kCommentViewType, [](PostViewController& self) {
-        UserLogManager::sharedManager().stamp(UsageEvent::PostCommentTapped,
-                                              {{"root", self.root()}});
-        if (self.textView_)
-            self.textView_->textView()->becomeFirstResponder();
+        button->setUserInteractionEnabled(!busy);
     });
 }
 
-void PostViewController::pressMenuButton(const std::shared_ptr<ui::Button>&) {
-    if (!post_)
-        return;
-    UserLogManager::sharedManager().stamp(UsageEvent::PostMenuOpened, {{"root", root()}});
-    menuIsPost_ = true;
-    menuComment_.reset();
+void PostViewController::pressCommentButton(const std::shared_ptr<ui::Button>&) {
+    std::weak_ptr<PostViewController> weak = self<PostViewController>();
+    thread_->runAsMember(PostThread::kCommentViewType, [weak] {
+        auto self = weak.lock();
+        if (!self)
+            return;
+        self->thread_->stamp(UsageEvent::PostCommentTapped, {{"root", self->thread_->root()}});
+        if (self->replyTextView())
+            self->replyTextView()->textView()->becomeFirstResponder();
+    });
+}
+
+void PostViewController::showMenu(std::vector<std::string> buttons, long tag) {
     auto sheet = std::make_shared<ui::ActionSheet>(
         std::nullopt, self<PostViewController>(),
         foundation::localizedString("SNS_POST_ACTIONSHEET_BUTTON_1"), std::nullopt,
-        std::vector<std::string>{
-            foundation::localizedString("SNS_POST_ACTIONSHEET_BUTTON_3"),
-            foundation::localizedString(isOwnPost() ? "SNS_POST_ACTIONSHEET_BUTTON_4"
-                                                    : "SNS_POST_ACTIONSHEET_BUTTON_2")});
-    sheet->setTag(0);
+        std::move(buttons));
+    sheet->setTag(tag);
     if (auto tabs = tabBarController())
         sheet->showFromTabBar(tabs->tabBar());
     else
         sheet->showInView(view());
 }
 
-void PostViewController::showCommentMenu(long index) {
-    if (!post_ || !post_->comments() || index < 0 ||
-        index >= static_cast<long>(post_->comments()->size()))
+void PostViewController::pressMenuButton(const std::shared_ptr<ui::Button>&) {
+    if (!post())
         return;
-    auto comment = (*post_->comments())[index];
-    const Json ids = {{"com_id", comment->identifier() ? Json(*comment->identifier()) : Json()},
-                      {"photo_id", post_->identifier() ? Json(*post_->identifier()) : Json()}};
-    const bool ownComment = isOwnComment(*comment);
-    UserLogManager::sharedManager().stamp(ownComment    ? UsageEvent::OwnCommentMenuOpened
-                                          : isOwnPost() ? UsageEvent::CommentOnOwnPostMenuOpened
-                                                        : UsageEvent::OthersCommentMenuOpened,
-                                          ids);
+    thread_->postMenuOpened();
+    menuIsPost_ = true;
+    menuComment_.reset();
+    showMenu({foundation::localizedString("SNS_POST_ACTIONSHEET_BUTTON_3"),
+              foundation::localizedString(thread_->isOwnPost() ? "SNS_POST_ACTIONSHEET_BUTTON_4"
+                                                               : "SNS_POST_ACTIONSHEET_BUTTON_2")},
+             0);
+}
+
+void PostViewController::showCommentMenu(long index) {
+    auto comment = thread_->commentAt(index);
+    if (!comment)
+        return;
+    thread_->commentMenuOpened(*comment);
     menuIsPost_ = false;
     menuComment_ = comment;
     std::vector<std::string> buttons;
-    if (ownComment) {
+    if (thread_->isOwnComment(*comment)) {
         buttons.push_back(foundation::localizedString("SNS_POST_ACTIONSHEET_BUTTON_6"));
     } else {
         buttons.push_back(foundation::localizedString("SNS_POST_ACTIONSHEET_BUTTON_7"));
         buttons.push_back(foundation::localizedString("SNS_POST_ACTIONSHEET_BUTTON_5"));
     }
-    auto sheet = std::make_shared<ui::ActionSheet>(
-        std::nullopt, self<PostViewController>(),
-        foundation::localizedString("SNS_POST_ACTIONSHEET_BUTTON_1"), std::nullopt, buttons);
-    sheet->setTag(kCommentMenuTag + index);
-    if (auto tabs = tabBarController())
-        sheet->showFromTabBar(tabs->tabBar());
-    else
-        sheet->showInView(view());
+    showMenu(std::move(buttons), kCommentMenuTag + index);
 }
 
 void PostViewController::actionSheet(ui::ActionSheet& sheet, long clickedButtonAtIndex) {
     if (sheet.tag() < kCommentMenuTag) {
         if (menuIsPost_)
-            postMenuChoice(clickedButtonAtIndex);
+            thread_->postMenuChoice(clickedButtonAtIndex);
         menuIsPost_ = false;
         return;
     }
@@ -789,217 +640,46 @@ void PostViewController::actionSheet(ui::ActionSheet& sheet, long clickedButtonA
     menuComment_.reset();
     if (!comment)
         return;
-    commentMenuChoice(comment, clickedButtonAtIndex);
+    thread_->commentMenuChoice(comment, clickedButtonAtIndex, replyingTo(comment));
 }
 
-void PostViewController::postMenuChoice(long index) {
-    if (index == 0) {
-        UserLogManager::sharedManager().stamp(UsageEvent::PostMenuTweetTapped, {{"snsId", "1"}});
-        if (post_)
-            PostTweetSheet::present(self<PostViewController>(), *post_, nullptr);
-    } else if (index == 1 && isOwnPost()) {
-        confirmPostDelete();
-    } else if (index == 1) {
-        runAsMember(kOtherActionViewType, [](PostViewController& self) {
-            UserLogManager::sharedManager().stamp(UsageEvent::PostMenuReportTapped,
-                                                  {{"root", self.root()}});
-            self.confirmPostReport();
-        });
-    } else {
-        UserLogManager::sharedManager().stamp(UsageEvent::PostMenuCancelled, {{"root", root()}});
-    }
+std::function<void()> PostViewController::replyingTo(const std::shared_ptr<Comment>& comment) {
+    std::weak_ptr<PostViewController> weak = self<PostViewController>();
+    return [weak, comment] {
+        auto self = weak.lock();
+        if (self && self->replyTextView() && comment->user())
+            self->replyTextView()->addUserInfoForBlank(comment->user());
+    };
 }
 
-void PostViewController::commentMenuChoice(const std::shared_ptr<Comment>& comment, long index) {
-    const bool ownComment = isOwnComment(*comment);
-    const long cancel = ownComment ? 1 : 2;
-    if (index == cancel || index < 0) {
-        UserLogManager::sharedManager().stamp(ownComment ? UsageEvent::OwnCommentMenuCancelled
-                                              : isOwnPost()
-                                                  ? UsageEvent::CommentOnOwnPostMenuCancelled
-                                                  : UsageEvent::OthersCommentMenuCancelled);
-        return;
-    }
-    if (ownComment) {
-        confirmCommentDelete(comment);
-        return;
-    }
-    runAsMember(kOtherActionViewType, [comment, index](PostViewController& self) {
-        if (index == 0)
-            self.replyToCommentAuthor(comment);
-        else
-            self.confirmCommentReport(comment);
+// Comment bar
+
+void PostViewController::pressWriteButton(const std::shared_ptr<ui::Button>&) {
+    std::weak_ptr<PostViewController> weak = self<PostViewController>();
+    thread_->runAsMember(PostThread::kCommentViewType, [weak] {
+        if (auto self = weak.lock()) {
+            self->view()->endEditing(true);
+            self->actionSendComment();
+        }
     });
 }
 
-void PostViewController::replyToCommentAuthor(const std::shared_ptr<Comment>& comment) {
-    // The reply raises the keyboard on the newest comment; the comment bar takes it.
-    const auto author = post_ && post_->user() ? post_->user() : nullptr;
-    const Json replyUser = comment->user() && comment->user()->identifier()
-                               ? Json(*comment->user()->identifier())
-                               : Json();
-    if (author && author->userType() == 2)
-        UserLogManager::sharedManager().stamp(UsageEvent::CelebrityPostReplyTapped,
-                                              {{"reply_user_id", replyUser}});
-    else if (previousActionType() == PreviousActionType::LatestTab)
-        UserLogManager::sharedManager().stamp(UsageEvent::NewPostsReplyTapped,
-                                              {{"reply_user_id", replyUser}});
-    else if (previousControllerType() == PreviousControllerType::OwnProfile)
-        UserLogManager::sharedManager().stamp(UsageEvent::OwnPostReplyTapped,
-                                              {{"reply_user_id", replyUser}});
-    UserLogManager::sharedManager().stamp(UsageEvent::PostCommentReplyTapped, {{"root", root()}});
-    keyboardIsOpen_ = true;
-    std::weak_ptr<PostViewController> weak = self<PostViewController>();
-    foundation::dispatch::after(0.5, [weak] {
-        if (auto self = weak.lock())
-            self->startKeyboardOpen();
-    });
-    if (textView_ && comment->user())
-        textView_->addUserInfoForBlank(comment->user());
-    setSendingCommentEnabled(true);
+void PostViewController::actionSendComment() {
+    auto& input = replyTextView();
+    if (!input)
+        return;
+    const std::string typed = input->text();
+    if (typed.empty() || !post())
+        return;
+    auto hashtags = LRVHastag::hastags(typed);
+    input->sortUserInfo();
+    thread_->sendComment(typed, input->getMustacheString(), input->getMentionUserListJSONString(),
+                         hashtags);
 }
 
-void PostViewController::confirmPostDelete() {
-    auto alert = KVTCustomAlertView::alertViewWithTitle(
-        foundation::localizedString("SNS_POST_ACTIONSHEET_BUTTON_4"),
-        foundation::localizedString("SNS_POST_ACTIONSHEET_DELETE_MESSAGE"));
-    alert->addCancelButtonWithTitle(foundation::localizedString("ACTION_SHEET_MENU_CANCEL"),
-                                    nullptr);
-    // The deletion keeps the screen until it ends, so the opener always hears of it.
-    auto self = this->self<PostViewController>();
-    alert->addButtonWithTitle(
-        foundation::localizedString("SNS_POST_ACTIONSHEET_DELETE_OK"), [self](KVTCustomAlertView&) {
-            ui::ProgressOverlay::show();
-            auto post = self->post_;
-            LirvaneSNSPhotoContributor::deletePostWithPostIdentifier(
-                post->identifier().value_or(0),
-                [self, post](std::int64_t) {
-                    ui::ProgressOverlay::dismiss();
-                    foundation::dispatch::after(0.5, [] {
-                        ui::ProgressOverlay::showSuccessWithStatus(
-                            foundation::localizedString("SNS_POST_ACTIONSHEET_DELETE_COMPLETE"));
-                    });
-                    if (auto navigation = self->navigationController())
-                        navigation->popViewControllerAnimated(true);
-                    if (self->deleteCompleteHandler_)
-                        self->deleteCompleteHandler_(post);
-                },
-                [self](const foundation::Error& error) {
-                    ui::ProgressOverlay::dismiss();
-                    self->showError(error);
-                });
-        });
-    alert->showWithMaskType(kPostBlackMask);
-}
-
-void PostViewController::confirmPostReport() {
-    auto alert = KVTCustomAlertView::alertViewWithTitle(
-        foundation::localizedString("SNS_POST_ACTIONSHEET_BUTTON_2"),
-        foundation::localizedString("SNS_POST_ACTIONSHEET_ALERT_MESSAGE"));
-    alert->addCancelButtonWithTitle(foundation::localizedString("ACTION_SHEET_MENU_CANCEL"),
-                                    nullptr);
-    std::weak_ptr<PostViewController> weak = self<PostViewController>();
-    const auto identifier = post_->identifier().value_or(0);
-    alert->addButtonWithTitle(
-        foundation::localizedString("SNS_POST_ACTIONSHEET_ALERT_OK"),
-        [weak, identifier](KVTCustomAlertView&) {
-            ui::ProgressOverlay::show();
-            ReportManager::sendReportWithPostIdentifier(
-                identifier,
-                [] {
-                    ui::ProgressOverlay::showSuccessWithStatus(
-                        foundation::localizedString("SNS_POST_ACTIONSHEET_ALERT_COMPLETE"));
-                },
-                [weak](const foundation::Error& error) {
-                    if (auto self = weak.lock())
-                        self->showError(error);
-                });
-        });
-    alert->showWithMaskType(kPostBlackMask);
-}
-
-void PostViewController::confirmCommentDelete(const std::shared_ptr<Comment>& comment) {
-    auto alert = KVTCustomAlertView::alertViewWithTitle(
-        foundation::localizedString("SNS_POST_ACTIONSHEET_BUTTON_6"),
-        foundation::localizedString("SNS_COMMENT_ACTIONSHEET_DELETE_MESSAGE"));
-    alert->addCancelButtonWithTitle(
-        foundation::localizedString("ACTION_SHEET_MENU_CANCEL"), [](KVTCustomAlertView&) {
-            UserLogManager::sharedManager().stamp(UsageEvent::OwnCommentMenuCancelled);
-        });
-    auto self = this->self<PostViewController>();
-    alert->addButtonWithTitle(
-        foundation::localizedString("SNS_POST_ACTIONSHEET_DELETE_OK"),
-        [self, comment](KVTCustomAlertView&) {
-            auto post = self->post_;
-            UserLogManager::sharedManager().stamp(
-                UsageEvent::OwnCommentDeleted,
-                {{"com_id", comment->identifier() ? Json(*comment->identifier()) : Json()},
-                 {"photo_id", post && post->identifier() ? Json(*post->identifier()) : Json()}});
-            ui::ProgressOverlay::show();
-            std::weak_ptr<PostViewController> weak = self;
-            CommentPostDataManager::deleteCommentWithCommentID(
-                comment->identifier().value_or(0), std::nullopt,
-                [weak, comment, post](std::optional<std::int64_t>,
-                                      const std::optional<foundation::Error>& error) {
-                    ui::ProgressOverlay::dismiss();
-                    auto self = weak.lock();
-                    if (!self)
-                        return;
-                    if (error) {
-                        self->showError(*error);
-                        return;
-                    }
-                    auto& comments = post->comments();
-                    if (!comments)
-                        return;
-                    const auto found = std::find(comments->begin(), comments->end(), comment);
-                    if (found == comments->end())
-                        return;
-                    const long at = static_cast<long>(found - comments->begin());
-                    comments->erase(found);
-                    if (post->commentsCount().value_or(0) > 0)
-                        post->setCommentsCount(post->commentsCount().value_or(0) - 1);
-                    if (auto table = self->tableView())
-                        table->deleteRowsAtIndexPaths({{2, at}}, ui::TableViewRowAnimation::Fade);
-                });
-        });
-    alert->showWithMaskType(kPostBlackMask);
-}
-
-void PostViewController::confirmCommentReport(const std::shared_ptr<Comment>& comment) {
-    const bool ownPost = isOwnPost();
-    auto alert = KVTCustomAlertView::alertViewWithTitle(
-        foundation::localizedString("SNS_POST_ACTIONSHEET_BUTTON_5"),
-        foundation::localizedString("SNS_POST_ACTIONSHEET_COMMENT_ALERT_MESSAGE"));
-    alert->addCancelButtonWithTitle(
-        foundation::localizedString("ACTION_SHEET_MENU_CANCEL"), [ownPost](KVTCustomAlertView&) {
-            UserLogManager::sharedManager().stamp(ownPost
-                                                      ? UsageEvent::CommentOnOwnPostMenuCancelled
-                                                      : UsageEvent::OthersCommentMenuCancelled);
-        });
-    std::weak_ptr<PostViewController> weak = self<PostViewController>();
-    const auto postIdentifier = post_->identifier().value_or(0);
-    alert->addButtonWithTitle(
-        foundation::localizedString("SNS_POST_ACTIONSHEET_ALERT_OK"),
-        [weak, comment, postIdentifier, ownPost](KVTCustomAlertView&) {
-            auto self = weak.lock();
-            UserLogManager::sharedManager().stamp(UsageEvent::PostCommentReported,
-                                                  {{"root", self ? self->root() : Json("9999")}});
-            UserLogManager::sharedManager().stamp(
-                ownPost ? UsageEvent::CommentOnOwnPostReported : UsageEvent::OthersCommentReported,
-                {{"com_id", comment->identifier() ? Json(*comment->identifier()) : Json()},
-                 {"photo_id", postIdentifier}});
-            ui::ProgressOverlay::show();
-            ReportManager::sendCommentReportWithPostIdentifier(
-                postIdentifier, comment->identifier().value_or(0),
-                [] {
-                    ui::ProgressOverlay::showSuccessWithStatus(
-                        foundation::localizedString("SNS_COMMENT_ACTIONSHEET_ALERT_COMPLETE"));
-                },
-                [weak](const foundation::Error& error) {
-                    if (auto self = weak.lock())
-                        self->showError(error);
-                });
-        });
-    alert->showWithMaskType(kPostBlackMask);
+void PostViewController::setEnableCells(bool enabled) {
+    isCellsEnable_ = enabled;
+    if (auto table = tableView())
+        for (const auto& cell : table->visibleCells())
+            cell->setUserInteractionEnabled(enabled);
 }

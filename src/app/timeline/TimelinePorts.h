@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "app/timeline/PostThread.h"
 #include "app/timeline/PublicFlow.h"
 
 // What the timeline's screens reach outside the feature, wired once by the shell. The screens
@@ -15,4 +16,7 @@ struct TimelinePorts {
     std::shared_ptr<PublicFlow::Log> log;
     std::shared_ptr<PublicFlow::Alerts> alerts;
     std::shared_ptr<PublicFlow::Observed> observed;
+    std::shared_ptr<PostThread::Service> threadService;
+    std::shared_ptr<PostThread::Member> threadMember;
+    std::shared_ptr<PostThread::Log> threadLog;
 };

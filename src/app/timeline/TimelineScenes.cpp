@@ -12,11 +12,20 @@
 
 void TimelineScenes::registerScenes(TimelinePorts ports) {
     ScreenHandOver::accept(&PublicViewController::receive);
-    if (!BaseScreenSupport::registerSceneOnce(
-            kStoryboardName, kPublicIdentifier,
-            [ports = std::move(ports)] { return std::make_shared<PublicViewController>(ports); }))
+    if (!BaseScreenSupport::registerSceneOnce(kStoryboardName, kPublicIdentifier, [ports] {
+            return std::make_shared<PublicViewController>(ports);
+        }))
         return;
-    PostViewController::registerScene();
+    ScreenHandOver::accept(&PostViewController::receive);
+    BaseScreenSupport::registerSceneOnce(
+        kStoryboardName, kPostIdentifier,
+        [ports = std::move(ports)] { return std::make_shared<PostViewController>(ports); });
+    BaseScreenSupport::registerPushSegues(
+        kStoryboardName, kPostIdentifier,
+        {{PostViewController::kProfileSegue, ProfileScenes::kProfileIdentifier},
+         {PostViewController::kMentionProfileSegue, ProfileScenes::kProfileIdentifier},
+         {PostViewController::kLikeListSegue, ProfileScenes::kUsersIdentifier},
+         {PostViewController::kCommentLikeListSegue, ProfileScenes::kUsersIdentifier}});
     LikePostViewController::registerScene();
     BaseScreenSupport::registerPushSegues(
         kStoryboardName, kPublicIdentifier,

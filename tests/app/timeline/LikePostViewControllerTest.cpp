@@ -6,11 +6,14 @@
 #include "TimelineTestSupport.h"
 #include "app/service/LRVAccountTestSupport.h"
 #include "app/service/Post.h"
+#include "app/shell/TimelinePortAdapters.h"
 #include "app/social/MoreLoadCell.h"
 #include "app/timeline/LRVHashTagManager.h"
 #include "app/timeline/LRVLikePostManager.h"
 #include "app/timeline/NewsViewCell.h"
 #include "app/timeline/PostViewController.h"
+#include "app/timeline/TimelinePorts.h"
+#include "app/timeline/TimelineScenes.h"
 #include "app/uikit/CellButton.h"
 #include "platform/display/Screenshot.h"
 #include "platform/ui/ActivityIndicatorView.h"
@@ -34,6 +37,8 @@ class LikePostViewControllerTest : public timelinetest::ScreenFixture {
         service.useForAllEndpoints();
         timelinetest::servePhotos(service);
         accounttest::becomeMember(7);
+        // The shell registers the post screen, which a photo opens, at start-up.
+        TimelineScenes::registerScenes(TimelinePortAdapters::make());
     }
     void likedPage(const std::string& last, const Json& posts, double delay = 0) {
         CannedResponse response = CannedResponse::json(page("likePosts", posts));
@@ -139,7 +144,7 @@ TEST_F(LikePostViewControllerTest, EachAppearanceReloadsUnlessAskedNotTo) {
     likedPage("0", postsJSON(3));
     open();
     ASSERT_TRUE(loaded(1));
-    auto other = std::make_shared<PostViewController>();
+    auto other = std::make_shared<PostViewController>(TimelinePortAdapters::make());
     navigation->pushViewController(other, false);
     navigation->popViewControllerAnimated(false);
     ASSERT_TRUE(loaded(2));
@@ -196,7 +201,7 @@ TEST_F(LikePostViewControllerTest, APhotoOpensItsPostAndAPhotoPastAReloadedListN
 
 TEST_F(LikePostViewControllerTest, TheCloseButtonPopsTheScreen) {
     likedPage("0", postsJSON(1));
-    auto first = std::make_shared<PostViewController>();
+    auto first = std::make_shared<PostViewController>(TimelinePortAdapters::make());
     showInTabs(first);
     screen = LikePostViewController::newFromStoryboad();
     navigation->pushViewController(screen, false);

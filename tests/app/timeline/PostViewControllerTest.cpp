@@ -226,6 +226,32 @@ TEST_F(PostViewControllerTest, CommentDeleteRemovesItsRowAndLowersTheCount) {
     EXPECT_EQ(table().numberOfRowsInSection(2), 3);
 }
 
+TEST_F(PostViewControllerTest, TheCommentButtonShowsTheCountAfterADeletion) {
+    Json list = comments(2, 120);
+    list[0]["user"]["identifier"] = 42;  // the member's own comment
+    answerComments(0, list);
+    auto shown = post();
+    shown->setCommentsCount(2);
+    open(shown);
+    service.route("DELETE", "/service/comments/delete/v1", CannedResponse::json({{"status", 1}}));
+    auto commentButton = [&] {
+        auto cell =
+            std::dynamic_pointer_cast<TimelineViewCell>(table().cellForRowAtIndexPath({0, 0}));
+        return cell ? cell->commentButton()->currentTitle().value_or("") : std::string();
+    };
+    ASSERT_EQ(commentButton().rfind("2 ", 0), 0u) << commentButton();
+    screen->showCommentMenu(1);
+    advance(1);
+    ASSERT_TRUE(tapOn(foundation::localizedString("SNS_POST_ACTIONSHEET_BUTTON_6")));
+    advance(1);
+    ASSERT_TRUE(tapOn(foundation::localizedString("SNS_POST_ACTIONSHEET_DELETE_OK")));
+    advance(1);
+    ASSERT_TRUE(runUntil([&] { return shown->comments()->size() == 1; }));
+    advance(1);
+    ui::View::layoutPendingViews();
+    EXPECT_EQ(commentButton().rfind("1 ", 0), 0u) << commentButton();
+}
+
 TEST_F(PostViewControllerTest, DeletingTheOwnPostClosesTheScreenAndTellsTheOpener) {
     answerComments(0, comments(1, 120));
     auto shown = post();
@@ -464,7 +490,7 @@ TEST_F(PostViewControllerCommentBarTest, AFailedSendRestoresTheTextAndAHashtagPi
     raiseKeyboard();
     ASSERT_TRUE(type("Hello #spr"));
     ASSERT_TRUE(runUntil([&] { return suggestionsShown(); }));
-    screen->didSelectHastag("#spring");
+    screen->commentBar()->didSelectHastag("#spring");
     EXPECT_EQ(input().text(), "Hello #spring");
     EXPECT_EQ(input().textView()->selectedRange().location, 13u);
     EXPECT_FALSE(suggestionsShown());

@@ -628,7 +628,8 @@ TEST_F(PublicViewControllerTest, EachAppearanceShowsTheNextAlertWithItsPicture) 
                                                "timeline/popular_alert.png"));
     ASSERT_TRUE(tapOn("OK"));
     advance(1);
-    navigation->pushViewController(std::make_shared<PostViewController>(), false);
+    navigation->pushViewController(
+        std::make_shared<PostViewController>(TimelinePortAdapters::make()), false);
     navigation->popViewControllerAnimated(false);
     ASSERT_TRUE(runUntil([] { return KVTCustomAlertView::currentAlertView() != nullptr; }));
     EXPECT_EQ(KVTCustomAlertView::currentAlertView()->title(), "") << "no message in English";

@@ -1,22 +1,13 @@
-// The single-post screen's comment bar: writing and sending a comment, the user and
-// hashtag suggestions above the bar, and fitting the screen to the keyboard.
+#include "app/timeline/PostCommentBar.h"
 
 #include <algorithm>
 
-#include "app/service/Post.h"
 #include "app/service/User.h"
-#include "app/social/LRVHashtag.h"
 #include "app/social/LRVShareMentionUsersDataSource.h"
 #include "app/social/ReplyTextView.h"
 #include "app/social/ReplyTextViewInternal.h"
-#include "app/support/ErrorManager.h"
 #include "app/support/NSString+LRVHastag.h"
-#include "app/timeline/CommentPostDataManager.h"
-#include "app/timeline/PostViewController.h"
-#include "app/uikit/KVTCustomAlertView.h"
 #include "app/uikit/UIColor+LirvaneColor.h"
-#include "app/usage/LRVLogUserStatus.h"
-#include "app/usage/UserLogManager.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -27,8 +18,6 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/Label.h"
-#include "platform/ui/NavigationController.h"
-#include "platform/ui/ProgressOverlay.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TapGestureRecognizer.h"
 
@@ -36,16 +25,13 @@ namespace utf16 = foundation::utf16;
 
 namespace {
 
-constexpr double kCommentBarFullHeight = PostViewController::kCommentBarHeight;
+constexpr double kCommentBarFullHeight = PostCommentBar::kHeight;
 // The list shows under the navigation bar, where the table starts.
 constexpr double kCommentBarListTop = 64;
 constexpr double kCommentBarMargin = 6;
 constexpr double kCommentBarSendWidth = 58;
 constexpr double kCommentBarSuggestionAnimation = 0.1;
 constexpr double kCommentBarRestoreDelay = 0.1;
-// Hashtags written in a comment are recorded with this use.
-constexpr std::int32_t kCommentBarHashtagType = 2;
-constexpr long kCommentBarSignUpViewType = 17;
 
 graphics::Rect commentBarKeyboardRect(const Json* value) {
     if (!value || !value->is_object())
@@ -70,10 +56,22 @@ ui::ViewAnimationCurve commentBarKeyboardCurve(const foundation::Notification& n
 
 }  // namespace
 
-void PostViewController::loadCommentBar() {
-    auto root = view();
-    const ui::Rect bounds = root->bounds();
-    auto self = this->self<PostViewController>();
+PostCommentBar::PostCommentBar(std::shared_ptr<ui::View> root, std::weak_ptr<ui::TableView> table,
+                               std::function<void(bool shown)> keyboardShown)
+    : root_(std::move(root)), table_(std::move(table)), keyboardShown_(std::move(keyboardShown)) {}
+
+std::shared_ptr<PostCommentBar> PostCommentBar::create(
+    const std::shared_ptr<ui::View>& root, std::weak_ptr<ui::TableView> table,
+    std::function<void(bool shown)> keyboardShown) {
+    auto bar = std::shared_ptr<PostCommentBar>(
+        new PostCommentBar(root, std::move(table), std::move(keyboardShown)));
+    bar->build(*root);
+    return bar;
+}
+
+void PostCommentBar::build(ui::View& root) {
+    const ui::Rect bounds = root.bounds();
+    auto self = shared_from_this();
 
     mentionUsersDataSource_ = LRVShareMentionUsersDataSource::create();
     mentionUsersDataSource_->setDelegate(self);
@@ -87,7 +85,7 @@ void PostViewController::loadCommentBar() {
     searchResultTableView_->setDelegate(mentionUsersDataSource_);
     searchResultTableView_->setHidden(true);
     searchResultTableView_->setAccessibilityLabel("Suggestions");
-    root->addSubview(searchResultTableView_);
+    root.addSubview(searchResultTableView_);
 
     contentsView_ = std::make_shared<ui::View>(ui::Rect(0, bounds.height() - kCommentBarFullHeight,
                                                         bounds.width(), kCommentBarFullHeight));
@@ -118,11 +116,9 @@ void PostViewController::loadCommentBar() {
     writeButton_->setTitleColor(graphics::Color::white(1, 0.4), ui::ControlStateDisabled);
     writeButton_->setBackgroundColor(LirvaneColor::lirvaneColorForBrandPinkColor());
     writeButton_->setAccessibilityLabel(foundation::localizedString("COMMENT_SEND_BUTTON"));
-    std::weak_ptr<PostViewController> weak = self;
-    writeButton_->addTarget(this, &PostViewController::pressWriteButton,
-                            ui::ControlEventTouchUpInside);
+    std::weak_ptr<PostCommentBar> weak = self;
     contentsView_->addSubview(writeButton_);
-    root->addSubview(contentsView_);
+    root.addSubview(contentsView_);
 
     tapGesture_ = std::make_shared<ui::TapGestureRecognizer>();
     tapGesture_->addHandler([weak](ui::GestureRecognizer&) {
@@ -133,12 +129,12 @@ void PostViewController::loadCommentBar() {
 
 // Observers, between will-appear and did-disappear.
 
-void PostViewController::observeSystem() {
+void PostCommentBar::observeSystem() {
     if (observing_)
         return;
     observing_ = true;
     auto& center = foundation::NotificationCenter::defaultCenter();
-    std::weak_ptr<PostViewController> weak = self<PostViewController>();
+    std::weak_ptr<PostCommentBar> weak = weak_from_this();
     center.addObserver(this, foundation::kKeyboardWillShowNotification, nullptr,
                        [weak](const foundation::Notification& note) {
                            if (auto screen = weak.lock())
@@ -161,7 +157,7 @@ void PostViewController::observeSystem() {
                        });
 }
 
-void PostViewController::stopObservingSystem() {
+void PostCommentBar::stopObservingSystem() {
     if (!observing_)
         return;
     observing_ = false;
@@ -170,26 +166,26 @@ void PostViewController::stopObservingSystem() {
 
 // Writing.
 
-void PostViewController::setSendingCommentEnabled(bool enabled) {
+void PostCommentBar::setSendingCommentEnabled(bool enabled) {
     if (!writeButton_)
         return;
     writeButton_->setEnabled(enabled && textView_ && !foundation::text::isBlank(textView_->text()));
 }
 
-bool PostViewController::replyTextView(ReplyTextView&, foundation::Range, const std::string&) {
+bool PostCommentBar::replyTextView(ReplyTextView&, foundation::Range, const std::string&) {
     return true;
 }
 
-void PostViewController::replyTextViewDidChange(ReplyTextView& input) {
+void PostCommentBar::replyTextViewDidChange(ReplyTextView& input) {
     setSendingCommentEnabled(true);
     suggestAtCaret(input);
 }
 
-void PostViewController::replyTextViewDidChangeSelection(ReplyTextView& input) {
+void PostCommentBar::replyTextViewDidChangeSelection(ReplyTextView& input) {
     suggestAtCaret(input);
 }
 
-void PostViewController::suggestAtCaret(ReplyTextView& input) {
+void PostCommentBar::suggestAtCaret(ReplyTextView& input) {
     const std::string text = input.text();
     const auto selection = input.textView()->selectedRange();
     // One edit is reported by the edit and again by its colouring: ask once.
@@ -197,7 +193,7 @@ void PostViewController::suggestAtCaret(ReplyTextView& input) {
     if (lastSuggested_ == asked)
         return;
     lastSuggested_ = asked;
-    std::weak_ptr<PostViewController> weak = self<PostViewController>();
+    std::weak_ptr<PostCommentBar> weak = weak_from_this();
     if (auto query = input.getLastReplyStringForInput(text)) {
         replyString_ = *query;
         const std::string word = utf16::substringFrom(*query, 1);
@@ -219,7 +215,7 @@ void PostViewController::suggestAtCaret(ReplyTextView& input) {
         return;
     }
     if (auto hashtag = LRVHastag::hashtagAtRange(text, selection)) {
-        auto strong = self<PostViewController>();
+        auto strong = shared_from_this();
         mentionUsersDataSource_->searchHasttags(
             *hashtag,
             [strong] {
@@ -232,13 +228,13 @@ void PostViewController::suggestAtCaret(ReplyTextView& input) {
     searchResultShow(false);
 }
 
-bool PostViewController::stillAtCaret(const std::string& query) const {
+bool PostCommentBar::stillAtCaret(const std::string& query) const {
     // Answers are not matched to their question: one for a word the caret has left since
     // (moved away, picked, typed on) would offer the wrong list.
     return textView_ && textView_->getLastReplyStringForInput(textView_->text()) == query;
 }
 
-void PostViewController::replyTextViewDidBeginEditing(ReplyTextView& input) {
+void PostCommentBar::replyTextViewDidBeginEditing(ReplyTextView& input) {
     view()->addGestureRecognizer(tapGesture_);
     // No keys rise to place the list against: what the caret stands behind (a click into
     // the text) is offered at once.
@@ -246,7 +242,7 @@ void PostViewController::replyTextViewDidBeginEditing(ReplyTextView& input) {
         suggestAtCaret(input);
 }
 
-void PostViewController::replyTextViewDidEndEditing(ReplyTextView&) {
+void PostCommentBar::replyTextViewDidEndEditing(ReplyTextView&) {
     // The list goes with the editing: the next editing asks afresh.
     lastSuggested_.reset();
     // Keys that take no room (a physical keyboard) announce no hiding: what the hiding
@@ -263,12 +259,12 @@ void PostViewController::replyTextViewDidEndEditing(ReplyTextView&) {
     searchResultTableView_->setHidden(true);
 }
 
-void PostViewController::tapGestureHandler() {
+void PostCommentBar::tapGestureHandler() {
     view()->removeGestureRecognizer(tapGesture_);
     view()->endEditing(true);
 }
 
-void PostViewController::replyTextViewWillChangeHeight(ReplyTextView& input, double height) {
+void PostCommentBar::replyTextViewWillChangeHeight(ReplyTextView& input, double height) {
     const double d = input.frame().height() - height;
     ui::Rect bar = contentsView_->frame();
     bar.origin.y += d;
@@ -280,12 +276,12 @@ void PostViewController::replyTextViewWillChangeHeight(ReplyTextView& input, dou
     searchResultTableView_->setFrame(list);
 }
 
-void PostViewController::searchResultShow(bool show) {
+void PostCommentBar::searchResultShow(bool show) {
     auto root = view();
     const double height = root->frame().height();
     // Nothing while the keyboard is down: the view has its keyboard-free height and
     // nothing is being written (keys that take no room leave the height as it is).
-    if (height == defaultRect_.height() && !textView_->textView()->isEditing())
+    if (height == restingFrame_.height() && !textView_->textView()->isEditing())
         return;
     auto list = searchResultTableView_;
     ui::Rect frame = list->frame();
@@ -305,97 +301,25 @@ void PostViewController::searchResultShow(bool show) {
                                   [list, frame] { list->setFrame(frame); });
 }
 
-void PostViewController::mentionUserDataSource(LRVShareMentionUsersDataSource&,
-                                               const std::shared_ptr<User>& user) {
+void PostCommentBar::mentionUserDataSource(LRVShareMentionUsersDataSource&,
+                                           const std::shared_ptr<User>& user) {
     if (!user)
         return;
     textView_->addUserInfo(ReplyTextView::userInfoForMention(*user), replyString_);
     searchResultShow(false);
 }
 
-void PostViewController::didSelectHastag(const std::string& hashtag) {
+void PostCommentBar::didSelectHastag(const std::string& hashtag) {
     textView_->replaceHashtagAtCursor(hashtag);
     searchResultShow(false);
 }
 
 // Sending.
 
-void PostViewController::pressWriteButton(const std::shared_ptr<ui::Button>&) {
-    runAsMember(kCommentBarSignUpViewType, [](PostViewController& self) {
-        self.view()->endEditing(true);
-        self.actionSendComment();
-    });
-}
-
-void PostViewController::actionSendComment() {
-    if (!post_ || !textView_)
-        return;
-    const std::string typed = textView_->text();
-    if (typed.empty())
-        return;
-    for (const auto& hashtag : LRVHastag::hastags(typed))
-        LRVHashtag::createOrUpdate(hashtag, kCommentBarHashtagType);
-    textView_->sortUserInfo();
-    const std::string wire = textView_->getMustacheString();
-    const std::string mentions = textView_->getMentionUserListJSONString();
-    if (utf16::length(wire) > kCommentLimit || utf16::length(mentions) > kCommentLimit) {
-        auto alert = KVTCustomAlertView::alertViewWithTitle(
-            std::nullopt, foundation::localizedString("SHARE_TEXTVIEW_CHAR_LIMIT"));
-        alert->addButtonWithTitle(foundation::localizedString("ALERT_BUTTON_OK"),
-                                  [](KVTCustomAlertView&) {});
-        alert->show();
-        return;
-    }
-    setSendingCommentEnabled(false);
-    const auto author = post_->user() ? post_->user()->identifier() : std::nullopt;
-    foundation::NotificationCenter::defaultCenter().post(
-        LRVLogUserStatusViewDidCommentNotification, nullptr,
-        {{"userIdentifier", author ? Json(*author) : Json()}});
-    ui::ProgressOverlay::show();
-    const Json sentRoot = root();
-    std::weak_ptr<PostViewController> weak = self<PostViewController>();
-    CommentPostDataManager::sendComment(
-        wire, mentions, post_,
-        [weak, typed, sentRoot](std::optional<std::int64_t>,
-                                const std::optional<foundation::Error>& error) {
-            auto self = weak.lock();
-            if (!self)
-                return;
-            if (error) {
-                self->showError(*error);
-                self->textView_->setText(typed);
-                self->setSendingCommentEnabled(true);
-                return;
-            }
-            UserLogManager::sharedManager().stamp(UsageEvent::PostCommentSent,
-                                                  {{"root", sentRoot}});
-            auto& post = self->post_;
-            if (post->user() && post->user()->userType() == 2)
-                UserLogManager::sharedManager().stamp(
-                    UsageEvent::CelebrityPostCommentSent,
-                    {{"reply_photo_id", post->identifier() ? Json(*post->identifier()) : Json()}});
-            self->isScrollToBottom_ = true;
-            post->setCommentsCount(post->commentsCount().value_or(0) + 1);
-            if (self->navigationController())
-                self->loadFirstComments();
-            self->textView_->clearAll();
-            self->lastSuggested_.reset();
-            self->setSendingCommentEnabled(false);
-            ui::ProgressOverlay::dismiss();
-        });
-}
-
 // Keyboard and background.
 
-void PostViewController::setEnableCells(bool enabled) {
-    isCellsEnable_ = enabled;
-    if (auto table = tableView())
-        for (const auto& cell : table->visibleCells())
-            cell->setUserInteractionEnabled(enabled);
-}
-
-void PostViewController::fitToKeyboard(const foundation::Notification& notification,
-                                       double keyboardHeight) {
+void PostCommentBar::fitToKeyboard(const foundation::Notification& notification,
+                                   double keyboardHeight) {
     auto root = view();
     const double duration = foundation::json::number(
         notification.userInfo, foundation::kKeyboardAnimationDurationUserInfoKey);
@@ -403,14 +327,14 @@ void PostViewController::fitToKeyboard(const foundation::Notification& notificat
     ui::View::setAnimationDuration(duration);
     ui::View::setAnimationCurve(commentBarKeyboardCurve(notification));
     ui::Rect frame = root->frame();
-    frame.size.height = defaultRect_.height() - keyboardHeight;
+    frame.size.height = restingFrame_.height() - keyboardHeight;
     root->setFrame(frame);
     ui::View::commitAnimations();
     mentionUsersDataSource_->resetDatasource();
     searchResultTableView_->reloadData();
 }
 
-void PostViewController::keyboardWillShow(const foundation::Notification& notification) {
+void PostCommentBar::keyboardWillShow(const foundation::Notification& notification) {
     auto root = view();
     const ui::Rect end = commentBarKeyboardRect(
         foundation::json::get(notification.userInfo, foundation::kKeyboardFrameEndUserInfoKey));
@@ -423,37 +347,41 @@ void PostViewController::keyboardWillShow(const foundation::Notification& notifi
     list.size.height = height - kCommentBarListTop - contentsView_->frame().height();
     searchResultTableView_->setFrame(list);
     searchResultTableView_->setHidden(true);
-    setEnableCells(false);
+    keyboardShown_(true);
 }
 
-void PostViewController::keyboardWillHide(const foundation::Notification& notification) {
+void PostCommentBar::keyboardWillHide(const foundation::Notification& notification) {
     fitToKeyboard(notification, 0);
     ui::Rect list = searchResultTableView_->frame();
     list.origin.y = view()->frame().height() + kCommentBarListTop;
     searchResultTableView_->setFrame(list);
     searchResultTableView_->setHidden(true);
     view()->removeGestureRecognizer(tapGesture_);
-    setEnableCells(true);
-    countSignificantEventIfFromNews();
+    keyboardShown_(false);
 }
 
-void PostViewController::didEnterBackground() {
+void PostCommentBar::didEnterBackground() {
     beforeViewFrame_ = view()->frame();
-    if (auto table = tableView())
+    if (auto table = table_.lock())
         beforeScrollPosition_ = table->contentOffset();
     enterBackground_ = true;
 }
 
-void PostViewController::didBecameActive() {
+void PostCommentBar::didBecameActive() {
     if (!enterBackground_)
         return;
-    std::weak_ptr<PostViewController> weak = self<PostViewController>();
+    std::weak_ptr<PostCommentBar> weak = weak_from_this();
     foundation::dispatch::after(kCommentBarRestoreDelay, [weak] {
         auto self = weak.lock();
         if (!self)
             return;
         self->view()->setFrame(self->beforeViewFrame_);
-        if (auto table = self->tableView())
+        if (auto table = self->table_.lock())
             table->setContentOffset(self->beforeScrollPosition_, false);
     });
+}
+
+void PostCommentBar::clear() {
+    textView_->clearAll();
+    lastSuggested_.reset();
 }

@@ -1,0 +1,10 @@
+#pragma once
+
+struct TimelinePorts;
+
+// The post thread's ports on the service's posts, comments, likes and reports, the account
+// and the usage log.
+class PostThreadAdapters {
+  public:
+    static void add(TimelinePorts& ports);
+};
