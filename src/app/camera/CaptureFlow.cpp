@@ -59,7 +59,7 @@ void CaptureFlow::tapFlashBtn(const std::shared_ptr<ui::Object>&) {
     log_->stamp(UsageEvent::CameraFlashTapped);
     camera_->setFlashMode((camera_->flashMode() + 1) % 3);
     if (auto s = screen())
-        s->setFlashButtonImage();
+        s->showSettings();
 }
 
 void CaptureFlow::tapSwitchInOutBtn(const std::shared_ptr<ui::Object>&) {
@@ -67,8 +67,11 @@ void CaptureFlow::tapSwitchInOutBtn(const std::shared_ptr<ui::Object>&) {
     if (camera_->isAdjusting())
         return;
     camera_->switchCamera();
-    if (auto s = screen())
-        s->setFlashButtonImage();
+    // The buttons follow the camera now in use (the other one may have no flash).
+    if (auto s = screen()) {
+        s->enableAllButtons(true);
+        s->showSettings();
+    }
 }
 
 void CaptureFlow::setTimer(std::int32_t seconds) {
@@ -85,13 +88,13 @@ void CaptureFlow::setGrid(bool on) {
     dismissPrevPopupGuidance();
     camera_->setIsGridModeOn(on);
     if (auto s = screen())
-        s->setupGridModeViews();
+        s->showSettings();
 }
 
 void CaptureFlow::setSave(bool on, bool byTouch) {
     camera_->setIsSaveModeOn(on);
     if (auto s = screen())
-        s->setupAutoSaveButton();
+        s->showSettings();
     if (!byTouch)
         return;
     dismissPrevPopupGuidance();
@@ -104,10 +107,9 @@ void CaptureFlow::setAntiShake(bool on) {
     camera_->setIsAntiShakeModeOn(on);
     if (auto s = screen()) {
         s->showShakeIcon(on ? Screen::ShakeIcon::Show : Screen::ShakeIcon::Hide);
-        s->setupAntiShakeButton();
+        s->showSettings();
     }
-    if (on)
-        showPopupGuidance(kShakePopupKey);
+    showPopupGuidance(kShakePopupKey);
 }
 
 void CaptureFlow::menuOpened() {

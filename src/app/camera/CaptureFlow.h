@@ -106,11 +106,9 @@ class CaptureFlow : public std::enable_shared_from_this<CaptureFlow>,
         virtual void gotoMainViewWithCapturedImage(const graphics::Image& photo) = 0;
         virtual void enableAllButtons(bool enabled) = 0;
         virtual void enableAlbumButton(bool enabled) = 0;
-        virtual void setFlashButtonImage() = 0;
+        // The flash button, the grid and the menu's pairs show the camera's settings.
+        virtual void showSettings() = 0;
         virtual void setTimerViews() = 0;
-        virtual void setupGridModeViews() = 0;
-        virtual void setupAutoSaveButton() = 0;
-        virtual void setupAntiShakeButton() = 0;
         // A step of the self-timer's countdown.
         virtual void showCountdown(std::int32_t count) = 0;
         // The blades close over the shot; with `lockView` the screen takes no touches.

@@ -9,7 +9,6 @@
 #include "platform/ui/CaptureVideoPreviewLayer.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
-#include "platform/ui/LongPressGestureRecognizer.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/PanGestureRecognizer.h"
 #include "platform/ui/PinchGestureRecognizer.h"
@@ -43,8 +42,13 @@ void NewCameraViewController::tapFuncBtn(const std::shared_ptr<ui::Object>&) {
     savePopup_->setHidden(true);
     antiShakePopup_->setHidden(true);
     ui::View::animateWithDuration(0.2, [weak] {
-        if (auto self = weak.lock())
-            self->curtainOpen();
+        if (auto self = weak.lock()) {
+            // The curtains leave the whole preview to the menu.
+            auto& up = *self->upCurtain_;
+            auto& down = *self->downCurtain_;
+            moveTop(up, up.frame().y() - up.frame().height());
+            moveTop(down, down.frame().y() + down.frame().height());
+        }
     });
     enableAllButtons(false);
     funcBtn_->setEnabled(true);
@@ -63,8 +67,10 @@ void NewCameraViewController::tapFuncBtn(const std::shared_ptr<ui::Object>&) {
 void NewCameraViewController::funcMenuClose() {
     std::weak_ptr<NewCameraViewController> weak = selfPointer();
     ui::View::animateWithDuration(0.2, [weak] {
-        if (auto self = weak.lock())
-            self->curtainClose();
+        if (auto self = weak.lock()) {
+            moveTop(*self->upCurtain_, 0);
+            moveTop(*self->downCurtain_, isTallScreen() ? kSquareBottom : kShortSquareBottom);
+        }
     });
     ui::View::animateWithDuration(
         0.5, 0, 0,
@@ -86,11 +92,6 @@ void NewCameraViewController::funcMenuClose() {
         });
 }
 
-void NewCameraViewController::tapMenuGuardBtn(const std::shared_ptr<ui::Object>&) {
-    if (isFuncMenuShown_)
-        funcMenuClose();
-}
-
 // MARK: - Gestures
 
 void NewCameraViewController::didTapGesture(
@@ -102,20 +103,15 @@ void NewCameraViewController::didTapGesture(
     flow_->focusAt(pointOfInterestFromPoint(location));
 }
 
-void NewCameraViewController::didLongPress(
-    const std::shared_ptr<ui::LongPressGestureRecognizer>& recognizer) {
-    const ui::Point location = recognizer->locationInView(view());
-    if (isInCameraPreview(location))
-        indicatorView_->setCenter(location);
-}
-
 void NewCameraViewController::dragEventHandler(
-    const std::shared_ptr<ui::PanGestureRecognizer>& recognizer) {
+    const std::shared_ptr<ui::GestureRecognizer>& recognizer) {
+    // A press or a drag moves the focus frame; a drag focuses where it ends.
     const ui::Point location = recognizer->locationInView(view());
     const bool inside = isInCameraPreview(location);
     if (inside)
         indicatorView_->setCenter(location);
-    if (recognizer->state() == ui::GestureRecognizerState::Ended) {
+    const bool drag = dynamic_cast<ui::PanGestureRecognizer*>(recognizer.get()) != nullptr;
+    if (drag && recognizer->state() == ui::GestureRecognizerState::Ended) {
         const ui::Point at = inside ? location : indicatorView_->center();
         flow_->focusAt(pointOfInterestFromPoint(at));
     }
@@ -172,16 +168,6 @@ void NewCameraViewController::setShutterOpen() {
     indicatorView_->setHidden(false);
 }
 
-void NewCameraViewController::curtainOpen() {
-    moveTop(*upCurtain_, upCurtain_->frame().y() - upCurtain_->frame().height());
-    moveTop(*downCurtain_, downCurtain_->frame().y() + downCurtain_->frame().height());
-}
-
-void NewCameraViewController::curtainClose() {
-    moveTop(*upCurtain_, 0);
-    moveTop(*downCurtain_, isTallScreen() ? kSquareBottom : kShortSquareBottom);
-}
-
 // MARK: - Life cycle
 
 void NewCameraViewController::viewWillAppear(bool animated) {
@@ -220,12 +206,6 @@ void NewCameraViewController::viewDidAppear(bool animated) {
     menuGuardBtn_->setHidden(true);
     closeButton_->setHidden(false);
     setTimerViews();
-}
-
-void NewCameraViewController::viewWillDisappear(bool animated) {
-    BaseViewController::viewWillDisappear(animated);
-    if (isFuncMenuShown_)
-        funcMenuClose();
 }
 
 void NewCameraViewController::viewDidDisappear(bool animated) {

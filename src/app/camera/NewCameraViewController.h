@@ -46,7 +46,11 @@ class NewCameraViewController : public BaseViewController,
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
     void viewDidAppear(bool animated) override;
-    void viewWillDisappear(bool animated) override;
+    void viewWillDisappear(bool animated) override {
+        BaseViewController::viewWillDisappear(animated);
+        if (isFuncMenuShown_)
+            funcMenuClose();
+    }
     void viewDidDisappear(bool animated) override;
     void viewDidUnload() override;
     bool prefersStatusBarHidden() const override { return true; }
@@ -54,13 +58,16 @@ class NewCameraViewController : public BaseViewController,
     // Buttons (the settings, the shutter and the album button are the flow's).
     void tapCloseBtn(const std::shared_ptr<ui::Object>& sender) override;
     void tapFuncBtn(const std::shared_ptr<ui::Object>& sender);
-    void tapMenuGuardBtn(const std::shared_ptr<ui::Object>& sender);
+    void tapMenuGuardBtn(const std::shared_ptr<ui::Object>&) {
+        if (isFuncMenuShown_)
+            funcMenuClose();
+    }
     void tapMenuGuardBtn2(const std::shared_ptr<ui::Object>&) { funcMenuClose(); }
 
     // Gestures.
     void didTapGesture(const std::shared_ptr<ui::TapGestureRecognizer>& recognizer);
-    void didLongPress(const std::shared_ptr<ui::LongPressGestureRecognizer>& recognizer);
-    void dragEventHandler(const std::shared_ptr<ui::PanGestureRecognizer>& recognizer);
+    // The long press and the drag.
+    void dragEventHandler(const std::shared_ptr<ui::GestureRecognizer>& recognizer);
     void handlePinchGesture(const std::shared_ptr<ui::PinchGestureRecognizer>& recognizer);
     bool gestureRecognizerShouldBegin(ui::GestureRecognizer& gestureRecognizer) override;
 
@@ -70,14 +77,10 @@ class NewCameraViewController : public BaseViewController,
     void adjustUIToDifferentScreens();
     void setupLabels();
     void buildPreviewLayer();
-    void setupGesture();
 
     // Control state.
-    void setFlashButtonImage() override;
+    void showSettings() override;
     void setTimerViews() override;
-    void setupGridModeViews() override;
-    void setupAutoSaveButton() override;
-    void setupAntiShakeButton() override;
     void enableAllButtons(bool enabled) override;
     void enableAlbumButton(bool enabled) override;
 
@@ -88,8 +91,6 @@ class NewCameraViewController : public BaseViewController,
     // Geometry.
     void setShutterOpen();
     void setShutterClose();
-    void curtainOpen();
-    void curtainClose();
     // A location of the screen's view as the camera's point of interest.
     ui::Point pointOfInterestFromPoint(ui::Point point) const;
     bool isInCameraPreview(ui::Point point) const;

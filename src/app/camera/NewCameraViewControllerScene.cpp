@@ -272,6 +272,7 @@ void NewCameraViewController::buildCameraSubviews() {
     indicatorView_->setHidden(true);
     view()->addSubview(indicatorView_);
     auto& camera = flow_->camera();
+    flashBtn_->setEnabled(camera.hasFlash());
     switchInOutBtn_->setEnabled(camera.hasFrontCamera());
     auto root = view();
     for (const auto& view : std::vector<std::shared_ptr<ui::View>>{
@@ -281,20 +282,37 @@ void NewCameraViewController::buildCameraSubviews() {
         if (view->superviewPointer() == root.get())
             root->bringSubviewToFront(view);
     }
-    setFlashButtonImage();
-    setupAutoSaveButton();
+    showSettings();
     setTimerViews();
-    setupGridModeViews();
     antiShakeImgView_->setHidden(!camera.isAntiShakeModeOn());
     if (camera.supportAntiShakeMode()) {
         antiShakeLabel_->setEnabled(true);
-        setupAntiShakeButton();
+        flow_->showPopupGuidance(kShakePopupKey);
     } else {
         antiShakeLabel_->setEnabled(false);
         antiShakeOffBtn_->setEnabled(false);
         antiShakeOnBtn_->setEnabled(false);
     }
-    setupGesture();
+
+    auto tap = std::make_shared<ui::TapGestureRecognizer>();
+    tap->addTarget(this, &NewCameraViewController::didTapGesture);
+    tap->setCancelsTouchesInView(false);
+    view()->addGestureRecognizer(tap);
+
+    auto longPress = std::make_shared<ui::LongPressGestureRecognizer>();
+    longPress->addTarget(this, &NewCameraViewController::dragEventHandler);
+    view()->addGestureRecognizer(longPress);
+
+    auto pan = std::make_shared<ui::PanGestureRecognizer>();
+    pan->setMinimumNumberOfTouches(1);
+    pan->setMaximumNumberOfTouches(1);
+    pan->addTarget(this, &NewCameraViewController::dragEventHandler);
+    layerView_->addGestureRecognizer(pan);
+
+    pinchGesture_ = std::make_shared<ui::PinchGestureRecognizer>();
+    pinchGesture_->setDelegate(selfPointer());
+    pinchGesture_->addTarget(this, &NewCameraViewController::handlePinchGesture);
+    layerView_->addGestureRecognizer(pinchGesture_);
 }
 
 void NewCameraViewController::adjustUIToDifferentScreens() {
@@ -358,37 +376,25 @@ void NewCameraViewController::buildPreviewLayer() {
     }
 }
 
-void NewCameraViewController::setupGesture() {
-    auto tap = std::make_shared<ui::TapGestureRecognizer>();
-    tap->addTarget(this, &NewCameraViewController::didTapGesture);
-    tap->setCancelsTouchesInView(false);
-    view()->addGestureRecognizer(tap);
-
-    auto longPress = std::make_shared<ui::LongPressGestureRecognizer>();
-    longPress->addTarget(this, &NewCameraViewController::didLongPress);
-    view()->addGestureRecognizer(longPress);
-
-    auto pan = std::make_shared<ui::PanGestureRecognizer>();
-    pan->setMinimumNumberOfTouches(1);
-    pan->setMaximumNumberOfTouches(1);
-    pan->addTarget(this, &NewCameraViewController::dragEventHandler);
-    layerView_->addGestureRecognizer(pan);
-
-    pinchGesture_ = std::make_shared<ui::PinchGestureRecognizer>();
-    pinchGesture_->setDelegate(selfPointer());
-    pinchGesture_->addTarget(this, &NewCameraViewController::handlePinchGesture);
-    layerView_->addGestureRecognizer(pinchGesture_);
-}
-
 // MARK: - Control state
 
-void NewCameraViewController::setFlashButtonImage() {
+void NewCameraViewController::showSettings() {
     static const char* const kImages[] = {"c_base_btn_offFlash", "c_base_btn_onFlash",
                                           "c_base_btn_autoFlash"};
-    const auto mode = flow_->camera().flashMode();
-    flashBtn_->setEnabled(flow_->camera().hasFlash());
+    auto& camera = flow_->camera();
+    const auto mode = camera.flashMode();
     flashBtn_->setImage(mode >= 0 && mode <= 2 ? image(kImages[mode]) : graphics::Image(),
                         ui::ControlStateNormal);
+    const bool grid = camera.isGridModeOn();
+    gridImage_->setHidden(!grid);
+    setPair(*gridOnBtn_, *gridOffBtn_, grid, "c_pane_btn_gridOn", "c_pane_btn_gridOff");
+    setPair(*saveOnBtn_, *saveOffBtn_, camera.isSaveModeOn(), "c_pane_btn_photoOn",
+            "c_pane_btn_photoOff");
+    // Without a gyroscope the anti-shake pair keeps the scene's pictures, switched off.
+    if (camera.supportAntiShakeMode()) {
+        setPair(*antiShakeOnBtn_, *antiShakeOffBtn_, camera.isAntiShakeModeOn(),
+                "c_pane_btn_shakeOn", "c_pane_btn_shakeOff");
+    }
 }
 
 void NewCameraViewController::setTimerViews() {
@@ -414,23 +420,6 @@ void NewCameraViewController::setTimerViews() {
             image(std::string(entry.name) + (entry.seconds == timerTime_ ? "_ON" : "_OFF")),
             ui::ControlStateNormal);
     }
-}
-
-void NewCameraViewController::setupGridModeViews() {
-    const bool on = flow_->camera().isGridModeOn();
-    gridImage_->setHidden(!on);
-    setPair(*gridOnBtn_, *gridOffBtn_, on, "c_pane_btn_gridOn", "c_pane_btn_gridOff");
-}
-
-void NewCameraViewController::setupAutoSaveButton() {
-    setPair(*saveOnBtn_, *saveOffBtn_, flow_->camera().isSaveModeOn(),
-            "c_pane_btn_photoOn", "c_pane_btn_photoOff");
-}
-
-void NewCameraViewController::setupAntiShakeButton() {
-    setPair(*antiShakeOnBtn_, *antiShakeOffBtn_, flow_->camera().isAntiShakeModeOn(),
-            "c_pane_btn_shakeOn", "c_pane_btn_shakeOff");
-    flow_->showPopupGuidance(kShakePopupKey);
 }
 
 void NewCameraViewController::enableAllButtons(bool enabled) {

@@ -164,7 +164,7 @@ TEST_F(NewCameraViewControllerTest, FlashTapsCycleAndAnOddStoredModeShowsNoImage
     }
     EXPECT_EQ(countStamps("4070"), 3u);
     camera().setFlashMode(5);
-    screen->setFlashButtonImage();
+    screen->showSettings();
     EXPECT_TRUE(screen->flashBtn()->imageForState(ui::ControlStateNormal).empty());
     ASSERT_TRUE(tapOn("Flash"));
     EXPECT_EQ(camera().flashMode(), 0);
@@ -247,7 +247,7 @@ TEST_F(NewCameraViewControllerTest, ThePopUpsShowOnceAndFadeAfterFourSeconds) {
     EXPECT_TRUE(screen->savePopup()->isHidden());
     EXPECT_FALSE(defaults().objectForKey(Screen::kSavePopupKey));
     camera().setIsSaveModeOn(true);
-    screen->setupAutoSaveButton();
+    screen->showSettings();
     ASSERT_TRUE(tapOn("Settings"));
     advance(0.5);
     ASSERT_TRUE(tapOn("Auto-save off"));
