@@ -9,12 +9,10 @@
 
 void CameraScenes::registerScenes(const CameraPorts& ports) {
     using Gateway = LRVCameraNavigationController;
-    if (BaseScreenSupport::registerSceneOnce(Gateway::kStoryboardName, Gateway::kStoryboardIdentifier,
-                                             [ports] {
-                                                 return std::make_shared<Gateway>(
-                                                     std::make_shared<NewCameraViewController>(
-                                                         ports));
-                                             })) {
+    if (BaseScreenSupport::registerSceneOnce(
+            Gateway::kStoryboardName, Gateway::kStoryboardIdentifier, [ports] {
+                return std::make_shared<Gateway>(std::make_shared<NewCameraViewController>(ports));
+            })) {
         ui::Storyboard::registerInitialScene(Gateway::kStoryboardName,
                                              Gateway::kStoryboardIdentifier);
     }

@@ -203,8 +203,7 @@ std::optional<graphics::Point> CaptureFlow::currentPointOfInterest(LRVCamera&) {
     return s ? s->focusPointOfInterest() : std::nullopt;
 }
 
-void CaptureFlow::failedToTakeAShotWithError(const std::optional<foundation::Error>&,
-                                             LRVCamera&) {
+void CaptureFlow::failedToTakeAShotWithError(const std::optional<foundation::Error>&, LRVCamera&) {
     captureFailed();
 }
 
@@ -233,21 +232,20 @@ void CaptureFlow::succeedToTakeAShotWithData(const std::vector<std::uint8_t>& da
     const bool front = camera_->isFrontCamera();
     const bool save = camera_->isSaveModeOn();
     std::weak_ptr<CaptureFlow> weak = weak_from_this();
-    host_->squarePhotoFromShot(
-        data, zoom, orientation, front, [weak, save](graphics::Image photo) {
-            auto self = weak.lock();
-            if (!self)
-                return;
-            // Data that holds no picture is a failed shot.
-            if (photo.empty()) {
-                self->captureFailed();
-                return;
-            }
-            if (save)
-                self->library_->saveImage(photo);
-            if (auto s = self->screen())
-                s->gotoMainViewWithCapturedImage(photo);
-        });
+    host_->squarePhotoFromShot(data, zoom, orientation, front, [weak, save](graphics::Image photo) {
+        auto self = weak.lock();
+        if (!self)
+            return;
+        // Data that holds no picture is a failed shot.
+        if (photo.empty()) {
+            self->captureFailed();
+            return;
+        }
+        if (save)
+            self->library_->saveImage(photo);
+        if (auto s = self->screen())
+            s->gotoMainViewWithCapturedImage(photo);
+    });
 }
 
 // MARK: - Album

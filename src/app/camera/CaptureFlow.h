@@ -152,7 +152,9 @@ class CaptureFlow : public std::enable_shared_from_this<CaptureFlow>,
     void tapGridOff(const std::shared_ptr<ui::Object>& sender) { setGrid(false); }
     void tapGridOn(const std::shared_ptr<ui::Object>& sender) { setGrid(true); }
     // Without a sender (the scene setting itself) no pop-up changes.
-    void tapSaveOff(const std::shared_ptr<ui::Object>& sender) { setSave(false, sender != nullptr); }
+    void tapSaveOff(const std::shared_ptr<ui::Object>& sender) {
+        setSave(false, sender != nullptr);
+    }
     void tapSaveOn(const std::shared_ptr<ui::Object>& sender) { setSave(true, sender != nullptr); }
     void tapAntiShakeOff(const std::shared_ptr<ui::Object>& sender) { setAntiShake(false); }
     void tapAntiShakeOn(const std::shared_ptr<ui::Object>& sender) { setAntiShake(true); }

@@ -130,9 +130,7 @@ class NewCameraViewController : public BaseViewController,
     bool isFuncMenuShown() const { return isFuncMenuShown_; }
     bool lockFuncMenu() const { return lockFuncMenu_; }
     std::int32_t shutterOffset() const { return shutterOffset_; }
-    const std::optional<std::string>& popupGuidanceStr() const {
-        return flow_->popupGuidanceStr();
-    }
+    const std::optional<std::string>& popupGuidanceStr() const { return flow_->popupGuidanceStr(); }
     std::shared_ptr<ui::ImagePickerController> imagePicker() const { return imagePicker_; }
     std::shared_ptr<ui::CaptureVideoPreviewLayer> previewLayer() const { return previewLayer_; }
     std::shared_ptr<ui::PinchGestureRecognizer> pinchGesture() const { return pinchGesture_; }

@@ -49,19 +49,19 @@ void NewCameraViewController::showShotStarting(bool lockView) {
 
 void NewCameraViewController::showShakeIcon(ShakeIcon change) {
     switch (change) {
-    case ShakeIcon::Raise:
-        layerView_->bringSubviewToFront(antiShakeImgView_);
-        break;
-    case ShakeIcon::Show:
-        antiShakeImgView_->setHidden(false);
-        break;
-    case ShakeIcon::Hide:
-        antiShakeImgView_->setHidden(true);
-        break;
-    case ShakeIcon::HideAndLower:
-        antiShakeImgView_->setHidden(true);
-        layerView_->sendSubviewToBack(antiShakeImgView_);
-        break;
+        case ShakeIcon::Raise:
+            layerView_->bringSubviewToFront(antiShakeImgView_);
+            break;
+        case ShakeIcon::Show:
+            antiShakeImgView_->setHidden(false);
+            break;
+        case ShakeIcon::Hide:
+            antiShakeImgView_->setHidden(true);
+            break;
+        case ShakeIcon::HideAndLower:
+            antiShakeImgView_->setHidden(true);
+            layerView_->sendSubviewToBack(antiShakeImgView_);
+            break;
     }
 }
 

@@ -123,12 +123,12 @@ class CaptureHostAdapter final : public CaptureFlow::Host {
                              std::int32_t orientation, bool front,
                              std::function<void(graphics::Image)> done) override {
         namespace dispatch = foundation::dispatch;
-        dispatch::global(dispatch::Priority::Default,
-                         [jpeg, zoom, orientation, front, done = std::move(done)] {
-                             auto photo = NewCameraViewController::squarePhotoFromShot(
-                                 jpeg, zoom, orientation, front);
-                             dispatch::main([done, photo = std::move(photo)] { done(photo); });
-                         });
+        dispatch::global(
+            dispatch::Priority::Default, [jpeg, zoom, orientation, front, done = std::move(done)] {
+                auto photo =
+                    NewCameraViewController::squarePhotoFromShot(jpeg, zoom, orientation, front);
+                dispatch::main([done, photo = std::move(photo)] { done(photo); });
+            });
     }
 };
 
