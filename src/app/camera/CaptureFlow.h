@@ -15,8 +15,9 @@
 
 struct CameraPorts;
 namespace ui {
+class CaptureVideoPreviewLayer;
 class Object;
-}
+}  // namespace ui
 
 // What the camera screen decides: the settings its buttons change, the shutter and the
 // self-timer, the one-time pop-ups, the album button, and what becomes of a shot. The
@@ -61,6 +62,9 @@ class CaptureFlow : public std::enable_shared_from_this<CaptureFlow>,
         virtual bool isAntiShakeModeOn() = 0;
         virtual void setIsAntiShakeModeOn(bool on) = 0;
         virtual bool supportAntiShakeMode() = 0;
+        // The live preview, made with `frame` the first time and the same layer after.
+        virtual std::shared_ptr<ui::CaptureVideoPreviewLayer> previewWithFrame(
+            const graphics::Rect& frame) = 0;
     };
 
     // The photo library the shots go to and the album button shows.

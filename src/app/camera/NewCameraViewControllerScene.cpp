@@ -5,7 +5,6 @@
 #include <string>
 
 #include "app/camera/CameraSceneGeometry.h"
-#include "app/camera/LRVCamera.h"
 #include "app/camera/NewCameraViewController.h"
 #include "app/support/LocaleManager.h"
 #include "app/support/NSString+LRVUtilities.h"
@@ -368,8 +367,7 @@ void NewCameraViewController::setupLabels() {
 
 void NewCameraViewController::buildPreviewLayer() {
     const Rect bounds = layerView_->bounds();
-    previewLayer_ =
-        LRVCamera::sharedCamera().previewWithFrame(Rect(0, 0, bounds.width(), bounds.height()));
+    previewLayer_ = flow_->camera().previewWithFrame(Rect(0, 0, bounds.width(), bounds.height()));
     if (previewLayer_->superviewPointer() != layerView_.get()) {
         previewLayer_->removeFromSuperview();
         layerView_->insertSubview(previewLayer_, 0);

@@ -81,6 +81,10 @@ class CameraAdapter final : public CaptureFlow::Camera {
     bool isAntiShakeModeOn() override { return camera().isAntiShakeModeOn(); }
     void setIsAntiShakeModeOn(bool on) override { camera().setIsAntiShakeModeOn(on); }
     bool supportAntiShakeMode() override { return camera().supportAntiShakeMode(); }
+    std::shared_ptr<ui::CaptureVideoPreviewLayer> previewWithFrame(
+        const graphics::Rect& frame) override {
+        return camera().previewWithFrame(frame);
+    }
 };
 
 class LibraryAdapter final : public CaptureFlow::Library {

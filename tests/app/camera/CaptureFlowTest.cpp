@@ -73,9 +73,7 @@ struct FakeCamera final : CaptureFlow::Camera {
         w.front = !w.front;
         w.hasFlash = !w.front;
     }
-    void autoShotAfterSettingFocusAndExposure(graphics::Point point) override {
-        w.focused = point;
-    }
+    void autoShotAfterSettingFocusAndExposure(graphics::Point point) override { w.focused = point; }
     std::int32_t flashMode() override { return w.flashMode; }
     void setFlashMode(std::int32_t mode) override { w.flashMode = mode; }
     std::int32_t timerSeconds() override { return w.timer; }
@@ -87,6 +85,9 @@ struct FakeCamera final : CaptureFlow::Camera {
     bool isAntiShakeModeOn() override { return w.antiShake; }
     void setIsAntiShakeModeOn(bool on) override { w.antiShake = on; }
     bool supportAntiShakeMode() override { return true; }
+    std::shared_ptr<ui::CaptureVideoPreviewLayer> previewWithFrame(const graphics::Rect&) override {
+        return nullptr;
+    }
 };
 
 struct FakeLibrary final : CaptureFlow::Library {
@@ -342,8 +343,7 @@ TEST_F(CaptureFlowTest, TheShutterShootsOnlyWhenReadyAndTheLibraryMayBeUsed) {
          true,
          false,
          0,
-         {"buttons off", "alert ALERT_BODY_REFUSE_ACCESS_PHOTO_ALBUM",
-          "focus frame and buttons"}},
+         {"buttons off", "alert ALERT_BODY_REFUSE_ACCESS_PHOTO_ALBUM", "focus frame and buttons"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -370,12 +370,30 @@ TEST_F(CaptureFlowTest, AShotIsMadeSquareOnceAndHandedOnOnce) {
         Events events;
         int saved;
     } cases[] = {
-        {"saved and handed on", true, false, 1, 640, "3 bytes zoom 10 orientation 3 back",
-         {"editor 640"}, 1},
-        {"not saved without auto-save", false, true, 2.5, 640,
-         "3 bytes zoom 25 orientation 3 front", {"editor 640"}, 0},
-        {"no picture: the failure alert, then ready again", true, false, 1, 0,
-         "3 bytes zoom 10 orientation 3 back", {"alert ALERT_BODY_FAILED_CAPTURE", "ready"}, 0},
+        {"saved and handed on",
+         true,
+         false,
+         1,
+         640,
+         "3 bytes zoom 10 orientation 3 back",
+         {"editor 640"},
+         1},
+        {"not saved without auto-save",
+         false,
+         true,
+         2.5,
+         640,
+         "3 bytes zoom 25 orientation 3 front",
+         {"editor 640"},
+         0},
+        {"no picture: the failure alert, then ready again",
+         true,
+         false,
+         1,
+         0,
+         "3 bytes zoom 10 orientation 3 back",
+         {"alert ALERT_BODY_FAILED_CAPTURE", "ready"},
+         0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -431,20 +449,32 @@ TEST_F(CaptureFlowTest, TheCameraReportsBecomeWhatTheScreenShows) {
          0,
          [](CaptureFlow& f, LRVCamera& c) { f.cameraTimerDidChangedWithTimerCount(3, c); },
          {"countdown 3"}},
-        {"a shot without the timer", 0,
-         [](CaptureFlow& f, LRVCamera& c) { f.cameraIsShotting(c); }, {"blades"}},
-        {"a timed shot locks the screen", 2,
-         [](CaptureFlow& f, LRVCamera& c) { f.cameraIsShotting(c); }, {"blades, locked"}},
-        {"shaking", 0, [](CaptureFlow& f, LRVCamera& c) { f.didDetectCameraShake(c); },
+        {"a shot without the timer",
+         0,
+         [](CaptureFlow& f, LRVCamera& c) { f.cameraIsShotting(c); },
+         {"blades"}},
+        {"a timed shot locks the screen",
+         2,
+         [](CaptureFlow& f, LRVCamera& c) { f.cameraIsShotting(c); },
+         {"blades, locked"}},
+        {"shaking",
+         0,
+         [](CaptureFlow& f, LRVCamera& c) { f.didDetectCameraShake(c); },
          {"shake icon show"}},
-        {"steady", 0, [](CaptureFlow& f, LRVCamera& c) { f.didDetectCameraNotShake(c); },
+        {"steady",
+         0,
+         [](CaptureFlow& f, LRVCamera& c) { f.didDetectCameraNotShake(c); },
          {"shake icon hide"}},
-        {"the watch starts", 0,
+        {"the watch starts",
+         0,
          [](CaptureFlow& f, LRVCamera& c) { f.didStartCheckHandShake(c); },
          {"shake icon raise"}},
-        {"the watch stops", 0, [](CaptureFlow& f, LRVCamera& c) { f.didStopCheckHandShake(c); },
+        {"the watch stops",
+         0,
+         [](CaptureFlow& f, LRVCamera& c) { f.didStopCheckHandShake(c); },
          {"shake icon hide and lower"}},
-        {"the newest photo on the album button", 0,
+        {"the newest photo on the album button",
+         0,
          [](CaptureFlow& f, LRVCamera&) {
              f.succeedToGetLatestPhotoInAlbumLibrary(graphics::Image(2, 2));
          },
@@ -472,7 +502,9 @@ TEST_F(CaptureFlowTest, TheAlbumButtonOpensThePickerTheRollOrRefuses) {
         bool accessible;
         Events events;
     } cases[] = {
-        {"the system's picker, whatever the library says", true, false,
+        {"the system's picker, whatever the library says",
+         true,
+         false,
          {"buttons off", "system picker"}},
         {"the camera roll", false, true, {"buttons off", "camera roll"}},
         {"a refused library",
@@ -542,8 +574,7 @@ TEST_F(CaptureFlowTest, ClosingGoesToTheTabBarByMembership) {
         SCOPED_TRACE(member);
         fresh([&](CaptureWorld& w) { w.member = member; });
         flow->close();
-        EXPECT_EQ(world.events,
-                  (Events{"library clean", member ? "tab bar 0" : "tab bar 1"}));
+        EXPECT_EQ(world.events, (Events{"library clean", member ? "tab bar 0" : "tab bar 1"}));
         EXPECT_EQ(world.stamps, Events{code(UsageEvent::CameraBackToSocialTapped) +
                                        (member ? " {\"user_type\":1}" : " {\"user_type\":0}")});
     }
