@@ -17,8 +17,6 @@ class Button;
 class CaptureVideoPreviewLayer;
 class ImageView;
 class Label;
-class LongPressGestureRecognizer;
-class PanGestureRecognizer;
 class PinchGestureRecognizer;
 class TapGestureRecognizer;
 class View;
