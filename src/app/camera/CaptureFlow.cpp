@@ -233,8 +233,10 @@ void CaptureFlow::succeedToTakeAShotWithData(const std::vector<std::uint8_t>& da
     const bool save = camera_->isSaveModeOn();
     std::weak_ptr<CaptureFlow> weak = weak_from_this();
     host_->squarePhotoFromShot(data, zoom, orientation, front, [weak, save](graphics::Image photo) {
+        // A screen that left before the photo was made takes nothing.
         auto self = weak.lock();
-        if (!self)
+        auto s = self ? self->screen() : nullptr;
+        if (!s)
             return;
         // Data that holds no picture is a failed shot.
         if (photo.empty()) {
@@ -243,8 +245,7 @@ void CaptureFlow::succeedToTakeAShotWithData(const std::vector<std::uint8_t>& da
         }
         if (save)
             self->library_->saveImage(photo);
-        if (auto s = self->screen())
-            s->gotoMainViewWithCapturedImage(photo);
+        s->gotoMainViewWithCapturedImage(photo);
     });
 }
 

@@ -420,6 +420,7 @@ TEST_F(CaptureFlowTest, AShotThatArrivesAfterTheScreenLeftIsDropped) {
     screen.reset();
     world.deliver(graphics::Image(640, 640));
     EXPECT_TRUE(world.events.empty());
+    EXPECT_EQ(world.saved, 0);
     screen = std::make_shared<FakeScreen>(world);
 }
 
