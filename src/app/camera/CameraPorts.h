@@ -3,9 +3,13 @@
 #include <memory>
 
 #include "app/camera/CameraRollFlow.h"
+#include "app/camera/CaptureFlow.h"
 
 // What the camera screens reach outside the feature, wired once by the shell.
 struct CameraPorts {
     std::shared_ptr<CameraRollFlow::PhotoLibrary> photoLibrary;
-    std::shared_ptr<CameraRollFlow::Log> log;
+    std::shared_ptr<CameraLog> log;
+    std::shared_ptr<CaptureFlow::Camera> camera;
+    std::shared_ptr<CaptureFlow::Library> library;
+    std::shared_ptr<CaptureFlow::Host> host;
 };

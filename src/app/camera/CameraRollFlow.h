@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/camera/CameraLog.h"
 #include "app/service/LRVAlbumLibraryManagerDelegate.h"
 #include "app/usage/UsageEvent.h"
 #include "platform/graphics/Geometry.h"
@@ -49,14 +50,7 @@ class CameraRollFlow : public std::enable_shared_from_this<CameraRollFlow>,
         virtual void setDelegate(const std::shared_ptr<LRVAlbumLibraryManagerDelegate>& d) = 0;
     };
 
-    class Log {
-      public:
-        virtual ~Log() = default;
-        virtual void stamp(UsageEvent event) = 0;
-        virtual void stamp(UsageEvent event, const Json& attributes) = 0;
-        // Whether `key` was marked before; marks it.
-        virtual bool markOnce(const std::string& key) = 0;
-    };
+    using Log = CameraLog;
 
     // What the screen carries out.
     class Screen {

@@ -2,10 +2,20 @@
 
 #include "app/camera/CameraPorts.h"
 #include "app/camera/CameraRollViewController.h"
+#include "app/camera/LRVCameraNavigationController.h"
+#include "app/camera/NewCameraViewController.h"
 #include "app/uikit/BaseScreenSupport.h"
 #include "platform/ui/Storyboard.h"
 
 void CameraScenes::registerScenes(const CameraPorts& ports) {
+    using Gateway = LRVCameraNavigationController;
+    if (BaseScreenSupport::registerSceneOnce(
+            Gateway::kStoryboardName, Gateway::kStoryboardIdentifier, [ports] {
+                return std::make_shared<Gateway>(std::make_shared<NewCameraViewController>(ports));
+            })) {
+        ui::Storyboard::registerInitialScene(Gateway::kStoryboardName,
+                                             Gateway::kStoryboardIdentifier);
+    }
     BaseScreenSupport::registerSceneOnce(
         CameraRollViewController::kStoryboardName, CameraRollViewController::kIdentifier,
         [ports] { return std::make_shared<CameraRollViewController>(ports); });

@@ -5,7 +5,8 @@
 class CameraRollViewController;
 struct CameraPorts;
 
-// The camera feature's scenes made with its ports: the album picker of
+// The camera feature's scenes made with its ports: the camera of "CameraStoryboard" (its
+// initial scene, the camera screen in its navigation controller) and the album picker of
 // "CameraRollStoryboard".
 class CameraScenes {
   public:

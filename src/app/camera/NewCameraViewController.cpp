@@ -2,146 +2,32 @@
 
 #include <algorithm>
 
-#include "app/camera/LRVCamera.h"
-#include "app/camera/LRVCameraNavigationController.h"
-#include "app/camera/LRVOrientationManager.h"
-#include "app/service/LRVAccountManager.h"
-#include "app/service/LRVAlbumLibraryManager.h"
-#include "app/service/LRVUserAccount.h"
-#include "app/uikit/KVTCustomAlertView.h"
-#include "app/uikit/RootSceneNavigation.h"
-#include "app/usage/UserLogManager.h"
+#include "app/camera/CameraPorts.h"
+#include "app/camera/CameraSceneGeometry.h"
 #include "platform/foundation/Dispatch.h"
-#include "platform/foundation/Format.h"
-#include "platform/foundation/Localization.h"
-#include "platform/foundation/UserDefaults.h"
-#include "platform/media/CaptureDevice.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CaptureVideoPreviewLayer.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
-#include "platform/ui/LongPressGestureRecognizer.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/PanGestureRecognizer.h"
 #include "platform/ui/PinchGestureRecognizer.h"
-#include "platform/ui/Screen.h"
 #include "platform/ui/TapGestureRecognizer.h"
 #include "platform/ui/Transaction.h"
 
-namespace {
-
+using camerascene::isTallScreen;
+using camerascene::moveTop;
 using ui::Rect;
 
-LRVCamera& camera() {
-    return LRVCamera::sharedCamera();
-}
-
-}  // namespace
-
-NewCameraViewController::NewCameraViewController() = default;
-
-bool NewCameraViewController::isTallScreen() {
-    return ui::Screen::mainScreen().bounds().height() == 568;
-}
-
-void NewCameraViewController::moveTop(ui::View& view, double top) {
-    Rect frame = view.frame();
-    frame.origin.y = top;
-    view.setFrame(frame);
-}
-
-std::shared_ptr<NewCameraViewController> NewCameraViewController::selfPointer() {
-    return self<NewCameraViewController>();
-}
-
-// MARK: - Settings actions
-
-void NewCameraViewController::tapFlashBtn(const std::shared_ptr<ui::Object>&) {
-    UserLogManager::sharedManager().stamp(UsageEvent::CameraFlashTapped);
-    camera().setFlashMode((camera().flashMode() + 1) % 3);
-    setFlashButtonImage();
-}
-
-void NewCameraViewController::tapSwitchInOutBtn(const std::shared_ptr<ui::Object>&) {
-    // While the device focuses or meters, whoever started it, the switch waits for a new tap.
-    const auto& device = camera().device();
-    if (device && (device->isAdjustingFocus() || device->isAdjustingExposure()))
-        return;
-    camera().switchCamera();
-    flashBtn_->setEnabled(camera().hasFlash());
-    setFlashButtonImage();
-}
-
-void NewCameraViewController::tapTimerOffBtn(const std::shared_ptr<ui::Object>&) {
-    camera().setTimerSeconds(0);
-}
-
-void NewCameraViewController::tapTimer2secBtn(const std::shared_ptr<ui::Object>&) {
-    camera().setTimerSeconds(2);
-}
-
-void NewCameraViewController::tapTimer5secBtn(const std::shared_ptr<ui::Object>&) {
-    camera().setTimerSeconds(5);
-}
-
-void NewCameraViewController::tapTimer10secBtn(const std::shared_ptr<ui::Object>&) {
-    camera().setTimerSeconds(10);
-}
-
-void NewCameraViewController::didSelectCameraTimer(LRVCamera&) {
-    dismissPrevPopupGuidance();
-    setTimerViews();
-}
-
-void NewCameraViewController::tapGridOff(const std::shared_ptr<ui::Object>&) {
-    dismissPrevPopupGuidance();
-    camera().setIsGridModeOn(false);
-    setupGridModeViews();
-}
-
-void NewCameraViewController::tapGridOn(const std::shared_ptr<ui::Object>&) {
-    dismissPrevPopupGuidance();
-    camera().setIsGridModeOn(true);
-    setupGridModeViews();
-}
-
-void NewCameraViewController::tapSaveOff(const std::shared_ptr<ui::Object>& sender) {
-    camera().setIsSaveModeOn(false);
-    setupAutoSaveButton();
-    if (sender) {
-        dismissPrevPopupGuidance();
-        showPopupGuidance(kSavePopupKey);
-    }
-}
-
-void NewCameraViewController::tapSaveOn(const std::shared_ptr<ui::Object>& sender) {
-    camera().setIsSaveModeOn(true);
-    setupAutoSaveButton();
-    if (sender)
-        dismissPrevPopupGuidance();
-}
-
-void NewCameraViewController::tapAntiShakeOff(const std::shared_ptr<ui::Object>&) {
-    dismissPrevPopupGuidance();
-    camera().setIsAntiShakeModeOn(false);
-    antiShakeImgView_->setHidden(true);
-    setupAntiShakeButton();
-}
-
-void NewCameraViewController::tapAntiShakeOn(const std::shared_ptr<ui::Object>&) {
-    dismissPrevPopupGuidance();
-    camera().setIsAntiShakeModeOn(true);
-    antiShakeImgView_->setHidden(false);
-    setupAntiShakeButton();
-    showPopupGuidance(kShakePopupKey);
-}
+NewCameraViewController::NewCameraViewController(const CameraPorts& ports)
+    : flow_(std::make_shared<CaptureFlow>(ports)) {}
 
 // MARK: - Settings menu
 
 void NewCameraViewController::tapFuncBtn(const std::shared_ptr<ui::Object>&) {
     if (lockFuncMenu_)
         return;
-    UserLogManager::sharedManager().stamp(UsageEvent::CameraMenuTapped);
+    flow_->menuOpened();
     std::weak_ptr<NewCameraViewController> weak = selfPointer();
     foundation::dispatch::after(0.5, [weak] {
         if (auto self = weak.lock())
@@ -156,8 +42,13 @@ void NewCameraViewController::tapFuncBtn(const std::shared_ptr<ui::Object>&) {
     savePopup_->setHidden(true);
     antiShakePopup_->setHidden(true);
     ui::View::animateWithDuration(0.2, [weak] {
-        if (auto self = weak.lock())
-            self->curtainOpen();
+        if (auto self = weak.lock()) {
+            // The curtains leave the whole preview to the menu.
+            auto& up = *self->upCurtain_;
+            auto& down = *self->downCurtain_;
+            moveTop(up, up.frame().y() - up.frame().height());
+            moveTop(down, down.frame().y() + down.frame().height());
+        }
     });
     enableAllButtons(false);
     funcBtn_->setEnabled(true);
@@ -169,15 +60,17 @@ void NewCameraViewController::tapFuncBtn(const std::shared_ptr<ui::Object>&) {
     root->bringSubviewToFront(menuGuardBtn_);
     root->bringSubviewToFront(funcMenu_);
     indicatorView_->setHidden(true);
-    if (camera().timerSeconds() >= 1)
+    if (timerTime_ >= 1)
         timerImage_->setHidden(true);
 }
 
 void NewCameraViewController::funcMenuClose() {
     std::weak_ptr<NewCameraViewController> weak = selfPointer();
     ui::View::animateWithDuration(0.2, [weak] {
-        if (auto self = weak.lock())
-            self->curtainClose();
+        if (auto self = weak.lock()) {
+            moveTop(*self->upCurtain_, 0);
+            moveTop(*self->downCurtain_, isTallScreen() ? kSquareBottom : kShortSquareBottom);
+        }
     });
     ui::View::animateWithDuration(
         0.5, 0, 0,
@@ -194,87 +87,8 @@ void NewCameraViewController::funcMenuClose() {
             self->menuGuardBtn_->setHidden(true);
             self->enableAllButtons(true);
             self->indicatorView_->setHidden(false);
-            if (camera().timerSeconds() >= 1)
+            if (self->timerTime_ >= 1)
                 self->timerImage_->setHidden(false);
-        });
-}
-
-void NewCameraViewController::releaseFuncMenuLock() {
-    lockFuncMenu_ = false;
-}
-
-void NewCameraViewController::tapMenuGuardBtn(const std::shared_ptr<ui::Object>&) {
-    if (isFuncMenuShown_)
-        funcMenuClose();
-}
-
-void NewCameraViewController::tapMenuGuardBtn2(const std::shared_ptr<ui::Object>&) {
-    funcMenuClose();
-}
-
-// MARK: - One-time pop-ups
-
-void NewCameraViewController::showPopupGuidance(const std::string& key) {
-    if (foundation::UserDefaults::standard().objectForKey(key))
-        return;
-    dismissPrevPopupGuidance();
-    popupGuidanceStr_ = key;
-    foundation::UserDefaults::standard().setObject(Json(key), key);
-    foundation::UserDefaults::standard().synchronize();
-    std::shared_ptr<ui::View> popup;
-    void (NewCameraViewController::*fade)() = nullptr;
-    if (key == kSavePopupKey) {
-        popup = savePopup_;
-        fade = &NewCameraViewController::fadeoutSavePopup;
-    } else if (key == kShakePopupKey) {
-        popup = antiShakePopup_;
-        fade = &NewCameraViewController::fadeoutAntiShakePopup;
-    } else {
-        return;
-    }
-    popup->setAlpha(1);
-    popup->setHidden(false);
-    view()->bringSubviewToFront(popup);
-    std::weak_ptr<NewCameraViewController> weak = selfPointer();
-    foundation::dispatch::after(4.0, [weak, fade] {
-        if (auto self = weak.lock())
-            ((*self).*fade)();
-    });
-}
-
-void NewCameraViewController::dismissPrevPopupGuidance() {
-    if (!popupGuidanceStr_)
-        return;
-    if (*popupGuidanceStr_ == kSavePopupKey)
-        fadeoutSavePopup();
-    else if (*popupGuidanceStr_ == kShakePopupKey)
-        fadeoutAntiShakePopup();
-}
-
-void NewCameraViewController::fadeoutSavePopup() {
-    fadeoutPopup(savePopup_, kSavePopupKey);
-}
-
-void NewCameraViewController::fadeoutAntiShakePopup() {
-    fadeoutPopup(antiShakePopup_, kShakePopupKey);
-}
-
-void NewCameraViewController::fadeoutPopup(const std::shared_ptr<ui::View>& popup,
-                                           const char* key) {
-    std::weak_ptr<ui::View> weakPopup = popup;
-    std::weak_ptr<NewCameraViewController> weak = selfPointer();
-    ui::View::animateWithDuration(
-        0.3,
-        [weakPopup] {
-            if (auto p = weakPopup.lock())
-                p->setAlpha(0);
-        },
-        [weak, weakPopup, key](bool) {
-            if (auto p = weakPopup.lock())
-                p->setHidden(true);
-            auto self = weak.lock();
-            if (self && self->popupGuidanceStr_ == key)
-                self->popupGuidanceStr_.reset();
         });
 }
 
@@ -286,25 +100,20 @@ void NewCameraViewController::didTapGesture(
     if (!isInCameraPreview(location))
         return;
     indicatorView_->setCenter(location);
-    camera().autoShotAfterSettingFocusAndExposure(pointOfInterestFromPoint(location));
-}
-
-void NewCameraViewController::didLongPress(
-    const std::shared_ptr<ui::LongPressGestureRecognizer>& recognizer) {
-    const ui::Point location = recognizer->locationInView(view());
-    if (isInCameraPreview(location))
-        indicatorView_->setCenter(location);
+    flow_->focusAt(pointOfInterestFromPoint(location));
 }
 
 void NewCameraViewController::dragEventHandler(
-    const std::shared_ptr<ui::PanGestureRecognizer>& recognizer) {
+    const std::shared_ptr<ui::GestureRecognizer>& recognizer) {
+    // A press or a drag moves the focus frame; a drag focuses where it ends.
     const ui::Point location = recognizer->locationInView(view());
     const bool inside = isInCameraPreview(location);
     if (inside)
         indicatorView_->setCenter(location);
-    if (recognizer->state() == ui::GestureRecognizerState::Ended) {
+    const bool drag = dynamic_cast<ui::PanGestureRecognizer*>(recognizer.get()) != nullptr;
+    if (drag && recognizer->state() == ui::GestureRecognizerState::Ended) {
         const ui::Point at = inside ? location : indicatorView_->center();
-        camera().autoShotAfterSettingFocusAndExposure(pointOfInterestFromPoint(at));
+        flow_->focusAt(pointOfInterestFromPoint(at));
     }
 }
 
@@ -322,10 +131,9 @@ void NewCameraViewController::handlePinchGesture(
     previewLayer_->layer().setAffineTransform(
         ui::AffineTransform::makeScale(effectiveScale_, effectiveScale_));
     ui::Transaction::commit();
-    if (recognizer->state() == ui::GestureRecognizerState::Ended) {
-        camera().autoShotAfterSettingFocusAndExposure(
-            pointOfInterestFromPoint(indicatorView_->center()));
-    }
+    flow_->setZoom(effectiveScale_);
+    if (recognizer->state() == ui::GestureRecognizerState::Ended)
+        flow_->focusAt(pointOfInterestFromPoint(indicatorView_->center()));
 }
 
 ui::Point NewCameraViewController::pointOfInterestFromPoint(ui::Point point) const {
@@ -360,42 +168,28 @@ void NewCameraViewController::setShutterOpen() {
     indicatorView_->setHidden(false);
 }
 
-void NewCameraViewController::curtainOpen() {
-    moveTop(*upCurtain_, upCurtain_->frame().y() - upCurtain_->frame().height());
-    moveTop(*downCurtain_, downCurtain_->frame().y() + downCurtain_->frame().height());
-}
-
-void NewCameraViewController::curtainClose() {
-    moveTop(*upCurtain_, 0);
-    moveTop(*downCurtain_, isTallScreen() ? kSquareBottom : kShortSquareBottom);
-}
-
 // MARK: - Life cycle
 
 void NewCameraViewController::viewWillAppear(bool animated) {
     BaseViewController::viewWillAppear(animated);
-    setNavigationBarAndStatusBar();
+    setNeedsStatusBarAppearanceUpdate();
+    if (auto navigation = navigationController())
+        navigation->setNavigationBarHidden(true, true);
     if (previewLayer_)
         previewLayer_->layer().setAffineTransform(ui::AffineTransform());
 }
 
 void NewCameraViewController::viewDidAppear(bool animated) {
     BaseViewController::viewDidAppear(animated);
-    auto me = selfPointer();
-    camera().setDelegate(me);
     buildPreviewLayer();
-    LRVOrientationManager::sharedManager().start();
-    LRVAlbumLibraryManager::sharedManager().setDelegate(me);
-    setLatestPhotoAsAlbumCover();
+    flow_->appeared();
     setShutterClose();
     previewLayer_->setHidden(false);
     previewLayer_->layer().setAffineTransform(ui::AffineTransform());
     indicatorView_->setCenter(layerView_->center());
-    camera().start();
     enableAllButtons(true);
     view()->setUserInteractionEnabled(true);
-    UserLogManager::sharedManager().stamp(UsageEvent::CameraShown);
-    std::weak_ptr<NewCameraViewController> weak = me;
+    std::weak_ptr<NewCameraViewController> weak = selfPointer();
     ui::View::animateWithDuration(
         0.2, 0, ui::ViewAnimationOptionCurveEaseOut,
         [weak] {
@@ -405,7 +199,7 @@ void NewCameraViewController::viewDidAppear(bool animated) {
         [weak](bool) {
             if (auto self = weak.lock()) {
                 self->indicatorView_->setHidden(false);
-                self->showAlertWhenSilentModeIsOn();
+                self->flow_->opened();
             }
         });
     effectiveScale_ = 1.0;
@@ -414,17 +208,9 @@ void NewCameraViewController::viewDidAppear(bool animated) {
     setTimerViews();
 }
 
-void NewCameraViewController::viewWillDisappear(bool animated) {
-    BaseViewController::viewWillDisappear(animated);
-    if (isFuncMenuShown_)
-        funcMenuClose();
-}
-
 void NewCameraViewController::viewDidDisappear(bool animated) {
     BaseViewController::viewDidDisappear(animated);
-    camera().stop();
-    camera().setDelegate(nullptr);
-    LRVOrientationManager::sharedManager().stop();
+    flow_->disappeared();
     setShutterClose();
 }
 
@@ -446,32 +232,11 @@ void NewCameraViewController::viewDidUnload() {
     pinchGesture_.reset();
 }
 
-void NewCameraViewController::didReceiveMemoryWarning() {
-    BaseViewController::didReceiveMemoryWarning();
-}
-
 // MARK: - Closing
 
 void NewCameraViewController::tapCloseBtn(const std::shared_ptr<ui::Object>&) {
     if (!closeButton_->isEnabled())
         return;
     enableAllButtons(false);
-    const bool member = LRVAccountManager::currentAccount().isSNSUser();
-    UserLogManager::sharedManager().stamp(UsageEvent::CameraBackToSocialTapped,
-                                          Json{{"user_type", member ? 1 : 0}});
-    LRVAlbumLibraryManager::sharedManager().clean();
-    RootSceneNavigation::switchSceneWithSceneType(RootSceneNavigation::LRVRootSceneTypeMainTabBar,
-                                                  member ? 0 : 1, true, nullptr);
-}
-
-void NewCameraViewController::showAlertWhenSilentModeIsOn() {
-    if (!foundation::UserDefaults::standard().boolForKey(kSilentKey))
-        return;
-    foundation::UserDefaults::standard().removeObjectForKey(kSilentKey);
-    foundation::UserDefaults::standard().synchronize();
-    showCustomAlert(foundation::localizedString("ALERT_DELETE_SILENT_MODE"), true, nullptr);
-}
-
-void NewCameraViewController::cleanup() {
-    camera().cleanup();
+    flow_->close();
 }

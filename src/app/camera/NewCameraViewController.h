@@ -1,13 +1,13 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "app/camera/LRVCameraDelegate.h"
-#include "app/service/LRVAlbumLibraryManagerDelegate.h"
+#include "app/camera/CaptureFlow.h"
 #include "app/uikit/BaseViewController.h"
 #include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/ImagePickerController.h"
@@ -17,65 +17,55 @@ class Button;
 class CaptureVideoPreviewLayer;
 class ImageView;
 class Label;
-class LongPressGestureRecognizer;
-class PanGestureRecognizer;
 class PinchGestureRecognizer;
 class TapGestureRecognizer;
 class View;
 }  // namespace ui
+struct CameraPorts;
 
 // The camera screen: the live square preview between two curtains, the shutter blades, a
 // focus frame, the grid and the countdown over it; the close, flash, front/back, album and
 // shutter buttons and the settings menu (grid, auto-save, self-timer, anti-shake). A tap
-// focuses, a pinch zooms; a shot or a picked photo becomes the 640 × 640 photo that the
-// edit screen is pushed with.
+// focuses, a pinch zooms. The screen shows; its `CaptureFlow` decides what the buttons, the
+// camera and the photo library change, and hands the photo on.
 class NewCameraViewController : public BaseViewController,
                                 public ui::GestureRecognizerDelegate,
                                 public ui::ImagePickerControllerDelegate,
-                                public LRVAlbumLibraryManagerDelegate,
-                                public LRVCameraDelegate {
+                                public CaptureFlow::Screen {
   public:
-    static constexpr const char* kSavePopupKey = "KEY_CAMERA_POPUP_SAVE_FLG";
-    static constexpr const char* kShakePopupKey = "KEY_CAMERA_POPUP_SHAKE_FLG";
+    static constexpr const char* kSavePopupKey = CaptureFlow::kSavePopupKey;
+    static constexpr const char* kShakePopupKey = CaptureFlow::kShakePopupKey;
     static constexpr const char* kSilentKey = "cameraSetting_Silent";
     // The side of the photo handed to the edit screen.
     static constexpr int kPhotoSide = 640;
 
-    NewCameraViewController();
+    explicit NewCameraViewController(const CameraPorts& ports);
 
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
     void viewDidAppear(bool animated) override;
-    void viewWillDisappear(bool animated) override;
+    void viewWillDisappear(bool animated) override {
+        BaseViewController::viewWillDisappear(animated);
+        if (isFuncMenuShown_)
+            funcMenuClose();
+    }
     void viewDidDisappear(bool animated) override;
     void viewDidUnload() override;
-    void didReceiveMemoryWarning() override;
     bool prefersStatusBarHidden() const override { return true; }
 
-    // Buttons.
+    // Buttons (the settings, the shutter and the album button are the flow's).
     void tapCloseBtn(const std::shared_ptr<ui::Object>& sender) override;
-    void tapFlashBtn(const std::shared_ptr<ui::Object>& sender);
     void tapFuncBtn(const std::shared_ptr<ui::Object>& sender);
-    void tapMenuGuardBtn(const std::shared_ptr<ui::Object>& sender);
-    void tapMenuGuardBtn2(const std::shared_ptr<ui::Object>& sender);
-    void tapSwitchInOutBtn(const std::shared_ptr<ui::Object>& sender);
-    void tapSaveOff(const std::shared_ptr<ui::Object>& sender);
-    void tapSaveOn(const std::shared_ptr<ui::Object>& sender);
-    void tapGridOff(const std::shared_ptr<ui::Object>& sender);
-    void tapGridOn(const std::shared_ptr<ui::Object>& sender);
-    void tapAntiShakeOff(const std::shared_ptr<ui::Object>& sender);
-    void tapAntiShakeOn(const std::shared_ptr<ui::Object>& sender);
-    void tapTimerOffBtn(const std::shared_ptr<ui::Object>& sender);
-    void tapTimer2secBtn(const std::shared_ptr<ui::Object>& sender);
-    void tapTimer5secBtn(const std::shared_ptr<ui::Object>& sender);
-    void tapTimer10secBtn(const std::shared_ptr<ui::Object>& sender);
-    void tapShotBtn(const std::shared_ptr<ui::Object>& sender);
-    void tapAlbumBtn(const std::shared_ptr<ui::Object>& sender);
+    void tapMenuGuardBtn(const std::shared_ptr<ui::Object>&) {
+        if (isFuncMenuShown_)
+            funcMenuClose();
+    }
+    void tapMenuGuardBtn2(const std::shared_ptr<ui::Object>&) { funcMenuClose(); }
 
     // Gestures.
     void didTapGesture(const std::shared_ptr<ui::TapGestureRecognizer>& recognizer);
-    void didLongPress(const std::shared_ptr<ui::LongPressGestureRecognizer>& recognizer);
-    void dragEventHandler(const std::shared_ptr<ui::PanGestureRecognizer>& recognizer);
+    // The long press and the drag.
+    void dragEventHandler(const std::shared_ptr<ui::GestureRecognizer>& recognizer);
     void handlePinchGesture(const std::shared_ptr<ui::PinchGestureRecognizer>& recognizer);
     bool gestureRecognizerShouldBegin(ui::GestureRecognizer& gestureRecognizer) override;
 
@@ -83,81 +73,53 @@ class NewCameraViewController : public BaseViewController,
     void initializeButtons();
     void buildCameraSubviews();
     void adjustUIToDifferentScreens();
-    void adjustCurationPositionForIPhone5();
     void setupLabels();
-    void setLabelText();
-    void adjustLableAttributeForEnglish();
-    void adjustLableAttributeForFrench();
-    void adjustLableAttributeForKorean();
     void buildPreviewLayer();
-    void buildIndicatorView();
-    void setupGesture();
-    void setNavigationBarAndStatusBar();
 
     // Control state.
-    void setFlashButtonImage();
-    void setTimerViews();
-    void setTimerBtnImage(std::int32_t timerSeconds);
-    void setupGridModeViews();
-    void setupAutoSaveButton();
-    void setupAntiShakeModeViews();
-    void setupAntiShakeButton();
-    void enableAllButtons(bool enabled);
-    void enableAlbumButton(bool enabled);
+    void showSettings() override;
+    void setTimerViews() override;
+    void enableAllButtons(bool enabled) override;
+    void enableAlbumButton(bool enabled) override;
 
-    // Menu and one-time pop-ups.
+    // The settings menu.
     void funcMenuClose();
-    void releaseFuncMenuLock();
-    void showPopupGuidance(const std::string& key);
-    void dismissPrevPopupGuidance();
-    void fadeoutSavePopup();
-    void fadeoutAntiShakePopup();
+    void releaseFuncMenuLock() { lockFuncMenu_ = false; }
 
     // Geometry.
     void setShutterOpen();
     void setShutterClose();
-    void curtainOpen();
-    void curtainClose();
     // A location of the screen's view as the camera's point of interest.
     ui::Point pointOfInterestFromPoint(ui::Point point) const;
     bool isInCameraPreview(ui::Point point) const;
 
-    void showAlertWhenSilentModeIsOn();
-    void cleanup();
+    void cleanup() { flow_->cleanup(); }
 
-    // Shot and album (the capture half of the screen).
-    void gotoMainViewWithCapturedImage(const graphics::Image& image);
-    void setLatestPhotoAsAlbumCover();
-    void showAccessDenyAlert();
+    // What the flow decides.
+    void gotoMainViewWithCapturedImage(const graphics::Image& image) override;
+    void showCountdown(std::int32_t count) override;
+    void showShotStarting(bool lockView) override;
+    void showShakeIcon(ShakeIcon change) override;
+    void showPopup(const std::string& key, bool shown) override;
+    void showAlbumCover(const std::optional<graphics::Image>& image) override;
+    void openAlbum(bool systemPicker) override;
+    void alert(const std::string& messageKey, bool closable, std::function<void()> then) override;
+    void returnToReady() override;
+    void showFocusFrameAndButtons() override;
+    std::optional<ui::Point> focusPointOfInterest() override;
+
     // The shot's JPEG as the square working photo: cut by the zoom, turned upright for the
     // way the phone was held, mirrored for the front camera, scaled to 640 × 640. Empty when
     // the data holds no picture.
     static graphics::Image squarePhotoFromShot(const std::vector<std::uint8_t>& jpeg, double zoom,
                                                std::int32_t orientation, bool frontCamera);
 
-    // Camera.
-    void cameraIsShotting(LRVCamera& camera) override;
-    void cameraTimerDidChangedWithTimerCount(std::int32_t timerCount,
-                                             LRVCamera& UsingCamera) override;
-    void didSelectCameraTimer(LRVCamera& camera) override;
-    void failedToTakeAShotWithError(const std::optional<foundation::Error>& error,
-                                    LRVCamera& UsingCamera) override;
-    void succeedToTakeAShotWithData(const std::vector<std::uint8_t>& data,
-                                    LRVCamera& UsingCamera) override;
-    void didDetectCameraNotShake(LRVCamera& camera) override;
-    void didDetectCameraShake(LRVCamera& camera) override;
-    void didStartCheckHandShake(LRVCamera& camera) override;
-    void didStopCheckHandShake(LRVCamera& camera) override;
-    std::optional<ui::Point> currentPointOfInterest(LRVCamera& camera) override;
-
-    // Photo library.
-    void accessAlbumLibraryDenied() override;
-    void succeedToGetLatestPhotoInAlbumLibrary(const graphics::Image& image) override;
-
     // System picker.
     void imagePickerControllerDidCancel(ui::ImagePickerController& picker) override;
     void imagePickerController(ui::ImagePickerController& picker,
                                const ui::ImagePickerInfo& didFinishPickingMediaWithInfo) override;
+
+    const std::shared_ptr<CaptureFlow>& flow() const { return flow_; }
 
     // State.
     double effectiveScale() const { return effectiveScale_; }
@@ -166,7 +128,7 @@ class NewCameraViewController : public BaseViewController,
     bool isFuncMenuShown() const { return isFuncMenuShown_; }
     bool lockFuncMenu() const { return lockFuncMenu_; }
     std::int32_t shutterOffset() const { return shutterOffset_; }
-    const std::optional<std::string>& popupGuidanceStr() const { return popupGuidanceStr_; }
+    const std::optional<std::string>& popupGuidanceStr() const { return flow_->popupGuidanceStr(); }
     std::shared_ptr<ui::ImagePickerController> imagePicker() const { return imagePicker_; }
     std::shared_ptr<ui::CaptureVideoPreviewLayer> previewLayer() const { return previewLayer_; }
     std::shared_ptr<ui::PinchGestureRecognizer> pinchGesture() const { return pinchGesture_; }
@@ -217,17 +179,13 @@ class NewCameraViewController : public BaseViewController,
     static constexpr double kSquareBottom = 373;
     static constexpr double kShortSquareBottom = 320;
     static constexpr double kBladeHeight = 214;
-    static bool isTallScreen();
-    static void moveTop(ui::View& view, double top);
     // The storyboard scene's views, at their places on a 568-point screen.
     void loadSceneViews();
-    std::shared_ptr<NewCameraViewController> selfPointer();
-    // Fades a pop-up out and forgets it when it is the one on screen.
-    void fadeoutPopup(const std::shared_ptr<ui::View>& popup, const char* key);
-    // The silent stretch after a failed shot or a refused library: the camera is ready.
-    void returnToReady();
-    // The focus frame on top again and the buttons back: the end of every way back to ready.
-    void showFocusFrameAndButtons();
+    std::shared_ptr<NewCameraViewController> selfPointer() {
+        return self<NewCameraViewController>();
+    }
+
+    std::shared_ptr<CaptureFlow> flow_;
 
     std::shared_ptr<ui::CaptureVideoPreviewLayer> previewLayer_;
     std::shared_ptr<ui::PinchGestureRecognizer> pinchGesture_;
@@ -237,7 +195,6 @@ class NewCameraViewController : public BaseViewController,
     bool isFuncMenuShown_ = false;
     bool lockFuncMenu_ = false;
     std::int32_t shutterOffset_ = 0;
-    std::optional<std::string> popupGuidanceStr_;
     std::shared_ptr<ui::ImagePickerController> imagePicker_;
 
     std::shared_ptr<ui::View> layerView_;

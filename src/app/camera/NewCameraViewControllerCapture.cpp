@@ -1,18 +1,15 @@
-// The camera screen from the shutter press to the edit screen, and the album button.
+// The camera screen carrying out what its capture flow decides: the countdown, the blades
+// over a shot, the anti-shake icon, the pop-ups, the album button and the hand-over of the
+// photo to the edit screen.
 
 #include "app/camera/CameraRollViewController.h"
 #include "app/camera/CameraScenes.h"
-#include "app/camera/LRVCamera.h"
-#include "app/camera/LRVOrientationManager.h"
 #include "app/camera/NewCameraViewController.h"
 #include "app/camera/NewMainViewController.h"
 #include "app/service/AssetsLibraryHelper.h"
-#include "app/service/LRVAlbumLibraryManager.h"
-#include "app/support/NSObject+LRVUtilities.h"
+#include "app/uikit/KVTCustomAlertView.h"
 #include "app/uikit/UIImage+CoreImage.h"
 #include "app/uikit/UIImage+Resize.h"
-#include "app/usage/UserLogManager.h"
-#include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Format.h"
 #include "platform/foundation/Localization.h"
 #include "platform/graphics/Color.h"
@@ -20,29 +17,9 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/NavigationController.h"
 
-namespace {
-
-LRVAlbumLibraryManager& library() {
-    return LRVAlbumLibraryManager::sharedManager();
-}
-
-}  // namespace
-
 // MARK: - Shutter
 
-void NewCameraViewController::tapShotBtn(const std::shared_ptr<ui::Object>&) {
-    if (!LRVCamera::sharedCamera().isReady())
-        return;
-    enableAllButtons(false);
-    // A refused library stops the shot whether or not it would be saved.
-    if (!library().isAccessable()) {
-        showAccessDenyAlert();
-        return;
-    }
-    LRVCamera::sharedCamera().shot();
-}
-
-void NewCameraViewController::cameraTimerDidChangedWithTimerCount(std::int32_t count, LRVCamera&) {
+void NewCameraViewController::showCountdown(std::int32_t count) {
     timerImage_->setImage(
         graphics::Image::named(foundation::format("c_timer_%02d.png", int(count))));
     timerImage_->setHidden(false);
@@ -59,46 +36,44 @@ void NewCameraViewController::cameraTimerDidChangedWithTimerCount(std::int32_t c
     }
 }
 
-void NewCameraViewController::cameraIsShotting(LRVCamera&) {
+void NewCameraViewController::showShotStarting(bool lockView) {
     setShutterOpen();
     std::weak_ptr<NewCameraViewController> weak = selfPointer();
     ui::View::animateWithDuration(0.2, [weak] {
         if (auto self = weak.lock())
             self->setShutterClose();
     });
-    if (LRVCamera::sharedCamera().timerSeconds() >= 1)
+    if (lockView)
         view()->setUserInteractionEnabled(false);
 }
 
-void NewCameraViewController::didDetectCameraNotShake(LRVCamera&) {
-    antiShakeImgView_->setHidden(true);
+void NewCameraViewController::showShakeIcon(ShakeIcon change) {
+    switch (change) {
+        case ShakeIcon::Raise:
+            layerView_->bringSubviewToFront(antiShakeImgView_);
+            break;
+        case ShakeIcon::Show:
+            antiShakeImgView_->setHidden(false);
+            break;
+        case ShakeIcon::Hide:
+            antiShakeImgView_->setHidden(true);
+            break;
+        case ShakeIcon::HideAndLower:
+            antiShakeImgView_->setHidden(true);
+            layerView_->sendSubviewToBack(antiShakeImgView_);
+            break;
+    }
 }
 
-void NewCameraViewController::didDetectCameraShake(LRVCamera&) {
-    antiShakeImgView_->setHidden(false);
-}
-
-void NewCameraViewController::didStartCheckHandShake(LRVCamera&) {
-    layerView_->bringSubviewToFront(antiShakeImgView_);
-}
-
-void NewCameraViewController::didStopCheckHandShake(LRVCamera&) {
-    antiShakeImgView_->setHidden(true);
-    layerView_->sendSubviewToBack(antiShakeImgView_);
-}
-
-std::optional<ui::Point> NewCameraViewController::currentPointOfInterest(LRVCamera&) {
+std::optional<ui::Point> NewCameraViewController::focusPointOfInterest() {
     return pointOfInterestFromPoint(indicatorView_->center());
 }
 
-void NewCameraViewController::failedToTakeAShotWithError(const std::optional<foundation::Error>&,
-                                                         LRVCamera&) {
-    std::weak_ptr<NewCameraViewController> weak = selfPointer();
-    showCustomAlert(foundation::localizedString("ALERT_BODY_FAILED_CAPTURE"), false,
-                    [weak](KVTCustomAlertView&) {
-                        if (auto self = weak.lock())
-                            self->returnToReady();
-                    });
+void NewCameraViewController::alert(const std::string& messageKey, bool closable,
+                                    std::function<void()> then) {
+    showCustomAlert(foundation::localizedString(messageKey), closable,
+                    then ? [then](KVTCustomAlertView&) { then(); }
+                         : std::function<void(KVTCustomAlertView&)>());
 }
 
 void NewCameraViewController::returnToReady() {
@@ -116,8 +91,38 @@ void NewCameraViewController::returnToReady() {
                 self->view()->setUserInteractionEnabled(true);
             }
         });
-    if (LRVCamera::sharedCamera().isAntiShakeModeOn())
-        layerView_->bringSubviewToFront(antiShakeImgView_);
+}
+
+void NewCameraViewController::showFocusFrameAndButtons() {
+    indicatorView_->setHidden(false);
+    view()->bringSubviewToFront(indicatorView_);
+    enableAllButtons(true);
+}
+
+// MARK: - Pop-ups
+
+void NewCameraViewController::showPopup(const std::string& key, bool shown) {
+    const auto popup = key == kSavePopupKey ? savePopup_ : antiShakePopup_;
+    if (shown) {
+        popup->setAlpha(1);
+        popup->setHidden(false);
+        view()->bringSubviewToFront(popup);
+        return;
+    }
+    std::weak_ptr<ui::View> weakPopup = popup;
+    std::weak_ptr<CaptureFlow> weakFlow = flow_;
+    ui::View::animateWithDuration(
+        0.3,
+        [weakPopup] {
+            if (auto p = weakPopup.lock())
+                p->setAlpha(0);
+        },
+        [weakPopup, weakFlow, key](bool) {
+            if (auto p = weakPopup.lock())
+                p->setHidden(true);
+            if (auto flow = weakFlow.lock())
+                flow->popupFaded(key);
+        });
 }
 
 // MARK: - Processing and hand-off
@@ -126,33 +131,6 @@ graphics::Image NewCameraViewController::squarePhotoFromShot(const std::vector<s
                                                              double zoom, std::int32_t orientation,
                                                              bool frontCamera) {
     return CoreImage::imageFromOriginalData(jpeg, zoom, orientation, frontCamera, kPhotoSide);
-}
-
-void NewCameraViewController::succeedToTakeAShotWithData(const std::vector<std::uint8_t>& data,
-                                                         LRVCamera&) {
-    // What the photo depends on, as it stands when the shot arrives.
-    const double zoom = effectiveScale_;
-    const std::int32_t orientation = LRVOrientationManager::sharedManager().orientation();
-    const bool front = LRVCamera::sharedCamera().isFrontCamera();
-    const bool save = LRVCamera::sharedCamera().isSaveModeOn();
-    std::weak_ptr<NewCameraViewController> weak = selfPointer();
-    foundation::dispatch::global(
-        foundation::dispatch::Priority::Default, [weak, data, zoom, orientation, front, save] {
-            auto photo = squarePhotoFromShot(data, zoom, orientation, front);
-            foundation::dispatch::main([weak, photo = std::move(photo), save] {
-                auto self = weak.lock();
-                if (!self)
-                    return;
-                // Data that holds no picture is a failed shot.
-                if (photo.empty()) {
-                    self->failedToTakeAShotWithError(std::nullopt, LRVCamera::sharedCamera());
-                    return;
-                }
-                if (save)
-                    library().saveImage(photo);
-                self->gotoMainViewWithCapturedImage(photo);
-            });
-        });
 }
 
 void NewCameraViewController::gotoMainViewWithCapturedImage(const graphics::Image& photo) {
@@ -168,14 +146,8 @@ void NewCameraViewController::gotoMainViewWithCapturedImage(const graphics::Imag
 
 // MARK: - Album
 
-void NewCameraViewController::tapAlbumBtn(const std::shared_ptr<ui::Object>&) {
-    enableAllButtons(false);
-    UserLogManager::sharedManager().stamp(UsageEvent::CameraRollTapped);
-    if (!LRVUtilities::classExists("PHAssetCollection")) {
-        if (!library().isAccessable()) {
-            showAccessDenyAlert();
-            return;
-        }
+void NewCameraViewController::openAlbum(bool systemPicker) {
+    if (!systemPicker) {
         auto roll = CameraScenes::instantiateCameraRoll();
         auto navigation = navigationController();
         if (!roll || !navigation)
@@ -192,7 +164,7 @@ void NewCameraViewController::tapAlbumBtn(const std::shared_ptr<ui::Object>&) {
 }
 
 void NewCameraViewController::imagePickerControllerDidCancel(ui::ImagePickerController& picker) {
-    UserLogManager::sharedManager().stamp(UsageEvent::CameraRollCancelled);
+    flow_->pickerCancelled();
     picker.dismissViewControllerAnimated(true);
 }
 
@@ -200,42 +172,18 @@ void NewCameraViewController::imagePickerController(ui::ImagePickerController& p
                                                     const ui::ImagePickerInfo& info) {
     const graphics::Image& edited = info.editedImage ? *info.editedImage : info.originalImage;
     const auto square = Resize::drawImageForNormal(edited);
-    gotoMainViewWithCapturedImage(Resize::resizeImageWithSize(square, {kPhotoSide, kPhotoSide}));
-    UserLogManager::sharedManager().stamp(UsageEvent::CameraRollPhotoChosen);
+    flow_->pickedPhoto(Resize::resizeImageWithSize(square, {kPhotoSide, kPhotoSide}));
     picker.dismissViewControllerAnimated(true);
 }
 
-void NewCameraViewController::setLatestPhotoAsAlbumCover() {
-    if (library().latestImage())
+void NewCameraViewController::showAlbumCover(const std::optional<graphics::Image>& image) {
+    if (image) {
+        albumButtonView_->setBackgroundColor(graphics::Color::white());
+        albumBtnImageView_->setImage(*image);
         return;
+    }
     albumBtnImageView_->setImage(graphics::Image::named(AssetsLibraryHelper::isMoreThanOS6()
                                                             ? "c_base_btn_cameraRoll_noPhoto.png"
                                                             : "c_base_btn_cameraRoll.png"));
     albumButtonView_->setBackgroundColor(std::nullopt);
-}
-
-void NewCameraViewController::succeedToGetLatestPhotoInAlbumLibrary(const graphics::Image& image) {
-    albumButtonView_->setBackgroundColor(graphics::Color::white());
-    albumBtnImageView_->setImage(image);
-    if (library().isAccessable())
-        enableAlbumButton(true);
-}
-
-void NewCameraViewController::accessAlbumLibraryDenied() {
-    showAccessDenyAlert();
-}
-
-void NewCameraViewController::showAccessDenyAlert() {
-    std::weak_ptr<NewCameraViewController> weak = selfPointer();
-    showCustomAlert(foundation::localizedString("ALERT_BODY_REFUSE_ACCESS_PHOTO_ALBUM"), true,
-                    [weak](KVTCustomAlertView&) {
-                        if (auto self = weak.lock())
-                            self->showFocusFrameAndButtons();
-                    });
-}
-
-void NewCameraViewController::showFocusFrameAndButtons() {
-    indicatorView_->setHidden(false);
-    view()->bringSubviewToFront(indicatorView_);
-    enableAllButtons(true);
 }

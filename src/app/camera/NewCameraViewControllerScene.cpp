@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/camera/LRVCamera.h"
+#include "app/camera/CameraSceneGeometry.h"
 #include "app/camera/NewCameraViewController.h"
 #include "app/support/LocaleManager.h"
 #include "app/support/NSString+LRVUtilities.h"
@@ -24,6 +24,8 @@
 
 namespace {
 
+using camerascene::isTallScreen;
+using camerascene::moveTop;
 using graphics::Color;
 using ui::Rect;
 
@@ -215,11 +217,12 @@ void NewCameraViewController::loadSceneViews() {
 
 void NewCameraViewController::viewDidLoad() {
     BaseViewController::viewDidLoad();
+    flow_->start(selfPointer());
     loadSceneViews();
     shutterBtn_->setEnabled(false);
     initializeButtons();
     buildCameraSubviews();
-    LRVCamera::sharedCamera().setDelegate(selfPointer());
+    flow_->listenToCamera();
     if (auto navigation = navigationController()) {
         if (auto swipe = navigation->interactivePopGestureRecognizer())
             swipe->setEnabled(false);
@@ -236,22 +239,24 @@ void NewCameraViewController::initializeButtons() {
         button->setExclusiveTouch(true);
     const unsigned up = ui::ControlEventTouchUpInside;
     closeButton_->addTarget(this, &NewCameraViewController::tapCloseBtn, up);
-    flashBtn_->addTarget(this, &NewCameraViewController::tapFlashBtn, up);
-    switchInOutBtn_->addTarget(this, &NewCameraViewController::tapSwitchInOutBtn, up);
     funcBtn_->addTarget(this, &NewCameraViewController::tapFuncBtn, up);
     menuGuardBtn_->addTarget(this, &NewCameraViewController::tapMenuGuardBtn, up);
-    shutterBtn_->addTarget(this, &NewCameraViewController::tapShotBtn, up);
-    albumBtn_->addTarget(this, &NewCameraViewController::tapAlbumBtn, up);
-    gridOffBtn_->addTarget(this, &NewCameraViewController::tapGridOff, up);
-    gridOnBtn_->addTarget(this, &NewCameraViewController::tapGridOn, up);
-    saveOffBtn_->addTarget(this, &NewCameraViewController::tapSaveOff, up);
-    saveOnBtn_->addTarget(this, &NewCameraViewController::tapSaveOn, up);
-    timerOffBtn_->addTarget(this, &NewCameraViewController::tapTimerOffBtn, up);
-    timer2secBtn_->addTarget(this, &NewCameraViewController::tapTimer2secBtn, up);
-    timer5secBtn_->addTarget(this, &NewCameraViewController::tapTimer5secBtn, up);
-    timer10secBtn_->addTarget(this, &NewCameraViewController::tapTimer10secBtn, up);
-    antiShakeOffBtn_->addTarget(this, &NewCameraViewController::tapAntiShakeOff, up);
-    antiShakeOnBtn_->addTarget(this, &NewCameraViewController::tapAntiShakeOn, up);
+    // What the other buttons change is the flow's to decide.
+    CaptureFlow* flow = flow_.get();
+    flashBtn_->addTarget(flow, &CaptureFlow::tapFlashBtn, up);
+    switchInOutBtn_->addTarget(flow, &CaptureFlow::tapSwitchInOutBtn, up);
+    shutterBtn_->addTarget(flow, &CaptureFlow::tapShotBtn, up);
+    albumBtn_->addTarget(flow, &CaptureFlow::tapAlbumBtn, up);
+    gridOffBtn_->addTarget(flow, &CaptureFlow::tapGridOff, up);
+    gridOnBtn_->addTarget(flow, &CaptureFlow::tapGridOn, up);
+    saveOffBtn_->addTarget(flow, &CaptureFlow::tapSaveOff, up);
+    saveOnBtn_->addTarget(flow, &CaptureFlow::tapSaveOn, up);
+    timerOffBtn_->addTarget(flow, &CaptureFlow::tapTimerOffBtn, up);
+    timer2secBtn_->addTarget(flow, &CaptureFlow::tapTimer2secBtn, up);
+    timer5secBtn_->addTarget(flow, &CaptureFlow::tapTimer5secBtn, up);
+    timer10secBtn_->addTarget(flow, &CaptureFlow::tapTimer10secBtn, up);
+    antiShakeOffBtn_->addTarget(flow, &CaptureFlow::tapAntiShakeOff, up);
+    antiShakeOnBtn_->addTarget(flow, &CaptureFlow::tapAntiShakeOn, up);
 }
 
 void NewCameraViewController::buildCameraSubviews() {
@@ -259,12 +264,15 @@ void NewCameraViewController::buildCameraSubviews() {
     adjustUIToDifferentScreens();
     setupLabels();
     buildPreviewLayer();
-    buildIndicatorView();
-    if (!LRVCamera::sharedCamera().hasFlash()) {
-        flashBtn_->setImage(image("c_base_btn_offFlash"), ui::ControlStateNormal);
-        flashBtn_->setEnabled(false);
-    }
-    switchInOutBtn_->setEnabled(LRVCamera::sharedCamera().hasFrontCamera());
+    indicatorView_ = std::make_shared<ui::ImageView>(Rect(0, 0, 50, 50));
+    indicatorView_->setImage(image("camera_pint_box"));
+    indicatorView_->setCenter(layerView_->center());
+    indicatorView_->setBackgroundColor(std::nullopt);
+    indicatorView_->setHidden(true);
+    view()->addSubview(indicatorView_);
+    auto& camera = flow_->camera();
+    flashBtn_->setEnabled(camera.hasFlash());
+    switchInOutBtn_->setEnabled(camera.hasFrontCamera());
     auto root = view();
     for (const auto& view : std::vector<std::shared_ptr<ui::View>>{
              flashBtn_, switchInOutBtn_, funcBtn_, gridImage_, ivShutterTop_, ivShutterBottom_,
@@ -273,17 +281,43 @@ void NewCameraViewController::buildCameraSubviews() {
         if (view->superviewPointer() == root.get())
             root->bringSubviewToFront(view);
     }
-    setFlashButtonImage();
-    setupAutoSaveButton();
+    showSettings();
     setTimerViews();
-    setupGridModeViews();
-    setupAntiShakeModeViews();
-    setupGesture();
+    antiShakeImgView_->setHidden(!camera.isAntiShakeModeOn());
+    if (camera.supportAntiShakeMode()) {
+        antiShakeLabel_->setEnabled(true);
+        flow_->showPopupGuidance(kShakePopupKey);
+    } else {
+        antiShakeLabel_->setEnabled(false);
+        antiShakeOffBtn_->setEnabled(false);
+        antiShakeOnBtn_->setEnabled(false);
+    }
+
+    auto tap = std::make_shared<ui::TapGestureRecognizer>();
+    tap->addTarget(this, &NewCameraViewController::didTapGesture);
+    tap->setCancelsTouchesInView(false);
+    view()->addGestureRecognizer(tap);
+
+    auto longPress = std::make_shared<ui::LongPressGestureRecognizer>();
+    longPress->addTarget(this, &NewCameraViewController::dragEventHandler);
+    view()->addGestureRecognizer(longPress);
+
+    auto pan = std::make_shared<ui::PanGestureRecognizer>();
+    pan->setMinimumNumberOfTouches(1);
+    pan->setMaximumNumberOfTouches(1);
+    pan->addTarget(this, &NewCameraViewController::dragEventHandler);
+    layerView_->addGestureRecognizer(pan);
+
+    pinchGesture_ = std::make_shared<ui::PinchGestureRecognizer>();
+    pinchGesture_->setDelegate(selfPointer());
+    pinchGesture_->addTarget(this, &NewCameraViewController::handlePinchGesture);
+    layerView_->addGestureRecognizer(pinchGesture_);
 }
 
 void NewCameraViewController::adjustUIToDifferentScreens() {
     if (isTallScreen()) {
-        adjustCurationPositionForIPhone5();
+        moveTop(*upCurtain_, 0);
+        moveTop(*downCurtain_, kSquareBottom);
         return;
     }
     const Rect preview = layerView_->frame();
@@ -304,111 +338,65 @@ void NewCameraViewController::adjustUIToDifferentScreens() {
     timerImage_->setCenter({bounds.width() / 2, bounds.height() / 2});
 }
 
-void NewCameraViewController::adjustCurationPositionForIPhone5() {
-    moveTop(*upCurtain_, 0);
-    moveTop(*downCurtain_, kSquareBottom);
-}
-
 void NewCameraViewController::setupLabels() {
-    setLabelText();
-    if (LocaleManager::isLocaleEN())
-        adjustLableAttributeForEnglish();
-    else if (LocaleManager::isLocaleFR())
-        adjustLableAttributeForFrench();
-    else if (LocaleManager::isLocaleKR())
-        adjustLableAttributeForKorean();
-}
-
-void NewCameraViewController::setLabelText() {
     saveLabel_->setText(foundation::localizedString("SETTING_MENU_SAVE_NEW"));
     antiShakeLabel_->setText(foundation::localizedString("CAMERA_MENU_SHAKE_NEW"));
     gridLabel_->setText(foundation::localizedString("CAMERA_MENU_GRID_NEW"));
     timerLabel_->setText(foundation::localizedString("CAMERA_MENU_SELFTIMER"));
     antiShakePopupLabel_->setText(foundation::localizedString("CAMERA_MENU_POPUP_SHAKE"));
     savePopupLabel_->setText(foundation::localizedString("CAMERA_MENU_POPUP_SAVE"));
-}
-
-void NewCameraViewController::adjustLableAttributeForEnglish() {
-    antiShakeLabel_->setFont(graphics::Font::boldSystemFont(6.5));
-    saveLabel_->setFont(graphics::Font::boldSystemFont(7));
-    grow(*antiShakePopup_, 40);
-    grow(*savePopup_, 40);
-}
-
-void NewCameraViewController::adjustLableAttributeForFrench() {
-    gridLabel_->setFont(graphics::Font::boldSystemFont(8));
-    antiShakeLabel_->setFont(graphics::Font::boldSystemFont(8));
-    timerLabel_->setFont(graphics::Font::boldSystemFont(9));
-    grow(*antiShakePopup_, 40);
-    grow(*savePopup_, 50);
-    const bool older = std::strtod(LRVUtilities::systemVersionString().c_str(), nullptr) < 7.0;
-    saveLabel_->setFont(graphics::Font::boldSystemFont(older ? 7.5 : 8));
-}
-
-void NewCameraViewController::adjustLableAttributeForKorean() {
-    grow(*antiShakePopup_, 20);
-    grow(*savePopup_, 20, 5);
+    // Longer captions get smaller type and taller pop-ups.
+    if (LocaleManager::isLocaleEN()) {
+        antiShakeLabel_->setFont(graphics::Font::boldSystemFont(6.5));
+        saveLabel_->setFont(graphics::Font::boldSystemFont(7));
+        grow(*antiShakePopup_, 40);
+        grow(*savePopup_, 40);
+    } else if (LocaleManager::isLocaleFR()) {
+        gridLabel_->setFont(graphics::Font::boldSystemFont(8));
+        antiShakeLabel_->setFont(graphics::Font::boldSystemFont(8));
+        timerLabel_->setFont(graphics::Font::boldSystemFont(9));
+        grow(*antiShakePopup_, 40);
+        grow(*savePopup_, 50);
+        const bool older = std::strtod(LRVUtilities::systemVersionString().c_str(), nullptr) < 7.0;
+        saveLabel_->setFont(graphics::Font::boldSystemFont(older ? 7.5 : 8));
+    } else if (LocaleManager::isLocaleKR()) {
+        grow(*antiShakePopup_, 20);
+        grow(*savePopup_, 20, 5);
+    }
 }
 
 void NewCameraViewController::buildPreviewLayer() {
     const Rect bounds = layerView_->bounds();
-    previewLayer_ =
-        LRVCamera::sharedCamera().previewWithFrame(Rect(0, 0, bounds.width(), bounds.height()));
+    previewLayer_ = flow_->camera().previewWithFrame(Rect(0, 0, bounds.width(), bounds.height()));
     if (previewLayer_->superviewPointer() != layerView_.get()) {
         previewLayer_->removeFromSuperview();
         layerView_->insertSubview(previewLayer_, 0);
     }
 }
 
-void NewCameraViewController::buildIndicatorView() {
-    indicatorView_ = std::make_shared<ui::ImageView>(Rect(0, 0, 50, 50));
-    indicatorView_->setImage(image("camera_pint_box"));
-    indicatorView_->setCenter(layerView_->center());
-    indicatorView_->setBackgroundColor(std::nullopt);
-    indicatorView_->setHidden(true);
-    view()->addSubview(indicatorView_);
-}
-
-void NewCameraViewController::setupGesture() {
-    auto tap = std::make_shared<ui::TapGestureRecognizer>();
-    tap->addTarget(this, &NewCameraViewController::didTapGesture);
-    tap->setCancelsTouchesInView(false);
-    view()->addGestureRecognizer(tap);
-
-    auto longPress = std::make_shared<ui::LongPressGestureRecognizer>();
-    longPress->addTarget(this, &NewCameraViewController::didLongPress);
-    view()->addGestureRecognizer(longPress);
-
-    auto pan = std::make_shared<ui::PanGestureRecognizer>();
-    pan->setMinimumNumberOfTouches(1);
-    pan->setMaximumNumberOfTouches(1);
-    pan->addTarget(this, &NewCameraViewController::dragEventHandler);
-    layerView_->addGestureRecognizer(pan);
-
-    pinchGesture_ = std::make_shared<ui::PinchGestureRecognizer>();
-    pinchGesture_->setDelegate(selfPointer());
-    pinchGesture_->addTarget(this, &NewCameraViewController::handlePinchGesture);
-    layerView_->addGestureRecognizer(pinchGesture_);
-}
-
-void NewCameraViewController::setNavigationBarAndStatusBar() {
-    setNeedsStatusBarAppearanceUpdate();
-    if (auto navigation = navigationController())
-        navigation->setNavigationBarHidden(true, true);
-}
-
 // MARK: - Control state
 
-void NewCameraViewController::setFlashButtonImage() {
+void NewCameraViewController::showSettings() {
     static const char* const kImages[] = {"c_base_btn_offFlash", "c_base_btn_onFlash",
                                           "c_base_btn_autoFlash"};
-    const auto mode = LRVCamera::sharedCamera().flashMode();
+    auto& camera = flow_->camera();
+    const auto mode = camera.flashMode();
     flashBtn_->setImage(mode >= 0 && mode <= 2 ? image(kImages[mode]) : graphics::Image(),
                         ui::ControlStateNormal);
+    const bool grid = camera.isGridModeOn();
+    gridImage_->setHidden(!grid);
+    setPair(*gridOnBtn_, *gridOffBtn_, grid, "c_pane_btn_gridOn", "c_pane_btn_gridOff");
+    setPair(*saveOnBtn_, *saveOffBtn_, camera.isSaveModeOn(), "c_pane_btn_photoOn",
+            "c_pane_btn_photoOff");
+    // Without a gyroscope the anti-shake pair keeps the scene's pictures, switched off.
+    if (camera.supportAntiShakeMode()) {
+        setPair(*antiShakeOnBtn_, *antiShakeOffBtn_, camera.isAntiShakeModeOn(),
+                "c_pane_btn_shakeOn", "c_pane_btn_shakeOff");
+    }
 }
 
 void NewCameraViewController::setTimerViews() {
-    timerTime_ = LRVCamera::sharedCamera().timerSeconds();
+    timerTime_ = flow_->camera().timerSeconds();
     if (timerTime_ < 1) {
         timerImage_->setHidden(true);
     } else {
@@ -417,10 +405,6 @@ void NewCameraViewController::setTimerViews() {
         timerImage_->superviewPointer()->bringSubviewToFront(timerImage_);
         timerImage_->setHidden(isFuncMenuShown_);
     }
-    setTimerBtnImage(timerTime_);
-}
-
-void NewCameraViewController::setTimerBtnImage(std::int32_t seconds) {
     const struct {
         std::shared_ptr<ui::Button> button;
         std::int32_t seconds;
@@ -431,38 +415,9 @@ void NewCameraViewController::setTimerBtnImage(std::int32_t seconds) {
                    {timer10secBtn_, 10, "c_pane_btn_timer03"}};
     for (const auto& entry : buttons) {
         entry.button->setBackgroundImage(
-            image(std::string(entry.name) + (entry.seconds == seconds ? "_ON" : "_OFF")),
+            image(std::string(entry.name) + (entry.seconds == timerTime_ ? "_ON" : "_OFF")),
             ui::ControlStateNormal);
     }
-}
-
-void NewCameraViewController::setupGridModeViews() {
-    const bool on = LRVCamera::sharedCamera().isGridModeOn();
-    gridImage_->setHidden(!on);
-    setPair(*gridOnBtn_, *gridOffBtn_, on, "c_pane_btn_gridOn", "c_pane_btn_gridOff");
-}
-
-void NewCameraViewController::setupAutoSaveButton() {
-    setPair(*saveOnBtn_, *saveOffBtn_, LRVCamera::sharedCamera().isSaveModeOn(),
-            "c_pane_btn_photoOn", "c_pane_btn_photoOff");
-}
-
-void NewCameraViewController::setupAntiShakeModeViews() {
-    antiShakeImgView_->setHidden(!LRVCamera::sharedCamera().isAntiShakeModeOn());
-    if (LRVCamera::sharedCamera().supportAntiShakeMode()) {
-        antiShakeLabel_->setEnabled(true);
-        setupAntiShakeButton();
-    } else {
-        antiShakeLabel_->setEnabled(false);
-        antiShakeOffBtn_->setEnabled(false);
-        antiShakeOnBtn_->setEnabled(false);
-    }
-}
-
-void NewCameraViewController::setupAntiShakeButton() {
-    setPair(*antiShakeOnBtn_, *antiShakeOffBtn_, LRVCamera::sharedCamera().isAntiShakeModeOn(),
-            "c_pane_btn_shakeOn", "c_pane_btn_shakeOff");
-    showPopupGuidance(kShakePopupKey);
 }
 
 void NewCameraViewController::enableAllButtons(bool enabled) {
@@ -473,9 +428,9 @@ void NewCameraViewController::enableAllButtons(bool enabled) {
     shutterBtn_->setEnabled(enabled);
     flashBtn_->setEnabled(enabled);
     if (enabled) {
-        flashBtn_->setEnabled(LRVCamera::sharedCamera().hasFlash());
+        flashBtn_->setEnabled(flow_->camera().hasFlash());
         // Without a front camera there is nothing to switch to: the button stays off.
-        switchInOutBtn_->setEnabled(LRVCamera::sharedCamera().hasFrontCamera());
+        switchInOutBtn_->setEnabled(flow_->camera().hasFrontCamera());
     }
 }
 

@@ -14,7 +14,6 @@
 #include "app/account/SettingTileViewController.h"
 #include "app/camera/CameraPorts.h"
 #include "app/camera/CameraScenes.h"
-#include "app/camera/LRVCameraNavigationController.h"
 #include "app/camera/NewMainViewController.h"
 #include "app/filters/NewFilterOrderViewController.h"
 #include "app/friends/FriendSearchScenes.h"
@@ -135,7 +134,6 @@ void LRVStoryboards::registerScenes() {
     SettingMailBaseViewController::registerStoryboard();
     SettingSNSAccountViewController::registerStoryboard();
     AccountRefreshViewController::registerStoryboard();
-    LRVCameraNavigationController::registerStoryboard();
     // The scenes the camera, editor, share and guidance screens look up: all in the table
     // from the launch on, whichever screen comes first.
     CameraScenes::registerScenes(CameraPortAdapters::make());

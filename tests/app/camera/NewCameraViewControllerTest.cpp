@@ -64,7 +64,6 @@ class NewCameraViewControllerTest : public cameratest::CameraFixture {
 
     // The camera scene in the window, shown and settled.
     void open() {
-        LRVCameraNavigationController::registerStoryboard();
         CameraScenes::registerScenes(CameraPortAdapters::make());
         auto storyboard = ui::Storyboard::storyboardWithName("CameraStoryboard");
         ASSERT_TRUE(storyboard);
@@ -103,8 +102,8 @@ class NewCameraViewControllerTest : public cameratest::CameraFixture {
 
 TEST_F(NewCameraViewControllerTest, ComingOnScreenStartsEverythingInOrder) {
     open();
-    EXPECT_EQ(camera().delegate(), screen);
-    EXPECT_EQ(LRVAlbumLibraryManager::sharedManager().delegate(), screen);
+    EXPECT_EQ(camera().delegate(), screen->flow());
+    EXPECT_EQ(LRVAlbumLibraryManager::sharedManager().delegate(), screen->flow());
     EXPECT_TRUE(camera().isReady());
     EXPECT_TRUE(LRVOrientationManager::sharedManager().motionManager());
     EXPECT_TRUE(navigation->isNavigationBarHidden());
@@ -165,7 +164,7 @@ TEST_F(NewCameraViewControllerTest, FlashTapsCycleAndAnOddStoredModeShowsNoImage
     }
     EXPECT_EQ(countStamps("4070"), 3u);
     camera().setFlashMode(5);
-    screen->setFlashButtonImage();
+    screen->showSettings();
     EXPECT_TRUE(screen->flashBtn()->imageForState(ui::ControlStateNormal).empty());
     ASSERT_TRUE(tapOn("Flash"));
     EXPECT_EQ(camera().flashMode(), 0);
@@ -244,11 +243,11 @@ TEST_F(NewCameraViewControllerTest, ThePopUpsShowOnceAndFadeAfterFourSeconds) {
     EXPECT_FALSE(screen->popupGuidanceStr());
 
     // Auto-save off shows its pop-up on the first tap only, never without a sender.
-    screen->tapSaveOff(nullptr);
+    screen->flow()->tapSaveOff(nullptr);
     EXPECT_TRUE(screen->savePopup()->isHidden());
     EXPECT_FALSE(defaults().objectForKey(Screen::kSavePopupKey));
     camera().setIsSaveModeOn(true);
-    screen->setupAutoSaveButton();
+    screen->showSettings();
     ASSERT_TRUE(tapOn("Settings"));
     advance(0.5);
     ASSERT_TRUE(tapOn("Auto-save off"));
@@ -265,7 +264,7 @@ TEST_F(NewCameraViewControllerTest, ThePopUpsShowOnceAndFadeAfterFourSeconds) {
     foundation::UserDefaults::resetStandard();
     open();
     EXPECT_TRUE(screen->antiShakePopup()->isHidden());
-    screen->tapSaveOn(nullptr);
+    screen->flow()->tapSaveOn(nullptr);
     ASSERT_TRUE(tapOn("Settings"));
     advance(0.5);
     ASSERT_TRUE(tapOn("Auto-save off"));
