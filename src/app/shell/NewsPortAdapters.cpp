@@ -8,6 +8,7 @@
 #include "app/service/LRVAccountManager.h"
 #include "app/service/LRVApplicationMetadata.h"
 #include "app/service/LRVUserAccount.h"
+#include "app/service/MemberRelations.h"
 #include "app/service/UserFollowManager.h"
 #include "app/support/ErrorManager.h"
 #include "app/uikit/KVTCustomAlertView.h"
@@ -58,6 +59,12 @@ class FollowsAdapter final : public Flow::Follows {
         UserFollowManager::sendFollow(
             follow, user, [done](bool confirmed, std::int64_t) { done(confirmed); },
             std::move(failed));
+    }
+    void addObserver(const std::shared_ptr<MemberRelationsObserver>& observer) override {
+        MemberRelations::sharedRelations().addObserver(observer);
+    }
+    void removeObserver(const MemberRelationsObserver* observer) override {
+        MemberRelations::sharedRelations().removeObserver(observer);
     }
 };
 
