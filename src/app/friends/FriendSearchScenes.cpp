@@ -1,5 +1,6 @@
 #include "app/friends/FriendSearchScenes.h"
 
+#include "app/friends/FriendsPorts.h"
 #include "app/friends/PhoneVerificationScenes.h"
 #include "app/friends/SettingFriendDetailViewController.h"
 #include "app/friends/SettingFriendReadQRViewController.h"
@@ -15,7 +16,7 @@ constexpr const char* kStoryboard = "UserSettingStoryboard";
 
 }  // namespace
 
-void FriendSearchScenes::registerScenes() {
+void FriendSearchScenes::registerScenes(const FriendsPorts& ports) {
     // The menu, top screen of its own navigation controller, and what it opens.
     if (BaseScreenSupport::registerSceneOnce<SettingFriendViewController>(
             kStoryboard, SettingFriendViewController::kScreenIdentifier)) {
@@ -27,7 +28,9 @@ void FriendSearchScenes::registerScenes() {
             {{"SettingSearchQR", SettingFriendSearchQRViewController::kStoryboardIdentifier},
              {"SettingSearchID", SettingFriendSearchIDViewController::kStoryboardIdentifier}});
     }
-    SettingFriendSearchIDViewController::registerScene();
+    BaseScreenSupport::registerSceneOnce(
+        kStoryboard, SettingFriendSearchIDViewController::kStoryboardIdentifier,
+        [ports] { return std::make_shared<SettingFriendSearchIDViewController>(ports); });
     SettingFriendDetailViewController::registerScene();
     if (BaseScreenSupport::registerSceneOnce<SettingFriendSearchQRViewController>(
             kStoryboard, SettingFriendSearchQRViewController::kStoryboardIdentifier))
