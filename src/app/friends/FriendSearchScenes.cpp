@@ -9,6 +9,7 @@
 #include "app/friends/SettingFriendSearchQRViewController.h"
 #include "app/friends/SettingFriendViewController.h"
 #include "app/uikit/BaseScreenSupport.h"
+#include "app/uikit/ScreenHandOver.h"
 
 namespace {
 
@@ -31,7 +32,10 @@ void FriendSearchScenes::registerScenes(const FriendsPorts& ports) {
     BaseScreenSupport::registerSceneOnce(
         kStoryboard, SettingFriendSearchIDViewController::kStoryboardIdentifier,
         [ports] { return std::make_shared<SettingFriendSearchIDViewController>(ports); });
-    SettingFriendDetailViewController::registerScene();
+    ScreenHandOver::accept(&SettingFriendDetailViewController::receive);
+    BaseScreenSupport::registerSceneOnce(
+        kStoryboard, SettingFriendDetailViewController::kStoryboardIdentifier,
+        [ports] { return std::make_shared<SettingFriendDetailViewController>(ports); });
     if (BaseScreenSupport::registerSceneOnce<SettingFriendSearchQRViewController>(
             kStoryboard, SettingFriendSearchQRViewController::kStoryboardIdentifier))
         BaseScreenSupport::registerPushSegues(

@@ -4,14 +4,15 @@
 #include <unordered_map>
 
 #include "app/friends/FriendSearchSupport.h"
+#include "app/friends/FriendsPorts.h"
 #include "app/friends/UserSettingDataManager.h"
 #include "app/service/ImageCacheForFriendListManager.h"
 #include "app/service/IncentiveDataManager.h"
 #include "app/service/LRVAccountManager.h"
 #include "app/service/LRVUserAccount+LRVUserLog.h"
 #include "app/service/LRVUserAccount.h"
+#include "app/service/MemberRelation.h"
 #include "app/service/User.h"
-#include "app/service/UserFollowManager.h"
 #include "app/social/LRVFBManager.h"
 #include "app/social/LRVRegistrationNavigationController.h"
 #include "app/social/LRVTWManager.h"
@@ -89,10 +90,12 @@ bool isMemberRow(std::int32_t kind, const Json& row) {
 
 }  // namespace
 
-void SettingFriendDetailViewController::registerScene() {
-    ScreenHandOver::accept(&SettingFriendDetailViewController::receive);
-    BaseScreenSupport::registerSceneOnce<SettingFriendDetailViewController>(kStoryboardName,
-                                                                            kStoryboardIdentifier);
+SettingFriendDetailViewController::SettingFriendDetailViewController(const FriendsPorts& ports)
+    : follows_(ports.follows), log_(ports.log) {}
+
+SettingFriendDetailViewController::~SettingFriendDetailViewController() {
+    if (follows_)
+        follows_->removeObserver(this);
 }
 
 void SettingFriendDetailViewController::receive(const FriendInvitationHandOver& handOver) {
@@ -122,6 +125,7 @@ void SettingFriendDetailViewController::loadView() {
 void SettingFriendDetailViewController::viewDidLoad() {
     SNSBaseViewController::viewDidLoad();
     friendList_.clear();
+    follows_->addObserver(self<SettingFriendDetailViewController>());
     if (auto table = listTable()) {
         auto self = this->self<SettingFriendDetailViewController>();
         table->setDataSource(self);
@@ -626,37 +630,39 @@ void SettingFriendDetailViewController::follow(long row, const Json& record, boo
         return;
     const bool wanted = !json::boolean(target, "follow");
     const std::int32_t kind = snsKind_;
-    std::weak_ptr<SettingFriendDetailViewController> weak =
-        self<SettingFriendDetailViewController>();
-    UserFollowManager::sendFollow(
+    // The rows take the answer as every screen does, as a relation told by the user's
+    // identifier: a list loaded meanwhile keeps its own rows.
+    follows_->sendFollow(
         wanted, *user,
-        [weak, row, record, contact, kind, complete](bool result, std::int64_t) {
-            Json updated = record;
-            if (contact)
-                updated["lirvaneUserInfo"]["follow"] = result;
-            else
-                updated["follow"] = result;
-            const Json identifier =
-                (contact ? updated["lirvaneUserInfo"] : updated).value("identifier", Json());
-            if (auto screen = weak.lock()) {
-                if (row >= 0 && row < long(screen->friendList_.size()))
-                    screen->friendList_[std::size_t(row)].record = updated;
-                foundation::dispatch::main([weak] {
-                    if (auto screen = weak.lock())
-                        screen->reloadNow();
-                });
-            }
+        [log = log_, identifier = target.value("identifier", Json()), kind, complete](bool result) {
             static constexpr UsageEvent codes[3][2] = {
                 {UsageEvent::FacebookFriendUnfollowed, UsageEvent::FacebookFriendFollowed},
                 {UsageEvent::TwitterFriendUnfollowed, UsageEvent::TwitterFriendFollowed},
                 {UsageEvent::ContactUnfollowed, UsageEvent::ContactFollowed}};
             if (kind >= 0 && kind <= 2)
-                UserLogManager::sharedManager().stamp(codes[kind][result ? 1 : 0],
-                                                      Json{{"user_id", identifier}});
+                log->stamp(codes[kind][result ? 1 : 0], Json{{"user_id", identifier}});
             if (complete)
                 complete();
         },
         showCodeError);
+}
+
+void SettingFriendDetailViewController::memberRelationDidChange(const MemberRelation& relation) {
+    const bool contacts = snsKind_ == 2;
+    bool changed = false;
+    for (auto& row : friendList_) {
+        if (!isMemberRow(snsKind_, row.record) || !row.record.is_object() ||
+            (contacts && !row.record.contains("lirvaneUserInfo")))
+            continue;
+        Json& target = contacts ? row.record["lirvaneUserInfo"] : row.record;
+        if (!target.is_object() ||
+            json::integerFromValue(json::get(target, "identifier")) != relation.identifier)
+            continue;
+        target["follow"] = relation.follow;
+        changed = true;
+    }
+    if (changed)
+        reloadNow();
 }
 
 void SettingFriendDetailViewController::inviteNetworkFriend(const Row& row, const Json& identity) {
