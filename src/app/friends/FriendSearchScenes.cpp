@@ -19,8 +19,9 @@ constexpr const char* kStoryboard = "UserSettingStoryboard";
 
 void FriendSearchScenes::registerScenes(const FriendsPorts& ports) {
     // The menu, top screen of its own navigation controller, and what it opens.
-    if (BaseScreenSupport::registerSceneOnce<SettingFriendViewController>(
-            kStoryboard, SettingFriendViewController::kScreenIdentifier)) {
+    if (BaseScreenSupport::registerSceneOnce(
+            kStoryboard, SettingFriendViewController::kScreenIdentifier,
+            [ports] { return std::make_shared<SettingFriendViewController>(ports); })) {
         BaseScreenSupport::registerNavigationScene(
             kStoryboard, SettingFriendViewController::kStoryboardIdentifier,
             SettingFriendViewController::kScreenIdentifier);

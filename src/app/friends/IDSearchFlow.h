@@ -64,6 +64,7 @@ class IDSearchFlow : public std::enable_shared_from_this<IDSearchFlow>,
     class Log {
       public:
         virtual ~Log() = default;
+        // Null attributes: an event with none at all.
         virtual void stamp(UsageEvent event, const Json& attributes) = 0;
     };
 

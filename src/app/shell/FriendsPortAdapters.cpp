@@ -52,7 +52,10 @@ class FriendsFollows final : public IDSearchFlow::Follows {
 class FriendsLog final : public IDSearchFlow::Log {
   public:
     void stamp(UsageEvent event, const Json& attributes) override {
-        UserLogManager::sharedManager().stamp(event, attributes);
+        if (attributes.is_null())
+            UserLogManager::sharedManager().stamp(event);
+        else
+            UserLogManager::sharedManager().stamp(event, attributes);
     }
 };
 
