@@ -91,7 +91,7 @@ bool isMemberRow(std::int32_t kind, const Json& row) {
 }  // namespace
 
 SettingFriendDetailViewController::SettingFriendDetailViewController(const FriendsPorts& ports)
-    : follows_(ports.follows), log_(ports.log) {}
+    : member_(ports.member), follows_(ports.follows), log_(ports.log) {}
 
 SettingFriendDetailViewController::~SettingFriendDetailViewController() {
     if (follows_)
@@ -560,7 +560,7 @@ void SettingFriendDetailViewController::tapFollowBtn(const std::shared_ptr<ui::B
     if (tag < 0 || tag >= long(friendList_.size()))
         return;
     const Row row = friendList_[std::size_t(tag)];
-    const Json identity = currentIdentity();
+    const Json identity = member_->identity();
     if (!isMemberRow(snsKind_, row.record)) {
         if (snsKind_ == 2)
             inviteContact(row);
@@ -581,7 +581,7 @@ void SettingFriendDetailViewController::tapFollowBtn(const std::shared_ptr<ui::B
         else
             screen->actionFollowForContact(record, tag, std::move(complete));
     };
-    if (LRVAccountManager::currentAccount().isSNSUser()) {
+    if (member_->isSNSUser()) {
         followRow(nullptr);
         return;
     }
@@ -589,8 +589,8 @@ void SettingFriendDetailViewController::tapFollowBtn(const std::shared_ptr<ui::B
     if (!host)
         host = self<ui::ViewController>();
     LRVRegistrationNavigationController::showFromViewController(
-        host, kFollowViewType, [weak, followRow] {
-            if (!weak.lock() || !LRVAccountManager::currentAccount().isSNSUser())
+        host, kFollowViewType, [weak, member = member_, followRow] {
+            if (!weak.lock() || !member->isSNSUser())
                 return;
             followRow([weak] {
                 auto screen = weak.lock();
@@ -674,13 +674,13 @@ void SettingFriendDetailViewController::inviteNetworkFriend(const Row& row, cons
     ui::ProgressOverlay::showWithMaskType(ui::ProgressOverlayMaskType::Black);
     std::weak_ptr<SettingFriendDetailViewController> weak =
         self<SettingFriendDetailViewController>();
-    auto completion = [weak, twitter, identity, record = row.record] {
-        if (!LRVAccountManager::currentAccount().hasSameIdentityWithSNSIdentifier(identity)) {
+    auto completion = [weak, member = member_, log = log_, twitter, identity, record = row.record] {
+        if (!member->hasIdentity(identity)) {
             // Sent for someone no longer here: nothing is counted, and nothing stays on screen.
             ui::ProgressOverlay::dismiss();
             return;
         }
-        if (LRVAccountManager::currentAccount().isSNSUser()) {
+        if (member->isSNSUser()) {
             Rovinel::setSource("7");
             Rovinel::userDidSignificantEvent(true);
         }
@@ -688,7 +688,7 @@ void SettingFriendDetailViewController::inviteNetworkFriend(const Row& row, cons
             screen->inviteIncentive(twitter ? 1 : 0);
         const char* key = twitter ? "twitterId" : "facebookId";
         if (const Json* value = json::get(record, key); value && !value->is_null()) {
-            UserLogManager::sharedManager().stamp(
+            log->stamp(
                 twitter ? UsageEvent::TwitterFriendInvited : UsageEvent::FacebookFriendInvited,
                 Json{{twitter ? "twitter_id" : "facebookId", *value}});
         }
@@ -720,9 +720,8 @@ void SettingFriendDetailViewController::inviteContact(const Row& row) {
         composer->setMessageBody(invitationBody(), false);
         presentViewController(composer, true);
         // Only a digest of someone else's address reaches the analytics.
-        UserLogManager::sharedManager().stamp(
-            UsageEvent::ContactInviteOpened,
-            Json{{"tel_number", security::Digest::sha256Hex(*firstMail)}});
+        log_->stamp(UsageEvent::ContactInviteOpened,
+                    Json{{"tel_number", security::Digest::sha256Hex(*firstMail)}});
         return;
     }
     const auto firstPhone = phones && phones->is_array() && !phones->empty()
@@ -735,8 +734,7 @@ void SettingFriendDetailViewController::inviteContact(const Row& row) {
             composer->setMessageComposeDelegate(self);
             composer->setBody(invitationBody());
             presentViewController(composer, true);
-            UserLogManager::sharedManager().stamp(UsageEvent::ContactInviteOpened,
-                                                  Json{{"tel_number", *firstPhone}});
+            log_->stamp(UsageEvent::ContactInviteOpened, Json{{"tel_number", *firstPhone}});
             return;
         }
     }
@@ -768,7 +766,7 @@ void SettingFriendDetailViewController::messageComposeViewController(
 }
 
 void SettingFriendDetailViewController::invitationSent(bool addressBook) {
-    if (LRVAccountManager::currentAccount().isSNSUser()) {
+    if (member_->isSNSUser()) {
         Rovinel::setSource(addressBook ? "8" : "7");
         Rovinel::userDidSignificantEvent(true);
     }
@@ -789,7 +787,7 @@ void SettingFriendDetailViewController::inviteIncentive(std::int32_t kind) {
     auto& incentives = IncentiveDataManager::sharedManager();
     if (incentives.checkCompleteAction(kInviteIncentive))
         return;
-    incentives.permitIncentive(kInviteIncentive, [kind](int, int codeResultType) {
+    incentives.permitIncentive(kInviteIncentive, [log = log_, kind](int, int codeResultType) {
         if (codeResultType != IncentiveCodeResultTypeNone)
             return;
         ui::ProgressOverlay::showSuccessWithStatus(
@@ -797,16 +795,15 @@ void SettingFriendDetailViewController::inviteIncentive(std::int32_t kind) {
                 kInviteIncentive)
                 .value_or(""));
         if (kind == 0 || kind == 1)
-            UserLogManager::sharedManager().stamp(UsageEvent::InvitationRewardGranted,
-                                                  Json{{"sns_type", kind == 0 ? "1" : "2"}});
+            log->stamp(UsageEvent::InvitationRewardGranted,
+                       Json{{"sns_type", kind == 0 ? "1" : "2"}});
     });
 }
 
 void SettingFriendDetailViewController::sendAndCountUpInvitedCount() {
     auto& defaults = foundation::UserDefaults::standard();
     const std::int64_t count = defaults.integerForKey(kInvitedCountKey) + 1;
-    UserLogManager::sharedManager().stamp(UsageEvent::ContactInvitationSent,
-                                          Json{{"tel_invite_count", count}});
+    log_->stamp(UsageEvent::ContactInvitationSent, Json{{"tel_invite_count", count}});
     defaults.setInteger(count, kInvitedCountKey);
 }
 
@@ -815,8 +812,8 @@ void SettingFriendDetailViewController::tapCloseBtn(const std::shared_ptr<ui::Ob
                                            UsageEvent::TwitterFriendsBackTapped,
                                            UsageEvent::ContactsBackTapped};
     if (snsKind_ >= 0 && snsKind_ <= 2)
-        UserLogManager::sharedManager().stamp(codes[snsKind_]);
-    if (isFirstTime_ && LRVAccountManager::currentAccount().isSNSUser()) {
+        log_->stamp(codes[snsKind_], Json());
+    if (isFirstTime_ && member_->isSNSUser()) {
         Rovinel::setSource("7");
         Rovinel::userDidSignificantEvent(true);
     }

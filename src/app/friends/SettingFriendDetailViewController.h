@@ -105,6 +105,7 @@ class SettingFriendDetailViewController : public SNSBaseViewController,
     void invitationSent(bool addressBook);
     static void stampConversion();
 
+    std::shared_ptr<IDSearchFlow::Member> member_;
     std::shared_ptr<IDSearchFlow::Follows> follows_;
     std::shared_ptr<IDSearchFlow::Log> log_;
     std::int32_t snsKind_ = -1;
