@@ -4,10 +4,10 @@
 #include "app/friends/UserSettingDataManager.h"
 #include "app/service/LRVAccountManager.h"
 #include "app/service/LRVUserAccount.h"
-#include "app/service/MemberRelations.h"
 #include "app/service/User.h"
 #include "app/service/UserFollowManager.h"
-#include "app/usage/UserLogManager.h"
+#include "app/shell/SharedRelationsPort.h"
+#include "app/shell/SharedUsageLogPort.h"
 #include "platform/foundation/Error.h"
 #include "platform/foundation/Json.h"
 
@@ -33,29 +33,13 @@ class FriendsMember final : public IDSearchFlow::Member {
     }
 };
 
-class FriendsFollows final : public IDSearchFlow::Follows {
+class FriendsFollows final : public SharedRelationsPort<IDSearchFlow::Follows> {
   public:
     void sendFollow(bool follow, const User& user, std::function<void(bool)> done,
                     IDSearchFlow::Failure failed) override {
         UserFollowManager::sendFollow(
             follow, user, [done](bool followed, std::int64_t) { done(followed); },
             std::move(failed));
-    }
-    void addObserver(const std::shared_ptr<MemberRelationsObserver>& observer) override {
-        MemberRelations::sharedRelations().addObserver(observer);
-    }
-    void removeObserver(const MemberRelationsObserver* observer) override {
-        MemberRelations::sharedRelations().removeObserver(observer);
-    }
-};
-
-class FriendsLog final : public IDSearchFlow::Log {
-  public:
-    void stamp(UsageEvent event, const Json& attributes) override {
-        if (attributes.is_null())
-            UserLogManager::sharedManager().stamp(event);
-        else
-            UserLogManager::sharedManager().stamp(event, attributes);
     }
 };
 
@@ -66,6 +50,6 @@ FriendsPorts FriendsPortAdapters::make() {
     ports.finder = std::make_shared<FriendFinder>();
     ports.member = std::make_shared<FriendsMember>();
     ports.follows = std::make_shared<FriendsFollows>();
-    ports.log = std::make_shared<FriendsLog>();
+    ports.log = std::make_shared<SharedUsageLogPort<IDSearchFlow::Log>>();
     return ports;
 }
