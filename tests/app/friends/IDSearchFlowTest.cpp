@@ -128,7 +128,7 @@ struct FakeScreen final : IDSearchFlow::Screen {
     }
 };
 
-Json person(std::int64_t identifier, bool follow = false) {
+Json foundPerson(std::int64_t identifier, bool follow = false) {
     return {{"identifier", identifier}, {"displayName", "P"}, {"follow", follow}};
 }
 
@@ -158,7 +158,7 @@ class IDSearchFlowTest : public testsupport::Fixture {
     }
     // Two people found, the second already followed.
     void findTwo() {
-        world.found = {person(12), person(13, true)};
+        world.found = {foundPerson(12), foundPerson(13, true)};
         flow->search("Ka");
         world.events.clear();
         world.stamps.clear();
@@ -182,7 +182,7 @@ TEST_F(IDSearchFlowTest, Searches) {
         std::size_t people;
     } cases[] = {
         {"people found, what is no person skipped",
-         {person(12), "not a person", person(13, true)},
+         {foundPerson(12), "not a person", foundPerson(13, true)},
          Answer::Done,
          std::nullopt,
          {"reload", "progress", "find Ka", "reload", "dismiss"},
@@ -196,14 +196,14 @@ TEST_F(IDSearchFlowTest, Searches) {
          {stamp(UsageEvent::IDSearchSent, {{"hit", "0"}})},
          0},
         {"the search fails",
-         {person(12)},
+         {foundPerson(12)},
          Answer::Failed,
          std::nullopt,
          {"reload", "progress", "find Ka", "error 500"},
          {},
          0},
         {"an answer for another member is dropped",
-         {person(12)},
+         {foundPerson(12)},
          Answer::Done,
          8,
          {"reload", "progress", "find Ka", "dismiss"},
@@ -350,11 +350,11 @@ TEST_F(IDSearchFlowTest, AnAnswerReachesItsPersonAfterANewSearch) {
                        std::make_shared<HeldFollows>(answer), std::make_shared<FakeLog>(world)};
     auto held = std::make_shared<IDSearchFlow>(ports);
     held->start(screen);
-    world.found = {person(12)};
+    world.found = {foundPerson(12)};
     held->search("Ka");
     auto kaori = held->personAt(0);
     held->followTapped(0);
-    world.found = {person(20)};
+    world.found = {foundPerson(20)};
     held->search("o");
     ASSERT_TRUE(answer);
     answer(true);
