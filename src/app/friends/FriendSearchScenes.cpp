@@ -37,8 +37,9 @@ void FriendSearchScenes::registerScenes(const FriendsPorts& ports) {
     BaseScreenSupport::registerSceneOnce(
         kStoryboard, SettingFriendDetailViewController::kStoryboardIdentifier,
         [ports] { return std::make_shared<SettingFriendDetailViewController>(ports); });
-    if (BaseScreenSupport::registerSceneOnce<SettingFriendSearchQRViewController>(
-            kStoryboard, SettingFriendSearchQRViewController::kStoryboardIdentifier))
+    if (BaseScreenSupport::registerSceneOnce(
+            kStoryboard, SettingFriendSearchQRViewController::kStoryboardIdentifier,
+            [ports] { return std::make_shared<SettingFriendSearchQRViewController>(ports); }))
         BaseScreenSupport::registerPushSegues(
             kStoryboard, SettingFriendSearchQRViewController::kStoryboardIdentifier,
             {{SettingFriendSearchQRViewController::kReadSegue,
@@ -49,7 +50,8 @@ void FriendSearchScenes::registerScenes(const FriendsPorts& ports) {
             kStoryboard, SettingFriendReadQRViewController::kStoryboardIdentifier,
             {{SettingFriendReadQRViewController::kResultSegue,
               SettingFriendResultQRViewController::kStoryboardIdentifier}});
-    BaseScreenSupport::registerSceneOnce<SettingFriendResultQRViewController>(
-        kStoryboard, SettingFriendResultQRViewController::kStoryboardIdentifier);
+    BaseScreenSupport::registerSceneOnce(
+        kStoryboard, SettingFriendResultQRViewController::kStoryboardIdentifier,
+        [ports] { return std::make_shared<SettingFriendResultQRViewController>(ports); });
     PhoneVerificationScenes::registerScenes();
 }
