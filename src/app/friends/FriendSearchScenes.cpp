@@ -1,5 +1,6 @@
 #include "app/friends/FriendSearchScenes.h"
 
+#include "app/friends/FriendsPorts.h"
 #include "app/friends/PhoneVerificationScenes.h"
 #include "app/friends/SettingFriendDetailViewController.h"
 #include "app/friends/SettingFriendReadQRViewController.h"
@@ -8,6 +9,7 @@
 #include "app/friends/SettingFriendSearchQRViewController.h"
 #include "app/friends/SettingFriendViewController.h"
 #include "app/uikit/BaseScreenSupport.h"
+#include "app/uikit/ScreenHandOver.h"
 
 namespace {
 
@@ -15,10 +17,11 @@ constexpr const char* kStoryboard = "UserSettingStoryboard";
 
 }  // namespace
 
-void FriendSearchScenes::registerScenes() {
+void FriendSearchScenes::registerScenes(const FriendsPorts& ports) {
     // The menu, top screen of its own navigation controller, and what it opens.
-    if (BaseScreenSupport::registerSceneOnce<SettingFriendViewController>(
-            kStoryboard, SettingFriendViewController::kScreenIdentifier)) {
+    if (BaseScreenSupport::registerSceneOnce(
+            kStoryboard, SettingFriendViewController::kScreenIdentifier,
+            [ports] { return std::make_shared<SettingFriendViewController>(ports); })) {
         BaseScreenSupport::registerNavigationScene(
             kStoryboard, SettingFriendViewController::kStoryboardIdentifier,
             SettingFriendViewController::kScreenIdentifier);
@@ -27,10 +30,16 @@ void FriendSearchScenes::registerScenes() {
             {{"SettingSearchQR", SettingFriendSearchQRViewController::kStoryboardIdentifier},
              {"SettingSearchID", SettingFriendSearchIDViewController::kStoryboardIdentifier}});
     }
-    SettingFriendSearchIDViewController::registerScene();
-    SettingFriendDetailViewController::registerScene();
-    if (BaseScreenSupport::registerSceneOnce<SettingFriendSearchQRViewController>(
-            kStoryboard, SettingFriendSearchQRViewController::kStoryboardIdentifier))
+    BaseScreenSupport::registerSceneOnce(
+        kStoryboard, SettingFriendSearchIDViewController::kStoryboardIdentifier,
+        [ports] { return std::make_shared<SettingFriendSearchIDViewController>(ports); });
+    ScreenHandOver::accept(&SettingFriendDetailViewController::receive);
+    BaseScreenSupport::registerSceneOnce(
+        kStoryboard, SettingFriendDetailViewController::kStoryboardIdentifier,
+        [ports] { return std::make_shared<SettingFriendDetailViewController>(ports); });
+    if (BaseScreenSupport::registerSceneOnce(
+            kStoryboard, SettingFriendSearchQRViewController::kStoryboardIdentifier,
+            [ports] { return std::make_shared<SettingFriendSearchQRViewController>(ports); }))
         BaseScreenSupport::registerPushSegues(
             kStoryboard, SettingFriendSearchQRViewController::kStoryboardIdentifier,
             {{SettingFriendSearchQRViewController::kReadSegue,
@@ -41,7 +50,8 @@ void FriendSearchScenes::registerScenes() {
             kStoryboard, SettingFriendReadQRViewController::kStoryboardIdentifier,
             {{SettingFriendReadQRViewController::kResultSegue,
               SettingFriendResultQRViewController::kStoryboardIdentifier}});
-    BaseScreenSupport::registerSceneOnce<SettingFriendResultQRViewController>(
-        kStoryboard, SettingFriendResultQRViewController::kStoryboardIdentifier);
+    BaseScreenSupport::registerSceneOnce(
+        kStoryboard, SettingFriendResultQRViewController::kStoryboardIdentifier,
+        [ports] { return std::make_shared<SettingFriendResultQRViewController>(ports); });
     PhoneVerificationScenes::registerScenes();
 }

@@ -1,7 +1,10 @@
 #pragma once
 
-// The friend search's scenes of "UserSettingStoryboard" and their segues.
+struct FriendsPorts;
+
+// The friend search's scenes of "UserSettingStoryboard" and their segues: the feature's one
+// registry, handing the ports to the screens it makes.
 class FriendSearchScenes {
   public:
-    static void registerScenes();
+    static void registerScenes(const FriendsPorts& ports);
 };

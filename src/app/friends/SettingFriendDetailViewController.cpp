@@ -4,14 +4,15 @@
 #include <unordered_map>
 
 #include "app/friends/FriendSearchSupport.h"
+#include "app/friends/FriendsPorts.h"
 #include "app/friends/UserSettingDataManager.h"
 #include "app/service/ImageCacheForFriendListManager.h"
 #include "app/service/IncentiveDataManager.h"
 #include "app/service/LRVAccountManager.h"
 #include "app/service/LRVUserAccount+LRVUserLog.h"
 #include "app/service/LRVUserAccount.h"
+#include "app/service/MemberRelation.h"
 #include "app/service/User.h"
-#include "app/service/UserFollowManager.h"
 #include "app/social/LRVFBManager.h"
 #include "app/social/LRVRegistrationNavigationController.h"
 #include "app/social/LRVTWManager.h"
@@ -89,10 +90,12 @@ bool isMemberRow(std::int32_t kind, const Json& row) {
 
 }  // namespace
 
-void SettingFriendDetailViewController::registerScene() {
-    ScreenHandOver::accept(&SettingFriendDetailViewController::receive);
-    BaseScreenSupport::registerSceneOnce<SettingFriendDetailViewController>(kStoryboardName,
-                                                                            kStoryboardIdentifier);
+SettingFriendDetailViewController::SettingFriendDetailViewController(const FriendsPorts& ports)
+    : member_(ports.member), follows_(ports.follows), log_(ports.log) {}
+
+SettingFriendDetailViewController::~SettingFriendDetailViewController() {
+    if (follows_)
+        follows_->removeObserver(this);
 }
 
 void SettingFriendDetailViewController::receive(const FriendInvitationHandOver& handOver) {
@@ -122,6 +125,7 @@ void SettingFriendDetailViewController::loadView() {
 void SettingFriendDetailViewController::viewDidLoad() {
     SNSBaseViewController::viewDidLoad();
     friendList_.clear();
+    follows_->addObserver(self<SettingFriendDetailViewController>());
     if (auto table = listTable()) {
         auto self = this->self<SettingFriendDetailViewController>();
         table->setDataSource(self);
@@ -556,7 +560,7 @@ void SettingFriendDetailViewController::tapFollowBtn(const std::shared_ptr<ui::B
     if (tag < 0 || tag >= long(friendList_.size()))
         return;
     const Row row = friendList_[std::size_t(tag)];
-    const Json identity = currentIdentity();
+    const Json identity = member_->identity();
     if (!isMemberRow(snsKind_, row.record)) {
         if (snsKind_ == 2)
             inviteContact(row);
@@ -577,7 +581,7 @@ void SettingFriendDetailViewController::tapFollowBtn(const std::shared_ptr<ui::B
         else
             screen->actionFollowForContact(record, tag, std::move(complete));
     };
-    if (LRVAccountManager::currentAccount().isSNSUser()) {
+    if (member_->isSNSUser()) {
         followRow(nullptr);
         return;
     }
@@ -585,8 +589,8 @@ void SettingFriendDetailViewController::tapFollowBtn(const std::shared_ptr<ui::B
     if (!host)
         host = self<ui::ViewController>();
     LRVRegistrationNavigationController::showFromViewController(
-        host, kFollowViewType, [weak, followRow] {
-            if (!weak.lock() || !LRVAccountManager::currentAccount().isSNSUser())
+        host, kFollowViewType, [weak, member = member_, followRow] {
+            if (!weak.lock() || !member->isSNSUser())
                 return;
             followRow([weak] {
                 auto screen = weak.lock();
@@ -626,37 +630,39 @@ void SettingFriendDetailViewController::follow(long row, const Json& record, boo
         return;
     const bool wanted = !json::boolean(target, "follow");
     const std::int32_t kind = snsKind_;
-    std::weak_ptr<SettingFriendDetailViewController> weak =
-        self<SettingFriendDetailViewController>();
-    UserFollowManager::sendFollow(
+    // The rows take the answer as every screen does, as a relation told by the user's
+    // identifier: a list loaded meanwhile keeps its own rows.
+    follows_->sendFollow(
         wanted, *user,
-        [weak, row, record, contact, kind, complete](bool result, std::int64_t) {
-            Json updated = record;
-            if (contact)
-                updated["lirvaneUserInfo"]["follow"] = result;
-            else
-                updated["follow"] = result;
-            const Json identifier =
-                (contact ? updated["lirvaneUserInfo"] : updated).value("identifier", Json());
-            if (auto screen = weak.lock()) {
-                if (row >= 0 && row < long(screen->friendList_.size()))
-                    screen->friendList_[std::size_t(row)].record = updated;
-                foundation::dispatch::main([weak] {
-                    if (auto screen = weak.lock())
-                        screen->reloadNow();
-                });
-            }
+        [log = log_, identifier = target.value("identifier", Json()), kind, complete](bool result) {
             static constexpr UsageEvent codes[3][2] = {
                 {UsageEvent::FacebookFriendUnfollowed, UsageEvent::FacebookFriendFollowed},
                 {UsageEvent::TwitterFriendUnfollowed, UsageEvent::TwitterFriendFollowed},
                 {UsageEvent::ContactUnfollowed, UsageEvent::ContactFollowed}};
             if (kind >= 0 && kind <= 2)
-                UserLogManager::sharedManager().stamp(codes[kind][result ? 1 : 0],
-                                                      Json{{"user_id", identifier}});
+                log->stamp(codes[kind][result ? 1 : 0], Json{{"user_id", identifier}});
             if (complete)
                 complete();
         },
         showCodeError);
+}
+
+void SettingFriendDetailViewController::memberRelationDidChange(const MemberRelation& relation) {
+    const bool contacts = snsKind_ == 2;
+    bool changed = false;
+    for (auto& row : friendList_) {
+        if (!isMemberRow(snsKind_, row.record) || !row.record.is_object() ||
+            (contacts && !row.record.contains("lirvaneUserInfo")))
+            continue;
+        Json& target = contacts ? row.record["lirvaneUserInfo"] : row.record;
+        if (!target.is_object() ||
+            json::integerFromValue(json::get(target, "identifier")) != relation.identifier)
+            continue;
+        target["follow"] = relation.follow;
+        changed = true;
+    }
+    if (changed)
+        reloadNow();
 }
 
 void SettingFriendDetailViewController::inviteNetworkFriend(const Row& row, const Json& identity) {
@@ -668,13 +674,13 @@ void SettingFriendDetailViewController::inviteNetworkFriend(const Row& row, cons
     ui::ProgressOverlay::showWithMaskType(ui::ProgressOverlayMaskType::Black);
     std::weak_ptr<SettingFriendDetailViewController> weak =
         self<SettingFriendDetailViewController>();
-    auto completion = [weak, twitter, identity, record = row.record] {
-        if (!LRVAccountManager::currentAccount().hasSameIdentityWithSNSIdentifier(identity)) {
+    auto completion = [weak, member = member_, log = log_, twitter, identity, record = row.record] {
+        if (!member->hasIdentity(identity)) {
             // Sent for someone no longer here: nothing is counted, and nothing stays on screen.
             ui::ProgressOverlay::dismiss();
             return;
         }
-        if (LRVAccountManager::currentAccount().isSNSUser()) {
+        if (member->isSNSUser()) {
             Rovinel::setSource("7");
             Rovinel::userDidSignificantEvent(true);
         }
@@ -682,7 +688,7 @@ void SettingFriendDetailViewController::inviteNetworkFriend(const Row& row, cons
             screen->inviteIncentive(twitter ? 1 : 0);
         const char* key = twitter ? "twitterId" : "facebookId";
         if (const Json* value = json::get(record, key); value && !value->is_null()) {
-            UserLogManager::sharedManager().stamp(
+            log->stamp(
                 twitter ? UsageEvent::TwitterFriendInvited : UsageEvent::FacebookFriendInvited,
                 Json{{twitter ? "twitter_id" : "facebookId", *value}});
         }
@@ -714,9 +720,8 @@ void SettingFriendDetailViewController::inviteContact(const Row& row) {
         composer->setMessageBody(invitationBody(), false);
         presentViewController(composer, true);
         // Only a digest of someone else's address reaches the analytics.
-        UserLogManager::sharedManager().stamp(
-            UsageEvent::ContactInviteOpened,
-            Json{{"tel_number", security::Digest::sha256Hex(*firstMail)}});
+        log_->stamp(UsageEvent::ContactInviteOpened,
+                    Json{{"tel_number", security::Digest::sha256Hex(*firstMail)}});
         return;
     }
     const auto firstPhone = phones && phones->is_array() && !phones->empty()
@@ -729,8 +734,7 @@ void SettingFriendDetailViewController::inviteContact(const Row& row) {
             composer->setMessageComposeDelegate(self);
             composer->setBody(invitationBody());
             presentViewController(composer, true);
-            UserLogManager::sharedManager().stamp(UsageEvent::ContactInviteOpened,
-                                                  Json{{"tel_number", *firstPhone}});
+            log_->stamp(UsageEvent::ContactInviteOpened, Json{{"tel_number", *firstPhone}});
             return;
         }
     }
@@ -762,7 +766,7 @@ void SettingFriendDetailViewController::messageComposeViewController(
 }
 
 void SettingFriendDetailViewController::invitationSent(bool addressBook) {
-    if (LRVAccountManager::currentAccount().isSNSUser()) {
+    if (member_->isSNSUser()) {
         Rovinel::setSource(addressBook ? "8" : "7");
         Rovinel::userDidSignificantEvent(true);
     }
@@ -783,7 +787,7 @@ void SettingFriendDetailViewController::inviteIncentive(std::int32_t kind) {
     auto& incentives = IncentiveDataManager::sharedManager();
     if (incentives.checkCompleteAction(kInviteIncentive))
         return;
-    incentives.permitIncentive(kInviteIncentive, [kind](int, int codeResultType) {
+    incentives.permitIncentive(kInviteIncentive, [log = log_, kind](int, int codeResultType) {
         if (codeResultType != IncentiveCodeResultTypeNone)
             return;
         ui::ProgressOverlay::showSuccessWithStatus(
@@ -791,16 +795,15 @@ void SettingFriendDetailViewController::inviteIncentive(std::int32_t kind) {
                 kInviteIncentive)
                 .value_or(""));
         if (kind == 0 || kind == 1)
-            UserLogManager::sharedManager().stamp(UsageEvent::InvitationRewardGranted,
-                                                  Json{{"sns_type", kind == 0 ? "1" : "2"}});
+            log->stamp(UsageEvent::InvitationRewardGranted,
+                       Json{{"sns_type", kind == 0 ? "1" : "2"}});
     });
 }
 
 void SettingFriendDetailViewController::sendAndCountUpInvitedCount() {
     auto& defaults = foundation::UserDefaults::standard();
     const std::int64_t count = defaults.integerForKey(kInvitedCountKey) + 1;
-    UserLogManager::sharedManager().stamp(UsageEvent::ContactInvitationSent,
-                                          Json{{"tel_invite_count", count}});
+    log_->stamp(UsageEvent::ContactInvitationSent, Json{{"tel_invite_count", count}});
     defaults.setInteger(count, kInvitedCountKey);
 }
 
@@ -809,8 +812,8 @@ void SettingFriendDetailViewController::tapCloseBtn(const std::shared_ptr<ui::Ob
                                            UsageEvent::TwitterFriendsBackTapped,
                                            UsageEvent::ContactsBackTapped};
     if (snsKind_ >= 0 && snsKind_ <= 2)
-        UserLogManager::sharedManager().stamp(codes[snsKind_]);
-    if (isFirstTime_ && LRVAccountManager::currentAccount().isSNSUser()) {
+        log_->stamp(codes[snsKind_], Json());
+    if (isFirstTime_ && member_->isSNSUser()) {
         Rovinel::setSource("7");
         Rovinel::userDidSignificantEvent(true);
     }

@@ -5,7 +5,9 @@
 #include <vector>
 
 #include "app/friends/FriendInvitationHandOver.h"
+#include "app/friends/IDSearchFlow.h"
 #include "app/service/AddressBookManager.h"
+#include "app/service/MemberRelationsObserver.h"
 #include "app/uikit/SNSBaseViewController.h"
 #include "platform/foundation/Error.h"
 #include "platform/ui/MailComposeViewController.h"
@@ -17,6 +19,7 @@ namespace ui {
 class Button;
 class TableView;
 }  // namespace ui
+struct FriendsPorts;
 
 // The people found through Facebook (kind 0), Twitter (1) or the address book (2): members
 // to follow, others to invite. Scene "SettingFriendDetail" of "UserSettingStoryboard"; the
@@ -27,12 +30,14 @@ class SettingFriendDetailViewController : public SNSBaseViewController,
                                           public ui::TableViewDataSource,
                                           public ui::TableViewDelegate,
                                           public ui::MailComposeViewControllerDelegate,
-                                          public ui::MessageComposeViewControllerDelegate {
+                                          public ui::MessageComposeViewControllerDelegate,
+                                          public MemberRelationsObserver {
   public:
     static constexpr const char* kStoryboardName = "UserSettingStoryboard";
     static constexpr const char* kStoryboardIdentifier = "SettingFriendDetail";
     static constexpr std::size_t kPageSize = 100;
-    static void registerScene();
+    explicit SettingFriendDetailViewController(const FriendsPorts& ports);
+    ~SettingFriendDetailViewController() override;
     void receive(const FriendInvitationHandOver& handOver);
 
     using FailureBlock = std::function<void(const foundation::Error& error)>;
@@ -83,6 +88,8 @@ class SettingFriendDetailViewController : public SNSBaseViewController,
                                const std::optional<foundation::Error>& error) override;
     void messageComposeViewController(ui::MessageComposeViewController& controller,
                                       ui::MessageComposeResult didFinishWithResult) override;
+    // The member rows of the user show the relation.
+    void memberRelationDidChange(const MemberRelation& relation) override;
 
   private:
     void firstPage(bool twitter, FailureBlock failure);
@@ -98,6 +105,9 @@ class SettingFriendDetailViewController : public SNSBaseViewController,
     void invitationSent(bool addressBook);
     static void stampConversion();
 
+    std::shared_ptr<IDSearchFlow::Member> member_;
+    std::shared_ptr<IDSearchFlow::Follows> follows_;
+    std::shared_ptr<IDSearchFlow::Log> log_;
     std::int32_t snsKind_ = -1;
     bool isFirstTime_ = false;
     std::vector<Row> friendList_;

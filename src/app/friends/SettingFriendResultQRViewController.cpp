@@ -1,14 +1,13 @@
 #include "app/friends/SettingFriendResultQRViewController.h"
 
 #include "app/friends/FriendSearchSupport.h"
+#include "app/friends/FriendsPorts.h"
 #include "app/friends/SettingFriendReadQRViewController.h"
 #include "app/service/ImageCacheManager.h"
 #include "app/service/User.h"
-#include "app/service/UserFollowManager.h"
 #include "app/social/SettingFriendDetailViewCell.h"
 #include "app/uikit/BaseScreenSupport.h"
 #include "app/uikit/KVTCustomAlertView.h"
-#include "app/usage/UserLogManager.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/UserDefaults.h"
@@ -31,6 +30,9 @@ constexpr double kRowHeight = 44;
 constexpr std::size_t kOwnCodeIndex = 2;
 
 }  // namespace
+
+SettingFriendResultQRViewController::SettingFriendResultQRViewController(const FriendsPorts& ports)
+    : follows_(ports.follows), log_(ports.log) {}
 
 void SettingFriendResultQRViewController::loadView() {
     SNSBaseViewController::loadView();
@@ -73,8 +75,8 @@ void SettingFriendResultQRViewController::viewDidLoad() {
                             .value_or(Json());
     accountInfo_ = stored.is_object() ? stored : Json::object();
     const Json* identifier = json::get(accountInfo_, "identifier");
-    UserLogManager::sharedManager().stamp(
-        UsageEvent::QRCodeFound, identifier ? Json{{"user_id", *identifier}} : Json::object());
+    log_->stamp(UsageEvent::QRCodeFound,
+                identifier ? Json{{"user_id", *identifier}} : Json::object());
     if (json::boolean(accountInfo_, "follow")) {
         setTitle(foundation::localizedString("SETTING_FRIEND_RESULT_QR_TITLE_ALREADY"));
         return;
@@ -89,9 +91,9 @@ void SettingFriendResultQRViewController::viewDidLoad() {
     }
     ui::ProgressOverlay::show();
     std::weak_ptr<SettingFriendResultQRViewController> weak = self;
-    UserFollowManager::sendFollow(
+    follows_->sendFollow(
         true, *user,
-        [weak](bool, std::int64_t) {
+        [weak](bool) {
             foundation::dispatch::main([weak] {
                 auto screen = weak.lock();
                 if (screen) {

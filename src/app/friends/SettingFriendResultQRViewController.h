@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "app/friends/IDSearchFlow.h"
 #include "app/uikit/SNSBaseViewController.h"
 #include "platform/foundation/Json.h"
 #include "platform/ui/TableViewDataSource.h"
@@ -11,6 +12,7 @@ namespace ui {
 class Button;
 class TableView;
 }  // namespace ui
+struct FriendsPorts;
 
 // The member whose code was read: followed at once unless already followed; the row opens
 // the profile. Scene "SettingFriendResultQR".
@@ -20,6 +22,8 @@ class SettingFriendResultQRViewController : public SNSBaseViewController,
   public:
     static constexpr const char* kStoryboardName = "UserSettingStoryboard";
     static constexpr const char* kStoryboardIdentifier = "SettingFriendResultQR";
+
+    explicit SettingFriendResultQRViewController(const FriendsPorts& ports);
 
     void loadView() override;
     void viewDidLoad() override;
@@ -39,6 +43,8 @@ class SettingFriendResultQRViewController : public SNSBaseViewController,
     std::shared_ptr<ui::Button> retakeButton() const { return retakeButton_.lock(); }
 
   private:
+    std::shared_ptr<IDSearchFlow::Follows> follows_;
+    std::shared_ptr<IDSearchFlow::Log> log_;
     Json accountInfo_ = Json::object();
     std::weak_ptr<ui::TableView> resultTableView_;
     std::weak_ptr<ui::Button> retakeButton_;

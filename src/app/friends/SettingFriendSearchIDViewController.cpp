@@ -1,18 +1,11 @@
 #include "app/friends/SettingFriendSearchIDViewController.h"
 
 #include "app/friends/FriendSearchSupport.h"
-#include "app/friends/UserSettingDataManager.h"
-#include "app/service/LRVAccountManager.h"
-#include "app/service/LRVUserAccount.h"
+#include "app/friends/FriendsPorts.h"
 #include "app/service/User.h"
-#include "app/service/UserFollowManager.h"
 #include "app/social/LRVRegistrationNavigationController.h"
 #include "app/social/SettingFriendDetailViewCell.h"
-#include "app/support/ErrorManager.h"
-#include "app/uikit/BaseScreenSupport.h"
 #include "app/uikit/MainTabNavigation.h"
-#include "app/usage/UserLogManager.h"
-#include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Localization.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/NavigationController.h"
@@ -29,16 +22,10 @@ using namespace FriendSearchSupport;
 constexpr double kBarTop = 64;
 constexpr double kBarHeight = 44;
 
-Json identifierOf(const User& user) {
-    return user.identifier() ? Json(*user.identifier()) : Json();
-}
-
 }  // namespace
 
-void SettingFriendSearchIDViewController::registerScene() {
-    BaseScreenSupport::registerSceneOnce<SettingFriendSearchIDViewController>(
-        kStoryboardName, kStoryboardIdentifier);
-}
+SettingFriendSearchIDViewController::SettingFriendSearchIDViewController(const FriendsPorts& ports)
+    : flow_(std::make_shared<IDSearchFlow>(ports)) {}
 
 void SettingFriendSearchIDViewController::loadView() {
     SNSBaseViewController::loadView();
@@ -62,8 +49,8 @@ void SettingFriendSearchIDViewController::loadView() {
 
 void SettingFriendSearchIDViewController::viewDidLoad() {
     SNSBaseViewController::viewDidLoad();
-    searchResult_.clear();
     auto self = this->self<SettingFriendSearchIDViewController>();
+    flow_->start(self);
     if (auto bar = idSearchBar()) {
         bar->setDelegate(self);
         bar->setShowsCancelButton(true);
@@ -112,63 +99,16 @@ void SettingFriendSearchIDViewController::searchBarCancelButtonClicked(ui::Searc
 
 void SettingFriendSearchIDViewController::searchBar(ui::SearchBar&,
                                                     const std::string& textDidChange) {
-    if (!textDidChange.empty())
-        return;
-    searchResult_.clear();
-    reload();
+    flow_->textChanged(textDidChange);
 }
 
 void SettingFriendSearchIDViewController::searchBarSearchButtonClicked(ui::SearchBar& searchBar) {
-    searchResult_.clear();
-    reload();
-    const Json identity = currentIdentity();
-    ui::ProgressOverlay::show();
-    std::weak_ptr<SettingFriendSearchIDViewController> weak =
-        self<SettingFriendSearchIDViewController>();
-    UserSettingDataManager::findFriendByDisplayName(
-        searchBar.text(),
-        [weak, identity](const Json& JSON) {
-            auto screen = weak.lock();
-            if (!screen)
-                return;
-            if (!LRVAccountManager::currentAccount().hasSameIdentityWithSNSIdentifier(identity)) {
-                ui::ProgressOverlay::dismiss();
-                return;
-            }
-            std::vector<std::shared_ptr<User>> found;
-            const Json* friends = foundation::json::get(JSON, "friends");
-            if (friends && friends->is_array()) {
-                for (const Json& entry : *friends) {
-                    if (!entry.is_object())
-                        continue;
-                    if (auto user = User::initWithDictionary(entry)) {
-                        user->setIsLirvaneUser(true);
-                        found.push_back(std::move(user));
-                    }
-                }
-            }
-            if (found.empty()) {
-                ui::ProgressOverlay::showErrorWithStatus(
-                    foundation::localizedString("SETTING_SNS_SEARCH_ID_RESULT_NONE"));
-                UserLogManager::sharedManager().stamp(UsageEvent::IDSearchSent, Json{{"hit", "0"}});
-                return;
-            }
-            const Json first = identifierOf(*found.front());
-            screen->searchResult_.insert(screen->searchResult_.end(), found.begin(), found.end());
-            screen->reload();
-            UserLogManager::sharedManager().stamp(UsageEvent::IDSearchSent,
-                                                  Json{{"hit", "1"}, {"user_id", first}});
-            ui::ProgressOverlay::dismiss();
-        },
-        [weak](const foundation::Error& error) {
-            if (weak.lock())
-                showCodeError(error);
-        });
+    flow_->search(searchBar.text());
     closeKeyboard();
 }
 
 long SettingFriendSearchIDViewController::tableViewNumberOfRowsInSection(ui::TableView&, long) {
-    return static_cast<long>(searchResult_.size());
+    return static_cast<long>(flow_->people().size());
 }
 
 std::shared_ptr<ui::TableViewCell>
@@ -176,9 +116,9 @@ SettingFriendSearchIDViewController::tableViewCellForRowAtIndexPath(
     ui::TableView& tableView, const ui::IndexPath& indexPath) {
     auto cell = std::dynamic_pointer_cast<SettingFriendDetailViewCell>(
         tableView.dequeueReusableCellWithIdentifier(kFriendCell, indexPath));
-    if (!cell || indexPath.row < 0 || indexPath.row >= long(searchResult_.size()))
+    auto user = flow_->personAt(indexPath.row);
+    if (!cell || !user)
         return cell;
-    const auto& user = searchResult_[std::size_t(indexPath.row)];
     cell->setUserSearchResultInfo(user, indexPath);
     if (auto button = cell->userBtn()) {
         button->removeTarget(this, &SettingFriendSearchIDViewController::tapFollowBtn,
@@ -213,74 +153,19 @@ void SettingFriendSearchIDViewController::tableViewDidSelectRowAtIndexPath(
 
 void SettingFriendSearchIDViewController::tapFollowBtn(const std::shared_ptr<ui::Button>& sender) {
     closeKeyboard();
-    if (!sender)
-        return;
-    const long row = sender->tag();
-    if (LRVAccountManager::currentAccount().isSNSUser()) {
-        actionFollow(row);
-        return;
-    }
-    if (row < 0 || row >= long(searchResult_.size()))
-        return;
-    // The person, not the row: a search made meanwhile may have replaced the rows.
-    std::weak_ptr<User> person = searchResult_[std::size_t(row)];
-    std::weak_ptr<SettingFriendSearchIDViewController> weak =
-        self<SettingFriendSearchIDViewController>();
-    std::shared_ptr<ui::ViewController> host = tabBarController();
-    if (!host)
-        host = self<ui::ViewController>();
-    LRVRegistrationNavigationController::showFromViewController(
-        host, kFollowViewType, [weak, person] {
-            auto screen = weak.lock();
-            auto user = person.lock();
-            if (screen && user && LRVAccountManager::currentAccount().isSNSUser())
-                screen->follow(user);
-        });
+    if (sender)
+        actionFollow(sender->tag());
 }
 
 void SettingFriendSearchIDViewController::actionFollow(long row) {
     closeKeyboard();
-    if (row < 0 || row >= long(searchResult_.size()))
-        return;
-    follow(searchResult_[std::size_t(row)]);
-}
-
-void SettingFriendSearchIDViewController::follow(const std::shared_ptr<User>& user) {
-    const Json identity = currentIdentity();
-    std::weak_ptr<SettingFriendSearchIDViewController> weak =
-        self<SettingFriendSearchIDViewController>();
-    UserFollowManager::sendFollow(
-        !user->isFollow(), *user,
-        [weak, user, identity](bool result, std::int64_t) {
-            if (!LRVAccountManager::currentAccount().hasSameIdentityWithSNSIdentifier(identity))
-                return;
-            // The answer belongs to the person it was sent for, wherever the rows now are.
-            user->setFollow(result);
-            auto screen = weak.lock();
-            if (!screen)
-                return;
-            foundation::dispatch::main([weak] {
-                if (auto screen = weak.lock())
-                    screen->reload();
-            });
-            std::string searched;
-            if (auto bar = screen->idSearchBar())
-                searched = bar->text();
-            UserLogManager::sharedManager().stamp(
-                UsageEvent::IDSearchFollowTapped,
-                Json{{"search_id", searched}, {"user_id", identifierOf(*user)}});
-        },
-        [weak](const foundation::Error& error) {
-            if (weak.lock())
-                showCodeError(error);
-        });
+    flow_->followTapped(row);
 }
 
 void SettingFriendSearchIDViewController::tapInfoBtn(const std::shared_ptr<ui::Button>& sender) {
     closeKeyboard();
-    if (!sender || sender->tag() < 0 || sender->tag() >= long(searchResult_.size()))
-        return;
-    pushProfile(*this, searchResult_[std::size_t(sender->tag())]);
+    if (sender)
+        flow_->profileTapped(sender->tag());
 }
 
 void SettingFriendSearchIDViewController::closeKeyboard() {
@@ -288,7 +173,41 @@ void SettingFriendSearchIDViewController::closeKeyboard() {
         bar->resignFirstResponder();
 }
 
-void SettingFriendSearchIDViewController::reload() {
+void SettingFriendSearchIDViewController::reloadRows() {
     if (auto table = resultTableView())
         table->reloadData();
+}
+
+void SettingFriendSearchIDViewController::showProgress() {
+    ui::ProgressOverlay::show();
+}
+
+void SettingFriendSearchIDViewController::dismissProgress() {
+    ui::ProgressOverlay::dismiss();
+}
+
+void SettingFriendSearchIDViewController::showNobodyFound() {
+    ui::ProgressOverlay::showErrorWithStatus(
+        foundation::localizedString("SETTING_SNS_SEARCH_ID_RESULT_NONE"));
+}
+
+void SettingFriendSearchIDViewController::showError(const foundation::Error& error) {
+    showCodeError(error);
+}
+
+std::string SettingFriendSearchIDViewController::searchedText() {
+    auto bar = idSearchBar();
+    return bar ? bar->text() : std::string();
+}
+
+void SettingFriendSearchIDViewController::askRegistration(std::function<void()> then) {
+    std::shared_ptr<ui::ViewController> host = tabBarController();
+    if (!host)
+        host = self<ui::ViewController>();
+    LRVRegistrationNavigationController::showFromViewController(host, kFollowViewType,
+                                                                std::move(then));
+}
+
+void SettingFriendSearchIDViewController::openProfile(const std::shared_ptr<User>& user) {
+    pushProfile(*this, user);
 }

@@ -3,6 +3,7 @@
 #include <memory>
 #include <vector>
 
+#include "app/friends/IDSearchFlow.h"
 #include "app/uikit/SNSBaseViewController.h"
 #include "platform/ui/SearchBar.h"
 #include "platform/ui/TableViewDataSource.h"
@@ -13,6 +14,7 @@ class Button;
 class TableView;
 }  // namespace ui
 class User;
+struct FriendsPorts;
 
 // Looks members up by name or public ID: a search bar above the found people, each row
 // with a follow button and the picture that opens the profile. Scene "SettingSearchID" of
@@ -20,11 +22,13 @@ class User;
 class SettingFriendSearchIDViewController : public SNSBaseViewController,
                                             public ui::SearchBarDelegate,
                                             public ui::TableViewDataSource,
-                                            public ui::TableViewDelegate {
+                                            public ui::TableViewDelegate,
+                                            public IDSearchFlow::Screen {
   public:
     static constexpr const char* kStoryboardName = "UserSettingStoryboard";
     static constexpr const char* kStoryboardIdentifier = "SettingSearchID";
-    static void registerScene();
+
+    explicit SettingFriendSearchIDViewController(const FriendsPorts& ports);
 
     void loadView() override;
     void viewDidLoad() override;
@@ -47,16 +51,24 @@ class SettingFriendSearchIDViewController : public SNSBaseViewController,
     void tapInfoBtn(const std::shared_ptr<ui::Button>& sender);
     void actionFollow(long row);
 
-    const std::vector<std::shared_ptr<User>>& searchResult() const { return searchResult_; }
+    const std::vector<std::shared_ptr<User>>& searchResult() const { return flow_->people(); }
     std::shared_ptr<ui::SearchBar> idSearchBar() const { return idSearchBar_.lock(); }
     std::shared_ptr<ui::TableView> resultTableView() const { return resultTableView_.lock(); }
 
+    // IDSearchFlow::Screen
+    void reloadRows() override;
+    void showProgress() override;
+    void dismissProgress() override;
+    void showNobodyFound() override;
+    void showError(const foundation::Error& error) override;
+    std::string searchedText() override;
+    void askRegistration(std::function<void()> then) override;
+    void openProfile(const std::shared_ptr<User>& user) override;
+
   private:
     void closeKeyboard();
-    void reload();
-    void follow(const std::shared_ptr<User>& user);
 
-    std::vector<std::shared_ptr<User>> searchResult_;
+    std::shared_ptr<IDSearchFlow> flow_;
     std::weak_ptr<ui::SearchBar> idSearchBar_;
     std::weak_ptr<ui::TableView> resultTableView_;
 };

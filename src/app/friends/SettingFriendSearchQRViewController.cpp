@@ -1,12 +1,10 @@
 #include "app/friends/SettingFriendSearchQRViewController.h"
 
 #include "app/friends/FriendSearchSupport.h"
+#include "app/friends/FriendsPorts.h"
 #include "app/friends/QREncodeHelper.h"
 #include "app/friends/QREncoder.h"
-#include "app/service/LRVAccountManager.h"
-#include "app/service/LRVUserAccount.h"
 #include "app/uikit/MainTabNavigation.h"
-#include "app/usage/UserLogManager.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Localization.h"
 #include "platform/graphics/Image.h"
@@ -27,6 +25,9 @@ using ui::Rect;
 constexpr double kCodeSide = 25 * QREncodeHelper::kModulePixels;
 
 }  // namespace
+
+SettingFriendSearchQRViewController::SettingFriendSearchQRViewController(const FriendsPorts& ports)
+    : member_(ports.member), log_(ports.log) {}
 
 void SettingFriendSearchQRViewController::loadView() {
     SNSBaseViewController::loadView();
@@ -98,8 +99,9 @@ void SettingFriendSearchQRViewController::viewWillAppear(bool animated) {
     if (auto navigation = navigationController())
         navigation->setNavigationBarHidden(false, true);
     FriendSearchSupport::showMainTabBar(*this);
-    auto identifier = LRVAccountManager::currentAccount().SNSIdentifier();
-    const std::string content = identifier ? std::to_string(*identifier) : "0";
+    const Json identifier = member_->identity();
+    const std::string content =
+        identifier.is_number_integer() ? std::to_string(identifier.get<std::int64_t>()) : "0";
     if (auto code = qrCodeImageView()) {
         auto image = QREncodeHelper::qrMakeImageWithLevel(QREncoder::LevelM, 2, content);
         code->setImage(image ? *image : graphics::Image());
@@ -134,6 +136,6 @@ void SettingFriendSearchQRViewController::goReadQRViewController() {
 }
 
 void SettingFriendSearchQRViewController::tapCloseBtn(const std::shared_ptr<ui::Object>& sender) {
-    UserLogManager::sharedManager().stamp(UsageEvent::QRCodeBackTapped);
+    log_->stamp(UsageEvent::QRCodeBackTapped, Json());
     SNSBaseViewController::tapCloseBtn(sender);
 }

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "app/friends/IDSearchFlow.h"
 #include "app/uikit/SNSBaseViewController.h"
 
 namespace ui {
@@ -9,6 +10,7 @@ class Button;
 class ImageView;
 class Label;
 }  // namespace ui
+struct FriendsPorts;
 
 // The member's own QR Code (the user identifier as decimal text, "0" without one), with the
 // button that opens the reader. Scene "SettingSearchQR" of "UserSettingStoryboard".
@@ -19,6 +21,8 @@ class SettingFriendSearchQRViewController : public SNSBaseViewController {
     static constexpr const char* kReadSegue = "SettingFriendReadQR";
     // The code is drawn without a quiet zone: it sits on white with this margin.
     static constexpr double kCodeMargin = 32;
+
+    explicit SettingFriendSearchQRViewController(const FriendsPorts& ports);
 
     void loadView() override;
     void viewDidLoad() override;
@@ -36,6 +40,8 @@ class SettingFriendSearchQRViewController : public SNSBaseViewController {
     std::shared_ptr<ui::ImageView> qrCodeImageView() const { return qrCodeImageView_.lock(); }
 
   private:
+    std::shared_ptr<IDSearchFlow::Member> member_;
+    std::shared_ptr<IDSearchFlow::Log> log_;
     std::weak_ptr<ui::Label> commentTopLabel_;
     std::weak_ptr<ui::Label> commentBottomLabel_;
     std::weak_ptr<ui::Button> readQRButton_;

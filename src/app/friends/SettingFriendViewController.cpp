@@ -2,6 +2,7 @@
 
 #include "app/friends/FriendInvitationHandOver.h"
 #include "app/friends/FriendSearchSupport.h"
+#include "app/friends/FriendsPorts.h"
 #include "app/friends/FriendsSuggestionDataManager.h"
 #include "app/friends/SettingFriendDetailViewController.h"
 #include "app/friends/SettingFriendViewCell.h"
@@ -11,7 +12,6 @@
 #include "app/service/LRVAccountManager.h"
 #include "app/service/LRVUserAccount.h"
 #include "app/service/MemberRelation.h"
-#include "app/service/MemberRelations.h"
 #include "app/service/SNSSettingDataManager.h"
 #include "app/service/User.h"
 #include "app/service/UserFollowManager.h"
@@ -22,7 +22,6 @@
 #include "app/uikit/KVTCustomAlertView.h"
 #include "app/uikit/MainTabNavigation.h"
 #include "app/uikit/ScreenHandOver.h"
-#include "app/usage/UserLogManager.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Format.h"
 #include "platform/foundation/Localization.h"
@@ -75,8 +74,13 @@ long memberRowFor(long row) {
 
 }  // namespace
 
+SettingFriendViewController::SettingFriendViewController(const FriendsPorts& ports)
+    : follows_(ports.follows), log_(ports.log) {}
+
 SettingFriendViewController::~SettingFriendViewController() {
     LRVAccountManager::currentAccount().removeObserver(this);
+    if (follows_)
+        follows_->removeObserver(this);
 }
 
 std::optional<std::string> SettingFriendViewController::titleForMenuType(long row) {
@@ -114,7 +118,7 @@ void SettingFriendViewController::viewDidLoad() {
     SNSBaseViewController::viewDidLoad();
     auto self = this->self<SettingFriendViewController>();
     LRVAccountManager::currentAccount().addObserver(self);
-    MemberRelations::sharedRelations().addObserver(self);
+    follows_->addObserver(self);
     if (auto table = tableView()) {
         table->setDataSource(self);
         table->setDelegate(self);
@@ -155,7 +159,7 @@ void SettingFriendViewController::viewDidAppear(bool animated) {
 }
 
 void SettingFriendViewController::tapCloseBtn(const std::shared_ptr<ui::Object>& sender) {
-    UserLogManager::sharedManager().stamp(UsageEvent::FindFriendsCloseTapped);
+    log_->stamp(UsageEvent::FindFriendsCloseTapped, Json());
     SNSBaseViewController::tapCloseBtn(sender);
 }
 
@@ -359,15 +363,15 @@ void SettingFriendViewController::linkAndFinish(bool twitter) {
             screen->finishFlow(twitter);
             return;
         }
-        incentives.permitIncentive(code, [weak, twitter](int, int codeResultType) {
-            if (codeResultType == IncentiveCodeResultTypeNone)
-                UserLogManager::sharedManager().stamp(
-                    twitter ? UsageEvent::TwitterFriendsRewardGranted
-                            : UsageEvent::FacebookFriendsRewardGranted,
-                    Json{{"root", "2"}});
-            if (auto screen = weak.lock())
-                screen->finishFlow(twitter);
-        });
+        incentives.permitIncentive(
+            code, [weak, log = screen->log_, twitter](int, int codeResultType) {
+                if (codeResultType == IncentiveCodeResultTypeNone)
+                    log->stamp(twitter ? UsageEvent::TwitterFriendsRewardGranted
+                                       : UsageEvent::FacebookFriendsRewardGranted,
+                               Json{{"root", "2"}});
+                if (auto screen = weak.lock())
+                    screen->finishFlow(twitter);
+            });
     };
     if (own && own == session) {
         incentive();
@@ -424,7 +428,7 @@ void SettingFriendViewController::linkAndFinish(bool twitter) {
 void SettingFriendViewController::finishFlow(bool twitter) {
     endFlow();
     transInviteLirvane(twitter ? 1 : 0);
-    UserLogManager::sharedManager().stamp(
+    log_->stamp(
         twitter ? UsageEvent::FindFriendsTwitterFinished : UsageEvent::FindFriendsFacebookFinished,
         Json{{"comp_flg", 0}});
 }
@@ -455,13 +459,11 @@ void SettingFriendViewController::tapContact() {
             if (auto navigation = navigationController())
                 navigation->pushViewController(entry, true);
         }
-        UserLogManager::sharedManager().stamp(UsageEvent::FindFriendsContactsTapped,
-                                              Json{{"comp_flg", 0}});
+        log_->stamp(UsageEvent::FindFriendsContactsTapped, Json{{"comp_flg", 0}});
         return;
     }
     ui::ProgressOverlay::showWithMaskType(ui::ProgressOverlayMaskType::Black);
-    UserLogManager::sharedManager().stamp(UsageEvent::FindFriendsContactsTapped,
-                                          Json{{"comp_flg", 1}});
+    log_->stamp(UsageEvent::FindFriendsContactsTapped, Json{{"comp_flg", 1}});
     std::weak_ptr<SettingFriendViewController> weak = self<SettingFriendViewController>();
     AddressBookManager::addressBookAccessRequestWithCompleteHandler(
         [weak] {
@@ -497,12 +499,12 @@ void SettingFriendViewController::doContact() {
 }
 
 void SettingFriendViewController::tapQRCode() {
-    UserLogManager::sharedManager().stamp(UsageEvent::FindFriendsQRCodeTapped);
+    log_->stamp(UsageEvent::FindFriendsQRCodeTapped, Json());
     performSegueWithIdentifier("SettingSearchQR", self<SettingFriendViewController>());
 }
 
 void SettingFriendViewController::tapIDSearch() {
-    UserLogManager::sharedManager().stamp(UsageEvent::FindFriendsIDSearchTapped);
+    log_->stamp(UsageEvent::FindFriendsIDSearchTapped, Json());
     performSegueWithIdentifier("SettingSearchID", self<SettingFriendViewController>());
 }
 
@@ -561,7 +563,7 @@ void SettingFriendViewController::pressUserButton(const std::shared_ptr<ui::Butt
     if (!sender || sender->tag() < 0 || sender->tag() >= long(suggestFriends_.size()))
         return;
     pushProfile(*this, suggestFriends_[std::size_t(sender->tag())]);
-    UserLogManager::sharedManager().stamp(UsageEvent::SuggestedUserProfileTapped);
+    log_->stamp(UsageEvent::SuggestedUserProfileTapped, Json());
 }
 
 void SettingFriendViewController::pressFollowButton(const std::shared_ptr<ui::Button>& sender) {
@@ -598,11 +600,10 @@ void SettingFriendViewController::actionFollow(const std::shared_ptr<ui::Button>
     const bool follow = !user->isFollow();
     user->setFollow(follow);
     if (follow) {
-        UserLogManager::sharedManager().stamp(
-            UsageEvent::SuggestedUserFollowTapped,
-            Json{{"user_id", user->identifier() ? Json(*user->identifier()) : Json()},
-                 {"friend_count", user->mutualFriendsCount().value_or(0)},
-                 {"maybe_count", static_cast<std::int64_t>(suggestFriends_.size())}});
+        log_->stamp(UsageEvent::SuggestedUserFollowTapped,
+                    Json{{"user_id", user->identifier() ? Json(*user->identifier()) : Json()},
+                         {"friend_count", user->mutualFriendsCount().value_or(0)},
+                         {"maybe_count", static_cast<std::int64_t>(suggestFriends_.size())}});
     }
     if (auto table = tableView())
         table->reloadData();

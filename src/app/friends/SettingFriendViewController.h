@@ -8,6 +8,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "app/friends/IDSearchFlow.h"
 #include "app/service/LRVUserAccountObserver.h"
 #include "app/service/MemberRelationsObserver.h"
 #include "app/uikit/SNSBaseViewController.h"
@@ -20,10 +21,12 @@ class Button;
 class TableView;
 }  // namespace ui
 class User;
+struct FriendsPorts;
 
 // The entry of the friend search: the ways of finding friends (a member gets Facebook,
 // Twitter, contacts, QR code and ID; a device-only user Facebook, Twitter and ID) above the
 // suggested people. Top screen of "SettingFriend" in "UserSettingStoryboard".
+
 class SettingFriendViewController : public SNSBaseViewController,
                                     public ui::TableViewDataSource,
                                     public ui::TableViewDelegate,
@@ -35,6 +38,7 @@ class SettingFriendViewController : public SNSBaseViewController,
     static constexpr const char* kScreenIdentifier = "SettingFriendViewController";
     static constexpr const char* kForceKey = "KEY_FORCE_TRANS_FRIEND_SEARCH";
 
+    explicit SettingFriendViewController(const FriendsPorts& ports);
     ~SettingFriendViewController() override;
     void loadView() override;
     void viewDidLoad() override;
@@ -89,6 +93,8 @@ class SettingFriendViewController : public SNSBaseViewController,
     bool rowIsOn(long row) const;
     void endOwnFollow(const std::optional<std::int64_t>& target);
 
+    std::shared_ptr<IDSearchFlow::Follows> follows_;
+    std::shared_ptr<IDSearchFlow::Log> log_;
     std::vector<std::shared_ptr<User>> suggestFriends_;
     bool isAccountInfoUpdated_ = false;
     bool suggestionsOutdated_ = false;

@@ -6,6 +6,7 @@
 #include "app/news/Notification.h"
 #include "app/news/NotificationStamps.h"
 #include "app/news/NotificationUser.h"
+#include "app/service/MemberRelation.h"
 #include "app/social/LRVPagedList.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Error.h"
@@ -52,6 +53,8 @@ NotificationFlow::~NotificationFlow() {
         member_->removeObserver(this);
     if (news_)
         news_->removeObserver(this);
+    if (follows_)
+        follows_->removeObserver(this);
 }
 
 void NotificationFlow::start(std::weak_ptr<Screen> screen) {
@@ -59,6 +62,7 @@ void NotificationFlow::start(std::weak_ptr<Screen> screen) {
     selectedIndex_ = kOwnNews;
     member_->addObserver(shared_from_this());
     news_->addObserver(shared_from_this());
+    follows_->addObserver(shared_from_this());
     makePagedLists();
 }
 
@@ -329,11 +333,7 @@ void NotificationFlow::pressFollowButton(long row, const std::shared_ptr<FollowB
         stamps_->followTap(*item);
     auto self = shared_from_this();
     follows_->sendFollow(
-        follow, *user,
-        [self, user, button](bool confirmed) {
-            self->followAnswered(user, confirmed);
-            button->setEnabled(true);
-        },
+        follow, *user, [button](bool) { button->setEnabled(true); },
         [self, user, button, follow](const foundation::Error& error) {
             user->setFollow(follow ? 0 : 1);
             button->show(!follow);
@@ -343,22 +343,26 @@ void NotificationFlow::pressFollowButton(long row, const std::shared_ptr<FollowB
         });
 }
 
-void NotificationFlow::followAnswered(const std::shared_ptr<NotificationUser>& user,
-                                      bool confirmed) {
-    user->setFollow(confirmed ? 1 : 0);
-    // Every follow-type row of the same member shows the confirmed relation.
-    const auto& list = currentList();
+void NotificationFlow::memberRelationDidChange(const MemberRelation& relation) {
+    bool changed = false;
     auto screen = this->screen();
-    for (std::size_t row = 0; row < list.size(); ++row) {
-        const auto& other = list[row];
-        if (!other || !isFollowRow(other->action().value_or(-1)) || !other->user() ||
-            !other->user()->identifier() || other->user()->identifier() != user->identifier())
+    for (const auto* list : {notifications_.get(), followNotifications_.get()}) {
+        if (!list)
             continue;
-        other->user()->setFollow(confirmed ? 1 : 0);
-        if (screen)
-            screen->showFollowAt(static_cast<long>(row), confirmed);
+        const bool shown = list == &currentList();
+        for (std::size_t row = 0; row < list->size(); ++row) {
+            const auto& item = (*list)[row];
+            if (!item || !isFollowRow(item->action().value_or(-1)) || !item->user() ||
+                item->user()->identifier() != relation.identifier)
+                continue;
+            item->user()->setFollow(relation.follow ? 1 : 0);
+            changed = true;
+            if (shown && screen)
+                screen->showFollowAt(static_cast<long>(row), relation.follow);
+        }
     }
-    news_->saveArchive();
+    if (changed)
+        news_->saveArchive();
 }
 
 // Pending push action

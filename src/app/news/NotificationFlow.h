@@ -9,6 +9,7 @@
 
 #include "app/service/CommonDataManagerObserver.h"
 #include "app/service/LRVUserAccountObserver.h"
+#include "app/service/MemberRelationsObserver.h"
 #include "app/usage/UsageEvent.h"
 #include "platform/foundation/JsonFwd.h"
 
@@ -29,7 +30,8 @@ struct Error;
 // Main thread only. The screen owns the flow; the flow holds the screen weakly.
 class NotificationFlow : public std::enable_shared_from_this<NotificationFlow>,
                          public LRVUserAccountObserver,
-                         public CommonDataManagerObserver {
+                         public CommonDataManagerObserver,
+                         public MemberRelationsObserver {
   public:
     using Notifications = std::vector<std::shared_ptr<Notification>>;
     // The segments: the following news (0) and the member's own news (1).
@@ -61,6 +63,10 @@ class NotificationFlow : public std::enable_shared_from_this<NotificationFlow>,
         virtual void sendFollow(bool follow, const NotificationUser& user,
                                 std::function<void(bool confirmed)> done,
                                 std::function<void(const foundation::Error& error)> failed) = 0;
+        // Told of every follow the service answered, made here or on any other screen,
+        // before the sender's `done`.
+        virtual void addObserver(const std::shared_ptr<MemberRelationsObserver>& observer) = 0;
+        virtual void removeObserver(const MemberRelationsObserver* observer) = 0;
     };
 
     // The reward wallpapers, fetched before a wallpaper group is opened.
@@ -216,6 +222,8 @@ class NotificationFlow : public std::enable_shared_from_this<NotificationFlow>,
 
     void userAccountDidChangeSNSIdentity(LRVUserAccount& account) override;
     void commonDataManagerDidClearAllData(CommonDataManager& manager) override;
+    // Every follow-type row of the member, in both lists, shows the relation.
+    void memberRelationDidChange(const MemberRelation& relation) override;
 
   private:
     void makePagedLists();
@@ -224,7 +232,6 @@ class NotificationFlow : public std::enable_shared_from_this<NotificationFlow>,
     void showQuestionnaireIfNeeded();
     void openWallpaper(std::int64_t group, bool stamped);
     void open(const Destination& destination);
-    void followAnswered(const std::shared_ptr<NotificationUser>& user, bool confirmed);
     std::shared_ptr<Screen> screen() const { return screen_.lock(); }
 
     std::shared_ptr<News> news_;

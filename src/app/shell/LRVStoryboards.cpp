@@ -27,6 +27,7 @@
 #include "app/share/SharePorts.h"
 #include "app/share/ShareScenes.h"
 #include "app/shell/CameraPortAdapters.h"
+#include "app/shell/FriendsPortAdapters.h"
 #include "app/shell/LRVMainTabBarController.h"
 #include "app/shell/LRVRootViewController.h"
 #include "app/shell/NewsPortAdapters.h"
@@ -124,7 +125,7 @@ void LRVStoryboards::registerScenes() {
     LRVProfileViewController::registerScene();
     UsersViewController::registerScene();
     SettingTileViewController::registerStoryboard();
-    FriendSearchScenes::registerScenes();
+    FriendSearchScenes::registerScenes(FriendsPortAdapters::make());
     SettingIncentiveWallpapersViewController::registerStoryboard();
     GalleryListViewController::registerStoryboard();
     LRVRewardItemsViewController::registerStoryboard();

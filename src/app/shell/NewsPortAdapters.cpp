@@ -9,9 +9,10 @@
 #include "app/service/LRVApplicationMetadata.h"
 #include "app/service/LRVUserAccount.h"
 #include "app/service/UserFollowManager.h"
+#include "app/shell/SharedRelationsPort.h"
+#include "app/shell/SharedUsageLogPort.h"
 #include "app/support/ErrorManager.h"
 #include "app/uikit/KVTCustomAlertView.h"
-#include "app/usage/UserLogManager.h"
 #include "platform/foundation/Error.h"
 #include "platform/foundation/Json.h"
 #include "platform/foundation/Localization.h"
@@ -51,7 +52,7 @@ class NewsAdapter final : public Flow::News {
     }
 };
 
-class FollowsAdapter final : public Flow::Follows {
+class FollowsAdapter final : public SharedRelationsPort<Flow::Follows> {
   public:
     void sendFollow(bool follow, const NotificationUser& user, std::function<void(bool)> done,
                     std::function<void(const foundation::Error&)> failed) override {
@@ -127,16 +128,6 @@ class BadgesAdapter final : public Flow::Badges {
     }
 };
 
-class NewsLogAdapter final : public Flow::Log {
-  public:
-    void stamp(UsageEvent event, const Json& attributes) override {
-        if (attributes.is_null())
-            UserLogManager::sharedManager().stamp(event);
-        else
-            UserLogManager::sharedManager().stamp(event, attributes);
-    }
-};
-
 }  // namespace
 
 NewsPorts NewsPortAdapters::make() {
@@ -147,6 +138,6 @@ NewsPorts NewsPortAdapters::make() {
     ports.member = std::make_shared<MemberAdapter>();
     ports.overlay = std::make_shared<OverlayAdapter>();
     ports.badges = std::make_shared<BadgesAdapter>();
-    ports.log = std::make_shared<NewsLogAdapter>();
+    ports.log = std::make_shared<SharedUsageLogPort<Flow::Log>>();
     return ports;
 }

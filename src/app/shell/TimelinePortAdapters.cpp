@@ -10,6 +10,7 @@
 #include "app/service/LRVAccountManager.h"
 #include "app/service/LRVApplicationMetadata.h"
 #include "app/service/LRVUserAccount.h"
+#include "app/service/MemberRelations.h"
 #include "app/service/Post.h"
 #include "app/service/User.h"
 #include "app/service/UserFollowManager.h"
@@ -58,18 +59,6 @@ class OfficialUsers final : public PublicFlow::Officials {
     void load(Done done, Failure failed) override {
         LRVCelebritiesDataManager::sharedManager().loadCelebritiesWithCompletion(std::move(done),
                                                                                  std::move(failed));
-    }
-    void recordFollow(const std::optional<std::int64_t>& identifier, bool follow) override {
-        auto& store = LRVCelebritiesDataManager::sharedManager();
-        for (auto* list : {&store.shopUsers(), &store.celebrityUsers(), &store.rankingUsers()}) {
-            for (const auto& official : *list) {
-                if (official->identifier() == identifier) {
-                    official->setFollow(follow);
-                    store.saveArchive();
-                    return;
-                }
-            }
-        }
     }
 };
 
@@ -164,9 +153,11 @@ class TimelineObserved final : public PublicFlow::Observed {
         LRVCelebritiesDataManager::sharedManager().addObserver(flow);
         PopularDataManager::sharedManager().addObserver(flow);
         LRVApplicationMetadata::addObserver(flow);
+        MemberRelations::sharedRelations().addObserver(flow);
     }
     // What has gone at the end of a test or of the program is not asked again.
     void remove(PublicFlow* flow) override {
+        MemberRelations::sharedRelations().removeObserver(flow);
         if (foundation::Shared<LRVApplicationMetadata>::exists())
             LRVApplicationMetadata::removeObserver(flow);
         if (foundation::Shared<LRVCelebritiesDataManager>::exists())

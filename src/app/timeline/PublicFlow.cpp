@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "app/service/LRVUserAccount.h"
+#include "app/service/MemberRelation.h"
 #include "app/service/Post.h"
 #include "app/service/User.h"
 #include "app/support/ErrorManager.h"
@@ -349,14 +350,12 @@ void PublicFlow::sendFollow(const std::shared_ptr<User>& user, long section, Don
     // An answer for a member who has since signed out changes nothing of the new one's.
     ports_.member->sendFollow(
         follow, *user,
-        [weak, user, member, completion](bool followed, std::int64_t count) {
+        [weak, member, completion](bool, std::int64_t) {
             auto flow = weak.lock();
             if (!flow)
                 return;
+            // The relation itself came to the rows as the service told it.
             if (member && flow->ports_.member->identifier() == member) {
-                user->setFollow(followed);
-                user->setFollowersCount(count);
-                flow->ports_.screen->reloadTable();
                 if (completion)
                     completion();
             } else {
@@ -403,8 +402,13 @@ void PublicFlow::postDeleted(const std::shared_ptr<Post>& post) {
     ports_.screen->reloadTable();
 }
 
-void PublicFlow::officialFollowed(const std::optional<std::int64_t>& identifier, bool follow) {
-    ports_.officials->recordFollow(identifier, follow);
+void PublicFlow::memberRelationDidChange(const MemberRelation& relation) {
+    bool shown = false;
+    for (const auto* list : {&shopUsers_, &rankingUsers_})
+        for (const auto& user : *list)
+            shown = (user && relation.applyTo(*user)) || shown;
+    if (shown)
+        ports_.screen->reloadTable();
 }
 
 void PublicFlow::userAccountDidChangeSNSIdentity(LRVUserAccount& account) {

@@ -11,6 +11,7 @@
 #include "app/service/CommonDataManagerObserver.h"
 #include "app/service/LRVApplicationMetadataObserver.h"
 #include "app/service/LRVUserAccountObserver.h"
+#include "app/service/MemberRelationsObserver.h"
 #include "app/uikit/SNSPreviousTypes.h"
 #include "app/usage/UsageEvent.h"
 #include "platform/foundation/JsonFwd.h"
@@ -36,7 +37,8 @@ class Image;
 class PublicFlow : public std::enable_shared_from_this<PublicFlow>,
                    public LRVUserAccountObserver,
                    public CommonDataManagerObserver,
-                   public LRVApplicationMetadataObserver {
+                   public LRVApplicationMetadataObserver,
+                   public MemberRelationsObserver {
   public:
     using Posts = std::vector<std::shared_ptr<Post>>;
     using Users = std::vector<std::shared_ptr<User>>;
@@ -76,8 +78,6 @@ class PublicFlow : public std::enable_shared_from_this<PublicFlow>,
         // The celebrities followed by the ranking users.
         virtual Users rankingUsers() = 0;
         virtual void load(Done done, Failure failed) = 0;
-        // A follow changed elsewhere: the official user with this identifier takes it.
-        virtual void recordFollow(const std::optional<std::int64_t>& identifier, bool follow) = 0;
     };
 
     // The application's settings from the service.
@@ -114,7 +114,8 @@ class PublicFlow : public std::enable_shared_from_this<PublicFlow>,
         virtual ~Member() = default;
         virtual bool isMember() = 0;
         virtual std::optional<std::int64_t> identifier() = 0;
-        // `done(followed, followersCount)` with what the service confirms.
+        // `done(followed, followersCount)` with what the service confirms, after the relation
+        // has been told to the observers when the same member is still signed in.
         virtual void sendFollow(bool follow, const User& user,
                                 std::function<void(bool followed, std::int64_t count)> done,
                                 Failure failed) = 0;
@@ -141,7 +142,8 @@ class PublicFlow : public std::enable_shared_from_this<PublicFlow>,
         virtual void popularAlert(Show show) = 0;
     };
 
-    // Tells the flow of a change of member, of cleared lists and of new settings.
+    // Tells the flow of a change of member, of cleared lists, of new settings and of every
+    // follow the service answered, wherever it was made.
     class Observed {
       public:
         virtual ~Observed() = default;
@@ -244,12 +246,13 @@ class PublicFlow : public std::enable_shared_from_this<PublicFlow>,
     // The previous-screen code of segues.
     PreviousControllerType previousScreenType() const;
     void postDeleted(const std::shared_ptr<Post>& post);
-    void officialFollowed(const std::optional<std::int64_t>& identifier, bool follow);
 
     // Observed.
     void userAccountDidChangeSNSIdentity(LRVUserAccount& account) override;
     void commonDataManagerDidClearAllData(CommonDataManager& manager) override;
     void applicationDidUpdateMetadata() override;
+    // The official rows of the user show the relation.
+    void memberRelationDidChange(const MemberRelation& relation) override;
 
   private:
     void loadFirstPageSoon();

@@ -325,13 +325,9 @@ void PublicViewController::prepareForSegue(const std::shared_ptr<ui::StoryboardS
     if (!user || !destination)
         return;
     if (identifier == PublicFlow::kProfileSegue) {
-        ProfileHandOver profile{.user = user, .transNavi = true, .previousControllerType = type};
-        // Told after the screen may have gone: the lists are the application's.
-        profile.didFollowHandler = [officials = ports_.officials,
-                                    identifier = user->identifier()](bool follow) {
-            officials->recordFollow(identifier, follow);
-        };
-        ScreenHandOver::give(*destination, profile);
+        ScreenHandOver::give(
+            *destination,
+            ProfileHandOver{.user = user, .transNavi = true, .previousControllerType = type});
     } else if (identifier == PublicFlow::kFollowerSegue || identifier == PublicFlow::kFollowSegue) {
         ScreenHandOver::give(*destination,
                              UsersHandOver{.type = identifier == PublicFlow::kFollowerSegue

@@ -8,11 +8,13 @@
 #include "app/friends/AuthenticationSMSViewController.h"
 #include "app/friends/AuthenticationTelViewController.h"
 #include "app/friends/FriendSearchScenes.h"
+#include "app/friends/FriendsPorts.h"
 #include "app/friends/SelectCarrierTableViewController.h"
 #include "app/friends/SelectNationTableViewController.h"
 #include "app/friends/SettingFriendDetailViewController.h"
 #include "app/friends/SettingFriendViewController.h"
 #include "app/service/LRVAccountTestSupport.h"
+#include "app/shell/FriendsPortAdapters.h"
 #include "app/timeline/ScreenTestSupport.h"
 #include "app/uikit/KVTCustomAlertView.h"
 #include "platform/display/Screenshot.h"
@@ -71,7 +73,7 @@ class PhoneVerificationScreensTest : public timelinetest::ScreenFixture {
         service.setFallback([](const RecordedRequest&) {
             return CannedResponse::json({{"status", 1}, {"account", Json::object()}});
         });
-        FriendSearchScenes::registerScenes();
+        FriendSearchScenes::registerScenes(FriendsPortAdapters::make());
     }
 
     // The number entry pushed over an opener, as the menu pushes it.

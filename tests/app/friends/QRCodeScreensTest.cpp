@@ -6,12 +6,14 @@
 
 #include "FriendsTestSupport.h"
 #include "app/friends/FriendSearchScenes.h"
+#include "app/friends/FriendsPorts.h"
 #include "app/friends/QREncodeHelper.h"
 #include "app/friends/QREncoder.h"
 #include "app/friends/SettingFriendReadQRViewController.h"
 #include "app/friends/SettingFriendResultQRViewController.h"
 #include "app/friends/SettingFriendSearchQRViewController.h"
 #include "app/service/LRVAccountTestSupport.h"
+#include "app/shell/FriendsPortAdapters.h"
 #include "app/timeline/ScreenTestSupport.h"
 #include "app/uikit/BaseScreenSupport.h"
 #include "app/uikit/KVTCustomAlertView.h"
@@ -72,7 +74,7 @@ class QRCodeScreensTest : public timelinetest::ScreenFixture {
             "POST", "/service/follows/follow/v2",
             CannedResponse::json({{"status", 1}, {"follows", {{"result", 1}, {"count", 1}}}}));
         service.route("POST", "/service/incentive/add/v1", CannedResponse::json({{"status", 1}}));
-        FriendSearchScenes::registerScenes();
+        FriendSearchScenes::registerScenes(FriendsPortAdapters::make());
     }
     // Two screens below the own code, as the settings and the menu are.
     std::shared_ptr<SettingFriendSearchQRViewController> openOwnCode() {

@@ -3,8 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "FriendsTestSupport.h"
+#include "app/friends/FriendSearchScenes.h"
+#include "app/friends/FriendsPorts.h"
 #include "app/service/LRVAccountTestSupport.h"
 #include "app/service/LRVMutableUserAccount.h"
+#include "app/service/MemberRelations.h"
+#include "app/shell/FriendsPortAdapters.h"
 #include "app/social/LRVTwitterAuthViewController.h"
 #include "app/social/MoreLoadCell.h"
 #include "app/social/SettingFriendDetailViewCell.h"
@@ -66,7 +70,7 @@ class SettingFriendDetailViewControllerTest : public timelinetest::ScreenFixture
         kits::KitRecorder::shared().clear();
     }
     void open(std::int32_t kind) {
-        SettingFriendDetailViewController::registerScene();
+        FriendSearchScenes::registerScenes(FriendsPortAdapters::make());
         screen = BaseScreenSupport::instantiate<SettingFriendDetailViewController>(
             SettingFriendDetailViewController::kStoryboardName,
             SettingFriendDetailViewController::kStoryboardIdentifier);
@@ -355,6 +359,27 @@ TEST_F(SettingFriendDetailViewControllerTest, FollowingARowStampsAndCloseStampsB
     screen->tapCloseBtn(nullptr);
     EXPECT_TRUE(stamp("3020").has_value());
     EXPECT_EQ(Rovinel::source(), "7");
+}
+
+// A follow answered on another screen (the profile, the news, the popular tab) shows on the
+// member's row.
+TEST_F(SettingFriendDetailViewControllerTest, AFollowMadeElsewhereShowsOnTheRow) {
+    service.route("POST", "/service/friends/findByFacebookId/v1",
+                  CannedResponse::json({{"status", 1}, {"friends", people(2, 41)}}));
+    open(0);
+    ASSERT_TRUE(runUntil([&] { return screen->friendList().size() == 2; }));
+    advance(1);
+    ASSERT_EQ(row(1)->userBtn()->titleForState(ui::ControlStateNormal), "Follow");
+    MemberRelations::sharedRelations().publish(
+        {.identifier = 42, .follow = true, .block = std::nullopt, .followersCount = 2});
+    EXPECT_TRUE(foundation::json::boolean(screen->friendList()[1].record, "follow"));
+    advance(1);
+    EXPECT_EQ(row(1)->userBtn()->titleForState(ui::ControlStateNormal), "Following");
+    MemberRelations::sharedRelations().publish(
+        {.identifier = 41, .follow = false, .block = std::nullopt, .followersCount = 0});
+    advance(1);
+    EXPECT_EQ(row(0)->userBtn()->titleForState(ui::ControlStateNormal), "Follow");
+    EXPECT_EQ(row(1)->userBtn()->titleForState(ui::ControlStateNormal), "Following");
 }
 
 TEST_F(SettingFriendDetailViewControllerTest, ContactsMergeAndSort) {

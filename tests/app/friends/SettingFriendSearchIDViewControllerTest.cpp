@@ -3,9 +3,13 @@
 #include <gtest/gtest.h>
 
 #include "FriendsTestSupport.h"
+#include "app/friends/FriendSearchScenes.h"
+#include "app/friends/FriendsPorts.h"
 #include "app/profile/LRVProfileViewController.h"
 #include "app/service/LRVAccountTestSupport.h"
+#include "app/service/MemberRelations.h"
 #include "app/service/User.h"
+#include "app/shell/FriendsPortAdapters.h"
 #include "app/social/SettingFriendDetailViewCell.h"
 #include "app/timeline/ScreenTestSupport.h"
 #include "app/uikit/BaseScreenSupport.h"
@@ -49,7 +53,7 @@ class SettingFriendSearchIDViewControllerTest : public timelinetest::ScreenFixtu
                       [this](const RecordedRequest&) {
                           return CannedResponse::json({{"status", 1}, {"friends", found}});
                       });
-        SettingFriendSearchIDViewController::registerScene();
+        FriendSearchScenes::registerScenes(FriendsPortAdapters::make());
         screen = BaseScreenSupport::instantiate<SettingFriendSearchIDViewController>(
             SettingFriendSearchIDViewController::kStoryboardName,
             SettingFriendSearchIDViewController::kStoryboardIdentifier);
@@ -184,6 +188,19 @@ TEST_F(SettingFriendSearchIDViewControllerTest, AFollowChangesItsPersonOnlyFromT
     advance(1);
     EXPECT_FALSE(screen->searchResult()[0]->isFollow());
     EXPECT_EQ(row(0)->userBtn()->titleForState(ui::ControlStateNormal), "Follow");
+}
+
+// A follow answered on another screen (the profile, the news, the popular tab) shows on the
+// found person's row.
+TEST_F(SettingFriendSearchIDViewControllerTest, AFollowMadeElsewhereShowsOnTheRow) {
+    found = {person(12, "Kaori"), person(13, "Ren")};
+    search("a");
+    ASSERT_TRUE(runUntil([&] { return screen->searchResult().size() == 2; }));
+    MemberRelations::sharedRelations().publish(
+        {.identifier = 12, .follow = true, .block = std::nullopt, .followersCount = 5});
+    EXPECT_TRUE(screen->searchResult()[0]->isFollow());
+    EXPECT_EQ(row(0)->userBtn()->titleForState(ui::ControlStateNormal), "Following");
+    EXPECT_EQ(row(1)->userBtn()->titleForState(ui::ControlStateNormal), "Follow");
 }
 
 TEST_F(SettingFriendSearchIDViewControllerTest, SearchFollowThenOpenTheProfile) {

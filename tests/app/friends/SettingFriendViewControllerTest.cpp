@@ -4,6 +4,7 @@
 
 #include "FriendsTestSupport.h"
 #include "app/friends/FriendSearchScenes.h"
+#include "app/friends/FriendsPorts.h"
 #include "app/friends/SettingFriendDetailViewController.h"
 #include "app/friends/SettingFriendSearchIDViewController.h"
 #include "app/friends/SettingFriendViewCell.h"
@@ -13,6 +14,7 @@
 #include "app/service/MemberRelation.h"
 #include "app/service/MemberRelations.h"
 #include "app/service/User.h"
+#include "app/shell/FriendsPortAdapters.h"
 #include "app/timeline/ScreenTestSupport.h"
 #include "app/uikit/BaseScreenSupport.h"
 #include "app/uikit/KVTAlertButton.h"
@@ -63,7 +65,7 @@ class SettingFriendViewControllerTest : public timelinetest::ScreenFixture {
         service.setFallback([](const RecordedRequest&) {
             return CannedResponse::json({{"status", 1}, {"account", Json::object()}});
         });
-        FriendSearchScenes::registerScenes();
+        FriendSearchScenes::registerScenes(FriendsPortAdapters::make());
         ui::Storyboard::registerScene("SettingStoryboard", "AuthSMS",
                                       [] { return std::make_shared<NumberEntryStandIn>(); });
     }

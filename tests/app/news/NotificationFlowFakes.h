@@ -8,6 +8,8 @@
 #include "app/news/NotificationFlow.h"
 #include "app/news/NotificationUser.h"
 #include "app/service/LRVAccountManager.h"
+#include "app/service/MemberRelation.h"
+#include "app/service/MemberRelations.h"
 #include "platform/foundation/Error.h"
 #include "platform/foundation/Json.h"
 #include "support/TestFixture.h"
@@ -22,6 +24,9 @@ using Kind = NewsFlow::Destination::Kind;
 
 // Everything the fakes see and do, in order; stamps apart, as their event codes.
 struct World {
+    // The follows the service answered, here or on another screen; first, so that it outlives
+    // a flow kept by a waiting answer.
+    MemberRelations relations;
     Events events;
     Events stamps;
     std::shared_ptr<NewsFlow::Notifications> own = std::make_shared<NewsFlow::Notifications>();
@@ -79,10 +84,23 @@ struct FakeFollows final : NewsFlow::Follows {
                     std::function<void(const foundation::Error&)> failed) override {
         world.record((follow ? "follow " : "unfollow ") +
                      std::to_string(user.identifier().value_or(0)));
-        if (world.followFails)
+        if (world.followFails) {
             failed(foundation::Error("test", 500, {}));
-        else
-            done(world.followRefused ? !follow : follow);
+            return;
+        }
+        const bool confirmed = world.followRefused ? !follow : follow;
+        world.relations.publish({.identifier = user.identifier().value_or(0),
+                                 .follow = confirmed,
+                                 .block = std::nullopt,
+                                 .followersCount = std::nullopt});
+        done(confirmed);
+    }
+    void addObserver(const std::shared_ptr<MemberRelationsObserver>& observer) override {
+        world.record("observe follows");
+        world.relations.addObserver(observer);
+    }
+    void removeObserver(const MemberRelationsObserver* observer) override {
+        world.relations.removeObserver(observer);
     }
 };
 

@@ -11,9 +11,10 @@ TEST_F(NotificationFlowTest, StartObservesTheAccountAndTheManagers) {
     NewsPorts ports;
     ports.news = std::make_shared<FakeNews>(fresh);
     ports.member = std::make_shared<FakeMember>(fresh);
+    ports.follows = std::make_shared<FakeFollows>(fresh);
     auto other = std::make_shared<NewsFlow>(ports);
     other->start(std::make_shared<FakeScreen>(fresh));
-    EXPECT_EQ(fresh.events, (Events{"observe account", "observe news"}));
+    EXPECT_EQ(fresh.events, (Events{"observe account", "observe news", "observe follows"}));
     EXPECT_EQ(other->selectedIndex(), NewsFlow::kOwnNews);
     EXPECT_TRUE(other->notifications().empty());
     EXPECT_EQ(other->itemAt(0), nullptr);
@@ -277,7 +278,8 @@ TEST_F(NotificationFlowTest, CelebrityLinkStampsOnlyWhenTheGroupOpens) {
 }
 
 // A follow button: the row shows the new relation at once, every follow-type row of the
-// member shows what the service confirms, the archive keeps it; a failure restores the row.
+// member shows what the service confirms (told as every follow is), the archive keeps it; a
+// failure restores the row.
 TEST_F(NotificationFlowTest, Follows) {
     struct Case {
         const char* name;
@@ -313,11 +315,11 @@ TEST_F(NotificationFlowTest, Follows) {
          {code(UsageEvent::NewsFacebookFriendJoinedTapped),
           code(UsageEvent::NewsFacebookFriendFollowTapped)},
          false},
-        {"unfollow of a followed member sends no stamp",
+        {"unfollow of a followed member sends no stamp; no follow-type row of theirs to keep",
          1,
          false,
          false,
-         {"button off", "button not following", "unfollow 8", "save", "button on"},
+         {"button off", "button not following", "unfollow 8", "button on"},
          {},
          false},
         {"a row without a member does nothing", 3, false, false, {}, {}, false},
@@ -337,6 +339,44 @@ TEST_F(NotificationFlowTest, Follows) {
         auto item = flow->itemAt(c.row);
         if (item && item->user()) {
             EXPECT_EQ(item->user()->isFollowed(), c.followedAfter);
+        }
+    }
+}
+
+// A follow the service answered on another screen (the profile, the popular tab, find
+// friends): every follow-type row of the member in both lists takes it, the shown list's rows
+// show it, the archive keeps it.
+TEST_F(NotificationFlowTest, FollowsMadeElsewhere) {
+    struct Case {
+        const char* name;
+        std::int64_t member;
+        bool follow;
+        Events events;
+        bool followedAfter;
+    } cases[] = {
+        {"a follow of member 7", 7, true, {"row 0 following", "row 5 following", "save"}, true},
+        {"an unfollow of member 7",
+         7,
+         false,
+         {"row 0 not following", "row 5 not following", "save"},
+         false},
+        {"member 8 has no follow-type row", 8, true, {}, false},
+        {"a member the news does not hold", 99, true, {}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        *world.own = rows();
+        *world.following = rows();
+        flow->reloadDataManagers();
+        world.events.clear();
+        world.relations.publish({.identifier = c.member,
+                                 .follow = c.follow,
+                                 .block = std::nullopt,
+                                 .followersCount = std::nullopt});
+        EXPECT_EQ(world.events, c.events);
+        for (const auto* list : {&flow->notifications(), &flow->followNotifications()}) {
+            EXPECT_EQ((*list)[0]->user()->isFollowed(), c.member == 7 && c.followedAfter);
+            EXPECT_EQ((*list)[5]->user()->isFollowed(), c.member == 7 && c.followedAfter);
         }
     }
 }

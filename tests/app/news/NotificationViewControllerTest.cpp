@@ -16,6 +16,7 @@
 #include "app/service/LRVAccountTestSupport.h"
 #include "app/service/LRVApplicationMetadata.h"
 #include "app/service/LRVMutableUserAccount.h"
+#include "app/service/MemberRelations.h"
 #include "app/shell/LRVStoryboards.h"
 #include "app/timeline/PostPictures.h"
 #include "app/timeline/PostViewController.h"
@@ -227,6 +228,22 @@ TEST_F(NotificationViewControllerTest, FollowFromARowUpdatesEveryRowOfThatUser) 
     window->tap(centreOf(*button));
     ASSERT_TRUE(runUntil([&] { return button->isUserInteractionEnabled(); }));
     EXPECT_TRUE(stamps().empty());
+}
+
+// A follow answered on another screen (the profile, the popular tab, find friends) shows on
+// the member's rows here, and the list kept for the next start keeps it.
+TEST_F(NotificationViewControllerTest, AFollowMadeElsewhereShowsOnTheRows) {
+    show();
+    auto button = cellAt(0)->followButton();
+    ASSERT_EQ(button->titleForState(ui::ControlStateNormal), "Follow");
+    MemberRelations::sharedRelations().publish(
+        {.identifier = 7, .follow = true, .block = std::nullopt, .followersCount = 3});
+    EXPECT_EQ(button->titleForState(ui::ControlStateNormal), "Following");
+    EXPECT_TRUE(screen->flow().notifications()[0]->user()->isFollowed());
+    EXPECT_TRUE(screen->flow().notifications()[5]->user()->isFollowed());
+    NotificationDataManager::sharedManager().setManagedData(nullptr);
+    EXPECT_TRUE(NotificationDataManager::sharedManager().notifications()[5]->user()->isFollowed())
+        << "saved";
 }
 
 TEST_F(NotificationViewControllerTest, SegmentSwitchLoadsTheFollowingList) {

@@ -10,6 +10,8 @@
 
 #include "app/service/LRVAccountManager.h"
 #include "app/service/LRVUserAccount.h"
+#include "app/service/MemberRelation.h"
+#include "app/service/MemberRelations.h"
 #include "app/service/Post.h"
 #include "app/service/User.h"
 #include "app/support/ErrorManager.h"
@@ -53,6 +55,9 @@ std::string refusedMessage() {
 
 // Everything the fakes hold, see and do, in order.
 struct World {
+    // The follows the service answered, here or on another screen; first, so that it outlives
+    // a flow kept by a pending answer.
+    MemberRelations relations;
     Events events;
     Events stamps;
     PublicFlow::Posts populars;
@@ -110,10 +115,6 @@ struct FakeOfficials final : PublicFlow::Officials {
         else if (world.officials_answer == Answer::Failed)
             failed(refused());
     }
-    void recordFollow(const Id& identifier, bool follow) override {
-        world.record("official " + std::to_string(identifier.value_or(0)) +
-                     (follow ? " followed" : " unfollowed"));
-    }
 };
 
 struct FakeSettings final : PublicFlow::Settings {
@@ -167,11 +168,18 @@ struct FakeMember final : PublicFlow::Member {
         world.record(std::string(follow ? "follow " : "unfollow ") +
                      std::to_string(target.identifier().value_or(0)));
         World& w = world;
-        world.pendingFollow = [&w, follow, done, failed] {
+        world.pendingFollow = [&w, follow, done, failed, target = target.identifier().value_or(0),
+                               sender = world.memberID] {
             w.memberID = w.memberAfterFollow;
-            if (w.follow_answer == Answer::Done)
+            if (w.follow_answer == Answer::Done) {
+                // Told only while the member who sent it is signed in, as the service's is.
+                if (w.memberID == sender)
+                    w.relations.publish({.identifier = target,
+                                         .follow = follow,
+                                         .block = std::nullopt,
+                                         .followersCount = 120});
                 done(follow, 120);
-            else
+            } else
                 failed(refused());
         };
         if (world.follow_answer != Answer::Pending)
@@ -201,8 +209,14 @@ struct FakeAlerts final : PublicFlow::Alerts {
 struct FakeObserved final : PublicFlow::Observed {
     World& world;
     explicit FakeObserved(World& w) : world(w) {}
-    void add(const std::shared_ptr<PublicFlow>&) override { world.record("observe"); }
-    void remove(PublicFlow*) override { world.record("stop observing"); }
+    void add(const std::shared_ptr<PublicFlow>& flow) override {
+        world.record("observe");
+        world.relations.addObserver(flow);
+    }
+    void remove(PublicFlow* flow) override {
+        world.record("stop observing");
+        world.relations.removeObserver(flow);
+    }
 };
 
 struct FakePublicScreen final : PublicFlow::Screen {
@@ -711,6 +725,7 @@ TEST_F(PublicFlowTest, Following) {
         world.follow_answer = c.answer;
         world.memberAfterFollow = c.memberAfter;
         auto flow = flowIn(world);
+        flow->start();
         flow->select(0, true);
         world.events.clear();
         world.stamps.clear();
@@ -787,9 +802,62 @@ TEST_F(PublicFlowTest, ADeletedPostLeavesThePopularTab) {
     flow->postDeleted(deleted);
     EXPECT_EQ(flow->popularPosts(), PublicFlow::Posts{kept});
     EXPECT_EQ(world.events, (Events{"remove post", "reload"}));
-    world.events.clear();
-    flow->officialFollowed(8, true);
-    EXPECT_EQ(world.events, (Events{"official 8 followed"}));
+}
+
+// A follow the service answered on another screen (the profile, the news, find friends): the
+// official row of the user shows it with the service's count; other users' rows stay.
+TEST_F(PublicFlowTest, FollowsMadeElsewhere) {
+    struct Case {
+        const char* name;
+        MemberRelation relation;
+        Events events;
+        bool shopFollows;
+        bool rankedFollows;
+        std::int64_t rankedCount;
+    } cases[] = {
+        {"a follow of a ranking user",
+         {.identifier = 8, .follow = true, .block = std::nullopt, .followersCount = 31},
+         {"reload"},
+         false,
+         true,
+         31},
+        {"an unfollow without a count",
+         {.identifier = 8, .follow = false, .block = std::nullopt, .followersCount = std::nullopt},
+         {"reload"},
+         false,
+         false,
+         5},
+        {"a follow of a shop user",
+         {.identifier = 7, .follow = true, .block = std::nullopt, .followersCount = std::nullopt},
+         {"reload"},
+         true,
+         true,
+         5},
+        {"a user the tab does not show",
+         {.identifier = 99, .follow = true, .block = std::nullopt, .followersCount = std::nullopt},
+         {},
+         false,
+         true,
+         5},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        World world;
+        const auto shop = user(7);
+        const auto ranked = user(8, true);
+        ranked->setFollowersCount(5);
+        world.shops = {shop};
+        world.ranking = {ranked};
+        auto flow = flowIn(world);
+        flow->start();
+        flow->select(0, true);
+        world.events.clear();
+        world.relations.publish(c.relation);
+        EXPECT_EQ(world.events, c.events);
+        EXPECT_EQ(shop->follow().value_or(false), c.shopFollows);
+        EXPECT_EQ(ranked->follow().value_or(false), c.rankedFollows);
+        EXPECT_EQ(ranked->followersCount().value_or(0), c.rankedCount);
+    }
 }
 
 TEST_F(PublicFlowTest, ASignificantEventIsCountedOnlyFromTheNews) {

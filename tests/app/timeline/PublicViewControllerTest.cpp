@@ -8,6 +8,7 @@
 #include "app/profile/UsersViewController.h"
 #include "app/service/LRVAccountTestSupport.h"
 #include "app/service/LRVApplicationMetadata.h"
+#include "app/service/MemberRelations.h"
 #include "app/service/Post.h"
 #include "app/service/User.h"
 #include "app/shell/TimelinePortAdapters.h"
@@ -588,11 +589,15 @@ TEST_F(PublicViewControllerTest, ProfilesAndUserListsOpenFromOfficialRows) {
     EXPECT_EQ(profile->user()->identifier(), 21);
     EXPECT_TRUE(profile->transNavi());
     EXPECT_EQ(profile->previousControllerType(), PreviousControllerType::Other);
-    profile->didFollowHandler()(true);
-    foundation::Shared<LRVCelebritiesDataManager>::reset();
-    EXPECT_EQ(LRVCelebritiesDataManager::sharedManager().celebrityUsers()[0]->follow(), true);
+    // A follow the service answered on the profile: the row shows it on the way back.
+    MemberRelations::sharedRelations().publish(
+        {.identifier = 21, .follow = true, .block = std::nullopt, .followersCount = 300});
     navigation->popViewControllerAnimated(false);
     advance(1);
+    EXPECT_EQ(screen->rankingUsers()[0]->follow(), true);
+    EXPECT_EQ(screen->rankingUsers()[0]->followersCount(), 300);
+    EXPECT_EQ(officialCell(3, 0)->followButton()->titleForState(ui::ControlStateNormal),
+              "Following");
 
     window->tap(centreOf(*officialCell(3, 0)->followerCountButton()));
     advance(1);
