@@ -52,17 +52,6 @@ const char* titleKeyForType(unsigned type) {
 
 }  // namespace
 
-void UsersViewController::registerScene() {
-    ScreenHandOver::accept(&UsersViewController::receive);
-    if (!BaseScreenSupport::registerSceneOnce<UsersViewController>(kStoryboardName,
-                                                                   kStoryboardIdentifier))
-        return;
-    LRVProfileViewController::registerScene();
-    BaseScreenSupport::registerPushSegues(
-        kStoryboardName, kStoryboardIdentifier,
-        {{kUserProfileSegue, LRVProfileViewController::kStoryboardIdentifier}});
-}
-
 void UsersViewController::receive(const UsersHandOver& handOver) {
     setIsFromNotificationView(handOver.isFromNotificationView);
     setType(handOver.type);

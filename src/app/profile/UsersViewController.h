@@ -41,8 +41,6 @@ class UsersViewController : public SNSBaseViewController,
     static constexpr unsigned kTypeCommentLikes = UsersHandOver::kTypeCommentLikes;
     static constexpr unsigned kTypeCommenters = UsersHandOver::kTypeCommenters;
 
-    // Registers the scene and its segue in the main storyboard (once).
-    static void registerScene();
     // The "view_type" of the profile stamps for a previous screen type.
     static int viewTypeForPreviousControllerType(PreviousControllerType type);
 

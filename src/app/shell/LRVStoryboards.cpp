@@ -24,6 +24,8 @@
 #include "app/points/LRVRewardItemsViewController.h"
 #include "app/points/SettingIncentiveWallpapersViewController.h"
 #include "app/profile/LRVProfileViewController.h"
+#include "app/profile/ProfilePorts.h"
+#include "app/profile/ProfileScenes.h"
 #include "app/profile/UsersViewController.h"
 #include "app/share/SharePorts.h"
 #include "app/share/ShareScenes.h"
@@ -31,6 +33,7 @@
 #include "app/shell/LRVMainTabBarController.h"
 #include "app/shell/LRVRootViewController.h"
 #include "app/shell/NewsPortAdapters.h"
+#include "app/shell/ProfilePortAdapters.h"
 #include "app/timeline/PostViewController.h"
 #include "app/timeline/PublicViewController.h"
 #include "app/timeline/TimelinePorts.h"
@@ -123,8 +126,7 @@ void LRVStoryboards::registerScenes() {
 
     TimelineScenes::registerScenes(TimelinePortAdapters::make());
     PostViewController::registerScene();
-    LRVProfileViewController::registerScene();
-    UsersViewController::registerScene();
+    ProfileScenes::registerScenes(ProfilePortAdapters::make());
     SettingTileViewController::registerStoryboard();
     FriendSearchScenes::registerScenes();
     SettingIncentiveWallpapersViewController::registerStoryboard();

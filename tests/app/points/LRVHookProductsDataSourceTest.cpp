@@ -17,10 +17,13 @@
 #include "app/profile/LRVProfileTabView.h"
 #include "app/profile/LRVProfileViewController.h"
 #include "app/profile/LRVShopProfileView.h"
+#include "app/profile/ProfilePorts.h"
+#include "app/profile/ProfileScenes.h"
 #include "app/service/LRVAccountManager.h"
 #include "app/service/LRVAccountTestSupport.h"
 #include "app/service/LRVApplicationMetadata.h"
 #include "app/service/User.h"
+#include "app/shell/ProfilePortAdapters.h"
 #include "app/social/LRVProfileBlankCell.h"
 #include "app/social/LRVRegistrationNavigationController.h"
 #include "app/timeline/LikePostViewController.h"
@@ -109,6 +112,7 @@ class LRVHookProductsDataSourceTest : public timelinetest::ScreenFixture {
     void open() {
         // The shell registers the hashtag list at start-up; the shop's hashtags open it.
         LikePostViewController::registerScene();
+        ProfileScenes::registerScenes(ProfilePortAdapters::make());
         screen = LRVProfileViewController::defaultViewController();
         screen->prepareWithUser(User::initWithDictionary({{"identifier", 9}}), 1);
         showInTabs(screen);

@@ -1,0 +1,121 @@
+#include "app/shell/ProfilePortAdapters.h"
+
+#include "app/profile/BlockManager.h"
+#include "app/profile/LRVProfileSupport.h"
+#include "app/profile/LRVUsersProfileDataManager.h"
+#include "app/profile/ProfilePorts.h"
+#include "app/service/LRVAccountManager.h"
+#include "app/service/LRVUserAccount+LRVUserLog.h"
+#include "app/service/LRVUserAccount.h"
+#include "app/service/MemberRelations.h"
+#include "app/usage/LRVLogCelebrity.h"
+#include "app/usage/LRVLogUserStatus.h"
+#include "app/usage/UserLogManager.h"
+#include "platform/foundation/Error.h"
+#include "platform/foundation/Json.h"
+#include "platform/ui/ProgressOverlay.h"
+
+namespace {
+
+using BlockFlow = ProfileBlockFlow;
+
+class ProfileMemberAdapter final : public BlockFlow::Member {
+  public:
+    bool isSNSUser() override { return LRVAccountManager::currentAccount().isSNSUser(); }
+    std::int64_t SNSIdentifier() override {
+        return LRVAccountManager::currentAccount().SNSIdentifier().value_or(0);
+    }
+    bool isMember(const Json& identifier) override {
+        return LRVAccountManager::currentAccount().hasSNSIdentifier(identifier);
+    }
+};
+
+class BlocksAdapter final : public BlockFlow::Blocks {
+  public:
+    void add(std::int64_t identifier, BlockFlow::Blocked done, BlockFlow::Failed failed) override {
+        BlockManager::addBlockWithIdentifier(identifier, std::move(done), std::move(failed));
+    }
+    void remove(std::int64_t identifier, BlockFlow::Blocked done, BlockFlow::Failed failed) override {
+        BlockManager::removeBlockWithIdentifier(identifier, std::move(done), std::move(failed));
+    }
+};
+
+class ProfileOverlayAdapter final : public BlockFlow::Overlay {
+  public:
+    void showProgress() override {
+        ui::ProgressOverlay::showWithMaskType(ui::ProgressOverlayMaskType::Clear);
+    }
+    void showError(const foundation::Error& error) override {
+        LRVProfileSupport::showError(error);
+    }
+};
+
+class ProfileLogAdapter final : public BlockFlow::Log {
+  public:
+    void stamp(UsageEvent event, const Json& attributes) override {
+        if (attributes.is_null())
+            UserLogManager::sharedManager().stamp(event);
+        else
+            UserLogManager::sharedManager().stamp(event, attributes);
+    }
+};
+
+class ProfilesAdapter final : public ProfilePorts::Profiles {
+  public:
+    void reloadUser(const std::shared_ptr<User>& user,
+                    std::function<void(const std::shared_ptr<User>& user)> done,
+                    BlockFlow::Failed failed) override {
+        LRVUsersProfileDataManager::sharedManager().reloadUser(user, std::move(done),
+                                                               std::move(failed));
+    }
+    bool isLoading() override { return LRVUsersProfileDataManager::sharedManager().isLoading(); }
+    void removePost(const std::shared_ptr<Post>& post,
+                    std::optional<std::int64_t> userIdentifier) override {
+        LRVUsersProfileDataManager::sharedManager().removePosts({post}, userIdentifier);
+    }
+};
+
+class VisitsAdapter final : public ProfilePorts::Visits {
+  public:
+    Json statusAttributes(std::optional<std::int64_t> target, bool withStayedTime) override {
+        auto& account = LRVAccountManager::currentAccount();
+        auto& status = LRVLogUserStatus::sharedObject();
+        const LRVLogTimer* timer = nullptr;
+        std::shared_ptr<LRVLogCelebrity> celebrity;
+        if (withStayedTime && target) {
+            celebrity = status.logCelebrityWithUserIdentifier(*target);
+            timer = celebrity ? celebrity->logTimer().get() : nullptr;
+        }
+        Json attributes = status.logAttributes(timer);
+        attributes["user_type"] = LRVUserLog::accountLevelForUserLog(account);
+        attributes["user_id"] = account.SNSIdentifier().value_or(0);
+        attributes["target_id"] = target.value_or(0);
+        if (withStayedTime && !attributes.contains("stayed_time"))
+            attributes["stayed_time"] = "";
+        return attributes;
+    }
+    void celebrityShown(std::int64_t identifier) override {
+        LRVLogUserStatus::sharedObject().logCelebrityWithUserIdentifier(identifier);
+    }
+};
+
+class RelationsAdapter final : public ProfilePorts::Relations {
+  public:
+    void addObserver(const std::shared_ptr<MemberRelationsObserver>& observer) override {
+        MemberRelations::sharedRelations().addObserver(observer);
+    }
+};
+
+}  // namespace
+
+ProfilePorts ProfilePortAdapters::make() {
+    ProfilePorts ports;
+    ports.member = std::make_shared<ProfileMemberAdapter>();
+    ports.blocks = std::make_shared<BlocksAdapter>();
+    ports.overlay = std::make_shared<ProfileOverlayAdapter>();
+    ports.log = std::make_shared<ProfileLogAdapter>();
+    ports.profiles = std::make_shared<ProfilesAdapter>();
+    ports.visits = std::make_shared<VisitsAdapter>();
+    ports.relations = std::make_shared<RelationsAdapter>();
+    return ports;
+}
