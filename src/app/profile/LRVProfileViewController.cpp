@@ -60,15 +60,20 @@ Json userInfoForLog(const std::shared_ptr<User>& user) {
 // The table's source for a tab: the legacy timeline of an ordinary profile, a seller's posts
 // (tab 0) or products (tab 1).
 std::shared_ptr<LRVBaseProfileTableViewDataSource> dataSourceForTab(
-    unsigned long profileType, unsigned long type, const std::shared_ptr<User>& user,
+    const ProfilePorts& ports, unsigned long profileType, unsigned long type,
+    const std::shared_ptr<User>& user,
     const std::shared_ptr<LRVProfileTableViewDataSourceOwner>& owner, ui::TableView& table) {
     if (profileType == 0) {
         return LRVBaseProfileTableViewDataSource::cachedDataSourceWithUser<
-            LRVProfileTimelineLegacyDataSource>(user, owner, table);
+            LRVProfileTimelineLegacyDataSource>(user, owner, table, [&ports] {
+            return std::make_shared<LRVProfileTimelineLegacyDataSource>(ports);
+        });
     }
     if (profileType == 1 && type == 0) {
         return LRVBaseProfileTableViewDataSource::cachedDataSourceWithUser<
-            LRVProfileTimelineDataSource>(user, owner, table);
+            LRVProfileTimelineDataSource>(user, owner, table, [&ports] {
+            return std::make_shared<LRVProfileTimelineDataSource>(ports);
+        });
     }
     if (profileType == 1 && type == 1) {
         return LRVBaseProfileTableViewDataSource::cachedDataSourceWithUser<
@@ -278,7 +283,7 @@ void LRVProfileViewController::setSelectedTabType(unsigned long type) {
     if (auto table = tableView()) {
         auto owner = std::static_pointer_cast<LRVProfileTableViewDataSourceOwner>(
             self<LRVProfileViewController>());
-        setDataSource(dataSourceForTab(profileType_, type, user_, owner, *table));
+        setDataSource(dataSourceForTab(ports_, profileType_, type, user_, owner, *table));
     } else {
         setDataSource(nullptr);
     }

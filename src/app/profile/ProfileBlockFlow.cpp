@@ -55,10 +55,10 @@ void ProfileBlockFlow::send(std::int64_t identifier, bool add, bool reload) {
             return;
         screen->showBlocked(blocked, add && blocked);
         if (add)
-            self->ports_.log->stamp(UsageEvent::ProfileBlocked,
-                                    Json{{"block_user_id", blockedIdentifier},
-                                         {"block_owner_user_id",
-                                          self->ports_.member->SNSIdentifier()}});
+            self->ports_.log->stamp(
+                UsageEvent::ProfileBlocked,
+                Json{{"block_user_id", blockedIdentifier},
+                     {"block_owner_user_id", self->ports_.member->SNSIdentifier()}});
         if (reload)
             screen->reloadUserProfileAndDataSource();
     };

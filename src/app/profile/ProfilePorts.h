@@ -17,6 +17,8 @@ struct ProfilePorts {
     // The shown users' details and posts.
     class Profiles {
       public:
+        using Posts = std::vector<std::shared_ptr<Post>>;
+
         virtual ~Profiles() = default;
         // Exactly one handler runs, on the main thread; `done` gets the loaded user (none
         // when the answer had none).
@@ -24,9 +26,17 @@ struct ProfilePorts {
                                 std::function<void(const std::shared_ptr<User>& user)> done,
                                 ProfileBlockFlow::Failed failed) = 0;
         virtual bool isLoading() = 0;
-        // A post deleted from its own screen leaves the user's loaded posts.
-        virtual void removePost(const std::shared_ptr<Post>& post,
-                                std::optional<std::int64_t> userIdentifier) = 0;
+        // The user's posts kept from the last time (none without).
+        virtual std::optional<Posts> cachedPosts(std::optional<std::int64_t> userIdentifier) = 0;
+        // A page of the user's posts after `lastIdentifier` (0: the first); `stillWanted`
+        // false drops the answer.
+        virtual void loadPosts(std::int64_t userIdentifier, std::int64_t lastIdentifier,
+                               std::function<void(const Posts& posts, bool hasMore)> done,
+                               ProfileBlockFlow::Failed failed,
+                               std::function<bool()> stillWanted) = 0;
+        // A deleted post leaves the user's kept posts; the posts left.
+        virtual std::optional<Posts> removePost(const std::shared_ptr<Post>& post,
+                                                std::optional<std::int64_t> userIdentifier) = 0;
     };
 
     // The visit log of a shown user.
@@ -35,8 +45,7 @@ struct ProfilePorts {
         virtual ~Visits() = default;
         // The member's status with the shown user as the target; `withStayedTime` adds the
         // time spent on the user's profile.
-        virtual Json statusAttributes(std::optional<std::int64_t> target,
-                                      bool withStayedTime) = 0;
+        virtual Json statusAttributes(std::optional<std::int64_t> target, bool withStayedTime) = 0;
         // The visit of a celebrity's page starts its timer.
         virtual void celebrityShown(std::int64_t identifier) = 0;
     };

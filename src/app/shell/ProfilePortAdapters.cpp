@@ -35,7 +35,8 @@ class BlocksAdapter final : public BlockFlow::Blocks {
     void add(std::int64_t identifier, BlockFlow::Blocked done, BlockFlow::Failed failed) override {
         BlockManager::addBlockWithIdentifier(identifier, std::move(done), std::move(failed));
     }
-    void remove(std::int64_t identifier, BlockFlow::Blocked done, BlockFlow::Failed failed) override {
+    void remove(std::int64_t identifier, BlockFlow::Blocked done,
+                BlockFlow::Failed failed) override {
         BlockManager::removeBlockWithIdentifier(identifier, std::move(done), std::move(failed));
     }
 };
@@ -45,9 +46,7 @@ class ProfileOverlayAdapter final : public BlockFlow::Overlay {
     void showProgress() override {
         ui::ProgressOverlay::showWithMaskType(ui::ProgressOverlayMaskType::Clear);
     }
-    void showError(const foundation::Error& error) override {
-        LRVProfileSupport::showError(error);
-    }
+    void showError(const foundation::Error& error) override { LRVProfileSupport::showError(error); }
 };
 
 class ProfileLogAdapter final : public BlockFlow::Log {
@@ -69,9 +68,20 @@ class ProfilesAdapter final : public ProfilePorts::Profiles {
                                                                std::move(failed));
     }
     bool isLoading() override { return LRVUsersProfileDataManager::sharedManager().isLoading(); }
-    void removePost(const std::shared_ptr<Post>& post,
-                    std::optional<std::int64_t> userIdentifier) override {
-        LRVUsersProfileDataManager::sharedManager().removePosts({post}, userIdentifier);
+    std::optional<Posts> cachedPosts(std::optional<std::int64_t> userIdentifier) override {
+        return LRVUsersProfileDataManager::sharedManager().cachedUsersTimelinePostsWithIdentifier(
+            userIdentifier);
+    }
+    void loadPosts(std::int64_t userIdentifier, std::int64_t lastIdentifier,
+                   std::function<void(const Posts& posts, bool hasMore)> done,
+                   BlockFlow::Failed failed, std::function<bool()> stillWanted) override {
+        LRVUsersProfileDataManager::sharedManager().loadUsersTimelineWithIdentifier(
+            userIdentifier, lastIdentifier, std::move(done), std::move(failed),
+            std::move(stillWanted));
+    }
+    std::optional<Posts> removePost(const std::shared_ptr<Post>& post,
+                                    std::optional<std::int64_t> userIdentifier) override {
+        return LRVUsersProfileDataManager::sharedManager().removePosts({post}, userIdentifier);
     }
 };
 

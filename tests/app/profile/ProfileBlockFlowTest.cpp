@@ -228,10 +228,9 @@ TEST_P(ProfileBlockFlowTest, BlockItem) {
     world.member = c.member;
     auto screen = std::make_shared<FakeScreen>(world);
     auto flow = std::make_shared<ProfileBlockFlow>(
-        ProfileBlockFlow::Ports{std::make_shared<FakeMember>(world),
-                                std::make_shared<FakeBlocks>(world),
-                                std::make_shared<FakeOverlay>(world),
-                                std::make_shared<FakeLog>(world)},
+        ProfileBlockFlow::Ports{
+            std::make_shared<FakeMember>(world), std::make_shared<FakeBlocks>(world),
+            std::make_shared<FakeOverlay>(world), std::make_shared<FakeLog>(world)},
         screen);
     flow->blockItemChosen(42, c.blocked);
     if (c.signUpCloses) {
