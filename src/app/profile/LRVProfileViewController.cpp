@@ -77,7 +77,9 @@ std::shared_ptr<LRVBaseProfileTableViewDataSource> dataSourceForTab(
     }
     if (profileType == 1 && type == 1) {
         return LRVBaseProfileTableViewDataSource::cachedDataSourceWithUser<
-            LRVHookProductsDataSource>(user, owner, table);
+            LRVHookProductsDataSource>(user, owner, table, [&ports] {
+            return std::make_shared<LRVHookProductsDataSource>(ports.shop);
+        });
     }
     return nullptr;
 }

@@ -6,6 +6,7 @@
 #include <optional>
 #include <vector>
 
+#include "app/points/PointsPorts.h"
 #include "app/profile/ProfileBlockFlow.h"
 
 class MemberRelationsObserver;
@@ -65,6 +66,8 @@ struct ProfilePorts {
     std::shared_ptr<Profiles> profiles;
     std::shared_ptr<Visits> visits;
     std::shared_ptr<Relations> relations;
+    // A seller's products tab.
+    PointsPorts shop;
 
     ProfileBlockFlow::Ports blockPorts() const { return {member, blocks, overlay, log}; }
 };

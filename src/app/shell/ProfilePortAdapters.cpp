@@ -8,6 +8,7 @@
 #include "app/service/LRVUserAccount+LRVUserLog.h"
 #include "app/service/LRVUserAccount.h"
 #include "app/service/MemberRelations.h"
+#include "app/shell/PointsPortAdapters.h"
 #include "app/usage/LRVLogCelebrity.h"
 #include "app/usage/LRVLogUserStatus.h"
 #include "app/usage/UserLogManager.h"
@@ -127,5 +128,6 @@ ProfilePorts ProfilePortAdapters::make() {
     ports.profiles = std::make_shared<ProfilesAdapter>();
     ports.visits = std::make_shared<VisitsAdapter>();
     ports.relations = std::make_shared<RelationsAdapter>();
+    ports.shop = PointsPortAdapters::make();
     return ports;
 }
