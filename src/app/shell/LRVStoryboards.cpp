@@ -20,9 +20,8 @@
 #include "app/friends/FriendSearchScenes.h"
 #include "app/news/NewsPorts.h"
 #include "app/news/NewsScenes.h"
-#include "app/points/GalleryListViewController.h"
-#include "app/points/LRVRewardItemsViewController.h"
-#include "app/points/SettingIncentiveWallpapersViewController.h"
+#include "app/points/PointsPorts.h"
+#include "app/points/PointsScenes.h"
 #include "app/profile/LRVProfileViewController.h"
 #include "app/profile/ProfilePorts.h"
 #include "app/profile/ProfileScenes.h"
@@ -33,6 +32,7 @@
 #include "app/shell/LRVMainTabBarController.h"
 #include "app/shell/LRVRootViewController.h"
 #include "app/shell/NewsPortAdapters.h"
+#include "app/shell/PointsPortAdapters.h"
 #include "app/shell/ProfilePortAdapters.h"
 #include "app/timeline/PostViewController.h"
 #include "app/timeline/PublicViewController.h"
@@ -129,9 +129,7 @@ void LRVStoryboards::registerScenes() {
     ProfileScenes::registerScenes(ProfilePortAdapters::make());
     SettingTileViewController::registerStoryboard();
     FriendSearchScenes::registerScenes();
-    SettingIncentiveWallpapersViewController::registerStoryboard();
-    GalleryListViewController::registerStoryboard();
-    LRVRewardItemsViewController::registerStoryboard();
+    PointsScenes::registerScenes(PointsPortAdapters::make());
     LRVAccountRecoveryViewController::registerStoryboard();
     LRVRegistrationScenes::registerStoryboard();
     LRVInquiryCategoriesViewController::registerStoryboard();

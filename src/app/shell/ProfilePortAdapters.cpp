@@ -31,7 +31,7 @@ class ProfileMemberAdapter final : public BlockFlow::Member {
     }
 };
 
-class BlocksAdapter final : public BlockFlow::Blocks {
+class ProfileBlocksAdapter final : public BlockFlow::Blocks {
   public:
     void add(std::int64_t identifier, BlockFlow::Blocked done, BlockFlow::Failed failed) override {
         BlockManager::addBlockWithIdentifier(identifier, std::move(done), std::move(failed));
@@ -60,7 +60,7 @@ class ProfileLogAdapter final : public BlockFlow::Log {
     }
 };
 
-class ProfilesAdapter final : public ProfilePorts::Profiles {
+class ProfileProfilesAdapter final : public ProfilePorts::Profiles {
   public:
     void reloadUser(const std::shared_ptr<User>& user,
                     std::function<void(const std::shared_ptr<User>& user)> done,
@@ -86,7 +86,7 @@ class ProfilesAdapter final : public ProfilePorts::Profiles {
     }
 };
 
-class VisitsAdapter final : public ProfilePorts::Visits {
+class ProfileVisitsAdapter final : public ProfilePorts::Visits {
   public:
     Json statusAttributes(std::optional<std::int64_t> target, bool withStayedTime) override {
         auto& account = LRVAccountManager::currentAccount();
@@ -110,7 +110,7 @@ class VisitsAdapter final : public ProfilePorts::Visits {
     }
 };
 
-class RelationsAdapter final : public ProfilePorts::Relations {
+class ProfileRelationsAdapter final : public ProfilePorts::Relations {
   public:
     void addObserver(const std::shared_ptr<MemberRelationsObserver>& observer) override {
         MemberRelations::sharedRelations().addObserver(observer);
@@ -122,12 +122,12 @@ class RelationsAdapter final : public ProfilePorts::Relations {
 ProfilePorts ProfilePortAdapters::make() {
     ProfilePorts ports;
     ports.member = std::make_shared<ProfileMemberAdapter>();
-    ports.blocks = std::make_shared<BlocksAdapter>();
+    ports.blocks = std::make_shared<ProfileBlocksAdapter>();
     ports.overlay = std::make_shared<ProfileOverlayAdapter>();
     ports.log = std::make_shared<ProfileLogAdapter>();
-    ports.profiles = std::make_shared<ProfilesAdapter>();
-    ports.visits = std::make_shared<VisitsAdapter>();
-    ports.relations = std::make_shared<RelationsAdapter>();
+    ports.profiles = std::make_shared<ProfileProfilesAdapter>();
+    ports.visits = std::make_shared<ProfileVisitsAdapter>();
+    ports.relations = std::make_shared<ProfileRelationsAdapter>();
     ports.shop = PointsPortAdapters::make();
     return ports;
 }

@@ -14,6 +14,8 @@
 #include "app/points/LRVRewardPointView.h"
 #include "app/points/LRVRewardTransactionManager.h"
 #include "app/points/LRVShopManager.h"
+#include "app/points/PointsPorts.h"
+#include "app/points/PointsScenes.h"
 #include "app/profile/LRVProfileTabView.h"
 #include "app/profile/LRVProfileViewController.h"
 #include "app/profile/LRVShopProfileView.h"
@@ -23,6 +25,7 @@
 #include "app/service/LRVAccountTestSupport.h"
 #include "app/service/LRVApplicationMetadata.h"
 #include "app/service/User.h"
+#include "app/shell/PointsPortAdapters.h"
 #include "app/shell/ProfilePortAdapters.h"
 #include "app/social/LRVProfileBlankCell.h"
 #include "app/social/LRVRegistrationNavigationController.h"
@@ -113,6 +116,7 @@ class LRVHookProductsDataSourceTest : public timelinetest::ScreenFixture {
         // The shell registers the hashtag list at start-up; the shop's hashtags open it.
         LikePostViewController::registerScene();
         ProfileScenes::registerScenes(ProfilePortAdapters::make());
+        PointsScenes::registerScenes(PointsPortAdapters::make());
         screen = LRVProfileViewController::defaultViewController();
         screen->prepareWithUser(User::initWithDictionary({{"identifier", 9}}), 1);
         showInTabs(screen);
