@@ -39,8 +39,9 @@ void registerGallery(const PointsPorts& ports) {
                                   [ports] { return std::make_shared<List>(ports); });
     BaseScreenSupport::registerNavigationScene(List::kStoryboardName, List::kStoryboardIdentifier,
                                                List::kListScreenIdentifier);
-    ui::Storyboard::registerScene(List::kStoryboardName, List::kDetailIdentifier,
-                                  [ports] { return std::make_shared<GalleryViewController>(ports); });
+    ui::Storyboard::registerScene(List::kStoryboardName, List::kDetailIdentifier, [ports] {
+        return std::make_shared<GalleryViewController>(ports);
+    });
 }
 
 void registerRewardItems(const PointsPorts& ports) {
@@ -51,12 +52,12 @@ void registerRewardItems(const PointsPorts& ports) {
     LRVRewardPointItemCell::registerNib();
     ui::Storyboard::registerScene(Items::kStoryboardName, Items::kStoryboardIdentifier,
                                   [ports] { return std::make_shared<Items>(ports); });
-    ui::Storyboard::registerScene(
-        Items::kStoryboardName, Items::kNavigationIdentifier, [](ui::Storyboard& storyboard) {
-            return LRVUtilities::wrapInLightNavigationController(
-                storyboard.instantiateViewControllerWithIdentifier(
-                    LRVRewardItemsViewController::kStoryboardIdentifier));
-        });
+    ui::Storyboard::registerScene(Items::kStoryboardName, Items::kNavigationIdentifier,
+                                  [](ui::Storyboard& storyboard) {
+                                      return LRVUtilities::wrapInLightNavigationController(
+                                          storyboard.instantiateViewControllerWithIdentifier(
+                                              LRVRewardItemsViewController::kStoryboardIdentifier));
+                                  });
     ui::Storyboard::registerInitialScene(Items::kStoryboardName, Items::kNavigationIdentifier);
 }
 

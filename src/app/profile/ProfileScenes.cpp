@@ -25,8 +25,9 @@ void ProfileScenes::registerScenes(const ProfilePorts& ports) {
              {LRVProfileViewController::kFollowListSegue, kUsersIdentifier},
              {LRVProfileViewController::kLikePostListSegue, TimelineScenes::kLikePostIdentifier},
              {LRVProfileViewController::kSettingProfileSegue, kProfileSettingIdentifier}});
-    if (BaseScreenSupport::registerSceneOnce<UsersViewController>(kStoryboardName,
-                                                                  kUsersIdentifier))
+    if (BaseScreenSupport::registerSceneOnce(kStoryboardName, kUsersIdentifier, [ports] {
+            return std::make_shared<UsersViewController>(ports);
+        }))
         BaseScreenSupport::registerPushSegues(
             kStoryboardName, kUsersIdentifier,
             {{UsersViewController::kUserProfileSegue, kProfileIdentifier}});
