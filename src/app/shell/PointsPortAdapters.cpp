@@ -5,11 +5,10 @@
 #include "app/service/IncentiveWallpaperManager.h"
 #include "app/service/LRVAccountManager.h"
 #include "app/service/LRVAlbumLibraryManager.h"
-#include "app/service/LRVUserAccount+LRVUserLog.h"
 #include "app/service/LRVUserAccount.h"
+#include "app/shell/UsageStamps.h"
 #include "app/uikit/Rovinel.h"
 #include "app/usage/LRVLogUserStatus.h"
-#include "app/usage/UserLogManager.h"
 #include "platform/foundation/Config.h"
 #include "platform/foundation/Error.h"
 #include "platform/foundation/Json.h"
@@ -35,21 +34,12 @@ class PointsMemberAdapter final : public PointsPorts::Member {
 class PointsLogAdapter final : public PointsPorts::Log {
   public:
     void stamp(UsageEvent event, const Json& attributes) override {
-        if (attributes.is_null())
-            UserLogManager::sharedManager().stamp(event);
-        else
-            UserLogManager::sharedManager().stamp(event, attributes);
+        UsageStamps::stamp(event, attributes);
     }
     Json sellerStatusAttributes(std::optional<std::int64_t> target) override {
-        auto& status = LRVLogUserStatus::sharedObject();
         if (target)
-            status.logCelebrityWithUserIdentifier(*target);
-        auto& account = LRVAccountManager::currentAccount();
-        Json attributes = status.logAttributes();
-        attributes["user_type"] = LRVUserLog::accountLevelForUserLog(account);
-        attributes["user_id"] = account.SNSIdentifier().value_or(0);
-        attributes["target_id"] = target.value_or(0);
-        return attributes;
+            LRVLogUserStatus::sharedObject().logCelebrityWithUserIdentifier(*target);
+        return UsageStamps::memberStatus(nullptr, target);
     }
 };
 

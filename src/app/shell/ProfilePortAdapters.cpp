@@ -5,13 +5,12 @@
 #include "app/profile/LRVUsersProfileDataManager.h"
 #include "app/profile/ProfilePorts.h"
 #include "app/service/LRVAccountManager.h"
-#include "app/service/LRVUserAccount+LRVUserLog.h"
 #include "app/service/LRVUserAccount.h"
 #include "app/service/MemberRelations.h"
 #include "app/shell/PointsPortAdapters.h"
+#include "app/shell/UsageStamps.h"
 #include "app/usage/LRVLogCelebrity.h"
 #include "app/usage/LRVLogUserStatus.h"
-#include "app/usage/UserLogManager.h"
 #include "platform/foundation/Error.h"
 #include "platform/foundation/Json.h"
 #include "platform/ui/ProgressOverlay.h"
@@ -53,10 +52,7 @@ class ProfileOverlayAdapter final : public BlockFlow::Overlay {
 class ProfileLogAdapter final : public BlockFlow::Log {
   public:
     void stamp(UsageEvent event, const Json& attributes) override {
-        if (attributes.is_null())
-            UserLogManager::sharedManager().stamp(event);
-        else
-            UserLogManager::sharedManager().stamp(event, attributes);
+        UsageStamps::stamp(event, attributes);
     }
 };
 
@@ -89,18 +85,13 @@ class ProfileProfilesAdapter final : public ProfilePorts::Profiles {
 class ProfileVisitsAdapter final : public ProfilePorts::Visits {
   public:
     Json statusAttributes(std::optional<std::int64_t> target, bool withStayedTime) override {
-        auto& account = LRVAccountManager::currentAccount();
-        auto& status = LRVLogUserStatus::sharedObject();
         const LRVLogTimer* timer = nullptr;
         std::shared_ptr<LRVLogCelebrity> celebrity;
         if (withStayedTime && target) {
-            celebrity = status.logCelebrityWithUserIdentifier(*target);
+            celebrity = LRVLogUserStatus::sharedObject().logCelebrityWithUserIdentifier(*target);
             timer = celebrity ? celebrity->logTimer().get() : nullptr;
         }
-        Json attributes = status.logAttributes(timer);
-        attributes["user_type"] = LRVUserLog::accountLevelForUserLog(account);
-        attributes["user_id"] = account.SNSIdentifier().value_or(0);
-        attributes["target_id"] = target.value_or(0);
+        Json attributes = UsageStamps::memberStatus(timer, target);
         if (withStayedTime && !attributes.contains("stayed_time"))
             attributes["stayed_time"] = "";
         return attributes;
