@@ -14,8 +14,7 @@ void UsageStamps::stamp(UsageEvent event, const Json& attributes) {
         UserLogManager::sharedManager().stamp(event, attributes);
 }
 
-Json UsageStamps::memberStatus(const LRVLogTimer* stayedTimer,
-                               std::optional<std::int64_t> target) {
+Json UsageStamps::memberStatus(const LRVLogTimer* stayedTimer, std::optional<std::int64_t> target) {
     auto& account = LRVAccountManager::currentAccount();
     Json attributes = LRVLogUserStatus::sharedObject().logAttributes(stayedTimer);
     attributes["user_type"] = LRVUserLog::accountLevelForUserLog(account);
