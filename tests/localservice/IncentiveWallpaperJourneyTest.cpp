@@ -6,6 +6,8 @@
 
 #include "JourneyFixture.h"
 #include "app/points/GalleryListViewController.h"
+#include "app/points/PointsPorts.h"
+#include "app/points/PointsScenes.h"
 #include "app/points/PointsTestSupport.h"
 #include "app/points/SettingIncentiveWallpapersDetailViewController.h"
 #include "app/points/SettingIncentiveWallpapersViewController.h"
@@ -16,6 +18,7 @@
 #include "app/service/LRVUserAccount.h"
 #include "app/service/NSDictionary+LRVSNSUserIdentityProtocol.h"
 #include "app/service/UserFollowManager.h"
+#include "app/shell/PointsPortAdapters.h"
 #include "app/uikit/KVTCustomAlertView.h"
 #include "app/uikit/UikitTestSupport.h"
 #include "platform/foundation/Config.h"
@@ -32,8 +35,7 @@ class IncentiveWallpaperJourneyTest : public localservicetest::JourneyFixture {
   protected:
     void SetUp() override {
         JourneyFixture::SetUp();
-        SettingIncentiveWallpapersViewController::registerStoryboard();
-        GalleryListViewController::registerStoryboard();
+        PointsScenes::registerScenes(PointsPortAdapters::make());
     }
 
     bool downloadWallpapers() {

@@ -19,12 +19,18 @@
 #include "app/points/LRVRewardPointButton.h"
 #include "app/points/LRVRewardPointItemCell.h"
 #include "app/points/LRVRewardPointView.h"
+#include "app/points/PointsPorts.h"
+#include "app/points/PointsScenes.h"
 #include "app/profile/LRVProfileViewController.h"
+#include "app/profile/ProfilePorts.h"
+#include "app/profile/ProfileScenes.h"
 #include "app/service/IncentiveDataManager.h"
 #include "app/service/LRVAccountManager.h"
 #include "app/service/LRVApplicationMetadata.h"
 #include "app/service/LRVUserAccount.h"
 #include "app/service/User.h"
+#include "app/shell/PointsPortAdapters.h"
+#include "app/shell/ProfilePortAdapters.h"
 #include "app/uikit/KVTAlertButton.h"
 #include "app/uikit/KVTCustomAlertView.h"
 #include "app/uikit/UIViewController+LRVUtilities.h"
@@ -150,6 +156,7 @@ TEST_F(PointsJourneyTest, CollectThenEnterALotteryAndBuyWallpapersAndAFilter) {
     ASSERT_EQ(points(alice), 0);
 
     // The offers: the welcome bonus is collectable at once.
+    PointsScenes::registerScenes(PointsPortAdapters::make());
     auto offersNavigation = LRVRewardItemsViewController::navigationControllerFromStoryboard();
     ASSERT_TRUE(offersNavigation);
     offers = std::dynamic_pointer_cast<LRVRewardItemsViewController>(
@@ -188,6 +195,7 @@ TEST_F(PointsJourneyTest, CollectThenEnterALotteryAndBuyWallpapersAndAFilter) {
     ASSERT_FALSE(root->presentedViewController());
 
     // The seller's profile opens on its limited-products tab.
+    ProfileScenes::registerScenes(ProfilePortAdapters::make());
     profile = LRVProfileViewController::defaultViewController();
     profile->prepareWithUser(User::initWithDictionary({{"identifier", shop.identifier}}), 1);
     root->presentViewController(LRVUtilities::wrapInLightNavigationController(profile), false);

@@ -7,10 +7,13 @@
 #include "app/profile/LRVProfileView.h"
 #include "app/profile/LRVProfileViewController.h"
 #include "app/profile/LRVUsersProfileDataManager.h"
+#include "app/profile/ProfilePorts.h"
+#include "app/profile/ProfileScenes.h"
 #include "app/profile/ProfileSettingViewController.h"
 #include "app/service/LRVAccountManager.h"
 #include "app/service/LRVUserAccount.h"
 #include "app/service/User.h"
+#include "app/shell/ProfilePortAdapters.h"
 #include "platform/foundation/Localization.h"
 #include "platform/graphics/Context.h"
 #include "platform/media/PhotoLibrary.h"
@@ -47,6 +50,7 @@ TEST_F(ProfileJourneyTest, AMemberEditsHerProfileAndSeesItSaved) {
         ASSERT_TRUE(runUntil([&] { return saved; }));
     }
 
+    ProfileScenes::registerScenes(ProfilePortAdapters::make());
     auto profile = LRVProfileViewController::defaultViewController();
     profile->prepareWithUser(User::initWithDictionary({{"identifier", alice}}));
     auto navigation = std::make_shared<ui::NavigationController>(profile);

@@ -10,7 +10,6 @@
 #include "app/uikit/MainTabNavigation.h"
 #include "app/uikit/ScreenHandOver.h"
 #include "app/uikit/UIViewController+LRVUtilities.h"
-#include "app/usage/UserLogManager.h"
 #include "platform/foundation/ArchiveValue.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/FileManager.h"
@@ -23,7 +22,6 @@
 #include "platform/net/HTTPRequestOperation.h"
 #include "platform/net/HTTPURLResponse.h"
 #include "platform/net/JSONRequestOperation.h"
-#include "platform/net/NetworkActivityIndicator.h"
 #include "platform/net/URLRequest.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
@@ -40,7 +38,6 @@ namespace json = foundation::json;
 namespace {
 
 constexpr const char* kListCellIdentifier = "ImageListCell";
-constexpr const char* kListScreenIdentifier = "GalleryListViewController";
 constexpr const char* kMessageShownKey = "galleryList_message_complate";
 // A list answer is small; a picture is bounded by the network's own download limit.
 constexpr double kListTimeout = 30;
@@ -55,19 +52,8 @@ long versionOf(const Json& record) {
 
 }  // namespace
 
-void GalleryListViewController::registerStoryboard() {
-    ScreenHandOver::accept(&GalleryViewController::receive);
-    if (ui::Storyboard::hasScene(kStoryboardName, kStoryboardIdentifier))
-        return;
-    ui::Storyboard::registerScene(kStoryboardName, kListScreenIdentifier,
-                                  [] { return std::make_shared<GalleryListViewController>(); });
-    BaseScreenSupport::registerNavigationScene(kStoryboardName, kStoryboardIdentifier,
-                                               kListScreenIdentifier);
-    ui::Storyboard::registerScene(kStoryboardName, kDetailIdentifier,
-                                  [] { return std::make_shared<GalleryViewController>(); });
-}
-
-GalleryListViewController::GalleryListViewController() = default;
+GalleryListViewController::GalleryListViewController(PointsPorts ports)
+    : ports_(std::move(ports)) {}
 GalleryListViewController::~GalleryListViewController() {
     if (queue_)
         queue_->cancelAllOperations();
@@ -166,7 +152,7 @@ void GalleryListViewController::viewWillAppear(bool animated) {
     nowFront_ = true;
     if (auto navigation = navigationController())
         navigation->setNavigationBarHidden(false, animated);
-    UserLogManager::sharedManager().stamp(UsageEvent::WallpapersShown);
+    ports_.log->stamp(UsageEvent::WallpapersShown, Json());
 }
 
 void GalleryListViewController::viewDidDisappear(bool animated) {
@@ -175,7 +161,7 @@ void GalleryListViewController::viewDidDisappear(bool animated) {
 }
 
 void GalleryListViewController::tapCloseBtn(const std::shared_ptr<ui::Object>& sender) {
-    UserLogManager::sharedManager().stamp(UsageEvent::WallpapersBackTapped);
+    ports_.log->stamp(UsageEvent::WallpapersBackTapped, Json());
     BaseViewController::tapCloseBtn(sender);
 }
 
@@ -207,8 +193,8 @@ void GalleryListViewController::updateWallPapersInfo() {
     net::URLRequest request(APIManager::URLForPath("/wallpapers/get/v1"), kListTimeout);
     request.setValue(APIManager::serviceAPIKey(), "API-KEY");
     std::weak_ptr<GalleryListViewController> weak = self<GalleryListViewController>();
-    auto finished = [weak] {
-        net::NetworkActivityIndicator::shared().decrementActivityCount();
+    auto finished = [weak, activity = ports_.activity] {
+        activity->ended();
         if (auto screen = weak.lock())
             screen->setWallPaperInfo();
     };
@@ -233,7 +219,7 @@ void GalleryListViewController::updateWallPapersInfo() {
         },
         [finished](const net::URLRequest&, const net::HTTPURLResponse*, const foundation::Error&,
                    const Json&) { finished(); });
-    net::NetworkActivityIndicator::shared().incrementActivityCount();
+    ports_.activity->began();
     updating_ = true;
     queue_->addOperation(operation);
 }
@@ -254,7 +240,7 @@ long GalleryListViewController::wallpaperCount() const {
 }
 
 void GalleryListViewController::updateWallPapers() {
-    net::NetworkActivityIndicator::shared().incrementActivityCount();
+    ports_.activity->began();
     errorCount_ = 0;
     updating_ = true;
     for (std::size_t i = 0; i < wallPaperInfo_.size(); ++i) {
@@ -366,7 +352,7 @@ void GalleryListViewController::finishPass() {
         ui::ProgressOverlay::showErrorWithStatus(
             foundation::localizedString("PROGRESS_ERROR_DOWNLOAD_WP"));
     }
-    net::NetworkActivityIndicator::shared().decrementActivityCount();
+    ports_.activity->ended();
     updating_ = false;
 }
 
@@ -446,9 +432,8 @@ void GalleryListViewController::tapImageBtn(const std::shared_ptr<ui::Button>& s
                                                            .hiddenTabBar = hiddenTabBar()}))
         return;
     navigation->pushViewController(detail, true);
-    UserLogManager::sharedManager().stamp(
-        UsageEvent::WallpaperChosen,
-        Json{{"paper_id", std::to_string(sender->tag())}, {"open_flg", "1"}});
+    ports_.log->stamp(UsageEvent::WallpaperChosen,
+                      Json{{"paper_id", std::to_string(sender->tag())}, {"open_flg", "1"}});
 }
 
 void GalleryListViewController::tapImageBtnLock(const std::shared_ptr<ui::Button>& sender) {
@@ -458,7 +443,6 @@ void GalleryListViewController::tapImageBtnLock(const std::shared_ptr<ui::Button
         std::nullopt, foundation::localizedString("ALERT_BODY_EXPLANATION_TAP_SECRET"));
     alert->addCancelButtonWithTitle("OK", nullptr);
     alert->showWithMaskType(1);
-    UserLogManager::sharedManager().stamp(
-        UsageEvent::WallpaperChosen,
-        Json{{"paper_id", std::to_string(sender->tag())}, {"open_flg", "0"}});
+    ports_.log->stamp(UsageEvent::WallpaperChosen,
+                      Json{{"paper_id", std::to_string(sender->tag())}, {"open_flg", "0"}});
 }

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "app/points/PointsPorts.h"
 #include "app/uikit/BaseViewController.h"
 #include "platform/foundation/Json.h"
 #include "platform/graphics/Image.h"
@@ -32,12 +33,10 @@ class GalleryListViewController : public BaseViewController,
     static constexpr const char* kStoryboardName = "MainStoryboard";
     static constexpr const char* kStoryboardIdentifier = "GalleryList";
     static constexpr const char* kDetailIdentifier = "Gallery";
+    static constexpr const char* kListScreenIdentifier = "GalleryListViewController";
     static constexpr double kRowHeight = 145;
 
-    // Registers the list and the detail screen (once).
-    static void registerStoryboard();
-
-    GalleryListViewController();
+    explicit GalleryListViewController(PointsPorts ports);
     ~GalleryListViewController() override;
 
     void loadView() override;
@@ -95,6 +94,7 @@ class GalleryListViewController : public BaseViewController,
     void finishPass();
     long wallpaperCount() const;
 
+    PointsPorts ports_;
     long releaseNum_ = 0;
     bool nowFront_ = false;
     std::shared_ptr<foundation::OperationQueue> queue_;

@@ -6,10 +6,8 @@
 #include "app/points/GalleryDetailCell.h"
 #include "app/points/GalleryListViewController.h"
 #include "app/points/WallpaperPager.h"
-#include "app/service/LRVAlbumLibraryManager.h"
 #include "app/uikit/KVTCustomAlertView.h"
 #include "app/uikit/MainTabNavigation.h"
-#include "app/usage/UserLogManager.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/OperationQueue.h"
@@ -32,8 +30,9 @@ constexpr const char* kGalleryCellIdentifier = "ImageCell";
 
 }  // namespace
 
-GalleryViewController::GalleryViewController()
-    : decodeQueue_(std::make_shared<foundation::OperationQueue>("gallery pages")) {
+GalleryViewController::GalleryViewController(PointsPorts ports)
+    : ports_(std::move(ports)),
+      decodeQueue_(std::make_shared<foundation::OperationQueue>("gallery pages")) {
     decodeQueue_->setMaxConcurrentOperationCount(1);
 }
 
@@ -103,7 +102,7 @@ long GalleryViewController::pageCount() const {
 
 void GalleryViewController::viewWillAppear(bool animated) {
     BaseViewController::viewWillAppear(animated);
-    LRVAlbumLibraryManager::sharedManager().setDelegate(self<GalleryViewController>());
+    ports_.albums->setDelegate(self<GalleryViewController>());
     auto tabs = MainTabNavigation::of(*this) ? tabBarController() : nullptr;
     if (tabs && hiddenTabBar() && tabs->tabBar())
         tabs->tabBar()->setHidden(true);
@@ -174,13 +173,13 @@ void GalleryViewController::tapSaveBtn(const std::shared_ptr<ui::Object>&) {
                 wallPaperInfo_[static_cast<std::size_t>(pageIndex_)], "imageUrl"))
             image = graphics::decodeImageFile(*path);
     }
-    UserLogManager::sharedManager().stamp(UsageEvent::WallpaperSaveTapped,
-                                          Json{{"paper_id", std::to_string(pageIndex_)}});
+    ports_.log->stamp(UsageEvent::WallpaperSaveTapped,
+                      Json{{"paper_id", std::to_string(pageIndex_)}});
     if (!image) {
         endSaveWithError();
         return;
     }
-    LRVAlbumLibraryManager::sharedManager().saveImage(*image);
+    ports_.albums->saveImage(*image);
 }
 
 void GalleryViewController::succeedToSaveImageToAlbumLibraryWithURL(const std::string&) {

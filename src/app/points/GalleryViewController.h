@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/points/GalleryPageHandOver.h"
+#include "app/points/PointsPorts.h"
 #include "app/service/LRVAlbumLibraryManagerDelegate.h"
 #include "app/uikit/BaseViewController.h"
 #include "platform/foundation/Error.h"
@@ -30,7 +31,7 @@ class GalleryViewController : public BaseViewController,
   public:
     static constexpr double kPageSide = 320;
 
-    GalleryViewController();
+    explicit GalleryViewController(PointsPorts ports);
     ~GalleryViewController() override;
 
     void loadView() override;
@@ -66,6 +67,7 @@ class GalleryViewController : public BaseViewController,
     const std::shared_ptr<ui::Button>& saveBtn() const { return saveBtn_; }
 
   private:
+    PointsPorts ports_;
     // Pages shown: the unlocked wallpapers the stored list really has.
     long pageCount() const;
     void endSaveWithError();

@@ -10,10 +10,7 @@
 #include "app/points/LRVRewardItemsViewController.h"
 #include "app/points/LRVRewardTransactionManager.h"
 #include "app/points/LRVShopManager.h"
-#include "app/service/LRVAccountManager.h"
 #include "app/service/LRVApplicationMetadata.h"
-#include "app/service/LRVUserAccount+LRVUserLog.h"
-#include "app/service/LRVUserAccount.h"
 #include "app/service/User.h"
 #include "app/social/LRVProfileBlankCell.h"
 #include "app/social/LRVRegistrationNavigationController.h"
@@ -23,16 +20,11 @@
 #include "app/uikit/BaseScreenSupport.h"
 #include "app/uikit/KVTCustomAlertView.h"
 #include "app/uikit/LRVWebViewController.h"
-#include "app/uikit/Rovinel.h"
 #include "app/uikit/ScreenHandOver.h"
 #include "app/uikit/UINib+LRVUtilities.h"
 #include "app/uikit/UITableView+LRVUtilities.h"
 #include "app/uikit/UIViewController+LRVUtilities.h"
 #include "app/uikit/URLLinkManager.h"
-#include "app/usage/LRVLogCelebrity.h"
-#include "app/usage/LRVLogUserStatus.h"
-#include "app/usage/UserLogManager.h"
-#include "platform/foundation/Config.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Format.h"
 #include "platform/foundation/Json.h"
@@ -84,6 +76,9 @@ std::shared_ptr<ui::ViewController> presenterOver(
 }
 
 }  // namespace
+
+LRVHookProductsDataSource::LRVHookProductsDataSource(PointsPorts ports)
+    : ports_(std::move(ports)) {}
 
 LRVHookProductsDataSource::~LRVHookProductsDataSource() {
     // The list's observer table holds this weakly; an expired entry is dropped there.
@@ -186,20 +181,7 @@ bool LRVHookProductsDataSource::isSellerProfile() const {
 }
 
 Json LRVHookProductsDataSource::userStatusAttributes() const {
-    auto& status = LRVLogUserStatus::sharedObject();
-    std::int64_t seller = 0;
-    if (const auto owner = user()) {
-        if (const auto identifier = owner->identifier()) {
-            seller = *identifier;
-            status.logCelebrityWithUserIdentifier(seller);
-        }
-    }
-    auto& account = LRVAccountManager::currentAccount();
-    Json attributes = status.logAttributes();
-    attributes["user_type"] = LRVUserLog::accountLevelForUserLog(account);
-    attributes["user_id"] = account.SNSIdentifier().value_or(0);
-    attributes["target_id"] = seller;
-    return attributes;
+    return ports_.log->sellerStatusAttributes(user() ? user()->identifier() : std::nullopt);
 }
 
 Json LRVHookProductsDataSource::productAttributes(const LRVHookProduct& product,
@@ -210,7 +192,7 @@ Json LRVHookProductsDataSource::productAttributes(const LRVHookProduct& product,
         {"name", product.productName().value_or("")},
         {"requirePoint", product.requirePoint().value_or(0)},
         {"point", point.value_or(0)},
-        {"user_id", LRVAccountManager::currentAccount().SNSIdentifier().value_or(0)},
+        {"user_id", ports_.member->SNSIdentifier()},
         {"target_id", user() && user()->identifier() ? *user()->identifier() : 0},
     };
     if (!shortForm) {
@@ -220,16 +202,12 @@ Json LRVHookProductsDataSource::productAttributes(const LRVHookProduct& product,
     return attributes;
 }
 
-std::string LRVHookProductsDataSource::productPageURL(const LRVHookProduct& product) {
+std::string LRVHookProductsDataSource::productPageURL(const LRVHookProduct& product) const {
     using foundation::percentEncoding::urlEncoded;
     const std::string query = foundation::format(
-        "la=%@&cid=%@&pid=%@", urlEncoded(LRVAccountManager::currentAccount().deviceLanguageCode()),
+        "la=%@&cid=%@&pid=%@", urlEncoded(ports_.member->deviceLanguageCode()),
         urlEncoded(std::to_string(product.sellerSNSIdentifier())), urlEncoded(product.productID()));
     return URLLinkManager::productSiteURL() + "/LC/?" + query;
-}
-
-std::string LRVHookProductsDataSource::storePageURL() {
-    return foundation::Config::shared().string("shop.storePageURL", Rovinel::storeURL());
 }
 
 // Apply.
@@ -238,12 +216,11 @@ void LRVHookProductsDataSource::hookCellDidSelectApply(const Product& product) {
     if (!product)
         return;
     if (isSellerProfile())
-        UserLogManager::sharedManager().stamp(UsageEvent::ShopApplyTapped, userStatusAttributes());
+        ports_.log->stamp(UsageEvent::ShopApplyTapped, userStatusAttributes());
     const auto balance = LRVRewardTransactionManager::rewardPoint();
-    auto& account = LRVAccountManager::currentAccount();
     const long long required = wholePoints(product->requirePoint());
     const long long held = wholePoints(balance);
-    if (product->purchaseStatus() != 1 && required > held && account.isSNSUser()) {
+    if (product->purchaseStatus() != 1 && required > held && ports_.member->isSNSUser()) {
         showShortageAlert(static_cast<double>(required - held), false, product);
         return;
     }
@@ -268,7 +245,7 @@ void LRVHookProductsDataSource::hookCellDidSelectApply(const Product& product) {
                 return;
             LRVRegistrationNavigationController::showFromViewController(
                 presenterOver(screen), 20, [strong, product] {
-                    if (LRVAccountManager::currentAccount().isSNSUser())
+                    if (strong->ports_.member->isSNSUser())
                         strong->hookCellDidSelectApply(product);
                 });
         },
@@ -282,7 +259,7 @@ void LRVHookProductsDataSource::hookCellDidSelectApply(const Product& product) {
             auto source = weak.lock();
             if (!source)
                 return;
-            if (LRVAccountManager::currentAccount().isSNSUser()) {
+            if (source->ports_.member->isSNSUser()) {
                 source->subscribeToProduct(product);
                 return;
             }
@@ -292,7 +269,7 @@ void LRVHookProductsDataSource::hookCellDidSelectApply(const Product& product) {
             LRVRegistrationNavigationController::showFromViewController(
                 presenterOver(screen), 20, [weak, product] {
                     auto source = weak.lock();
-                    if (source && LRVAccountManager::currentAccount().isSNSUser())
+                    if (source && source->ports_.member->isSNSUser())
                         source->subscribeToProduct(product);
                 });
         },
@@ -307,23 +284,23 @@ void LRVHookProductsDataSource::showShortageAlert(double missing, bool afterTran
     alert->setTopImage(graphics::Image::named("s_limited_contents_alert_shortage.png"));
     std::weak_ptr<LRVHookProductsDataSource> weak = selfPointer();
     const Json attributes = productAttributes(*product, true);
+    auto log = ports_.log;
     alert->addCancelButtonWithTitle(localizedString("REWARD_POINTGET_CELL_BUTTON_CLOSE"),
-                                    [afterTransaction, attributes](KVTCustomAlertView&) {
+                                    [afterTransaction, attributes, log](KVTCustomAlertView&) {
                                         if (afterTransaction)
-                                            UserLogManager::sharedManager().stamp(
-                                                UsageEvent::PointShortageCloseTapped, attributes);
+                                            log->stamp(UsageEvent::PointShortageCloseTapped,
+                                                       attributes);
                                     });
     alert->addButtonWithTitle(localizedString("OTHER_MENU_TITLE_REWARD_POINTGET"),
-                              [weak, afterTransaction, attributes](KVTCustomAlertView&) {
+                              [weak, afterTransaction, attributes, log](KVTCustomAlertView&) {
                                   if (afterTransaction)
-                                      UserLogManager::sharedManager().stamp(
-                                          UsageEvent::PointShortageGetTapped, attributes);
+                                      log->stamp(UsageEvent::PointShortageGetTapped, attributes);
                                   if (auto source = weak.lock())
                                       source->openPointGetViewForMembers();
                               });
     alert->showWithMaskType(1);
     if (afterTransaction)
-        UserLogManager::sharedManager().stamp(UsageEvent::PointShortageAlertShown, attributes);
+        log->stamp(UsageEvent::PointShortageAlertShown, attributes);
 }
 
 void LRVHookProductsDataSource::showNeedUpdatePopUp(const Product& product) {
@@ -336,11 +313,11 @@ void LRVHookProductsDataSource::showNeedUpdatePopUp(const Product& product) {
     alert->setTopImage(graphics::Image::named("icon120.png"));
     std::weak_ptr<LRVHookProductsDataSource> weak = selfPointer();
     alert->addCancelButtonWithTitle(localizedString("REWARD_POINTGET_CELL_BUTTON_CLOSE"), nullptr);
-    alert->addButtonWithTitle(localizedString("REWARD_NEED_UPDATE_ALERT_GO_TO_STORE"),
-                              [weak](KVTCustomAlertView&) {
-                                  if (weak.lock())
-                                      ui::Application::sharedApplication().openURL(storePageURL());
-                              });
+    alert->addButtonWithTitle(
+        localizedString("REWARD_NEED_UPDATE_ALERT_GO_TO_STORE"), [weak](KVTCustomAlertView&) {
+            if (auto source = weak.lock())
+                source->ports_.system->openURL(source->ports_.system->storePageURL());
+        });
     alert->showWithMaskType(1);
 }
 
@@ -442,13 +419,12 @@ void LRVHookProductsDataSource::purchaseRewardProduct(const Product& product) {
             auto source = weak.lock();
             if (!source)
                 return;
-            UserLogManager::sharedManager().stamp(UsageEvent::PointUseTapped,
-                                                  source->productAttributes(*product));
+            source->ports_.log->stamp(UsageEvent::PointUseTapped,
+                                      source->productAttributes(*product));
             source->purchaseRewardProductStartTransaction(product);
         });
     alert->showWithMaskType(1);
-    UserLogManager::sharedManager().stamp(UsageEvent::PointUseAlertShown,
-                                          productAttributes(*product));
+    ports_.log->stamp(UsageEvent::PointUseAlertShown, productAttributes(*product));
 }
 
 void LRVHookProductsDataSource::purchaseRewardProductStartTransaction(const Product& product) {
@@ -481,7 +457,7 @@ void LRVHookProductsDataSource::purchaseRewardProductStartTransaction(const Prod
                                      : "REWARD_LIMITED_ALERT_POINT_DESCRIPTION5",
                                  *product));
                 });
-            auto& log = UserLogManager::sharedManager();
+            auto& log = *source->ports_.log;
             log.stamp(UsageEvent::PointUseCompleted, source->productAttributes(*product));
             log.stamp(UsageEvent::PointsSpent, source->productAttributes(*product));
         },
@@ -523,8 +499,7 @@ void LRVHookProductsDataSource::showAfterPurchasedAlertView(const Product& produ
 }
 
 void LRVHookProductsDataSource::tweetProduct(const Product& product) {
-    auto window = ui::Application::sharedApplication().keyWindow();
-    auto root = window ? window->rootViewController() : nullptr;
+    auto root = ports_.system->rootScreen();
     auto sheet =
         ui::ComposeViewController::composeViewControllerForServiceType(ui::kServiceTypeTwitter);
     if (!root || !sheet)
@@ -550,7 +525,7 @@ void LRVHookProductsDataSource::tweetProduct(const Product& product) {
 // Getting points.
 
 void LRVHookProductsDataSource::openPointGetViewForMembers() {
-    if (!LRVAccountManager::currentAccount().isROMUser()) {
+    if (!ports_.member->isROMUser()) {
         openPointGetView();
         return;
     }
@@ -560,7 +535,7 @@ void LRVHookProductsDataSource::openPointGetViewForMembers() {
     std::weak_ptr<LRVHookProductsDataSource> weak = selfPointer();
     LRVRegistrationNavigationController::showFromViewController(presenterOver(screen), 20, [weak] {
         auto source = weak.lock();
-        if (source && LRVAccountManager::currentAccount().isSNSUser())
+        if (source && source->ports_.member->isSNSUser())
             source->openPointGetView();
     });
 }
@@ -579,9 +554,8 @@ void LRVHookProductsDataSource::openPointGetView() {
                                       profile->dismissViewControllerAnimated(true);
                               }}))
         return;
-    UserLogManager::sharedManager().stamp(
-        UsageEvent::PointOffersShown,
-        Json{{"from_view", LRVUtilities::className(typeid(*screen))}});
+    ports_.log->stamp(UsageEvent::PointOffersShown,
+                      Json{{"from_view", LRVUtilities::className(typeid(*screen))}});
     screen->presentViewController(navigation, true);
 }
 
@@ -651,8 +625,7 @@ void LRVHookProductsDataSource::hookCellDidSelectGuidelineURL(const std::string&
     page->setTitle(localizedString("RIDD_PROFILE_GUIDELINE_BUTTON_TITLE"));
     screen->presentViewController(LRVUtilities::wrapInLightNavigationController(page), true);
     if (isSellerProfile())
-        UserLogManager::sharedManager().stamp(UsageEvent::ShopGuidelineTapped,
-                                              userStatusAttributes());
+        ports_.log->stamp(UsageEvent::ShopGuidelineTapped, userStatusAttributes());
 }
 
 void LRVHookProductsDataSource::hookCellDidSelectHashTag(const std::string& hashtag) {

@@ -9,6 +9,7 @@
 
 #include "app/points/LRVHookItemCell.h"
 #include "app/points/LRVHookProductList.h"
+#include "app/points/PointsPorts.h"
 #include "app/social/LRVBaseProfileTableViewDataSource.h"
 
 class LRVHookProduct;
@@ -28,6 +29,7 @@ class LRVHookProductsDataSource : public LRVBaseProfileTableViewDataSource,
     static constexpr double kBlankCellHeight = 200;
     static constexpr const char* kBlankCellIdentifier = "BlankCell";
 
+    explicit LRVHookProductsDataSource(PointsPorts ports);
     ~LRVHookProductsDataSource() override;
 
     // Attaches the seller's list, which starts its reload.
@@ -76,9 +78,7 @@ class LRVHookProductsDataSource : public LRVBaseProfileTableViewDataSource,
     nlohmann::json userStatusAttributes() const;
     nlohmann::json productAttributes(const LRVHookProduct& product, bool shortForm = false) const;
     // The product's page on the service's site, for the tweet.
-    static std::string productPageURL(const LRVHookProduct& product);
-    // The application's page in the store (a setting).
-    static std::string storePageURL();
+    std::string productPageURL(const LRVHookProduct& product) const;
 
   private:
     std::shared_ptr<LRVHookProductsDataSource> selfPointer() {
@@ -95,6 +95,7 @@ class LRVHookProductsDataSource : public LRVBaseProfileTableViewDataSource,
     void presentWrapped(const std::shared_ptr<ui::ViewController>& screen);
     std::function<void(const Product&)> dismissingCompletion();
 
+    PointsPorts ports_;
     std::shared_ptr<LRVHookProductList> hookProductList_;
     // Measured row heights, per product and table width, until the product's row changes
     // (a list update, its picture arriving, a failed spending).

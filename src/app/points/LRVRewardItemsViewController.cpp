@@ -12,7 +12,6 @@
 #include "app/uikit/UIBarButtonItem+LRVUtilities.h"
 #include "app/uikit/UITableView+LRVUtilities.h"
 #include "app/uikit/UIViewController+LRVUtilities.h"
-#include "app/usage/UserLogManager.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -43,20 +42,8 @@ static_assert(std::string_view(LRVRewardItemsViewController::kStoryboardName) ==
 static_assert(std::string_view(LRVRewardItemsViewController::kStoryboardIdentifier) ==
               PointsHandOvers::kRewardItemsIdentifier);
 
-void LRVRewardItemsViewController::registerStoryboard() {
-    if (ui::Storyboard::hasScene(kStoryboardName, kStoryboardIdentifier))
-        return;
-    LRVRewardPointItemCell::registerNib();
-    ui::Storyboard::registerScene(kStoryboardName, kStoryboardIdentifier,
-                                  [] { return std::make_shared<LRVRewardItemsViewController>(); });
-    ui::Storyboard::registerScene(
-        kStoryboardName, kNavigationIdentifier, [](ui::Storyboard& storyboard) {
-            return LRVUtilities::wrapInLightNavigationController(
-                storyboard.instantiateViewControllerWithIdentifier(kStoryboardIdentifier));
-        });
-    ui::Storyboard::registerInitialScene(kStoryboardName, kNavigationIdentifier);
-    ScreenHandOver::accept(&LRVRewardItemsViewController::receive);
-}
+LRVRewardItemsViewController::LRVRewardItemsViewController(PointsPorts ports)
+    : ports_(std::move(ports)) {}
 
 void LRVRewardItemsViewController::receive(const RewardItemsHandOver& handOver) {
     setRewardItemPointUseHandler(handOver.pointUseHandler);
@@ -64,7 +51,6 @@ void LRVRewardItemsViewController::receive(const RewardItemsHandOver& handOver) 
 
 std::shared_ptr<ui::NavigationController>
 LRVRewardItemsViewController::navigationControllerFromStoryboard() {
-    registerStoryboard();
     auto storyboard = ui::Storyboard::storyboardWithName(kStoryboardName);
     return std::dynamic_pointer_cast<ui::NavigationController>(
         storyboard ? storyboard->instantiateInitialViewController() : nullptr);
@@ -151,8 +137,7 @@ void LRVRewardItemsViewController::viewWillAppear(bool animated) {
 void LRVRewardItemsViewController::viewDidAppear(bool animated) {
     ui::ViewController::viewDidAppear(animated);
     refreshTableView();
-    UserLogManager::sharedManager().stamp(UsageEvent::PointsShown,
-                                          Json{{"on_view", "LRVRewardItemsViewController"}});
+    ports_.log->stamp(UsageEvent::PointsShown, Json{{"on_view", "LRVRewardItemsViewController"}});
 }
 
 void LRVRewardItemsViewController::viewDidDisappear(bool animated) {
@@ -394,16 +379,15 @@ void LRVRewardItemsViewController::rewardPointItemCellDidSelectApplyWithPointIte
             [](const foundation::Error& error) {
                 ui::ProgressOverlay::showErrorWithStatus(error.localizedDescription());
             });
-        UserLogManager::sharedManager().stamp(UsageEvent::PointOffersGetTapped, attributes);
+        ports_.log->stamp(UsageEvent::PointOffersGetTapped, attributes);
         return;
     }
     // The offer's page opens outside the application; where nothing can open it, the tap
     // must not look as though it did nothing.
-    if (!item->url() || !isWebOfferURL(*item->url()) ||
-        !ui::Application::sharedApplication().openURL(*item->url()))
+    if (!item->url() || !isWebOfferURL(*item->url()) || !ports_.system->openURL(*item->url()))
         ui::ProgressOverlay::showErrorWithStatus(
             foundation::localizedString("REWARD_POINTGET_OPEN_FAILED"));
-    UserLogManager::sharedManager().stamp(UsageEvent::PointOffersActionTapped, attributes);
+    ports_.log->stamp(UsageEvent::PointOffersActionTapped, attributes);
 }
 
 void LRVRewardItemsViewController::rewardPointViewDidTapPointUseButton() {

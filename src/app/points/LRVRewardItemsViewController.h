@@ -7,6 +7,7 @@
 
 #include "app/points/LRVRewardPointItemCell.h"
 #include "app/points/LRVRewardPointView.h"
+#include "app/points/PointsPorts.h"
 #include "platform/ui/RefreshTableHeaderView.h"
 #include "platform/ui/TableViewDataSource.h"
 #include "platform/ui/TableViewDelegate.h"
@@ -36,11 +37,12 @@ class LRVRewardItemsViewController : public ui::ViewController,
     static constexpr const char* kStoryboardIdentifier = "LRVRewardItemsViewController";
     static constexpr const char* kNavigationIdentifier = "RewardNavigationController";
 
-    // Registers the storyboard's scenes (once).
-    static void registerStoryboard();
-    // The storyboard's initial navigation controller, this screen at its root.
+    explicit LRVRewardItemsViewController(PointsPorts ports);
+
+    // The storyboard's initial navigation controller, this screen at its root (none before
+    // the points scenes are registered).
     static std::shared_ptr<ui::NavigationController> navigationControllerFromStoryboard();
-    // Another feature's screen sets the point-use handler (declared by registerStoryboard).
+    // Another feature's screen sets the point-use handler (declared by the points scenes).
     void receive(const RewardItemsHandOver& handOver);
 
     ~LRVRewardItemsViewController() override;
@@ -94,6 +96,8 @@ class LRVRewardItemsViewController : public ui::ViewController,
     const std::vector<std::shared_ptr<LRVPointItem>>& pointItems() const { return pointItems_; }
 
   private:
+    PointsPorts ports_;
+
     void endRefreshing();
     // A refresh asks the collectable offers, then the first page; it is refused while a
     // load runs. The manager tells the end of the list.

@@ -6,12 +6,8 @@
 
 #include "app/points/SettingIncentiveWallpapersDetailViewCell.h"
 #include "app/points/WallpaperPager.h"
-#include "app/service/ImageCacheManager.h"
-#include "app/service/IncentiveWallpaperManager.h"
-#include "app/service/LRVAlbumLibraryManager.h"
 #include "app/support/ErrorManager.h"
 #include "app/uikit/KVTCustomAlertView.h"
-#include "app/usage/UserLogManager.h"
 #include "platform/foundation/Localization.h"
 #include "platform/graphics/Font.h"
 #include "platform/ui/Button.h"
@@ -28,6 +24,10 @@ namespace {
 constexpr const char* kDetailCellIdentifier = "ImageCell";
 
 }  // namespace
+
+SettingIncentiveWallpapersDetailViewController::SettingIncentiveWallpapersDetailViewController(
+    PointsPorts ports)
+    : ports_(std::move(ports)) {}
 
 void SettingIncentiveWallpapersDetailViewController::loadView() {
     SNSBaseViewController::loadView();
@@ -75,9 +75,7 @@ void SettingIncentiveWallpapersDetailViewController::localized() {
 
 void SettingIncentiveWallpapersDetailViewController::viewWillAppear(bool animated) {
     SNSBaseViewController::viewWillAppear(animated);
-    wgData_ = IncentiveWallpaperManager::sharedManager()
-                  .getWallpaperDataOnlyCompleteWithWGidentifier(wgIdentifier_)
-                  .value_or(Json::array());
+    wgData_ = ports_.wallpapers->wallpapers(wgIdentifier_, true).value_or(Json::array());
     // A wallpaper no longer among the completed ones opens the first page.
     long p = 0;
     for (long i = 0; i < wallpaperCount(); ++i) {
@@ -151,9 +149,9 @@ void SettingIncentiveWallpapersDetailViewController::tapSave(const std::shared_p
     }
     std::weak_ptr<SettingIncentiveWallpapersDetailViewController> weak =
         self<SettingIncentiveWallpapersDetailViewController>();
-    auto cached = ImageCacheManager::sharedInstance().imageWithURL(
-        url, [weak, wallpaper](RemoteImageCache::ImagePtr image,
-                               const std::optional<foundation::Error>& error) {
+    auto cached =
+        ports_.images->image(url, [weak, wallpaper](PointsPorts::Images::ImagePtr image,
+                                                    const std::optional<foundation::Error>& error) {
             auto screen = weak.lock();
             if (!screen)
                 return;
@@ -170,17 +168,16 @@ void SettingIncentiveWallpapersDetailViewController::tapSave(const std::shared_p
 
 void SettingIncentiveWallpapersDetailViewController::saveImage(const graphics::Image& image,
                                                                const Json& wallpaper) {
-    auto& albums = LRVAlbumLibraryManager::sharedManager();
+    auto& albums = *ports_.albums;
     albums.setDelegate(self<SettingIncentiveWallpapersDetailViewController>());
     albums.saveImage(image);
     const Json* identifier = json::get(wallpaper, "widentifier");
-    UserLogManager::sharedManager().stamp(
-        UsageEvent::CelebrityWallpaperSaveTapped,
-        Json{{"save_celeb_paper_id", identifier ? *identifier : Json()}});
+    ports_.log->stamp(UsageEvent::CelebrityWallpaperSaveTapped,
+                      Json{{"save_celeb_paper_id", identifier ? *identifier : Json()}});
 }
 
 void SettingIncentiveWallpapersDetailViewController::releaseAlbumDelegate() {
-    auto& albums = LRVAlbumLibraryManager::sharedManager();
+    auto& albums = *ports_.albums;
     if (albums.delegate().get() == this)
         albums.setDelegate(nullptr);
 }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/points/IncentiveWallpaperHandOver.h"
+#include "app/points/PointsPorts.h"
 #include "app/service/LRVAlbumLibraryManagerDelegate.h"
 #include "app/uikit/SNSBaseViewController.h"
 #include "platform/foundation/Error.h"
@@ -30,6 +31,8 @@ class SettingIncentiveWallpapersDetailViewController : public SNSBaseViewControl
                                                        public LRVAlbumLibraryManagerDelegate {
   public:
     static constexpr double kPageSide = 320;
+
+    explicit SettingIncentiveWallpapersDetailViewController(PointsPorts ports);
 
     void loadView() override;
     void viewDidLoad() override;
@@ -75,6 +78,7 @@ class SettingIncentiveWallpapersDetailViewController : public SNSBaseViewControl
     // Stops hearing from the photo library when this screen is its delegate.
     void releaseAlbumDelegate();
 
+    PointsPorts ports_;
     long wgIdentifier_ = 0;
     long wIdentifier_ = 0;
     long pageIndex_ = 0;

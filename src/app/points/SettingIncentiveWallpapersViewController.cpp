@@ -8,10 +8,6 @@
 #include "app/points/IncentiveWallpaperHandOver.h"
 #include "app/points/SettingIncentiveWallpapersDetailViewController.h"
 #include "app/points/SettingIncentiveWallpapersViewCell.h"
-#include "app/service/ImageCacheManager.h"
-#include "app/service/IncentiveWallpaperManager.h"
-#include "app/service/LRVAccountManager.h"
-#include "app/service/LRVUserAccount.h"
 #include "app/social/LRVRegistrationNavigationController.h"
 #include "app/social/handover/PointsHandOvers.h"
 #include "app/support/ErrorManager.h"
@@ -20,7 +16,6 @@
 #include "app/uikit/MainTabNavigation.h"
 #include "app/uikit/ScreenHandOver.h"
 #include "app/uikit/UIViewController+LRVUtilities.h"
-#include "app/usage/UserLogManager.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Localization.h"
 #include "platform/graphics/Font.h"
@@ -39,8 +34,6 @@ namespace json = foundation::json;
 namespace {
 
 constexpr const char* kWallpaperCellIdentifier = "Cell";
-constexpr const char* kDetailIdentifier = "SettingIncentiveWallpapersDetail";
-constexpr const char* kDetailScreenIdentifier = "SettingIncentiveWallpapersDetailViewController";
 // The registration flow's previous-screen type of this screen.
 constexpr long kRegistrationViewType = 19;
 // A new member sees the unlocked slots before the alert covers them.
@@ -50,10 +43,9 @@ long wallpaperIdentifier(const Json& wallpaper) {
     return static_cast<long>(json::integerFromValue(json::get(wallpaper, "widentifier")));
 }
 
-void stampLockedTap(long identifier) {
-    UserLogManager::sharedManager().stamp(
-        UsageEvent::CelebrityWallpaperTapped,
-        Json{{"celeb_paper_get_flg", 1}, {"tap_celeb_paper_id", std::to_string(identifier)}});
+void stampLockedTap(PointsPorts::Log& log, long identifier) {
+    log.stamp(UsageEvent::CelebrityWallpaperTapped,
+              Json{{"celeb_paper_get_flg", 1}, {"tap_celeb_paper_id", std::to_string(identifier)}});
 }
 
 }  // namespace
@@ -64,20 +56,9 @@ static_assert(std::string_view(SettingIncentiveWallpapersViewController::kStoryb
 static_assert(std::string_view(SettingIncentiveWallpapersViewController::kStoryboardIdentifier) ==
               PointsHandOvers::kIncentiveWallpapersIdentifier);
 
-void SettingIncentiveWallpapersViewController::registerStoryboard() {
-    if (ui::Storyboard::hasScene(kStoryboardName, kStoryboardIdentifier))
-        return;
-    ui::Storyboard::registerScene(kStoryboardName, kStoryboardIdentifier, [] {
-        return std::make_shared<SettingIncentiveWallpapersViewController>();
-    });
-    ui::Storyboard::registerScene(kStoryboardName, kDetailScreenIdentifier, [] {
-        return std::make_shared<SettingIncentiveWallpapersDetailViewController>();
-    });
-    BaseScreenSupport::registerNavigationScene(kStoryboardName, kDetailIdentifier,
-                                               kDetailScreenIdentifier);
-    ScreenHandOver::accept(&SettingIncentiveWallpapersViewController::receive);
-    ScreenHandOver::accept(&SettingIncentiveWallpapersDetailViewController::receive);
-}
+SettingIncentiveWallpapersViewController::SettingIncentiveWallpapersViewController(
+    PointsPorts ports)
+    : ports_(std::move(ports)) {}
 
 void SettingIncentiveWallpapersViewController::receive(
     const IncentiveWallpaperGroupHandOver& handOver) {
@@ -122,15 +103,15 @@ void SettingIncentiveWallpapersViewController::viewDidLoad() {
 }
 
 void SettingIncentiveWallpapersViewController::viewWillAppear(bool animated) {
-    auto& manager = IncentiveWallpaperManager::sharedManager();
-    wgData_ = manager.getWallpaperDataWithWGidentifier(wgIdentifier_).value_or(Json::array());
-    setTitle(manager.getWGdisplayTitleWithWGidentifier(wgIdentifier_));
+    auto& manager = *ports_.wallpapers;
+    wgData_ = manager.wallpapers(wgIdentifier_, false).value_or(Json::array());
+    setTitle(manager.groupTitle(wgIdentifier_));
     SNSBaseViewController::viewWillAppear(animated);
     if (auto navigation = navigationController())
         navigation->setNavigationBarHidden(false, false);
     layoutGroup();
 
-    manager.setBadgeCountToZeroWithWGidentifier(wgIdentifier_);
+    manager.clearBadge(wgIdentifier_);
     if (auto tabs = MainTabNavigation::of(*this))
         tabs->setEtcBadge();
 }
@@ -143,8 +124,7 @@ void SettingIncentiveWallpapersViewController::layoutGroup() {
     auto content = inView();
     if (!label || !table || !content)
         return;
-    label->setText(
-        IncentiveWallpaperManager::sharedManager().getWGdescriptionWithWGidentifier(wgIdentifier_));
+    label->setText(ports_.wallpapers->groupDescription(wgIdentifier_));
     label->setFrame({15, 15, 290, 20});
     label->sizeToFit();
     ui::Rect tableFrame = table->frame();
@@ -198,9 +178,9 @@ SettingIncentiveWallpapersViewController::tableViewCellForRowAtIndexPath(
         const long identifier = wallpaperIdentifier(wallpaper);
         auto url = json::stringFromValue(json::get(wallpaper, "wimageUrlSmall"));
         cell->setThumbnailURL(k, url);
-        auto cached = ImageCacheManager::sharedInstance().imageWithURL(
-            url, [weakCell, k, url](RemoteImageCache::ImagePtr image,
-                                    const std::optional<foundation::Error>&) {
+        auto cached =
+            ports_.images->image(url, [weakCell, k, url](PointsPorts::Images::ImagePtr image,
+                                                         const std::optional<foundation::Error>&) {
                 auto target = weakCell.lock();
                 // The slot may show another wallpaper by now.
                 if (!target || !image || target->thumbnailURL(k) != url)
@@ -218,8 +198,7 @@ SettingIncentiveWallpapersViewController::tableViewCellForRowAtIndexPath(
             buttons[k]->setAccessibilityLabel("Wallpaper " + std::to_string(identifier));
         } else {
             captions[k]->setText(
-                IncentiveWallpaperManager::sharedManager().getWdescriptionWithWGidentifier(
-                    wgIdentifier_, identifier));
+                ports_.wallpapers->wallpaperDescription(wgIdentifier_, identifier));
             captions[k]->setFont(labelFitSizeOfFont(*captions[k]));
             locks[k]->setHidden(false);
             buttons[k]->addTarget(this, &SettingIncentiveWallpapersViewController::tapLockWallpaper,
@@ -249,7 +228,7 @@ void SettingIncentiveWallpapersViewController::tapUnlockWallpaper(
     container->setViewControllers({}, false);
     BaseScreenSupport::setTransNavi(*detail, true);
     navigation->pushViewController(detail, true);
-    UserLogManager::sharedManager().stamp(
+    ports_.log->stamp(
         UsageEvent::CelebrityWallpaperTapped,
         Json{{"celeb_paper_get_flg", 2}, {"tap_celeb_paper_id", std::to_string(sender->tag())}});
 }
@@ -259,8 +238,8 @@ void SettingIncentiveWallpapersViewController::tapLockWallpaper(
     if (!sender)
         return;
     const long identifier = sender->tag();
-    if (LRVAccountManager::currentAccount().isSNSUser()) {
-        stampLockedTap(identifier);
+    if (ports_.member->isSNSUser()) {
+        stampLockedTap(*ports_.log, identifier);
         alertForGetIncentive();
         return;
     }
@@ -272,12 +251,12 @@ void SettingIncentiveWallpapersViewController::tapLockWallpaper(
     if (!host)
         host = self<ui::ViewController>();
     LRVRegistrationNavigationController::showFromViewController(
-        host, kRegistrationViewType, [weak, identifier] {
-            if (!LRVAccountManager::currentAccount().isSNSUser())
+        host, kRegistrationViewType, [weak, identifier, ports = ports_] {
+            if (!ports.member->isSNSUser())
                 return;
-            stampLockedTap(identifier);
-            IncentiveWallpaperManager::getIncentiveWallpaperWithComplete(
-                [weak](const std::optional<Json>&) {
+            stampLockedTap(*ports.log, identifier);
+            ports.wallpapers->fetch(
+                [weak] {
                     auto screen = weak.lock();
                     if (!screen)
                         return;
@@ -295,9 +274,7 @@ void SettingIncentiveWallpapersViewController::tapLockWallpaper(
 }
 
 void SettingIncentiveWallpapersViewController::reloadGroup() {
-    wgData_ = IncentiveWallpaperManager::sharedManager()
-                  .getWallpaperDataWithWGidentifier(wgIdentifier_)
-                  .value_or(Json::array());
+    wgData_ = ports_.wallpapers->wallpapers(wgIdentifier_, false).value_or(Json::array());
     layoutGroup();
 }
 

@@ -3,6 +3,7 @@
 #include <memory>
 #include <optional>
 
+#include "app/points/PointsPorts.h"
 #include "app/uikit/SNSBaseViewController.h"
 #include "platform/foundation/Json.h"
 #include "platform/ui/TableViewDataSource.h"
@@ -27,9 +28,12 @@ class SettingIncentiveWallpapersViewController : public SNSBaseViewController,
     static constexpr const char* kStoryboardName = "UserSettingStoryboard";
     static constexpr const char* kStoryboardIdentifier = "SettingIncentiveWallpapers";
     static constexpr double kRowHeight = 145;
+    // The detail screen, in a navigation controller of its own.
+    static constexpr const char* kDetailIdentifier = "SettingIncentiveWallpapersDetail";
+    static constexpr const char* kDetailScreenIdentifier =
+        "SettingIncentiveWallpapersDetailViewController";
 
-    // Registers this screen and the detail screen (once).
-    static void registerStoryboard();
+    explicit SettingIncentiveWallpapersViewController(PointsPorts ports);
 
     void loadView() override;
     void viewDidLoad() override;
@@ -50,7 +54,7 @@ class SettingIncentiveWallpapersViewController : public SNSBaseViewController,
 
     long wgIdentifier() const { return wgIdentifier_; }
     void setWgIdentifier(long identifier) { wgIdentifier_ = identifier; }
-    // The settings menu opens a group (declared by registerStoryboard).
+    // The settings menu opens a group (declared by the points scenes).
     void receive(const IncentiveWallpaperGroupHandOver& handOver);
     std::shared_ptr<ui::ScrollView> scrollView() const { return scrollView_.lock(); }
     std::shared_ptr<ui::View> inView() const { return inView_.lock(); }
@@ -64,6 +68,7 @@ class SettingIncentiveWallpapersViewController : public SNSBaseViewController,
     // Reads the group again and shows it.
     void reloadGroup();
 
+    PointsPorts ports_;
     long wgIdentifier_ = 0;
     std::weak_ptr<ui::ScrollView> scrollView_;
     std::weak_ptr<ui::View> inView_;

@@ -4,9 +4,6 @@
 #include "app/profile/LRVProfileInfoCell.h"
 #include "app/profile/LRVProfileSupport.h"
 #include "app/profile/LRVProfileViewController.h"
-#include "app/profile/LRVUsersProfileDataManager.h"
-#include "app/service/LRVAccountManager.h"
-#include "app/service/LRVUserAccount.h"
 #include "app/service/LirvaneSNSPhotoContributor.h"
 #include "app/service/Post.h"
 #include "app/service/User.h"
@@ -21,7 +18,6 @@
 #include "app/uikit/KVTCustomAlertView.h"
 #include "app/uikit/ScreenHandOver.h"
 #include "app/uikit/UITableView+LRVUtilities.h"
-#include "app/usage/UserLogManager.h"
 #include "platform/foundation/Format.h"
 #include "platform/foundation/Localization.h"
 #include "platform/ui/ActionSheet.h"
@@ -54,6 +50,9 @@ std::shared_ptr<Cell> dequeuePrototype(ui::TableView& table,
 
 }  // namespace
 
+LRVProfileTimelineDataSource::LRVProfileTimelineDataSource(ProfilePorts ports)
+    : ports_(std::move(ports)) {}
+
 bool LRVProfileTimelineDataSource::initWithUser(
     const std::shared_ptr<User>& user,
     const std::shared_ptr<LRVProfileTableViewDataSourceOwner>& forContainer,
@@ -61,8 +60,7 @@ bool LRVProfileTimelineDataSource::initWithUser(
     if (!LRVBaseProfileTableViewDataSource::initWithUser(user, forContainer, inTableView))
         return false;
     if (user)
-        posts_ = LRVUsersProfileDataManager::sharedManager().cachedUsersTimelinePostsWithIdentifier(
-            user->identifier());
+        posts_ = ports_.profiles->cachedPosts(user->identifier());
     return true;
 }
 
@@ -79,7 +77,7 @@ LRVPagedList& LRVProfileTimelineDataSource::pagedList() {
             return;
         const bool first = page == LRVPagedList::Page::First;
         const std::int64_t last = first ? 0 : self->posts_->back()->identifier().value_or(0);
-        LRVUsersProfileDataManager::sharedManager().loadUsersTimelineWithIdentifier(
+        self->ports_.profiles->loadPosts(
             *identifier, last,
             [weak, ticket](const Posts& posts, bool hasMore) {
                 auto self = weak.lock();
@@ -113,7 +111,7 @@ void LRVProfileTimelineDataSource::reloadDataAsynchronouslyWithCompletion(Comple
 }
 
 bool LRVProfileTimelineDataSource::isLoadingData() const {
-    return LRVUsersProfileDataManager::sharedManager().isLoading();
+    return ports_.profiles->isLoading();
 }
 
 void LRVProfileTimelineDataSource::clearCell(ui::TableViewCell& cell) {
@@ -176,7 +174,7 @@ std::shared_ptr<ui::TableViewCell> LRVProfileTimelineDataSource::loadMoreCell(
     auto indicator = cell->indicator();
     indicator->setHidden(true);
     indicator->stopAnimating();
-    if (canLoadNext() && !LRVUsersProfileDataManager::sharedManager().isLoading()) {
+    if (canLoadNext() && !ports_.profiles->isLoading()) {
         indicator->startAnimating();
         indicator->setHidden(false);
         std::weak_ptr<LRVProfileTimelineDataSource> weak =
@@ -234,15 +232,15 @@ void LRVProfileTimelineDataSource::signUp(long previousViewType, std::function<v
         return;
     std::shared_ptr<ui::ViewController> over = screen->tabBarController();
     LRVRegistrationNavigationController::showFromViewController(
-        over ? over : screen, previousViewType, [then] {
-            if (LRVAccountManager::currentAccount().isSNSUser() && then)
+        over ? over : screen, previousViewType, [member = ports_.member, then] {
+            if (member->isSNSUser() && then)
                 then();
         });
 }
 
 void LRVProfileTimelineDataSource::actionCommentWithPost(const std::shared_ptr<Post>& post) {
-    UserLogManager::sharedManager().stamp(UsageEvent::ProfileCommentsOpened,
-                                          Json{{"view_type", isMemberUser() ? 1 : 2}});
+    ports_.log->stamp(UsageEvent::ProfileCommentsOpened,
+                      Json{{"view_type", isMemberUser() ? 1 : 2}});
     performSegue("MyPostDetail_Comment", post);
 }
 
@@ -263,14 +261,15 @@ void LRVProfileTimelineDataSource::profileInfoDidTapPhotoCountButton() {
     auto table = tableView();
     if (!table || postCount() == 0)
         return;
-    auto& log = UserLogManager::sharedManager();
+    ProfileBlockFlow::Log& log = *ports_.log;
     if (user()->snsUserType() == 2) {
         log.stamp(UsageEvent::CelebrityProfilePhotoCountTapped,
                   Json{{"user_id", identifierJSON(user())},
                        {"photo_count", std::to_string(user()->photosCount().value_or(0))}});
     }
     log.stamp(isMemberUser() ? UsageEvent::OwnProfilePhotoCountTapped
-                             : UsageEvent::UserProfilePhotoCountTapped);
+                             : UsageEvent::UserProfilePhotoCountTapped,
+              Json());
     table->scrollToRowAtIndexPath({0, firstPostRow()}, ui::TableViewScrollPosition::Top, true);
 }
 
@@ -292,7 +291,7 @@ void LRVProfileTimelineDataSource::profileInfoDidTapEditProfile() {
 
 bool LRVProfileTimelineDataSource::profileInfoDidTapFollowButtonWithCompletion(
     std::function<void()> completion) {
-    if (!LRVAccountManager::currentAccount().isSNSUser())
+    if (!ports_.member->isSNSUser())
         signUp(6, std::move(completion));
     return true;
 }
@@ -319,7 +318,7 @@ void LRVProfileTimelineDataSource::postviewCellDidSelectHashtag(const std::strin
 
 void LRVProfileTimelineDataSource::postViewCellDidSelectCommentButton(
     const std::shared_ptr<Post>& post) {
-    if (LRVAccountManager::currentAccount().isSNSUser()) {
+    if (ports_.member->isSNSUser()) {
         actionCommentWithPost(post);
         return;
     }
@@ -340,40 +339,38 @@ void LRVProfileTimelineDataSource::postViewCellDidSelectOtherMenu(
     const int viewType = own ? 1 : 2;
     auto sheet = std::make_shared<ui::ActionSheet>();
     std::weak_ptr<ui::ViewController> weakScreen = screen;
+    auto log = ports_.log;
     sheet->addButtonWithTitle(
-        foundation::localizedString("SNS_POST_ACTIONSHEET_BUTTON_3"), [weakScreen, post, viewType] {
+        foundation::localizedString("SNS_POST_ACTIONSHEET_BUTTON_3"),
+        [weakScreen, post, viewType, log] {
             auto screen = weakScreen.lock();
             if (!screen)
                 return;
-            UserLogManager::sharedManager().stamp(UsageEvent::ProfilePostMenuTweetTapped,
-                                                  Json{{"view_type", viewType}});
+            log->stamp(UsageEvent::ProfilePostMenuTweetTapped, Json{{"view_type", viewType}});
             const auto& author = post->user();
             const Json author_id =
                 author && author->identifier() ? Json(*author->identifier()) : Json(nullptr);
             const Json photo_id = post->identifier() ? Json(*post->identifier()) : Json(nullptr);
-            PostTweetSheet::present(screen, *post, [viewType, author_id, photo_id](bool sent) {
+            PostTweetSheet::present(screen, *post, [viewType, author_id, photo_id, log](bool sent) {
                 if (sent)
-                    UserLogManager::sharedManager().stamp(UsageEvent::ProfilePostMenuTweetSent,
-                                                          Json{{"view_type", viewType},
-                                                               {"photo_id", photo_id},
-                                                               {"user_id", author_id}});
+                    log->stamp(UsageEvent::ProfilePostMenuTweetSent, Json{{"view_type", viewType},
+                                                                          {"photo_id", photo_id},
+                                                                          {"user_id", author_id}});
                 else
-                    UserLogManager::sharedManager().stamp(UsageEvent::ProfilePostMenuTweetNotSent);
+                    log->stamp(UsageEvent::ProfilePostMenuTweetNotSent, Json());
             });
         });
     std::weak_ptr<LRVProfileTimelineDataSource> weak =
         std::static_pointer_cast<LRVProfileTimelineDataSource>(shared_from_this());
     if (own) {
-        UserLogManager::sharedManager().stamp(UsageEvent::ProfilePostMenuOpened,
-                                              Json{{"view_type", 1}});
+        log->stamp(UsageEvent::ProfilePostMenuOpened, Json{{"view_type", 1}});
         sheet->addButtonWithTitle(foundation::localizedString("SNS_POST_ACTIONSHEET_BUTTON_4"),
                                   [weak, post] {
                                       if (auto self = weak.lock())
                                           self->deletePost(post);
                                   });
-    } else if (LRVAccountManager::currentAccount().isSNSUser()) {
-        UserLogManager::sharedManager().stamp(UsageEvent::ProfilePostMenuOpened,
-                                              Json{{"view_type", 2}});
+    } else if (ports_.member->isSNSUser()) {
+        log->stamp(UsageEvent::ProfilePostMenuOpened, Json{{"view_type", 2}});
         sheet->addButtonWithTitle(foundation::localizedString("SNS_POST_ACTIONSHEET_BUTTON_2"),
                                   [weak, post] {
                                       if (auto self = weak.lock())
@@ -434,11 +431,11 @@ void LRVProfileTimelineDataSource::reportPost(const std::shared_ptr<Post>& post,
                                     nullptr);
     alert->addButtonWithTitle(
         foundation::localizedString("SNS_POST_ACTIONSHEET_ALERT_OK"),
-        [viewType, author, identifier, withCompletion, failure](KVTCustomAlertView&) {
+        [viewType, author, identifier, withCompletion, failure,
+         log = ports_.log](KVTCustomAlertView&) {
             ui::ProgressOverlay::show();
-            UserLogManager::sharedManager().stamp(
-                UsageEvent::ProfilePostReported,
-                Json{{"view_type", viewType}, {"user_id", author}});
+            log->stamp(UsageEvent::ProfilePostReported,
+                       Json{{"view_type", viewType}, {"user_id", author}});
             ReportManager::sendReportWithPostIdentifier(
                 identifier,
                 [withCompletion] {
@@ -455,8 +452,7 @@ void LRVProfileTimelineDataSource::reportPost(const std::shared_ptr<Post>& post,
                 });
         });
     alert->showWithMaskType(1);
-    UserLogManager::sharedManager().stamp(UsageEvent::ProfilePostMenuReportTapped,
-                                          Json{{"view_type", viewType}});
+    ports_.log->stamp(UsageEvent::ProfilePostMenuReportTapped, Json{{"view_type", viewType}});
 }
 
 void LRVProfileTimelineDataSource::deletePost(const std::shared_ptr<Post>& post) {
@@ -483,8 +479,8 @@ void LRVProfileTimelineDataSource::deletePost(const std::shared_ptr<Post>& post)
                     auto self = weak.lock();
                     if (!self || !self->user())
                         return;
-                    self->posts_ = LRVUsersProfileDataManager::sharedManager().removePosts(
-                        {post}, self->user()->identifier());
+                    self->posts_ =
+                        self->ports_.profiles->removePost(post, self->user()->identifier());
                     const auto count = self->user()->photosCount().value_or(0);
                     self->user()->setPhotosCount(std::max<std::int64_t>(0, count - 1));
                     self->didDeletePost();

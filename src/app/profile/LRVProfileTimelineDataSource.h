@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/profile/LRVPostViewCellDelegate.h"
+#include "app/profile/ProfilePorts.h"
 #include "app/social/LRVBaseProfileTableViewDataSource.h"
 
 class LRVPagedList;
@@ -20,6 +21,8 @@ class LRVProfileTimelineDataSource : public LRVBaseProfileTableViewDataSource,
   public:
     using Posts = std::vector<std::shared_ptr<Post>>;
     static constexpr double kLoadMoreHeight = 44;
+
+    explicit LRVProfileTimelineDataSource(ProfilePorts ports);
 
     bool initWithUser(const std::shared_ptr<User>& user,
                       const std::shared_ptr<LRVProfileTableViewDataSourceOwner>& forContainer,
@@ -102,6 +105,7 @@ class LRVProfileTimelineDataSource : public LRVBaseProfileTableViewDataSource,
     // The paging of the posts: one page in flight, a first page supersedes a further one.
     LRVPagedList& pagedList();
 
+    ProfilePorts ports_;
     std::optional<Posts> posts_;
     bool hasNext_ = false;
     std::shared_ptr<LRVPagedList> pagedList_;

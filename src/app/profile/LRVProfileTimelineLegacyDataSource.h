@@ -7,6 +7,8 @@
 // It starts empty (the disk cache is not read) and the first page fills it.
 class LRVProfileTimelineLegacyDataSource : public LRVProfileTimelineDataSource {
   public:
+    using LRVProfileTimelineDataSource::LRVProfileTimelineDataSource;
+
     bool initWithUser(const std::shared_ptr<User>& user,
                       const std::shared_ptr<LRVProfileTableViewDataSourceOwner>& forContainer,
                       ui::TableView& inTableView) override;

@@ -5,23 +5,15 @@
 #include "app/points/LRVHookProductsDataSource.h"
 #include "app/points/LRVRewardPointView.h"
 #include "app/points/LRVShopManager.h"
-#include "app/profile/BlockManager.h"
 #include "app/profile/LRVProfileSupport.h"
 #include "app/profile/LRVProfileTabView.h"
 #include "app/profile/LRVProfileTimelineDataSource.h"
 #include "app/profile/LRVProfileTimelineLegacyDataSource.h"
 #include "app/profile/LRVProfileView.h"
 #include "app/profile/LRVShopProfileView.h"
-#include "app/profile/LRVUsersProfileDataManager.h"
 #include "app/profile/ProfileSettingHandOver.h"
-#include "app/profile/ProfileSettingViewController.h"
-#include "app/profile/UsersViewController.h"
-#include "app/service/LRVAccountManager.h"
 #include "app/service/LRVApplicationMetadata.h"
-#include "app/service/LRVUserAccount+LRVUserLog.h"
-#include "app/service/LRVUserAccount.h"
 #include "app/service/MemberRelation.h"
-#include "app/service/MemberRelations.h"
 #include "app/service/Post.h"
 #include "app/service/User.h"
 #include "app/social/LRVBaseProfileTableViewDataSource.h"
@@ -35,9 +27,7 @@
 #include "app/uikit/RootSceneNavigation.h"
 #include "app/uikit/Rovinel.h"
 #include "app/uikit/ScreenHandOver.h"
-#include "app/usage/LRVLogCelebrity.h"
 #include "app/usage/LRVLogUserStatus.h"
-#include "app/usage/UserLogManager.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/DispatchGroup.h"
 #include "platform/foundation/Localization.h"
@@ -59,41 +49,46 @@ namespace {
 
 using namespace LRVProfileSupport;
 
-constexpr const char* kPhotoSegue = "MyPostDetail_Photo";
-constexpr const char* kCommentSegue = "MyPostDetail_Comment";
-constexpr const char* kOtherSegue = "MyPostDetail_Other";
-constexpr const char* kLikeListSegue = "LikeList";
-constexpr const char* kFollowerListSegue = "FollowerList";
-constexpr const char* kFollowListSegue = "FollowList";
-constexpr const char* kLikePostListSegue = "LikePostList";
-constexpr const char* kSettingProfileSegue = "SettingProfile";
 constexpr double kTableTop = 64;
 // The scene of the news tab's root screen in the main storyboard.
 constexpr const char* kNewsScene = "Notification";
 
-}  // namespace
-
-void LRVProfileViewController::registerScene() {
-    ScreenHandOver::accept(&LRVProfileViewController::receive);
-    if (!BaseScreenSupport::registerSceneOnce<LRVProfileViewController>(kStoryboardName,
-                                                                        kStoryboardIdentifier))
-        return;
-    UsersViewController::registerScene();
-    ProfileSettingViewController::registerScene();
-    BaseScreenSupport::registerPushSegues(
-        kStoryboardName, kStoryboardIdentifier,
-        {{kPhotoSegue, TimelineScenes::kPostIdentifier},
-         {kCommentSegue, TimelineScenes::kPostIdentifier},
-         {kOtherSegue, TimelineScenes::kPostIdentifier},
-         {kLikeListSegue, UsersViewController::kStoryboardIdentifier},
-         {kFollowerListSegue, UsersViewController::kStoryboardIdentifier},
-         {kFollowListSegue, UsersViewController::kStoryboardIdentifier},
-         {kLikePostListSegue, TimelineScenes::kLikePostIdentifier},
-         {kSettingProfileSegue, ProfileSettingViewController::kStoryboardIdentifier}});
+Json userInfoForLog(const std::shared_ptr<User>& user) {
+    return Json{{"userIdentifier", identifierJSON(user)}, {"class", "LRVProfileViewController"}};
 }
 
+// The table's source for a tab: the legacy timeline of an ordinary profile, a seller's posts
+// (tab 0) or products (tab 1).
+std::shared_ptr<LRVBaseProfileTableViewDataSource> dataSourceForTab(
+    const ProfilePorts& ports, unsigned long profileType, unsigned long type,
+    const std::shared_ptr<User>& user,
+    const std::shared_ptr<LRVProfileTableViewDataSourceOwner>& owner, ui::TableView& table) {
+    if (profileType == 0) {
+        return LRVBaseProfileTableViewDataSource::cachedDataSourceWithUser<
+            LRVProfileTimelineLegacyDataSource>(user, owner, table, [&ports] {
+            return std::make_shared<LRVProfileTimelineLegacyDataSource>(ports);
+        });
+    }
+    if (profileType == 1 && type == 0) {
+        return LRVBaseProfileTableViewDataSource::cachedDataSourceWithUser<
+            LRVProfileTimelineDataSource>(user, owner, table, [&ports] {
+            return std::make_shared<LRVProfileTimelineDataSource>(ports);
+        });
+    }
+    if (profileType == 1 && type == 1) {
+        return LRVBaseProfileTableViewDataSource::cachedDataSourceWithUser<
+            LRVHookProductsDataSource>(user, owner, table, [&ports] {
+            return std::make_shared<LRVHookProductsDataSource>(ports.shop);
+        });
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+LRVProfileViewController::LRVProfileViewController(const ProfilePorts& ports) : ports_(ports) {}
+
 std::shared_ptr<LRVProfileViewController> LRVProfileViewController::defaultViewController() {
-    registerScene();
     return BaseScreenSupport::instantiate<LRVProfileViewController>(kStoryboardName,
                                                                     kStoryboardIdentifier);
 }
@@ -164,7 +159,7 @@ bool LRVProfileViewController::isFromNotificationView() const {
 }
 
 bool LRVProfileViewController::isOwnProfile() const {
-    return LRVAccountManager::currentAccount().hasSNSIdentifier(identifierJSON(user_));
+    return ports_.member->isMember(identifierJSON(user_));
 }
 
 void LRVProfileViewController::loadView() {
@@ -233,15 +228,13 @@ void LRVProfileViewController::viewDidLoad() {
             LRVLogUserStatusViewDidVisitNotification, nullptr,
             Json{{"userIdentifier", *user_->identifier()}});
     }
-    MemberRelations::sharedRelations().addObserver(
-        std::static_pointer_cast<MemberRelationsObserver>(self));
+    ports_.relations->addObserver(std::static_pointer_cast<MemberRelationsObserver>(self));
+    blockFlow_ = std::make_shared<ProfileBlockFlow>(
+        ports_.blockPorts(), std::static_pointer_cast<ProfileBlockFlow::Screen>(self));
     reloadUserProfileAndDataSource();
     rewardPointView_->setHidden(
         !(LRVApplicationMetadata::isShopEnabled() && profileType_ == 1 && selectedTabType_ == 1));
 }
-
-// The relations hold their observers weakly.
-LRVProfileViewController::~LRVProfileViewController() = default;
 
 void LRVProfileViewController::memberRelationDidChange(const MemberRelation& relation) {
     if (!user_)
@@ -285,33 +278,17 @@ void LRVProfileViewController::viewDidLayoutSubviews() {
     }
 }
 
-std::shared_ptr<LRVBaseProfileTableViewDataSource> LRVProfileViewController::dataSourceForTabType(
-    unsigned long type) {
-    auto table = tableView();
-    if (!table)
-        return nullptr;
-    auto owner = std::static_pointer_cast<LRVProfileTableViewDataSourceOwner>(
-        self<LRVProfileViewController>());
-    if (profileType_ == 0) {
-        return LRVBaseProfileTableViewDataSource::cachedDataSourceWithUser<
-            LRVProfileTimelineLegacyDataSource>(user_, owner, *table);
-    }
-    if (profileType_ == 1 && type == 0) {
-        return LRVBaseProfileTableViewDataSource::cachedDataSourceWithUser<
-            LRVProfileTimelineDataSource>(user_, owner, *table);
-    }
-    if (profileType_ == 1 && type == 1) {
-        return LRVBaseProfileTableViewDataSource::cachedDataSourceWithUser<
-            LRVHookProductsDataSource>(user_, owner, *table);
-    }
-    return nullptr;
-}
-
 void LRVProfileViewController::setSelectedTabType(unsigned long type) {
     selectedTabType_ = type;
     if (tabView_)
         tabView_->setSelectedTabType(type);
-    setDataSource(dataSourceForTabType(type));
+    if (auto table = tableView()) {
+        auto owner = std::static_pointer_cast<LRVProfileTableViewDataSourceOwner>(
+            self<LRVProfileViewController>());
+        setDataSource(dataSourceForTab(ports_, profileType_, type, user_, owner, *table));
+    } else {
+        setDataSource(nullptr);
+    }
     if (auto table = tableView()) {
         auto inset = table->contentInset();
         inset.bottom = std::dynamic_pointer_cast<LRVHookProductsDataSource>(dataSource_)
@@ -330,10 +307,11 @@ void LRVProfileViewController::setSelectedTabType(unsigned long type) {
     if (rewardPointView_)
         rewardPointView_->setHidden(false);
     if (user_ && user_->identifier())
-        LRVLogUserStatus::sharedObject().logCelebrityWithUserIdentifier(*user_->identifier());
-    auto& log = UserLogManager::sharedManager();
-    log.stamp(UsageEvent::PointsShown, Json{{"on_view", "LRVProfileViewController"}});
-    log.stamp(UsageEvent::ShopLimitedTabTapped, userStatusAttributes(false));
+        ports_.visits->celebrityShown(*user_->identifier());
+    ports_.log->stamp(UsageEvent::PointsShown, Json{{"on_view", "LRVProfileViewController"}});
+    ports_.log->stamp(
+        UsageEvent::ShopLimitedTabTapped,
+        ports_.visits->statusAttributes(user_ ? user_->identifier() : std::nullopt, false));
 }
 
 void LRVProfileViewController::setDataSource(
@@ -367,7 +345,7 @@ void LRVProfileViewController::reloadUserProfileAndDataSource() {
     auto group = std::make_shared<foundation::DispatchGroup>();
     std::weak_ptr<LRVProfileViewController> weak = self<LRVProfileViewController>();
     group->enter();
-    LRVUsersProfileDataManager::sharedManager().reloadUser(
+    ports_.profiles->reloadUser(
         user_,
         [weak, group](const std::shared_ptr<User>& user) {
             if (auto screen = weak.lock(); screen && user)
@@ -402,28 +380,6 @@ void LRVProfileViewController::reloadUserProfileAndDataSource() {
     });
 }
 
-Json LRVProfileViewController::userInfoForLog() const {
-    return Json{{"userIdentifier", identifierJSON(user_)}, {"class", "LRVProfileViewController"}};
-}
-
-Json LRVProfileViewController::userStatusAttributes(bool withStayedTime) const {
-    auto& account = LRVAccountManager::currentAccount();
-    auto& status = LRVLogUserStatus::sharedObject();
-    const LRVLogTimer* timer = nullptr;
-    std::shared_ptr<LRVLogCelebrity> celebrity;
-    if (withStayedTime && user_ && user_->identifier()) {
-        celebrity = status.logCelebrityWithUserIdentifier(*user_->identifier());
-        timer = celebrity ? celebrity->logTimer().get() : nullptr;
-    }
-    Json attributes = status.logAttributes(timer);
-    attributes["user_type"] = LRVUserLog::accountLevelForUserLog(account);
-    attributes["user_id"] = account.SNSIdentifier().value_or(0);
-    attributes["target_id"] = user_ && user_->identifier() ? *user_->identifier() : 0;
-    if (withStayedTime && !attributes.contains("stayed_time"))
-        attributes["stayed_time"] = "";
-    return attributes;
-}
-
 void LRVProfileViewController::viewWillAppear(bool animated) {
     SNSBaseViewController::viewWillAppear(animated);
     if (auto tabs = MainTabNavigation::of(*this))
@@ -446,7 +402,7 @@ void LRVProfileViewController::viewWillAppear(bool animated) {
         user_ && user_->identifier() ? *user_->identifier() : 0));
     if (hookProductList_)
         hookProductList_->addObserver(self<LRVProfileViewController>());
-    const Json info = userInfoForLog();
+    const Json info = userInfoForLog(user_);
     center.addObserver(this, ui::UIApplicationWillEnterForegroundNotification, nullptr,
                        [info](const foundation::Notification&) {
                            foundation::NotificationCenter::defaultCenter().post(
@@ -492,20 +448,21 @@ void LRVProfileViewController::viewDidAppear(bool animated) {
         tabs->setTabBarHidden(true);
     if (tabView_)
         tabView_->showGuidance();
-    UserLogManager::sharedManager().stamp(UsageEvent::ProfileShown);
+    ports_.log->stamp(UsageEvent::ProfileShown, Json());
 }
 
 void LRVProfileViewController::viewDidDisappear(bool animated) {
     SNSBaseViewController::viewDidDisappear(animated);
     auto& center = foundation::NotificationCenter::defaultCenter();
-    center.post(LRVLogUserStatusViewDidDisappearNotification, nullptr, userInfoForLog());
+    center.post(LRVLogUserStatusViewDidDisappearNotification, nullptr, userInfoForLog(user_));
     for (const char* name : {ui::UIApplicationWillEnterForegroundNotification,
                              ui::UIApplicationDidEnterBackgroundNotification,
                              ui::UIApplicationWillTerminateNotification})
         center.removeObserver(this, name);
     if (isShownSeller())
-        UserLogManager::sharedManager().stamp(UsageEvent::ShopProfileShown,
-                                              userStatusAttributes(true));
+        ports_.log->stamp(
+            UsageEvent::ShopProfileShown,
+            ports_.visits->statusAttributes(user_ ? user_->identifier() : std::nullopt, true));
     center.removeObserver(this, RootSceneNavigation::kURLSchemeNotification);
     if (hookProductList_)
         hookProductList_->removeObserver(self<LRVProfileViewController>());
@@ -520,7 +477,7 @@ void LRVProfileViewController::openURLSchemeNotificationHandler(const Json& user
 }
 
 void LRVProfileViewController::tapActionButton() {
-    UserLogManager::sharedManager().stamp(UsageEvent::ProfileActionTapped);
+    ports_.log->stamp(UsageEvent::ProfileActionTapped, Json());
     const bool blocked = user_ && user_->block().value_or(false);
     auto sheet = std::make_shared<ui::ActionSheet>();
     std::weak_ptr<LRVProfileViewController> weak = self<LRVProfileViewController>();
@@ -529,26 +486,10 @@ void LRVProfileViewController::tapActionButton() {
                                             : "SNS_PROFILE_ACTIONSHEET_BUTTON_1"),
         [weak] {
             auto screen = weak.lock();
-            if (!screen)
+            if (!screen || !screen->blockFlow_ || !screen->user_ || !screen->user_->identifier())
                 return;
-            if (LRVAccountManager::currentAccount().isSNSUser()) {
-                screen->actionBlockWithCompletion(nullptr, nullptr);
-                return;
-            }
-            std::shared_ptr<ui::ViewController> over = screen->tabBarController();
-            LRVRegistrationNavigationController::showFromViewController(
-                over ? over : screen, 16, [weak] {
-                    auto screen = weak.lock();
-                    if (!screen || !LRVAccountManager::currentAccount().isSNSUser())
-                        return;
-                    std::weak_ptr<LRVProfileViewController> again = screen;
-                    screen->actionBlockWithCompletion(
-                        [again] {
-                            if (auto screen = again.lock())
-                                screen->reloadUserProfileAndDataSource();
-                        },
-                        nullptr);
-                });
+            screen->blockFlow_->blockItemChosen(*screen->user_->identifier(),
+                                                screen->user_->block().value_or(false));
         });
     sheet->setCancelButtonIndex(
         sheet->addButtonWithTitle(foundation::localizedString("SNS_POST_ACTIONSHEET_BUTTON_1")));
@@ -558,42 +499,13 @@ void LRVProfileViewController::tapActionButton() {
         sheet->showInView(view());
 }
 
-void LRVProfileViewController::showBlockResult(bool blocked) {
-    // The header, the rows and the counts took the answer as a relation already.
-    if (auto table = tableView())
-        table->reloadData();
-    updateUserProfileAnimated(false);
-    ui::ProgressOverlay::showSuccessWithStatus(foundation::localizedString(
-        blocked ? "SNS_PROFILE_BLOCK_ALERT_COMPLETE" : "SNS_PROFILE_BLOCK_ALERT_COMPLETE_2"));
+void LRVProfileViewController::askRegistration(std::function<void()> done) {
+    std::shared_ptr<ui::ViewController> over = tabBarController();
+    LRVRegistrationNavigationController::showFromViewController(
+        over ? over : self<LRVProfileViewController>(), 16, std::move(done));
 }
 
-void LRVProfileViewController::actionBlockWithCompletion(Completion completion, Failure failure) {
-    if (!user_ || !user_->identifier())
-        return;
-    const std::int64_t identifier = *user_->identifier();
-    std::weak_ptr<LRVProfileViewController> weak = self<LRVProfileViewController>();
-    auto failed = [failure](const foundation::Error& error) {
-        showError(error);
-        if (failure)
-            failure(error);
-    };
-    if (user_->block().value_or(false)) {
-        ui::ProgressOverlay::showWithMaskType(ui::ProgressOverlayMaskType::Clear);
-        BlockManager::removeBlockWithIdentifier(
-            identifier,
-            [weak, completion](bool blocked, std::int64_t) {
-                auto screen = weak.lock();
-                if (!screen)
-                    return;
-                screen->user_->setBlock(blocked);
-                screen->showBlockResult(blocked);
-                if (completion)
-                    completion();
-            },
-            failed);
-        return;
-    }
-    UserLogManager::sharedManager().stamp(UsageEvent::ProfileBlockTapped);
+void LRVProfileViewController::confirmBlock(std::function<void()> yes) {
     auto navigation = navigationController();
     std::weak_ptr<ui::NavigationBar> bar =
         navigation ? navigation->navigationBar() : std::shared_ptr<ui::NavigationBar>();
@@ -606,35 +518,27 @@ void LRVProfileViewController::actionBlockWithCompletion(Completion completion, 
                                         if (auto shown = bar.lock())
                                             shown->setUserInteractionEnabled(true);
                                     });
-    alert->addButtonWithTitle(
-        foundation::localizedString("ALERT_BUTTON_YES"),
-        [bar, weak, identifier, completion, failed](KVTCustomAlertView&) {
-            if (auto shown = bar.lock())
-                shown->setUserInteractionEnabled(true);
-            ui::ProgressOverlay::showWithMaskType(ui::ProgressOverlayMaskType::Clear);
-            if (!weak.lock())
-                return;
-            BlockManager::addBlockWithIdentifier(
-                identifier,
-                [weak, completion](bool blocked, std::int64_t blockedIdentifier) {
-                    auto screen = weak.lock();
-                    if (!screen)
-                        return;
-                    if (blocked)
-                        screen->user_->setFollow(false);
-                    screen->user_->setBlock(blocked);
-                    screen->showBlockResult(blocked);
-                    UserLogManager::sharedManager().stamp(
-                        UsageEvent::ProfileBlocked,
-                        Json{{"block_user_id", blockedIdentifier},
-                             {"block_owner_user_id",
-                              LRVAccountManager::currentAccount().SNSIdentifier().value_or(0)}});
-                    if (completion)
-                        completion();
-                },
-                failed);
-        });
+    alert->addButtonWithTitle(foundation::localizedString("ALERT_BUTTON_YES"),
+                              [bar, yes = std::move(yes)](KVTCustomAlertView&) {
+                                  if (auto shown = bar.lock())
+                                      shown->setUserInteractionEnabled(true);
+                                  yes();
+                              });
     alert->showWithMaskType(1);
+}
+
+void LRVProfileViewController::showBlocked(bool blocked, bool endsFollow) {
+    if (user_) {
+        if (endsFollow)
+            user_->setFollow(false);
+        user_->setBlock(blocked);
+    }
+    // The header, the rows and the counts took the answer as a relation already.
+    if (auto table = tableView())
+        table->reloadData();
+    updateUserProfileAnimated(false);
+    ui::ProgressOverlay::showSuccessWithStatus(foundation::localizedString(
+        blocked ? "SNS_PROFILE_BLOCK_ALERT_COMPLETE" : "SNS_PROFILE_BLOCK_ALERT_COMPLETE_2"));
 }
 
 std::shared_ptr<ui::ViewController> LRVProfileViewController::viewControllerForDataSource(
@@ -684,8 +588,7 @@ void LRVProfileViewController::refreshTableHeaderDidTriggerRefresh(ui::RefreshTa
 }
 
 bool LRVProfileViewController::refreshTableHeaderDataSourceIsLoading(ui::RefreshTableHeaderView&) {
-    return LRVUsersProfileDataManager::sharedManager().isLoading() ||
-           (dataSource_ && dataSource_->isLoadingData());
+    return ports_.profiles->isLoading() || (dataSource_ && dataSource_->isLoadingData());
 }
 
 std::optional<double> LRVProfileViewController::refreshTableHeaderDataSourceLastUpdated(
@@ -700,7 +603,7 @@ void LRVProfileViewController::prepareForSegue(const std::shared_ptr<ui::Storybo
     const auto previousType =
         isOwnProfile() ? PreviousControllerType::OwnProfile : PreviousControllerType::UserProfile;
     auto destination = segue->destinationViewController();
-    auto& log = UserLogManager::sharedManager();
+    ProfileBlockFlow::Log& log = *ports_.log;
     const std::shared_ptr<Post> post = std::exchange(seguePost_, nullptr);
 
     if (destination &&
@@ -715,14 +618,12 @@ void LRVProfileViewController::prepareForSegue(const std::shared_ptr<ui::Storybo
             auto screen = weak.lock();
             if (!screen || !screen->user_)
                 return;
-            LRVUsersProfileDataManager::sharedManager().removePosts({deleted},
-                                                                    screen->user_->identifier());
+            screen->ports_.profiles->removePost(deleted, screen->user_->identifier());
             if (auto table = screen->tableView())
                 table->reloadData();
         };
         const bool own =
-            post && post->user() &&
-            LRVAccountManager::currentAccount().hasSNSIdentifier(identifierJSON(post->user()));
+            post && post->user() && ports_.member->isMember(identifierJSON(post->user()));
         log.stamp(UsageEvent::ProfilePostOpened, Json{{"view_type", own ? 1 : 2}});
         if (identifier == kPhotoSegue) {
             handOver.isScrollToBottom = false;
@@ -762,7 +663,8 @@ void LRVProfileViewController::prepareForSegue(const std::shared_ptr<ui::Storybo
                     Json{{"user_id", identifierJSON(user_)},
                          {"follow_count", std::to_string(user_->followersCount().value_or(0))}});
             log.stamp(own ? UsageEvent::OwnProfileFollowersTapped
-                          : UsageEvent::UserProfileFollowersTapped);
+                          : UsageEvent::UserProfileFollowersTapped,
+                      Json());
         } else {
             users.type = UsersHandOver::kTypeFollows;
             users.identifier = user_ ? user_->identifier() : std::nullopt;
@@ -771,19 +673,20 @@ void LRVProfileViewController::prepareForSegue(const std::shared_ptr<ui::Storybo
                     UsageEvent::CelebrityProfileFollowerCountTapped,
                     Json{{"user_id", identifierJSON(user_)},
                          {"follower_count", std::to_string(user_->followsCount().value_or(0))}});
-            log.stamp(own ? UsageEvent::OwnProfileFollowsTapped
-                          : UsageEvent::UserProfileFollowsTapped);
+            log.stamp(
+                own ? UsageEvent::OwnProfileFollowsTapped : UsageEvent::UserProfileFollowsTapped,
+                Json());
         }
         ScreenHandOver::give(*destination, users);
         return;
     }
     if (identifier == kLikePostListSegue) {
-        log.stamp(UsageEvent::ProfileLikedPostsTapped);
+        log.stamp(UsageEvent::ProfileLikedPostsTapped, Json());
     } else if (identifier == kSettingProfileSegue) {
         if (destination)
             ScreenHandOver::give(*destination, ProfileSettingHandOver{.user = user_});
         willAppearActionType_ = 1;
-        log.stamp(UsageEvent::ProfileEditTapped);
+        log.stamp(UsageEvent::ProfileEditTapped, Json());
     }
 }
 

@@ -4,6 +4,8 @@
 #include <memory>
 
 #include "app/points/LRVHookProductListObserver.h"
+#include "app/profile/ProfileBlockFlow.h"
+#include "app/profile/ProfilePorts.h"
 #include "app/service/MemberRelationsObserver.h"
 #include "app/social/LRVProfileTableViewDataSourceOwner.h"
 #include "app/social/handover/ProfileHandOvers.h"
@@ -35,23 +37,29 @@ class LRVProfileViewController : public SNSBaseViewController,
                                  public ui::TableViewDelegate,
                                  public ui::RefreshTableHeaderDelegate,
                                  public LRVHookProductListObserver,
-                                 public MemberRelationsObserver {
+                                 public MemberRelationsObserver,
+                                 public ProfileBlockFlow::Screen {
   public:
     using DidFollowHandler = std::function<void(bool follow)>;
-    using Completion = std::function<void()>;
-    using Failure = std::function<void(const foundation::Error& error)>;
 
     static constexpr const char* kStoryboardName = ProfileScenes::kStoryboardName;
     static constexpr const char* kStoryboardIdentifier = ProfileScenes::kProfileIdentifier;
     static constexpr double kPointViewHeight = 48;
     static constexpr double kProductsBottomInset = 50;
+    // The segues of the scene.
+    static constexpr const char* kPhotoSegue = "MyPostDetail_Photo";
+    static constexpr const char* kCommentSegue = "MyPostDetail_Comment";
+    static constexpr const char* kOtherSegue = "MyPostDetail_Other";
+    static constexpr const char* kLikeListSegue = "LikeList";
+    static constexpr const char* kFollowerListSegue = "FollowerList";
+    static constexpr const char* kFollowListSegue = "FollowList";
+    static constexpr const char* kLikePostListSegue = "LikePostList";
+    static constexpr const char* kSettingProfileSegue = "SettingProfile";
 
-    // Registers the scene and its segues in the main storyboard (once).
-    static void registerScene();
-    // A new screen from the main storyboard.
+    // A new screen from the main storyboard (none before the profile's scenes are registered).
     static std::shared_ptr<LRVProfileViewController> defaultViewController();
 
-    ~LRVProfileViewController() override;
+    explicit LRVProfileViewController(const ProfilePorts& ports);
 
     void prepareWithUser(const std::shared_ptr<User>& user);
     // As prepareWithUser; a seller's profile starts on `withSelectedTabType`.
@@ -101,7 +109,7 @@ class LRVProfileViewController : public SNSBaseViewController,
     // settings of the shown member).
     void performSegueWithPost(const std::string& identifier, std::shared_ptr<Post> post);
 
-    void reloadUserProfileAndDataSource();
+    void reloadUserProfileAndDataSource() override;
     void updateUserProfileAnimated(bool animated);
     // A follow, unfollow, block or unblock the member made anywhere, here too: the shown
     // user's relation and follower count at once (and the opener's follow handler), then
@@ -111,7 +119,10 @@ class LRVProfileViewController : public SNSBaseViewController,
     void memberRelationDidChange(const MemberRelation& relation) override;
     void layoutProfileView();
     void tapActionButton();
-    void actionBlockWithCompletion(Completion completion, Failure failure);
+    // The block flow's screen: the question, the sign-up and the answer.
+    void confirmBlock(std::function<void()> yes) override;
+    void askRegistration(std::function<void()> done) override;
+    void showBlocked(bool blocked, bool endsFollow) override;
     void openURLSchemeNotificationHandler(const Json& userInfo);
 
     // Owner of the tab data sources.
@@ -136,15 +147,13 @@ class LRVProfileViewController : public SNSBaseViewController,
         ui::RefreshTableHeaderView& view) override;
 
   private:
-    std::shared_ptr<LRVBaseProfileTableViewDataSource> dataSourceForTabType(unsigned long type);
     void setDataSource(const std::shared_ptr<LRVBaseProfileTableViewDataSource>& dataSource);
     // Whether the shown user is a seller whose shop is open (profile type 1).
     bool isShownSeller() const { return profileType_ == 1; }
     bool isOwnProfile() const;
-    Json userInfoForLog() const;
-    Json userStatusAttributes(bool withStayedTime) const;
-    void showBlockResult(bool blocked);
 
+    ProfilePorts ports_;
+    std::shared_ptr<ProfileBlockFlow> blockFlow_;
     std::shared_ptr<User> user_;
     // The post of the segue being performed, until prepareForSegue hands it over.
     std::shared_ptr<Post> seguePost_;

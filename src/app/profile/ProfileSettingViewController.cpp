@@ -59,12 +59,6 @@ ProfileSettingViewController::ProfileSettingViewController() = default;
 
 ProfileSettingViewController::~ProfileSettingViewController() = default;
 
-void ProfileSettingViewController::registerScene() {
-    ScreenHandOver::accept(&ProfileSettingViewController::receive);
-    BaseScreenSupport::registerSceneOnce<ProfileSettingViewController>(kStoryboardName,
-                                                                       kStoryboardIdentifier);
-}
-
 void ProfileSettingViewController::receive(const ProfileSettingHandOver& handOver) {
     setUser(handOver.user);
 }

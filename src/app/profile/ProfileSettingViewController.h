@@ -36,8 +36,6 @@ class ProfileSettingViewController : public SNSBaseViewController,
     ProfileSettingViewController();
     ~ProfileSettingViewController() override;
 
-    // Registers the scene in the main storyboard (once).
-    static void registerScene();
     void receive(const ProfileSettingHandOver& handOver);
 
     const std::shared_ptr<User>& user() const { return user_; }

@@ -4,10 +4,7 @@
 #include "app/profile/LRVProfileViewController.h"
 #include "app/profile/UserViewCell.h"
 #include "app/service/FollowDataManager.h"
-#include "app/service/LRVAccountManager.h"
-#include "app/service/LRVUserAccount.h"
 #include "app/service/MemberRelation.h"
-#include "app/service/MemberRelations.h"
 #include "app/service/User.h"
 #include "app/service/UserFollowManager.h"
 #include "app/social/LRVRegistrationNavigationController.h"
@@ -19,7 +16,6 @@
 #include "app/uikit/MainTabNavigation.h"
 #include "app/uikit/Rovinel.h"
 #include "app/uikit/ScreenHandOver.h"
-#include "app/usage/UserLogManager.h"
 #include "platform/foundation/Localization.h"
 #include "platform/ui/ActivityIndicatorView.h"
 #include "platform/ui/Button.h"
@@ -51,17 +47,6 @@ const char* titleKeyForType(unsigned type) {
 }
 
 }  // namespace
-
-void UsersViewController::registerScene() {
-    ScreenHandOver::accept(&UsersViewController::receive);
-    if (!BaseScreenSupport::registerSceneOnce<UsersViewController>(kStoryboardName,
-                                                                   kStoryboardIdentifier))
-        return;
-    LRVProfileViewController::registerScene();
-    BaseScreenSupport::registerPushSegues(
-        kStoryboardName, kStoryboardIdentifier,
-        {{kUserProfileSegue, LRVProfileViewController::kStoryboardIdentifier}});
-}
 
 void UsersViewController::receive(const UsersHandOver& handOver) {
     setIsFromNotificationView(handOver.isFromNotificationView);
@@ -96,6 +81,8 @@ int UsersViewController::viewTypeForPreviousControllerType(PreviousControllerTyp
     }
 }
 
+UsersViewController::UsersViewController(ProfilePorts ports) : ports_(std::move(ports)) {}
+
 void UsersViewController::loadView() {
     SNSBaseViewController::loadView();
     auto root = view();
@@ -123,7 +110,7 @@ void UsersViewController::viewDidLoad() {
     auto self = this->self<UsersViewController>();
     table->setDataSource(self);
     table->setDelegate(self);
-    MemberRelations::sharedRelations().addObserver(self);
+    ports_.relations->addObserver(self);
     reloadTableViewDataSource();
 }
 
@@ -140,8 +127,7 @@ void UsersViewController::viewWillAppear(bool animated) {
 }
 
 bool UsersViewController::isMembersOwnFollows() const {
-    return type_ == kTypeFollows && identifier_ &&
-           LRVAccountManager::currentAccount().hasSNSIdentifier(*identifier_);
+    return type_ == kTypeFollows && identifier_ && ports_.member->isMember(Json(*identifier_));
 }
 
 void UsersViewController::memberRelationDidChange(const MemberRelation& relation) {
@@ -327,7 +313,7 @@ std::shared_ptr<User> UsersViewController::userForTag(long tag) const {
 }
 
 void UsersViewController::pressFollowButton(const std::shared_ptr<ui::Button>& sender) {
-    if (LRVAccountManager::currentAccount().isSNSUser()) {
+    if (ports_.member->isSNSUser()) {
         actionFollow(sender);
         return;
     }
@@ -338,7 +324,7 @@ void UsersViewController::pressFollowButton(const std::shared_ptr<ui::Button>& s
         over ? over : self<UsersViewController>(), 6, [weak, button] {
             auto screen = weak.lock();
             auto shown = button.lock();
-            if (screen && shown && LRVAccountManager::currentAccount().isSNSUser())
+            if (screen && shown && screen->ports_.member->isSNSUser())
                 screen->actionFollow(shown);
         });
 }
@@ -406,7 +392,7 @@ void UsersViewController::prepareForSegue(const std::shared_ptr<ui::StoryboardSe
         Rovinel::userDidSignificantEvent(true);
     const Json attributes = {
         {"view_type", viewTypeForPreviousControllerType(previousControllerType())}};
-    auto& log = UserLogManager::sharedManager();
+    ProfileBlockFlow::Log& log = *ports_.log;
     switch (type_) {
         case kTypeLikes:
             log.stamp(UsageEvent::LikersProfileTapped, attributes);
@@ -421,7 +407,7 @@ void UsersViewController::prepareForSegue(const std::shared_ptr<ui::StoryboardSe
             log.stamp(UsageEvent::FollowersProfileTapped, attributes);
             break;
         case kTypeCommenters:
-            log.stamp(UsageEvent::CommentersProfileTapped);
+            log.stamp(UsageEvent::CommentersProfileTapped, Json());
             break;
         default:
             break;

@@ -6,6 +6,7 @@
 #include <set>
 #include <vector>
 
+#include "app/profile/ProfilePorts.h"
 #include "app/service/MemberRelationsObserver.h"
 #include "app/social/handover/ProfileHandOvers.h"
 #include "app/uikit/SNSBaseViewController.h"
@@ -31,6 +32,8 @@ class UsersViewController : public SNSBaseViewController,
     static constexpr const char* kStoryboardName = ProfileScenes::kStoryboardName;
     static constexpr const char* kStoryboardIdentifier = ProfileScenes::kUsersIdentifier;
     static constexpr const char* kUserProfileSegue = "UserProfile";
+
+    explicit UsersViewController(ProfilePorts ports);
     static constexpr std::size_t kPageSize = 100;
     static constexpr double kTableTop = 64;
 
@@ -41,8 +44,6 @@ class UsersViewController : public SNSBaseViewController,
     static constexpr unsigned kTypeCommentLikes = UsersHandOver::kTypeCommentLikes;
     static constexpr unsigned kTypeCommenters = UsersHandOver::kTypeCommenters;
 
-    // Registers the scene and its segue in the main storyboard (once).
-    static void registerScene();
     // The "view_type" of the profile stamps for a previous screen type.
     static int viewTypeForPreviousControllerType(PreviousControllerType type);
 
@@ -93,6 +94,7 @@ class UsersViewController : public SNSBaseViewController,
     void memberRelationDidChange(const MemberRelation& relation) override;
 
   private:
+    ProfilePorts ports_;
     using Users = std::vector<std::shared_ptr<User>>;
     // Asks the type's source for the page after `last`; false for an unknown type.
     bool requestPage(std::int64_t last, std::function<void(Users)> complete,

@@ -19,10 +19,11 @@
 #include "app/friends/FriendSearchScenes.h"
 #include "app/news/NewsPorts.h"
 #include "app/news/NewsScenes.h"
-#include "app/points/GalleryListViewController.h"
-#include "app/points/LRVRewardItemsViewController.h"
-#include "app/points/SettingIncentiveWallpapersViewController.h"
+#include "app/points/PointsPorts.h"
+#include "app/points/PointsScenes.h"
 #include "app/profile/LRVProfileViewController.h"
+#include "app/profile/ProfilePorts.h"
+#include "app/profile/ProfileScenes.h"
 #include "app/profile/UsersViewController.h"
 #include "app/share/SharePorts.h"
 #include "app/share/ShareScenes.h"
@@ -31,6 +32,8 @@
 #include "app/shell/LRVMainTabBarController.h"
 #include "app/shell/LRVRootViewController.h"
 #include "app/shell/NewsPortAdapters.h"
+#include "app/shell/PointsPortAdapters.h"
+#include "app/shell/ProfilePortAdapters.h"
 #include "app/timeline/PostViewController.h"
 #include "app/timeline/PublicViewController.h"
 #include "app/timeline/TimelinePorts.h"
@@ -122,13 +125,10 @@ void LRVStoryboards::registerScenes() {
     CommonWebViewController::registerScene();
 
     TimelineScenes::registerScenes(TimelinePortAdapters::make());
-    LRVProfileViewController::registerScene();
-    UsersViewController::registerScene();
+    ProfileScenes::registerScenes(ProfilePortAdapters::make());
     SettingTileViewController::registerStoryboard();
     FriendSearchScenes::registerScenes(FriendsPortAdapters::make());
-    SettingIncentiveWallpapersViewController::registerStoryboard();
-    GalleryListViewController::registerStoryboard();
-    LRVRewardItemsViewController::registerStoryboard();
+    PointsScenes::registerScenes(PointsPortAdapters::make());
     LRVAccountRecoveryViewController::registerStoryboard();
     LRVRegistrationScenes::registerStoryboard();
     LRVInquiryCategoriesViewController::registerStoryboard();

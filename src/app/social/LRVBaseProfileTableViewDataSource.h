@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <typeinfo>
@@ -47,6 +48,17 @@ class LRVBaseProfileTableViewDataSource
             },
             user, forContainer, inTableView));
     }
+    // As above, a new instance made by `make` (a data source that takes what it reaches).
+    template <class T>
+    static std::shared_ptr<T> cachedDataSourceWithUser(
+        const std::shared_ptr<User>& user,
+        const std::shared_ptr<LRVProfileTableViewDataSourceOwner>& forContainer,
+        ui::TableView& inTableView, const std::function<std::shared_ptr<T>()>& make) {
+        return std::static_pointer_cast<T>(cachedDataSource(
+            typeid(T).name(),
+            [&make] { return std::static_pointer_cast<LRVBaseProfileTableViewDataSource>(make()); },
+            user, forContainer, inTableView));
+    }
 
     // Replaces the user when it is another object; nothing else.
     void updateUser(const std::shared_ptr<User>& user);
@@ -61,7 +73,7 @@ class LRVBaseProfileTableViewDataSource
     std::shared_ptr<ui::TableView> tableView() const;
 
   private:
-    using Factory = std::shared_ptr<LRVBaseProfileTableViewDataSource> (*)();
+    using Factory = std::function<std::shared_ptr<LRVBaseProfileTableViewDataSource>()>;
     static std::shared_ptr<LRVBaseProfileTableViewDataSource> cachedDataSource(
         const std::string& key, Factory factory, const std::shared_ptr<User>& user,
         const std::shared_ptr<LRVProfileTableViewDataSourceOwner>& owner, ui::TableView& tableView);

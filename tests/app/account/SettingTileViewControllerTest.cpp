@@ -10,9 +10,12 @@
 #include "app/account/SettingTileViewController.h"
 #include "app/points/GalleryListViewController.h"
 #include "app/points/LRVRewardItemsViewController.h"
+#include "app/points/PointsPorts.h"
+#include "app/points/PointsScenes.h"
 #include "app/points/SettingIncentiveWallpapersViewController.h"
 #include "app/profile/LRVProfileViewController.h"
 #include "app/service/NoticeDataManager.h"
+#include "app/shell/PointsPortAdapters.h"
 #include "app/uikit/BadgeView.h"
 #include "platform/foundation/Locale.h"
 #include "platform/foundation/Localization.h"
@@ -147,7 +150,7 @@ TEST_F(SettingTileTest, TheNewsBadgeShowsOnlyAboveZero) {
 TEST_F(SettingTileTest, TheNewWallpapersTheTabCountsHaveTheirOwnBadgeAndWayToTheGallery) {
     // The tab's badge adds the wallpapers unlocked since the gallery was last shown to the
     // unread notices: each part shows on the menu, and the gallery clears its part.
-    GalleryListViewController::registerStoryboard();
+    PointsScenes::registerScenes(PointsPortAdapters::make());
     signInMember(Json::object());
     storeNotices(5, 2);
     foundation::UserDefaults::standard().setInteger(2, "badge_num");
@@ -209,7 +212,7 @@ TEST_F(SettingTileTest, AMembersTopButtonsOpenTheSettingsMenuAndTheOwnProfile) {
 
 TEST_F(SettingTileTest, UsingPointsClosesTheOffersAndOpensThePopularTab) {
     signInMember(Json::object());
-    LRVRewardItemsViewController::registerStoryboard();
+    PointsScenes::registerScenes(PointsPortAdapters::make());
     auto menu = std::dynamic_pointer_cast<SettingTileViewController>(
         BaseScreenSupport::instantiate("UserSettingStoryboard", "SettingTile"));
     auto tabs = std::make_shared<ui::TabBarController>();

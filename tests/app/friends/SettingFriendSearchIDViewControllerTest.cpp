@@ -6,10 +6,13 @@
 #include "app/friends/FriendSearchScenes.h"
 #include "app/friends/FriendsPorts.h"
 #include "app/profile/LRVProfileViewController.h"
+#include "app/profile/ProfilePorts.h"
+#include "app/profile/ProfileScenes.h"
 #include "app/service/LRVAccountTestSupport.h"
 #include "app/service/MemberRelations.h"
 #include "app/service/User.h"
 #include "app/shell/FriendsPortAdapters.h"
+#include "app/shell/ProfilePortAdapters.h"
 #include "app/social/SettingFriendDetailViewCell.h"
 #include "app/timeline/ScreenTestSupport.h"
 #include "app/uikit/BaseScreenSupport.h"
@@ -220,7 +223,7 @@ TEST_F(SettingFriendSearchIDViewControllerTest, SearchFollowThenOpenTheProfile) 
     ASSERT_TRUE(tapOn("Follow"));
     ASSERT_TRUE(runUntil([&] { return find("Following") != nullptr; }));
     advance(3);
-    LRVProfileViewController::registerScene();
+    ProfileScenes::registerScenes(ProfilePortAdapters::make());
     ASSERT_TRUE(tapOn("Kaori"));
     advance(1);
     auto profile =

@@ -8,8 +8,11 @@
 #include "app/points/GalleryDetailCell.h"
 #include "app/points/GalleryListViewController.h"
 #include "app/points/GalleryViewController.h"
+#include "app/points/PointsPorts.h"
+#include "app/points/PointsScenes.h"
 #include "app/shell/LRVMainTabBarController.h"
 #include "app/shell/LRVMainTabView.h"
+#include "app/shell/PointsPortAdapters.h"
 #include "app/uikit/BadgeView.h"
 #include "app/uikit/BaseScreenSupport.h"
 #include "app/uikit/BaseViewController.h"
@@ -44,7 +47,7 @@ class GalleryTest : public uikittest::WindowFixture {
     void SetUp() override {
         WindowFixture::SetUp();
         service.useForAllEndpoints();
-        GalleryListViewController::registerStoryboard();
+        PointsScenes::registerScenes(PointsPortAdapters::make());
         const char* names[] = {"Morning", "Harbour", "Night", "Forest", "Snow", "Desert", "Lagoon"};
         for (int i = 1; i <= 7; ++i) {
             service.route("GET", "/gallery/s" + std::to_string(i) + ".jpg",
@@ -304,7 +307,7 @@ TEST_F(GalleryTest, ALeftEdgeDragLeavesTheDetail) {
 TEST_F(GalleryTest, TheDetailNeverReadsPastTheListAndSavesNothingUncached) {
     store(Json::array({list[0], list[1], list[2]}));
     foundation::UserDefaults::standard().setInteger(9, "release_num");
-    auto detail = std::make_shared<GalleryViewController>();
+    auto detail = std::make_shared<GalleryViewController>(PointsPortAdapters::make());
     detail->setPageIndex(8);
     auto nav = std::make_shared<ui::NavigationController>(std::make_shared<ui::ViewController>());
     window->setRootViewController(nav);

@@ -14,13 +14,19 @@
 #include "app/points/LRVRewardPointView.h"
 #include "app/points/LRVRewardTransactionManager.h"
 #include "app/points/LRVShopManager.h"
+#include "app/points/PointsPorts.h"
+#include "app/points/PointsScenes.h"
 #include "app/profile/LRVProfileTabView.h"
 #include "app/profile/LRVProfileViewController.h"
 #include "app/profile/LRVShopProfileView.h"
+#include "app/profile/ProfilePorts.h"
+#include "app/profile/ProfileScenes.h"
 #include "app/service/LRVAccountManager.h"
 #include "app/service/LRVAccountTestSupport.h"
 #include "app/service/LRVApplicationMetadata.h"
 #include "app/service/User.h"
+#include "app/shell/PointsPortAdapters.h"
+#include "app/shell/ProfilePortAdapters.h"
 #include "app/social/LRVProfileBlankCell.h"
 #include "app/social/LRVRegistrationNavigationController.h"
 #include "app/timeline/LikePostViewController.h"
@@ -109,6 +115,8 @@ class LRVHookProductsDataSourceTest : public timelinetest::ScreenFixture {
     void open() {
         // The shell registers the hashtag list at start-up; the shop's hashtags open it.
         LikePostViewController::registerScene();
+        ProfileScenes::registerScenes(ProfilePortAdapters::make());
+        PointsScenes::registerScenes(PointsPortAdapters::make());
         screen = LRVProfileViewController::defaultViewController();
         screen->prepareWithUser(User::initWithDictionary({{"identifier", 9}}), 1);
         showInTabs(screen);

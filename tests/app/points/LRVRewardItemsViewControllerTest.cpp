@@ -11,7 +11,10 @@
 #include "app/points/LRVRewardPointItemCell.h"
 #include "app/points/LRVRewardPointView.h"
 #include "app/points/LRVRewardTransactionManager.h"
+#include "app/points/PointsPorts.h"
+#include "app/points/PointsScenes.h"
 #include "app/service/LRVAccountTestSupport.h"
+#include "app/shell/PointsPortAdapters.h"
 #include "app/timeline/ScreenTestSupport.h"
 #include "platform/display/Screenshot.h"
 #include "platform/foundation/Localization.h"
@@ -130,6 +133,7 @@ class LRVRewardItemsViewControllerTest : public timelinetest::ScreenFixture {
     }
 
     void open() {
+        PointsScenes::registerScenes(PointsPortAdapters::make());
         navigation = LRVRewardItemsViewController::navigationControllerFromStoryboard();
         ASSERT_TRUE(navigation);
         screen = std::dynamic_pointer_cast<LRVRewardItemsViewController>(

@@ -7,12 +7,15 @@
 
 #include "PointsTestSupport.h"
 #include "app/account/LRVRegistrationScenes.h"
+#include "app/points/PointsPorts.h"
+#include "app/points/PointsScenes.h"
 #include "app/points/SettingIncentiveWallpapersDetailViewCell.h"
 #include "app/points/SettingIncentiveWallpapersDetailViewController.h"
 #include "app/points/SettingIncentiveWallpapersViewCell.h"
 #include "app/points/SettingIncentiveWallpapersViewController.h"
 #include "app/service/IncentiveWallpaperManager.h"
 #include "app/service/LRVAccountTestSupport.h"
+#include "app/shell/PointsPortAdapters.h"
 #include "app/social/LRVRegistrationNavigationController.h"
 #include "app/support/UserDefaultManager.h"
 #include "app/uikit/KVTCustomAlertView.h"
@@ -50,7 +53,7 @@ class SettingIncentiveWallpapersTest : public uikittest::WindowFixture {
         foundation::Config::shared().set("timeZone", "UTC");
         service.useForAllEndpoints();
         accounttest::becomeMember(5);
-        SettingIncentiveWallpapersViewController::registerStoryboard();
+        PointsScenes::registerScenes(PointsPortAdapters::make());
         // The registration screens, which the shell registers at start-up.
         LRVRegistrationScenes::registerStoryboard();
         // Seven wallpapers: 1, 2 and 6 completed, 3 shown unlocked but not completed.

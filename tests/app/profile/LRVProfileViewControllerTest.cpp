@@ -13,11 +13,14 @@
 #include "app/profile/LRVProfileTimelineLegacyDataSource.h"
 #include "app/profile/LRVProfileView.h"
 #include "app/profile/LRVUsersProfileDataManager.h"
+#include "app/profile/ProfilePorts.h"
+#include "app/profile/ProfileScenes.h"
 #include "app/profile/UsersViewController.h"
 #include "app/service/LRVAccountTestSupport.h"
 #include "app/service/Post.h"
 #include "app/service/User.h"
 #include "app/service/UserFollowManager.h"
+#include "app/shell/ProfilePortAdapters.h"
 #include "app/shell/TimelinePortAdapters.h"
 #include "app/social/MoreLoadCell.h"
 #include "app/timeline/PublicViewController.h"
@@ -46,6 +49,7 @@ class LRVProfileViewControllerTest : public timelinetest::ScreenFixture {
         ScreenFixture::SetUp();
         // The post and liked-posts scenes the profile opens belong to the timeline.
         TimelineScenes::registerScenes(TimelinePortAdapters::make());
+        ProfileScenes::registerScenes(ProfilePortAdapters::make());
         service.useForAllEndpoints();
         timelinetest::servePhotos(service);
         accounttest::becomeMember(7);

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
 #include "app/profile/LRVProfileViewController.h"
+#include "app/profile/ProfilePorts.h"
+#include "app/profile/ProfileScenes.h"
 #include "app/profile/UsersViewController.h"
 #include "app/service/User.h"
+#include "app/shell/ProfilePortAdapters.h"
 #include "app/social/handover/ProfileHandOvers.h"
 #include "app/uikit/BaseScreenSupport.h"
 #include "app/uikit/ScreenHandOver.h"
@@ -15,7 +18,7 @@ using ProfileHandOverTest = testsupport::Fixture;
 // What a screen of another feature knows: the scene's names and the hand-over value.
 template <class Screen>
 std::shared_ptr<Screen> scene(const char* identifier) {
-    LRVProfileViewController::registerScene();
+    ProfileScenes::registerScenes(ProfilePortAdapters::make());
     return std::dynamic_pointer_cast<Screen>(
         BaseScreenSupport::instantiate(ProfileScenes::kStoryboardName, identifier));
 }

@@ -6,10 +6,13 @@
 #include "app/profile/LRVProfileView.h"
 #include "app/profile/LRVProfileViewController.h"
 #include "app/profile/LRVUsersProfileDataManager.h"
+#include "app/profile/ProfilePorts.h"
+#include "app/profile/ProfileScenes.h"
 #include "app/service/LRVAccountManager.h"
 #include "app/service/LRVAccountTestSupport.h"
 #include "app/service/LRVUserAccount.h"
 #include "app/service/User.h"
+#include "app/shell/ProfilePortAdapters.h"
 #include "app/social/LRVHashtag.h"
 #include "app/timeline/ScreenTestSupport.h"
 #include "app/uikit/KVTCustomAlertView.h"
@@ -66,7 +69,7 @@ class ProfileSettingViewControllerTest : public timelinetest::ScreenFixture {
         user["iconFile"] = service.url("/img/2.png");
         below = std::make_shared<ui::ViewController>();
         showInTabs(below);
-        ProfileSettingViewController::registerScene();
+        ProfileScenes::registerScenes(ProfilePortAdapters::make());
         screen = std::dynamic_pointer_cast<ProfileSettingViewController>(
             ui::Storyboard::storyboardWithName(ProfileSettingViewController::kStoryboardName)
                 ->instantiateViewControllerWithIdentifier(
@@ -329,6 +332,7 @@ TEST_F(ProfileSettingViewControllerTest, TheOwnProfileOpensTheFormWithItsUser) {
                   CannedResponse::json({{"status", 1}, {"account", userJSON(7, "Me")}}));
     service.route("GET", "/service/timelines/getUserFeed/v2/token-7/7/0",
                   CannedResponse::json(feedPage(Json::array())));
+    ProfileScenes::registerScenes(ProfilePortAdapters::make());
     auto profile = LRVProfileViewController::defaultViewController();
     profile->prepareWithUser(User::initWithDictionary({{"identifier", 7}}));
     showInTabs(profile);

@@ -6,9 +6,11 @@
 #include "app/profile/LRVProfileTimelineDataSource.h"
 #include "app/profile/LRVProfileTimelineLegacyDataSource.h"
 #include "app/profile/LRVUsersProfileDataManager.h"
+#include "app/profile/ProfilePorts.h"
 #include "app/service/LRVAccountTestSupport.h"
 #include "app/service/Post.h"
 #include "app/service/User.h"
+#include "app/shell/ProfilePortAdapters.h"
 #include "app/social/LRVProfileTableViewDataSourceOwner.h"
 #include "app/social/MoreLoadCell.h"
 #include "platform/ui/ActivityIndicatorView.h"
@@ -52,7 +54,8 @@ class ProfileTimelineDataSourceTest : public testsupport::Fixture {
     template <class Source>
     std::shared_ptr<Source> make() {
         auto source = LRVBaseProfileTableViewDataSource::cachedDataSourceWithUser<Source>(
-            user, owner, *owner->table);
+            user, owner, *owner->table,
+            [] { return std::make_shared<Source>(ProfilePortAdapters::make()); });
         owner->current = source.get();
         owner->table->setDataSource(source);
         return source;
@@ -96,7 +99,9 @@ TEST_F(ProfileTimelineDataSourceTest, RowsAndHeightsOfBothLayouts) {
     ui::TableView other;
     auto fresh =
         LRVBaseProfileTableViewDataSource::cachedDataSourceWithUser<LRVProfileTimelineDataSource>(
-            user, owner, other);
+            user, owner, other, [] {
+                return std::make_shared<LRVProfileTimelineDataSource>(ProfilePortAdapters::make());
+            });
     ASSERT_TRUE(fresh->posts());
     EXPECT_EQ(fresh->posts()->size(), 10u);
     // A banner makes the info row taller.

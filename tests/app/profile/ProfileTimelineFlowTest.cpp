@@ -12,11 +12,14 @@
 #include "app/profile/LRVProfileView.h"
 #include "app/profile/LRVProfileViewController.h"
 #include "app/profile/LRVUsersProfileDataManager.h"
+#include "app/profile/ProfilePorts.h"
+#include "app/profile/ProfileScenes.h"
 #include "app/service/LRVAccountManager.h"
 #include "app/service/LRVAccountTestSupport.h"
 #include "app/service/LRVApplicationMetadata.h"
 #include "app/service/Post.h"
 #include "app/service/User.h"
+#include "app/shell/ProfilePortAdapters.h"
 #include "app/shell/TimelinePortAdapters.h"
 #include "app/social/LRVLikeButton.h"
 #include "app/social/LRVRegistrationNavigationController.h"
@@ -56,6 +59,7 @@ class ProfileTimelineFlowTest : public timelinetest::ScreenFixture {
         ScreenFixture::SetUp();
         // The post and liked-posts scenes the profile opens belong to the timeline.
         TimelineScenes::registerScenes(TimelinePortAdapters::make());
+        ProfileScenes::registerScenes(ProfilePortAdapters::make());
         service.useForAllEndpoints();
         timelinetest::servePhotos(service);
         service.route("POST", "/service/incentive/add/v1", CannedResponse::json({{"status", 1}}));

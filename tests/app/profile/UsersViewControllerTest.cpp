@@ -5,10 +5,13 @@
 
 #include "ProfileTestSupport.h"
 #include "app/profile/LRVProfileViewController.h"
+#include "app/profile/ProfilePorts.h"
+#include "app/profile/ProfileScenes.h"
 #include "app/profile/UserViewCell.h"
 #include "app/service/LRVAccountTestSupport.h"
 #include "app/service/User.h"
 #include "app/service/UserFollowManager.h"
+#include "app/shell/ProfilePortAdapters.h"
 #include "app/social/MoreLoadCell.h"
 #include "app/timeline/ScreenTestSupport.h"
 #include "app/uikit/BaseScreenSupport.h"
@@ -46,7 +49,7 @@ class UsersViewControllerTest : public timelinetest::ScreenFixture {
         accounttest::becomeMember(7);
     }
     void open(unsigned type, std::int64_t identifier = 42) {
-        UsersViewController::registerScene();
+        ProfileScenes::registerScenes(ProfilePortAdapters::make());
         screen = BaseScreenSupport::instantiate<UsersViewController>(
             UsersViewController::kStoryboardName, UsersViewController::kStoryboardIdentifier);
         ASSERT_TRUE(screen);

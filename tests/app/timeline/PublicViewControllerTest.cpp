@@ -5,12 +5,15 @@
 #include "ScreenTestSupport.h"
 #include "TimelineTestSupport.h"
 #include "app/profile/LRVProfileViewController.h"
+#include "app/profile/ProfilePorts.h"
+#include "app/profile/ProfileScenes.h"
 #include "app/profile/UsersViewController.h"
 #include "app/service/LRVAccountTestSupport.h"
 #include "app/service/LRVApplicationMetadata.h"
 #include "app/service/MemberRelations.h"
 #include "app/service/Post.h"
 #include "app/service/User.h"
+#include "app/shell/ProfilePortAdapters.h"
 #include "app/shell/TimelinePortAdapters.h"
 #include "app/social/LRVHashtag.h"
 #include "app/social/LRVRegistrationNavigationController.h"
@@ -80,7 +83,7 @@ class PublicViewControllerTest : public timelinetest::ScreenFixture {
     void open(long index = 0, bool settle = true) {
         TimelineScenes::registerScenes(TimelinePortAdapters::make());
         // The profile and user-list scenes it opens belong to the profile.
-        LRVProfileViewController::registerScene();
+        ProfileScenes::registerScenes(ProfilePortAdapters::make());
         auto storyboard = ui::Storyboard::storyboardWithName("MainStoryboard");
         screen = std::dynamic_pointer_cast<PublicViewController>(
             storyboard->instantiateViewControllerWithIdentifier("Public"));

@@ -1,0 +1,113 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "app/usage/UsageEvent.h"
+#include "platform/foundation/JsonFwd.h"
+
+namespace foundation {
+struct Error;
+}
+namespace graphics {
+class Image;
+}
+namespace ui {
+class ViewController;
+}
+class LRVAlbumLibraryManagerDelegate;
+
+// What the points screens reach outside the feature, wired once by the shell.
+struct PointsPorts {
+    // The signed-in account.
+    class Member {
+      public:
+        virtual ~Member() = default;
+        virtual bool isSNSUser() = 0;
+        virtual bool isROMUser() = 0;
+        // 0 without one.
+        virtual std::int64_t SNSIdentifier() = 0;
+        virtual std::string deviceLanguageCode() = 0;
+    };
+
+    class Log {
+      public:
+        virtual ~Log() = default;
+        // Null attributes: an event with none at all.
+        virtual void stamp(UsageEvent event, const Json& attributes) = 0;
+        // The member's status with the seller `target` (whose visit timer starts) as the
+        // target; 0 without one.
+        virtual Json sellerStatusAttributes(std::optional<std::int64_t> target) = 0;
+    };
+
+    // The application and its settings.
+    class System {
+      public:
+        virtual ~System() = default;
+        // False where nothing can open it.
+        virtual bool openURL(const std::string& url) = 0;
+        // The application's page in the store (a setting).
+        virtual std::string storePageURL() = 0;
+        // The screen at the root of the key window, which presents over everything.
+        virtual std::shared_ptr<ui::ViewController> rootScreen() = 0;
+    };
+
+    using Failed = std::function<void(const foundation::Error& error)>;
+
+    // The reward wallpapers of the groups the member may unlock.
+    class Wallpapers {
+      public:
+        virtual ~Wallpapers() = default;
+        // The group's wallpapers (only the unlocked ones with `completedOnly`).
+        virtual std::optional<Json> wallpapers(long wgIdentifier, bool completedOnly) = 0;
+        virtual std::optional<std::string> groupTitle(long wgIdentifier) = 0;
+        virtual std::optional<std::string> groupDescription(long wgIdentifier) = 0;
+        // How a locked wallpaper is unlocked.
+        virtual std::optional<std::string> wallpaperDescription(long wgIdentifier,
+                                                                long wIdentifier) = 0;
+        virtual void clearBadge(long wgIdentifier) = 0;
+        // The member's groups from the service again; exactly one handler runs.
+        virtual void fetch(std::function<void()> done, Failed failed) = 0;
+    };
+
+    // Pictures by address, kept once loaded.
+    class Images {
+      public:
+        using ImagePtr = std::shared_ptr<const graphics::Image>;
+        virtual ~Images() = default;
+        // The kept picture at once, else none and `done` later with the picture or why not.
+        virtual ImagePtr image(
+            const std::optional<std::string>& url,
+            std::function<void(ImagePtr image, const std::optional<foundation::Error>& error)>
+                done) = 0;
+    };
+
+    // The photo album a picture is saved to; its answers go to one delegate.
+    class Albums {
+      public:
+        virtual ~Albums() = default;
+        virtual void setDelegate(
+            const std::shared_ptr<LRVAlbumLibraryManagerDelegate>& delegate) = 0;
+        virtual std::shared_ptr<LRVAlbumLibraryManagerDelegate> delegate() = 0;
+        virtual void saveImage(const graphics::Image& image) = 0;
+    };
+
+    // The status bar's sign of network work, counted.
+    class Activity {
+      public:
+        virtual ~Activity() = default;
+        virtual void began() = 0;
+        virtual void ended() = 0;
+    };
+
+    std::shared_ptr<Member> member;
+    std::shared_ptr<Log> log;
+    std::shared_ptr<System> system;
+    std::shared_ptr<Wallpapers> wallpapers;
+    std::shared_ptr<Images> images;
+    std::shared_ptr<Albums> albums;
+    std::shared_ptr<Activity> activity;
+};

@@ -1,0 +1,130 @@
+#include "app/shell/PointsPortAdapters.h"
+
+#include "app/points/PointsPorts.h"
+#include "app/service/ImageCacheManager.h"
+#include "app/service/IncentiveWallpaperManager.h"
+#include "app/service/LRVAccountManager.h"
+#include "app/service/LRVAlbumLibraryManager.h"
+#include "app/service/LRVUserAccount.h"
+#include "app/shell/UsageStamps.h"
+#include "app/uikit/Rovinel.h"
+#include "app/usage/LRVLogUserStatus.h"
+#include "platform/foundation/Config.h"
+#include "platform/foundation/Error.h"
+#include "platform/foundation/Json.h"
+#include "platform/net/NetworkActivityIndicator.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/ViewController.h"
+#include "platform/ui/Window.h"
+
+namespace {
+
+class PointsMemberAdapter final : public PointsPorts::Member {
+  public:
+    bool isSNSUser() override { return LRVAccountManager::currentAccount().isSNSUser(); }
+    bool isROMUser() override { return LRVAccountManager::currentAccount().isROMUser(); }
+    std::int64_t SNSIdentifier() override {
+        return LRVAccountManager::currentAccount().SNSIdentifier().value_or(0);
+    }
+    std::string deviceLanguageCode() override {
+        return LRVAccountManager::currentAccount().deviceLanguageCode();
+    }
+};
+
+class PointsLogAdapter final : public PointsPorts::Log {
+  public:
+    void stamp(UsageEvent event, const Json& attributes) override {
+        UsageStamps::stamp(event, attributes);
+    }
+    Json sellerStatusAttributes(std::optional<std::int64_t> target) override {
+        if (target)
+            LRVLogUserStatus::sharedObject().logCelebrityWithUserIdentifier(*target);
+        return UsageStamps::memberStatus(nullptr, target);
+    }
+};
+
+class PointsSystemAdapter final : public PointsPorts::System {
+  public:
+    bool openURL(const std::string& url) override {
+        return ui::Application::sharedApplication().openURL(url);
+    }
+    std::string storePageURL() override {
+        return foundation::Config::shared().string("shop.storePageURL", Rovinel::storeURL());
+    }
+    std::shared_ptr<ui::ViewController> rootScreen() override {
+        auto window = ui::Application::sharedApplication().keyWindow();
+        return window ? window->rootViewController() : nullptr;
+    }
+};
+
+class PointsWallpapersAdapter final : public PointsPorts::Wallpapers {
+  public:
+    std::optional<Json> wallpapers(long wgIdentifier, bool completedOnly) override {
+        auto& manager = IncentiveWallpaperManager::sharedManager();
+        return completedOnly ? manager.getWallpaperDataOnlyCompleteWithWGidentifier(wgIdentifier)
+                             : manager.getWallpaperDataWithWGidentifier(wgIdentifier);
+    }
+    std::optional<std::string> groupTitle(long wgIdentifier) override {
+        return IncentiveWallpaperManager::sharedManager().getWGdisplayTitleWithWGidentifier(
+            wgIdentifier);
+    }
+    std::optional<std::string> groupDescription(long wgIdentifier) override {
+        return IncentiveWallpaperManager::sharedManager().getWGdescriptionWithWGidentifier(
+            wgIdentifier);
+    }
+    std::optional<std::string> wallpaperDescription(long wgIdentifier, long wIdentifier) override {
+        return IncentiveWallpaperManager::sharedManager().getWdescriptionWithWGidentifier(
+            wgIdentifier, wIdentifier);
+    }
+    void clearBadge(long wgIdentifier) override {
+        IncentiveWallpaperManager::sharedManager().setBadgeCountToZeroWithWGidentifier(
+            wgIdentifier);
+    }
+    void fetch(std::function<void()> done, PointsPorts::Failed failed) override {
+        IncentiveWallpaperManager::getIncentiveWallpaperWithComplete(
+            [done](const std::optional<Json>&) { done(); }, std::move(failed));
+    }
+};
+
+class PointsImagesAdapter final : public PointsPorts::Images {
+  public:
+    ImagePtr image(
+        const std::optional<std::string>& url,
+        std::function<void(ImagePtr image, const std::optional<foundation::Error>& error)> done)
+        override {
+        return ImageCacheManager::sharedInstance().imageWithURL(url, std::move(done));
+    }
+};
+
+class PointsAlbumsAdapter final : public PointsPorts::Albums {
+  public:
+    void setDelegate(const std::shared_ptr<LRVAlbumLibraryManagerDelegate>& delegate) override {
+        LRVAlbumLibraryManager::sharedManager().setDelegate(delegate);
+    }
+    std::shared_ptr<LRVAlbumLibraryManagerDelegate> delegate() override {
+        return LRVAlbumLibraryManager::sharedManager().delegate();
+    }
+    void saveImage(const graphics::Image& image) override {
+        LRVAlbumLibraryManager::sharedManager().saveImage(image);
+    }
+};
+
+class PointsActivityAdapter final : public PointsPorts::Activity {
+  public:
+    void began() override { net::NetworkActivityIndicator::shared().incrementActivityCount(); }
+    void ended() override { net::NetworkActivityIndicator::shared().decrementActivityCount(); }
+};
+
+}  // namespace
+
+PointsPorts PointsPortAdapters::make() {
+    PointsPorts ports;
+    ports.member = std::make_shared<PointsMemberAdapter>();
+    ports.log = std::make_shared<PointsLogAdapter>();
+    ports.system = std::make_shared<PointsSystemAdapter>();
+    ports.wallpapers = std::make_shared<PointsWallpapersAdapter>();
+    ports.images = std::make_shared<PointsImagesAdapter>();
+    ports.albums = std::make_shared<PointsAlbumsAdapter>();
+    ports.activity = std::make_shared<PointsActivityAdapter>();
+    return ports;
+}
