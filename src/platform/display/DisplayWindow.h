@@ -10,6 +10,7 @@
 #include "platform/ui/Geometry.h"
 
 struct SDL_MouseWheelEvent;
+struct SDL_Rect;
 
 namespace foundation {
 class Timer;
@@ -98,7 +99,8 @@ class DisplayWindow {
     void handleEvents();
     void scheduleFrame();
     void render();
-    void present();
+    // Shows the frame: only `part` of it (target pixels) changed when given.
+    void present(const SDL_Rect* part = nullptr);
     // The wheel without modifiers, and what it does: scrolls the list under the pointer by
     // (dx, dy) points of the pointer's direction.
     void wheel(const SDL_MouseWheelEvent& wheel);
@@ -147,6 +149,7 @@ class DisplayWindow {
     double pixelRatio_ = 1;        // drawable pixels per window coordinate (HiDPI desktops)
     unsigned long x11Window_ = 0;  // the desktop window's X11 id, when on X11
     bool destroyed_ = false;
+    bool keepsPresented_ = false;  // the renderer's window keeps what it showed
     bool mouseDown_ = false;
     unsigned modifiers_ = 0;  // as the last key event left them
     std::unique_ptr<ui::WheelGesture> wheelGesture_;
