@@ -7,6 +7,7 @@
 #include <cstring>
 #include <functional>
 #include <type_traits>
+#include <utility>
 
 #include <SDL.h>
 #include <cairo.h>
@@ -74,6 +75,26 @@ int onWindowSystemError(Display*, XErrorEvent* error) {
     if (error->error_code == BadWindow || error->error_code == BadDrawable)
         gWindowSystemRefused = true;
     return 0;
+}
+
+// Where two rows of `bytes` bytes (whole pixels) differ: the bytes from the first pixel that
+// differs to the end of the last one; begin ≥ end when none does.
+std::pair<std::size_t, std::size_t> differingPixels(const unsigned char* a, const unsigned char* b,
+                                                    std::size_t bytes) {
+    constexpr std::size_t kRun = 64;
+    std::size_t begin = 0;
+    while (begin + kRun <= bytes && std::memcmp(a + begin, b + begin, kRun) == 0)
+        begin += kRun;
+    while (begin < bytes && a[begin] == b[begin])
+        ++begin;
+    if (begin == bytes)
+        return {bytes, 0};
+    std::size_t end = bytes;
+    while (end >= begin + kRun && std::memcmp(a + end - kRun, b + end - kRun, kRun) == 0)
+        end -= kRun;
+    while (end > begin && a[end - 1] == b[end - 1])
+        --end;
+    return {begin / 4 * 4, (end + 3) / 4 * 4};
 }
 
 }  // namespace
@@ -584,24 +605,27 @@ void DisplayWindow::render() {
     const std::size_t bytes = std::size_t(stride) * std::size_t(height);
     SDL_Rect part{int(area.x()), int(area.y()), int(area.width()), int(area.height())};
     // The frame shown is kept to tell whether a new one differs (only the area can), and
-    // which of its rows do: only those are uploaded and shown.
+    // where: only the rectangle around the pixels that changed is uploaded and shown.
     if (lastFrame_.size() != bytes) {
         lastFrame_.assign(data, data + bytes);
     } else {
         const std::size_t rowBytes = std::size_t(part.w) * 4;
-        int first = part.y + part.h, last = part.y - 1;
+        int top = part.y + part.h, bottom = part.y - 1;
+        std::size_t left = rowBytes, right = 0;
         for (int y = part.y; y < part.y + part.h; ++y) {
             const std::size_t at = std::size_t(y) * std::size_t(stride) + std::size_t(part.x) * 4;
-            if (std::memcmp(lastFrame_.data() + at, data + at, rowBytes) != 0) {
-                std::memcpy(lastFrame_.data() + at, data + at, rowBytes);
-                first = std::min(first, y);
-                last = y;
-            }
+            const auto [begin, end] = differingPixels(lastFrame_.data() + at, data + at, rowBytes);
+            if (begin >= end)
+                continue;
+            std::memcpy(lastFrame_.data() + at + begin, data + at + begin, end - begin);
+            top = std::min(top, y);
+            bottom = y;
+            left = std::min(left, begin);
+            right = std::max(right, end);
         }
-        if (last < first)
+        if (bottom < top)
             return;
-        part.y = first;
-        part.h = last - first + 1;
+        part = SDL_Rect{part.x + int(left / 4), top, int((right - left) / 4), bottom - top + 1};
     }
     if (auto* texture = static_cast<SDL_Texture*>(texture_))
         sdl().UpdateTexture(

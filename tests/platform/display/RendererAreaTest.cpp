@@ -25,8 +25,8 @@ using graphics::Color;
 // An image view shown a stream of pictures, as the camera's preview is.
 class FramesView : public ui::ImageView {
   public:
-    using ui::ImageView::ImageView;
     using ui::ImageView::exchangeImage;
+    using ui::ImageView::ImageView;
 };
 
 // Counts its drawings.
@@ -153,7 +153,8 @@ TEST_F(RendererAreaTest, AnAreaDrawnAgainHasThePixelsOfTheWholeFrame) {
             preview->exchangeImage(
                 noisyImage(shown.width(), shown.height(), frame, shown.pixel(0, 0)[3]));
             ASSERT_TRUE(window->renderDamage());
-            renderer.drawArea(context, *window, targetPixels(*window->renderDamage(), c.scale, context),
+            renderer.drawArea(context, *window,
+                              targetPixels(*window->renderDamage(), c.scale, context),
                               Color::white());
             const graphics::Image drawn = context.makeImage();
             const graphics::Image whole = wholeFrame(*window, c.scale);
@@ -198,20 +199,17 @@ TEST_F(RendererAreaTest, TheCoverIsTheLastViewHidingAllOfTheAreaBehindOpaquePixe
          "box"},
         {"a pixel over the box's edge", [](RendererAreaTest&, ui::View&) {},
          ui::Rect(9, 170, 61, 60), "window"},
-        {"a box between pixels", [](RendererAreaTest&, ui::View& box) {
-             box.setFrame(ui::Rect(5.2, 85, 30, 30));
-         },
+        {"a box between pixels",
+         [](RendererAreaTest&, ui::View& box) { box.setFrame(ui::Rect(5.2, 85, 30, 30)); },
          ui::Rect(10, 170, 60, 60), "window"},
         {"a translucent box",
          [](RendererAreaTest&, ui::View& box) { box.setBackgroundColor(Color(1, 0, 0, 0.99)); },
          ui::Rect(20, 180, 40, 40), "window"},
-        {"a box made translucent",
-         [](RendererAreaTest&, ui::View& box) { box.setAlpha(0.9); }, ui::Rect(20, 180, 40, 40),
-         "window"},
+        {"a box made translucent", [](RendererAreaTest&, ui::View& box) { box.setAlpha(0.9); },
+         ui::Rect(20, 180, 40, 40), "window"},
         {"a hidden box", [](RendererAreaTest&, ui::View& box) { box.setHidden(true); },
          ui::Rect(20, 180, 40, 40), "window"},
-        {"a rounded box",
-         [](RendererAreaTest&, ui::View& box) { box.layer().setCornerRadius(4); },
+        {"a rounded box", [](RendererAreaTest&, ui::View& box) { box.layer().setCornerRadius(4); },
          ui::Rect(20, 180, 40, 40), "window"},
         {"a turned box",
          [](RendererAreaTest&, ui::View& box) {
@@ -226,8 +224,8 @@ TEST_F(RendererAreaTest, TheCoverIsTheLastViewHidingAllOfTheAreaBehindOpaquePixe
          ui::Rect(20, 180, 40, 40), "none"},
         {"the picture in its holder", [](RendererAreaTest&, ui::View&) {},
          ui::Rect(100, 30, 60, 120), "preview"},
-        {"over the holder's edge", [](RendererAreaTest&, ui::View&) {},
-         ui::Rect(100, 30, 60, 121), "under"},
+        {"over the holder's edge", [](RendererAreaTest&, ui::View&) {}, ui::Rect(100, 30, 60, 121),
+         "under"},
         {"a picture with a pixel that lets through",
          [](RendererAreaTest& t, ui::View&) {
              auto image = noisyImage(45, 70, 3);
@@ -251,8 +249,8 @@ TEST_F(RendererAreaTest, TheCoverIsTheLastViewHidingAllOfTheAreaBehindOpaquePixe
         display::Renderer renderer;
         const ui::View* cover = renderer.opaqueCover(context, *window, c.area);
         const std::pair<const char*, const ui::View*> names[] = {
-            {"box", box.get()},         {"window", window.get()},   {"preview", preview.get()},
-            {"under", under.get()},     {"holder", holder.get()},   {"none", nullptr}};
+            {"box", box.get()},     {"window", window.get()}, {"preview", preview.get()},
+            {"under", under.get()}, {"holder", holder.get()}, {"none", nullptr}};
         std::string found = "another view";
         for (const auto& [name, view] : names) {
             if (view == cover)

@@ -19,8 +19,8 @@ namespace {
 // An image view shown a stream of pictures, as the camera's preview is.
 class StreamedImageView : public ui::ImageView {
   public:
-    using ui::ImageView::ImageView;
     using ui::ImageView::exchangeImage;
+    using ui::ImageView::ImageView;
 };
 
 graphics::Image filledImage(int width, int height, std::uint8_t value) {
