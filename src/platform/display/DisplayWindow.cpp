@@ -9,6 +9,10 @@
 #include <type_traits>
 #include <utility>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <SDL.h>
 #include <cairo.h>
 
@@ -77,20 +81,34 @@ int onWindowSystemError(Display*, XErrorEvent* error) {
     return 0;
 }
 
+// Whether the 64 bytes at `a` and `b` are the same.
+bool sameRun(const unsigned char* a, const unsigned char* b) {
+#if defined(__SSE2__)
+    __m128i same = _mm_set1_epi8(-1);
+    for (int i = 0; i < 64; i += 16)
+        same = _mm_and_si128(
+            same, _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a + i)),
+                                 _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i))));
+    return _mm_movemask_epi8(same) == 0xFFFF;
+#else
+    return std::memcmp(a, b, 64) == 0;
+#endif
+}
+
 // Where two rows of `bytes` bytes (whole pixels) differ: the bytes from the first pixel that
 // differs to the end of the last one; begin ≥ end when none does.
 std::pair<std::size_t, std::size_t> differingPixels(const unsigned char* a, const unsigned char* b,
                                                     std::size_t bytes) {
     constexpr std::size_t kRun = 64;
     std::size_t begin = 0;
-    while (begin + kRun <= bytes && std::memcmp(a + begin, b + begin, kRun) == 0)
+    while (begin + kRun <= bytes && sameRun(a + begin, b + begin))
         begin += kRun;
     while (begin < bytes && a[begin] == b[begin])
         ++begin;
     if (begin == bytes)
         return {bytes, 0};
     std::size_t end = bytes;
-    while (end >= begin + kRun && std::memcmp(a + end - kRun, b + end - kRun, kRun) == 0)
+    while (end >= begin + kRun && sameRun(a + end - kRun, b + end - kRun))
         end -= kRun;
     while (end > begin && a[end - 1] == b[end - 1])
         --end;

@@ -172,14 +172,17 @@ class PreviewFramesView : public ui::ImageView {
     using ui::ImageView::ImageView;
 };
 
+// The same picture but for a stripe that moves with the frame (as the pattern camera's band):
+// a frame differs from the one before in the middle of its rows.
 graphics::Image previewFrame(int frame) {
     graphics::Image image(90, 60);
     for (int y = 0; y < 60; ++y) {
         for (int x = 0; x < 90; ++x) {
             auto* p = image.pixel(x, y);
-            p[0] = std::uint8_t(x * 3 + frame * 40);
-            p[1] = std::uint8_t(y * 4 + frame * 7);
-            p[2] = std::uint8_t((x ^ y) * 5 + frame);
+            const bool stripe = x / 7 == frame + 3;
+            p[0] = stripe ? 128 : std::uint8_t(x * 3);
+            p[1] = stripe ? 128 : std::uint8_t(y * 4);
+            p[2] = stripe ? 128 : std::uint8_t((x ^ y) * 5);
             p[3] = 255;
         }
     }
