@@ -45,7 +45,9 @@ class Renderer;
 // Nothing runs while nothing happens: input is handled when the window system's
 // connection has some (the main run loop watches it), and the tree is rendered only when
 // the UI window says something it shows changed, at most once per frame (1/60 s), and
-// shown when its pixels changed.
+// shown when its pixels changed. A change the UI window knows to stay inside an area (a
+// picture replaced by one of its size, as the camera's frames are) draws only that area
+// again, and only the rectangle around the pixels that changed is uploaded and shown.
 class DisplayWindow {
   public:
     explicit DisplayWindow(std::shared_ptr<ui::Window> window, std::string title = "Lirvane");
