@@ -7,6 +7,11 @@
 #include <cstring>
 #include <functional>
 #include <type_traits>
+#include <utility>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include <SDL.h>
 #include <cairo.h>
@@ -16,6 +21,7 @@
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Timer.h"
+#include "platform/graphics/Color.h"
 #include "platform/graphics/Context.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Keyboard.h"
@@ -73,6 +79,40 @@ int onWindowSystemError(Display*, XErrorEvent* error) {
     if (error->error_code == BadWindow || error->error_code == BadDrawable)
         gWindowSystemRefused = true;
     return 0;
+}
+
+// Whether the 64 bytes at `a` and `b` are the same.
+bool sameRun(const unsigned char* a, const unsigned char* b) {
+#if defined(__SSE2__)
+    __m128i same = _mm_set1_epi8(-1);
+    for (int i = 0; i < 64; i += 16)
+        same = _mm_and_si128(
+            same, _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a + i)),
+                                 _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i))));
+    return _mm_movemask_epi8(same) == 0xFFFF;
+#else
+    return std::memcmp(a, b, 64) == 0;
+#endif
+}
+
+// Where two rows of `bytes` bytes (whole pixels) differ: the bytes from the first pixel that
+// differs to the end of the last one; begin ≥ end when none does.
+std::pair<std::size_t, std::size_t> differingPixels(const unsigned char* a, const unsigned char* b,
+                                                    std::size_t bytes) {
+    constexpr std::size_t kRun = 64;
+    std::size_t begin = 0;
+    while (begin + kRun <= bytes && sameRun(a + begin, b + begin))
+        begin += kRun;
+    while (begin < bytes && a[begin] == b[begin])
+        ++begin;
+    if (begin == bytes)
+        return {bytes, 0};
+    std::size_t end = bytes;
+    while (end >= begin + kRun && sameRun(a + end - kRun, b + end - kRun))
+        end -= kRun;
+    while (end > begin && a[end - 1] == b[end - 1])
+        --end;
+    return {begin / 4 * 4, (end + 3) / 4 * 4};
 }
 
 }  // namespace
@@ -152,6 +192,9 @@ bool DisplayWindow::open() {
     }
     sdlWindow_ = sdlWindow;
     sdlRenderer_ = sdlRenderer;
+    SDL_RendererInfo info{};
+    keepsPresented_ = sdl().GetRendererInfo(sdlRenderer, &info) == 0 && info.name &&
+                      std::strcmp(info.name, "software") == 0;
     if (!fitToWindow())
         makeTarget(opening);
     ui::Keyboard::shared().setPhysical(true);
@@ -555,47 +598,86 @@ void DisplayWindow::render() {
     if (!context_)
         return;
     ui::View::layoutPendingViews();
+    const std::optional<ui::Rect> damage = window_->renderDamage();
     // Cleared before drawing: a change made while drawing asks for another frame.
     window_->clearNeedsRender();
     lastRender_ = now();
     ++rendered_;
-    cairo_t* cr = context_->cairo();
-    cairo_save(cr);
-    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-    cairo_set_source_rgb(cr, 1, 1, 1);
-    cairo_paint(cr);
-    cairo_restore(cr);
-    renderer_->draw(*context_, *window_);
+    const int width = pixelWidth(), height = pixelHeight();
+    const ui::Rect whole(0, 0, width, height);
+    // Only what changed is drawn again, uploaded and shown, over the frame before; a first
+    // frame (on a new target too) is drawn whole.
+    ui::Rect area = whole;
+    if (damage && !lastFrame_.empty())
+        area = RectIntersection(
+            whole, RectIntegral(ui::Rect(damage->x() * scale_, damage->y() * scale_,
+                                         damage->width() * scale_, damage->height() * scale_)));
+    if (RectIsNull(area) || RectIsEmpty(area))
+        return;
+    renderer_->drawArea(*context_, *window_, area, graphics::Color::white());
 
-    cairo_surface_t* surface = cairo_get_target(cr);
+    cairo_surface_t* surface = cairo_get_target(context_->cairo());
     cairo_surface_flush(surface);
     const unsigned char* data = cairo_image_surface_get_data(surface);
-    int stride = cairo_image_surface_get_stride(surface);
-    std::size_t bytes = std::size_t(stride) * std::size_t(context_->pixelHeight());
-    if (lastFrame_.size() == bytes && std::memcmp(lastFrame_.data(), data, bytes) == 0)
-        return;
-    lastFrame_.assign(data, data + bytes);
+    const int stride = cairo_image_surface_get_stride(surface);
+    const std::size_t bytes = std::size_t(stride) * std::size_t(height);
+    SDL_Rect part{int(area.x()), int(area.y()), int(area.width()), int(area.height())};
+    // The frame shown is kept to tell whether a new one differs (only the area can), and
+    // where: only the rectangle around the pixels that changed is uploaded and shown.
+    if (lastFrame_.size() != bytes) {
+        lastFrame_.assign(data, data + bytes);
+    } else {
+        const std::size_t rowBytes = std::size_t(part.w) * 4;
+        int top = part.y + part.h, bottom = part.y - 1;
+        std::size_t left = rowBytes, right = 0;
+        for (int y = part.y; y < part.y + part.h; ++y) {
+            const std::size_t at = std::size_t(y) * std::size_t(stride) + std::size_t(part.x) * 4;
+            const auto [begin, end] = differingPixels(lastFrame_.data() + at, data + at, rowBytes);
+            if (begin >= end)
+                continue;
+            std::memcpy(lastFrame_.data() + at + begin, data + at + begin, end - begin);
+            top = std::min(top, y);
+            bottom = y;
+            left = std::min(left, begin);
+            right = std::max(right, end);
+        }
+        if (bottom < top)
+            return;
+        part = SDL_Rect{part.x + int(left / 4), top, int((right - left) / 4), bottom - top + 1};
+    }
     if (auto* texture = static_cast<SDL_Texture*>(texture_))
-        sdl().UpdateTexture(texture, nullptr, data, stride);
-    present();
+        sdl().UpdateTexture(
+            texture, &part,
+            data + std::size_t(part.y) * std::size_t(stride) + std::size_t(part.x) * 4, stride);
+    const bool all = part.x == 0 && part.y == 0 && part.w == width && part.h == height;
+    present(all ? nullptr : &part);
     ++presented_;
     // Showing a frame can bring input into the connection's queue without the connection
     // becoming readable again.
     handleEvents();
 }
 
-void DisplayWindow::present() {
+void DisplayWindow::present(const SDL_Rect* part) {
     auto* renderer = static_cast<SDL_Renderer*>(sdlRenderer_);
     if (!renderer || lastFrame_.empty())
         return;
+    int outputW = 0, outputH = 0;
+    sdl().GetRendererOutputSize(renderer, &outputW, &outputH);
+    // One texture pixel to one window pixel, centred: never scaled again.
+    const int left = (outputW - pixelWidth()) / 2, top = (outputH - pixelHeight()) / 2;
+    auto* texture = static_cast<SDL_Texture*>(texture_);
+    // SDL's software renderer keeps what it showed, so a part of the frame can be copied over
+    // it; other renderers get the whole window each time.
+    if (part && texture && keepsPresented_) {
+        SDL_Rect where{left + part->x, top + part->y, part->w, part->h};
+        sdl().RenderCopy(renderer, texture, part, &where);
+        sdl().RenderPresent(renderer);
+        return;
+    }
     sdl().SetRenderDrawColor(renderer, 24, 24, 26, 255);
     sdl().RenderClear(renderer);
-    if (auto* texture = static_cast<SDL_Texture*>(texture_)) {
-        // One texture pixel to one window pixel, centred: never scaled again.
-        int outputW = 0, outputH = 0;
-        sdl().GetRendererOutputSize(renderer, &outputW, &outputH);
-        SDL_Rect where{(outputW - pixelWidth()) / 2, (outputH - pixelHeight()) / 2, pixelWidth(),
-                       pixelHeight()};
+    if (texture) {
+        SDL_Rect where{left, top, pixelWidth(), pixelHeight()};
         sdl().RenderCopy(renderer, texture, nullptr, &where);
     }
     sdl().RenderPresent(renderer);

@@ -10,6 +10,7 @@
 #include "platform/ui/Geometry.h"
 
 struct SDL_MouseWheelEvent;
+struct SDL_Rect;
 
 namespace foundation {
 class Timer;
@@ -44,7 +45,9 @@ class Renderer;
 // Nothing runs while nothing happens: input is handled when the window system's
 // connection has some (the main run loop watches it), and the tree is rendered only when
 // the UI window says something it shows changed, at most once per frame (1/60 s), and
-// shown when its pixels changed.
+// shown when its pixels changed. A change the UI window knows to stay inside an area (a
+// picture replaced by one of its size, as the camera's frames are) draws only that area
+// again, and only the rectangle around the pixels that changed is uploaded and shown.
 class DisplayWindow {
   public:
     explicit DisplayWindow(std::shared_ptr<ui::Window> window, std::string title = "Lirvane");
@@ -98,7 +101,8 @@ class DisplayWindow {
     void handleEvents();
     void scheduleFrame();
     void render();
-    void present();
+    // Shows the frame: only `part` of it (target pixels) changed when given.
+    void present(const SDL_Rect* part = nullptr);
     // The wheel without modifiers, and what it does: scrolls the list under the pointer by
     // (dx, dy) points of the pointer's direction.
     void wheel(const SDL_MouseWheelEvent& wheel);
@@ -147,6 +151,7 @@ class DisplayWindow {
     double pixelRatio_ = 1;        // drawable pixels per window coordinate (HiDPI desktops)
     unsigned long x11Window_ = 0;  // the desktop window's X11 id, when on X11
     bool destroyed_ = false;
+    bool keepsPresented_ = false;  // the renderer's window keeps what it showed
     bool mouseDown_ = false;
     unsigned modifiers_ = 0;  // as the last key event left them
     std::unique_ptr<ui::WheelGesture> wheelGesture_;

@@ -6,6 +6,7 @@
 #include <cairo.h>
 
 #include "platform/foundation/MainThread.h"
+#include "platform/graphics/Color.h"
 #include "platform/graphics/Context.h"
 #include "platform/graphics/TextLayout.h"
 #include "platform/ui/Button.h"
@@ -60,7 +61,34 @@ void concat(cairo_t* cr, const ui::AffineTransform& t) {
     cairo_transform(cr, &m);
 }
 
+void concat(cairo_matrix_t& m, const ui::AffineTransform& t) {
+    cairo_matrix_t step;
+    cairo_matrix_init(&step, t.a, t.b, t.c, t.d, t.tx, t.ty);
+    cairo_matrix_multiply(&m, &step, &m);
+}
+
+// Where `rect` lands on the target under `m`, which turns nothing.
+ui::Rect onTarget(const cairo_matrix_t& m, const ui::Rect& rect) {
+    double x0 = rect.x(), y0 = rect.y();
+    double x1 = rect.x() + rect.width(), y1 = rect.y() + rect.height();
+    cairo_matrix_transform_point(&m, &x0, &y0);
+    cairo_matrix_transform_point(&m, &x1, &y1);
+    return ui::Rect(std::min(x0, x1), std::min(y0, y1), std::abs(x1 - x0), std::abs(y1 - y0));
+}
+
+bool contains(const ui::Rect& outer, const ui::Rect& inner) {
+    return outer.x() <= inner.x() && outer.y() <= inner.y() &&
+           outer.x() + outer.width() >= inner.x() + inner.width() &&
+           outer.y() + outer.height() >= inner.y() + inner.height();
+}
+
 }  // namespace
+
+struct Renderer::CoverSearch {
+    ui::Rect area;
+    cairo_matrix_t matrix;
+    const ui::View* cover = nullptr;
+};
 
 Renderer::Renderer() = default;
 Renderer::~Renderer() = default;
@@ -68,6 +96,96 @@ Renderer::~Renderer() = default;
 void Renderer::draw(graphics::Context& context, ui::View& root) {
     foundation::dispatch::assertMainThread();
     ++frame_;
+    drawTree(context, root);
+    dropUnusedSurfaces();
+}
+
+void Renderer::drawArea(graphics::Context& context, ui::View& root, const ui::Rect& area,
+                        const graphics::Color& ground) {
+    foundation::dispatch::assertMainThread();
+    ++frame_;
+    cairo_t* cr = context.cairo();
+    cairo_save(cr);
+    cairo_matrix_t matrix;
+    cairo_get_matrix(cr, &matrix);
+    cairo_identity_matrix(cr);
+    cairo_rectangle(cr, area.x(), area.y(), area.width(), area.height());
+    cairo_clip(cr);
+    cairo_set_matrix(cr, &matrix);
+    cover_ = opaqueCover(context, root, area);
+    if (!cover_) {
+        cairo_save(cr);
+        cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+        setSource(cr, ground);
+        cairo_paint(cr);
+        cairo_restore(cr);
+    }
+    coverReached_ = cover_ == nullptr;
+    drawTree(context, root);
+    cover_ = nullptr;
+    coverReached_ = true;
+    cairo_restore(cr);
+    dropUnusedSurfaces();
+}
+
+const ui::View* Renderer::opaqueCover(graphics::Context& context, ui::View& root,
+                                      const ui::Rect& area) {
+    CoverSearch search;
+    search.area = area;
+    cairo_get_matrix(context.cairo(), &search.matrix);
+    cairo_matrix_translate(&search.matrix, -root.frame().x(), -root.frame().y());
+    findCover(search, root, ui::Rect(0, 0, context.pixelWidth(), context.pixelHeight()), true);
+    return search.cover;
+}
+
+// Follows drawView's placing of each view; `eligible` tells whether the view's pixels reach
+// the target as they are (no group alpha, no turn, no rounded clip on the way).
+void Renderer::findCover(CoverSearch& search, ui::View& view, const ui::Rect& clip, bool eligible) {
+    if (view.isHidden() || view.alpha() <= 0.01)
+        return;
+    const cairo_matrix_t outer = search.matrix;
+    const ui::Rect bounds = view.bounds();
+    cairo_matrix_translate(&search.matrix, view.center().x, view.center().y);
+    if (!view.transform().isIdentity())
+        concat(search.matrix, view.transform());
+    if (!view.layer().affineTransform().isIdentity())
+        concat(search.matrix, view.layer().affineTransform());
+    cairo_matrix_translate(&search.matrix, -bounds.width() / 2, -bounds.height() / 2);
+    eligible = eligible && view.alpha() >= 0.999 && search.matrix.xy == 0 && search.matrix.yx == 0;
+    const double radius = view.layer().cornerRadius();
+    const ui::Rect local = onTarget(search.matrix, ui::Rect(0, 0, bounds.width(), bounds.height()));
+    if (eligible && radius <= 0) {
+        auto background = view.backgroundColor();
+        if (background && background->alpha() >= 1.0 &&
+            contains(RectIntersection(local, clip), search.area))
+            search.cover = &view;
+    }
+    ui::Rect inside = clip;
+    bool eligibleInside = eligible;
+    if (view.clipsToBounds()) {
+        inside = RectIntersection(clip, local);
+        eligibleInside = eligible && radius <= 0;
+    }
+    cairo_matrix_translate(&search.matrix, -bounds.x(), -bounds.y());
+    auto* imageView = dynamic_cast<ui::ImageView*>(&view);
+    if (eligibleInside && imageView && !dynamic_cast<ui::Label*>(&view)) {
+        const graphics::Image& image = imageView->currentImage();
+        if (!image.empty() && !image.isResizable() &&
+            contains(RectIntersection(onTarget(search.matrix, imageView->imageRect()), inside),
+                     search.area) &&
+            isOpaqueImage(image))
+            search.cover = &view;
+    }
+    for (const auto& sub : view.subviews())
+        findCover(search, *sub, inside, eligibleInside);
+    search.matrix = outer;
+}
+
+bool Renderer::isOpaqueImage(const graphics::Image& image) {
+    return graphics::Context::isOpaqueSurface(surfaceFor(image));
+}
+
+void Renderer::drawTree(graphics::Context& context, ui::View& root) {
     cairo_t* cr = context.cairo();
     cairo_save(cr);
     // The root is drawn at the origin whatever its frame says.
@@ -75,6 +193,9 @@ void Renderer::draw(graphics::Context& context, ui::View& root) {
     cairo_translate(cr, -frame.x(), -frame.y());
     drawView(context, root);
     cairo_restore(cr);
+}
+
+void Renderer::dropUnusedSurfaces() {
     for (auto it = surfaces_.begin(); it != surfaces_.end();) {
         if (it->second.frame + 1 < frame_) {
             it = surfaces_.erase(it);
@@ -98,6 +219,16 @@ graphics::Image Renderer::snapshot(ui::View& root, double scale, bool opaque) {
 void Renderer::drawView(graphics::Context& context, ui::View& view) {
     if (view.isHidden() || view.alpha() <= 0.01)
         return;
+    // Drawing an area hidden by a cover: what comes before the cover is left out, save the
+    // cover's ancestors, whose placing and clips its drawing needs.
+    if (!coverReached_) {
+        if (&view == cover_) {
+            coverReached_ = true;
+        } else if (!cover_->isDescendantOfView(&view)) {
+            return;
+        }
+    }
+    const bool ownDrawing = coverReached_;
     cairo_t* cr = context.cairo();
     cairo_save(cr);
 
@@ -118,7 +249,8 @@ void Renderer::drawView(graphics::Context& context, ui::View& view) {
 
     ui::Rect local(0, 0, bounds.width(), bounds.height());
     double radius = view.layer().cornerRadius();
-    if (auto background = view.backgroundColor(); background && background->alpha() > 0) {
+    if (auto background = view.backgroundColor();
+        ownDrawing && background && background->alpha() > 0) {
         setSource(cr, *background);
         roundedRectPath(cr, local, radius);
         cairo_fill(cr);
@@ -130,8 +262,10 @@ void Renderer::drawView(graphics::Context& context, ui::View& view) {
         cairo_clip(cr);
     }
     cairo_translate(cr, -bounds.x(), -bounds.y());
-    drawContent(context, view);
-    view.clearNeedsDisplay();
+    if (ownDrawing) {
+        drawContent(context, view);
+        view.clearNeedsDisplay();
+    }
     for (const auto& sub : view.subviews())
         drawView(context, *sub);
     cairo_restore(cr);

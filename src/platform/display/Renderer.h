@@ -11,8 +11,9 @@
 using cairo_surface_t = struct _cairo_surface;
 
 namespace graphics {
+class Color;
 class Context;
-}
+}  // namespace graphics
 
 namespace ui {
 class View;
@@ -41,6 +42,15 @@ class Renderer {
 
     // Draws `root` (at its frame's size, its origin at the top left) into `context`.
     void draw(graphics::Context& context, ui::View& root);
+    // Draws again only `area` of what draw() drew (whole pixels of the target, whose other
+    // pixels are left as they are), on `ground`. What lies under the last view that hides
+    // all of the area behind opaque pixels is left out, the ground too; the pixels come out
+    // as draw() makes them.
+    void drawArea(graphics::Context& context, ui::View& root, const ui::Rect& area,
+                  const graphics::Color& ground);
+    // The last view that hides all of `area` (pixels of the target) behind opaque pixels,
+    // everything drawn before it left unseen; null when none does.
+    const ui::View* opaqueCover(graphics::Context& context, ui::View& root, const ui::Rect& area);
     // A new image of `root` at `scale` pixels per point, on an opaque white ground
     // unless `opaque` is false.
     graphics::Image snapshot(ui::View& root, double scale, bool opaque = true);
@@ -48,6 +58,11 @@ class Renderer {
     std::size_t cachedSurfaceCount() const { return surfaces_.size(); }
 
   private:
+    struct CoverSearch;
+    void drawTree(graphics::Context& context, ui::View& root);
+    void dropUnusedSurfaces();
+    void findCover(CoverSearch& search, ui::View& view, const ui::Rect& clip, bool eligible);
+    bool isOpaqueImage(const graphics::Image& image);
     void drawView(graphics::Context& context, ui::View& view);
     void drawContent(graphics::Context& context, ui::View& view);
     void drawImage(graphics::Context& context, const graphics::Image& image, const ui::Rect& rect);
@@ -63,6 +78,10 @@ class Renderer {
     };
     std::map<SurfaceKey, CachedSurface> surfaces_;
     std::uint64_t frame_ = 0;
+    // While drawing an area: the view hiding it (null when none) and whether the drawing
+    // has reached it yet; views before it are left out, its ancestors' own drawing too.
+    const ui::View* cover_ = nullptr;
+    bool coverReached_ = true;
 };
 
 }  // namespace display

@@ -28,6 +28,7 @@ namespace display {
     X(GetCurrentVideoDriver)     \
     X(GetDisplayUsableBounds)    \
     X(GetError)                  \
+    X(GetRendererInfo)           \
     X(GetRendererOutputSize)     \
     X(GetWindowFlags)            \
     X(GetWindowSize)             \

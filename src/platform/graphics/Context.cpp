@@ -99,15 +99,23 @@ std::shared_ptr<cairo_surface_t> wrapSurface(cairo_surface_t* s) {
 // cairo's ARGB32 is a native-endian word: B, G, R, A in memory on the machines we build for.
 static_assert(std::endian::native == std::endian::little);
 
+// Set on a surface filled from an image every pixel of which is opaque.
+const cairo_user_data_key_t kOpaqueSurface{};
+
 // Straight RGBA8 → premultiplied native-endian ARGB32.
 void fillSurface(cairo_surface_t* surface, const Image& image) {
     cairo_surface_flush(surface);
     unsigned char* data = cairo_image_surface_get_data(surface);
     int stride = cairo_image_surface_get_stride(surface);
+    bool opaque = true;
     for (int y = 0; y < image.height(); ++y) {
-        PixelConversion::premultiply(image.pixel(0, y), data + std::size_t(y) * stride,
-                                     std::size_t(image.width()), true);
+        opaque = PixelConversion::premultiply(image.pixel(0, y), data + std::size_t(y) * stride,
+                                              std::size_t(image.width()), true) &&
+                 opaque;
     }
+    cairo_surface_set_user_data(
+        surface, &kOpaqueSurface,
+        opaque ? const_cast<cairo_user_data_key_t*>(&kOpaqueSurface) : nullptr, nullptr);
     cairo_surface_mark_dirty(surface);
 }
 
@@ -724,6 +732,10 @@ bool Context::refillSurface(cairo_surface_t* surface, const Image& image) {
         return false;
     fillSurface(surface, image);
     return true;
+}
+
+bool Context::isOpaqueSurface(cairo_surface_t* surface) {
+    return surface && cairo_surface_get_user_data(surface, &kOpaqueSurface) != nullptr;
 }
 
 Image Context::imageFromSurface(cairo_surface_t* surface, double scale) {

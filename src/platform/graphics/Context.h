@@ -167,6 +167,9 @@ class Context {
     // Writes `image` into `surface`, an ARGB32 surface of its size that nothing else holds (no
     // pattern, no other owner); false, leaving it as it was, when it is not one.
     static bool refillSurface(cairo_surface_t* surface, const Image& image);
+    // Whether `surface`, made or last filled from an image by the two above, is opaque in
+    // every pixel.
+    static bool isOpaqueSurface(cairo_surface_t* surface);
     static Image imageFromSurface(cairo_surface_t* surface, double scale = 1.0);
 
     // The current context of this thread (the platform's current graphics context): a

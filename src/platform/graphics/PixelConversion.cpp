@@ -20,15 +20,18 @@ inline std::uint8_t scaled(unsigned c, unsigned a) {
     return static_cast<std::uint8_t>((t + (t >> 8)) >> 8);
 }
 
-void premultiplyScalar(const std::uint8_t* s, std::uint8_t* d, std::size_t n, bool swap) {
+bool premultiplyScalar(const std::uint8_t* s, std::uint8_t* d, std::size_t n, bool swap) {
+    unsigned all = 255;
     for (std::size_t i = 0; i < n; ++i, s += 4, d += 4) {
         const unsigned a = s[3];
+        all &= a;
         const std::uint8_t r = scaled(s[0], a), g = scaled(s[1], a), b = scaled(s[2], a);
         d[0] = swap ? b : r;
         d[1] = g;
         d[2] = swap ? r : b;
         d[3] = static_cast<std::uint8_t>(a);
     }
+    return all == 255;
 }
 
 void unpremultiplyScalar(const std::uint8_t* s, std::uint8_t* d, std::size_t n, bool swap) {
@@ -65,7 +68,7 @@ void unpremultiplyScalar(const std::uint8_t* s, std::uint8_t* d, std::size_t n, 
 
 // Eight pixels at a time; opaque runs are only copied (or swizzled). Returns the pixels done.
 [[gnu::target("avx2")]] std::size_t premultiplyAvx2(const std::uint8_t* s, std::uint8_t* d,
-                                                    std::size_t n, bool swap) {
+                                                    std::size_t n, bool swap, bool& opaque) {
     const __m256i alphaBits = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
     const __m256i zero = _mm256_setzero_si256();
     // Each pixel's alpha widened into its three colour lanes (the alpha lane left 0, then
@@ -81,6 +84,7 @@ void unpremultiplyScalar(const std::uint8_t* s, std::uint8_t* d, std::size_t n, 
     for (; i + 8 <= n; i += 8) {
         __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + 4 * i));
         if (!_mm256_testc_si256(v, alphaBits)) {
+            opaque = false;
             const __m256i lo = _mm256_unpacklo_epi8(v, zero);
             const __m256i hi = _mm256_unpackhi_epi8(v, zero);
             const __m256i alo = _mm256_or_si256(_mm256_shuffle_epi8(v, alphaLo), keepAlpha);
@@ -136,14 +140,15 @@ void unpremultiplyScalar(const std::uint8_t* s, std::uint8_t* d, std::size_t n, 
 
 }  // namespace
 
-void premultiply(const std::uint8_t* rgba, std::uint8_t* out, std::size_t pixels,
+bool premultiply(const std::uint8_t* rgba, std::uint8_t* out, std::size_t pixels,
                  bool swapRedBlue) {
     std::size_t done = 0;
+    bool opaque = true;
 #ifdef LIRVANE_X86
     if (CpuFeatures::hasAvx2())
-        done = premultiplyAvx2(rgba, out, pixels, swapRedBlue);
+        done = premultiplyAvx2(rgba, out, pixels, swapRedBlue, opaque);
 #endif
-    premultiplyScalar(rgba + 4 * done, out + 4 * done, pixels - done, swapRedBlue);
+    return premultiplyScalar(rgba + 4 * done, out + 4 * done, pixels - done, swapRedBlue) && opaque;
 }
 
 void unpremultiply(const std::uint8_t* premultiplied, std::uint8_t* rgba, std::size_t pixels,

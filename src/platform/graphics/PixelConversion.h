@@ -10,7 +10,8 @@
 // ARGB32 in memory). Source and destination may be the same buffer.
 namespace graphics::PixelConversion {
 
-void premultiply(const std::uint8_t* rgba, std::uint8_t* out, std::size_t pixels,
+// Premultiplies; true when every pixel's alpha was 255.
+bool premultiply(const std::uint8_t* rgba, std::uint8_t* out, std::size_t pixels,
                  bool swapRedBlue = false);
 void unpremultiply(const std::uint8_t* premultiplied, std::uint8_t* rgba, std::size_t pixels,
                    bool swapRedBlue = false);

@@ -24,7 +24,8 @@ graphics::Image PatternCameraSource::pattern(unsigned frame) const {
     return pattern(frame, graphics::Image());
 }
 
-graphics::Image PatternCameraSource::pattern(unsigned frame, graphics::Image&& reuse) const {
+graphics::Image PatternCameraSource::pattern(unsigned frame, graphics::Image&& reuse,
+                                             std::optional<unsigned> held) const {
     static const std::uint8_t bars[8][3] = {{255, 255, 255}, {255, 255, 0}, {0, 255, 255},
                                             {0, 255, 0},     {255, 0, 255}, {255, 0, 0},
                                             {0, 0, 255},     {0, 0, 0}};
@@ -43,25 +44,46 @@ graphics::Image PatternCameraSource::pattern(unsigned frame, graphics::Image&& r
     std::vector<std::uint8_t> bandRow(stride, 128);
     for (std::size_t i = 3; i < stride; i += 4)
         bandRow[i] = 255;
+    const std::uint8_t* before = std::as_const(reuse).data();
     auto image = graphics::Image::uninitialised(width_, height_, 1.0, std::move(reuse));
     std::uint8_t* out = image.data();
-    const int band = static_cast<int>(frame % static_cast<unsigned>(height_));
+    const bool kept = std::as_const(image).data() == before;
     const int bandHeight = std::max(1, height_ / 16);
-    for (int y = 0; y < height_; ++y) {
+    auto bandAt = [&](unsigned n) { return static_cast<int>(n % static_cast<unsigned>(height_)); };
+    const int band = bandAt(frame);
+    auto writeRow = [&](int y) {
         const bool inBand = y >= band && y < band + bandHeight;
         std::memcpy(out + static_cast<std::size_t>(y) * stride,
                     inBand ? bandRow.data() : barRow.data(), stride);
+    };
+    if (held && kept) {
+        // The buffer kept the frame it held: the rows of its band and of the new one differ.
+        const int old = bandAt(*held);
+        for (int y = old; y < std::min(height_, old + bandHeight); ++y)
+            writeRow(y);
+        for (int y = band; y < std::min(height_, band + bandHeight); ++y)
+            writeRow(y);
+        return image;
     }
+    for (int y = 0; y < height_; ++y)
+        writeRow(y);
     return image;
 }
 
 std::optional<graphics::Image> PatternCameraSource::previewFrame(foundation::Error*) {
-    graphics::Image spare;
-    {
-        std::lock_guard lock(spareMutex_);
-        spare = std::move(spare_);
+    std::lock_guard lock(spareMutex_);
+    graphics::Image spare = std::move(spare_);
+    std::optional<unsigned> held;
+    for (const auto& [serial, frame] : made_) {
+        if (!spare.empty() && serial == spare.pixelsSerial())
+            held = frame;
     }
-    return pattern(frame_++, std::move(spare));
+    const unsigned frame = frame_++;
+    auto image = pattern(frame, std::move(spare), held);
+    made_.emplace_back(image.pixelsSerial(), frame);
+    if (made_.size() > 4)
+        made_.erase(made_.begin());
+    return image;
 }
 
 void PatternCameraSource::reuseFrame(graphics::Image&& frame) {

@@ -1,7 +1,11 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 #include <mutex>
+#include <optional>
+#include <utility>
+#include <vector>
 
 #include "platform/media/CameraSource.h"
 
@@ -19,8 +23,10 @@ class PatternCameraSource : public CameraSource {
     std::optional<std::vector<std::uint8_t>> captureStill(foundation::Error* error) override;
 
     graphics::Image pattern(unsigned frame) const;
-    // The same, in the buffer of `reuse` when it has the size.
-    graphics::Image pattern(unsigned frame, graphics::Image&& reuse) const;
+    // The same, in the buffer of `reuse` when it has the size. When `reuse` holds this
+    // source's pattern of frame `held`, only the rows where the two frames differ are written.
+    graphics::Image pattern(unsigned frame, graphics::Image&& reuse,
+                            std::optional<unsigned> held = std::nullopt) const;
 
   private:
     int width_;
@@ -29,6 +35,8 @@ class PatternCameraSource : public CameraSource {
     std::atomic<unsigned> frame_{0};
     std::mutex spareMutex_;
     graphics::Image spare_;
+    // The pixels of the last frames made (their serials), and the frame each is.
+    std::vector<std::pair<std::uint64_t, unsigned>> made_;
 };
 
 }  // namespace media

@@ -25,8 +25,17 @@ void ImageView::setImage(const graphics::Image& image) {
 }
 
 graphics::Image ImageView::exchangeImage(graphics::Image image) {
+    // A picture of the same size in place of the one shown (a camera's next frame) is drawn
+    // where the old one was: only that area changes.
+    const bool inPlace = &currentImage() == &image_ && !image_.empty() && !image.empty() &&
+                         !image_.isResizable() && !image.isResizable() &&
+                         image_.width() == image.width() && image_.height() == image.height() &&
+                         image_.scale() == image.scale();
     std::swap(image_, image);
-    setNeedsDisplay();
+    if (inPlace)
+        setNeedsDisplayInRect(imageRect());
+    else
+        setNeedsDisplay();
     return image;
 }
 

@@ -143,6 +143,36 @@ void View::setNeedsDisplay() {
     invalidateWindow();
 }
 
+void View::setNeedsDisplayInRect(const Rect& rect) {
+    foundation::dispatch::assertMainThread();
+    needsDisplay_ = true;
+    Window* window = windowPointer();
+    if (!window)
+        return;
+    // Where the renderer puts the area: each view maps its bounds through its transforms
+    // (its own after its layer's, about its centre) to its centre in its superview.
+    Rect area = rect;
+    for (const View* v = this; v; v = v->superview_) {
+        if (v->clipsToBounds())
+            area = RectIntersection(area, v->bounds_);
+        if (RectIsNull(area) || RectIsEmpty(area))
+            return;
+        const Rect& b = v->bounds_;
+        const auto moved =
+            AffineTransform::makeTranslation(-b.origin.x - b.size.width / 2,
+                                             -b.origin.y - b.size.height / 2)
+                .concat(v->layer_.affineTransform())
+                .concat(v->transform_)
+                .concat(AffineTransform::makeTranslation(v->center_.x, v->center_.y));
+        area = RectApplyAffineTransform(area, moved);
+        if (v == window)
+            break;
+    }
+    // The window is drawn with its frame's origin at the top left.
+    window->setNeedsRenderIn(
+        RectOffset(area, -window->frame().origin.x, -window->frame().origin.y));
+}
+
 void View::invalidateWindow() {
     if (auto* w = windowPointer())
         w->setNeedsRender();

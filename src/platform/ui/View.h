@@ -225,6 +225,9 @@ class View : public Responder {
     // the window by themselves.)
     virtual void drawRect(const Rect& rect) {}
     void setNeedsDisplay();
+    // Only `rect` (bounds coordinates) of the view's drawing changed: the window renders that
+    // area again, cut by the views on the way up that clip.
+    void setNeedsDisplayInRect(const Rect& rect);
     bool needsDisplay() const { return needsDisplay_; }
     void clearNeedsDisplay() { needsDisplay_ = false; }
 

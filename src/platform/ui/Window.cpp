@@ -38,11 +38,32 @@ Window::~Window() {
 }
 
 void Window::setNeedsRender() {
+    wholeDamaged_ = true;
     if (needsRender_)
         return;
     needsRender_ = true;
     if (renderRequestHandler_)
         renderRequestHandler_();
+}
+
+void Window::setNeedsRenderIn(const Rect& area) {
+    if (RectIsEmpty(area))
+        return;
+    if (needsRender_) {
+        if (!wholeDamaged_)
+            damage_ = RectUnion(damage_, area);
+        return;
+    }
+    damage_ = area;
+    needsRender_ = true;
+    if (renderRequestHandler_)
+        renderRequestHandler_();
+}
+
+std::optional<Rect> Window::renderDamage() const {
+    if (wholeDamaged_)
+        return std::nullopt;
+    return damage_;
 }
 
 void Window::setRenderRequestHandler(std::function<void()> handler) {

@@ -3,6 +3,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -54,10 +55,18 @@ class Window : public View {
     // Rendering. Whatever changes what the window shows (a view that needs display, a
     // layout, a change of geometry, appearance or the tree, an animation) marks it; the
     // display renders a marked window once and clears the mark. The handler hears of the
-    // first mark after a clear (to schedule a frame).
+    // first mark after a clear (to schedule a frame). A change known to stay inside an area
+    // (a view's content redrawn in its place) marks only that area, in window coordinates;
+    // the marks since the last clear add up, and any whole-window mark wins.
     bool needsRender() const { return needsRender_; }
     void setNeedsRender();
-    void clearNeedsRender() { needsRender_ = false; }
+    void setNeedsRenderIn(const Rect& area);
+    // What the marks since the last clear cover: nothing for the whole window.
+    std::optional<Rect> renderDamage() const;
+    void clearNeedsRender() {
+        needsRender_ = false;
+        wholeDamaged_ = false;
+    }
     void setRenderRequestHandler(std::function<void()> handler);
 
     // Every live window, in the order made.
@@ -77,6 +86,8 @@ class Window : public View {
     double lastTapTime_ = -1;
     int lastTapCount_ = 0;
     bool needsRender_ = true;
+    bool wholeDamaged_ = true;
+    Rect damage_;
     std::function<void()> renderRequestHandler_;
 };
 

@@ -14,6 +14,7 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/ImageView.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ScrollView.h"
@@ -162,6 +163,67 @@ TEST_F(DisplayWindowTest, AChangeIsRenderedWithinOneFrameAndChangesTogetherOnce)
         EXPECT_EQ(display->renderedFrames(), rendered);
     }
     EXPECT_GT(display->presentedFrames(), presented);
+}
+
+// A picture shown as a stream, each one in place of the last (the camera's preview).
+class PreviewFramesView : public ui::ImageView {
+  public:
+    using ui::ImageView::exchangeImage;
+    using ui::ImageView::ImageView;
+};
+
+// The same picture but for a stripe that moves with the frame (as the pattern camera's band):
+// a frame differs from the one before in the middle of its rows.
+graphics::Image previewFrame(int frame) {
+    graphics::Image image(90, 60);
+    for (int y = 0; y < 60; ++y) {
+        for (int x = 0; x < 90; ++x) {
+            auto* p = image.pixel(x, y);
+            const bool stripe = x / 7 == frame + 3;
+            p[0] = stripe ? 128 : std::uint8_t(x * 3);
+            p[1] = stripe ? 128 : std::uint8_t(y * 4);
+            p[2] = stripe ? 128 : std::uint8_t((x ^ y) * 5);
+            p[3] = 255;
+        }
+    }
+    return image;
+}
+
+TEST_F(DisplayWindowTest, APictureReplacedInPlaceIsShownAsAWholeFrameShowsIt) {
+    auto holder = std::make_shared<ui::View>(ui::Rect(0, 60.5, 320, 200));
+    holder->setClipsToBounds(true);
+    auto preview = std::make_shared<PreviewFramesView>(holder->bounds());
+    preview->setContentMode(ui::ContentMode::ScaleAspectFill);
+    preview->setImage(previewFrame(0));
+    holder->addSubview(preview);
+    auto label = std::make_shared<ui::Label>(ui::Rect(10, 80, 200, 30));
+    label->setText(std::string("Over the picture"));
+    window->addSubview(holder);
+    window->addSubview(label);
+    for (const auto& [w, h] : std::vector<std::pair<int, int>>{{640, 1136}, {455, 800}}) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        display->setWindowSize(w, h);
+        display->pump();
+        advance(0.1);
+        for (int frame = 1; frame <= 3; ++frame) {
+            const long presented = display->presentedFrames();
+            preview->exchangeImage(previewFrame(frame));
+            ASSERT_TRUE(window->renderDamage());
+            display->pump();
+            EXPECT_EQ(display->presentedFrames(), presented + 1);
+            const graphics::Image shown = display->lastFrameImage();
+            // Drawn whole, the window comes out the same: there is nothing new to show.
+            window->setNeedsRender();
+            display->pump();
+            EXPECT_EQ(display->presentedFrames(), presented + 1);
+            EXPECT_TRUE(display->lastFrameImage().pixels() == shown.pixels());
+        }
+        // The same picture again: nothing changed, nothing shown.
+        const long presented = display->presentedFrames();
+        preview->exchangeImage(previewFrame(3));
+        display->pump();
+        EXPECT_EQ(display->presentedFrames(), presented);
+    }
 }
 
 TEST_F(DisplayWindowTest, AnInvisibleDriverIsUsedOnlyWhenAskedFor) {

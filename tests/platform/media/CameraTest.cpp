@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <vector>
 
 #include "platform/foundation/Config.h"
 #include "platform/foundation/Dispatch.h"
@@ -284,5 +285,33 @@ TEST(PatternCameraSourceTest, FramesShowTheBarsAndTheMovingBand) {
                 ASSERT_EQ(p[2], inBand ? 128 : blue) << x << "," << y;
                 ASSERT_EQ(p[3], 255) << x << "," << y;
             }
+    }
+}
+
+// Frames made in the buffers of frames before (as the session hands them back) are the
+// pattern of their own frame, whichever frame the buffer held, and from whichever camera.
+TEST(PatternCameraSourceTest, FramesInReusedBuffersAreThePatternOfTheirFrame) {
+    PatternCameraSource source(16, 96);
+    PatternCameraSource other(16, 96);
+    std::vector<graphics::Image> kept;
+    for (unsigned frame = 0; frame < 200; ++frame) {
+        SCOPED_TRACE(testing::Message() << "frame " << frame);
+        auto image = source.previewFrame(nullptr);
+        ASSERT_TRUE(image);
+        ASSERT_TRUE(*image == source.pattern(frame));
+        // Given back at once, two frames later, or a frame of the other camera given back.
+        if (frame % 7 == 3) {
+            auto foreign = other.previewFrame(nullptr);
+            ASSERT_TRUE(foreign);
+            source.reuseFrame(std::move(*foreign));
+        } else if (frame % 5 == 0) {
+            kept.push_back(std::move(*image));
+            if (kept.size() > 2) {
+                source.reuseFrame(std::move(kept.front()));
+                kept.erase(kept.begin());
+            }
+        } else {
+            source.reuseFrame(std::move(*image));
+        }
     }
 }

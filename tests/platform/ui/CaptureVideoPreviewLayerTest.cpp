@@ -151,7 +151,7 @@ TEST_F(CaptureVideoPreviewLayerTest, EveryPixelOfEachFrameLandsWhereTheOrientati
         return image;
     };
     for (const auto& [w, h] :
-         {std::pair{16, 12}, std::pair{9, 7}, std::pair{4, 4}, std::pair{1, 5}})
+         {std::pair{16, 12}, std::pair{20, 18}, std::pair{9, 7}, std::pair{4, 4}, std::pair{1, 5}})
         for (const O o : {O::Portrait, O::PortraitUpsideDown, O::LandscapeRight, O::LandscapeLeft})
             for (const bool front : {false, true}) {
                 auto camera = std::make_shared<testsupport::ScriptedCamera>();

@@ -1,0 +1,263 @@
+// Drawing only an area of a window again: the same pixels as drawing it whole, with what an
+// opaque view hides left out.
+#include <cairo.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "platform/display/Renderer.h"
+#include "platform/graphics/Context.h"
+#include "platform/graphics/Font.h"
+#include "platform/graphics/Image.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/View.h"
+#include "platform/ui/Window.h"
+#include "support/TestFixture.h"
+
+namespace {
+
+using graphics::Color;
+
+// An image view shown a stream of pictures, as the camera's preview is.
+class FramesView : public ui::ImageView {
+  public:
+    using ui::ImageView::exchangeImage;
+    using ui::ImageView::ImageView;
+};
+
+// Counts its drawings.
+class CountingView : public ui::View {
+  public:
+    using ui::View::View;
+    void drawRect(const ui::Rect& rect) override {
+        graphics::Context::current()->setFillColor(Color::green());
+        graphics::Context::current()->fillRect(graphics::Rect(0, 0, rect.width(), rect.height()));
+        ++draws;
+    }
+    int draws = 0;
+};
+
+// An opaque picture whose every pixel differs from its neighbours, different for each seed.
+graphics::Image noisyImage(int width, int height, unsigned seed, std::uint8_t alpha = 255) {
+    graphics::Image image(width, height);
+    unsigned state = seed * 2654435761u + 1;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            auto* p = image.pixel(x, y);
+            for (int i = 0; i < 3; ++i) {
+                state = state * 1664525u + 1013904223u;
+                p[i] = std::uint8_t(state >> 24);
+            }
+            p[3] = alpha;
+        }
+    }
+    return image;
+}
+
+std::shared_ptr<ui::View> coloured(const ui::Rect& frame, const Color& color) {
+    auto view = std::make_shared<ui::View>(frame);
+    view->setBackgroundColor(color);
+    return view;
+}
+
+// The window's pixels at `scale`, drawn whole as the display draws a first frame.
+graphics::Image wholeFrame(ui::Window& window, double scale) {
+    graphics::Context context(graphics::Size{window.bounds().width(), window.bounds().height()},
+                              true, scale);
+    display::Renderer renderer;
+    renderer.drawArea(context, window, ui::Rect(0, 0, context.pixelWidth(), context.pixelHeight()),
+                      Color::white());
+    return context.makeImage();
+}
+
+// The target pixels of `damage` (window points) at `scale`, whole ones, on the target.
+ui::Rect targetPixels(const ui::Rect& damage, double scale, const graphics::Context& context) {
+    return RectIntersection(
+        ui::Rect(0, 0, context.pixelWidth(), context.pixelHeight()),
+        RectIntegral(ui::Rect(damage.x() * scale, damage.y() * scale, damage.width() * scale,
+                              damage.height() * scale)));
+}
+
+class RendererAreaTest : public testsupport::Fixture {
+  public:
+    // A camera screen in small: a bar, a clipping holder with a picture filling it over
+    // its edges, a label and a half-transparent veil over the picture, a view under it.
+    void build() {
+        window = std::make_shared<ui::Window>(ui::Rect(0, 0, 80, 120));
+        window->setHidden(false);
+        window->setBackgroundColor(Color::white());
+        window->addSubview(coloured(ui::Rect(0, 0, 80, 11), Color::blue()));
+        under = std::make_shared<CountingView>(ui::Rect(0, 10, 80, 80));
+        window->addSubview(under);
+        holder = std::make_shared<ui::View>(ui::Rect(0, 15, 80, 60));
+        holder->setClipsToBounds(true);
+        window->addSubview(holder);
+        preview = std::make_shared<FramesView>(holder->bounds());
+        preview->setContentMode(ui::ContentMode::ScaleAspectFill);
+        preview->setImage(noisyImage(45, 70, 1));
+        holder->addSubview(preview);
+        auto veil = coloured(ui::Rect(5, 50, 60, 20), Color(0, 0, 0, 0.4));
+        veil->layer().setCornerRadius(6);
+        holder->addSubview(veil);
+        auto label = std::make_shared<ui::Label>(ui::Rect(10, 20, 60, 14));
+        label->setText(std::string("1/30"));
+        label->setFont(graphics::Font::systemFont(9));
+        label->setTextColor(Color::white());
+        holder->addSubview(label);
+        window->clearNeedsRender();
+    }
+
+    std::shared_ptr<ui::Window> window;
+    std::shared_ptr<CountingView> under;
+    std::shared_ptr<ui::View> holder;
+    std::shared_ptr<FramesView> preview;
+};
+
+TEST_F(RendererAreaTest, AnAreaDrawnAgainHasThePixelsOfTheWholeFrame) {
+    struct Case {
+        const char* name;
+        double scale;
+        std::function<void(RendererAreaTest&)> setUp;
+    };
+    const Case cases[] = {
+        {"at two pixels a point", 2.0, [](RendererAreaTest&) {}},
+        {"at a scale between pixels", 1.37, [](RendererAreaTest&) {}},
+        {"the holder between pixels", 2.0,
+         [](RendererAreaTest& t) { t.holder->setFrame(ui::Rect(0.3, 15.25, 79.5, 60.2)); }},
+        {"the picture zoomed", 2.0,
+         [](RendererAreaTest& t) {
+             t.preview->layer().setAffineTransform(ui::AffineTransform::makeScale(1.5, 1.5));
+         }},
+        {"the picture half transparent", 2.0,
+         [](RendererAreaTest& t) { t.preview->setAlpha(0.5); }},
+        {"a picture that lets through", 2.0,
+         [](RendererAreaTest& t) { t.preview->setImage(noisyImage(45, 70, 1, 200)); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        build();
+        c.setUp(*this);
+        graphics::Context context(graphics::Size{80, 120}, true, c.scale);
+        display::Renderer renderer;
+        renderer.drawArea(context, *window,
+                          ui::Rect(0, 0, context.pixelWidth(), context.pixelHeight()),
+                          Color::white());
+        graphics::Image previous = context.makeImage();
+        for (unsigned frame = 2; frame < 5; ++frame) {
+            window->clearNeedsRender();
+            const auto& shown = preview->image();
+            preview->exchangeImage(
+                noisyImage(shown.width(), shown.height(), frame, shown.pixel(0, 0)[3]));
+            ASSERT_TRUE(window->renderDamage());
+            renderer.drawArea(context, *window,
+                              targetPixels(*window->renderDamage(), c.scale, context),
+                              Color::white());
+            const graphics::Image drawn = context.makeImage();
+            const graphics::Image whole = wholeFrame(*window, c.scale);
+            ASSERT_EQ(drawn.pixels().size(), whole.pixels().size());
+            EXPECT_TRUE(drawn.pixels() == whole.pixels()) << "frame " << frame;
+            EXPECT_FALSE(drawn.pixels() == previous.pixels()) << "frame " << frame;
+            previous = drawn;
+        }
+    }
+}
+
+TEST_F(RendererAreaTest, WhatAnOpaqueViewHidesIsNotDrawn) {
+    build();
+    graphics::Context context(graphics::Size{80, 120}, true, 2.0);
+    display::Renderer renderer;
+    const ui::Rect whole(0, 0, context.pixelWidth(), context.pixelHeight());
+    renderer.drawArea(context, *window, whole, Color::white());
+    EXPECT_EQ(under->draws, 1);
+    // The picture hides the view under it where it shows.
+    preview->exchangeImage(noisyImage(45, 70, 2));
+    const ui::Rect area = targetPixels(*window->renderDamage(), 2.0, context);
+    EXPECT_EQ(ui::toString(area), ui::toString(ui::Rect(0, 30, 160, 120)));
+    EXPECT_EQ(renderer.opaqueCover(context, *window, area), preview.get());
+    renderer.drawArea(context, *window, area, Color::white());
+    EXPECT_EQ(under->draws, 1);
+    // A pixel more, and the view under it shows there.
+    renderer.drawArea(context, *window, ui::Rect(0, 29, 160, 121), Color::white());
+    EXPECT_EQ(under->draws, 2);
+    EXPECT_TRUE(context.makeImage().pixels() == wholeFrame(*window, 2.0).pixels());
+}
+
+TEST_F(RendererAreaTest, TheCoverIsTheLastViewHidingAllOfTheAreaBehindOpaquePixels) {
+    struct Case {
+        const char* name;
+        std::function<void(RendererAreaTest&, ui::View& box)> setUp;
+        ui::Rect area;  // target pixels at 2 pixels a point
+        const char* cover;
+    };
+    const Case cases[] = {
+        {"an opaque box", [](RendererAreaTest&, ui::View&) {}, ui::Rect(20, 180, 40, 40), "box"},
+        {"the box's very edge", [](RendererAreaTest&, ui::View&) {}, ui::Rect(10, 170, 60, 60),
+         "box"},
+        {"a pixel over the box's edge", [](RendererAreaTest&, ui::View&) {},
+         ui::Rect(9, 170, 61, 60), "window"},
+        {"a box between pixels",
+         [](RendererAreaTest&, ui::View& box) { box.setFrame(ui::Rect(5.2, 85, 30, 30)); },
+         ui::Rect(10, 170, 60, 60), "window"},
+        {"a translucent box",
+         [](RendererAreaTest&, ui::View& box) { box.setBackgroundColor(Color(1, 0, 0, 0.99)); },
+         ui::Rect(20, 180, 40, 40), "window"},
+        {"a box made translucent", [](RendererAreaTest&, ui::View& box) { box.setAlpha(0.9); },
+         ui::Rect(20, 180, 40, 40), "window"},
+        {"a hidden box", [](RendererAreaTest&, ui::View& box) { box.setHidden(true); },
+         ui::Rect(20, 180, 40, 40), "window"},
+        {"a rounded box", [](RendererAreaTest&, ui::View& box) { box.layer().setCornerRadius(4); },
+         ui::Rect(20, 180, 40, 40), "window"},
+        {"a turned box",
+         [](RendererAreaTest&, ui::View& box) {
+             box.setTransform(ui::AffineTransform::makeRotation(0.01));
+         },
+         ui::Rect(20, 180, 40, 40), "window"},
+        {"a window without a ground",
+         [](RendererAreaTest& t, ui::View& box) {
+             box.setHidden(true);
+             t.window->setBackgroundColor(std::nullopt);
+         },
+         ui::Rect(20, 180, 40, 40), "none"},
+        {"the picture in its holder", [](RendererAreaTest&, ui::View&) {},
+         ui::Rect(100, 30, 60, 120), "preview"},
+        {"over the holder's edge", [](RendererAreaTest&, ui::View&) {}, ui::Rect(100, 30, 60, 121),
+         "under"},
+        {"a picture with a pixel that lets through",
+         [](RendererAreaTest& t, ui::View&) {
+             auto image = noisyImage(45, 70, 3);
+             image.pixel(44, 69)[3] = 254;
+             t.preview->setImage(image);
+         },
+         ui::Rect(100, 30, 60, 120), "under"},
+        {"a clipping holder with round corners",
+         [](RendererAreaTest& t, ui::View&) { t.holder->layer().setCornerRadius(3); },
+         ui::Rect(100, 30, 60, 120), "under"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        build();
+        under->setBackgroundColor(Color::black());
+        // Beside the holder, over what is under it.
+        auto box = coloured(ui::Rect(5, 85, 30, 30), Color::red());
+        window->insertSubview(box, 2);
+        c.setUp(*this, *box);
+        graphics::Context context(graphics::Size{80, 120}, true, 2.0);
+        display::Renderer renderer;
+        const ui::View* cover = renderer.opaqueCover(context, *window, c.area);
+        const std::pair<const char*, const ui::View*> names[] = {
+            {"box", box.get()},     {"window", window.get()}, {"preview", preview.get()},
+            {"under", under.get()}, {"holder", holder.get()}, {"none", nullptr}};
+        std::string found = "another view";
+        for (const auto& [name, view] : names) {
+            if (view == cover)
+                found = name;
+        }
+        EXPECT_EQ(found, c.cover);
+    }
+}
+
+}  // namespace
