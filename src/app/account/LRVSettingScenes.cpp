@@ -1,5 +1,6 @@
 #include "app/account/LRVSettingScenes.h"
 
+#include "app/account/AccountPorts.h"
 #include "app/account/FAQViewController.h"
 #include "app/account/LRVRomSettingViewController.h"
 #include "app/account/NewSettingViewController.h"
@@ -37,7 +38,7 @@ void registerNavigated(const char* storyboard) {
 
 }  // namespace
 
-void LRVSettingScenes::registerScenes() {
+void LRVSettingScenes::registerScenes(const AccountPorts& ports) {
     if (Storyboard::hasScene(kUserSetting, SettingSNSViewController::kStoryboardIdentifier))
         return;
     BaseScreenSupport::registerSceneOnce<SettingSNSViewController>(

@@ -7,16 +7,12 @@
 #include "app/service/APIRequest.h"
 #include "app/service/LRVAccountManager.h"
 #include "app/service/LRVUserAccount.h"
-#include "app/social/LRVFBManager.h"
-#include "app/social/LRVTWManager.h"
-#include "app/social/MixiShareHelper.h"
 #include "app/support/NSError+LRVUtilities.h"
 #include "app/uikit/BaseScreenSupport.h"
 #include "app/uikit/KVTCustomAlertView.h"
 #include "app/uikit/ScreenHandOver.h"
 #include "app/uikit/UIColor+LirvaneColor.h"
 #include "app/uikit/UIViewController+LRVUtilities.h"
-#include "app/usage/UserLogManager.h"
 #include "platform/foundation/Json.h"
 #include "platform/foundation/Localization.h"
 #include "platform/graphics/Image.h"
@@ -24,7 +20,6 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ProgressOverlay.h"
-#include "platform/ui/Storyboard.h"
 #include "platform/ui/StoryboardSegue.h"
 #include "platform/ui/Switch.h"
 #include "platform/ui/TableView.h"
@@ -34,11 +29,6 @@ namespace {
 
 constexpr const char* kAccountPushCell = "PushCell";
 constexpr const char* kAccountSwitchCell = "SwitchCell";
-constexpr const char* kMailRegisterSegue = "SettingMailRegister";
-constexpr const char* kMailChangerSegue = "SettingMailChanger";
-constexpr const char* kLirvaneIDSegue = "SettingLirvaneID";
-// The public ID screen belongs to the settings menu's storyboard.
-constexpr const char* kLirvaneIDStoryboard = "UserSettingStoryboard";
 
 std::string accountText(const char* key) {
     return foundation::localizedString(key);
@@ -54,35 +44,23 @@ void showAccountGradient() {
 
 // The networks' stamp on a members' screen: the network's action attribute, linked 1 or
 // unlinked 0, and "sns_flg" 1.
-void stampAccountNetwork(long row, int action) {
+void stampAccountNetwork(AccountPorts::Log& log, long row, int action) {
     static constexpr UsageEvent kCodes[] = {UsageEvent::AccountFacebookTapped,
                                             UsageEvent::AccountTwitterTapped,
                                             UsageEvent::AccountMixiTapped};
     static constexpr const char* kKeys[] = {"fb_action_type", "tw_action_type", "mi_action_type"};
     if (row < 0 || row > 2)
         return;
-    UserLogManager::sharedManager().stamp(kCodes[row], Json{{kKeys[row], action}, {"sns_flg", 1}});
-}
-
-std::optional<std::string> accountTwitterDetail(const LRVUserAccount& account) {
-    if (auto screenName = account.twitterScreenName(); screenName && !screenName->empty())
-        return "@" + *screenName;
-    return account.twitterName();
+    log.stamp(kCodes[row], Json{{kKeys[row], action}, {"sns_flg", 1}});
 }
 
 }  // namespace
 
 // What differs between the Facebook and Twitter rows.
-struct SettingSNSAccountViewController::Network {
+struct SettingSNSAccountViewController::NetworkRow {
     long row;
-    bool (LRVUserAccount::*linked)() const;
-    LogIn logIn;
-    std::function<void(std::function<void()> completion,
-                       std::function<void(const foundation::Error&)> idExists,
-                       std::function<void(const foundation::Error&)> failure)>
-        link;
-    Unlink unlink;
-    std::function<void()> closeSession;
+    AccountPorts::Network network;
+    std::function<void(AccountPorts::Done completion, AccountPorts::Failure failure)> unlink;
     const char* deleteMessage;
     const char* cancelTitle;
     const char* deleteTitle;
@@ -90,27 +68,10 @@ struct SettingSNSAccountViewController::Network {
 
 namespace {
 
-const SettingSNSAccountViewController::Network& facebookNetwork();
-const SettingSNSAccountViewController::Network& twitterNetwork();
+const SettingSNSAccountViewController::NetworkRow& facebookNetwork();
+const SettingSNSAccountViewController::NetworkRow& twitterNetwork();
 
 }  // namespace
-
-void SettingSNSAccountViewController::registerStoryboard() {
-    if (ui::Storyboard::hasScene(kStoryboardName, kStoryboardIdentifier))
-        return;
-    BaseScreenSupport::registerSceneOnce<SettingSNSAccountViewController>(kStoryboardName,
-                                                                          kStoryboardIdentifier);
-    BaseScreenSupport::registerNavigationScene(kStoryboardName, kNavigationIdentifier,
-                                               kStoryboardIdentifier);
-    // The public ID screen, reached from here by its own segue.
-    BaseScreenSupport::registerSceneOnce(kStoryboardName, kLirvaneIDSegue, [] {
-        return BaseScreenSupport::instantiate(kLirvaneIDStoryboard, kLirvaneIDSegue);
-    });
-    BaseScreenSupport::registerPushSegues(kStoryboardName, kStoryboardIdentifier,
-                                          {{kMailRegisterSegue, kMailRegisterSegue},
-                                           {kMailChangerSegue, kMailChangerSegue},
-                                           {kLirvaneIDSegue, kLirvaneIDSegue}});
-}
 
 void SettingSNSAccountViewController::viewDidLoad() {
     SNSBaseViewController::viewDidLoad();
@@ -136,7 +97,7 @@ void SettingSNSAccountViewController::viewDidLoad() {
     auto me = self<SettingSNSAccountViewController>();
     table->setDataSource(me);
     table->setDelegate(me);
-    LRVAccountManager::currentAccount().addObserver(me);
+    ports_.member->addObserver(me);
 }
 
 void SettingSNSAccountViewController::buildDescriptionView(double width) {
@@ -166,7 +127,7 @@ void SettingSNSAccountViewController::viewDidAppear(bool animated) {
 }
 
 void SettingSNSAccountViewController::tapCloseBtn(const std::shared_ptr<ui::Object>& sender) {
-    UserLogManager::sharedManager().stamp(UsageEvent::SettingsBackTapped);
+    ports_.log->stamp(UsageEvent::SettingsBackTapped, nullptr);
     SNSBaseViewController::tapCloseBtn(sender);
 }
 
@@ -199,7 +160,7 @@ void SettingSNSAccountViewController::loadAccount() {
 }
 
 void SettingSNSAccountViewController::readMailMagazine() {
-    auto token = LRVAccountManager::currentAccount().SNSToken().value_or(std::string());
+    auto token = ports_.member->token().value_or(std::string());
     std::weak_ptr<SettingSNSAccountViewController> weak = self<SettingSNSAccountViewController>();
     APIManager::apiRequest(
         {.method = APIMethod::GET, .urlPath = "/ridds/getMmStatus/v1/" + token},
@@ -320,7 +281,7 @@ std::shared_ptr<ui::TableViewCell> SettingSNSAccountViewController::tableViewCel
 
 void SettingSNSAccountViewController::configureNetworkCell(ui::TableViewCell& cell,
                                                            ui::Switch& toggle, long row) {
-    auto& account = LRVAccountManager::currentAccount();
+    auto& member = *ports_.member;
     const char* titleKey = "SETTING_MENU_MIXI";
     const char* logo = "m_logo";
     bool linked = false;
@@ -328,17 +289,16 @@ void SettingSNSAccountViewController::configureNetworkCell(ui::TableViewCell& ce
     if (row == kFacebookRow) {
         titleKey = "SETTING_MENU_FACEBOOK";
         logo = "f_logo";
-        linked = account.hasFacebookAccount();
-        detail = account.facebookName();
+        linked = member.hasLinked(AccountPorts::Network::Facebook);
+        detail = member.linkedName(AccountPorts::Network::Facebook);
     } else if (row == kTwitterRow) {
         titleKey = "SETTING_MENU_TWITTER";
         logo = "t_logo";
-        linked = account.hasTwitterAccount();
-        detail = accountTwitterDetail(account);
+        linked = member.hasLinked(AccountPorts::Network::Twitter);
+        detail = member.linkedName(AccountPorts::Network::Twitter);
     } else {
-        auto& mixi = MixiShareHelper::sharedInstance();
-        linked = mixi.mixiIsLogined();
-        detail = mixi.mixiGetAccountName();
+        linked = ports_.sessions->isOpen(AccountPorts::Network::Mixi);
+        detail = ports_.sessions->name(AccountPorts::Network::Mixi);
     }
     std::string title = accountText(titleKey);
     cell.textLabel()->setText(title);
@@ -393,7 +353,7 @@ void SettingSNSAccountViewController::tableViewDidSelectRowAtIndexPath(
 
 void SettingSNSAccountViewController::mailMagazineChanged(ui::Switch& toggle) {
     toggle.setEnabled(false);
-    Json params{{"token", LRVAccountManager::currentAccount().SNSToken().value_or(std::string())},
+    Json params{{"token", ports_.member->token().value_or(std::string())},
                 {"lirvaneMmKbn", toggle.isOn() ? "H" : "0"}};
     std::weak_ptr<SettingSNSAccountViewController> weak = self<SettingSNSAccountViewController>();
     APIManager::apiRequest(
@@ -441,7 +401,7 @@ void SettingSNSAccountViewController::checkEmail(
 }
 
 void SettingSNSAccountViewController::tapSettingMail() {
-    UserLogManager::sharedManager().stamp(UsageEvent::AccountMailAddTapped);
+    ports_.log->stamp(UsageEvent::AccountMailAddTapped, nullptr);
     checkEmail(
         [](SettingSNSAccountViewController& screen, const std::optional<std::string>& address) {
             auto me = screen.self<SettingSNSAccountViewController>();
@@ -481,8 +441,8 @@ void SettingSNSAccountViewController::tapLirvaneID() {
     ui::ProgressOverlay::showWithMaskType(ui::ProgressOverlayMaskType::Black);
     std::weak_ptr<SettingSNSAccountViewController> weak = self<SettingSNSAccountViewController>();
     LRVAccountManager::reloadSNSAccountInfoWithCompletion(
-        [weak] {
-            UserLogManager::sharedManager().stamp(UsageEvent::SettingsLirvaneIDTapped);
+        [weak, log = ports_.log] {
+            log->stamp(UsageEvent::SettingsLirvaneIDTapped, nullptr);
             // The public ID screen takes the overlay down once it has loaded.
             if (auto screen = weak.lock())
                 screen->performSegueWithIdentifier(kLirvaneIDSegue, screen);
@@ -503,9 +463,10 @@ void SettingSNSAccountViewController::tapLogout() {
             auto screen = weak.lock();
             if (!screen)
                 return;
-            auto& account = LRVAccountManager::currentAccount();
-            if (account.hasVerifiedEmailAddress() || account.hasFacebookAccount() ||
-                account.hasTwitterAccount())
+            auto& member = *screen->ports_.member;
+            if (member.hasVerifiedEmailAddress() ||
+                member.hasLinked(AccountPorts::Network::Facebook) ||
+                member.hasLinked(AccountPorts::Network::Twitter))
                 screen->showLogoutAlert();
             else
                 screen->showLogoutAlertForNotAccountUser();
@@ -547,9 +508,9 @@ void SettingSNSAccountViewController::showLogoutAlertForNotAccountUser() {
 void SettingSNSAccountViewController::logoutButtonTouchUpInside() {
     showAccountGradient();
     LRVAccountManager::logoutUserForcedWithCompletion(
-        [] {
-            LRVTWManager::sharedManager().closeSession();
-            LRVFBManager::sharedManager().closeSession();
+        [sessions = ports_.sessions] {
+            sessions->close(AccountPorts::Network::Twitter);
+            sessions->close(AccountPorts::Network::Facebook);
             ui::ProgressOverlay::showSuccessWithStatus(accountText("COMPLETE_MESSAGE_LOGOUT"));
         },
         showAccountError);
@@ -590,8 +551,8 @@ void SettingSNSAccountViewController::unlinkTwitterAccount() {
     unlinkNetwork(twitterNetwork());
 }
 
-void SettingSNSAccountViewController::linkNetwork(const Network& network) {
-    if ((LRVAccountManager::currentAccount().*network.linked)()) {
+void SettingSNSAccountViewController::linkNetwork(const NetworkRow& network) {
+    if (ports_.member->hasLinked(network.network)) {
         reloadTable();
         return;
     }
@@ -602,16 +563,20 @@ void SettingSNSAccountViewController::linkNetwork(const Network& network) {
         if (auto screen = weak.lock())
             screen->reloadSNSInfoAtRow(row);
     };
-    auto linkFailed = [reload, close = network.closeSession](const foundation::Error& error) {
+    auto sessions = ports_.sessions;
+    const auto which = network.network;
+    auto linkFailed = [reload, sessions, which](const foundation::Error& error) {
         showAccountError(error);
-        close();
+        sessions->close(which);
         reload();
     };
-    network.logIn(
-        [reload, row, linkFailed, link = network.link] {
-            link(
-                [reload, row] {
-                    stampAccountNetwork(row, 1);
+    sessions->open(
+        which,
+        [reload, row, linkFailed, sessions, which, log = ports_.log] {
+            sessions->link(
+                which,
+                [reload, row, log] {
+                    stampAccountNetwork(*log, row, 1);
                     ui::ProgressOverlay::dismiss();
                     reload();
                 },
@@ -627,17 +592,18 @@ void SettingSNSAccountViewController::linkNetwork(const Network& network) {
         });
 }
 
-void SettingSNSAccountViewController::unlinkNetwork(const Network& network) {
+void SettingSNSAccountViewController::unlinkNetwork(const NetworkRow& network) {
     std::weak_ptr<SettingSNSAccountViewController> weak = self<SettingSNSAccountViewController>();
     const long row = network.row;
     auto reload = [weak, row] {
         if (auto screen = weak.lock())
             screen->reloadSNSInfoAtRow(row);
     };
+    auto close = [sessions = ports_.sessions, which = network.network] { sessions->close(which); };
     auto alert =
         KVTCustomAlertView::alertViewWithTitle(std::nullopt, accountText(network.deleteMessage));
     alert->addCancelButtonWithTitle(accountText(network.cancelTitle),
-                                    [reload, close = network.closeSession](KVTCustomAlertView&) {
+                                    [reload, close](KVTCustomAlertView&) {
                                         // Keeping the link still ends the device's session
                                         // with the network: the member chose to stop using
                                         // it here, and the next share signs in afresh.
@@ -646,11 +612,11 @@ void SettingSNSAccountViewController::unlinkNetwork(const Network& network) {
                                     });
     alert->addButtonWithTitle(
         accountText(network.deleteTitle),
-        [reload, row, unlink = network.unlink, close = network.closeSession](KVTCustomAlertView&) {
+        [reload, row, unlink = network.unlink, close, log = ports_.log](KVTCustomAlertView&) {
             showAccountGradient();
             unlink(
-                [reload, row, close] {
-                    stampAccountNetwork(row, 0);
+                [reload, row, close, log] {
+                    stampAccountNetwork(*log, row, 0);
                     ui::ProgressOverlay::dismiss();
                     close();
                     reload();
@@ -664,8 +630,7 @@ void SettingSNSAccountViewController::unlinkNetwork(const Network& network) {
 }
 
 void SettingSNSAccountViewController::linkMixiAccount() {
-    auto& mixi = MixiShareHelper::sharedInstance();
-    if (mixi.mixiIsLogined()) {
+    if (ports_.sessions->isOpen(AccountPorts::Network::Mixi)) {
         reloadTable();
         return;
     }
@@ -675,10 +640,10 @@ void SettingSNSAccountViewController::linkMixiAccount() {
         if (auto screen = weak.lock())
             screen->reloadSNSInfoAtRow(kMixiRow);
     };
-    mixi.auth(
+    ports_.sessions->authorizeMixi(
         self<SettingSNSAccountViewController>(),
-        [reload] {
-            stampAccountNetwork(kMixiRow, 1);
+        [reload, log = ports_.log] {
+            stampAccountNetwork(*log, kMixiRow, 1);
             ui::ProgressOverlay::dismiss();
             reload();
         },
@@ -691,51 +656,33 @@ void SettingSNSAccountViewController::linkMixiAccount() {
 
 void SettingSNSAccountViewController::unlinkMixiAccount() {
     // The share screen's mixi toggle is left as it is.
-    stampAccountNetwork(kMixiRow, 0);
-    MixiShareHelper::sharedInstance().mixiLogout();
+    stampAccountNetwork(*ports_.log, kMixiRow, 0);
+    ports_.sessions->close(AccountPorts::Network::Mixi);
     reloadSNSInfoAtRow(kMixiRow);
 }
 
 namespace {
 
-const SettingSNSAccountViewController::Network& facebookNetwork() {
-    static const SettingSNSAccountViewController::Network network{
+const SettingSNSAccountViewController::NetworkRow& facebookNetwork() {
+    static const SettingSNSAccountViewController::NetworkRow network{
         SettingSNSAccountViewController::kFacebookRow,
-        &LRVUserAccount::hasFacebookAccount,
-        [](auto completion, auto cancellation, auto failure) {
-            LRVFBManager::sharedManager().openSessionWithPublishPermission(false, completion,
-                                                                           cancellation, failure);
-        },
-        [](auto completion, auto idExists, auto failure) {
-            LRVAccountManager::linkSNSAccountWithFacebookManager(LRVFBManager::sharedManager(),
-                                                                 completion, idExists, failure);
-        },
+        AccountPorts::Network::Facebook,
         [](auto completion, auto failure) {
             LRVAccountManager::unlinkSNSAccountWithFacebookWithCompletion(completion, failure);
         },
-        [] { LRVFBManager::sharedManager().closeSession(); },
         "ACCOUNT_SNS_FACEBOOK_DELETE_ACCOUNT",
         "ACCOUNT_SNS_FACEBOOK_ALERT_CANCEL",
         "ACCOUNT_SNS_FACEBOOK_ALERT_DELETE_ACCOUNT"};
     return network;
 }
 
-const SettingSNSAccountViewController::Network& twitterNetwork() {
-    static const SettingSNSAccountViewController::Network network{
+const SettingSNSAccountViewController::NetworkRow& twitterNetwork() {
+    static const SettingSNSAccountViewController::NetworkRow network{
         SettingSNSAccountViewController::kTwitterRow,
-        &LRVUserAccount::hasTwitterAccount,
-        [](auto completion, auto cancellation, auto failure) {
-            LRVTWManager::sharedManager().openSessionWithCompletion(completion, cancellation,
-                                                                    failure);
-        },
-        [](auto completion, auto idExists, auto failure) {
-            LRVAccountManager::linkSNSAccountWithTwitterManager(LRVTWManager::sharedManager(),
-                                                                completion, idExists, failure);
-        },
+        AccountPorts::Network::Twitter,
         [](auto completion, auto failure) {
             LRVAccountManager::unlinkSNSAccountWithTwitterWithCompletion(completion, failure);
         },
-        [] { LRVTWManager::sharedManager().closeSession(); },
         "ACCOUNT_SNS_TWITTER_DELETE_ACCOUNT",
         "ACCOUNT_SNS_TWITTER_ALERT_CANCEL",
         "ACCOUNT_SNS_TWITTER_ALERT_DELETE_ACCOUNT"};

@@ -45,7 +45,6 @@
 
 namespace {
 
-constexpr const char* kSettingNavigation = "SettingNavigation";
 constexpr const char* kTileCellIdentifier = "Cell";
 constexpr const char* kCachedIconMarker = "ICON_CACHED";
 // Where a device-only user's sign-up started, for the registration flow.
@@ -91,17 +90,6 @@ TopButton topButton(double x, const char* imageName) {
 }
 
 }  // namespace
-
-void SettingTileViewController::registerStoryboard() {
-    LRVSettingScenes::registerScenes();
-    if (ui::Storyboard::hasScene(kStoryboardName, kSettingNavigation))
-        return;
-    ui::Storyboard::registerScene(kStoryboardName, kStoryboardIdentifier,
-                                  [] { return std::make_shared<SettingTileViewController>(); });
-    BaseScreenSupport::registerNavigationScene(kStoryboardName, kSettingNavigation,
-                                               kStoryboardIdentifier, true);
-    ScreenHandOver::accept(&SettingTileViewController::receive);
-}
 
 void SettingTileViewController::receive(const WallpaperGroupHandOver& handOver) {
     setWgIdentifier(handOver.wgIdentifier);

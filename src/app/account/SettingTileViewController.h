@@ -36,9 +36,6 @@ class SettingTileViewController : public BaseViewController,
     static constexpr double kRowHeight = 92;
     static constexpr double kWallpaperRowHeight = 40;
 
-    // Registers the storyboard's scenes (once).
-    static void registerStoryboard();
-
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
     void viewDidAppear(bool animated) override;
@@ -92,7 +89,7 @@ class SettingTileViewController : public BaseViewController,
     // The reward-wallpaper group the news tab hands over; opened at the next appearance.
     std::optional<long> wgIdentifier() const { return wgIdentifier_; }
     void setWgIdentifier(std::optional<long> identifier) { wgIdentifier_ = identifier; }
-    // The news tab hands over a wallpaper group (declared by registerStoryboard).
+    // The news tab hands over a wallpaper group (declared by the account scenes).
     void receive(const WallpaperGroupHandOver& handOver);
 
   private:

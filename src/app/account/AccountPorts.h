@@ -1,0 +1,79 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "app/usage/UsageEvent.h"
+#include "platform/foundation/JsonFwd.h"
+
+class LRVUserAccountObserver;
+namespace foundation {
+struct Error;
+}
+namespace ui {
+class ViewController;
+}
+
+// What the account and settings screens reach outside the feature, wired once by the shell.
+struct AccountPorts {
+    using Done = std::function<void()>;
+    using Failure = std::function<void(const foundation::Error&)>;
+
+    // The outside networks a member or a device can sign in to.
+    enum class Network { Facebook, Twitter, Mixi };
+
+    // The usage log.
+    class Log {
+      public:
+        virtual ~Log() = default;
+        // Null attributes: an event with none at all.
+        virtual void stamp(UsageEvent event, const Json& attributes) = 0;
+    };
+
+    // The account of the device as it stands now.
+    class Member {
+      public:
+        virtual ~Member() = default;
+        virtual bool isSNSUser() = 0;
+        virtual std::optional<std::string> token() = 0;
+        virtual std::optional<std::int64_t> identifier() = 0;
+        virtual bool pushNotificationsEnabled() = 0;
+        virtual bool hasVerifiedEmailAddress() = 0;
+        // Whether the member's account is linked to `network` (Facebook or Twitter).
+        virtual bool hasLinked(Network network) = 0;
+        // The linked account's name: Facebook's name; Twitter's "@" and screen name, else its
+        // name.
+        virtual std::optional<std::string> linkedName(Network network) = 0;
+        virtual void addObserver(const std::shared_ptr<LRVUserAccountObserver>& observer) = 0;
+        virtual void removeObserver(const LRVUserAccountObserver* observer) = 0;
+    };
+
+    // The device's own sessions with the networks, and the member's links through them.
+    class Sessions {
+      public:
+        virtual ~Sessions() = default;
+        virtual bool isOpen(Network network) = 0;
+        // The session's account name: Facebook's name; Twitter's "@" and screen name, else
+        // its name, else ""; mixi's account name.
+        virtual std::optional<std::string> name(Network network) = 0;
+        // A fresh sign-in to Facebook (without publishing) or Twitter.
+        virtual void open(Network network, Done completion, Done cancellation, Failure failure) = 0;
+        // As `open`, answered at once when a session is open already.
+        virtual void openIfNeeded(Network network, Done completion, Done cancellation,
+                                  Failure failure) = 0;
+        // Ends the session; for mixi, its log-out.
+        virtual void close(Network network) = 0;
+        // mixi's authorisation over `from`.
+        virtual void authorizeMixi(const std::shared_ptr<ui::ViewController>& from, Done success,
+                                   Done failure) = 0;
+        // Links the member's account on the service to the open Facebook or Twitter session.
+        virtual void link(Network network, Done completion, Failure idExists, Failure failure) = 0;
+    };
+
+    std::shared_ptr<Log> log;
+    std::shared_ptr<Member> member;
+    std::shared_ptr<Sessions> sessions;
+};
