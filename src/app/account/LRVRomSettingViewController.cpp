@@ -3,14 +3,11 @@
 #include <string>
 
 #include "app/service/LRVAccountManager.h"
-#include "app/service/LRVUserAccount.h"
-#include "app/social/LRVFBManager.h"
-#include "app/social/LRVTWManager.h"
-#include "app/social/MixiShareHelper.h"
 #include "app/uikit/BaseScreenSupport.h"
 #include "app/uikit/KVTCustomAlertView.h"
 #include "app/uikit/UIViewController+LRVUtilities.h"
-#include "app/usage/UserLogManager.h"
+#include "platform/foundation/Error.h"
+#include "platform/foundation/Json.h"
 #include "platform/foundation/Localization.h"
 #include "platform/graphics/Image.h"
 #include "platform/ui/ImageView.h"
@@ -32,24 +29,27 @@ void romAlert(const char* messageKey) {
     view->showWithMaskType(1);
 }
 
+// The network of a row of the networks' section.
+AccountPorts::Network romNetworkOf(long row) {
+    switch (row) {
+        case LRVRomSettingViewController::kFacebookRow:
+            return AccountPorts::Network::Facebook;
+        case LRVRomSettingViewController::kTwitterRow:
+            return AccountPorts::Network::Twitter;
+        default:
+            return AccountPorts::Network::Mixi;
+    }
+}
+
 // The network rows' stamp: the network's action attribute, linked 1 or unlinked 0.
-void stampRomNetwork(long row, int action) {
+void stampRomNetwork(AccountPorts::Log& log, long row, int action) {
     static constexpr UsageEvent kCodes[] = {UsageEvent::AccountFacebookTapped,
                                             UsageEvent::AccountTwitterTapped,
                                             UsageEvent::AccountMixiTapped};
     static constexpr const char* kKeys[] = {"fb_action_type", "tw_action_type", "mi_action_type"};
     if (row < 0 || row > 2)
         return;
-    UserLogManager::sharedManager().stamp(kCodes[row], Json{{kKeys[row], action}, {"sns_flg", 0}});
-}
-
-// "@" and the screen name, else the name, else ""; nothing without a session.
-std::optional<std::string> twitterAccountText(const LRVTWManager& twitter) {
-    if (!twitter.isSessionOpen())
-        return std::nullopt;
-    if (auto screenName = twitter.twitterScreenName(); screenName && !screenName->empty())
-        return "@" + *screenName;
-    return twitter.twitterName().value_or(std::string());
+    log.stamp(kCodes[row], Json{{kKeys[row], action}, {"sns_flg", 0}});
 }
 
 struct RomNetworkRow {
@@ -59,22 +59,18 @@ struct RomNetworkRow {
     std::optional<std::string> detail;
 };
 
-RomNetworkRow romNetworkRow(long row) {
+RomNetworkRow romNetworkRow(AccountPorts::Sessions& sessions, long row) {
+    const auto network = romNetworkOf(row);
+    const bool on = sessions.isOpen(network);
     switch (row) {
-        case LRVRomSettingViewController::kFacebookRow: {
-            auto& facebook = LRVFBManager::sharedManager();
-            return {"SETTING_MENU_FACEBOOK", "f_logo", facebook.isSessionOpen(),
-                    facebook.facebookName()};
-        }
-        case LRVRomSettingViewController::kTwitterRow: {
-            auto& twitter = LRVTWManager::sharedManager();
-            return {"SETTING_MENU_TWITTER", "t_logo", twitter.isSessionOpen(),
-                    twitterAccountText(twitter)};
-        }
-        default: {
-            auto& mixi = MixiShareHelper::sharedInstance();
-            return {"SETTING_MENU_MIXI", "m_logo", mixi.mixiIsLogined(), mixi.mixiGetAccountName()};
-        }
+        case LRVRomSettingViewController::kFacebookRow:
+            return {"SETTING_MENU_FACEBOOK", "f_logo", on, sessions.name(network)};
+        case LRVRomSettingViewController::kTwitterRow:
+            // Nothing without a session.
+            return {"SETTING_MENU_TWITTER", "t_logo", on,
+                    on ? sessions.name(network) : std::nullopt};
+        default:
+            return {"SETTING_MENU_MIXI", "m_logo", on, sessions.name(network)};
     }
 }
 
@@ -147,11 +143,11 @@ std::shared_ptr<ui::TableViewCell> LRVRomSettingViewController::tableViewCellFor
     bool on = false;
     if (section == 1) {
         title = foundation::localizedString("SETTING_MENU_PUSH");
-        on = LRVAccountManager::currentAccount().pushNotificationsEnabled();
+        on = ports_.member->pushNotificationsEnabled();
         cell->imageView()->setImage(graphics::Image());
         cell->detailTextLabel()->setText(std::string());
     } else {
-        RomNetworkRow row = romNetworkRow(indexPath.row);
+        RomNetworkRow row = romNetworkRow(*ports_.sessions, indexPath.row);
         title = foundation::localizedString(row.title);
         on = row.on;
         cell->imageView()->setImage(
@@ -179,13 +175,7 @@ std::shared_ptr<ui::TableViewCell> LRVRomSettingViewController::tableViewCellFor
                 return;
             }
             toggle.setEnabled(false);
-            const bool link = toggle.isOn();
-            if (path.row == kFacebookRow)
-                link ? screen->linkFacebookAccount() : screen->unlinkFacebookAccount();
-            else if (path.row == kTwitterRow)
-                link ? screen->linkTwitterAccount() : screen->unlinkTwitterAccount();
-            else
-                link ? screen->linkMixiAccount() : screen->unlinkMixiAccount();
+            toggle.isOn() ? screen->linkNetwork(path.row) : screen->unlinkNetwork(path.row);
         },
         ui::ControlEventValueChanged);
     return cell;
@@ -197,10 +187,10 @@ void LRVRomSettingViewController::pushSwitchChanged(ui::Switch& pushSwitch,
     std::weak_ptr<LRVRomSettingViewController> weak = self<LRVRomSettingViewController>();
     const bool sent = LRVAccountManager::setROMPushNotificationsEnabled(
         pushSwitch.isOn(),
-        [weak, indexPath] {
-            const bool enabled = LRVAccountManager::currentAccount().pushNotificationsEnabled();
-            UserLogManager::sharedManager().stamp(UsageEvent::DeviceSettingsNotificationsTapped,
-                                                  Json{{"type", enabled ? "1" : "0"}});
+        [weak, indexPath, member = ports_.member, log = ports_.log] {
+            const bool enabled = member->pushNotificationsEnabled();
+            log->stamp(UsageEvent::DeviceSettingsNotificationsTapped,
+                       Json{{"type", enabled ? "1" : "0"}});
             if (auto screen = weak.lock())
                 screen->reloadRow(indexPath);
         },
@@ -224,29 +214,33 @@ void LRVRomSettingViewController::reloadSNSInfoAtRow(long row) {
 }
 
 void LRVRomSettingViewController::linkFacebookAccount() {
-    linkNetwork(kFacebookRow, LRVFBManager::sharedManager().isSessionOpen(),
-                [](auto completion, auto cancellation, auto failure) {
-                    LRVFBManager::sharedManager().openSessionWithPublishPermission(
-                        false, completion, cancellation, failure);
-                });
+    linkNetwork(kFacebookRow);
 }
 
 void LRVRomSettingViewController::unlinkFacebookAccount() {
-    stampRomNetwork(kFacebookRow, 0);
-    LRVFBManager::sharedManager().closeSession();
-    reloadSNSInfoAtRow(kFacebookRow);
+    unlinkNetwork(kFacebookRow);
 }
 
 void LRVRomSettingViewController::linkTwitterAccount() {
-    linkNetwork(kTwitterRow, LRVTWManager::sharedManager().isSessionOpen(),
-                [](auto completion, auto cancellation, auto failure) {
-                    LRVTWManager::sharedManager().openSessionWithCompletion(completion,
-                                                                            cancellation, failure);
-                });
+    linkNetwork(kTwitterRow);
 }
 
-void LRVRomSettingViewController::linkNetwork(long row, bool connected, const LogIn& logIn) {
-    if (connected) {
+void LRVRomSettingViewController::unlinkTwitterAccount() {
+    unlinkNetwork(kTwitterRow);
+}
+
+void LRVRomSettingViewController::linkMixiAccount() {
+    linkNetwork(kMixiRow);
+}
+
+void LRVRomSettingViewController::unlinkMixiAccount() {
+    // The share screen's mixi toggle is left as it is.
+    unlinkNetwork(kMixiRow);
+}
+
+void LRVRomSettingViewController::linkNetwork(long row) {
+    const auto network = romNetworkOf(row);
+    if (ports_.sessions->isOpen(network)) {
         if (auto table = tableView())
             table->reloadData();
         return;
@@ -257,12 +251,21 @@ void LRVRomSettingViewController::linkNetwork(long row, bool connected, const Lo
         if (auto screen = weak.lock())
             screen->reloadSNSInfoAtRow(row);
     };
-    logIn(
-        [reload, row] {
-            stampRomNetwork(row, 1);
-            ui::ProgressOverlay::dismiss();
+    auto linked = [reload, row, log = ports_.log] {
+        stampRomNetwork(*log, row, 1);
+        ui::ProgressOverlay::dismiss();
+        reload();
+    };
+    if (network == AccountPorts::Network::Mixi) {
+        ports_.sessions->authorizeMixi(self<LRVRomSettingViewController>(), linked, [reload] {
+            ui::ProgressOverlay::showErrorWithStatus(
+                foundation::localizedString("SHAREVIEW_ALERT_MIXI_LOGIN_FAILED"));
             reload();
-        },
+        });
+        return;
+    }
+    ports_.sessions->open(
+        network, linked,
         [reload] {
             ui::ProgressOverlay::dismiss();
             reload();
@@ -273,44 +276,10 @@ void LRVRomSettingViewController::linkNetwork(long row, bool connected, const Lo
         });
 }
 
-void LRVRomSettingViewController::unlinkTwitterAccount() {
-    stampRomNetwork(kTwitterRow, 0);
-    LRVTWManager::sharedManager().closeSession();
-    reloadSNSInfoAtRow(kTwitterRow);
-}
-
-void LRVRomSettingViewController::linkMixiAccount() {
-    auto& mixi = MixiShareHelper::sharedInstance();
-    if (mixi.mixiIsLogined()) {
-        if (auto table = tableView())
-            table->reloadData();
-        return;
-    }
-    ui::ProgressOverlay::showWithMaskType(ui::ProgressOverlayMaskType::Gradient);
-    std::weak_ptr<LRVRomSettingViewController> weak = self<LRVRomSettingViewController>();
-    auto reload = [weak] {
-        if (auto screen = weak.lock())
-            screen->reloadSNSInfoAtRow(kMixiRow);
-    };
-    mixi.auth(
-        self<LRVRomSettingViewController>(),
-        [reload] {
-            stampRomNetwork(kMixiRow, 1);
-            ui::ProgressOverlay::dismiss();
-            reload();
-        },
-        [reload] {
-            ui::ProgressOverlay::showErrorWithStatus(
-                foundation::localizedString("SHAREVIEW_ALERT_MIXI_LOGIN_FAILED"));
-            reload();
-        });
-}
-
-void LRVRomSettingViewController::unlinkMixiAccount() {
-    // The share screen's mixi toggle is left as it is.
-    stampRomNetwork(kMixiRow, 0);
-    MixiShareHelper::sharedInstance().mixiLogout();
-    reloadSNSInfoAtRow(kMixiRow);
+void LRVRomSettingViewController::unlinkNetwork(long row) {
+    stampRomNetwork(*ports_.log, row, 0);
+    ports_.sessions->close(romNetworkOf(row));
+    reloadSNSInfoAtRow(row);
 }
 
 void LRVRomSettingViewController::tableViewDidSelectRowAtIndexPath(ui::TableView& tableView,
@@ -322,6 +291,6 @@ void LRVRomSettingViewController::tableViewDidSelectRowAtIndexPath(ui::TableView
             presentViewController(order, true);
     } else if (indexPath.section == 3) {
         BaseScreenSupport::transScreen(*this, "MainStoryboard", "Support", true, nullptr, false);
-        UserLogManager::sharedManager().stamp(UsageEvent::DeviceSettingsSupportTapped);
+        ports_.log->stamp(UsageEvent::DeviceSettingsSupportTapped, nullptr);
     }
 }

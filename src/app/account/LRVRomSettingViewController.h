@@ -1,10 +1,10 @@
 #pragma once
 
-#include <functional>
 #include <memory>
+#include <utility>
 
+#include "app/account/AccountPorts.h"
 #include "app/uikit/BaseViewController.h"
-#include "platform/foundation/Error.h"
 #include "platform/ui/TableViewDataSource.h"
 #include "platform/ui/TableViewDelegate.h"
 
@@ -25,6 +25,8 @@ class LRVRomSettingViewController : public BaseViewController,
     static constexpr long kFacebookRow = 0;
     static constexpr long kTwitterRow = 1;
     static constexpr long kMixiRow = 2;
+
+    explicit LRVRomSettingViewController(AccountPorts ports) : ports_(std::move(ports)) {}
 
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
@@ -47,13 +49,13 @@ class LRVRomSettingViewController : public BaseViewController,
     std::shared_ptr<ui::TableView> tableView() const { return tableView_.lock(); }
 
   private:
-    using LogIn =
-        std::function<void(std::function<void()> completion, std::function<void()> cancellation,
-                           std::function<void(const foundation::Error&)> failure)>;
     // The network's log-in under the overlay, unless it is connected already.
-    void linkNetwork(long row, bool connected, const LogIn& logIn);
+    void linkNetwork(long row);
+    // Ends the network's session on the device; no account holds a link.
+    void unlinkNetwork(long row);
     void pushSwitchChanged(ui::Switch& pushSwitch, const ui::IndexPath& indexPath);
     void reloadRow(const ui::IndexPath& indexPath);
 
+    AccountPorts ports_;
     std::weak_ptr<ui::TableView> tableView_;
 };

@@ -36,6 +36,13 @@ void registerNavigated(const char* storyboard) {
                                                Screen::kStoryboardIdentifier);
 }
 
+// A screen that takes the feature's ports.
+template <class Screen>
+bool registerWithPorts(const char* storyboard, const char* identifier, const AccountPorts& ports) {
+    return BaseScreenSupport::registerSceneOnce(
+        storyboard, identifier, [ports] { return std::make_shared<Screen>(ports); });
+}
+
 }  // namespace
 
 void LRVSettingScenes::registerScenes(const AccountPorts& ports) {
@@ -45,8 +52,8 @@ void LRVSettingScenes::registerScenes(const AccountPorts& ports) {
         kUserSetting, SettingSNSViewController::kStoryboardIdentifier);
     BaseScreenSupport::registerSceneOnce<SettingSNSNotificationViewController>(
         kUserSetting, SettingSNSNotificationViewController::kStoryboardIdentifier);
-    BaseScreenSupport::registerSceneOnce<LRVRomSettingViewController>(
-        kUserSetting, LRVRomSettingViewController::kStoryboardIdentifier);
+    registerWithPorts<LRVRomSettingViewController>(
+        kUserSetting, LRVRomSettingViewController::kStoryboardIdentifier, ports);
     BaseScreenSupport::registerSceneOnce<SettingModelChangeViewController>(
         kUserSetting, SettingModelChangeViewController::kStoryboardIdentifier);
     BaseScreenSupport::registerSceneOnce<SettingModelChangeHelpViewController>(
