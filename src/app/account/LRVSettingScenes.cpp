@@ -96,5 +96,9 @@ void LRVSettingScenes::registerScenes(const AccountPorts& ports) {
     registerNavigated<SupportViewController>(kMain);
     registerNavigated<FAQViewController>(kMain);
     registerNavigated<ShowLicenseViewController>(kMain);
-    registerNavigated<NewSettingViewController>(kMain);
+    if (registerWithPorts<NewSettingViewController>(
+            kMain, NewSettingViewController::kStoryboardIdentifier, ports))
+        BaseScreenSupport::registerNavigationScene(kMain,
+                                                   NewSettingViewController::kNavigationIdentifier,
+                                                   NewSettingViewController::kStoryboardIdentifier);
 }
