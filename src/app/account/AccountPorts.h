@@ -10,6 +10,9 @@
 #include "platform/foundation/JsonFwd.h"
 
 class LRVUserAccountObserver;
+namespace graphics {
+class Image;
+}
 namespace foundation {
 struct Error;
 }
@@ -21,6 +24,7 @@ class ViewController;
 struct AccountPorts {
     using Done = std::function<void()>;
     using Failure = std::function<void(const foundation::Error&)>;
+    using Picture = std::shared_ptr<const graphics::Image>;
 
     // The outside networks a member or a device can sign in to.
     enum class Network { Facebook, Twitter, Mixi };
@@ -47,8 +51,29 @@ struct AccountPorts {
         // The linked account's name: Facebook's name; Twitter's "@" and screen name, else its
         // name.
         virtual std::optional<std::string> linkedName(Network network) = 0;
+        // The member's icon as cached, else null.
+        virtual Picture cachedIcon() = 0;
+        // The member's icon from the service; null when there is none.
+        virtual void loadIcon(std::function<void(Picture)> done) = 0;
+        // The member's own profile from the service.
+        virtual void loadProfile(Done done, Failure failed) = 0;
         virtual void addObserver(const std::shared_ptr<LRVUserAccountObserver>& observer) = 0;
         virtual void removeObserver(const LRVUserAccountObserver* observer) = 0;
+    };
+
+    // The application's configuration.
+    class Settings {
+      public:
+        virtual ~Settings() = default;
+        virtual std::string string(const std::string& key, const std::string& fallback) = 0;
+    };
+
+    // Pictures of the service by address.
+    class Pictures {
+      public:
+        virtual ~Pictures() = default;
+        // The cached picture at `url`, else null, with `loaded` called when it arrives.
+        virtual Picture picture(const std::string& url, std::function<void(Picture)> loaded) = 0;
     };
 
     // The device's own sessions with the networks, and the member's links through them.
@@ -76,4 +101,6 @@ struct AccountPorts {
     std::shared_ptr<Log> log;
     std::shared_ptr<Member> member;
     std::shared_ptr<Sessions> sessions;
+    std::shared_ptr<Settings> settings;
+    std::shared_ptr<Pictures> pictures;
 };

@@ -19,12 +19,12 @@ constexpr const char* kSettingNavigation = "SettingNavigation";
 // The public ID screen belongs to the settings menu's storyboard.
 constexpr const char* kLirvaneIDStoryboard = SettingTileViewController::kStoryboardName;
 
-void registerSettingsMenu(const AccountPorts&) {
+void registerSettingsMenu(const AccountPorts& ports) {
     using Tile = SettingTileViewController;
     if (ui::Storyboard::hasScene(Tile::kStoryboardName, kSettingNavigation))
         return;
     ui::Storyboard::registerScene(Tile::kStoryboardName, Tile::kStoryboardIdentifier,
-                                  [] { return std::make_shared<Tile>(); });
+                                  [ports] { return std::make_shared<Tile>(ports); });
     BaseScreenSupport::registerNavigationScene(Tile::kStoryboardName, kSettingNavigation,
                                                Tile::kStoryboardIdentifier, true);
     ScreenHandOver::accept(&Tile::receive);

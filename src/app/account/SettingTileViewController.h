@@ -3,8 +3,10 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "app/account/AccountPorts.h"
 #include "app/service/LRVUserAccountObserver.h"
 #include "app/uikit/BaseViewController.h"
 #include "platform/ui/BannerAdView.h"
@@ -35,6 +37,8 @@ class SettingTileViewController : public BaseViewController,
     static constexpr const char* kForceFriendSearchKey = "KEY_FORCE_TRANS_FRIEND_SEARCH";
     static constexpr double kRowHeight = 92;
     static constexpr double kWallpaperRowHeight = 40;
+
+    explicit SettingTileViewController(AccountPorts ports) : ports_(std::move(ports)) {}
 
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
@@ -113,4 +117,5 @@ class SettingTileViewController : public BaseViewController,
     std::weak_ptr<ui::TableView> menuTable_;
     std::shared_ptr<ui::BannerAdView> adView_;
     std::optional<long> wgIdentifier_;
+    AccountPorts ports_;
 };

@@ -1,12 +1,15 @@
 #include "app/shell/AccountPortAdapters.h"
 
 #include "app/account/AccountPorts.h"
+#include "app/service/ImageCacheManager.h"
 #include "app/service/LRVAccountManager.h"
 #include "app/service/LRVUserAccount.h"
+#include "app/service/MyProfileDataManager.h"
 #include "app/social/LRVFBManager.h"
 #include "app/social/LRVTWManager.h"
 #include "app/social/MixiShareHelper.h"
 #include "app/usage/UserLogManager.h"
+#include "platform/foundation/Config.h"
 #include "platform/foundation/Error.h"
 #include "platform/foundation/Json.h"
 
@@ -61,6 +64,15 @@ class AccountMemberAdapter final : public AccountPorts::Member {
                 return std::nullopt;
         }
         return std::nullopt;
+    }
+    AccountPorts::Picture cachedIcon() override { return account().cachedSNSDisplayIcon(); }
+    void loadIcon(std::function<void(AccountPorts::Picture)> done) override {
+        account().loadSNSDisplayIconWithCompletion(
+            [done = std::move(done)](LRVUserAccount::ImagePtr icon) { done(std::move(icon)); });
+    }
+    void loadProfile(AccountPorts::Done done, AccountPorts::Failure failed) override {
+        MyProfileDataManager::sharedManager().loadMyProfileCompleteHandler(std::move(done),
+                                                                           std::move(failed));
     }
     void addObserver(const std::shared_ptr<LRVUserAccountObserver>& observer) override {
         account().addObserver(observer);
@@ -148,6 +160,25 @@ class AccountSessionsAdapter final : public AccountPorts::Sessions {
     }
 };
 
+class AccountSettingsAdapter final : public AccountPorts::Settings {
+  public:
+    std::string string(const std::string& key, const std::string& fallback) override {
+        return foundation::Config::shared().string(key, fallback);
+    }
+};
+
+class AccountPicturesAdapter final : public AccountPorts::Pictures {
+  public:
+    AccountPorts::Picture picture(const std::string& url,
+                                  std::function<void(AccountPorts::Picture)> loaded) override {
+        return ImageCacheManager::sharedInstance().imageWithURL(
+            url, [loaded = std::move(loaded)](RemoteImageCache::ImagePtr picture,
+                                              const std::optional<foundation::Error>&) {
+                loaded(std::move(picture));
+            });
+    }
+};
+
 }  // namespace
 
 AccountPorts AccountPortAdapters::make() {
@@ -155,5 +186,7 @@ AccountPorts AccountPortAdapters::make() {
     ports.log = std::make_shared<AccountLogAdapter>();
     ports.member = std::make_shared<AccountMemberAdapter>();
     ports.sessions = std::make_shared<AccountSessionsAdapter>();
+    ports.settings = std::make_shared<AccountSettingsAdapter>();
+    ports.pictures = std::make_shared<AccountPicturesAdapter>();
     return ports;
 }
