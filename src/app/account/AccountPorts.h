@@ -44,6 +44,9 @@ struct AccountPorts {
         virtual bool isSNSUser() = 0;
         virtual std::optional<std::string> token() = 0;
         virtual std::optional<std::int64_t> identifier() = 0;
+        // The public ID and whether a search finds it (1) or not.
+        virtual std::optional<std::string> publicID() = 0;
+        virtual std::optional<std::int64_t> publicIDVisibility() = 0;
         virtual bool pushNotificationsEnabled() = 0;
         virtual bool hasVerifiedEmailAddress() = 0;
         // Whether the member's account is linked to `network` (Facebook or Twitter).

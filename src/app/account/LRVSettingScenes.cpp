@@ -62,8 +62,8 @@ void LRVSettingScenes::registerScenes(const AccountPorts& ports) {
         kUserSetting, SettingTileViewController::kStoryboardIdentifier,
         {{"SettingModelChange", SettingModelChangeViewController::kStoryboardIdentifier},
          {"SettingModelChangeHelp", SettingModelChangeHelpViewController::kStoryboardIdentifier}});
-    BaseScreenSupport::registerSceneOnce<SettingLirvaneIDViewController>(
-        kUserSetting, SettingLirvaneIDViewController::kStoryboardIdentifier);
+    registerWithPorts<SettingLirvaneIDViewController>(
+        kUserSetting, SettingLirvaneIDViewController::kStoryboardIdentifier, ports);
     registerNavigated<SettingFirstScreenViewController>(kUserSetting);
     registerNavigated<SettingStaffCreditViewController>(kUserSetting);
     // The filter order screen of the filter engine, under the settings' own name.

@@ -40,6 +40,10 @@ class AccountMemberAdapter final : public AccountPorts::Member {
     bool isSNSUser() override { return account().isSNSUser(); }
     std::optional<std::string> token() override { return account().SNSToken(); }
     std::optional<std::int64_t> identifier() override { return account().SNSIdentifier(); }
+    std::optional<std::string> publicID() override { return account().SNSUserName(); }
+    std::optional<std::int64_t> publicIDVisibility() override {
+        return account().SNSUserNameVisibility();
+    }
     bool pushNotificationsEnabled() override { return account().pushNotificationsEnabled(); }
     bool hasVerifiedEmailAddress() override { return account().hasVerifiedEmailAddress(); }
     bool hasLinked(Network network) override {
