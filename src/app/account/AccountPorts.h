@@ -28,6 +28,8 @@ struct AccountPorts {
 
     // The outside networks a member or a device can sign in to.
     enum class Network { Facebook, Twitter, Mixi };
+    // What a member's push notifications can come from.
+    enum class PushSource { Likes, Comments, Follows };
 
     // The usage log.
     class Log {
@@ -48,6 +50,8 @@ struct AccountPorts {
         virtual std::optional<std::string> publicID() = 0;
         virtual std::optional<std::int64_t> publicIDVisibility() = 0;
         virtual bool pushNotificationsEnabled() = 0;
+        // The member's push setting for `source` as the service last sent it.
+        virtual std::optional<std::int64_t> pushSetting(PushSource source) = 0;
         virtual bool hasVerifiedEmailAddress() = 0;
         // Whether the member's account is linked to `network` (Facebook or Twitter).
         virtual bool hasLinked(Network network) = 0;

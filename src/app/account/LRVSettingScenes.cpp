@@ -50,12 +50,12 @@ void LRVSettingScenes::registerScenes(const AccountPorts& ports) {
         return;
     BaseScreenSupport::registerSceneOnce<SettingSNSViewController>(
         kUserSetting, SettingSNSViewController::kStoryboardIdentifier);
-    BaseScreenSupport::registerSceneOnce<SettingSNSNotificationViewController>(
-        kUserSetting, SettingSNSNotificationViewController::kStoryboardIdentifier);
+    registerWithPorts<SettingSNSNotificationViewController>(
+        kUserSetting, SettingSNSNotificationViewController::kStoryboardIdentifier, ports);
     registerWithPorts<LRVRomSettingViewController>(
         kUserSetting, LRVRomSettingViewController::kStoryboardIdentifier, ports);
-    BaseScreenSupport::registerSceneOnce<SettingModelChangeViewController>(
-        kUserSetting, SettingModelChangeViewController::kStoryboardIdentifier);
+    registerWithPorts<SettingModelChangeViewController>(
+        kUserSetting, SettingModelChangeViewController::kStoryboardIdentifier, ports);
     BaseScreenSupport::registerSceneOnce<SettingModelChangeHelpViewController>(
         kUserSetting, SettingModelChangeHelpViewController::kStoryboardIdentifier);
     BaseScreenSupport::registerPushSegues(
@@ -93,7 +93,11 @@ void LRVSettingScenes::registerScenes(const AccountPorts& ports) {
         kSetting, SNSTermOfUseOfView::kStoryboardIdentifier,
         {{SNSTermOfUseOfView::kPolicySegue, SNSTermOfUsePolicyOfView::kStoryboardIdentifier}});
 
-    registerNavigated<SupportViewController>(kMain);
+    if (registerWithPorts<SupportViewController>(
+            kMain, SupportViewController::kStoryboardIdentifier, ports))
+        BaseScreenSupport::registerNavigationScene(kMain,
+                                                   SupportViewController::kNavigationIdentifier,
+                                                   SupportViewController::kStoryboardIdentifier);
     registerNavigated<FAQViewController>(kMain);
     registerNavigated<ShowLicenseViewController>(kMain);
     if (registerWithPorts<NewSettingViewController>(

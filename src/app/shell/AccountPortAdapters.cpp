@@ -45,6 +45,18 @@ class AccountMemberAdapter final : public AccountPorts::Member {
         return account().SNSUserNameVisibility();
     }
     bool pushNotificationsEnabled() override { return account().pushNotificationsEnabled(); }
+    std::optional<std::int64_t> pushSetting(AccountPorts::PushSource source) override {
+        auto& member = account();
+        switch (source) {
+            case AccountPorts::PushSource::Likes:
+                return member.SNSPushNotificationFromLikes();
+            case AccountPorts::PushSource::Comments:
+                return member.SNSPushNotificationFromComments();
+            case AccountPorts::PushSource::Follows:
+                return member.SNSPushNotificationFromFollows();
+        }
+        return std::nullopt;
+    }
     bool hasVerifiedEmailAddress() override { return account().hasVerifiedEmailAddress(); }
     bool hasLinked(Network network) override {
         switch (network) {
