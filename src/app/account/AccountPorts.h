@@ -68,6 +68,15 @@ struct AccountPorts {
         virtual void removeObserver(const LRVUserAccountObserver* observer) = 0;
     };
 
+    // The progress overlay over the whole window.
+    class Overlay {
+      public:
+        virtual ~Overlay() = default;
+        virtual void showProgress() = 0;
+        virtual void dismiss() = 0;
+        virtual void showError(const std::string& message) = 0;
+    };
+
     // The application's configuration.
     class Settings {
       public:
@@ -103,11 +112,14 @@ struct AccountPorts {
                                    Done failure) = 0;
         // Links the member's account on the service to the open Facebook or Twitter session.
         virtual void link(Network network, Done completion, Failure idExists, Failure failure) = 0;
+        // Removes the member's Facebook or Twitter link on the service.
+        virtual void unlink(Network network, Done completion, Failure failure) = 0;
     };
 
     std::shared_ptr<Log> log;
     std::shared_ptr<Member> member;
     std::shared_ptr<Sessions> sessions;
+    std::shared_ptr<Overlay> overlay;
     std::shared_ptr<Settings> settings;
     std::shared_ptr<Pictures> pictures;
 };

@@ -41,17 +41,6 @@ AccountPorts::Network romNetworkOf(long row) {
     }
 }
 
-// The network rows' stamp: the network's action attribute, linked 1 or unlinked 0.
-void stampRomNetwork(AccountPorts::Log& log, long row, int action) {
-    static constexpr UsageEvent kCodes[] = {UsageEvent::AccountFacebookTapped,
-                                            UsageEvent::AccountTwitterTapped,
-                                            UsageEvent::AccountMixiTapped};
-    static constexpr const char* kKeys[] = {"fb_action_type", "tw_action_type", "mi_action_type"};
-    if (row < 0 || row > 2)
-        return;
-    log.stamp(kCodes[row], Json{{kKeys[row], action}, {"sns_flg", 0}});
-}
-
 struct RomNetworkRow {
     const char* title;
     const char* logo;
@@ -175,7 +164,8 @@ std::shared_ptr<ui::TableViewCell> LRVRomSettingViewController::tableViewCellFor
                 return;
             }
             toggle.setEnabled(false);
-            toggle.isOn() ? screen->linkNetwork(path.row) : screen->unlinkNetwork(path.row);
+            const auto network = romNetworkOf(path.row);
+            toggle.isOn() ? screen->links().link(network) : screen->links().unlink(network);
         },
         ui::ControlEventValueChanged);
     return cell;
@@ -213,73 +203,50 @@ void LRVRomSettingViewController::reloadSNSInfoAtRow(long row) {
     reloadRow(ui::IndexPath::indexPathForRow(row, 2));
 }
 
+NetworkLinkFlow& LRVRomSettingViewController::links() {
+    // No account holds a link here: each switch is the device's own session.
+    if (!links_)
+        links_ = std::make_unique<NetworkLinkFlow>(NetworkLinkFlow::Holder::Device, ports_,
+                                                   self<LRVRomSettingViewController>());
+    return *links_;
+}
+
+void LRVRomSettingViewController::reloadRow(AccountPorts::Network network) {
+    reloadSNSInfoAtRow(static_cast<long>(network));
+}
+
+void LRVRomSettingViewController::reloadAll() {
+    if (auto table = tableView())
+        table->reloadData();
+}
+
+std::shared_ptr<ui::ViewController> LRVRomSettingViewController::presenter() {
+    return self<LRVRomSettingViewController>();
+}
+
 void LRVRomSettingViewController::linkFacebookAccount() {
-    linkNetwork(kFacebookRow);
+    links().link(AccountPorts::Network::Facebook);
 }
 
 void LRVRomSettingViewController::unlinkFacebookAccount() {
-    unlinkNetwork(kFacebookRow);
+    links().unlink(AccountPorts::Network::Facebook);
 }
 
 void LRVRomSettingViewController::linkTwitterAccount() {
-    linkNetwork(kTwitterRow);
+    links().link(AccountPorts::Network::Twitter);
 }
 
 void LRVRomSettingViewController::unlinkTwitterAccount() {
-    unlinkNetwork(kTwitterRow);
+    links().unlink(AccountPorts::Network::Twitter);
 }
 
 void LRVRomSettingViewController::linkMixiAccount() {
-    linkNetwork(kMixiRow);
+    links().link(AccountPorts::Network::Mixi);
 }
 
 void LRVRomSettingViewController::unlinkMixiAccount() {
     // The share screen's mixi toggle is left as it is.
-    unlinkNetwork(kMixiRow);
-}
-
-void LRVRomSettingViewController::linkNetwork(long row) {
-    const auto network = romNetworkOf(row);
-    if (ports_.sessions->isOpen(network)) {
-        if (auto table = tableView())
-            table->reloadData();
-        return;
-    }
-    ui::ProgressOverlay::showWithMaskType(ui::ProgressOverlayMaskType::Gradient);
-    std::weak_ptr<LRVRomSettingViewController> weak = self<LRVRomSettingViewController>();
-    auto reload = [weak, row] {
-        if (auto screen = weak.lock())
-            screen->reloadSNSInfoAtRow(row);
-    };
-    auto linked = [reload, row, log = ports_.log] {
-        stampRomNetwork(*log, row, 1);
-        ui::ProgressOverlay::dismiss();
-        reload();
-    };
-    if (network == AccountPorts::Network::Mixi) {
-        ports_.sessions->authorizeMixi(self<LRVRomSettingViewController>(), linked, [reload] {
-            ui::ProgressOverlay::showErrorWithStatus(
-                foundation::localizedString("SHAREVIEW_ALERT_MIXI_LOGIN_FAILED"));
-            reload();
-        });
-        return;
-    }
-    ports_.sessions->open(
-        network, linked,
-        [reload] {
-            ui::ProgressOverlay::dismiss();
-            reload();
-        },
-        [reload](const foundation::Error& error) {
-            ui::ProgressOverlay::showErrorWithStatus(error.localizedDescription());
-            reload();
-        });
-}
-
-void LRVRomSettingViewController::unlinkNetwork(long row) {
-    stampRomNetwork(*ports_.log, row, 0);
-    ports_.sessions->close(romNetworkOf(row));
-    reloadSNSInfoAtRow(row);
+    links().unlink(AccountPorts::Network::Mixi);
 }
 
 void LRVRomSettingViewController::tableViewDidSelectRowAtIndexPath(ui::TableView& tableView,

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "app/account/AccountPorts.h"
+#include "app/account/NetworkLinkFlow.h"
 #include "app/uikit/BaseViewController.h"
 #include "platform/ui/TableViewDataSource.h"
 #include "platform/ui/TableViewDelegate.h"
@@ -18,7 +19,8 @@ class TableView;
 // support menu. Every row is drawn from the account and the network managers.
 class LRVRomSettingViewController : public BaseViewController,
                                     public ui::TableViewDataSource,
-                                    public ui::TableViewDelegate {
+                                    public ui::TableViewDelegate,
+                                    public NetworkLinkFlow::Screen {
   public:
     static constexpr const char* kStoryboardIdentifier = "RomSetting";
     // Rows of the networks' section.
@@ -48,14 +50,16 @@ class LRVRomSettingViewController : public BaseViewController,
 
     std::shared_ptr<ui::TableView> tableView() const { return tableView_.lock(); }
 
+    void reloadRow(AccountPorts::Network network) override;
+    void reloadAll() override;
+    std::shared_ptr<ui::ViewController> presenter() override;
+
   private:
-    // The network's log-in under the overlay, unless it is connected already.
-    void linkNetwork(long row);
-    // Ends the network's session on the device; no account holds a link.
-    void unlinkNetwork(long row);
+    NetworkLinkFlow& links();
     void pushSwitchChanged(ui::Switch& pushSwitch, const ui::IndexPath& indexPath);
     void reloadRow(const ui::IndexPath& indexPath);
 
     AccountPorts ports_;
+    std::unique_ptr<NetworkLinkFlow> links_;
     std::weak_ptr<ui::TableView> tableView_;
 };

@@ -42,25 +42,30 @@ void showAccountGradient() {
     ui::ProgressOverlay::showWithMaskType(ui::ProgressOverlayMaskType::Gradient);
 }
 
-// The networks' stamp on a members' screen: the network's action attribute, linked 1 or
-// unlinked 0, and "sns_flg" 1.
-void stampAccountNetwork(AccountPorts::Log& log, long row, int action) {
-    static constexpr UsageEvent kCodes[] = {UsageEvent::AccountFacebookTapped,
-                                            UsageEvent::AccountTwitterTapped,
-                                            UsageEvent::AccountMixiTapped};
-    static constexpr const char* kKeys[] = {"fb_action_type", "tw_action_type", "mi_action_type"};
-    if (row < 0 || row > 2)
-        return;
-    log.stamp(kCodes[row], Json{{kKeys[row], action}, {"sns_flg", 1}});
-}
+// The member screen's rows as the link flow sees them.
+class MemberLinksScreen final : public NetworkLinkFlow::Screen {
+  public:
+    explicit MemberLinksScreen(std::weak_ptr<SettingSNSAccountViewController> screen)
+        : screen_(std::move(screen)) {}
+    void reloadRow(AccountPorts::Network network) override {
+        if (auto screen = screen_.lock())
+            screen->reloadSNSInfoAtRow(static_cast<long>(network));
+    }
+    void reloadAll() override {
+        if (auto screen = screen_.lock(); screen && screen->tableView())
+            screen->tableView()->reloadData();
+    }
+    std::shared_ptr<ui::ViewController> presenter() override { return screen_.lock(); }
+
+  private:
+    std::weak_ptr<SettingSNSAccountViewController> screen_;
+};
 
 }  // namespace
 
 // What differs between the Facebook and Twitter rows.
 struct SettingSNSAccountViewController::NetworkRow {
-    long row;
     AccountPorts::Network network;
-    std::function<void(AccountPorts::Done completion, AccountPorts::Failure failure)> unlink;
     const char* deleteMessage;
     const char* cancelTitle;
     const char* deleteTitle;
@@ -98,6 +103,9 @@ void SettingSNSAccountViewController::viewDidLoad() {
     table->setDataSource(me);
     table->setDelegate(me);
     ports_.member->addObserver(me);
+    linksScreen_ = std::make_shared<MemberLinksScreen>(me);
+    links_ =
+        std::make_shared<NetworkLinkFlow>(NetworkLinkFlow::Holder::Member, ports_, linksScreen_);
 }
 
 void SettingSNSAccountViewController::buildDescriptionView(double width) {
@@ -536,7 +544,7 @@ void SettingSNSAccountViewController::networkSwitchChanged(ui::Switch& toggle, l
 }
 
 void SettingSNSAccountViewController::linkFacebookAccount() {
-    linkNetwork(facebookNetwork());
+    links_->link(AccountPorts::Network::Facebook);
 }
 
 void SettingSNSAccountViewController::unlinkFacebookAccount() {
@@ -544,148 +552,47 @@ void SettingSNSAccountViewController::unlinkFacebookAccount() {
 }
 
 void SettingSNSAccountViewController::linkTwitterAccount() {
-    linkNetwork(twitterNetwork());
+    links_->link(AccountPorts::Network::Twitter);
 }
 
 void SettingSNSAccountViewController::unlinkTwitterAccount() {
     unlinkNetwork(twitterNetwork());
 }
 
-void SettingSNSAccountViewController::linkNetwork(const NetworkRow& network) {
-    if (ports_.member->hasLinked(network.network)) {
-        reloadTable();
-        return;
-    }
-    showAccountGradient();
-    std::weak_ptr<SettingSNSAccountViewController> weak = self<SettingSNSAccountViewController>();
-    const long row = network.row;
-    auto reload = [weak, row] {
-        if (auto screen = weak.lock())
-            screen->reloadSNSInfoAtRow(row);
-    };
-    auto sessions = ports_.sessions;
-    const auto which = network.network;
-    auto linkFailed = [reload, sessions, which](const foundation::Error& error) {
-        showAccountError(error);
-        sessions->close(which);
-        reload();
-    };
-    sessions->open(
-        which,
-        [reload, row, linkFailed, sessions, which, log = ports_.log] {
-            sessions->link(
-                which,
-                [reload, row, log] {
-                    stampAccountNetwork(*log, row, 1);
-                    ui::ProgressOverlay::dismiss();
-                    reload();
-                },
-                linkFailed, linkFailed);
-        },
-        [reload] {
-            ui::ProgressOverlay::dismiss();
-            reload();
-        },
-        [reload](const foundation::Error& error) {
-            showAccountError(error);
-            reload();
-        });
-}
-
 void SettingSNSAccountViewController::unlinkNetwork(const NetworkRow& network) {
-    std::weak_ptr<SettingSNSAccountViewController> weak = self<SettingSNSAccountViewController>();
-    const long row = network.row;
-    auto reload = [weak, row] {
-        if (auto screen = weak.lock())
-            screen->reloadSNSInfoAtRow(row);
-    };
-    auto close = [sessions = ports_.sessions, which = network.network] { sessions->close(which); };
     auto alert =
         KVTCustomAlertView::alertViewWithTitle(std::nullopt, accountText(network.deleteMessage));
-    alert->addCancelButtonWithTitle(accountText(network.cancelTitle),
-                                    [reload, close](KVTCustomAlertView&) {
-                                        // Keeping the link still ends the device's session
-                                        // with the network: the member chose to stop using
-                                        // it here, and the next share signs in afresh.
-                                        close();
-                                        reload();
-                                    });
+    alert->addCancelButtonWithTitle(
+        accountText(network.cancelTitle),
+        [links = links_, which = network.network](KVTCustomAlertView&) { links->keepLink(which); });
     alert->addButtonWithTitle(
         accountText(network.deleteTitle),
-        [reload, row, unlink = network.unlink, close, log = ports_.log](KVTCustomAlertView&) {
-            showAccountGradient();
-            unlink(
-                [reload, row, close, log] {
-                    stampAccountNetwork(*log, row, 0);
-                    ui::ProgressOverlay::dismiss();
-                    close();
-                    reload();
-                },
-                [reload](const foundation::Error& error) {
-                    showAccountError(error);
-                    reload();
-                });
-        });
+        [links = links_, which = network.network](KVTCustomAlertView&) { links->unlink(which); });
     alert->showWithMaskType(1);
 }
 
 void SettingSNSAccountViewController::linkMixiAccount() {
-    if (ports_.sessions->isOpen(AccountPorts::Network::Mixi)) {
-        reloadTable();
-        return;
-    }
-    showAccountGradient();
-    std::weak_ptr<SettingSNSAccountViewController> weak = self<SettingSNSAccountViewController>();
-    auto reload = [weak] {
-        if (auto screen = weak.lock())
-            screen->reloadSNSInfoAtRow(kMixiRow);
-    };
-    ports_.sessions->authorizeMixi(
-        self<SettingSNSAccountViewController>(),
-        [reload, log = ports_.log] {
-            stampAccountNetwork(*log, kMixiRow, 1);
-            ui::ProgressOverlay::dismiss();
-            reload();
-        },
-        [reload] {
-            ui::ProgressOverlay::showErrorWithStatus(
-                accountText("SHAREVIEW_ALERT_MIXI_LOGIN_FAILED"));
-            reload();
-        });
+    links_->link(AccountPorts::Network::Mixi);
 }
 
 void SettingSNSAccountViewController::unlinkMixiAccount() {
     // The share screen's mixi toggle is left as it is.
-    stampAccountNetwork(*ports_.log, kMixiRow, 0);
-    ports_.sessions->close(AccountPorts::Network::Mixi);
-    reloadSNSInfoAtRow(kMixiRow);
+    links_->unlink(AccountPorts::Network::Mixi);
 }
 
 namespace {
 
 const SettingSNSAccountViewController::NetworkRow& facebookNetwork() {
     static const SettingSNSAccountViewController::NetworkRow network{
-        SettingSNSAccountViewController::kFacebookRow,
-        AccountPorts::Network::Facebook,
-        [](auto completion, auto failure) {
-            LRVAccountManager::unlinkSNSAccountWithFacebookWithCompletion(completion, failure);
-        },
-        "ACCOUNT_SNS_FACEBOOK_DELETE_ACCOUNT",
-        "ACCOUNT_SNS_FACEBOOK_ALERT_CANCEL",
-        "ACCOUNT_SNS_FACEBOOK_ALERT_DELETE_ACCOUNT"};
+        AccountPorts::Network::Facebook, "ACCOUNT_SNS_FACEBOOK_DELETE_ACCOUNT",
+        "ACCOUNT_SNS_FACEBOOK_ALERT_CANCEL", "ACCOUNT_SNS_FACEBOOK_ALERT_DELETE_ACCOUNT"};
     return network;
 }
 
 const SettingSNSAccountViewController::NetworkRow& twitterNetwork() {
     static const SettingSNSAccountViewController::NetworkRow network{
-        SettingSNSAccountViewController::kTwitterRow,
-        AccountPorts::Network::Twitter,
-        [](auto completion, auto failure) {
-            LRVAccountManager::unlinkSNSAccountWithTwitterWithCompletion(completion, failure);
-        },
-        "ACCOUNT_SNS_TWITTER_DELETE_ACCOUNT",
-        "ACCOUNT_SNS_TWITTER_ALERT_CANCEL",
-        "ACCOUNT_SNS_TWITTER_ALERT_DELETE_ACCOUNT"};
+        AccountPorts::Network::Twitter, "ACCOUNT_SNS_TWITTER_DELETE_ACCOUNT",
+        "ACCOUNT_SNS_TWITTER_ALERT_CANCEL", "ACCOUNT_SNS_TWITTER_ALERT_DELETE_ACCOUNT"};
     return network;
 }
 

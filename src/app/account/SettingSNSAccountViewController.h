@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "app/account/AccountPorts.h"
+#include "app/account/NetworkLinkFlow.h"
 #include "app/service/LRVUserAccountObserver.h"
 #include "app/uikit/SNSBaseViewController.h"
 #include "platform/foundation/Error.h"
@@ -102,8 +103,7 @@ class SettingSNSAccountViewController : public SNSBaseViewController,
     void mailMagazineChanged(ui::Switch& toggle);
     void configureNetworkCell(ui::TableViewCell& cell, ui::Switch& toggle, long row);
     void networkSwitchChanged(ui::Switch& toggle, long row);
-    // Facebook and Twitter: the network's log-in, then the link on the service.
-    void linkNetwork(const NetworkRow& network);
+    // Facebook and Twitter: the member is asked before the link goes.
     void unlinkNetwork(const NetworkRow& network);
     void reloadMailMagazineRow();
     void reloadTable();
@@ -113,6 +113,9 @@ class SettingSNSAccountViewController : public SNSBaseViewController,
                         then);
 
     AccountPorts ports_;
+    // The member's links, made with the table.
+    std::shared_ptr<NetworkLinkFlow> links_;
+    std::shared_ptr<NetworkLinkFlow::Screen> linksScreen_;
     std::weak_ptr<ui::TableView> tableView_;
     std::shared_ptr<ui::View> descriptionView_;
     std::optional<std::string> emailAddress_;

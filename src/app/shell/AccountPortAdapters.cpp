@@ -12,6 +12,7 @@
 #include "platform/foundation/Config.h"
 #include "platform/foundation/Error.h"
 #include "platform/foundation/Json.h"
+#include "platform/ui/ProgressOverlay.h"
 
 namespace {
 
@@ -174,6 +175,27 @@ class AccountSessionsAdapter final : public AccountPorts::Sessions {
                 LRVTWManager::sharedManager(), std::move(completion), std::move(idExists),
                 std::move(failure));
     }
+    void unlink(Network network, AccountPorts::Done completion,
+                AccountPorts::Failure failure) override {
+        if (network == Network::Facebook)
+            LRVAccountManager::unlinkSNSAccountWithFacebookWithCompletion(std::move(completion),
+                                                                          std::move(failure));
+        else if (network == Network::Twitter)
+            LRVAccountManager::unlinkSNSAccountWithTwitterWithCompletion(std::move(completion),
+                                                                         std::move(failure));
+    }
+};
+
+// The gradient mask of the settings screens.
+class AccountOverlayAdapter final : public AccountPorts::Overlay {
+  public:
+    void showProgress() override {
+        ui::ProgressOverlay::showWithMaskType(ui::ProgressOverlayMaskType::Gradient);
+    }
+    void dismiss() override { ui::ProgressOverlay::dismiss(); }
+    void showError(const std::string& message) override {
+        ui::ProgressOverlay::showErrorWithStatus(message);
+    }
 };
 
 class AccountSettingsAdapter final : public AccountPorts::Settings {
@@ -202,6 +224,7 @@ AccountPorts AccountPortAdapters::make() {
     ports.log = std::make_shared<AccountLogAdapter>();
     ports.member = std::make_shared<AccountMemberAdapter>();
     ports.sessions = std::make_shared<AccountSessionsAdapter>();
+    ports.overlay = std::make_shared<AccountOverlayAdapter>();
     ports.settings = std::make_shared<AccountSettingsAdapter>();
     ports.pictures = std::make_shared<AccountPicturesAdapter>();
     return ports;
