@@ -16,8 +16,6 @@
 namespace {
 
 constexpr const char* kSettingNavigation = "SettingNavigation";
-// The public ID screen belongs to the settings menu's storyboard.
-constexpr const char* kLirvaneIDStoryboard = SettingTileViewController::kStoryboardName;
 
 void registerSettingsMenu(const AccountPorts& ports) {
     using Tile = SettingTileViewController;
@@ -40,7 +38,9 @@ void registerMemberAccount(const AccountPorts& ports) {
                                                Account::kStoryboardIdentifier);
     // The public ID screen, reached from the account by its own segue.
     BaseScreenSupport::registerSceneOnce(kName, Account::kLirvaneIDSegue, [] {
-        return BaseScreenSupport::instantiate(kLirvaneIDStoryboard, Account::kLirvaneIDSegue);
+        // The public ID screen belongs to the settings menu's storyboard.
+        return BaseScreenSupport::instantiate(SettingTileViewController::kStoryboardName,
+                                              SettingSNSAccountViewController::kLirvaneIDSegue);
     });
     BaseScreenSupport::registerPushSegues(
         kName, Account::kStoryboardIdentifier,
