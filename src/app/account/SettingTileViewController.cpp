@@ -567,9 +567,9 @@ std::shared_ptr<ui::TableViewCell> SettingTileViewController::tableViewCellForRo
 
 void SettingTileViewController::userAccountDidChangeSNSIdentity(LRVUserAccount& account) {
     resetTiles();
-    if (account.isSNSUser())
-        addMemberTiles();
     localized();
+    // The member's tiles come with the member's top buttons, once; a menu not loaded yet
+    // gets them when it appears.
     if (viewIfLoaded())
         initializeForSNS();
     refreshAllBadge();
