@@ -5,6 +5,7 @@
 #include <memory>
 #include <string_view>
 
+#include "app/account/AccountPorts.h"
 #include "app/account/AccountScenes.h"
 #include "app/camera/CameraPorts.h"
 #include "app/camera/CameraScenes.h"
