@@ -5,10 +5,10 @@
 #include "app/service/LRVAccountManager.h"
 #include "app/service/LRVUserAccount.h"
 #include "app/service/MyProfileDataManager.h"
+#include "app/shell/SharedUsageLogPort.h"
 #include "app/social/LRVFBManager.h"
 #include "app/social/LRVTWManager.h"
 #include "app/social/MixiShareHelper.h"
-#include "app/usage/UserLogManager.h"
 #include "platform/foundation/Config.h"
 #include "platform/foundation/Error.h"
 #include "platform/foundation/Json.h"
@@ -25,16 +25,6 @@ std::optional<std::string> atScreenName(const std::optional<std::string>& screen
         return "@" + *screenName;
     return name;
 }
-
-class AccountLogAdapter final : public AccountPorts::Log {
-  public:
-    void stamp(UsageEvent event, const Json& attributes) override {
-        if (attributes.is_null())
-            UserLogManager::sharedManager().stamp(event);
-        else
-            UserLogManager::sharedManager().stamp(event, attributes);
-    }
-};
 
 class AccountMemberAdapter final : public AccountPorts::Member {
   public:
@@ -221,7 +211,7 @@ class AccountPicturesAdapter final : public AccountPorts::Pictures {
 
 AccountPorts AccountPortAdapters::make() {
     AccountPorts ports;
-    ports.log = std::make_shared<AccountLogAdapter>();
+    ports.log = std::make_shared<SharedUsageLogPort<AccountPorts::Log>>();
     ports.member = std::make_shared<AccountMemberAdapter>();
     ports.sessions = std::make_shared<AccountSessionsAdapter>();
     ports.overlay = std::make_shared<AccountOverlayAdapter>();
