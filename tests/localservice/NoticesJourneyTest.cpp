@@ -7,7 +7,8 @@
 #include <gtest/gtest.h>
 
 #include "JourneyFixture.h"
-#include "app/account/LRVSettingScenes.h"
+#include "app/account/AccountPorts.h"
+#include "app/account/AccountScenes.h"
 #include "app/account/SettingModelChangeViewController.h"
 #include "app/account/SettingTileViewController.h"
 #include "app/news/InfoMainViewController.h"
@@ -16,6 +17,7 @@
 #include "app/service/LRVUserAccount.h"
 #include "app/service/NoticeDataManager.h"
 #include "app/service/NoticeDataManagerDelegate.h"
+#include "app/shell/AccountPortAdapters.h"
 #include "app/shell/LRVMainTabBarController.h"
 #include "app/shell/LRVMainTabView.h"
 #include "app/shell/LRVStoryboards.h"
@@ -52,7 +54,7 @@ TEST_F(NoticesJourneyTest, TwoNoticesAreCountedAndOpeningOneLowersTheCount) {
            {"timestamp", "2026-06-01 10:00:00.000"},
            {"content", "<p>Hello.</p>"}}}}}.dump();
     LRVStoryboards::registerScenes();
-    LRVSettingScenes::registerScenes();
+    AccountScenes::registerScenes(AccountPortAdapters::make());
 
     // What the tab bar asks for at each appearance.
     auto manager = NoticeDataManager::make();
@@ -111,7 +113,7 @@ TEST_F(NoticesJourneyTest, AMemberWithoutAVerifiedAddressStartsAModelChange) {
     ASSERT_NO_FATAL_FAILURE(signUp("Alice"));
     const auto alice = LRVAccountManager::currentAccount().SNSIdentifier().value_or(0);
     LRVStoryboards::registerScenes();
-    LRVSettingScenes::registerScenes();
+    AccountScenes::registerScenes(AccountPortAdapters::make());
     // The confirmation-sent screen belongs to the mail screens; a stand-in when they are
     // not there.
     if (!ui::Storyboard::hasScene("SettingAccountStoryboard", "SendConfirmMail"))

@@ -4,13 +4,15 @@
 #include <gtest/gtest.h>
 
 #include "JourneyFixture.h"
-#include "app/account/LRVSettingScenes.h"
+#include "app/account/AccountPorts.h"
+#include "app/account/AccountScenes.h"
 #include "app/account/SettingFirstScreenViewController.h"
 #include "app/account/SettingLirvaneIDViewController.h"
 #include "app/account/SettingSNSNotificationViewController.h"
 #include "app/account/SettingSNSViewController.h"
 #include "app/service/LRVAccountManager.h"
 #include "app/service/LRVUserAccount.h"
+#include "app/shell/AccountPortAdapters.h"
 #include "app/shell/LRVRootViewController.h"
 #include "app/shell/LRVStoryboards.h"
 #include "platform/foundation/Config.h"
@@ -34,7 +36,7 @@ class SettingsJourneyTest : public localservicetest::JourneyFixture {
         JourneyFixture::SetUp();
         foundation::Config::shared().set("site.baseURL", world->service->baseURL());
         LRVStoryboards::registerScenes();
-        LRVSettingScenes::registerScenes();
+        AccountScenes::registerScenes(AccountPortAdapters::make());
     }
     void signUp(const std::string& name) {
         std::optional<bool> succeeded;

@@ -3,14 +3,11 @@
 #include <string>
 
 #include "app/service/LRVAccountManager.h"
-#include "app/service/LRVUserAccount.h"
-#include "app/social/LRVFBManager.h"
-#include "app/social/LRVTWManager.h"
-#include "app/social/MixiShareHelper.h"
 #include "app/uikit/BaseScreenSupport.h"
 #include "app/uikit/KVTCustomAlertView.h"
 #include "app/uikit/UIViewController+LRVUtilities.h"
-#include "app/usage/UserLogManager.h"
+#include "platform/foundation/Error.h"
+#include "platform/foundation/Json.h"
 #include "platform/foundation/Localization.h"
 #include "platform/graphics/Image.h"
 #include "platform/ui/ImageView.h"
@@ -32,24 +29,16 @@ void romAlert(const char* messageKey) {
     view->showWithMaskType(1);
 }
 
-// The network rows' stamp: the network's action attribute, linked 1 or unlinked 0.
-void stampRomNetwork(long row, int action) {
-    static constexpr UsageEvent kCodes[] = {UsageEvent::AccountFacebookTapped,
-                                            UsageEvent::AccountTwitterTapped,
-                                            UsageEvent::AccountMixiTapped};
-    static constexpr const char* kKeys[] = {"fb_action_type", "tw_action_type", "mi_action_type"};
-    if (row < 0 || row > 2)
-        return;
-    UserLogManager::sharedManager().stamp(kCodes[row], Json{{kKeys[row], action}, {"sns_flg", 0}});
-}
-
-// "@" and the screen name, else the name, else ""; nothing without a session.
-std::optional<std::string> twitterAccountText(const LRVTWManager& twitter) {
-    if (!twitter.isSessionOpen())
-        return std::nullopt;
-    if (auto screenName = twitter.twitterScreenName(); screenName && !screenName->empty())
-        return "@" + *screenName;
-    return twitter.twitterName().value_or(std::string());
+// The network of a row of the networks' section.
+AccountPorts::Network romNetworkOf(long row) {
+    switch (row) {
+        case LRVRomSettingViewController::kFacebookRow:
+            return AccountPorts::Network::Facebook;
+        case LRVRomSettingViewController::kTwitterRow:
+            return AccountPorts::Network::Twitter;
+        default:
+            return AccountPorts::Network::Mixi;
+    }
 }
 
 struct RomNetworkRow {
@@ -59,22 +48,18 @@ struct RomNetworkRow {
     std::optional<std::string> detail;
 };
 
-RomNetworkRow romNetworkRow(long row) {
+RomNetworkRow romNetworkRow(AccountPorts::Sessions& sessions, long row) {
+    const auto network = romNetworkOf(row);
+    const bool on = sessions.isOpen(network);
     switch (row) {
-        case LRVRomSettingViewController::kFacebookRow: {
-            auto& facebook = LRVFBManager::sharedManager();
-            return {"SETTING_MENU_FACEBOOK", "f_logo", facebook.isSessionOpen(),
-                    facebook.facebookName()};
-        }
-        case LRVRomSettingViewController::kTwitterRow: {
-            auto& twitter = LRVTWManager::sharedManager();
-            return {"SETTING_MENU_TWITTER", "t_logo", twitter.isSessionOpen(),
-                    twitterAccountText(twitter)};
-        }
-        default: {
-            auto& mixi = MixiShareHelper::sharedInstance();
-            return {"SETTING_MENU_MIXI", "m_logo", mixi.mixiIsLogined(), mixi.mixiGetAccountName()};
-        }
+        case LRVRomSettingViewController::kFacebookRow:
+            return {"SETTING_MENU_FACEBOOK", "f_logo", on, sessions.name(network)};
+        case LRVRomSettingViewController::kTwitterRow:
+            // Nothing without a session.
+            return {"SETTING_MENU_TWITTER", "t_logo", on,
+                    on ? sessions.name(network) : std::nullopt};
+        default:
+            return {"SETTING_MENU_MIXI", "m_logo", on, sessions.name(network)};
     }
 }
 
@@ -147,11 +132,11 @@ std::shared_ptr<ui::TableViewCell> LRVRomSettingViewController::tableViewCellFor
     bool on = false;
     if (section == 1) {
         title = foundation::localizedString("SETTING_MENU_PUSH");
-        on = LRVAccountManager::currentAccount().pushNotificationsEnabled();
+        on = ports_.member->pushNotificationsEnabled();
         cell->imageView()->setImage(graphics::Image());
         cell->detailTextLabel()->setText(std::string());
     } else {
-        RomNetworkRow row = romNetworkRow(indexPath.row);
+        RomNetworkRow row = romNetworkRow(*ports_.sessions, indexPath.row);
         title = foundation::localizedString(row.title);
         on = row.on;
         cell->imageView()->setImage(
@@ -179,13 +164,8 @@ std::shared_ptr<ui::TableViewCell> LRVRomSettingViewController::tableViewCellFor
                 return;
             }
             toggle.setEnabled(false);
-            const bool link = toggle.isOn();
-            if (path.row == kFacebookRow)
-                link ? screen->linkFacebookAccount() : screen->unlinkFacebookAccount();
-            else if (path.row == kTwitterRow)
-                link ? screen->linkTwitterAccount() : screen->unlinkTwitterAccount();
-            else
-                link ? screen->linkMixiAccount() : screen->unlinkMixiAccount();
+            const auto network = romNetworkOf(path.row);
+            toggle.isOn() ? screen->links().link(network) : screen->links().unlink(network);
         },
         ui::ControlEventValueChanged);
     return cell;
@@ -197,10 +177,10 @@ void LRVRomSettingViewController::pushSwitchChanged(ui::Switch& pushSwitch,
     std::weak_ptr<LRVRomSettingViewController> weak = self<LRVRomSettingViewController>();
     const bool sent = LRVAccountManager::setROMPushNotificationsEnabled(
         pushSwitch.isOn(),
-        [weak, indexPath] {
-            const bool enabled = LRVAccountManager::currentAccount().pushNotificationsEnabled();
-            UserLogManager::sharedManager().stamp(UsageEvent::DeviceSettingsNotificationsTapped,
-                                                  Json{{"type", enabled ? "1" : "0"}});
+        [weak, indexPath, member = ports_.member, log = ports_.log] {
+            const bool enabled = member->pushNotificationsEnabled();
+            log->stamp(UsageEvent::DeviceSettingsNotificationsTapped,
+                       Json{{"type", enabled ? "1" : "0"}});
             if (auto screen = weak.lock())
                 screen->reloadRow(indexPath);
         },
@@ -223,94 +203,50 @@ void LRVRomSettingViewController::reloadSNSInfoAtRow(long row) {
     reloadRow(ui::IndexPath::indexPathForRow(row, 2));
 }
 
+NetworkLinkFlow& LRVRomSettingViewController::links() {
+    // No account holds a link here: each switch is the device's own session.
+    if (!links_)
+        links_ = std::make_unique<NetworkLinkFlow>(NetworkLinkFlow::Holder::Device, ports_,
+                                                   self<LRVRomSettingViewController>());
+    return *links_;
+}
+
+void LRVRomSettingViewController::reloadRow(AccountPorts::Network network) {
+    reloadSNSInfoAtRow(static_cast<long>(network));
+}
+
+void LRVRomSettingViewController::reloadAll() {
+    if (auto table = tableView())
+        table->reloadData();
+}
+
+std::shared_ptr<ui::ViewController> LRVRomSettingViewController::presenter() {
+    return self<LRVRomSettingViewController>();
+}
+
 void LRVRomSettingViewController::linkFacebookAccount() {
-    linkNetwork(kFacebookRow, LRVFBManager::sharedManager().isSessionOpen(),
-                [](auto completion, auto cancellation, auto failure) {
-                    LRVFBManager::sharedManager().openSessionWithPublishPermission(
-                        false, completion, cancellation, failure);
-                });
+    links().link(AccountPorts::Network::Facebook);
 }
 
 void LRVRomSettingViewController::unlinkFacebookAccount() {
-    stampRomNetwork(kFacebookRow, 0);
-    LRVFBManager::sharedManager().closeSession();
-    reloadSNSInfoAtRow(kFacebookRow);
+    links().unlink(AccountPorts::Network::Facebook);
 }
 
 void LRVRomSettingViewController::linkTwitterAccount() {
-    linkNetwork(kTwitterRow, LRVTWManager::sharedManager().isSessionOpen(),
-                [](auto completion, auto cancellation, auto failure) {
-                    LRVTWManager::sharedManager().openSessionWithCompletion(completion,
-                                                                            cancellation, failure);
-                });
-}
-
-void LRVRomSettingViewController::linkNetwork(long row, bool connected, const LogIn& logIn) {
-    if (connected) {
-        if (auto table = tableView())
-            table->reloadData();
-        return;
-    }
-    ui::ProgressOverlay::showWithMaskType(ui::ProgressOverlayMaskType::Gradient);
-    std::weak_ptr<LRVRomSettingViewController> weak = self<LRVRomSettingViewController>();
-    auto reload = [weak, row] {
-        if (auto screen = weak.lock())
-            screen->reloadSNSInfoAtRow(row);
-    };
-    logIn(
-        [reload, row] {
-            stampRomNetwork(row, 1);
-            ui::ProgressOverlay::dismiss();
-            reload();
-        },
-        [reload] {
-            ui::ProgressOverlay::dismiss();
-            reload();
-        },
-        [reload](const foundation::Error& error) {
-            ui::ProgressOverlay::showErrorWithStatus(error.localizedDescription());
-            reload();
-        });
+    links().link(AccountPorts::Network::Twitter);
 }
 
 void LRVRomSettingViewController::unlinkTwitterAccount() {
-    stampRomNetwork(kTwitterRow, 0);
-    LRVTWManager::sharedManager().closeSession();
-    reloadSNSInfoAtRow(kTwitterRow);
+    links().unlink(AccountPorts::Network::Twitter);
 }
 
 void LRVRomSettingViewController::linkMixiAccount() {
-    auto& mixi = MixiShareHelper::sharedInstance();
-    if (mixi.mixiIsLogined()) {
-        if (auto table = tableView())
-            table->reloadData();
-        return;
-    }
-    ui::ProgressOverlay::showWithMaskType(ui::ProgressOverlayMaskType::Gradient);
-    std::weak_ptr<LRVRomSettingViewController> weak = self<LRVRomSettingViewController>();
-    auto reload = [weak] {
-        if (auto screen = weak.lock())
-            screen->reloadSNSInfoAtRow(kMixiRow);
-    };
-    mixi.auth(
-        self<LRVRomSettingViewController>(),
-        [reload] {
-            stampRomNetwork(kMixiRow, 1);
-            ui::ProgressOverlay::dismiss();
-            reload();
-        },
-        [reload] {
-            ui::ProgressOverlay::showErrorWithStatus(
-                foundation::localizedString("SHAREVIEW_ALERT_MIXI_LOGIN_FAILED"));
-            reload();
-        });
+    links().link(AccountPorts::Network::Mixi);
 }
 
 void LRVRomSettingViewController::unlinkMixiAccount() {
     // The share screen's mixi toggle is left as it is.
-    stampRomNetwork(kMixiRow, 0);
-    MixiShareHelper::sharedInstance().mixiLogout();
-    reloadSNSInfoAtRow(kMixiRow);
+    links().unlink(AccountPorts::Network::Mixi);
 }
 
 void LRVRomSettingViewController::tableViewDidSelectRowAtIndexPath(ui::TableView& tableView,
@@ -322,6 +258,6 @@ void LRVRomSettingViewController::tableViewDidSelectRowAtIndexPath(ui::TableView
             presentViewController(order, true);
     } else if (indexPath.section == 3) {
         BaseScreenSupport::transScreen(*this, "MainStoryboard", "Support", true, nullptr, false);
-        UserLogManager::sharedManager().stamp(UsageEvent::DeviceSettingsSupportTapped);
+        ports_.log->stamp(UsageEvent::DeviceSettingsSupportTapped, nullptr);
     }
 }

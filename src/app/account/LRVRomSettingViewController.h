@@ -1,10 +1,11 @@
 #pragma once
 
-#include <functional>
 #include <memory>
+#include <utility>
 
+#include "app/account/AccountPorts.h"
+#include "app/account/NetworkLinkFlow.h"
 #include "app/uikit/BaseViewController.h"
-#include "platform/foundation/Error.h"
 #include "platform/ui/TableViewDataSource.h"
 #include "platform/ui/TableViewDelegate.h"
 
@@ -18,13 +19,16 @@ class TableView;
 // support menu. Every row is drawn from the account and the network managers.
 class LRVRomSettingViewController : public BaseViewController,
                                     public ui::TableViewDataSource,
-                                    public ui::TableViewDelegate {
+                                    public ui::TableViewDelegate,
+                                    public NetworkLinkFlow::Screen {
   public:
     static constexpr const char* kStoryboardIdentifier = "RomSetting";
     // Rows of the networks' section.
     static constexpr long kFacebookRow = 0;
     static constexpr long kTwitterRow = 1;
     static constexpr long kMixiRow = 2;
+
+    explicit LRVRomSettingViewController(AccountPorts ports) : ports_(std::move(ports)) {}
 
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
@@ -46,14 +50,16 @@ class LRVRomSettingViewController : public BaseViewController,
 
     std::shared_ptr<ui::TableView> tableView() const { return tableView_.lock(); }
 
+    void reloadRow(AccountPorts::Network network) override;
+    void reloadAll() override;
+    std::shared_ptr<ui::ViewController> presenter() override;
+
   private:
-    using LogIn =
-        std::function<void(std::function<void()> completion, std::function<void()> cancellation,
-                           std::function<void(const foundation::Error&)> failure)>;
-    // The network's log-in under the overlay, unless it is connected already.
-    void linkNetwork(long row, bool connected, const LogIn& logIn);
+    NetworkLinkFlow& links();
     void pushSwitchChanged(ui::Switch& pushSwitch, const ui::IndexPath& indexPath);
     void reloadRow(const ui::IndexPath& indexPath);
 
+    AccountPorts ports_;
+    std::unique_ptr<NetworkLinkFlow> links_;
     std::weak_ptr<ui::TableView> tableView_;
 };

@@ -1,5 +1,6 @@
 #include "app/account/LRVSettingScenes.h"
 
+#include "app/account/AccountPorts.h"
 #include "app/account/FAQViewController.h"
 #include "app/account/LRVRomSettingViewController.h"
 #include "app/account/NewSettingViewController.h"
@@ -35,27 +36,34 @@ void registerNavigated(const char* storyboard) {
                                                Screen::kStoryboardIdentifier);
 }
 
+// A screen that takes the feature's ports.
+template <class Screen>
+bool registerWithPorts(const char* storyboard, const char* identifier, const AccountPorts& ports) {
+    return BaseScreenSupport::registerSceneOnce(
+        storyboard, identifier, [ports] { return std::make_shared<Screen>(ports); });
+}
+
 }  // namespace
 
-void LRVSettingScenes::registerScenes() {
+void LRVSettingScenes::registerScenes(const AccountPorts& ports) {
     if (Storyboard::hasScene(kUserSetting, SettingSNSViewController::kStoryboardIdentifier))
         return;
     BaseScreenSupport::registerSceneOnce<SettingSNSViewController>(
         kUserSetting, SettingSNSViewController::kStoryboardIdentifier);
-    BaseScreenSupport::registerSceneOnce<SettingSNSNotificationViewController>(
-        kUserSetting, SettingSNSNotificationViewController::kStoryboardIdentifier);
-    BaseScreenSupport::registerSceneOnce<LRVRomSettingViewController>(
-        kUserSetting, LRVRomSettingViewController::kStoryboardIdentifier);
-    BaseScreenSupport::registerSceneOnce<SettingModelChangeViewController>(
-        kUserSetting, SettingModelChangeViewController::kStoryboardIdentifier);
+    registerWithPorts<SettingSNSNotificationViewController>(
+        kUserSetting, SettingSNSNotificationViewController::kStoryboardIdentifier, ports);
+    registerWithPorts<LRVRomSettingViewController>(
+        kUserSetting, LRVRomSettingViewController::kStoryboardIdentifier, ports);
+    registerWithPorts<SettingModelChangeViewController>(
+        kUserSetting, SettingModelChangeViewController::kStoryboardIdentifier, ports);
     BaseScreenSupport::registerSceneOnce<SettingModelChangeHelpViewController>(
         kUserSetting, SettingModelChangeHelpViewController::kStoryboardIdentifier);
     BaseScreenSupport::registerPushSegues(
         kUserSetting, SettingTileViewController::kStoryboardIdentifier,
         {{"SettingModelChange", SettingModelChangeViewController::kStoryboardIdentifier},
          {"SettingModelChangeHelp", SettingModelChangeHelpViewController::kStoryboardIdentifier}});
-    BaseScreenSupport::registerSceneOnce<SettingLirvaneIDViewController>(
-        kUserSetting, SettingLirvaneIDViewController::kStoryboardIdentifier);
+    registerWithPorts<SettingLirvaneIDViewController>(
+        kUserSetting, SettingLirvaneIDViewController::kStoryboardIdentifier, ports);
     registerNavigated<SettingFirstScreenViewController>(kUserSetting);
     registerNavigated<SettingStaffCreditViewController>(kUserSetting);
     // The filter order screen of the filter engine, under the settings' own name.
@@ -85,8 +93,16 @@ void LRVSettingScenes::registerScenes() {
         kSetting, SNSTermOfUseOfView::kStoryboardIdentifier,
         {{SNSTermOfUseOfView::kPolicySegue, SNSTermOfUsePolicyOfView::kStoryboardIdentifier}});
 
-    registerNavigated<SupportViewController>(kMain);
+    if (registerWithPorts<SupportViewController>(
+            kMain, SupportViewController::kStoryboardIdentifier, ports))
+        BaseScreenSupport::registerNavigationScene(kMain,
+                                                   SupportViewController::kNavigationIdentifier,
+                                                   SupportViewController::kStoryboardIdentifier);
     registerNavigated<FAQViewController>(kMain);
     registerNavigated<ShowLicenseViewController>(kMain);
-    registerNavigated<NewSettingViewController>(kMain);
+    if (registerWithPorts<NewSettingViewController>(
+            kMain, NewSettingViewController::kStoryboardIdentifier, ports))
+        BaseScreenSupport::registerNavigationScene(kMain,
+                                                   NewSettingViewController::kNavigationIdentifier,
+                                                   NewSettingViewController::kStoryboardIdentifier);
 }

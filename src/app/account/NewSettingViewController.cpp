@@ -5,12 +5,9 @@
 #include "app/account/SettingViewPushCell.h"
 #include "app/account/SettingViewSNSCell.h"
 #include "app/service/LRVAccountManager.h"
-#include "app/service/LRVUserAccount.h"
-#include "app/social/LRVFBManager.h"
-#include "app/social/LRVTWManager.h"
-#include "app/social/MixiShareHelper.h"
 #include "app/uikit/KVTCustomAlertView.h"
-#include "app/usage/UserLogManager.h"
+#include "platform/foundation/Error.h"
+#include "platform/foundation/Json.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/Button.h"
@@ -42,17 +39,12 @@ void newSettingAlert(const char* messageKey) {
     alert->showWithMaskType(1);
 }
 
-void stampSharing(UsageEvent code, const char* key, int action) {
-    UserLogManager::sharedManager().stamp(code, Json{{key, action}, {"sns_flg", 0}});
+void stampSharing(AccountPorts::Log& log, UsageEvent code, const char* key, int action) {
+    log.stamp(code, Json{{key, action}, {"sns_flg", 0}});
 }
 
-// The Twitter account as the row shows it: "@" and the screen name, else the name.
-std::string twitterAccountName() {
-    auto& twitter = LRVTWManager::sharedManager();
-    if (auto screenName = twitter.twitterScreenName(); screenName && !screenName->empty())
-        return "@" + *screenName;
-    return twitter.twitterName().value_or(std::string());
-}
+constexpr AccountPorts::Network kSharingNetworks[3] = {
+    AccountPorts::Network::Facebook, AccountPorts::Network::Twitter, AccountPorts::Network::Mixi};
 
 }  // namespace
 
@@ -94,7 +86,7 @@ void NewSettingViewController::viewWillAppear(bool animated) {
 }
 
 void NewSettingViewController::tapCloseBtn(const std::shared_ptr<ui::Object>& sender) {
-    UserLogManager::sharedManager().stamp(UsageEvent::DeviceSettingsBackTapped);
+    ports_.log->stamp(UsageEvent::DeviceSettingsBackTapped, nullptr);
     BaseViewController::tapCloseBtn(sender);
 }
 
@@ -110,23 +102,16 @@ void NewSettingViewController::setTableViewLayer(ui::TableView& table) {
 void NewSettingViewController::setRow(long row, bool linked) {
     snsSwitchFlg_[row] = linked;
     snsIconNames_[row] = linked ? kSharingRows[row].linkedIcon : kSharingRows[row].unlinkedIcon;
-    std::string name;
-    if (linked) {
-        if (row == 0)
-            name = LRVFBManager::sharedManager().facebookName().value_or(std::string());
-        else if (row == 1)
-            name = twitterAccountName();
-        else
-            name = MixiShareHelper::sharedInstance().mixiGetAccountName();
-    }
-    snsAccountNames_[row] = name;
+    // Twitter's: "@" and the screen name, else the name.
+    snsAccountNames_[row] =
+        linked ? ports_.sessions->name(kSharingNetworks[row]).value_or(std::string())
+               : std::string();
 }
 
 void NewSettingViewController::loadUserDefault() {
-    pushFlg_ = LRVAccountManager::currentAccount().pushNotificationsEnabled();
-    setRow(0, LRVFBManager::sharedManager().isSessionOpen());
-    setRow(1, LRVTWManager::sharedManager().isSessionOpen());
-    setRow(2, MixiShareHelper::sharedInstance().mixiIsLogined());
+    pushFlg_ = ports_.member->pushNotificationsEnabled();
+    for (long row = 0; row < 3; ++row)
+        setRow(row, ports_.sessions->isOpen(kSharingNetworks[row]));
 }
 
 void NewSettingViewController::facebookSwitchValueChange(bool linked) {
@@ -153,19 +138,19 @@ void NewSettingViewController::mixiSwitchValueChange(bool linked) {
 }
 
 void NewSettingViewController::facebookAccount(bool link) {
-    auto& facebook = LRVFBManager::sharedManager();
+    auto& sessions = *ports_.sessions;
     if (!link) {
-        facebook.closeSession();
-        stampSharing(UsageEvent::AccountFacebookTapped, "fb_action_type", 0);
+        sessions.close(AccountPorts::Network::Facebook);
+        stampSharing(*ports_.log, UsageEvent::AccountFacebookTapped, "fb_action_type", 0);
         facebookSwitchValueChange(false);
         return;
     }
     ui::ProgressOverlay::showWithMaskType(ui::ProgressOverlayMaskType::Black);
     std::weak_ptr<NewSettingViewController> weak = self<NewSettingViewController>();
-    facebook.openSessionIfNeededWithPublishPermission(
-        false,
-        [weak] {
-            stampSharing(UsageEvent::AccountFacebookTapped, "fb_action_type", 1);
+    sessions.openIfNeeded(
+        AccountPorts::Network::Facebook,
+        [weak, log = ports_.log] {
+            stampSharing(*log, UsageEvent::AccountFacebookTapped, "fb_action_type", 1);
             ui::ProgressOverlay::dismiss();
             if (auto page = weak.lock())
                 page->facebookSwitchValueChange(true);
@@ -177,18 +162,19 @@ void NewSettingViewController::facebookAccount(bool link) {
 }
 
 void NewSettingViewController::twitterAccount(bool link) {
-    auto& twitter = LRVTWManager::sharedManager();
+    auto& sessions = *ports_.sessions;
     if (!link) {
-        twitter.closeSession();
-        stampSharing(UsageEvent::AccountTwitterTapped, "tw_action_type", 0);
+        sessions.close(AccountPorts::Network::Twitter);
+        stampSharing(*ports_.log, UsageEvent::AccountTwitterTapped, "tw_action_type", 0);
         twitterSwitchValueChange(false);
         return;
     }
     ui::ProgressOverlay::showWithMaskType(ui::ProgressOverlayMaskType::Black);
     std::weak_ptr<NewSettingViewController> weak = self<NewSettingViewController>();
-    twitter.openSessionIfNeededWithCompletion(
-        [weak] {
-            stampSharing(UsageEvent::AccountTwitterTapped, "tw_action_type", 1);
+    sessions.openIfNeeded(
+        AccountPorts::Network::Twitter,
+        [weak, log = ports_.log] {
+            stampSharing(*log, UsageEvent::AccountTwitterTapped, "tw_action_type", 1);
             ui::ProgressOverlay::dismiss();
             if (auto page = weak.lock())
                 page->twitterSwitchValueChange(true);
@@ -200,20 +186,19 @@ void NewSettingViewController::twitterAccount(bool link) {
 }
 
 void NewSettingViewController::mixiAccount(bool link) {
-    auto& mixi = MixiShareHelper::sharedInstance();
     if (!link) {
-        mixi.mixiLogout();
+        ports_.sessions->close(AccountPorts::Network::Mixi);
         mixiSwitchValueChange(false);
-        stampSharing(UsageEvent::AccountMixiTapped, "mi_action_type", 0);
+        stampSharing(*ports_.log, UsageEvent::AccountMixiTapped, "mi_action_type", 0);
         return;
     }
     // The page stays until the success has run.
     auto page = self<NewSettingViewController>();
-    mixi.auth(
+    ports_.sessions->authorizeMixi(
         page,
         [page] {
             page->mixiSwitchValueChange(true);
-            stampSharing(UsageEvent::AccountMixiTapped, "mi_action_type", 1);
+            stampSharing(*page->ports_.log, UsageEvent::AccountMixiTapped, "mi_action_type", 1);
         },
         [] {
             ui::ProgressOverlay::showErrorWithStatus(
@@ -250,8 +235,7 @@ void NewSettingViewController::showStoredPushState() {
                             table->cellForRowAtIndexPath(ui::IndexPath::indexPathForRow(0, 0)))
                       : nullptr;
     if (cell)
-        cell->pushSwitch()->setOn(LRVAccountManager::currentAccount().pushNotificationsEnabled(),
-                                  true);
+        cell->pushSwitch()->setOn(ports_.member->pushNotificationsEnabled(), true);
 }
 
 void NewSettingViewController::tapPushButton(const std::shared_ptr<ui::Button>&) {
@@ -265,9 +249,9 @@ void NewSettingViewController::tapPushButton(const std::shared_ptr<ui::Button>&)
     std::weak_ptr<NewSettingViewController> weak = self<NewSettingViewController>();
     const bool started = LRVAccountManager::setROMPushNotificationsEnabled(
         wanted,
-        [weak, wanted] {
-            UserLogManager::sharedManager().stamp(UsageEvent::DeviceSettingsNotificationsTapped,
-                                                  Json{{"type", wanted ? "1" : "0"}});
+        [weak, wanted, log = ports_.log] {
+            log->stamp(UsageEvent::DeviceSettingsNotificationsTapped,
+                       Json{{"type", wanted ? "1" : "0"}});
             if (auto page = weak.lock())
                 page->showStoredPushState();
         },

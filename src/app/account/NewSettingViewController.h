@@ -3,7 +3,9 @@
 #include <array>
 #include <memory>
 #include <string>
+#include <utility>
 
+#include "app/account/AccountPorts.h"
 #include "app/uikit/BaseViewController.h"
 #include "platform/ui/TableViewDataSource.h"
 #include "platform/ui/TableViewDelegate.h"
@@ -22,6 +24,8 @@ class NewSettingViewController : public BaseViewController,
     static constexpr const char* kStoryboardIdentifier = "NewSettingView";
     static constexpr const char* kNavigationIdentifier = "NewSetting";
     static constexpr const char* kMixiToggleKey = "mixiToggleBtn";
+
+    explicit NewSettingViewController(AccountPorts ports) : ports_(std::move(ports)) {}
 
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
@@ -54,6 +58,7 @@ class NewSettingViewController : public BaseViewController,
     void setRow(long row, bool linked);
     void showStoredPushState();
 
+    AccountPorts ports_;
     std::array<std::string, 3> snsIconNames_;
     std::array<std::string, 3> snsTitles_;
     std::array<bool, 3> snsSwitchFlg_{};

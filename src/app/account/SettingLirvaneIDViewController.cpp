@@ -3,10 +3,10 @@
 #include <string>
 
 #include "app/service/LRVAccountManager.h"
-#include "app/service/LRVUserAccount.h"
 #include "app/uikit/KVTCustomAlertView.h"
-#include "app/usage/UserLogManager.h"
+#include "platform/foundation/Error.h"
 #include "platform/foundation/Format.h"
+#include "platform/foundation/Json.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/Utf16.h"
 #include "platform/graphics/Font.h"
@@ -98,7 +98,7 @@ void SettingLirvaneIDViewController::viewDidLoad() {
 }
 
 void SettingLirvaneIDViewController::initialLoad() {
-    if (!LRVAccountManager::currentAccount().SNSUserName()) {
+    if (!ports_.member->publicID()) {
         ui::ProgressOverlay::dismiss();
         return;
     }
@@ -111,9 +111,9 @@ void SettingLirvaneIDViewController::initialLoad() {
             auto screen = weak.lock();
             if (!screen)
                 return;
-            auto& account = LRVAccountManager::currentAccount();
-            screen->idTextField_->setText(account.SNSUserName());
-            auto visibility = account.SNSUserNameVisibility();
+            auto& member = *screen->ports_.member;
+            screen->idTextField_->setText(member.publicID());
+            auto visibility = member.publicIDVisibility();
             screen->idSearchSwitch_->setOn(visibility && *visibility == 1);
             screen->idTextField_->setEnabled(true);
             screen->idSearchSwitch_->setEnabled(true);
@@ -155,7 +155,7 @@ void SettingLirvaneIDViewController::viewWillDisappear(bool animated) {
 }
 
 void SettingLirvaneIDViewController::tapCloseBtn(const std::shared_ptr<ui::Object>& sender) {
-    UserLogManager::sharedManager().stamp(UsageEvent::LirvaneIDBackTapped);
+    ports_.log->stamp(UsageEvent::LirvaneIDBackTapped, nullptr);
     SNSBaseViewController::tapCloseBtn(sender);
 }
 
@@ -242,19 +242,16 @@ void SettingLirvaneIDViewController::tapComplete(const std::shared_ptr<ui::Butto
     std::weak_ptr<SettingLirvaneIDViewController> weak = self<SettingLirvaneIDViewController>();
     LRVAccountManager::setSNSAccountSettingsWithSNSUserName(
         identifier, idSearchSwitch_->isOn() ? 1 : 0,
-        [weak] {
+        [weak, member = ports_.member, log = ports_.log] {
             ui::ProgressOverlay::dismiss();
             if (auto screen = weak.lock()) {
                 if (auto navigation = screen->navigationController())
                     navigation->popViewControllerAnimated(true);
             }
-            auto& account = LRVAccountManager::currentAccount();
-            if (auto name = account.SNSUserName())
-                UserLogManager::sharedManager().stamp(UsageEvent::LirvaneIDDone,
-                                                      Json{{"lirvane_id", *name}});
-            if (auto visibility = account.SNSUserNameVisibility())
-                UserLogManager::sharedManager().stamp(UsageEvent::LirvaneIDVisibilitySet,
-                                                      Json{{"flg", *visibility}});
+            if (auto name = member->publicID())
+                log->stamp(UsageEvent::LirvaneIDDone, Json{{"lirvane_id", *name}});
+            if (auto visibility = member->publicIDVisibility())
+                log->stamp(UsageEvent::LirvaneIDVisibilitySet, Json{{"flg", *visibility}});
         },
         [identifier](const foundation::Error&) {
             ui::ProgressOverlay::showErrorWithStatus(

@@ -3,7 +3,9 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
+#include "app/account/AccountPorts.h"
 #include "app/uikit/SNSBaseViewController.h"
 #include "platform/foundation/Regex.h"
 #include "platform/ui/TableViewDataSource.h"
@@ -25,6 +27,8 @@ class SettingLirvaneIDViewController : public SNSBaseViewController,
                                        public ui::TextFieldDelegate {
   public:
     static constexpr const char* kStoryboardIdentifier = "SettingLirvaneID";
+
+    explicit SettingLirvaneIDViewController(AccountPorts ports) : ports_(std::move(ports)) {}
 
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
@@ -67,4 +71,5 @@ class SettingLirvaneIDViewController : public SNSBaseViewController,
     std::weak_ptr<ui::Label> comment1Label_;
     std::weak_ptr<ui::Label> comment2Label_;
     std::weak_ptr<ui::Button> completeButton_;
+    AccountPorts ports_;
 };

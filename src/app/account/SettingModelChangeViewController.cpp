@@ -5,7 +5,6 @@
 #include "app/service/LRVAccountManager.h"
 #include "app/support/NSString+validation.h"
 #include "app/support/NSUserDefaults+Helper.h"
-#include "app/usage/UserLogManager.h"
 #include "platform/foundation/CompilerWarnings.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/UserDefaults.h"
@@ -111,12 +110,12 @@ void SettingModelChangeViewController::viewWillAppear(bool animated) {
 
 void SettingModelChangeViewController::viewDidAppear(bool animated) {
     SNSBaseViewController::viewDidAppear(animated);
-    UserLogManager::sharedManager().stamp(UsageEvent::DeviceChangeShown);
+    ports_.log->stamp(UsageEvent::DeviceChangeShown, nullptr);
 }
 
 void SettingModelChangeViewController::tapCloseBtn(const std::shared_ptr<ui::Object>& sender) {
     SNSBaseViewController::tapCloseBtn(sender);
-    UserLogManager::sharedManager().stamp(UsageEvent::DeviceChangeBackTapped);
+    ports_.log->stamp(UsageEvent::DeviceChangeBackTapped, nullptr);
 }
 
 void SettingModelChangeViewController::textFieldDidBeginEditing(ui::TextField&) {
@@ -136,7 +135,7 @@ void SettingModelChangeViewController::tapPrivacyPolicyButton(const std::shared_
 }
 
 void SettingModelChangeViewController::tapMailCompleteButton(const std::shared_ptr<ui::Object>&) {
-    UserLogManager::sharedManager().stamp(UsageEvent::DeviceChangeCompleteTapped);
+    ports_.log->stamp(UsageEvent::DeviceChangeCompleteTapped, nullptr);
     auto field = mailAddressTextField();
     if (!field)
         return;

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <memory>
+#include <utility>
 
+#include "app/account/AccountPorts.h"
 #include "app/uikit/SNSBaseViewController.h"
 #include "platform/ui/TextField.h"
 
@@ -19,6 +21,8 @@ class SettingModelChangeViewController : public SNSBaseViewController,
   public:
     static constexpr const char* kStoryboardIdentifier = "SettingModelChange";
     static constexpr const char* kFromModelChangeKey = "FROM_MODEL_CHANGE";
+
+    explicit SettingModelChangeViewController(AccountPorts ports) : ports_(std::move(ports)) {}
 
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
@@ -45,4 +49,5 @@ class SettingModelChangeViewController : public SNSBaseViewController,
     std::weak_ptr<ui::Button> privacyPolicyButton_;
     std::weak_ptr<ui::Button> mailCompleteButton_;
     std::weak_ptr<ui::Button> keyboardHideButton_;
+    AccountPorts ports_;
 };

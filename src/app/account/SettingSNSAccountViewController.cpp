@@ -7,16 +7,12 @@
 #include "app/service/APIRequest.h"
 #include "app/service/LRVAccountManager.h"
 #include "app/service/LRVUserAccount.h"
-#include "app/social/LRVFBManager.h"
-#include "app/social/LRVTWManager.h"
-#include "app/social/MixiShareHelper.h"
 #include "app/support/NSError+LRVUtilities.h"
 #include "app/uikit/BaseScreenSupport.h"
 #include "app/uikit/KVTCustomAlertView.h"
 #include "app/uikit/ScreenHandOver.h"
 #include "app/uikit/UIColor+LirvaneColor.h"
 #include "app/uikit/UIViewController+LRVUtilities.h"
-#include "app/usage/UserLogManager.h"
 #include "platform/foundation/Json.h"
 #include "platform/foundation/Localization.h"
 #include "platform/graphics/Image.h"
@@ -24,7 +20,6 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ProgressOverlay.h"
-#include "platform/ui/Storyboard.h"
 #include "platform/ui/StoryboardSegue.h"
 #include "platform/ui/Switch.h"
 #include "platform/ui/TableView.h"
@@ -34,11 +29,6 @@ namespace {
 
 constexpr const char* kAccountPushCell = "PushCell";
 constexpr const char* kAccountSwitchCell = "SwitchCell";
-constexpr const char* kMailRegisterSegue = "SettingMailRegister";
-constexpr const char* kMailChangerSegue = "SettingMailChanger";
-constexpr const char* kLirvaneIDSegue = "SettingLirvaneID";
-// The public ID screen belongs to the settings menu's storyboard.
-constexpr const char* kLirvaneIDStoryboard = "UserSettingStoryboard";
 
 std::string accountText(const char* key) {
     return foundation::localizedString(key);
@@ -52,37 +42,30 @@ void showAccountGradient() {
     ui::ProgressOverlay::showWithMaskType(ui::ProgressOverlayMaskType::Gradient);
 }
 
-// The networks' stamp on a members' screen: the network's action attribute, linked 1 or
-// unlinked 0, and "sns_flg" 1.
-void stampAccountNetwork(long row, int action) {
-    static constexpr UsageEvent kCodes[] = {UsageEvent::AccountFacebookTapped,
-                                            UsageEvent::AccountTwitterTapped,
-                                            UsageEvent::AccountMixiTapped};
-    static constexpr const char* kKeys[] = {"fb_action_type", "tw_action_type", "mi_action_type"};
-    if (row < 0 || row > 2)
-        return;
-    UserLogManager::sharedManager().stamp(kCodes[row], Json{{kKeys[row], action}, {"sns_flg", 1}});
-}
+// The member screen's rows as the link flow sees them.
+class MemberLinksScreen final : public NetworkLinkFlow::Screen {
+  public:
+    explicit MemberLinksScreen(std::weak_ptr<SettingSNSAccountViewController> screen)
+        : screen_(std::move(screen)) {}
+    void reloadRow(AccountPorts::Network network) override {
+        if (auto screen = screen_.lock())
+            screen->reloadSNSInfoAtRow(static_cast<long>(network));
+    }
+    void reloadAll() override {
+        if (auto screen = screen_.lock(); screen && screen->tableView())
+            screen->tableView()->reloadData();
+    }
+    std::shared_ptr<ui::ViewController> presenter() override { return screen_.lock(); }
 
-std::optional<std::string> accountTwitterDetail(const LRVUserAccount& account) {
-    if (auto screenName = account.twitterScreenName(); screenName && !screenName->empty())
-        return "@" + *screenName;
-    return account.twitterName();
-}
+  private:
+    std::weak_ptr<SettingSNSAccountViewController> screen_;
+};
 
 }  // namespace
 
 // What differs between the Facebook and Twitter rows.
-struct SettingSNSAccountViewController::Network {
-    long row;
-    bool (LRVUserAccount::*linked)() const;
-    LogIn logIn;
-    std::function<void(std::function<void()> completion,
-                       std::function<void(const foundation::Error&)> idExists,
-                       std::function<void(const foundation::Error&)> failure)>
-        link;
-    Unlink unlink;
-    std::function<void()> closeSession;
+struct SettingSNSAccountViewController::NetworkRow {
+    AccountPorts::Network network;
     const char* deleteMessage;
     const char* cancelTitle;
     const char* deleteTitle;
@@ -90,27 +73,10 @@ struct SettingSNSAccountViewController::Network {
 
 namespace {
 
-const SettingSNSAccountViewController::Network& facebookNetwork();
-const SettingSNSAccountViewController::Network& twitterNetwork();
+const SettingSNSAccountViewController::NetworkRow& facebookNetwork();
+const SettingSNSAccountViewController::NetworkRow& twitterNetwork();
 
 }  // namespace
-
-void SettingSNSAccountViewController::registerStoryboard() {
-    if (ui::Storyboard::hasScene(kStoryboardName, kStoryboardIdentifier))
-        return;
-    BaseScreenSupport::registerSceneOnce<SettingSNSAccountViewController>(kStoryboardName,
-                                                                          kStoryboardIdentifier);
-    BaseScreenSupport::registerNavigationScene(kStoryboardName, kNavigationIdentifier,
-                                               kStoryboardIdentifier);
-    // The public ID screen, reached from here by its own segue.
-    BaseScreenSupport::registerSceneOnce(kStoryboardName, kLirvaneIDSegue, [] {
-        return BaseScreenSupport::instantiate(kLirvaneIDStoryboard, kLirvaneIDSegue);
-    });
-    BaseScreenSupport::registerPushSegues(kStoryboardName, kStoryboardIdentifier,
-                                          {{kMailRegisterSegue, kMailRegisterSegue},
-                                           {kMailChangerSegue, kMailChangerSegue},
-                                           {kLirvaneIDSegue, kLirvaneIDSegue}});
-}
 
 void SettingSNSAccountViewController::viewDidLoad() {
     SNSBaseViewController::viewDidLoad();
@@ -136,7 +102,10 @@ void SettingSNSAccountViewController::viewDidLoad() {
     auto me = self<SettingSNSAccountViewController>();
     table->setDataSource(me);
     table->setDelegate(me);
-    LRVAccountManager::currentAccount().addObserver(me);
+    ports_.member->addObserver(me);
+    linksScreen_ = std::make_shared<MemberLinksScreen>(me);
+    links_ =
+        std::make_shared<NetworkLinkFlow>(NetworkLinkFlow::Holder::Member, ports_, linksScreen_);
 }
 
 void SettingSNSAccountViewController::buildDescriptionView(double width) {
@@ -166,7 +135,7 @@ void SettingSNSAccountViewController::viewDidAppear(bool animated) {
 }
 
 void SettingSNSAccountViewController::tapCloseBtn(const std::shared_ptr<ui::Object>& sender) {
-    UserLogManager::sharedManager().stamp(UsageEvent::SettingsBackTapped);
+    ports_.log->stamp(UsageEvent::SettingsBackTapped, nullptr);
     SNSBaseViewController::tapCloseBtn(sender);
 }
 
@@ -199,7 +168,7 @@ void SettingSNSAccountViewController::loadAccount() {
 }
 
 void SettingSNSAccountViewController::readMailMagazine() {
-    auto token = LRVAccountManager::currentAccount().SNSToken().value_or(std::string());
+    auto token = ports_.member->token().value_or(std::string());
     std::weak_ptr<SettingSNSAccountViewController> weak = self<SettingSNSAccountViewController>();
     APIManager::apiRequest(
         {.method = APIMethod::GET, .urlPath = "/ridds/getMmStatus/v1/" + token},
@@ -320,7 +289,7 @@ std::shared_ptr<ui::TableViewCell> SettingSNSAccountViewController::tableViewCel
 
 void SettingSNSAccountViewController::configureNetworkCell(ui::TableViewCell& cell,
                                                            ui::Switch& toggle, long row) {
-    auto& account = LRVAccountManager::currentAccount();
+    auto& member = *ports_.member;
     const char* titleKey = "SETTING_MENU_MIXI";
     const char* logo = "m_logo";
     bool linked = false;
@@ -328,17 +297,16 @@ void SettingSNSAccountViewController::configureNetworkCell(ui::TableViewCell& ce
     if (row == kFacebookRow) {
         titleKey = "SETTING_MENU_FACEBOOK";
         logo = "f_logo";
-        linked = account.hasFacebookAccount();
-        detail = account.facebookName();
+        linked = member.hasLinked(AccountPorts::Network::Facebook);
+        detail = member.linkedName(AccountPorts::Network::Facebook);
     } else if (row == kTwitterRow) {
         titleKey = "SETTING_MENU_TWITTER";
         logo = "t_logo";
-        linked = account.hasTwitterAccount();
-        detail = accountTwitterDetail(account);
+        linked = member.hasLinked(AccountPorts::Network::Twitter);
+        detail = member.linkedName(AccountPorts::Network::Twitter);
     } else {
-        auto& mixi = MixiShareHelper::sharedInstance();
-        linked = mixi.mixiIsLogined();
-        detail = mixi.mixiGetAccountName();
+        linked = ports_.sessions->isOpen(AccountPorts::Network::Mixi);
+        detail = ports_.sessions->name(AccountPorts::Network::Mixi);
     }
     std::string title = accountText(titleKey);
     cell.textLabel()->setText(title);
@@ -393,7 +361,7 @@ void SettingSNSAccountViewController::tableViewDidSelectRowAtIndexPath(
 
 void SettingSNSAccountViewController::mailMagazineChanged(ui::Switch& toggle) {
     toggle.setEnabled(false);
-    Json params{{"token", LRVAccountManager::currentAccount().SNSToken().value_or(std::string())},
+    Json params{{"token", ports_.member->token().value_or(std::string())},
                 {"lirvaneMmKbn", toggle.isOn() ? "H" : "0"}};
     std::weak_ptr<SettingSNSAccountViewController> weak = self<SettingSNSAccountViewController>();
     APIManager::apiRequest(
@@ -441,7 +409,7 @@ void SettingSNSAccountViewController::checkEmail(
 }
 
 void SettingSNSAccountViewController::tapSettingMail() {
-    UserLogManager::sharedManager().stamp(UsageEvent::AccountMailAddTapped);
+    ports_.log->stamp(UsageEvent::AccountMailAddTapped, nullptr);
     checkEmail(
         [](SettingSNSAccountViewController& screen, const std::optional<std::string>& address) {
             auto me = screen.self<SettingSNSAccountViewController>();
@@ -481,8 +449,8 @@ void SettingSNSAccountViewController::tapLirvaneID() {
     ui::ProgressOverlay::showWithMaskType(ui::ProgressOverlayMaskType::Black);
     std::weak_ptr<SettingSNSAccountViewController> weak = self<SettingSNSAccountViewController>();
     LRVAccountManager::reloadSNSAccountInfoWithCompletion(
-        [weak] {
-            UserLogManager::sharedManager().stamp(UsageEvent::SettingsLirvaneIDTapped);
+        [weak, log = ports_.log] {
+            log->stamp(UsageEvent::SettingsLirvaneIDTapped, nullptr);
             // The public ID screen takes the overlay down once it has loaded.
             if (auto screen = weak.lock())
                 screen->performSegueWithIdentifier(kLirvaneIDSegue, screen);
@@ -503,9 +471,10 @@ void SettingSNSAccountViewController::tapLogout() {
             auto screen = weak.lock();
             if (!screen)
                 return;
-            auto& account = LRVAccountManager::currentAccount();
-            if (account.hasVerifiedEmailAddress() || account.hasFacebookAccount() ||
-                account.hasTwitterAccount())
+            auto& member = *screen->ports_.member;
+            if (member.hasVerifiedEmailAddress() ||
+                member.hasLinked(AccountPorts::Network::Facebook) ||
+                member.hasLinked(AccountPorts::Network::Twitter))
                 screen->showLogoutAlert();
             else
                 screen->showLogoutAlertForNotAccountUser();
@@ -547,9 +516,9 @@ void SettingSNSAccountViewController::showLogoutAlertForNotAccountUser() {
 void SettingSNSAccountViewController::logoutButtonTouchUpInside() {
     showAccountGradient();
     LRVAccountManager::logoutUserForcedWithCompletion(
-        [] {
-            LRVTWManager::sharedManager().closeSession();
-            LRVFBManager::sharedManager().closeSession();
+        [sessions = ports_.sessions] {
+            sessions->close(AccountPorts::Network::Twitter);
+            sessions->close(AccountPorts::Network::Facebook);
             ui::ProgressOverlay::showSuccessWithStatus(accountText("COMPLETE_MESSAGE_LOGOUT"));
         },
         showAccountError);
@@ -575,7 +544,7 @@ void SettingSNSAccountViewController::networkSwitchChanged(ui::Switch& toggle, l
 }
 
 void SettingSNSAccountViewController::linkFacebookAccount() {
-    linkNetwork(facebookNetwork());
+    links_->link(AccountPorts::Network::Facebook);
 }
 
 void SettingSNSAccountViewController::unlinkFacebookAccount() {
@@ -583,162 +552,47 @@ void SettingSNSAccountViewController::unlinkFacebookAccount() {
 }
 
 void SettingSNSAccountViewController::linkTwitterAccount() {
-    linkNetwork(twitterNetwork());
+    links_->link(AccountPorts::Network::Twitter);
 }
 
 void SettingSNSAccountViewController::unlinkTwitterAccount() {
     unlinkNetwork(twitterNetwork());
 }
 
-void SettingSNSAccountViewController::linkNetwork(const Network& network) {
-    if ((LRVAccountManager::currentAccount().*network.linked)()) {
-        reloadTable();
-        return;
-    }
-    showAccountGradient();
-    std::weak_ptr<SettingSNSAccountViewController> weak = self<SettingSNSAccountViewController>();
-    const long row = network.row;
-    auto reload = [weak, row] {
-        if (auto screen = weak.lock())
-            screen->reloadSNSInfoAtRow(row);
-    };
-    auto linkFailed = [reload, close = network.closeSession](const foundation::Error& error) {
-        showAccountError(error);
-        close();
-        reload();
-    };
-    network.logIn(
-        [reload, row, linkFailed, link = network.link] {
-            link(
-                [reload, row] {
-                    stampAccountNetwork(row, 1);
-                    ui::ProgressOverlay::dismiss();
-                    reload();
-                },
-                linkFailed, linkFailed);
-        },
-        [reload] {
-            ui::ProgressOverlay::dismiss();
-            reload();
-        },
-        [reload](const foundation::Error& error) {
-            showAccountError(error);
-            reload();
-        });
-}
-
-void SettingSNSAccountViewController::unlinkNetwork(const Network& network) {
-    std::weak_ptr<SettingSNSAccountViewController> weak = self<SettingSNSAccountViewController>();
-    const long row = network.row;
-    auto reload = [weak, row] {
-        if (auto screen = weak.lock())
-            screen->reloadSNSInfoAtRow(row);
-    };
+void SettingSNSAccountViewController::unlinkNetwork(const NetworkRow& network) {
     auto alert =
         KVTCustomAlertView::alertViewWithTitle(std::nullopt, accountText(network.deleteMessage));
-    alert->addCancelButtonWithTitle(accountText(network.cancelTitle),
-                                    [reload, close = network.closeSession](KVTCustomAlertView&) {
-                                        // Keeping the link still ends the device's session
-                                        // with the network: the member chose to stop using
-                                        // it here, and the next share signs in afresh.
-                                        close();
-                                        reload();
-                                    });
+    alert->addCancelButtonWithTitle(
+        accountText(network.cancelTitle),
+        [links = links_, which = network.network](KVTCustomAlertView&) { links->keepLink(which); });
     alert->addButtonWithTitle(
         accountText(network.deleteTitle),
-        [reload, row, unlink = network.unlink, close = network.closeSession](KVTCustomAlertView&) {
-            showAccountGradient();
-            unlink(
-                [reload, row, close] {
-                    stampAccountNetwork(row, 0);
-                    ui::ProgressOverlay::dismiss();
-                    close();
-                    reload();
-                },
-                [reload](const foundation::Error& error) {
-                    showAccountError(error);
-                    reload();
-                });
-        });
+        [links = links_, which = network.network](KVTCustomAlertView&) { links->unlink(which); });
     alert->showWithMaskType(1);
 }
 
 void SettingSNSAccountViewController::linkMixiAccount() {
-    auto& mixi = MixiShareHelper::sharedInstance();
-    if (mixi.mixiIsLogined()) {
-        reloadTable();
-        return;
-    }
-    showAccountGradient();
-    std::weak_ptr<SettingSNSAccountViewController> weak = self<SettingSNSAccountViewController>();
-    auto reload = [weak] {
-        if (auto screen = weak.lock())
-            screen->reloadSNSInfoAtRow(kMixiRow);
-    };
-    mixi.auth(
-        self<SettingSNSAccountViewController>(),
-        [reload] {
-            stampAccountNetwork(kMixiRow, 1);
-            ui::ProgressOverlay::dismiss();
-            reload();
-        },
-        [reload] {
-            ui::ProgressOverlay::showErrorWithStatus(
-                accountText("SHAREVIEW_ALERT_MIXI_LOGIN_FAILED"));
-            reload();
-        });
+    links_->link(AccountPorts::Network::Mixi);
 }
 
 void SettingSNSAccountViewController::unlinkMixiAccount() {
     // The share screen's mixi toggle is left as it is.
-    stampAccountNetwork(kMixiRow, 0);
-    MixiShareHelper::sharedInstance().mixiLogout();
-    reloadSNSInfoAtRow(kMixiRow);
+    links_->unlink(AccountPorts::Network::Mixi);
 }
 
 namespace {
 
-const SettingSNSAccountViewController::Network& facebookNetwork() {
-    static const SettingSNSAccountViewController::Network network{
-        SettingSNSAccountViewController::kFacebookRow,
-        &LRVUserAccount::hasFacebookAccount,
-        [](auto completion, auto cancellation, auto failure) {
-            LRVFBManager::sharedManager().openSessionWithPublishPermission(false, completion,
-                                                                           cancellation, failure);
-        },
-        [](auto completion, auto idExists, auto failure) {
-            LRVAccountManager::linkSNSAccountWithFacebookManager(LRVFBManager::sharedManager(),
-                                                                 completion, idExists, failure);
-        },
-        [](auto completion, auto failure) {
-            LRVAccountManager::unlinkSNSAccountWithFacebookWithCompletion(completion, failure);
-        },
-        [] { LRVFBManager::sharedManager().closeSession(); },
-        "ACCOUNT_SNS_FACEBOOK_DELETE_ACCOUNT",
-        "ACCOUNT_SNS_FACEBOOK_ALERT_CANCEL",
-        "ACCOUNT_SNS_FACEBOOK_ALERT_DELETE_ACCOUNT"};
+const SettingSNSAccountViewController::NetworkRow& facebookNetwork() {
+    static const SettingSNSAccountViewController::NetworkRow network{
+        AccountPorts::Network::Facebook, "ACCOUNT_SNS_FACEBOOK_DELETE_ACCOUNT",
+        "ACCOUNT_SNS_FACEBOOK_ALERT_CANCEL", "ACCOUNT_SNS_FACEBOOK_ALERT_DELETE_ACCOUNT"};
     return network;
 }
 
-const SettingSNSAccountViewController::Network& twitterNetwork() {
-    static const SettingSNSAccountViewController::Network network{
-        SettingSNSAccountViewController::kTwitterRow,
-        &LRVUserAccount::hasTwitterAccount,
-        [](auto completion, auto cancellation, auto failure) {
-            LRVTWManager::sharedManager().openSessionWithCompletion(completion, cancellation,
-                                                                    failure);
-        },
-        [](auto completion, auto idExists, auto failure) {
-            LRVAccountManager::linkSNSAccountWithTwitterManager(LRVTWManager::sharedManager(),
-                                                                completion, idExists, failure);
-        },
-        [](auto completion, auto failure) {
-            LRVAccountManager::unlinkSNSAccountWithTwitterWithCompletion(completion, failure);
-        },
-        [] { LRVTWManager::sharedManager().closeSession(); },
-        "ACCOUNT_SNS_TWITTER_DELETE_ACCOUNT",
-        "ACCOUNT_SNS_TWITTER_ALERT_CANCEL",
-        "ACCOUNT_SNS_TWITTER_ALERT_DELETE_ACCOUNT"};
+const SettingSNSAccountViewController::NetworkRow& twitterNetwork() {
+    static const SettingSNSAccountViewController::NetworkRow network{
+        AccountPorts::Network::Twitter, "ACCOUNT_SNS_TWITTER_DELETE_ACCOUNT",
+        "ACCOUNT_SNS_TWITTER_ALERT_CANCEL", "ACCOUNT_SNS_TWITTER_ALERT_DELETE_ACCOUNT"};
     return network;
 }
 

@@ -4,7 +4,10 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
+#include "app/account/AccountPorts.h"
+#include "app/account/NetworkLinkFlow.h"
 #include "app/service/LRVUserAccountObserver.h"
 #include "app/uikit/SNSBaseViewController.h"
 #include "platform/foundation/Error.h"
@@ -31,6 +34,10 @@ class SettingSNSAccountViewController : public SNSBaseViewController,
     static constexpr const char* kStoryboardName = "SettingAccountStoryboard";
     static constexpr const char* kStoryboardIdentifier = "SettingSNSAccount";
     static constexpr const char* kNavigationIdentifier = "GatewayAccountNavi";
+    // Segues to the e-mail pages and the public ID screen, named as their scenes.
+    static constexpr const char* kMailRegisterSegue = "SettingMailRegister";
+    static constexpr const char* kMailChangerSegue = "SettingMailChanger";
+    static constexpr const char* kLirvaneIDSegue = "SettingLirvaneID";
     // Sections of the table.
     static constexpr long kMailSection = 0;
     static constexpr long kNetworkSection = 1;
@@ -43,8 +50,7 @@ class SettingSNSAccountViewController : public SNSBaseViewController,
     static constexpr long kTwitterRow = 1;
     static constexpr long kMixiRow = 2;
 
-    // Registers the screen, its navigation scene and its segues (once).
-    static void registerStoryboard();
+    explicit SettingSNSAccountViewController(AccountPorts ports) : ports_(std::move(ports)) {}
 
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
@@ -87,15 +93,9 @@ class SettingSNSAccountViewController : public SNSBaseViewController,
     bool isCompleteGRIDSurvey() const { return isCompleteGRIDSurvey_; }
 
     // What tells the Facebook and Twitter rows apart.
-    struct Network;
+    struct NetworkRow;
 
   private:
-    using LogIn =
-        std::function<void(std::function<void()> completion, std::function<void()> cancellation,
-                           std::function<void(const foundation::Error&)> failure)>;
-    using Unlink = std::function<void(std::function<void()> completion,
-                                      std::function<void(const foundation::Error&)> failure)>;
-
     void buildDescriptionView(double width);
     void loadAccount();
     void readMailMagazine();
@@ -103,9 +103,8 @@ class SettingSNSAccountViewController : public SNSBaseViewController,
     void mailMagazineChanged(ui::Switch& toggle);
     void configureNetworkCell(ui::TableViewCell& cell, ui::Switch& toggle, long row);
     void networkSwitchChanged(ui::Switch& toggle, long row);
-    // Facebook and Twitter: the network's log-in, then the link on the service.
-    void linkNetwork(const Network& network);
-    void unlinkNetwork(const Network& network);
+    // Facebook and Twitter: the member is asked before the link goes.
+    void unlinkNetwork(const NetworkRow& network);
     void reloadMailMagazineRow();
     void reloadTable();
     // The e-mail check under the black overlay; the address or nullopt goes to `then`.
@@ -113,6 +112,10 @@ class SettingSNSAccountViewController : public SNSBaseViewController,
                                        const std::optional<std::string>& address)>
                         then);
 
+    AccountPorts ports_;
+    // The member's links, made with the table.
+    std::shared_ptr<NetworkLinkFlow> links_;
+    std::shared_ptr<NetworkLinkFlow::Screen> linksScreen_;
     std::weak_ptr<ui::TableView> tableView_;
     std::shared_ptr<ui::View> descriptionView_;
     std::optional<std::string> emailAddress_;

@@ -5,9 +5,8 @@
 
 #include "app/account/SettingSNSNotificationViewCell.h"
 #include "app/service/LRVAccountManager.h"
-#include "app/service/LRVUserAccount.h"
 #include "app/uikit/MainTabNavigation.h"
-#include "app/usage/UserLogManager.h"
+#include "platform/foundation/Json.h"
 #include "platform/foundation/Localization.h"
 #include "platform/graphics/Font.h"
 #include "platform/ui/ImageView.h"
@@ -60,14 +59,14 @@ const char* SettingSNSNotificationViewController::typeOfRow(long row) {
 }
 
 std::optional<std::int64_t> SettingSNSNotificationViewController::storedValue(long tag) {
-    auto& account = LRVAccountManager::currentAccount();
+    auto& member = *ports_.member;
     switch (tag) {
         case kLikes:
-            return account.SNSPushNotificationFromLikes();
+            return member.pushSetting(AccountPorts::PushSource::Likes);
         case kComments:
-            return account.SNSPushNotificationFromComments();
+            return member.pushSetting(AccountPorts::PushSource::Comments);
         case kFollows:
-            return account.SNSPushNotificationFromFollows();
+            return member.pushSetting(AccountPorts::PushSource::Follows);
         default:
             return std::nullopt;
     }
@@ -157,7 +156,7 @@ void SettingSNSNotificationViewController::viewWillAppear(bool animated) {
 }
 
 void SettingSNSNotificationViewController::tapCloseBtn(const std::shared_ptr<ui::Object>& sender) {
-    UserLogManager::sharedManager().stamp(UsageEvent::NotificationsBackTapped);
+    ports_.log->stamp(UsageEvent::NotificationsBackTapped, nullptr);
     SNSBaseViewController::tapCloseBtn(sender);
 }
 
@@ -250,9 +249,9 @@ void SettingSNSNotificationViewController::tableViewDidSelectRowAtIndexPath(
     LRVAccountManager::setSNSAccountSettingsWithPushNotificationFromLikes(
         static_cast<std::int32_t>(values[kLikes]), static_cast<std::int32_t>(values[kComments]),
         static_cast<std::int32_t>(values[kFollows]),
-        [weak, code, type] {
+        [weak, code, type, log = ports_.log] {
             ui::ProgressOverlay::dismiss();
-            UserLogManager::sharedManager().stamp(code, Json{{"type", type}});
+            log->stamp(code, Json{{"type", type}});
             if (auto screen = weak.lock())
                 screen->isSyncedWithServer_ = true;
         },

@@ -3,7 +3,9 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <utility>
 
+#include "app/account/AccountPorts.h"
 #include "app/uikit/SNSBaseViewController.h"
 #include "platform/ui/TableViewDataSource.h"
 #include "platform/ui/TableViewDelegate.h"
@@ -28,6 +30,8 @@ class SettingSNSNotificationViewController : public SNSBaseViewController,
     static constexpr long kComments = 1;
     static constexpr long kFollows = 2;
 
+    explicit SettingSNSNotificationViewController(AccountPorts ports) : ports_(std::move(ports)) {}
+
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
     void tapCloseBtn(const std::shared_ptr<ui::Object>& sender) override;
@@ -42,7 +46,7 @@ class SettingSNSNotificationViewController : public SNSBaseViewController,
                                           const ui::IndexPath& indexPath) override;
 
     // The account's value of a table's kind, as a row (nullopt when unset).
-    static std::optional<std::int64_t> storedValue(long tag);
+    std::optional<std::int64_t> storedValue(long tag);
     // The "type" attribute of the change stamp for a row.
     static const char* typeOfRow(long row);
 
@@ -66,4 +70,5 @@ class SettingSNSNotificationViewController : public SNSBaseViewController,
     std::weak_ptr<ui::TableView> goodTable_;
     std::weak_ptr<ui::TableView> commentTable_;
     std::weak_ptr<ui::TableView> contactTable_;
+    AccountPorts ports_;
 };

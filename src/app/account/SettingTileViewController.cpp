@@ -7,10 +7,7 @@
 #include "app/account/LRVSettingScenes.h"
 #include "app/account/SettingPageSupport.h"
 #include "app/account/SettingTileViewCell.h"
-#include "app/service/ImageCacheManager.h"
 #include "app/service/LRVAccountManager.h"
-#include "app/service/LRVUserAccount.h"
-#include "app/service/MyProfileDataManager.h"
 #include "app/service/NoticeDataManager.h"
 #include "app/service/User.h"
 #include "app/social/LRVRegistrationNavigationController.h"
@@ -25,8 +22,6 @@
 #include "app/uikit/MainTabNavigation.h"
 #include "app/uikit/ScreenHandOver.h"
 #include "app/uikit/UIView+LRVUtilities.h"
-#include "app/usage/UserLogManager.h"
-#include "platform/foundation/Config.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/foundation/Uuid.h"
@@ -45,24 +40,11 @@
 
 namespace {
 
-constexpr const char* kSettingNavigation = "SettingNavigation";
 constexpr const char* kTileCellIdentifier = "Cell";
 constexpr const char* kCachedIconMarker = "ICON_CACHED";
 // Where a device-only user's sign-up started, for the registration flow.
 constexpr long kAccountViewType = 14;
 constexpr long kPointsViewType = 16;
-
-std::string setting(const char* key, const char* fallback) {
-    return foundation::Config::shared().string(key, fallback);
-}
-
-void stampTile(UsageEvent code) {
-    UserLogManager::sharedManager().stamp(code);
-}
-
-bool isMember() {
-    return LRVAccountManager::currentAccount().isSNSUser();
-}
 
 // A top button: its picture over a label, sending `action`.
 struct TopButton {
@@ -92,17 +74,6 @@ TopButton topButton(double x, const char* imageName) {
 
 }  // namespace
 
-void SettingTileViewController::registerStoryboard() {
-    LRVSettingScenes::registerScenes();
-    if (ui::Storyboard::hasScene(kStoryboardName, kSettingNavigation))
-        return;
-    ui::Storyboard::registerScene(kStoryboardName, kStoryboardIdentifier,
-                                  [] { return std::make_shared<SettingTileViewController>(); });
-    BaseScreenSupport::registerNavigationScene(kStoryboardName, kSettingNavigation,
-                                               kStoryboardIdentifier, true);
-    ScreenHandOver::accept(&SettingTileViewController::receive);
-}
-
 void SettingTileViewController::receive(const WallpaperGroupHandOver& handOver) {
     setWgIdentifier(handOver.wgIdentifier);
 }
@@ -112,7 +83,7 @@ void SettingTileViewController::viewDidLoad() {
     setAutomaticallyAdjustsScrollViewInsets(false);
     view()->setBackgroundColor(graphics::Color::rgb255(240, 240, 240));
     // Held weakly by the account: a screen that goes away leaves its observers.
-    LRVAccountManager::currentAccount().addObserver(self<SettingTileViewController>());
+    ports_.member->addObserver(self<SettingTileViewController>());
 
     TopButton friends = topButton(0, "setting_btn_friend_B.png");
     TopButton settings = topButton(107, "setting_btn_setting_B.png");
@@ -165,7 +136,8 @@ void SettingTileViewController::viewDidLoad() {
     newsBadge_.reset();
 
     adView_ = std::make_shared<ui::BannerAdView>(
-        ui::Size{320, 50}, setting("ads.otherTabUnitID", "7c0d4a92e61f8b35d07a2c94f1e6b803"));
+        ui::Size{320, 50},
+        ports_.settings->string("ads.otherTabUnitID", "7c0d4a92e61f8b35d07a2c94f1e6b803"));
     adView_->setDelegate(self<SettingTileViewController>());
     double tabHeight = 0;
     if (auto tabs = MainTabNavigation::of(*this))
@@ -199,7 +171,7 @@ void SettingTileViewController::viewWillAppear(bool animated) {
 
 void SettingTileViewController::viewDidAppear(bool animated) {
     BaseViewController::viewDidAppear(animated);
-    stampTile(UsageEvent::OtherTabShown);
+    ports_.log->stamp(UsageEvent::OtherTabShown, nullptr);
 }
 
 void SettingTileViewController::viewDidUnload() {
@@ -220,8 +192,8 @@ void SettingTileViewController::localized() {
     if (auto label = settingLabel_.lock())
         label->setText(foundation::localizedString("SETTINGSNS_SETTING_TITLE"));
     if (auto label = accountLabel_.lock()) {
-        label->setText(foundation::localizedString(isMember() ? "ETC_ACCOUNT_TITLE"
-                                                              : "ROM_ETC_BUTTON_TITLE_PROFILE"));
+        label->setText(foundation::localizedString(
+            ports_.member->isSNSUser() ? "ETC_ACCOUNT_TITLE" : "ROM_ETC_BUTTON_TITLE_PROFILE"));
         if (auto container = label->superview()) {
             for (const auto& sub : container->subviews()) {
                 if (std::dynamic_pointer_cast<ui::Button>(sub))
@@ -255,7 +227,7 @@ void SettingTileViewController::addMemberTiles() {
 
 void SettingTileViewController::initializeForSNS() {
     auto image = accountImage();
-    if (!isMember()) {
+    if (!ports_.member->isSNSUser()) {
         if (image) {
             image->setFrame({0, 0, 107, 105});
             image->setImage(graphics::Image::named("rom_setting_btn_sineup_B.png"));
@@ -266,7 +238,7 @@ void SettingTileViewController::initializeForSNS() {
         image->setFrame({28, 15, 50, 50});
     updateAccountIcon();
     std::weak_ptr<SettingTileViewController> weak = self<SettingTileViewController>();
-    MyProfileDataManager::sharedManager().loadMyProfileCompleteHandler(
+    ports_.member->loadProfile(
         [weak] {
             if (auto screen = weak.lock())
                 screen->updateAccountIcon();
@@ -290,15 +262,14 @@ void SettingTileViewController::updateAccountIcon() {
         return;
     auto tag = std::make_shared<std::string>(foundation::uuidString());
     LRVUtilities::setAsyncTagID(*image, tag);
-    auto& account = LRVAccountManager::currentAccount();
-    if (auto cached = account.cachedSNSDisplayIcon()) {
+    if (auto cached = ports_.member->cachedIcon()) {
         image->setImage(*cached);
         return;
     }
     image->setImage(graphics::Image::named("info_img_account_photo.png"));
     std::weak_ptr<ui::ImageView> weakImage = image;
     std::weak_ptr<SettingTileViewController> weak = self<SettingTileViewController>();
-    account.loadSNSDisplayIconWithCompletion([weak, weakImage, tag](LRVUserAccount::ImagePtr icon) {
+    ports_.member->loadIcon([weak, weakImage, tag](AccountPorts::Picture icon) {
         auto view = weakImage.lock();
         // A later update owns the view by now.
         if (!weak.lock() || !view || !icon || LRVUtilities::asyncTagID(*view) != tag)
@@ -365,20 +336,20 @@ bool SettingTileViewController::sendTileAction(const std::string& name) {
 
 void SettingTileViewController::tapAddFriend(const std::shared_ptr<ui::Object>&) {
     BaseScreenSupport::transScreen(*this, kStoryboardName, "SettingFriend", true, nullptr, false);
-    stampTile(UsageEvent::OtherFindFriendsTapped);
+    ports_.log->stamp(UsageEvent::OtherFindFriendsTapped, nullptr);
 }
 
 void SettingTileViewController::tapSetting(const std::shared_ptr<ui::Object>&) {
-    if (!isMember()) {
+    if (!ports_.member->isSNSUser()) {
         performSegueWithIdentifier("RomSetting", self<SettingTileViewController>());
         return;
     }
     performSegueWithIdentifier("SettingSNSSetting", self<SettingTileViewController>());
-    stampTile(UsageEvent::OtherSettingsTapped);
+    ports_.log->stamp(UsageEvent::OtherSettingsTapped, nullptr);
 }
 
 void SettingTileViewController::tapAccount(const std::shared_ptr<ui::Object>&) {
-    if (!isMember()) {
+    if (!ports_.member->isSNSUser()) {
         std::shared_ptr<ui::ViewController> host = tabBarController();
         if (!host)
             host = self<ui::ViewController>();
@@ -392,37 +363,37 @@ void SettingTileViewController::tapAccount(const std::shared_ptr<ui::Object>&) {
     if (profile && navigation) {
         ProfileHandOver handOver;
         handOver.user = std::make_shared<User>();
-        handOver.user->setIdentifier(LRVAccountManager::currentAccount().SNSIdentifier());
+        handOver.user->setIdentifier(ports_.member->identifier());
         handOver.transNavi = true;
         if (ScreenHandOver::give(*profile, handOver))
             navigation->pushViewController(profile, true);
     }
-    stampTile(UsageEvent::OtherProfileTapped);
+    ports_.log->stamp(UsageEvent::OtherProfileTapped, nullptr);
 }
 
 void SettingTileViewController::tapAnnouncement() {
     transScreen("Notices", true);
-    stampTile(UsageEvent::OtherOfficialNewsTapped);
+    ports_.log->stamp(UsageEvent::OtherOfficialNewsTapped, nullptr);
 }
 
 void SettingTileViewController::tapOfficialTwitter() {
     OtherTabLinks::openOfficialTwitter();
-    stampTile(UsageEvent::OtherOfficialTwitterTapped);
+    ports_.log->stamp(UsageEvent::OtherOfficialTwitterTapped, nullptr);
 }
 
 void SettingTileViewController::tapOfficialFacebook() {
     OtherTabLinks::openOfficialFacebook();
-    stampTile(UsageEvent::OtherOfficialFacebookTapped);
+    ports_.log->stamp(UsageEvent::OtherOfficialFacebookTapped, nullptr);
 }
 
 void SettingTileViewController::tapCollage() {
     OtherTabLinks::openCollage();
-    stampTile(UsageEvent::OtherCollageTapped);
+    ports_.log->stamp(UsageEvent::OtherCollageTapped, nullptr);
 }
 
 void SettingTileViewController::tapAlbum() {
     OtherTabLinks::openAlbum();
-    stampTile(UsageEvent::OtherAlbumTapped);
+    ports_.log->stamp(UsageEvent::OtherAlbumTapped, nullptr);
 }
 
 void SettingTileViewController::openPoints() {
@@ -455,12 +426,12 @@ void SettingTileViewController::openPoints() {
         }
         presentViewController(points, true);
     }
-    UserLogManager::sharedManager().stamp(UsageEvent::PointOffersShown,
-                                          Json{{"from_view", "SettingTileViewController"}});
+    ports_.log->stamp(UsageEvent::PointOffersShown,
+                      Json{{"from_view", "SettingTileViewController"}});
 }
 
 void SettingTileViewController::tapGetPoint(const std::shared_ptr<ui::Object>&) {
-    if (isMember()) {
+    if (ports_.member->isSNSUser()) {
         openPoints();
         return;
     }
@@ -470,13 +441,13 @@ void SettingTileViewController::tapGetPoint(const std::shared_ptr<ui::Object>&) 
     std::weak_ptr<SettingTileViewController> weak = self<SettingTileViewController>();
     LRVRegistrationNavigationController::showFromViewController(host, kPointsViewType, [weak] {
         auto screen = weak.lock();
-        if (screen && isMember())
+        if (screen && screen->ports_.member->isSNSUser())
             screen->openPoints();
     });
 }
 
 void SettingTileViewController::tapModelChange(const std::shared_ptr<ui::Object>&) {
-    stampTile(UsageEvent::OtherDeviceChangeTapped);
+    ports_.log->stamp(UsageEvent::OtherDeviceChangeTapped, nullptr);
     ui::ProgressOverlay::showWithMaskType(ui::ProgressOverlayMaskType::Black);
     std::weak_ptr<SettingTileViewController> weak = self<SettingTileViewController>();
     LRVAccountManager::checkSNSAccountIfEmailAddressVerifiedWithCompletion(
@@ -493,7 +464,7 @@ void SettingTileViewController::tapModelChange(const std::shared_ptr<ui::Object>
 
 void SettingTileViewController::tapWallPaper() {
     transScreen("GalleryList", true);
-    stampTile(UsageEvent::OtherWallpapersTapped);
+    ports_.log->stamp(UsageEvent::OtherWallpapersTapped, nullptr);
 }
 
 void SettingTileViewController::tapWallPaperButton(const std::shared_ptr<ui::Object>&) {
@@ -511,7 +482,7 @@ void SettingTileViewController::prepareForSegue(const std::shared_ptr<ui::Storyb
     if (segue->identifier() == "SettingMyProfile") {
         ProfileHandOver handOver;
         handOver.user = std::make_shared<User>();
-        handOver.user->setIdentifier(LRVAccountManager::currentAccount().SNSIdentifier());
+        handOver.user->setIdentifier(ports_.member->identifier());
         ScreenHandOver::give(*destination, handOver);
     }
 }
@@ -559,9 +530,8 @@ std::shared_ptr<ui::TableViewCell> SettingTileViewController::tableViewCellForRo
                 const std::string url = image.size() > 11 ? image.substr(11) : std::string();
                 std::weak_ptr<ui::ImageView> weakIcon = icon;
                 icon->setImage(graphics::Image());
-                auto cached = ImageCacheManager::sharedInstance().imageWithURL(
-                    url, [weakIcon](RemoteImageCache::ImagePtr loaded,
-                                    const std::optional<foundation::Error>&) {
+                auto cached =
+                    ports_.pictures->picture(url, [weakIcon](AccountPorts::Picture loaded) {
                         if (auto target = weakIcon.lock(); target && loaded)
                             target->setImage(*loaded);
                     });
@@ -597,9 +567,9 @@ std::shared_ptr<ui::TableViewCell> SettingTileViewController::tableViewCellForRo
 
 void SettingTileViewController::userAccountDidChangeSNSIdentity(LRVUserAccount& account) {
     resetTiles();
-    if (account.isSNSUser())
-        addMemberTiles();
     localized();
+    // The member's tiles come with the member's top buttons, once; a menu not loaded yet
+    // gets them when it appears.
     if (viewIfLoaded())
         initializeForSNS();
     refreshAllBadge();

@@ -3,8 +3,10 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "app/account/AccountPorts.h"
 #include "app/service/LRVUserAccountObserver.h"
 #include "app/uikit/BaseViewController.h"
 #include "platform/ui/BannerAdView.h"
@@ -36,8 +38,7 @@ class SettingTileViewController : public BaseViewController,
     static constexpr double kRowHeight = 92;
     static constexpr double kWallpaperRowHeight = 40;
 
-    // Registers the storyboard's scenes (once).
-    static void registerStoryboard();
+    explicit SettingTileViewController(AccountPorts ports) : ports_(std::move(ports)) {}
 
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
@@ -92,7 +93,7 @@ class SettingTileViewController : public BaseViewController,
     // The reward-wallpaper group the news tab hands over; opened at the next appearance.
     std::optional<long> wgIdentifier() const { return wgIdentifier_; }
     void setWgIdentifier(std::optional<long> identifier) { wgIdentifier_ = identifier; }
-    // The news tab hands over a wallpaper group (declared by registerStoryboard).
+    // The news tab hands over a wallpaper group (declared by the account scenes).
     void receive(const WallpaperGroupHandOver& handOver);
 
   private:
@@ -116,4 +117,5 @@ class SettingTileViewController : public BaseViewController,
     std::weak_ptr<ui::TableView> menuTable_;
     std::shared_ptr<ui::BannerAdView> adView_;
     std::optional<long> wgIdentifier_;
+    AccountPorts ports_;
 };

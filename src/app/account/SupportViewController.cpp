@@ -4,11 +4,9 @@
 
 #include "app/account/SettingPageSupport.h"
 #include "app/service/LRVAccountManager.h"
-#include "app/service/LRVUserAccount.h"
 #include "app/uikit/BaseScreenSupport.h"
 #include "app/uikit/KVTCustomAlertView.h"
 #include "app/uikit/URLLinkManager.h"
-#include "app/usage/UserLogManager.h"
 #include "platform/foundation/Localization.h"
 #include "platform/graphics/Font.h"
 #include "platform/ui/Label.h"
@@ -34,12 +32,8 @@ constexpr SupportRow kSupportRows[SupportViewController::kRowCount] = {
     {"SUPPORT_MENU_LICENSE", &SupportViewController::tapLicense},
 };
 
-bool isSupportMember() {
-    return LRVAccountManager::currentAccount().isSNSUser();
-}
-
-void stampSupportByLevel(UsageEvent member, UsageEvent deviceOnly) {
-    UserLogManager::sharedManager().stamp(isSupportMember() ? member : deviceOnly);
+void stampSupportByLevel(const AccountPorts& ports, UsageEvent member, UsageEvent deviceOnly) {
+    ports.log->stamp(ports.member->isSNSUser() ? member : deviceOnly, nullptr);
 }
 
 // The top screen of a navigation scene, taken out of its container.
@@ -94,7 +88,7 @@ void SupportViewController::viewWillAppear(bool animated) {
 }
 
 void SupportViewController::tapCloseBtn(const std::shared_ptr<ui::Object>& sender) {
-    stampSupportByLevel(UsageEvent::SupportBackTapped, UsageEvent::DeviceSupportBackTapped);
+    stampSupportByLevel(ports_, UsageEvent::SupportBackTapped, UsageEvent::DeviceSupportBackTapped);
     BaseViewController::tapCloseBtn(sender);
 }
 
@@ -114,7 +108,8 @@ void SupportViewController::tapAboutAPP(const std::shared_ptr<ui::Object>&) {
             if (!page || !navigation)
                 return;
             navigation->pushViewController(page, true);
-            stampSupportByLevel(UsageEvent::SupportAppTapped, UsageEvent::DeviceSupportAppTapped);
+            stampSupportByLevel(menu->ports_, UsageEvent::SupportAppTapped,
+                                UsageEvent::DeviceSupportAppTapped);
         },
         [weak] {
             showOfflineAlert();
@@ -128,7 +123,8 @@ void SupportViewController::tapTermsOfUse(const std::shared_ptr<ui::Object>&) {
     auto navigation = navigationController();
     if (page && navigation)
         navigation->pushViewController(page, true);
-    stampSupportByLevel(UsageEvent::SupportTermsTapped, UsageEvent::DeviceSupportTermsTapped);
+    stampSupportByLevel(ports_, UsageEvent::SupportTermsTapped,
+                        UsageEvent::DeviceSupportTermsTapped);
 }
 
 void SupportViewController::tapFaq(const std::shared_ptr<ui::Object>&) {
@@ -137,7 +133,7 @@ void SupportViewController::tapFaq(const std::shared_ptr<ui::Object>&) {
         [weak] {
             if (auto menu = weak.lock()) {
                 menu->transScreen("ShowFAQ", true);
-                UserLogManager::sharedManager().stamp(UsageEvent::DeviceSupportFAQTapped);
+                menu->ports_.log->stamp(UsageEvent::DeviceSupportFAQTapped, nullptr);
             }
         },
         [] { showOfflineAlert(); });

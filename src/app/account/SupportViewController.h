@@ -1,7 +1,9 @@
 #pragma once
 
 #include <memory>
+#include <utility>
 
+#include "app/account/AccountPorts.h"
 #include "app/uikit/BaseViewController.h"
 #include "platform/ui/TableViewDataSource.h"
 #include "platform/ui/TableViewDelegate.h"
@@ -18,6 +20,8 @@ class SupportViewController : public BaseViewController,
     static constexpr const char* kStoryboardIdentifier = "SupportView";
     static constexpr const char* kNavigationIdentifier = "Support";
     static constexpr long kRowCount = 5;
+
+    explicit SupportViewController(AccountPorts ports) : ports_(std::move(ports)) {}
 
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
@@ -46,4 +50,5 @@ class SupportViewController : public BaseViewController,
   private:
     std::shared_ptr<ui::TableView> settingTable_;
     bool tapLock_staffCredit_ = false;
+    AccountPorts ports_;
 };

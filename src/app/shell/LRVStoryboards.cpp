@@ -5,13 +5,8 @@
 #include <memory>
 #include <string_view>
 
-#include "app/account/AccountRefreshViewController.h"
-#include "app/account/LRVAccountRecoveryViewController.h"
-#include "app/account/LRVInquiryCategoriesViewController.h"
-#include "app/account/LRVRegistrationScenes.h"
-#include "app/account/SettingMailBaseViewController.h"
-#include "app/account/SettingSNSAccountViewController.h"
-#include "app/account/SettingTileViewController.h"
+#include "app/account/AccountPorts.h"
+#include "app/account/AccountScenes.h"
 #include "app/camera/CameraPorts.h"
 #include "app/camera/CameraScenes.h"
 #include "app/camera/NewMainViewController.h"
@@ -27,6 +22,7 @@
 #include "app/profile/UsersViewController.h"
 #include "app/share/SharePorts.h"
 #include "app/share/ShareScenes.h"
+#include "app/shell/AccountPortAdapters.h"
 #include "app/shell/CameraPortAdapters.h"
 #include "app/shell/FriendsPortAdapters.h"
 #include "app/shell/LRVMainTabBarController.h"
@@ -126,15 +122,9 @@ void LRVStoryboards::registerScenes() {
 
     TimelineScenes::registerScenes(TimelinePortAdapters::make());
     ProfileScenes::registerScenes(ProfilePortAdapters::make());
-    SettingTileViewController::registerStoryboard();
     FriendSearchScenes::registerScenes(FriendsPortAdapters::make());
     PointsScenes::registerScenes(PointsPortAdapters::make());
-    LRVAccountRecoveryViewController::registerStoryboard();
-    LRVRegistrationScenes::registerStoryboard();
-    LRVInquiryCategoriesViewController::registerStoryboard();
-    SettingMailBaseViewController::registerStoryboard();
-    SettingSNSAccountViewController::registerStoryboard();
-    AccountRefreshViewController::registerStoryboard();
+    AccountScenes::registerScenes(AccountPortAdapters::make());
     // The scenes the camera, editor, share and guidance screens look up: all in the table
     // from the launch on, whichever screen comes first.
     CameraScenes::registerScenes(CameraPortAdapters::make());

@@ -292,6 +292,16 @@ TEST_F(SettingTileTest, BecomingDeviceOnlyBringsTheMenuBack) {
     EXPECT_EQ(menu->accountLabel()->text(), localizedString("ROM_ETC_BUTTON_TITLE_PROFILE"));
 }
 
+TEST_F(SettingTileTest, SigningUpWhileTheMenuIsShownAddsTheMembersTilesOnce) {
+    auto menu = showMenu();
+    ASSERT_EQ(menu->menuTitles().size(), 5u);
+    signInMember(Json::object());
+    advance(1);
+    EXPECT_EQ(menu->menuTitles().size(), 7u);
+    EXPECT_EQ(menu->menuSelectors().size(), 7u);
+    EXPECT_EQ(menu->menuTable()->numberOfRowsInSection(0), 3);
+}
+
 TEST_F(SettingTileTest, AHandedOverWallpaperGroupOpensOnceAtTheNextAppearance) {
     signInMember(Json::object());
     auto menu = showMenu();

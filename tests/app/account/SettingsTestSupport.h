@@ -6,8 +6,10 @@
 #include <string>
 
 #include "AccountScreensTestSupport.h"
-#include "app/account/LRVSettingScenes.h"
+#include "app/account/AccountPorts.h"
+#include "app/account/AccountScenes.h"
 #include "app/service/LRVAccountTestSupport.h"
+#include "app/shell/AccountPortAdapters.h"
 #include "app/shell/LRVStoryboards.h"
 #include "app/uikit/BaseScreenSupport.h"
 #include "platform/display/Screenshot.h"
@@ -28,7 +30,7 @@ class SettingsFixture : public accountscreens::ScreenFixture {
     void SetUp() override {
         ScreenFixture::SetUp();
         LRVStoryboards::registerScenes();
-        LRVSettingScenes::registerScenes();
+        AccountScenes::registerScenes(AccountPortAdapters::make());
         home = std::make_shared<ui::ViewController>();
         navigation = std::make_shared<ui::NavigationController>(home);
         window->setRootViewController(navigation);

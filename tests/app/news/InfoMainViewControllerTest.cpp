@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include "app/account/LRVSettingScenes.h"
+#include "app/account/AccountPorts.h"
+#include "app/account/AccountScenes.h"
 #include "app/news/InfoDetailCell.h"
 #include "app/news/InfoMainViewController.h"
 #include "app/news/InfoTitleCell.h"
 #include "app/service/NoticeDataManager.h"
+#include "app/shell/AccountPortAdapters.h"
 #include "app/shell/LRVStoryboards.h"
 #include "app/uikit/BaseScreenSupport.h"
 #include "app/uikit/LRVPushDataManager.h"
@@ -43,7 +45,7 @@ class InfoMainTest : public uikittest::WindowFixture {
         service.useForAllEndpoints();
         language = foundation::Locale::preferredLanguages().front();
         LRVStoryboards::registerScenes();
-        LRVSettingScenes::registerScenes();
+        AccountScenes::registerScenes(AccountPortAdapters::make());
         ui::Application::sharedApplication().setOpenURLHandler(
             [](const std::string&) { return true; });
     }

@@ -17,6 +17,7 @@
 #include "app/service/LRVApplicationMetadata.h"
 #include "app/service/LRVMutableUserAccount.h"
 #include "app/service/MemberRelations.h"
+#include "app/shell/AccountPortAdapters.h"
 #include "app/shell/LRVStoryboards.h"
 #include "app/timeline/PostPictures.h"
 #include "app/timeline/PostViewController.h"
@@ -657,7 +658,7 @@ TEST_F(NotificationViewControllerTest, CelebrityLinkOpensTheWallpaperGroupOnTheO
         CannedResponse::json({{"status", "1"}, {"wallpaperGroupDtoList", Json::array()}}));
     // The tab bar of the application: the other tab's menu at the root of tab 3, a screen
     // above it that the link pops.
-    auto menu = std::make_shared<SettingTileViewController>();
+    auto menu = std::make_shared<SettingTileViewController>(AccountPortAdapters::make());
     auto other = std::make_shared<ui::NavigationController>(menu);
     other->pushViewController(std::make_shared<ui::ViewController>(), false);
     auto tabs = screen->tabBarController();

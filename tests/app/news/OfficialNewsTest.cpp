@@ -3,7 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "app/account/LRVSettingScenes.h"
+#include "app/account/AccountPorts.h"
+#include "app/account/AccountScenes.h"
 #include "app/news/OfficialNew.h"
 #include "app/news/OfficialNewsContentCell.h"
 #include "app/news/OfficialNewsContentCellDelegate.h"
@@ -11,6 +12,7 @@
 #include "app/news/OfficialNewsTitleCell.h"
 #include "app/news/OfficialNewsViewController.h"
 #include "app/service/NoticeDataManager.h"
+#include "app/shell/AccountPortAdapters.h"
 #include "app/shell/LRVStoryboards.h"
 #include "app/uikit/LRVPushDataManager.h"
 #include "app/uikit/UikitTestSupport.h"
@@ -62,7 +64,7 @@ class OfficialNewsTest : public uikittest::WindowFixture {
         service.useForAllEndpoints();
         language = foundation::Locale::preferredLanguages().front();
         LRVStoryboards::registerScenes();
-        LRVSettingScenes::registerScenes();
+        AccountScenes::registerScenes(AccountPortAdapters::make());
     }
     void TearDown() override {
         navigation.reset();

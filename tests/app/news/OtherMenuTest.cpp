@@ -5,7 +5,8 @@
 
 #include "app/uikit/KVTCustomAlertView.h"
 
-#include "app/account/LRVSettingScenes.h"
+#include "app/account/AccountPorts.h"
+#include "app/account/AccountScenes.h"
 #include "app/account/NewSettingViewController.h"
 #include "app/news/OfficialNewsManager.h"
 #include "app/news/OfficialNewsViewController.h"
@@ -14,6 +15,7 @@
 #include "app/news/OtherMenuViewController.h"
 #include "app/news/OtherMenuViewControllerDelegate.h"
 #include "app/service/NoticeDataManager.h"
+#include "app/shell/AccountPortAdapters.h"
 #include "app/shell/LRVStoryboards.h"
 #include "app/uikit/BaseViewController.h"
 #include "app/uikit/UikitTestSupport.h"
@@ -63,7 +65,7 @@ class OtherMenuTest : public uikittest::WindowFixture {
         service.useForAllEndpoints();
         language = foundation::Locale::preferredLanguages().front();
         LRVStoryboards::registerScenes();
-        LRVSettingScenes::registerScenes();
+        AccountScenes::registerScenes(AccountPortAdapters::make());
         // Pages of other parts of the application the menu opens by name.
         for (const auto& [storyboard, identifier] :
              {std::pair<const char*, const char*>{"MainStoryboard", "GalleryList"},

@@ -1,0 +1,125 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "app/usage/UsageEvent.h"
+#include "platform/foundation/JsonFwd.h"
+
+class LRVUserAccountObserver;
+namespace graphics {
+class Image;
+}
+namespace foundation {
+struct Error;
+}
+namespace ui {
+class ViewController;
+}
+
+// What the account and settings screens reach outside the feature, wired once by the shell.
+struct AccountPorts {
+    using Done = std::function<void()>;
+    using Failure = std::function<void(const foundation::Error&)>;
+    using Picture = std::shared_ptr<const graphics::Image>;
+
+    // The outside networks a member or a device can sign in to.
+    enum class Network { Facebook, Twitter, Mixi };
+    // What a member's push notifications can come from.
+    enum class PushSource { Likes, Comments, Follows };
+
+    // The usage log.
+    class Log {
+      public:
+        virtual ~Log() = default;
+        // Null attributes: an event with none at all.
+        virtual void stamp(UsageEvent event, const Json& attributes) = 0;
+    };
+
+    // The account of the device as it stands now.
+    class Member {
+      public:
+        virtual ~Member() = default;
+        virtual bool isSNSUser() = 0;
+        virtual std::optional<std::string> token() = 0;
+        virtual std::optional<std::int64_t> identifier() = 0;
+        // The public ID and whether a search finds it (1) or not.
+        virtual std::optional<std::string> publicID() = 0;
+        virtual std::optional<std::int64_t> publicIDVisibility() = 0;
+        virtual bool pushNotificationsEnabled() = 0;
+        // The member's push setting for `source` as the service last sent it.
+        virtual std::optional<std::int64_t> pushSetting(PushSource source) = 0;
+        virtual bool hasVerifiedEmailAddress() = 0;
+        // Whether the member's account is linked to `network` (Facebook or Twitter).
+        virtual bool hasLinked(Network network) = 0;
+        // The linked account's name: Facebook's name; Twitter's "@" and screen name, else its
+        // name.
+        virtual std::optional<std::string> linkedName(Network network) = 0;
+        // The member's icon as cached, else null.
+        virtual Picture cachedIcon() = 0;
+        // The member's icon from the service; null when there is none.
+        virtual void loadIcon(std::function<void(Picture)> done) = 0;
+        // The member's own profile from the service.
+        virtual void loadProfile(Done done, Failure failed) = 0;
+        virtual void addObserver(const std::shared_ptr<LRVUserAccountObserver>& observer) = 0;
+        virtual void removeObserver(const LRVUserAccountObserver* observer) = 0;
+    };
+
+    // The progress overlay over the whole window.
+    class Overlay {
+      public:
+        virtual ~Overlay() = default;
+        virtual void showProgress() = 0;
+        virtual void dismiss() = 0;
+        virtual void showError(const std::string& message) = 0;
+    };
+
+    // The application's configuration.
+    class Settings {
+      public:
+        virtual ~Settings() = default;
+        virtual std::string string(const std::string& key, const std::string& fallback) = 0;
+    };
+
+    // Pictures of the service by address.
+    class Pictures {
+      public:
+        virtual ~Pictures() = default;
+        // The cached picture at `url`, else null, with `loaded` called when it arrives.
+        virtual Picture picture(const std::string& url, std::function<void(Picture)> loaded) = 0;
+    };
+
+    // The device's own sessions with the networks, and the member's links through them.
+    class Sessions {
+      public:
+        virtual ~Sessions() = default;
+        virtual bool isOpen(Network network) = 0;
+        // The session's account name: Facebook's name; Twitter's "@" and screen name, else
+        // its name, else ""; mixi's account name.
+        virtual std::optional<std::string> name(Network network) = 0;
+        // A fresh sign-in to Facebook (without publishing) or Twitter.
+        virtual void open(Network network, Done completion, Done cancellation, Failure failure) = 0;
+        // As `open`, answered at once when a session is open already.
+        virtual void openIfNeeded(Network network, Done completion, Done cancellation,
+                                  Failure failure) = 0;
+        // Ends the session; for mixi, its log-out.
+        virtual void close(Network network) = 0;
+        // mixi's authorisation over `from`.
+        virtual void authorizeMixi(const std::shared_ptr<ui::ViewController>& from, Done success,
+                                   Done failure) = 0;
+        // Links the member's account on the service to the open Facebook or Twitter session.
+        virtual void link(Network network, Done completion, Failure idExists, Failure failure) = 0;
+        // Removes the member's Facebook or Twitter link on the service.
+        virtual void unlink(Network network, Done completion, Failure failure) = 0;
+    };
+
+    std::shared_ptr<Log> log;
+    std::shared_ptr<Member> member;
+    std::shared_ptr<Sessions> sessions;
+    std::shared_ptr<Overlay> overlay;
+    std::shared_ptr<Settings> settings;
+    std::shared_ptr<Pictures> pictures;
+};

@@ -1,0 +1,128 @@
+#include "app/account/NetworkLinkFlow.h"
+
+#include <utility>
+
+#include "platform/foundation/Error.h"
+#include "platform/foundation/Json.h"
+#include "platform/foundation/Localization.h"
+
+namespace {
+
+using LinkNetwork = AccountPorts::Network;
+
+// The row of a screen that draws `network` again, if it is still there.
+std::function<void()> reloadOf(std::weak_ptr<NetworkLinkFlow::Screen> screen, LinkNetwork network) {
+    return [screen = std::move(screen), network] {
+        if (auto alive = screen.lock())
+            alive->reloadRow(network);
+    };
+}
+
+// The switches' stamp: the network's action attribute, linked 1 or unlinked 0, and whether
+// a member's screen sent it.
+void stampLink(AccountPorts::Log& log, NetworkLinkFlow::Holder holder, LinkNetwork network,
+               int action) {
+    static constexpr UsageEvent kCodes[] = {UsageEvent::AccountFacebookTapped,
+                                            UsageEvent::AccountTwitterTapped,
+                                            UsageEvent::AccountMixiTapped};
+    static constexpr const char* kKeys[] = {"fb_action_type", "tw_action_type", "mi_action_type"};
+    const auto index = static_cast<std::size_t>(network);
+    const int member = holder == NetworkLinkFlow::Holder::Member ? 1 : 0;
+    log.stamp(kCodes[index], Json{{kKeys[index], action}, {"sns_flg", member}});
+}
+
+}  // namespace
+
+NetworkLinkFlow::NetworkLinkFlow(Holder holder, AccountPorts ports, std::weak_ptr<Screen> screen)
+    : holder_(holder), ports_(std::move(ports)), screen_(std::move(screen)) {}
+
+bool NetworkLinkFlow::isLinked(Network network) const {
+    // A member's account holds the Facebook and Twitter links; mixi and a device-only user's
+    // networks are the device's sessions.
+    if (holder_ == Holder::Member && network != Network::Mixi)
+        return ports_.member->hasLinked(network);
+    return ports_.sessions->isOpen(network);
+}
+
+void NetworkLinkFlow::link(Network network) {
+    if (isLinked(network)) {
+        if (auto screen = screen_.lock())
+            screen->reloadAll();
+        return;
+    }
+    auto overlay = ports_.overlay;
+    auto reload = reloadOf(screen_, network);
+    overlay->showProgress();
+    // Answers may come after the screen and its flow went: they hold what they need.
+    auto linked = [log = ports_.log, holder = holder_, network, overlay, reload] {
+        stampLink(*log, holder, network, 1);
+        overlay->dismiss();
+        reload();
+    };
+    if (network == Network::Mixi) {
+        auto screen = screen_.lock();
+        ports_.sessions->authorizeMixi(
+            screen ? screen->presenter() : nullptr, linked, [overlay, reload] {
+                overlay->showError(
+                    foundation::localizedString("SHAREVIEW_ALERT_MIXI_LOGIN_FAILED"));
+                reload();
+            });
+        return;
+    }
+    auto failed = [overlay, reload](const foundation::Error& error) {
+        overlay->showError(error.localizedDescription());
+        reload();
+    };
+    auto cancelled = [overlay, reload] {
+        overlay->dismiss();
+        reload();
+    };
+    if (holder_ == Holder::Device) {
+        ports_.sessions->open(network, linked, cancelled, failed);
+        return;
+    }
+    // A member's session is only the way to the link: a refused link ends it again.
+    auto sessions = ports_.sessions;
+    auto linkFailed = [overlay, reload, sessions, network](const foundation::Error& error) {
+        overlay->showError(error.localizedDescription());
+        sessions->close(network);
+        reload();
+    };
+    sessions->open(
+        network,
+        [sessions, network, linked, linkFailed] {
+            sessions->link(network, linked, linkFailed, linkFailed);
+        },
+        cancelled, failed);
+}
+
+void NetworkLinkFlow::unlink(Network network) {
+    if (holder_ == Holder::Device || network == Network::Mixi) {
+        stampLink(*ports_.log, holder_, network, 0);
+        ports_.sessions->close(network);
+        if (auto screen = screen_.lock())
+            screen->reloadRow(network);
+        return;
+    }
+    auto overlay = ports_.overlay;
+    auto reload = reloadOf(screen_, network);
+    overlay->showProgress();
+    ports_.sessions->unlink(
+        network,
+        [log = ports_.log, overlay, sessions = ports_.sessions, reload, network] {
+            stampLink(*log, Holder::Member, network, 0);
+            overlay->dismiss();
+            sessions->close(network);
+            reload();
+        },
+        [overlay, reload](const foundation::Error& error) {
+            overlay->showError(error.localizedDescription());
+            reload();
+        });
+}
+
+void NetworkLinkFlow::keepLink(Network network) {
+    ports_.sessions->close(network);
+    if (auto screen = screen_.lock())
+        screen->reloadRow(network);
+}

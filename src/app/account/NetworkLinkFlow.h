@@ -1,0 +1,49 @@
+#pragma once
+
+#include <memory>
+
+#include "app/account/AccountPorts.h"
+
+namespace ui {
+class ViewController;
+}
+
+// What a settings screen's network switch does: the sign-in to Facebook or Twitter (and, for
+// a member, the link of the account on the service), mixi's authorisation, the unlink, the
+// stamps, the overlay and which row is drawn again. A device-only user's switches work the
+// device's sessions alone; a member's Facebook and Twitter switches link the account.
+//
+// Main thread only. The screen owns the flow; the flow holds the screen weakly, and answers
+// that come after the screen went still take the overlay down.
+class NetworkLinkFlow {
+  public:
+    using Network = AccountPorts::Network;
+
+    // What the flow asks of the screen.
+    class Screen {
+      public:
+        virtual ~Screen() = default;
+        virtual void reloadRow(Network network) = 0;
+        virtual void reloadAll() = 0;
+        // Where mixi's authorisation is shown.
+        virtual std::shared_ptr<ui::ViewController> presenter() = 0;
+    };
+
+    enum class Holder { Device, Member };
+
+    NetworkLinkFlow(Holder holder, AccountPorts ports, std::weak_ptr<Screen> screen);
+
+    bool isLinked(Network network) const;
+    void link(Network network);
+    // A device's session ends at once; a member's Facebook or Twitter link is removed on the
+    // service first (the screen asks the member before).
+    void unlink(Network network);
+    // The member kept the link: the device's session with the network ends all the same, and
+    // the next share signs in afresh.
+    void keepLink(Network network);
+
+  private:
+    Holder holder_;
+    AccountPorts ports_;
+    std::weak_ptr<Screen> screen_;
+};

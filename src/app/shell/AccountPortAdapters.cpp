@@ -1,0 +1,221 @@
+#include "app/shell/AccountPortAdapters.h"
+
+#include "app/account/AccountPorts.h"
+#include "app/service/ImageCacheManager.h"
+#include "app/service/LRVAccountManager.h"
+#include "app/service/LRVUserAccount.h"
+#include "app/service/MyProfileDataManager.h"
+#include "app/shell/SharedUsageLogPort.h"
+#include "app/social/LRVFBManager.h"
+#include "app/social/LRVTWManager.h"
+#include "app/social/MixiShareHelper.h"
+#include "platform/foundation/Config.h"
+#include "platform/foundation/Error.h"
+#include "platform/foundation/Json.h"
+#include "platform/ui/ProgressOverlay.h"
+
+namespace {
+
+using Network = AccountPorts::Network;
+
+// "@" and the screen name, else the name.
+std::optional<std::string> atScreenName(const std::optional<std::string>& screenName,
+                                        const std::optional<std::string>& name) {
+    if (screenName && !screenName->empty())
+        return "@" + *screenName;
+    return name;
+}
+
+class AccountMemberAdapter final : public AccountPorts::Member {
+  public:
+    bool isSNSUser() override { return account().isSNSUser(); }
+    std::optional<std::string> token() override { return account().SNSToken(); }
+    std::optional<std::int64_t> identifier() override { return account().SNSIdentifier(); }
+    std::optional<std::string> publicID() override { return account().SNSUserName(); }
+    std::optional<std::int64_t> publicIDVisibility() override {
+        return account().SNSUserNameVisibility();
+    }
+    bool pushNotificationsEnabled() override { return account().pushNotificationsEnabled(); }
+    std::optional<std::int64_t> pushSetting(AccountPorts::PushSource source) override {
+        auto& member = account();
+        switch (source) {
+            case AccountPorts::PushSource::Likes:
+                return member.SNSPushNotificationFromLikes();
+            case AccountPorts::PushSource::Comments:
+                return member.SNSPushNotificationFromComments();
+            case AccountPorts::PushSource::Follows:
+                return member.SNSPushNotificationFromFollows();
+        }
+        return std::nullopt;
+    }
+    bool hasVerifiedEmailAddress() override { return account().hasVerifiedEmailAddress(); }
+    bool hasLinked(Network network) override {
+        switch (network) {
+            case Network::Facebook:
+                return account().hasFacebookAccount();
+            case Network::Twitter:
+                return account().hasTwitterAccount();
+            case Network::Mixi:
+                return false;
+        }
+        return false;
+    }
+    std::optional<std::string> linkedName(Network network) override {
+        auto& member = account();
+        switch (network) {
+            case Network::Facebook:
+                return member.facebookName();
+            case Network::Twitter:
+                return atScreenName(member.twitterScreenName(), member.twitterName());
+            case Network::Mixi:
+                return std::nullopt;
+        }
+        return std::nullopt;
+    }
+    AccountPorts::Picture cachedIcon() override { return account().cachedSNSDisplayIcon(); }
+    void loadIcon(std::function<void(AccountPorts::Picture)> done) override {
+        account().loadSNSDisplayIconWithCompletion(
+            [done = std::move(done)](LRVUserAccount::ImagePtr icon) { done(std::move(icon)); });
+    }
+    void loadProfile(AccountPorts::Done done, AccountPorts::Failure failed) override {
+        MyProfileDataManager::sharedManager().loadMyProfileCompleteHandler(std::move(done),
+                                                                           std::move(failed));
+    }
+    void addObserver(const std::shared_ptr<LRVUserAccountObserver>& observer) override {
+        account().addObserver(observer);
+    }
+    void removeObserver(const LRVUserAccountObserver* observer) override {
+        account().removeObserver(observer);
+    }
+
+  private:
+    static LRVUserAccount& account() { return LRVAccountManager::currentAccount(); }
+};
+
+class AccountSessionsAdapter final : public AccountPorts::Sessions {
+  public:
+    bool isOpen(Network network) override {
+        switch (network) {
+            case Network::Facebook:
+                return LRVFBManager::sharedManager().isSessionOpen();
+            case Network::Twitter:
+                return LRVTWManager::sharedManager().isSessionOpen();
+            case Network::Mixi:
+                return MixiShareHelper::sharedInstance().mixiIsLogined();
+        }
+        return false;
+    }
+    std::optional<std::string> name(Network network) override {
+        switch (network) {
+            case Network::Facebook:
+                return LRVFBManager::sharedManager().facebookName();
+            case Network::Twitter: {
+                auto& twitter = LRVTWManager::sharedManager();
+                return atScreenName(twitter.twitterScreenName(), twitter.twitterName())
+                    .value_or(std::string());
+            }
+            case Network::Mixi:
+                return MixiShareHelper::sharedInstance().mixiGetAccountName();
+        }
+        return std::nullopt;
+    }
+    void open(Network network, AccountPorts::Done completion, AccountPorts::Done cancellation,
+              AccountPorts::Failure failure) override {
+        if (network == Network::Facebook)
+            LRVFBManager::sharedManager().openSessionWithPublishPermission(
+                false, std::move(completion), std::move(cancellation), std::move(failure));
+        else if (network == Network::Twitter)
+            LRVTWManager::sharedManager().openSessionWithCompletion(
+                std::move(completion), std::move(cancellation), std::move(failure));
+    }
+    void openIfNeeded(Network network, AccountPorts::Done completion,
+                      AccountPorts::Done cancellation, AccountPorts::Failure failure) override {
+        if (network == Network::Facebook)
+            LRVFBManager::sharedManager().openSessionIfNeededWithPublishPermission(
+                false, std::move(completion), std::move(cancellation), std::move(failure));
+        else if (network == Network::Twitter)
+            LRVTWManager::sharedManager().openSessionIfNeededWithCompletion(
+                std::move(completion), std::move(cancellation), std::move(failure));
+    }
+    void close(Network network) override {
+        switch (network) {
+            case Network::Facebook:
+                LRVFBManager::sharedManager().closeSession();
+                break;
+            case Network::Twitter:
+                LRVTWManager::sharedManager().closeSession();
+                break;
+            case Network::Mixi:
+                MixiShareHelper::sharedInstance().mixiLogout();
+                break;
+        }
+    }
+    void authorizeMixi(const std::shared_ptr<ui::ViewController>& from, AccountPorts::Done success,
+                       AccountPorts::Done failure) override {
+        MixiShareHelper::sharedInstance().auth(from, std::move(success), std::move(failure));
+    }
+    void link(Network network, AccountPorts::Done completion, AccountPorts::Failure idExists,
+              AccountPorts::Failure failure) override {
+        if (network == Network::Facebook)
+            LRVAccountManager::linkSNSAccountWithFacebookManager(
+                LRVFBManager::sharedManager(), std::move(completion), std::move(idExists),
+                std::move(failure));
+        else if (network == Network::Twitter)
+            LRVAccountManager::linkSNSAccountWithTwitterManager(
+                LRVTWManager::sharedManager(), std::move(completion), std::move(idExists),
+                std::move(failure));
+    }
+    void unlink(Network network, AccountPorts::Done completion,
+                AccountPorts::Failure failure) override {
+        if (network == Network::Facebook)
+            LRVAccountManager::unlinkSNSAccountWithFacebookWithCompletion(std::move(completion),
+                                                                          std::move(failure));
+        else if (network == Network::Twitter)
+            LRVAccountManager::unlinkSNSAccountWithTwitterWithCompletion(std::move(completion),
+                                                                         std::move(failure));
+    }
+};
+
+// The gradient mask of the settings screens.
+class AccountOverlayAdapter final : public AccountPorts::Overlay {
+  public:
+    void showProgress() override {
+        ui::ProgressOverlay::showWithMaskType(ui::ProgressOverlayMaskType::Gradient);
+    }
+    void dismiss() override { ui::ProgressOverlay::dismiss(); }
+    void showError(const std::string& message) override {
+        ui::ProgressOverlay::showErrorWithStatus(message);
+    }
+};
+
+class AccountSettingsAdapter final : public AccountPorts::Settings {
+  public:
+    std::string string(const std::string& key, const std::string& fallback) override {
+        return foundation::Config::shared().string(key, fallback);
+    }
+};
+
+class AccountPicturesAdapter final : public AccountPorts::Pictures {
+  public:
+    AccountPorts::Picture picture(const std::string& url,
+                                  std::function<void(AccountPorts::Picture)> loaded) override {
+        return ImageCacheManager::sharedInstance().imageWithURL(
+            url, [loaded = std::move(loaded)](RemoteImageCache::ImagePtr picture,
+                                              const std::optional<foundation::Error>&) {
+                loaded(std::move(picture));
+            });
+    }
+};
+
+}  // namespace
+
+AccountPorts AccountPortAdapters::make() {
+    AccountPorts ports;
+    ports.log = std::make_shared<SharedUsageLogPort<AccountPorts::Log>>();
+    ports.member = std::make_shared<AccountMemberAdapter>();
+    ports.sessions = std::make_shared<AccountSessionsAdapter>();
+    ports.overlay = std::make_shared<AccountOverlayAdapter>();
+    ports.settings = std::make_shared<AccountSettingsAdapter>();
+    ports.pictures = std::make_shared<AccountPicturesAdapter>();
+    return ports;
+}

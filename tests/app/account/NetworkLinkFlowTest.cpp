@@ -1,0 +1,382 @@
+#include "app/account/NetworkLinkFlow.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/usage/UsageEvent.h"
+#include "platform/foundation/Error.h"
+#include "platform/foundation/Json.h"
+#include "platform/foundation/Localization.h"
+
+namespace {
+
+using Network = AccountPorts::Network;
+using Holder = NetworkLinkFlow::Holder;
+using Events = std::vector<std::string>;
+
+// How the outside answers: the network's sign-in, and the service's link or unlink after it.
+enum class Answer { Completed, Cancelled, Failed, Refused, Taken };
+
+const char* nameOf(Network network) {
+    switch (network) {
+        case Network::Facebook:
+            return "facebook";
+        case Network::Twitter:
+            return "twitter";
+        case Network::Mixi:
+            return "mixi";
+    }
+    return "";
+}
+
+foundation::Error errorSaying(const char* text) {
+    return foundation::Error("test", 1, Json{{foundation::kLocalizedDescriptionKey, text}});
+}
+
+struct World {
+    Events events;
+    Answer answer = Answer::Completed;
+    bool linked = false;
+    void record(std::string event) { events.push_back(std::move(event)); }
+};
+
+class FakeLog final : public AccountPorts::Log {
+  public:
+    explicit FakeLog(World& world) : world_(world) {}
+    void stamp(UsageEvent event, const Json& attributes) override {
+        world_.record("stamp " + usageEventCode(event) +
+                      (attributes.is_null() ? "" : " " + attributes.dump()));
+    }
+
+  private:
+    World& world_;
+};
+
+class FakeMember final : public AccountPorts::Member {
+  public:
+    explicit FakeMember(World& world) : world_(world) {}
+    bool isSNSUser() override { return true; }
+    std::optional<std::string> token() override { return std::nullopt; }
+    std::optional<std::int64_t> identifier() override { return std::nullopt; }
+    std::optional<std::string> publicID() override { return std::nullopt; }
+    std::optional<std::int64_t> publicIDVisibility() override { return std::nullopt; }
+    bool pushNotificationsEnabled() override { return false; }
+    std::optional<std::int64_t> pushSetting(AccountPorts::PushSource) override {
+        return std::nullopt;
+    }
+    bool hasVerifiedEmailAddress() override { return false; }
+    bool hasLinked(Network) override { return world_.linked; }
+    std::optional<std::string> linkedName(Network) override { return std::nullopt; }
+    AccountPorts::Picture cachedIcon() override { return nullptr; }
+    void loadIcon(std::function<void(AccountPorts::Picture)>) override {}
+    void loadProfile(AccountPorts::Done, AccountPorts::Failure) override {}
+    void addObserver(const std::shared_ptr<LRVUserAccountObserver>&) override {}
+    void removeObserver(const LRVUserAccountObserver*) override {}
+
+  private:
+    World& world_;
+};
+
+// Answers at once, as `World::answer` says.
+class FakeSessions final : public AccountPorts::Sessions {
+  public:
+    explicit FakeSessions(World& world) : world_(world) {}
+    bool isOpen(Network) override { return world_.linked; }
+    std::optional<std::string> name(Network) override { return std::nullopt; }
+    void open(Network network, AccountPorts::Done completion, AccountPorts::Done cancellation,
+              AccountPorts::Failure failure) override {
+        world_.record(std::string("open ") + nameOf(network));
+        signIn(completion, cancellation, failure);
+    }
+    void openIfNeeded(Network network, AccountPorts::Done completion,
+                      AccountPorts::Done cancellation, AccountPorts::Failure failure) override {
+        open(network, completion, cancellation, failure);
+    }
+    void close(Network network) override { world_.record(std::string("close ") + nameOf(network)); }
+    void authorizeMixi(const std::shared_ptr<ui::ViewController>&, AccountPorts::Done success,
+                       AccountPorts::Done failure) override {
+        world_.record("authorize mixi");
+        world_.answer == Answer::Completed ? success() : failure();
+    }
+    void link(Network network, AccountPorts::Done completion, AccountPorts::Failure idExists,
+              AccountPorts::Failure failure) override {
+        world_.record(std::string("link ") + nameOf(network));
+        if (world_.answer == Answer::Taken)
+            idExists(errorSaying("taken"));
+        else if (world_.answer == Answer::Refused)
+            failure(errorSaying("refused"));
+        else
+            completion();
+    }
+    void unlink(Network network, AccountPorts::Done completion,
+                AccountPorts::Failure failure) override {
+        world_.record(std::string("unlink ") + nameOf(network));
+        world_.answer == Answer::Refused ? failure(errorSaying("refused")) : completion();
+    }
+
+  private:
+    // The sign-in itself goes through unless it was cancelled or failed; the service's
+    // answers come after it.
+    void signIn(const AccountPorts::Done& completion, const AccountPorts::Done& cancellation,
+                const AccountPorts::Failure& failure) {
+        if (world_.answer == Answer::Cancelled)
+            cancellation();
+        else if (world_.answer == Answer::Failed)
+            failure(errorSaying("no session"));
+        else
+            completion();
+    }
+
+    World& world_;
+};
+
+class FakeOverlay final : public AccountPorts::Overlay {
+  public:
+    explicit FakeOverlay(World& world) : world_(world) {}
+    void showProgress() override { world_.record("progress"); }
+    void dismiss() override { world_.record("dismiss"); }
+    void showError(const std::string& message) override { world_.record("error " + message); }
+
+  private:
+    World& world_;
+};
+
+class FakeScreen final : public NetworkLinkFlow::Screen {
+  public:
+    explicit FakeScreen(World& world) : world_(world) {}
+    void reloadRow(Network network) override {
+        world_.record(std::string("reload ") + nameOf(network));
+    }
+    void reloadAll() override { world_.record("reload all"); }
+    std::shared_ptr<ui::ViewController> presenter() override { return nullptr; }
+
+  private:
+    World& world_;
+};
+
+AccountPorts portsOf(World& world) {
+    AccountPorts ports;
+    ports.log = std::make_shared<FakeLog>(world);
+    ports.member = std::make_shared<FakeMember>(world);
+    ports.sessions = std::make_shared<FakeSessions>(world);
+    ports.overlay = std::make_shared<FakeOverlay>(world);
+    return ports;
+}
+
+std::string stamp(UsageEvent event, const char* key, int action, int member) {
+    return "stamp " + usageEventCode(event) + " " + Json{{key, action}, {"sns_flg", member}}.dump();
+}
+
+enum class Switch { On, Off, Kept };
+
+struct Case {
+    const char* name;
+    Holder holder;
+    Network network;
+    Switch change;
+    bool linked;
+    Answer answer;
+    Events events;
+};
+
+const std::string kMixiFailed =
+    "error " + foundation::localizedString("SHAREVIEW_ALERT_MIXI_LOGIN_FAILED");
+
+const Case kCases[] = {
+    {"a member links Facebook: the sign-in, then the link on the service",
+     Holder::Member,
+     Network::Facebook,
+     Switch::On,
+     false,
+     Answer::Completed,
+     {"progress", "open facebook", "link facebook",
+      stamp(UsageEvent::AccountFacebookTapped, "fb_action_type", 1, 1), "dismiss",
+      "reload facebook"}},
+    {"a member's link taken by another account ends the session again",
+     Holder::Member,
+     Network::Twitter,
+     Switch::On,
+     false,
+     Answer::Taken,
+     {"progress", "open twitter", "link twitter", "error taken", "close twitter",
+      "reload twitter"}},
+    {"a member's link refused by the service ends the session again",
+     Holder::Member,
+     Network::Facebook,
+     Switch::On,
+     false,
+     Answer::Refused,
+     {"progress", "open facebook", "link facebook", "error refused", "close facebook",
+      "reload facebook"}},
+    {"a cancelled sign-in only takes the overlay down",
+     Holder::Member,
+     Network::Twitter,
+     Switch::On,
+     false,
+     Answer::Cancelled,
+     {"progress", "open twitter", "dismiss", "reload twitter"}},
+    {"a failed sign-in shows its message",
+     Holder::Member,
+     Network::Facebook,
+     Switch::On,
+     false,
+     Answer::Failed,
+     {"progress", "open facebook", "error no session", "reload facebook"}},
+    {"a link the member holds already only draws the table again",
+     Holder::Member,
+     Network::Facebook,
+     Switch::On,
+     true,
+     Answer::Completed,
+     {"reload all"}},
+    {"a member removes the Facebook link on the service, then the session",
+     Holder::Member,
+     Network::Facebook,
+     Switch::Off,
+     true,
+     Answer::Completed,
+     {"progress", "unlink facebook",
+      stamp(UsageEvent::AccountFacebookTapped, "fb_action_type", 0, 1), "dismiss", "close facebook",
+      "reload facebook"}},
+    {"a refused unlink keeps the session",
+     Holder::Member,
+     Network::Twitter,
+     Switch::Off,
+     true,
+     Answer::Refused,
+     {"progress", "unlink twitter", "error refused", "reload twitter"}},
+    {"a member who keeps the link still ends the device's session",
+     Holder::Member,
+     Network::Twitter,
+     Switch::Kept,
+     true,
+     Answer::Completed,
+     {"close twitter", "reload twitter"}},
+    {"a member's mixi is the device's authorisation",
+     Holder::Member,
+     Network::Mixi,
+     Switch::On,
+     false,
+     Answer::Completed,
+     {"progress", "authorize mixi", stamp(UsageEvent::AccountMixiTapped, "mi_action_type", 1, 1),
+      "dismiss", "reload mixi"}},
+    {"a member's refused mixi authorisation says so",
+     Holder::Member,
+     Network::Mixi,
+     Switch::On,
+     false,
+     Answer::Failed,
+     {"progress", "authorize mixi", kMixiFailed, "reload mixi"}},
+    {"a member's mixi log-out is at once",
+     Holder::Member,
+     Network::Mixi,
+     Switch::Off,
+     true,
+     Answer::Completed,
+     {stamp(UsageEvent::AccountMixiTapped, "mi_action_type", 0, 1), "close mixi", "reload mixi"}},
+    {"a device signs in to Twitter without a link",
+     Holder::Device,
+     Network::Twitter,
+     Switch::On,
+     false,
+     Answer::Completed,
+     {"progress", "open twitter", stamp(UsageEvent::AccountTwitterTapped, "tw_action_type", 1, 0),
+      "dismiss", "reload twitter"}},
+    {"a device's failed sign-in shows its message",
+     Holder::Device,
+     Network::Facebook,
+     Switch::On,
+     false,
+     Answer::Failed,
+     {"progress", "open facebook", "error no session", "reload facebook"}},
+    {"a device's open session only draws the table again",
+     Holder::Device,
+     Network::Twitter,
+     Switch::On,
+     true,
+     Answer::Completed,
+     {"reload all"}},
+    {"a device's switch off ends the session at once",
+     Holder::Device,
+     Network::Facebook,
+     Switch::Off,
+     true,
+     Answer::Completed,
+     {stamp(UsageEvent::AccountFacebookTapped, "fb_action_type", 0, 0), "close facebook",
+      "reload facebook"}},
+    {"a device's mixi",
+     Holder::Device,
+     Network::Mixi,
+     Switch::On,
+     false,
+     Answer::Completed,
+     {"progress", "authorize mixi", stamp(UsageEvent::AccountMixiTapped, "mi_action_type", 1, 0),
+      "dismiss", "reload mixi"}},
+};
+
+class NetworkLinkFlowTest : public testing::TestWithParam<Case> {};
+
+TEST_P(NetworkLinkFlowTest, WhatASwitchDoes) {
+    const Case& c = GetParam();
+    World world;
+    world.linked = c.linked;
+    world.answer = c.answer;
+    auto screen = std::make_shared<FakeScreen>(world);
+    NetworkLinkFlow flow(c.holder, portsOf(world), screen);
+    switch (c.change) {
+        case Switch::On:
+            flow.link(c.network);
+            break;
+        case Switch::Off:
+            flow.unlink(c.network);
+            break;
+        case Switch::Kept:
+            flow.keepLink(c.network);
+            break;
+    }
+    EXPECT_EQ(world.events, c.events) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, NetworkLinkFlowTest, testing::ValuesIn(kCases));
+
+// A screen that went while the network answered: the overlay still goes and the stamp is
+// still sent; nothing is drawn.
+TEST(NetworkLinkFlowGoneTest, AnAnswerAfterTheScreenWentTakesTheOverlayDown) {
+    World world;
+    AccountPorts ports = portsOf(world);
+    AccountPorts::Done answer;
+    struct Deferred final : public AccountPorts::Sessions {
+        AccountPorts::Done* held;
+        bool isOpen(Network) override { return false; }
+        std::optional<std::string> name(Network) override { return std::nullopt; }
+        void open(Network, AccountPorts::Done completion, AccountPorts::Done,
+                  AccountPorts::Failure) override {
+            *held = std::move(completion);
+        }
+        void openIfNeeded(Network, AccountPorts::Done, AccountPorts::Done,
+                          AccountPorts::Failure) override {}
+        void close(Network) override {}
+        void authorizeMixi(const std::shared_ptr<ui::ViewController>&, AccountPorts::Done,
+                           AccountPorts::Done) override {}
+        void link(Network, AccountPorts::Done, AccountPorts::Failure,
+                  AccountPorts::Failure) override {}
+        void unlink(Network, AccountPorts::Done, AccountPorts::Failure) override {}
+    };
+    auto deferred = std::make_shared<Deferred>();
+    deferred->held = &answer;
+    ports.sessions = deferred;
+    {
+        auto screen = std::make_shared<FakeScreen>(world);
+        NetworkLinkFlow flow(Holder::Device, ports, screen);
+        flow.link(Network::Twitter);
+    }
+    ASSERT_TRUE(answer);
+    answer();
+    EXPECT_EQ(world.events,
+              (Events{"progress", stamp(UsageEvent::AccountTwitterTapped, "tw_action_type", 1, 0),
+                      "dismiss"}));
+}
+
+}  // namespace
