@@ -13,12 +13,14 @@
 
 #include "PipelineBench.h"
 #include "app/camera/CameraRollViewController.h"
+#include "app/camera/CameraScenes.h"
 #include "app/camera/NewCameraViewController.h"
 #include "app/filters/FiltersManager.h"
 #include "app/filters/LirvaneFilter.h"
 #include "app/filters/LirvaneFilterOperation.h"
 #include "app/filters/LirvaneFilterRecipe.h"
 #include "app/service/LRVAlbumLibraryManager.h"
+#include "app/shell/CameraPortAdapters.h"
 #include "platform/display/Renderer.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Config.h"
@@ -252,7 +254,8 @@ class RollRig {
         }
         foundation::Config::shared().set("device.systemVersion", "7.1");
         LRVAlbumLibraryManager::sharedManager().isAccessable();
-        roll_ = CameraRollViewController::instantiateFromStoryboard();
+        CameraScenes::registerScenes(CameraPortAdapters::make());
+        roll_ = CameraScenes::instantiateCameraRoll();
         window_ = std::make_shared<ui::Window>();
         window_->setRootViewController(std::make_shared<ui::NavigationController>(roll_));
         window_->makeKeyAndVisible();
@@ -285,7 +288,7 @@ class RollRig {
         benchmark::DoNotOptimize(renderer_.snapshot(*window_, 2).data());
     }
     std::size_t liveCells() const { return roll_->pictureTableView()->numberOfLiveCells(); }
-    std::size_t photos() const { return roll_->pictureArray().size(); }
+    std::size_t photos() const { return roll_->flow().pictureArray().size(); }
 
   private:
     fs::path root_;

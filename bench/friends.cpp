@@ -7,9 +7,11 @@
 #include "BenchDevice.h"
 #include "TableScrollBench.h"
 
+#include "app/friends/FriendsPorts.h"
 #include "app/friends/QREncoder.h"
 #include "app/friends/SettingFriendDetailViewController.h"
 #include "app/service/AddressBookManager.h"
+#include "app/shell/FriendsPortAdapters.h"
 #include "platform/foundation/Config.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/security/Digest.h"
@@ -102,7 +104,7 @@ std::vector<SettingFriendDetailViewController::Row> foundFriends() {
 
 void BM_ScrollThousandFoundFriends(benchmark::State& state) {
     device();
-    auto screen = std::make_shared<SettingFriendDetailViewController>();
+    auto screen = std::make_shared<SettingFriendDetailViewController>(FriendsPortAdapters::make());
     screen->setSnsKind(0);
     // The list screen's own table and rows, without the requests of its first appearance.
     screen->loadView();

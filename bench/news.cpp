@@ -11,6 +11,7 @@
 #include "app/news/Notification.h"
 #include "app/news/NotificationViewCell.h"
 #include "app/news/NotificationViewController.h"
+#include "app/shell/NewsPortAdapters.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TableViewDataSource.h"
 #include "platform/ui/TableViewDelegate.h"
@@ -48,7 +49,7 @@ std::vector<std::shared_ptr<Notification>> items() {
 }
 
 void BM_TwoHundredRowHeights(benchmark::State& state) {
-    auto screen = std::make_shared<NotificationViewController>();
+    auto screen = std::make_shared<NotificationViewController>(NewsPortAdapters::make());
     const auto list = items();
     for (auto _ : state) {
         double total = 0;
@@ -63,7 +64,7 @@ class Source : public ui::TableViewDataSource, public ui::TableViewDelegate {
   public:
     std::vector<std::shared_ptr<Notification>> list = items();
     std::shared_ptr<NotificationViewController> screen =
-        std::make_shared<NotificationViewController>();
+        std::make_shared<NotificationViewController>(NewsPortAdapters::make());
     long tableViewNumberOfRowsInSection(ui::TableView&, long) override {
         return static_cast<long>(list.size());
     }

@@ -12,8 +12,10 @@
 
 #include "BenchDevice.h"
 
+#include "app/account/AccountPorts.h"
 #include "app/account/LRVSettingScenes.h"
 #include "app/news/InfoMainViewController.h"
+#include "app/shell/AccountPortAdapters.h"
 #include "app/shell/LRVStoryboards.h"
 #include "platform/display/Renderer.h"
 #include "platform/foundation/Clock.h"
@@ -33,7 +35,7 @@ namespace {
 struct NoticesDevice : benchdevice::OfflineDevice {
     NoticesDevice() : OfflineDevice("notices") {
         LRVStoryboards::registerScenes();
-        LRVSettingScenes::registerScenes();
+        LRVSettingScenes::registerScenes(AccountPortAdapters::make());
     }
 };
 

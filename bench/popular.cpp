@@ -17,11 +17,13 @@
 
 #include "app/service/ImageCacheManager.h"
 #include "app/service/Post.h"
+#include "app/shell/TimelinePortAdapters.h"
 #include "app/social/LRVHashtag.h"
 #include "app/social/LRVPostManagerProtocol.h"
 #include "app/timeline/LikePostViewController.h"
 #include "app/timeline/PopularDataManager.h"
 #include "app/timeline/PublicViewController.h"
+#include "app/timeline/TimelineScenes.h"
 #include "platform/display/Renderer.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/CompilerWarnings.h"
@@ -167,7 +169,7 @@ void scrollFrames(benchmark::State& state, ui::Window& window, ui::TableView& ta
 void BM_PopularGridScroll300(benchmark::State& state) {
     useFreshSandbox();
     PopularDataManager::sharedManager().populars() = postsWithCachedPhotos();
-    PublicViewController::registerScene();
+    TimelineScenes::registerScenes(TimelinePortAdapters::make());
     auto screen = std::dynamic_pointer_cast<PublicViewController>(
         ui::Storyboard::storyboardWithName("MainStoryboard")
             ->instantiateViewControllerWithIdentifier("Public"));
@@ -201,7 +203,7 @@ void BM_HashtagSearchKeystroke5000(benchmark::State& state) {
             tag[1] = char(std::toupper(tag[1]));
         LRVHashtag::createOrUpdate(tag, 1 + static_cast<int>(random() % 7));
     }
-    PublicViewController::registerScene();
+    TimelineScenes::registerScenes(TimelinePortAdapters::make());
     auto screen = std::dynamic_pointer_cast<PublicViewController>(
         ui::Storyboard::storyboardWithName("MainStoryboard")
             ->instantiateViewControllerWithIdentifier("Public"));

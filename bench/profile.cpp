@@ -11,6 +11,7 @@
 #include "app/profile/LRVProfileTimelineLegacyDataSource.h"
 #include "app/service/Post.h"
 #include "app/service/User.h"
+#include "app/shell/ProfilePortAdapters.h"
 #include "app/social/LRVProfileTableViewDataSourceOwner.h"
 #include "platform/display/Renderer.h"
 #include "platform/graphics/Context.h"
@@ -76,7 +77,9 @@ void BM_ProfileScrollTwoHundredPosts(benchmark::State& state) {
     auto owner = std::make_shared<Owner>();
     auto user = User::initWithDictionary({{"identifier", 42}, {"displayName", "Ann Example"}});
     owner->source = LRVBaseProfileTableViewDataSource::cachedDataSourceWithUser<
-        LRVProfileTimelineLegacyDataSource>(user, owner, *owner->table);
+        LRVProfileTimelineLegacyDataSource>(user, owner, *owner->table, [] {
+        return std::make_shared<LRVProfileTimelineLegacyDataSource>(ProfilePortAdapters::make());
+    });
     LRVProfileTimelineDataSource::Posts posts;
     for (int i = 0; i < 200; ++i)
         posts.push_back(post(i));

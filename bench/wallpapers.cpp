@@ -11,6 +11,8 @@
 
 #include "app/points/GalleryCell.h"
 #include "app/points/GalleryListViewController.h"
+#include "app/points/PointsScenes.h"
+#include "app/shell/PointsPortAdapters.h"
 #include "platform/foundation/ArchiveValue.h"
 #include "platform/foundation/Config.h"
 #include "platform/foundation/Dispatch.h"
@@ -109,7 +111,7 @@ void BM_GalleryListCellFill(benchmark::State& state) {
             foundation::ArchiveValue::fromJson(records))),
         "wallpapers");
     defaults.setInteger(100, "release_num");
-    GalleryListViewController::registerStoryboard();
+    PointsScenes::registerScenes(PointsPortAdapters::make());
     auto navigation = std::dynamic_pointer_cast<ui::NavigationController>(
         ui::Storyboard::storyboardWithName(GalleryListViewController::kStoryboardName)
             ->instantiateViewControllerWithIdentifier(

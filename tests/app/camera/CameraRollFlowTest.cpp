@@ -5,6 +5,7 @@
 #include "app/camera/CameraPorts.h"
 #include "app/camera/CameraTestSupport.h"
 #include "app/usage/UsageEvent.h"
+#include "platform/foundation/CompilerWarnings.h"
 #include "platform/foundation/Json.h"
 #include "platform/media/AssetsLibrary.h"
 #include "support/TestFixture.h"
@@ -110,6 +111,7 @@ class CameraRollFlowTest : public testsupport::Fixture {
         Fixture::TearDown();
     }
     // Five photos in the saved photos, 400 × 300 (newest last), two 300 × 400 in "Holiday".
+    LIRVANE_GCC12_STRING_BOUNDS_BEGIN
     void fillLibrary() {
         for (int i = 0; i < 5; ++i)
             cameratest::addPhoto("Camera Roll", "p" + std::to_string(i) + ".jpg",
@@ -117,6 +119,7 @@ class CameraRollFlowTest : public testsupport::Fixture {
         cameratest::addPhoto("Holiday", "h0.jpg", plainPhoto(300, 400), 80);
         cameratest::addPhoto("Holiday", "h1.jpg", plainPhoto(300, 400), 70);
     }
+    LIRVANE_GCC12_STRING_BOUNDS_END
     void openRoll() {
         flow->openCameraRoll();
         ASSERT_TRUE(runUntilQuiet());

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/foundation/CompilerWarnings.h"
 #include "platform/foundation/Localization.h"
 #include "support/TestFixture.h"
 
@@ -56,11 +57,13 @@ struct TargetsWorld {
     bool questionnaireVisible = false;
     std::string language = "ja";
 
+    LIRVANE_GCC12_STRING_BOUNDS_BEGIN
     void record(std::string event) {
         if (event == screenGoesAfter)
             present = false;
         events.push_back(std::move(event));
     }
+    LIRVANE_GCC12_STRING_BOUNDS_END
 };
 
 foundation::Error errorSaying(const std::string& text) {
@@ -140,10 +143,12 @@ struct FakeQuestionnaire final : ShareTargets::Questionnaire {
     bool isVisible() override { return world.questionnaireVisible; }
     Text dialogMessage() override { return "Tell us"; }
     Text url() override { return "https://site.test/q"; }
+    LIRVANE_GCC12_STRING_BOUNDS_BEGIN
     void setShown() override {
         world.questionnaireVisible = false;
         world.record("questionnaire shown");
     }
+    LIRVANE_GCC12_STRING_BOUNDS_END
 };
 
 struct FakeApplications final : ShareTargets::Applications {
