@@ -9,12 +9,12 @@
 #include "app/service/User.h"
 #include "app/share/ShareEtcHandOver.h"
 #include "app/share/ShareTargets.h"
+#include "app/social/CaretSuggestions.h"
 #include "app/social/LRVShareMentionUsersDataSource.h"
 #include "app/social/PreviewImageView.h"
 #include "app/social/ReplyTextView.h"
 #include "app/social/ReplyTextViewInternal.h"
 #include "app/social/handover/ShareHandOvers.h"
-#include "app/support/NSString+LRVHastag.h"
 #include "app/uikit/KVTCustomAlertView.h"
 #include "app/uikit/LRVToggleButton.h"
 #include "app/uikit/ScreenHandOver.h"
@@ -479,50 +479,18 @@ void LRVShareViewController::replyTextViewDidChangeSelection(ReplyTextView& inpu
 void LRVShareViewController::suggestAtCaret(ReplyTextView& input) {
     if (!ports_.accounts->isMember())
         return;
-    const std::string caption = input.text();
     std::weak_ptr<LRVShareViewController> weak = self<LRVShareViewController>();
-    const auto selection = input.textView()->selectedRange();
-    if (auto word = input.getLastReplyStringForInput(caption)) {
-        mentionUsersDataSource_->startSearchUsers(
-            utf16::substringFrom(*word, 1), 0, input.mentionedUsers(),
-            [weak, asked = *word] {
-                auto screen = weak.lock();
-                if (!screen || !screen->stillAtCaret(asked))
-                    return;
-                const bool any = !screen->mentionUsersDataSource_->searchResult().empty();
-                if (any)
-                    screen->mentionSearchTableView_->reloadData();
-                screen->setSearchResultVisible(any);
-            },
-            [weak, asked = *word](const foundation::Error*) {
-                if (auto screen = weak.lock(); screen && screen->stillAtCaret(asked))
-                    screen->setSearchResultVisible(false);
-            });
-        replyString_ = *word;
-        return;
-    }
-    if (auto hashtag = LRVHastag::hashtagAtRange(caption, selection)) {
-        mentionUsersDataSource_->searchHasttags(
-            *hashtag,
-            [weak] {
-                if (auto screen = weak.lock()) {
-                    screen->mentionSearchTableView_->reloadData();
-                    screen->setSearchResultVisible(true);
-                }
-            },
-            [weak](const foundation::Error*) {
-                if (auto screen = weak.lock())
-                    screen->setSearchResultVisible(false);
-            });
-        return;
-    }
-    setSearchResultVisible(false);
-}
-
-bool LRVShareViewController::stillAtCaret(const std::string& word) const {
-    // Answers are not matched to their question: one for a word the caret has left since
-    // (moved away, picked, typed on) would offer the wrong list.
-    return commentView_ && commentView_->getLastReplyStringForInput(commentView_->text()) == word;
+    ::suggestAtCaret(
+        input, *mentionUsersDataSource_,
+        [this](const std::string& mention) { replyString_ = mention; },
+        [weak](bool any) {
+            auto screen = weak.lock();
+            if (!screen)
+                return;
+            if (any)
+                screen->mentionSearchTableView_->reloadData();
+            screen->setSearchResultVisible(any);
+        });
 }
 
 void LRVShareViewController::mentionUserDataSource(LRVShareMentionUsersDataSource&,

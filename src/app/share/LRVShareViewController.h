@@ -128,8 +128,6 @@ class LRVShareViewController : public BaseViewController,
     // Offers the users or hashtags for the mention or hashtag that ends at the caret (to
     // members), or hides the list when none does.
     void suggestAtCaret(ReplyTextView& input);
-    // Whether `word` is still the mention that ends at the caret.
-    bool stillAtCaret(const std::string& word) const;
     void keyboardWillShow(const foundation::Notification& notification);
     void keybaordWillHide(const foundation::Notification& notification);
     // The toggles' state as they show now.

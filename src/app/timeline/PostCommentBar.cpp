@@ -3,10 +3,10 @@
 #include <algorithm>
 
 #include "app/service/User.h"
+#include "app/social/CaretSuggestions.h"
 #include "app/social/LRVShareMentionUsersDataSource.h"
 #include "app/social/ReplyTextView.h"
 #include "app/social/ReplyTextViewInternal.h"
-#include "app/support/NSString+LRVHastag.h"
 #include "app/uikit/UIColor+LirvaneColor.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Localization.h"
@@ -20,8 +20,6 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TapGestureRecognizer.h"
-
-namespace utf16 = foundation::utf16;
 
 namespace {
 
@@ -194,44 +192,17 @@ void PostCommentBar::suggestAtCaret(ReplyTextView& input) {
         return;
     lastSuggested_ = asked;
     std::weak_ptr<PostCommentBar> weak = weak_from_this();
-    if (auto query = input.getLastReplyStringForInput(text)) {
-        replyString_ = *query;
-        const std::string word = utf16::substringFrom(*query, 1);
-        mentionUsersDataSource_->startSearchUsers(
-            word, 0, input.mentionedUsers(),
-            [weak, asked = *query] {
-                auto screen = weak.lock();
-                if (!screen || !screen->stillAtCaret(asked))
-                    return;
-                const bool any = !screen->mentionUsersDataSource_->searchResult().empty();
-                if (any)
-                    screen->searchResultTableView_->reloadData();
-                screen->searchResultShow(any);
-            },
-            [weak, asked = *query](const foundation::Error*) {
-                if (auto screen = weak.lock(); screen && screen->stillAtCaret(asked))
-                    screen->searchResultShow(false);
-            });
-        return;
-    }
-    if (auto hashtag = LRVHastag::hashtagAtRange(text, selection)) {
-        auto strong = shared_from_this();
-        mentionUsersDataSource_->searchHasttags(
-            *hashtag,
-            [strong] {
-                strong->searchResultTableView_->reloadData();
-                strong->searchResultShow(true);
-            },
-            [strong](const foundation::Error*) { strong->searchResultShow(false); });
-        return;
-    }
-    searchResultShow(false);
-}
-
-bool PostCommentBar::stillAtCaret(const std::string& query) const {
-    // Answers are not matched to their question: one for a word the caret has left since
-    // (moved away, picked, typed on) would offer the wrong list.
-    return textView_ && textView_->getLastReplyStringForInput(textView_->text()) == query;
+    ::suggestAtCaret(
+        input, *mentionUsersDataSource_,
+        [this](const std::string& mention) { replyString_ = mention; },
+        [weak](bool any) {
+            auto bar = weak.lock();
+            if (!bar)
+                return;
+            if (any)
+                bar->searchResultTableView_->reloadData();
+            bar->searchResultShow(any);
+        });
 }
 
 void PostCommentBar::replyTextViewDidBeginEditing(ReplyTextView& input) {

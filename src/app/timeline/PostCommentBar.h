@@ -84,8 +84,6 @@ class PostCommentBar : public std::enable_shared_from_this<PostCommentBar>,
     // Offers the users or hashtags for the mention or hashtag that ends at the caret, or
     // hides the list when none does; asks once for the same text and caret.
     void suggestAtCaret(ReplyTextView& input);
-    // Whether `query` is still the mention that ends at the caret.
-    bool stillAtCaret(const std::string& query) const;
     // The view's height and the parked list for a keyboard of `keyboardHeight`.
     void fitToKeyboard(const foundation::Notification& notification, double keyboardHeight);
 
