@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/usage/UsageEvent.h"
+#include "app/usage/UsageLogPort.h"
 #include "platform/foundation/JsonFwd.h"
 
 class LRVUserAccountObserver;
@@ -32,12 +33,7 @@ struct AccountPorts {
     enum class PushSource { Likes, Comments, Follows };
 
     // The usage log.
-    class Log {
-      public:
-        virtual ~Log() = default;
-        // Null attributes: an event with none at all.
-        virtual void stamp(UsageEvent event, const Json& attributes) = 0;
-    };
+    using Log = UsageLogPort;
 
     // The account of the device as it stands now.
     class Member {

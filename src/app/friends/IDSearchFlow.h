@@ -7,6 +7,7 @@
 
 #include "app/service/MemberRelationsObserver.h"
 #include "app/usage/UsageEvent.h"
+#include "app/usage/UsageLogPort.h"
 #include "platform/foundation/JsonFwd.h"
 
 class User;
@@ -61,12 +62,7 @@ class IDSearchFlow : public std::enable_shared_from_this<IDSearchFlow>,
         virtual void removeObserver(const MemberRelationsObserver* observer) = 0;
     };
 
-    class Log {
-      public:
-        virtual ~Log() = default;
-        // Null attributes: an event with none at all.
-        virtual void stamp(UsageEvent event, const Json& attributes) = 0;
-    };
+    using Log = UsageLogPort;
 
     // What the screen carries out.
     class Screen {

@@ -11,6 +11,7 @@
 #include "app/service/LRVUserAccountObserver.h"
 #include "app/service/MemberRelationsObserver.h"
 #include "app/usage/UsageEvent.h"
+#include "app/usage/UsageLogPort.h"
 #include "platform/foundation/JsonFwd.h"
 
 class LRVPagedList;
@@ -118,12 +119,7 @@ class NotificationFlow : public std::enable_shared_from_this<NotificationFlow>,
         virtual void clearApplicationBadge() = 0;
     };
 
-    class Log {
-      public:
-        virtual ~Log() = default;
-        // Null attributes: an event with none at all.
-        virtual void stamp(UsageEvent event, const Json& attributes) = 0;
-    };
+    using Log = UsageLogPort;
 
     // Where a tap or a push leads.
     struct Destination {

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "app/usage/UsageEvent.h"
+#include "app/usage/UsageLogPort.h"
 #include "platform/foundation/JsonFwd.h"
 
 namespace foundation {
@@ -49,12 +50,7 @@ class ProfileBlockFlow : public std::enable_shared_from_this<ProfileBlockFlow> {
         virtual void showError(const foundation::Error& error) = 0;
     };
 
-    class Log {
-      public:
-        virtual ~Log() = default;
-        // Null attributes: an event with none at all.
-        virtual void stamp(UsageEvent event, const Json& attributes) = 0;
-    };
+    using Log = UsageLogPort;
 
     class Screen {
       public:
