@@ -92,6 +92,14 @@ void LRVRomSettingViewController::viewDidLoad() {
     setCloseButton();
 }
 
+// The screen before may have hidden the bar, which this screen shows as it appears: the
+// list is placed below the bars as they stand now, not as they stood when it was made.
+void LRVRomSettingViewController::viewDidLayoutSubviews() {
+    BaseViewController::viewDidLayoutSubviews();
+    if (auto table = tableView())
+        table->setFrame(LRVUtilities::boundsBelowTopBars(*this));
+}
+
 void LRVRomSettingViewController::viewWillAppear(bool animated) {
     BaseViewController::viewWillAppear(animated);
     if (auto navigation = navigationController())

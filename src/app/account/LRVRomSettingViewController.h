@@ -32,6 +32,7 @@ class LRVRomSettingViewController : public BaseViewController,
 
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
+    void viewDidLayoutSubviews() override;
 
     long numberOfSectionsInTableView(ui::TableView& tableView) override;
     long tableViewNumberOfRowsInSection(ui::TableView& tableView, long section) override;

@@ -122,6 +122,14 @@ void SettingSNSAccountViewController::buildDescriptionView(double width) {
     descriptionView_->addSubview(label);
 }
 
+// The screen before may have hidden the bar, which this screen shows as it appears: the
+// list is placed below the bars as they stand now, not as they stood when it was made.
+void SettingSNSAccountViewController::viewDidLayoutSubviews() {
+    SNSBaseViewController::viewDidLayoutSubviews();
+    if (auto table = tableView())
+        table->setFrame(LRVUtilities::boundsBelowTopBars(*this));
+}
+
 void SettingSNSAccountViewController::viewWillAppear(bool animated) {
     SNSBaseViewController::viewWillAppear(animated);
     setTransNavi(true);

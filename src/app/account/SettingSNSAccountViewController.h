@@ -54,6 +54,7 @@ class SettingSNSAccountViewController : public SNSBaseViewController,
 
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
+    void viewDidLayoutSubviews() override;
     void viewDidAppear(bool animated) override;
     void tapCloseBtn(const std::shared_ptr<ui::Object>& sender) override;
     void prepareForSegue(const std::shared_ptr<ui::StoryboardSegue>& segue,

@@ -192,6 +192,19 @@ TEST_F(RomSettingTest, RowsOpenTheFilterOrderAndTheSupportMenu) {
     EXPECT_EQ(stampsOf("3720").size(), 1u);
 }
 
+// The More grid hides the bar; the settings show it again as they appear, and the first row
+// must come out below it, not under it.
+TEST_F(RomSettingTest, OpenedFromAScreenWithoutTheBarTheFirstRowIsBelowIt) {
+    navigation->setNavigationBarHidden(true);
+    window->layoutIfNeeded();
+    auto screen = open();
+    ASSERT_FALSE(navigation->isNavigationBarHidden());
+    EXPECT_GE(firstRowBelowTheBar(*screen->tableView()), 0);
+    EXPECT_TRUE(tapRow(localizedString("SETTINGSNS_FILTER_ORDER_TITLE")));
+    advance(1);
+    EXPECT_TRUE(navigation->presentedViewController());
+}
+
 }  // namespace
 
 namespace {

@@ -197,6 +197,15 @@ TEST_F(SettingSNSAccountTest, TheMailMagazineRowFollowsTheQuestionnaireAndTheSer
     }
 }
 
+// A screen before it may have hidden the bar, which this screen shows as it appears.
+TEST_F(SettingSNSAccountTest, OpenedFromAScreenWithoutTheBarTheFirstRowIsBelowIt) {
+    navigation->setNavigationBarHidden(true);
+    window->layoutIfNeeded();
+    auto screen = open();
+    ASSERT_FALSE(navigation->isNavigationBarHidden());
+    EXPECT_GE(firstRowBelowTheBar(*screen->tableView()), 0);
+}
+
 TEST_F(SettingSNSAccountTest, ALoadingFailureShowsTheErrorAndLeaves) {
     linkRefusal = "err.777";
     signInMember(Json::object());

@@ -14,6 +14,7 @@
 #include "app/uikit/BaseScreenSupport.h"
 #include "platform/display/Screenshot.h"
 #include "platform/kits/MixiClient.h"
+#include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Storyboard.h"
 #include "platform/ui/TableView.h"
@@ -128,6 +129,19 @@ class SettingsFixture : public accountscreens::ScreenFixture {
         return screen;
     }
     std::shared_ptr<ui::ViewController> top() const { return navigation->topViewController(); }
+
+    // How far below the navigation bar's bottom the list's first row starts, in window points
+    // (negative: the bar covers part of it).
+    double firstRowBelowTheBar(ui::TableView& table) {
+        window->layoutIfNeeded();
+        auto bar = navigation->navigationBar();
+        const ui::Rect barArea = bar->convertRectToView(bar->bounds(), window.get());
+        auto first = table.cellForRowAtIndexPath(ui::IndexPath::indexPathForRow(0, 0));
+        if (!first)
+            return -barArea.size.height;
+        const ui::Rect row = first->convertRectToView(first->bounds(), window.get());
+        return row.origin.y - (barArea.origin.y + barArea.size.height);
+    }
 
     // The mixi client's settings; its authorisation pages are handed to the desktop.
     void useMixi() {
