@@ -2,13 +2,22 @@
 
 #include <string>
 
-// The guidance overlays the edit screen and its panels show once ever.
+// The guidance the edit screen, its panels and its strip show once ever, each remembered by a
+// user-defaults flag.
 class CameraGuidance {
   public:
     virtual ~CameraGuidance() = default;
-    // Whether the user-defaults flag `key` was still unset; sets it (before anything shows, so
-    // that no later appearance shows the same guidance again).
-    virtual bool firstTime(const std::string& key) = 0;
+    virtual bool seen(const std::string& key) = 0;
+    virtual void markSeen(const std::string& key) = 0;
     // The guidance overlay of `type` (4 the blur panel, 5 the filters).
     virtual void showGuidance(int type) = 0;
+
+    // Whether `key` was still unseen; marks it seen before anything shows, so that no later
+    // appearance shows the same guidance again.
+    bool firstTime(const std::string& key) {
+        if (seen(key))
+            return false;
+        markSeen(key);
+        return true;
+    }
 };

@@ -5,6 +5,7 @@
 #include "app/camera/CameraGuidance.h"
 #include "app/camera/CameraRollFlow.h"
 #include "app/camera/CaptureFlow.h"
+#include "app/camera/EditFilters.h"
 #include "app/camera/EditFlow.h"
 
 // What the camera screens reach outside the feature, wired once by the shell.
@@ -15,7 +16,7 @@ struct CameraPorts {
     std::shared_ptr<CaptureFlow::Library> library;
     std::shared_ptr<CaptureFlow::Host> host;
     // The edit screen.
-    std::shared_ptr<EditFlow::Filters> filters;
+    std::shared_ptr<EditFilters> filters;
     std::shared_ptr<EditFlow::Host> edit;
     std::shared_ptr<EditFlow::Album> album;
     std::shared_ptr<EditFlow::Dialogs> dialogs;

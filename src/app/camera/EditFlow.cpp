@@ -2,6 +2,7 @@
 
 #include "app/camera/CameraGuidance.h"
 #include "app/camera/CameraPorts.h"
+#include "app/camera/EditFilters.h"
 #include "app/filters/LirvaneFilter.h"
 #include "app/service/IncentiveDataManager.h"
 #include "app/support/NSError+LRVUtilities.h"
@@ -68,7 +69,9 @@ void EditFlow::appeared() {
 }
 
 void EditFlow::alertOK(const std::string& message) {
-    dialogs_->alert(Alert{std::nullopt, message, std::nullopt,
+    dialogs_->alert(Alert{std::nullopt,
+                          message,
+                          std::nullopt,
                           {{localizedString("ALERT_BUTTON_OK"), false, nullptr}}});
 }
 
@@ -82,10 +85,12 @@ void EditFlow::setPopupWhenDidAppear() {
     const auto due = host_->dueFilterAlert();
     if (!due || due->imageURL.empty() || !due->message)
         return;
-    Alert alert{due->title.value_or(""), *due->message, std::nullopt,
+    Alert alert{due->title.value_or(""),
+                *due->message,
+                std::nullopt,
                 {{localizedString("ALERT_BUTTON_OK"), true, nullptr}}};
-    host_->loadImage(due->imageURL, [dialogs = dialogs_, alert](
-                                        const std::optional<graphics::Image>& image) mutable {
+    host_->loadImage(due->imageURL, [dialogs = dialogs_,
+                                     alert](const std::optional<graphics::Image>& image) mutable {
         alert.topImage = image;
         dialogs->alert(alert);
     });
@@ -103,22 +108,23 @@ void EditFlow::filterScrollViewDidAskDownload(long section,
         return;
     }
     auto filters = filters_;
-    Alert alert{std::nullopt,
-                foundation::localizedFormat("DOWNLOAD_ASK_MESSAGE", filter->displayName()),
-                std::nullopt,
-                {{localizedString("ALERT_BUTTON_CANCEL"), true,
-                  [cancelHandler] {
-                      if (cancelHandler)
-                          cancelHandler();
-                  }},
-                 {localizedString("ALERT_BUTTON_OK"), false, [filters, filter, withCompleteHandler] {
-                      // The download's end, whatever it was, lets the strip look at the
-                      // filter again.
-                      filters->download(filter, [withCompleteHandler] {
-                          if (withCompleteHandler)
-                              withCompleteHandler();
-                      });
-                  }}}};
+    Alert alert{
+        std::nullopt,
+        foundation::localizedFormat("DOWNLOAD_ASK_MESSAGE", filter->displayName()),
+        std::nullopt,
+        {{localizedString("ALERT_BUTTON_CANCEL"), true,
+          [cancelHandler] {
+              if (cancelHandler)
+                  cancelHandler();
+          }},
+         {localizedString("ALERT_BUTTON_OK"), false, [filters, filter, withCompleteHandler] {
+              // The download's end, whatever it was, lets the strip look at the
+              // filter again.
+              filters->download(filter, [withCompleteHandler] {
+                  if (withCompleteHandler)
+                      withCompleteHandler();
+              });
+          }}}};
     // Whether the network answers is asked on the next main turn, as the question shows.
     foundation::dispatch::main([host = host_, dialogs = dialogs_, alert, cancelHandler] {
         if (host->isOnline()) {
@@ -136,7 +142,7 @@ void EditFlow::filterScrollViewDidAskGetIncentive(long section) {
     if (!filter)
         return;
     const long code = static_cast<long>(filter->incentiveIdentifier().value_or(0));
-    if (host_->isIncentiveComplete(code))
+    if (filters_->isIncentiveComplete(code))
         return;
     const std::string message =
         IncentiveDataManager::getIncentiveAlertMessageForEdit(code).value_or("");
@@ -159,8 +165,8 @@ void EditFlow::filterScrollViewDidAskGetIncentive(long section) {
     };
     if (reward)
         rewardStamp(UsageEvent::PointsFilterDialogShown);
-    const auto answered = [log = log_, directory = filter->directoryName().value_or("")](
-                              const char* action) {
+    const auto answered = [log = log_,
+                           directory = filter->directoryName().value_or("")](const char* action) {
         log->stamp(UsageEvent::EditorNoFilterChosen,
                    Json{{"filter_type", directory}, {"alert_action", action}});
     };
@@ -168,37 +174,36 @@ void EditFlow::filterScrollViewDidAskGetIncentive(long section) {
     if (const auto shop = filter->rewardFilterShopUserId())
         seller = static_cast<std::int64_t>(*shop);
     std::weak_ptr<EditFlow> weak = weak_from_this();
-    dialogs_->alert(Alert{
-        std::nullopt,
-        message,
-        std::nullopt,
-        {{localizedString("ALERT_BUTTON_CANCEL"), true,
-          [reward, rewardStamp, answered] {
-              if (reward)
-                  rewardStamp(UsageEvent::PointsFilterDialogCloseTapped);
-              answered("0");
-          }},
-         {localizedString("ALERT_BUTTON_OK"), false,
-          [weak, code, member, rewardStamp, answered, seller] {
-              if (auto flow = weak.lock()) {
-                  const auto goal = goalOfIncentive(code);
-                  if (goal == IncentiveGoal::SellerPage) {
-                      rewardStamp(UsageEvent::PointsFilterDialogGetTapped);
-                      flow->moveSceneToFiltersLimitedPageWithUserIdentifier(seller);
-                  } else if (member) {
-                      flow->leaveForIncentive(static_cast<int>(goal));
-                  } else {
-                      flow->signUpForIncentive(code, static_cast<int>(goal));
-                  }
-              }
-              answered("1");
-          }}}});
+    dialogs_->alert(Alert{std::nullopt,
+                          message,
+                          std::nullopt,
+                          {{localizedString("ALERT_BUTTON_CANCEL"), true,
+                            [reward, rewardStamp, answered] {
+                                if (reward)
+                                    rewardStamp(UsageEvent::PointsFilterDialogCloseTapped);
+                                answered("0");
+                            }},
+                           {localizedString("ALERT_BUTTON_OK"), false,
+                            [weak, code, member, rewardStamp, answered, seller] {
+                                if (auto flow = weak.lock()) {
+                                    const auto goal = goalOfIncentive(code);
+                                    if (goal == IncentiveGoal::SellerPage) {
+                                        rewardStamp(UsageEvent::PointsFilterDialogGetTapped);
+                                        flow->moveSceneToFiltersLimitedPageWithUserIdentifier(
+                                            seller);
+                                    } else if (member) {
+                                        flow->leaveForIncentive(static_cast<int>(goal));
+                                    } else {
+                                        flow->signUpForIncentive(code, static_cast<int>(goal));
+                                    }
+                                }
+                                answered("1");
+                            }}}});
 }
 
 void EditFlow::leaveForIncentive(int goal) {
     const auto target = static_cast<IncentiveGoal>(goal);
-    if ((target != IncentiveGoal::TimeLine && target != IncentiveGoal::SearchFriends) ||
-        !screen())
+    if ((target != IncentiveGoal::TimeLine && target != IncentiveGoal::SearchFriends) || !screen())
         return;
     std::weak_ptr<EditFlow> weak = weak_from_this();
     auto leave = [weak, target] {
@@ -300,17 +305,17 @@ void EditFlow::saveImage(std::function<void()> block) {
     if (!s)
         return;
     // The block runs once the photo is written, whether or not the screen is still there.
-    s->editImageWithSelection([album = album_, log = log_, weakScreen = screen_,
-                               block](const graphics::Image& image) {
-        album->writeToSavedPhotos(image, [log, weakScreen, block](bool written) {
-            auto screen = weakScreen.lock();
-            const std::string name = screen ? screen->selectedFilterName() : std::string();
-            log->stamp(UsageEvent::EditorSaved,
-                       Json{{"filter_type", name}, {"done_flg", written ? "1" : "0"}});
-            if (block)
-                block();
+    s->editImageWithSelection(
+        [album = album_, log = log_, weakScreen = screen_, block](const graphics::Image& image) {
+            album->writeToSavedPhotos(image, [log, weakScreen, block](bool written) {
+                auto screen = weakScreen.lock();
+                const std::string name = screen ? screen->selectedFilterName() : std::string();
+                log->stamp(UsageEvent::EditorSaved,
+                           Json{{"filter_type", name}, {"done_flg", written ? "1" : "0"}});
+                if (block)
+                    block();
+            });
         });
-    });
 }
 
 void EditFlow::stampSaved(bool done) {
@@ -355,17 +360,16 @@ void EditFlow::popupWarningOnNoAccessToLocalLibrary() {
 
 void EditFlow::pressBackButton() {
     std::weak_ptr<EditFlow> weak = weak_from_this();
-    dialogs_->alert(
-        Alert{std::nullopt,
-              localizedString("ALERT_BODY_RETAKE_ATTENTION"),
-              std::nullopt,
-              {{localizedString("ALERT_CANCEL_BUTTON_RETAKE_ATTENTION"), true, nullptr},
-               {localizedString("ALERT_OK_BUTTON_RETAKE_ATTENTION"), false, [weak] {
-                    auto flow = weak.lock();
-                    auto screen = flow ? flow->screen() : nullptr;
-                    if (!screen)
-                        return;
-                    screen->discardAndGoBack();
-                    flow->log_->stamp(UsageEvent::EditorBackTapped);
-                }}}});
+    dialogs_->alert(Alert{std::nullopt,
+                          localizedString("ALERT_BODY_RETAKE_ATTENTION"),
+                          std::nullopt,
+                          {{localizedString("ALERT_CANCEL_BUTTON_RETAKE_ATTENTION"), true, nullptr},
+                           {localizedString("ALERT_OK_BUTTON_RETAKE_ATTENTION"), false, [weak] {
+                                auto flow = weak.lock();
+                                auto screen = flow ? flow->screen() : nullptr;
+                                if (!screen)
+                                    return;
+                                screen->discardAndGoBack();
+                                flow->log_->stamp(UsageEvent::EditorBackTapped);
+                            }}}});
 }

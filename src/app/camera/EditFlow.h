@@ -12,7 +12,7 @@
 #include "platform/graphics/Image.h"
 
 class CameraGuidance;
-class LirvaneFilter;
+class EditFilters;
 struct CameraPorts;
 
 // What the edit screen decides besides the look: the question before a filter that is not
@@ -28,21 +28,6 @@ class EditFlow : public std::enable_shared_from_this<EditFlow>,
   public:
     static constexpr const char* kFilterGuidanceKey = "KEY_SHOW_GUIDANCE_FILTER";
     static constexpr int kFilterGuidance = 5;
-
-    // The shared filter list.
-    class Filters {
-      public:
-        virtual ~Filters() = default;
-        // The filter of a strip section (none outside the list).
-        virtual std::shared_ptr<LirvaneFilter> filterAt(long section) = 0;
-        // Fetches the filter's package at high priority; `done` whatever the end.
-        virtual void download(const std::shared_ptr<LirvaneFilter>& filter,
-                              std::function<void()> done) = 0;
-        // The filters tried lose their "new" mark, and the list is stored.
-        virtual void clearNewMarks(const std::vector<std::int64_t>& identifiers) = 0;
-        // The photo's levels and highlights, measured in the background for later renders.
-        virtual void analyse(const std::shared_ptr<const graphics::Image>& photo) = 0;
-    };
 
     // The current account, read when asked.
     struct Member {
@@ -67,7 +52,6 @@ class EditFlow : public std::enable_shared_from_this<EditFlow>,
         virtual ~Host() = default;
         virtual Member member() = 0;
         virtual bool isOnline() = 0;
-        virtual bool isIncentiveComplete(long code) = 0;
         virtual std::optional<FilterAlert> dueFilterAlert() = 0;
         // The picture at `url`: at once when cached, else on a later main turn (none on
         // failure); `done` runs once either way.
@@ -189,7 +173,7 @@ class EditFlow : public std::enable_shared_from_this<EditFlow>,
     void alertOK(const std::string& message);
     std::shared_ptr<Screen> screen() const { return screen_.lock(); }
 
-    std::shared_ptr<Filters> filters_;
+    std::shared_ptr<EditFilters> filters_;
     std::shared_ptr<Host> host_;
     std::shared_ptr<Album> album_;
     std::shared_ptr<Dialogs> dialogs_;

@@ -37,10 +37,8 @@ constexpr double kMenuHeight = 50;
 
 NewMainViewController::NewMainViewController(const CameraPorts& cameraPorts)
     : renderer_(std::make_shared<FilterOperationRenderer>()),
-      flow_(std::make_shared<EditFlow>(cameraPorts)),
-      filters_(cameraPorts.filters),
-      log_(cameraPorts.log),
-      guidance_(cameraPorts.guidance) {
+      ports_(std::make_shared<const CameraPorts>(cameraPorts)),
+      flow_(std::make_shared<EditFlow>(cameraPorts)) {
     EditRenderSession::Ports ports;
     ports.renderer = renderer_;
     // The session lives and dies with the screen, and calls back on the main thread only.
@@ -152,7 +150,8 @@ void NewMainViewController::buildMenu() {
         *item.button = button;
     }
     menuFrameView_ = std::make_shared<NewMainFrameView>(ui::Rect(0, 0, width, 80));
-    menuBlurView_ = std::make_shared<NewMainBlurView>(ui::Rect(0, 0, width, 80), log_, guidance_);
+    menuBlurView_ =
+        std::make_shared<NewMainBlurView>(ui::Rect(0, 0, width, 80), ports_->log, ports_->guidance);
     menuRGBView_ = std::make_shared<NewMainRGBView>(ui::Rect(0, 0, width, 134));
     menuHSVView_ = std::make_shared<NewMainHSVView>(ui::Rect(0, 0, width, 174));
     auto self = this->self<NewMainViewController>();
@@ -198,7 +197,8 @@ void NewMainViewController::viewDidLoad() {
     configuateNavigationBar();
     cheatingScrollView_ = StaticFilterThumbnailsView::initWithFrame(
         {0, 0, filterThumbnailAreaView_->bounds().size.width,
-         filterThumbnailAreaView_->bounds().size.height});
+         filterThumbnailAreaView_->bounds().size.height},
+        *ports_);
     filterThumbnailAreaView_->addSubview(cheatingScrollView_);
     cheatingScrollView_->cheatingSetup();
     isFirstTimeShown_ = true;
@@ -235,7 +235,7 @@ void NewMainViewController::viewDidAppear(bool animated) {
     BaseViewController::viewDidAppear(animated);
     if (isFirstTimeShown_) {
         filtersScrollView_ =
-            StaticFilterThumbnailsView::initWithFrame(cheatingScrollView_->frame());
+            StaticFilterThumbnailsView::initWithFrame(cheatingScrollView_->frame(), *ports_);
         filterThumbnailAreaView_->addSubview(filtersScrollView_);
         auto self = this->self<NewMainViewController>();
         filtersScrollView_->setDelegate(std::static_pointer_cast<ui::ScrollViewDelegate>(self));
@@ -257,7 +257,7 @@ void NewMainViewController::viewDidAppear(bool animated) {
 
 void NewMainViewController::viewWillDisappear(bool animated) {
     BaseViewController::viewWillDisappear(animated);
-    filters_->clearNewMarks(tapIndexs_);
+    ports_->filters->clearNewMarks(tapIndexs_);
 }
 
 void NewMainViewController::fetchProcessingImage() {
@@ -269,14 +269,14 @@ void NewMainViewController::fetchProcessingImage() {
         return;
     }
     renderSession_->makeWorkingCopy();
-    filters_->analyse(renderSession_->source());
+    ports_->filters->analyse(renderSession_->source());
 }
 
 EditRenderSession::Choice NewMainViewController::choiceOfIndexPath(
     const ui::IndexPath& indexPath) const {
     EditRenderSession::Choice choice;
     choice.key.variant = indexPath.row;
-    choice.filter = filters_->filterAt(indexPath.section);
+    choice.filter = ports_->filters->filterAt(indexPath.section);
     if (choice.filter)
         choice.key.identifier = choice.filter->identifier().value_or(-1);
     return choice;
@@ -417,7 +417,7 @@ void NewMainViewController::pressMenuButton(const std::shared_ptr<ui::Button>& s
             break;
     }
     if (tag >= 1 && tag <= 4)
-        log_->stamp(kStamps[tag]);
+        ports_->log->stamp(kStamps[tag]);
     setMenuType(tag);
 }
 

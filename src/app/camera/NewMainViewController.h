@@ -182,10 +182,9 @@ class NewMainViewController : public BaseViewController,
 
     std::shared_ptr<FilterOperationRenderer> renderer_;
     std::shared_ptr<EditRenderSession> renderSession_;
+    // What the screen, its strip and its panels reach outside the feature.
+    std::shared_ptr<const CameraPorts> ports_;
     std::shared_ptr<EditFlow> flow_;
-    std::shared_ptr<EditFlow::Filters> filters_;
-    std::shared_ptr<CameraLog> log_;
-    std::shared_ptr<CameraGuidance> guidance_;
     bool fromCamera_ = false;
     bool isFirstTimeShown_ = false;
     std::vector<std::int64_t> tapIndexs_;

@@ -155,21 +155,62 @@ class CaptureHostAdapter final : public CaptureFlow::Host {
     }
 };
 
-class EditFiltersAdapter final : public EditFlow::Filters {
+FiltersManager& filtersManager() {
+    return FiltersManager::sharedManager();
+}
+
+class EditFiltersAdapter final : public EditFilters {
   public:
-    std::shared_ptr<LirvaneFilter> filterAt(long section) override {
-        auto& manager = FiltersManager::sharedManager();
+    const std::vector<Filter>& filters() override { return filtersManager().filters(); }
+    Filter filterAt(long section) override {
+        auto& manager = filtersManager();
         if (section < 0 || section >= static_cast<long>(manager.countOfFilters()))
             return nullptr;
         return manager.objectInFiltersAtIndex(static_cast<std::size_t>(section));
     }
-    void download(const std::shared_ptr<LirvaneFilter>& filter,
-                  std::function<void()> done) override {
-        FiltersManager::sharedManager().makeAndAddDownloadOperationWithFilter(
+    long originalIndex() override { return filtersManager().originalIndex(); }
+    long indexOfOriginalFilterWithinVisibleFilters() override {
+        return filtersManager().indexOfOriginalFilterWithinVisibleFilters();
+    }
+    bool isDownloadFilter(const LirvaneFilter& filter) override {
+        return filtersManager().isDownloadFilter(filter);
+    }
+    bool isDownloadFiltersThumbnails(const LirvaneFilter& filter) override {
+        return filtersManager().isDownloadFiltersThumbnails(filter);
+    }
+    bool isIncentiveComplete(long code) override {
+        return IncentiveDataManager::sharedManager().checkCompleteAction(code);
+    }
+    void addObserver(const std::shared_ptr<FiltersManagerObserver>& observer) override {
+        filtersManager().addFiltersObserver(observer);
+    }
+    void removeObserver(const FiltersManagerObserver* observer) override {
+        filtersManager().removeFiltersObserver(observer);
+    }
+    void download(const Filter& filter, std::function<void()> done) override {
+        filtersManager().makeAndAddDownloadOperationWithFilter(
             filter, foundation::QueuePriority::High, std::move(done));
     }
+    void syncAll() override {
+        // A failed step ends the chain; the next activation tries again.
+        auto logError = [](const foundation::Error&) {};
+        filtersManager().checkAndChangeDirectoryForNewFitersWithCompleteHandler(
+            [logError] {
+                filtersManager().startSyncFilterDataWithCompleteHandler(
+                    [] {
+                        filtersManager().startSyncFiltersThumbnailsWithCompleteHandler([] {
+                            foundation::dispatch::after(2.0, [] {
+                                filtersManager().startDownloadAllFiltersWithProgress(
+                                    [](long, long) {});
+                            });
+                        });
+                    },
+                    logError);
+            },
+            logError);
+    }
     void clearNewMarks(const std::vector<std::int64_t>& identifiers) override {
-        auto& manager = FiltersManager::sharedManager();
+        auto& manager = filtersManager();
         for (auto identifier : identifiers) {
             for (const auto& filter : manager.filters()) {
                 if (filter->identifier() == identifier) {
@@ -185,7 +226,7 @@ class EditFiltersAdapter final : public EditFlow::Filters {
         // whatever is stored when they are assembled. The workers reach the manager through
         // the one asked for here, never the shared accessor.
         std::weak_ptr<FiltersManager> weakManager = FiltersManager::weakSelf();
-        FiltersManager::sharedManager().autolevel(*image, [image, weakManager] {
+        filtersManager().autolevel(*image, [image, weakManager] {
             auto manager = weakManager.lock();
             if (!manager)
                 return;
@@ -213,9 +254,6 @@ class EditHostAdapter final : public EditFlow::Host {
     }
     bool isOnline() override {
         return net::Reachability::reachabilityForInternetConnection()->isReachable();
-    }
-    bool isIncentiveComplete(long code) override {
-        return IncentiveDataManager::sharedManager().checkCompleteAction(code);
     }
     std::optional<EditFlow::FilterAlert> dueFilterAlert() override {
         const auto alert = FiltersAlertManager::sharedManager().filtersAlertBeforeCheck();
@@ -323,12 +361,11 @@ class EditDialogsAdapter final : public EditFlow::Dialogs {
 
 class CameraGuidanceAdapter final : public CameraGuidance {
   public:
-    bool firstTime(const std::string& key) override {
-        auto& defaults = UserDefaultManager::sharedManager();
-        if (defaults.getBoolValueForKey(key))
-            return false;
-        defaults.setBoolValue(true, key);
-        return true;
+    bool seen(const std::string& key) override {
+        return UserDefaultManager::sharedManager().getBoolValueForKey(key);
+    }
+    void markSeen(const std::string& key) override {
+        UserDefaultManager::sharedManager().setBoolValue(true, key);
     }
     void showGuidance(int type) override {
         GuidanceManager::sharedManager().showGuidanceWithType(type);

@@ -61,19 +61,27 @@ struct EditWorld {
     }
 };
 
-struct EditFakeFilters final : EditFlow::Filters {
+struct EditFakeFilters final : EditFilters {
     EditWorld& w;
     explicit EditFakeFilters(EditWorld& world) : w(world) {}
-    std::shared_ptr<LirvaneFilter> filterAt(long section) override {
+    const std::vector<Filter>& filters() override { return w.filters; }
+    Filter filterAt(long section) override {
         if (section < 0 || section >= static_cast<long>(w.filters.size()))
             return nullptr;
         return w.filters[static_cast<std::size_t>(section)];
     }
-    void download(const std::shared_ptr<LirvaneFilter>& filter,
-                  std::function<void()> done) override {
+    long originalIndex() override { return 0; }
+    long indexOfOriginalFilterWithinVisibleFilters() override { return 0; }
+    bool isDownloadFilter(const LirvaneFilter&) override { return false; }
+    bool isDownloadFiltersThumbnails(const LirvaneFilter&) override { return false; }
+    bool isIncentiveComplete(long) override { return w.incentiveComplete; }
+    void addObserver(const std::shared_ptr<FiltersManagerObserver>&) override {}
+    void removeObserver(const FiltersManagerObserver*) override {}
+    void download(const Filter& filter, std::function<void()> done) override {
         w.record("download " + filter->displayName().value_or(""));
         w.downloaded = std::move(done);
     }
+    void syncAll() override {}
     void clearNewMarks(const std::vector<std::int64_t>&) override {}
     void analyse(const std::shared_ptr<const graphics::Image>&) override {}
 };
@@ -83,7 +91,6 @@ struct EditFakeHost final : EditFlow::Host {
     explicit EditFakeHost(EditWorld& world) : w(world) {}
     EditFlow::Member member() override { return w.account; }
     bool isOnline() override { return w.online; }
-    bool isIncentiveComplete(long) override { return w.incentiveComplete; }
     std::optional<EditFlow::FilterAlert> dueFilterAlert() override { return w.dueAlert; }
     void loadImage(const std::string& url,
                    std::function<void(const std::optional<graphics::Image>&)> done) override {
@@ -143,9 +150,13 @@ struct EditFakeDialogs final : EditFlow::Dialogs {
 struct EditFakeGuidance final : CameraGuidance {
     EditWorld& w;
     explicit EditFakeGuidance(EditWorld& world) : w(world) {}
-    bool firstTime(const std::string& key) override {
-        w.record("first time? " + key);
-        return !std::exchange(w.guidanceSeen, true);
+    bool seen(const std::string& key) override {
+        w.record("seen? " + key);
+        return w.guidanceSeen;
+    }
+    void markSeen(const std::string& key) override {
+        w.record("mark " + key);
+        w.guidanceSeen = true;
     }
     void showGuidance(int type) override { w.record("guidance " + std::to_string(type)); }
 };
@@ -184,8 +195,8 @@ struct EditFakeScreen final : EditFlow::Screen {
     }
 };
 
-std::shared_ptr<LirvaneFilter> editFilterNamed(const std::string& name,
-                                           std::optional<std::int64_t> incentive = std::nullopt) {
+std::shared_ptr<LirvaneFilter> editFilterNamed(
+    const std::string& name, std::optional<std::int64_t> incentive = std::nullopt) {
     auto filter = std::make_shared<LirvaneFilter>();
     filter->setDisplayName(name);
     filter->setDirectoryName(name + "_dir");
@@ -220,12 +231,12 @@ class EditFlowTest : public testsupport::Fixture {
                localizedString("ALERT_BUTTON_OK") + "]";
     }
     static std::string saved(const char* done) {
-        return "stamp " + editStampCode(UsageEvent::EditorSaved) +
-               " {\"done_flg\":\"" + done + "\",\"filter_type\":\"Ornaments\"}";
+        return "stamp " + editStampCode(UsageEvent::EditorSaved) + " {\"done_flg\":\"" + done +
+               "\",\"filter_type\":\"Ornaments\"}";
     }
     static std::string answered(const char* action) {
-        return "stamp " + editStampCode(UsageEvent::EditorNoFilterChosen) + " {\"alert_action\":\"" +
-               action + "\",\"filter_type\":\"Gift_dir\"}";
+        return "stamp " + editStampCode(UsageEvent::EditorNoFilterChosen) +
+               " {\"alert_action\":\"" + action + "\",\"filter_type\":\"Gift_dir\"}";
     }
 
     std::unique_ptr<EditWorld> w;
@@ -318,8 +329,8 @@ TEST_F(EditFlowTest, ALateOrSecondSaveAnswerOnlyClosesTheOverlay) {
     // The library saved something the editor did not ask for.
     w->albumDelegate->succeedToSaveImageToAlbumLibraryWithURL("assets://2");
     w->albumDelegate->failedToSaveImageToAlbumLibraryWithError(foundation::Error{"d", 1, {}});
-    EXPECT_EQ(w->events, (EditEvents{"dismiss", "dismiss", okAlert("ALERT_BODY_REFUSE_ACCESS_PHOTO"),
-                                 "touchable"}));
+    EXPECT_EQ(w->events, (EditEvents{"dismiss", "dismiss",
+                                     okAlert("ALERT_BODY_REFUSE_ACCESS_PHOTO"), "touchable"}));
 }
 
 TEST_F(EditFlowTest, TheSaveBeforeLeavingWritesThePhotoThenGoesOnOrWarns) {
@@ -337,7 +348,10 @@ TEST_F(EditFlowTest, TheSaveBeforeLeavingWritesThePhotoThenGoesOnOrWarns) {
          false,
          {"render", "write 640", saved("0")},
          true},
-        {"refused", true, true, {"dismiss", okAlert("ALERT_BODY_REFUSE_ACCESS_PHOTO"), "touchable"},
+        {"refused",
+         true,
+         true,
+         {"dismiss", okAlert("ALERT_BODY_REFUSE_ACCESS_PHOTO"), "touchable"},
          false},
     };
     for (const auto& c : cases) {
@@ -375,10 +389,10 @@ TEST_F(EditFlowTest, BackAsksBeforeDiscardingTheEdit) {
 }
 
 TEST_F(EditFlowTest, TheDownloadQuestionWaitsAMainTurnAndNeedsTheNetwork) {
-    const auto question = "alert - / " + foundation::localizedFormat("DOWNLOAD_ASK_MESSAGE",
-                                                                     std::string("Present")) +
-                          " [cancel " + localizedString("ALERT_BUTTON_CANCEL") + "] [" +
-                          localizedString("ALERT_BUTTON_OK") + "]";
+    const auto question =
+        "alert - / " + foundation::localizedFormat("DOWNLOAD_ASK_MESSAGE", std::string("Present")) +
+        " [cancel " + localizedString("ALERT_BUTTON_CANCEL") + "] [" +
+        localizedString("ALERT_BUTTON_OK") + "]";
     struct Case {
         const char* name;
         long section;
@@ -495,8 +509,10 @@ TEST_F(EditFlowTest, AfterTheSignUpOnlyANewMemberGoesOn) {
     const Case cases[] = {
         {1, false, {}},
         {1, true, {"progress", "render", "write 640", saved("1"), "dismiss", "to timeline"}},
-        {6, true, {"progress", "render", "write 640", saved("1"), "dismiss", "force friend search",
-                   "to friends"}},
+        {6,
+         true,
+         {"progress", "render", "write 640", saved("1"), "dismiss", "force friend search",
+          "to friends"}},
         // The post and account incentives' sign-up leads nowhere afterwards.
         {2, true, {}},
         {3, true, {}},
@@ -602,7 +618,8 @@ TEST_F(EditFlowTest, ARewardFilterIsStampedAndOpensItsSellerOrTheError) {
 TEST_F(EditFlowTest, EachAppearanceShowsTheGuidanceOnceThenADueFilterAlert) {
     using Picture = EditWorld::Picture;
     const auto ok = localizedString("ALERT_BUTTON_OK");
-    const auto check = "first time? " + std::string(EditFlow::kFilterGuidanceKey);
+    const auto check = "seen? " + std::string(EditFlow::kFilterGuidanceKey);
+    const auto mark = "mark " + std::string(EditFlow::kFilterGuidanceKey);
     const auto shownStamp = "stamp " + editStampCode(UsageEvent::EditorShown);
     const EditFlow::FilterAlert due{"http://127.0.0.1:9/a.png", "New", "Try it"};
     struct Case {
@@ -613,8 +630,11 @@ TEST_F(EditFlowTest, EachAppearanceShowsTheGuidanceOnceThenADueFilterAlert) {
         EditEvents events;
     };
     const Case cases[] = {
-        {"the first appearance ever", false, due, Picture::Cached,
-         {shownStamp, check, "guidance 5"}},
+        {"the first appearance ever",
+         false,
+         due,
+         Picture::Cached,
+         {shownStamp, check, mark, "guidance 5"}},
         {"no alert due", true, std::nullopt, Picture::Cached, {shownStamp, check}},
         {"an alert without a picture address",
          true,
