@@ -149,11 +149,11 @@ void NewMainViewController::buildMenu() {
         menuView_->addSubview(button);
         *item.button = button;
     }
-    menuFrameView_ = std::make_shared<NewMainFrameView>(ui::Rect(0, 0, width, 80));
+    menuFrameView_ = std::make_shared<NewMainFrameView>(ui::Rect(0, 0, width, 80), ports_->log);
     menuBlurView_ =
         std::make_shared<NewMainBlurView>(ui::Rect(0, 0, width, 80), ports_->log, ports_->guidance);
-    menuRGBView_ = std::make_shared<NewMainRGBView>(ui::Rect(0, 0, width, 134));
-    menuHSVView_ = std::make_shared<NewMainHSVView>(ui::Rect(0, 0, width, 174));
+    menuRGBView_ = std::make_shared<NewMainRGBView>(ui::Rect(0, 0, width, 134), ports_->log);
+    menuHSVView_ = std::make_shared<NewMainHSVView>(ui::Rect(0, 0, width, 174), ports_->log);
     auto self = this->self<NewMainViewController>();
     menuFrameView_->setDelegate(std::static_pointer_cast<NewMainFrameViewDelegate>(self));
     menuBlurView_->setDelegate(std::static_pointer_cast<NewMainBlurViewDelegate>(self));
