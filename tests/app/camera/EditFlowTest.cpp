@@ -403,7 +403,8 @@ TEST_F(EditFlowTest, TheDownloadQuestionWaitsAMainTurnAndNeedsTheNetwork) {
         std::string heard;
     };
     const Case cases[] = {
-        {"no such filter", 7, true, nullptr, {}, "cancel"},
+        {"one past the list", 2, true, nullptr, {}, "cancel"},
+        {"before the list", -1, true, nullptr, {}, "cancel"},
         {"offline", 0, false, nullptr, {"error " + localizedString("ERROR_MESSAGE_500")}, "cancel"},
         {"cancelled", 0, true, "ALERT_BUTTON_CANCEL", {question}, "cancel"},
         {"downloaded", 0, true, "ALERT_BUTTON_OK", {question, "download Present"}, "complete"},
@@ -560,9 +561,11 @@ TEST_F(EditFlowTest, SomeIncentivesAskNothingOrOnlySayWhatToDo) {
         EXPECT_EQ(w->events, c.events);
     }
     // A section outside the list asks nothing.
-    make();
-    flow->filterScrollViewDidAskGetIncentive(5);
-    EXPECT_TRUE(w->events.empty());
+    for (const long section : {-1L, 2L}) {
+        make();
+        flow->filterScrollViewDidAskGetIncentive(section);
+        EXPECT_TRUE(w->events.empty()) << section;
+    }
 }
 
 TEST_F(EditFlowTest, ARewardFilterIsStampedAndOpensItsSellerOrTheError) {
