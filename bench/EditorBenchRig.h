@@ -10,9 +10,11 @@
 #include <string>
 
 #include "PipelineBench.h"
+#include "app/camera/CameraPorts.h"
 #include "app/camera/NewMainViewController.h"
 #include "app/filters/FiltersManager.h"
 #include "app/filters/LirvaneFilter.h"
+#include "app/shell/CameraPortAdapters.h"
 #include "platform/foundation/OperationQueue.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Sandbox.h"
@@ -28,6 +30,7 @@ namespace fs = std::filesystem;
 // The editor, counting the renders it puts on the photo.
 class CountingEditor : public NewMainViewController {
   public:
+    CountingEditor() : NewMainViewController(CameraPortAdapters::make()) {}
     int previews = 0;
     int fulls = 0;
 

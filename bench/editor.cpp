@@ -10,10 +10,12 @@
 
 #include "EditorBenchRig.h"
 #include "PipelineBench.h"
+#include "app/camera/CameraPorts.h"
 #include "app/camera/NewMainViewController.h"
 #include "app/camera/StaticFilterThumbnailsView.h"
 #include "app/filters/FiltersManager.h"
 #include "app/filters/LirvaneFilter.h"
+#include "app/shell/CameraPortAdapters.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Json.h"
 #include "platform/foundation/OperationQueue.h"
@@ -87,8 +89,9 @@ void BM_StripOf100Filters(benchmark::State& state) {
         list.push_back(filter);
     }
     FiltersManager::sharedManager().setFilters(list);
+    const auto ports = CameraPortAdapters::make();
     for (auto _ : state) {
-        auto strip = StaticFilterThumbnailsView::initWithFrame({0, 0, 320, 92});
+        auto strip = StaticFilterThumbnailsView::initWithFrame({0, 0, 320, 92}, ports);
         strip->setup(true);
         benchmark::DoNotOptimize(strip->subviews().size());
     }

@@ -6,6 +6,7 @@
 
 #include "app/camera/AlbumImageScrollView.h"
 #include "app/camera/CameraRollViewController.h"
+#include "app/camera/CameraScenes.h"
 #include "app/camera/NewMainViewController.h"
 #include "app/uikit/KVTCustomAlertView.h"
 #include "app/uikit/UIImage+alpha.h"
@@ -185,7 +186,7 @@ void CameraRollViewController::tapCompleteBtn(const std::shared_ptr<ui::Object>&
         mainImageScrollView_->contentOffset(), mainImageScrollView_->contentInset());
     if (!photo)
         return;
-    auto edit = NewMainViewController::instantiateFromStoryboard();
+    auto edit = CameraScenes::instantiateEditor();
     auto navigation = navigationController();
     if (!edit || !navigation)
         return;

@@ -4,6 +4,7 @@
 #include "app/camera/CameraRollViewController.h"
 #include "app/camera/LRVCameraNavigationController.h"
 #include "app/camera/NewCameraViewController.h"
+#include "app/camera/NewMainViewController.h"
 #include "app/uikit/BaseScreenSupport.h"
 #include "platform/ui/Storyboard.h"
 
@@ -19,6 +20,9 @@ void CameraScenes::registerScenes(const CameraPorts& ports) {
     BaseScreenSupport::registerSceneOnce(
         CameraRollViewController::kStoryboardName, CameraRollViewController::kIdentifier,
         [ports] { return std::make_shared<CameraRollViewController>(ports); });
+    BaseScreenSupport::registerSceneOnce(
+        NewMainViewController::kStoryboardName, NewMainViewController::kIdentifier,
+        [ports] { return std::make_shared<NewMainViewController>(ports); });
 }
 
 std::shared_ptr<CameraRollViewController> CameraScenes::instantiateCameraRoll() {
@@ -26,5 +30,13 @@ std::shared_ptr<CameraRollViewController> CameraScenes::instantiateCameraRoll() 
     return storyboard ? std::dynamic_pointer_cast<CameraRollViewController>(
                             storyboard->instantiateViewControllerWithIdentifier(
                                 CameraRollViewController::kIdentifier))
+                      : nullptr;
+}
+
+std::shared_ptr<NewMainViewController> CameraScenes::instantiateEditor() {
+    auto storyboard = ui::Storyboard::storyboardWithName(NewMainViewController::kStoryboardName);
+    return storyboard ? std::dynamic_pointer_cast<NewMainViewController>(
+                            storyboard->instantiateViewControllerWithIdentifier(
+                                NewMainViewController::kIdentifier))
                       : nullptr;
 }

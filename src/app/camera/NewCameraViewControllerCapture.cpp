@@ -134,7 +134,7 @@ graphics::Image NewCameraViewController::squarePhotoFromShot(const std::vector<s
 }
 
 void NewCameraViewController::gotoMainViewWithCapturedImage(const graphics::Image& photo) {
-    auto edit = NewMainViewController::instantiateFromStoryboard();
+    auto edit = CameraScenes::instantiateEditor();
     auto navigation = navigationController();
     if (!edit || !navigation)
         return;

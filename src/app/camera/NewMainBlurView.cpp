@@ -2,12 +2,11 @@
 
 #include <algorithm>
 
+#include "app/camera/CameraGuidance.h"
+#include "app/camera/CameraLog.h"
 #include "app/camera/NewMainFrameView.h"
 #include "app/camera/OverlayCircleView.h"
 #include "app/camera/OverlayRectView.h"
-#include "app/support/UserDefaultManager.h"
-#include "app/uikit/GuidanceManager.h"
-#include "app/usage/UserLogManager.h"
 #include "platform/foundation/Json.h"
 #include "platform/graphics/Image.h"
 #include "platform/ui/Button.h"
@@ -51,7 +50,9 @@ bool isPair(const ui::GestureRecognizer& a, const ui::GestureRecognizer& b) {
 
 }  // namespace
 
-NewMainBlurView::NewMainBlurView(const ui::Rect& frame) : ui::View(frame) {
+NewMainBlurView::NewMainBlurView(const ui::Rect& frame, std::shared_ptr<CameraLog> log,
+                                 std::shared_ptr<CameraGuidance> guidance)
+    : ui::View(frame), log_(std::move(log)), guidance_(std::move(guidance)) {
     std::vector<graphics::Image> images;
     for (const char* name : kBlurButtonImages)
         images.push_back(graphics::Image::named(name));
@@ -93,13 +94,9 @@ void NewMainBlurView::setBlurType(unsigned type) {
     blurType_ = type;
     NewMainFrameView::markChoice(buttons_, type);
     applyBlurEffect(type);
-    UserLogManager::sharedManager().stamp(UsageEvent::EditorBlurTypeTapped,
-                                          Json{{"type", std::to_string(type)}});
-    auto& defaults = UserDefaultManager::sharedManager();
-    if (type != 0 && !defaults.getBoolValueForKey("KEY_SHOW_GUIDANCE_BLUR")) {
-        defaults.setBoolValue(true, "KEY_SHOW_GUIDANCE_BLUR");
-        GuidanceManager::sharedManager().showGuidanceWithType(4);
-    }
+    log_->stamp(UsageEvent::EditorBlurTypeTapped, Json{{"type", std::to_string(type)}});
+    if (type != 0 && guidance_->firstTime("KEY_SHOW_GUIDANCE_BLUR"))
+        guidance_->showGuidance(4);
 }
 
 void NewMainBlurView::pressBlurTypeButton(const std::shared_ptr<ui::Button>& sender) {
@@ -265,7 +262,7 @@ void NewMainBlurView::stampOnce(bool& armed, const char* type) {
     if (!armed)
         return;
     armed = false;
-    UserLogManager::sharedManager().stamp(UsageEvent::EditorBlurDetailTapped, Json{{"type", type}});
+    log_->stamp(UsageEvent::EditorBlurDetailTapped, Json{{"type", type}});
 }
 
 void NewMainBlurView::handleTapGesture(

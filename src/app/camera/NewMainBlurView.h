@@ -14,6 +14,8 @@ class PinchGestureRecognizer;
 class RotationGestureRecognizer;
 class TapGestureRecognizer;
 }  // namespace ui
+class CameraGuidance;
+class CameraLog;
 class OverlayCircleView;
 class OverlayRectView;
 
@@ -29,7 +31,10 @@ class NewMainBlurViewDelegate {
 // fingers, tap to put the circle; a veil shows the area while a finger is down.
 class NewMainBlurView : public ui::View, public ui::GestureRecognizerDelegate {
   public:
-    explicit NewMainBlurView(const ui::Rect& frame);
+    // `log` takes the panel's stamps; `guidance` shows the blur guidance the first time a focus
+    // mode is chosen.
+    NewMainBlurView(const ui::Rect& frame, std::shared_ptr<CameraLog> log,
+                    std::shared_ptr<CameraGuidance> guidance);
     ~NewMainBlurView() override;
 
     unsigned blurType() const { return blurType_; }
@@ -100,6 +105,8 @@ class NewMainBlurView : public ui::View, public ui::GestureRecognizerDelegate {
     double lastRotation_ = 0;
     bool gesturePinch_ = false;
     bool gesturePinchInPan_ = false;
+    std::shared_ptr<CameraLog> log_;
+    std::shared_ptr<CameraGuidance> guidance_;
     std::vector<std::shared_ptr<ui::Button>> buttons_;
     std::weak_ptr<ui::View> containerView_;
     std::weak_ptr<NewMainBlurViewDelegate> delegate_;

@@ -1,6 +1,6 @@
 #include "app/camera/NewMainFrameView.h"
 
-#include "app/usage/UserLogManager.h"
+#include "app/camera/CameraLog.h"
 #include "platform/foundation/Json.h"
 #include "platform/graphics/Color.h"
 #include "platform/graphics/Context.h"
@@ -16,7 +16,8 @@ constexpr double kSide = 52;
 
 }  // namespace
 
-NewMainFrameView::NewMainFrameView(const ui::Rect& frame) : ui::View(frame) {
+NewMainFrameView::NewMainFrameView(const ui::Rect& frame, std::shared_ptr<CameraLog> log)
+    : ui::View(frame), log_(std::move(log)) {
     std::vector<graphics::Image> images;
     for (const char* name : kFrameButtonImages) {
         // The frames themselves, drawn small: 40 points at two pixels a point.
@@ -92,8 +93,7 @@ void NewMainFrameView::pressFrameButton(const std::shared_ptr<ui::Button>& sende
     if (!sender)
         return;
     setFrameIndex(static_cast<unsigned>(sender->tag()));
-    UserLogManager::sharedManager().stamp(UsageEvent::EditorFrameTypeTapped,
-                                          Json{{"type", std::to_string(frameIndex_)}});
+    log_->stamp(UsageEvent::EditorFrameTypeTapped, Json{{"type", std::to_string(frameIndex_)}});
     if (auto delegate = delegate_.lock())
         delegate->frameMenuViewDidChangeIndex(*this);
 }

@@ -11,6 +11,7 @@
 namespace ui {
 class Button;
 }
+class CameraLog;
 class NewMainFrameView;
 
 class NewMainFrameViewDelegate {
@@ -23,7 +24,8 @@ class NewMainFrameViewDelegate {
 // cannot be pressed again.
 class NewMainFrameView : public ui::View {
   public:
-    explicit NewMainFrameView(const ui::Rect& frame);
+    // `log` takes the panel's stamps.
+    NewMainFrameView(const ui::Rect& frame, std::shared_ptr<CameraLog> log);
 
     unsigned frameIndex() const { return frameIndex_; }
     void setFrameIndex(unsigned index);
@@ -47,4 +49,5 @@ class NewMainFrameView : public ui::View {
     std::vector<std::shared_ptr<ui::Button>> buttons_;
     unsigned frameIndex_ = 0;
     std::weak_ptr<NewMainFrameViewDelegate> delegate_;
+    std::shared_ptr<CameraLog> log_;
 };

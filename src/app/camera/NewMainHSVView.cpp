@@ -5,15 +5,17 @@
 #include "platform/foundation/Format.h"
 #include "platform/ui/Slider.h"
 
-NewMainHSVView::NewMainHSVView(const ui::Rect& frame)
-    : NewMainSliderPanelView(frame, {{"LABEL_SLIDER_BRIGHT", "c_edit_hsv_bar_lightness.png",
-                                      UsageEvent::EditorBrightnessTapped, -100, 100, 0},
-                                     {"LABEL_SLIDER_SAIDO", "c_edit_hsv_bar_chroma.png",
-                                      UsageEvent::EditorSaturationTapped, -100, 100, 0},
-                                     {"LABEL_SLIDER_CONTRAST", "c_edit_hsv_bar_contrast.png",
-                                      UsageEvent::EditorContrastTapped, -100, 100, 0},
-                                     {"LABEL_SLIDER_BIHADA", "c_edit_hsv_bar_skin.png",
-                                      UsageEvent::EditorSkinTapped, 0, 10, 0}}) {
+NewMainHSVView::NewMainHSVView(const ui::Rect& frame, std::shared_ptr<CameraLog> log)
+    : NewMainSliderPanelView(frame,
+                             {{"LABEL_SLIDER_BRIGHT", "c_edit_hsv_bar_lightness.png",
+                               UsageEvent::EditorBrightnessTapped, -100, 100, 0},
+                              {"LABEL_SLIDER_SAIDO", "c_edit_hsv_bar_chroma.png",
+                               UsageEvent::EditorSaturationTapped, -100, 100, 0},
+                              {"LABEL_SLIDER_CONTRAST", "c_edit_hsv_bar_contrast.png",
+                               UsageEvent::EditorContrastTapped, -100, 100, 0},
+                              {"LABEL_SLIDER_BIHADA", "c_edit_hsv_bar_skin.png",
+                               UsageEvent::EditorSkinTapped, 0, 10, 0}},
+                             std::move(log)) {
     resetSliderValues();
 }
 

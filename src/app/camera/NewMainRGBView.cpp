@@ -4,13 +4,15 @@
 
 #include "platform/ui/Slider.h"
 
-NewMainRGBView::NewMainRGBView(const ui::Rect& frame)
-    : NewMainSliderPanelView(frame, {{"LABEL_SLIDER_RED", "c_edit_color_bar_red.png",
-                                      UsageEvent::EditorRedTapped, 0, 2, 1},
-                                     {"LABEL_SLIDER_GREEN", "c_edit_color_bar_green.png",
-                                      UsageEvent::EditorGreenTapped, 0, 2, 1},
-                                     {"LABEL_SLIDER_BLUE", "c_edit_color_bar_blue.png",
-                                      UsageEvent::EditorBlueTapped, 0, 2, 1}}) {
+NewMainRGBView::NewMainRGBView(const ui::Rect& frame, std::shared_ptr<CameraLog> log)
+    : NewMainSliderPanelView(
+          frame,
+          {{"LABEL_SLIDER_RED", "c_edit_color_bar_red.png", UsageEvent::EditorRedTapped, 0, 2, 1},
+           {"LABEL_SLIDER_GREEN", "c_edit_color_bar_green.png", UsageEvent::EditorGreenTapped, 0, 2,
+            1},
+           {"LABEL_SLIDER_BLUE", "c_edit_color_bar_blue.png", UsageEvent::EditorBlueTapped, 0, 2,
+            1}},
+          std::move(log)) {
     // The last values stay 0 until the first commit or load.
     setLogFlags(false);
 }

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "app/usage/UserLogManager.h"
+#include "app/camera/CameraLog.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Localization.h"
 #include "platform/graphics/Color.h"
@@ -24,8 +24,9 @@ constexpr double kBalloonHeight = 24;
 }  // namespace
 
 NewMainSliderPanelView::NewMainSliderPanelView(const ui::Rect& frame,
-                                               const std::vector<RowSpec>& specs)
-    : ui::View(frame) {
+                                               const std::vector<RowSpec>& specs,
+                                               std::shared_ptr<CameraLog> log)
+    : ui::View(frame), log_(std::move(log)) {
     // Opaque: the filter strip lies under the panel, and its names must not show through.
     setBackgroundColor(graphics::Color::white(0.1));
     const double width = frame.size.width;
@@ -120,7 +121,7 @@ void NewMainSliderPanelView::tapdownSlider(const std::shared_ptr<ui::Slider>& sl
     row->balloon->setHidden(false);
     moveBalloon(*row);
     if (row->logFlg) {
-        UserLogManager::sharedManager().stamp(row->stampCode);
+        log_->stamp(row->stampCode);
         row->logFlg = false;
     }
 }

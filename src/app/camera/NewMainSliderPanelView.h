@@ -8,6 +8,7 @@
 #include "app/usage/UsageEvent.h"
 #include "platform/ui/View.h"
 
+class CameraLog;
 namespace ui {
 class Label;
 class PanGestureRecognizer;
@@ -42,7 +43,9 @@ class NewMainSliderPanelView : public ui::View {
 
     static constexpr double kBalloonHideDelay = 0.5;
 
-    NewMainSliderPanelView(const ui::Rect& frame, const std::vector<RowSpec>& rows);
+    // `log` takes the first-touch stamps.
+    NewMainSliderPanelView(const ui::Rect& frame, const std::vector<RowSpec>& rows,
+                           std::shared_ptr<CameraLog> log);
 
     const std::vector<Row>& rows() const { return rows_; }
     bool isChanged() const;
@@ -76,5 +79,6 @@ class NewMainSliderPanelView : public ui::View {
     void moveBalloon(Row& row);
 
     std::vector<Row> rows_;
+    std::shared_ptr<CameraLog> log_;
     std::uint64_t hideTimer_ = 0;
 };

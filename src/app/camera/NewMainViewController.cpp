@@ -1,19 +1,16 @@
 #include "app/camera/NewMainViewController.h"
 
+#include "app/camera/CameraPorts.h"
 #include "app/camera/FilterOperationRenderer.h"
 #include "app/camera/StaticFilterThumbnailsView.h"
-#include "app/filters/FiltersManager.h"
 #include "app/filters/LirvaneFilter.h"
 #include "app/filters/NewFilterOrderViewController.h"
-#include "app/service/LRVAlbumLibraryManager.h"
 #include "app/uikit/TouchDownGestureRecognizer.h"
 #include "app/uikit/UIButton+BgImageResizable.h"
 #include "app/uikit/UIImage+alpha.h"
-#include "app/usage/UserLogManager.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/OperationQueue.h"
-#include "platform/foundation/UserDefaults.h"
 #include "platform/graphics/Color.h"
 #include "platform/graphics/Context.h"
 #include "platform/graphics/Font.h"
@@ -38,23 +35,10 @@ constexpr double kMenuHeight = 50;
 
 }  // namespace
 
-void NewMainViewController::registerStoryboard() {
-    if (ui::Storyboard::hasScene(kStoryboardName, kIdentifier))
-        return;
-    ui::Storyboard::registerScene(kStoryboardName, kIdentifier,
-                                  [] { return std::make_shared<NewMainViewController>(); });
-}
-
-std::shared_ptr<NewMainViewController> NewMainViewController::instantiateFromStoryboard() {
-    registerStoryboard();
-    auto storyboard = ui::Storyboard::storyboardWithName(kStoryboardName);
-    return storyboard ? std::dynamic_pointer_cast<NewMainViewController>(
-                            storyboard->instantiateViewControllerWithIdentifier(kIdentifier))
-                      : nullptr;
-}
-
-NewMainViewController::NewMainViewController()
-    : renderer_(std::make_shared<FilterOperationRenderer>()) {
+NewMainViewController::NewMainViewController(const CameraPorts& cameraPorts)
+    : renderer_(std::make_shared<FilterOperationRenderer>()),
+      ports_(std::make_shared<const CameraPorts>(cameraPorts)),
+      flow_(std::make_shared<EditFlow>(cameraPorts)) {
     EditRenderSession::Ports ports;
     ports.renderer = renderer_;
     // The session lives and dies with the screen, and calls back on the main thread only.
@@ -165,10 +149,11 @@ void NewMainViewController::buildMenu() {
         menuView_->addSubview(button);
         *item.button = button;
     }
-    menuFrameView_ = std::make_shared<NewMainFrameView>(ui::Rect(0, 0, width, 80));
-    menuBlurView_ = std::make_shared<NewMainBlurView>(ui::Rect(0, 0, width, 80));
-    menuRGBView_ = std::make_shared<NewMainRGBView>(ui::Rect(0, 0, width, 134));
-    menuHSVView_ = std::make_shared<NewMainHSVView>(ui::Rect(0, 0, width, 174));
+    menuFrameView_ = std::make_shared<NewMainFrameView>(ui::Rect(0, 0, width, 80), ports_->log);
+    menuBlurView_ =
+        std::make_shared<NewMainBlurView>(ui::Rect(0, 0, width, 80), ports_->log, ports_->guidance);
+    menuRGBView_ = std::make_shared<NewMainRGBView>(ui::Rect(0, 0, width, 134), ports_->log);
+    menuHSVView_ = std::make_shared<NewMainHSVView>(ui::Rect(0, 0, width, 174), ports_->log);
     auto self = this->self<NewMainViewController>();
     menuFrameView_->setDelegate(std::static_pointer_cast<NewMainFrameViewDelegate>(self));
     menuBlurView_->setDelegate(std::static_pointer_cast<NewMainBlurViewDelegate>(self));
@@ -177,12 +162,6 @@ void NewMainViewController::buildMenu() {
     for (const std::shared_ptr<ui::View>& panel : std::initializer_list<std::shared_ptr<ui::View>>{
              menuFrameView_, menuBlurView_, menuRGBView_, menuHSVView_})
         root->insertSubviewBelowSubview(panel, menuView_);
-}
-
-void NewMainViewController::initializeButtons() {
-    for (const auto& button : {finishButton_, cameraBackButton_, albumBackButton_, menuFrameButton_,
-                               menuBlurButton_, menuRGBButton_, menuHSVButton_})
-        button->setExclusiveTouch(true);
 }
 
 void NewMainViewController::configuateNavigationBar() {
@@ -202,7 +181,10 @@ void NewMainViewController::configuateNavigationBar() {
 void NewMainViewController::viewDidLoad() {
     BaseViewController::viewDidLoad();
     buildViews();
-    initializeButtons();
+    for (const auto& button : {finishButton_, cameraBackButton_, albumBackButton_, menuFrameButton_,
+                               menuBlurButton_, menuRGBButton_, menuHSVButton_})
+        button->setExclusiveTouch(true);
+    flow_->start(std::static_pointer_cast<EditFlow::Screen>(self<NewMainViewController>()));
     renderSession_->setRotation(0);
     menuButtons_ = {menuFrameButton_, menuBlurButton_, menuRGBButton_, menuHSVButton_};
     menuViews_ = {menuFrameView_, menuBlurView_, menuRGBView_, menuHSVView_};
@@ -215,7 +197,8 @@ void NewMainViewController::viewDidLoad() {
     configuateNavigationBar();
     cheatingScrollView_ = StaticFilterThumbnailsView::initWithFrame(
         {0, 0, filterThumbnailAreaView_->bounds().size.width,
-         filterThumbnailAreaView_->bounds().size.height});
+         filterThumbnailAreaView_->bounds().size.height},
+        *ports_);
     filterThumbnailAreaView_->addSubview(cheatingScrollView_);
     cheatingScrollView_->cheatingSetup();
     isFirstTimeShown_ = true;
@@ -227,8 +210,7 @@ void NewMainViewController::viewWillAppear(bool animated) {
     BaseViewController::viewWillAppear(animated);
     // Colour adjustments never survive leaving the screen.
     renderSession_->clearColorSettings();
-    LRVAlbumLibraryManager::sharedManager().setDelegate(
-        std::static_pointer_cast<LRVAlbumLibraryManagerDelegate>(self<NewMainViewController>()));
+    flow_->willAppear();
     if (auto navigation = navigationController())
         navigation->setNavigationBarHidden(true, animated);
     // A 3.5-inch screen has no room above the photo.
@@ -253,7 +235,7 @@ void NewMainViewController::viewDidAppear(bool animated) {
     BaseViewController::viewDidAppear(animated);
     if (isFirstTimeShown_) {
         filtersScrollView_ =
-            StaticFilterThumbnailsView::initWithFrame(cheatingScrollView_->frame());
+            StaticFilterThumbnailsView::initWithFrame(cheatingScrollView_->frame(), *ports_);
         filterThumbnailAreaView_->addSubview(filtersScrollView_);
         auto self = this->self<NewMainViewController>();
         filtersScrollView_->setDelegate(std::static_pointer_cast<ui::ScrollViewDelegate>(self));
@@ -270,22 +252,12 @@ void NewMainViewController::viewDidAppear(bool animated) {
     menuHSVView_->setAdjustmentMenuDispFlg(true);
     menuRGBView_->setRgbMenuDispFlg(true);
     menuBlurView_->setBlurMenuDispFlg(true);
-    UserLogManager::sharedManager().stamp(UsageEvent::EditorShown);
-    setPopupWhenDidAppear();
+    flow_->appeared();
 }
 
 void NewMainViewController::viewWillDisappear(bool animated) {
     BaseViewController::viewWillDisappear(animated);
-    auto& manager = FiltersManager::sharedManager();
-    for (auto identifier : tapIndexs_) {
-        for (const auto& filter : manager.filters()) {
-            if (filter->identifier() == identifier) {
-                filter->setNewFlag(false);
-                break;
-            }
-        }
-    }
-    manager.save();
+    ports_->filters->clearNewMarks(tapIndexs_);
 }
 
 void NewMainViewController::fetchProcessingImage() {
@@ -297,33 +269,14 @@ void NewMainViewController::fetchProcessingImage() {
         return;
     }
     renderSession_->makeWorkingCopy();
-    auto image = renderSession_->source();
-    // The analyses write user defaults and the manager's highlight points; renders read
-    // whatever is stored when they are assembled.
-    // The workers reach the manager through the one asked for here, never the shared accessor.
-    std::weak_ptr<FiltersManager> weakManager = FiltersManager::weakSelf();
-    FiltersManager::sharedManager().autolevel(*image, [image, weakManager] {
-        auto manager = weakManager.lock();
-        if (!manager)
-            return;
-        const int maximum =
-            static_cast<int>(foundation::UserDefaults::standard().integerForKey("autolevel_max"));
-        manager->getPixelsFromImage(*image, maximum,
-                                    [weakManager](FiltersManager::HighlightPoints points) {
-                                        if (auto manager = weakManager.lock())
-                                            manager->setLastImageHighlightPoints(std::move(points));
-                                    });
-    });
+    ports_->filters->analyse(renderSession_->source());
 }
 
 EditRenderSession::Choice NewMainViewController::choiceOfIndexPath(
     const ui::IndexPath& indexPath) const {
     EditRenderSession::Choice choice;
     choice.key.variant = indexPath.row;
-    auto& manager = FiltersManager::sharedManager();
-    if (indexPath.section < 0 || indexPath.section >= static_cast<long>(manager.countOfFilters()))
-        return choice;
-    choice.filter = manager.objectInFiltersAtIndex(static_cast<std::size_t>(indexPath.section));
+    choice.filter = ports_->filters->filterAt(indexPath.section);
     if (choice.filter)
         choice.key.identifier = choice.filter->identifier().value_or(-1);
     return choice;
@@ -464,7 +417,7 @@ void NewMainViewController::pressMenuButton(const std::shared_ptr<ui::Button>& s
             break;
     }
     if (tag >= 1 && tag <= 4)
-        UserLogManager::sharedManager().stamp(kStamps[tag]);
+        ports_->log->stamp(kStamps[tag]);
     setMenuType(tag);
 }
 
@@ -490,10 +443,6 @@ void NewMainViewController::setMenuType(unsigned type) {
     }
     menuType_ = currentSelectedMenuButtonIndex_ = 0;
     menuBlurView_->setTapRecognizerEnabled(true);
-}
-
-void NewMainViewController::menuCanselTapHandler() {
-    setMenuType(0);
 }
 
 void NewMainViewController::showMenuView(const std::shared_ptr<ui::View>& panel, bool animated) {

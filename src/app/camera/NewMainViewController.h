@@ -6,13 +6,13 @@
 #include <vector>
 
 #include "app/camera/ColorParams.h"
+#include "app/camera/EditFlow.h"
 #include "app/camera/EditRenderSession.h"
 #include "app/camera/NewMainBlurView.h"
 #include "app/camera/NewMainFrameView.h"
 #include "app/camera/NewMainHSVView.h"
 #include "app/camera/NewMainRGBView.h"
 #include "app/camera/StaticFilterThumbnailsDelegate.h"
-#include "app/service/LRVAlbumLibraryManagerDelegate.h"
 #include "app/uikit/BaseViewController.h"
 #include "platform/graphics/Image.h"
 #include "platform/ui/IndexPath.h"
@@ -28,30 +28,27 @@ class Slider;
 }  // namespace ui
 class FilterOperationRenderer;
 class StaticFilterThumbnailsView;
+struct CameraPorts;
 
 // The edit screen. The camera screen and the camera-roll picker hand it the square
 // 640 × 640 photo to edit; the user picks a filter and variant in the strip and adjusts
 // colours. Every change shows a 90 × 90 preview first, then the full render; only the
-// newest request's images reach the photo.
+// newest request's images reach the photo. Its prompts and its way out are decided by its
+// `EditFlow`.
 class NewMainViewController : public BaseViewController,
                               public StaticFilterThumbnailsDelegate,
                               public NewMainFrameViewDelegate,
                               public NewMainBlurViewDelegate,
                               public NewMainRGBViewDelegate,
                               public NewMainHSVViewDelegate,
-                              public LRVAlbumLibraryManagerDelegate,
+                              public EditFlow::Screen,
                               public ui::ScrollViewDelegate {
   public:
     static constexpr const char* kStoryboardName = "EditStoryboard";
     static constexpr const char* kIdentifier = "NewMainView";
     static constexpr int kWorkingSide = EditRenderSession::kWorkingSide;
 
-    // Registers the scene "EditStoryboard" / "NewMainView" (once).
-    static void registerStoryboard();
-    // A new edit screen from that scene.
-    static std::shared_ptr<NewMainViewController> instantiateFromStoryboard();
-
-    NewMainViewController();
+    explicit NewMainViewController(const CameraPorts& ports);
     ~NewMainViewController() override;
 
     void viewDidLoad() override;
@@ -85,38 +82,38 @@ class NewMainViewController : public BaseViewController,
     bool filterScrollViewDidSelectFilter(const ui::IndexPath& indexPath) override;
     void filterScrollViewDidAskDownload(const ui::IndexPath& indexPath,
                                         std::function<void()> withCompleteHandler,
-                                        std::function<void()> cancelHandler) override;
-    void filterScrollViewDidAskGetIncentive(const ui::IndexPath& indexPath) override;
+                                        std::function<void()> cancelHandler) override {
+        flow_->filterScrollViewDidAskDownload(indexPath.section, std::move(withCompleteHandler),
+                                              std::move(cancelHandler));
+    }
+    void filterScrollViewDidAskGetIncentive(const ui::IndexPath& indexPath) override {
+        flow_->filterScrollViewDidAskGetIncentive(indexPath.section);
+    }
     void filterScrollViewDidSelectSetting() override;
     // Leaving the camera scene after an incentive prompt: to the timeline tab, or to the
-    // friends tab with its friend search forced open.
-    virtual void transScreenTimeLineForIncentive();
-    virtual void transScreenSearchFriendsForIncentive();
-    // The seller's shop page when `identifier` names a known seller, else the try-again error.
-    void moveSceneToFiltersLimitedPageWithUserIdentifier(std::optional<std::int64_t> identifier);
-    // The sign-up flow over the editor, noted as started from a filter incentive.
-    void transScreenWelcomeForIncentive();
-    // After every appearance: the filter guidance the first time, later at most one due
-    // filter alert (shown only with its picture address and a message).
-    void setPopupWhenDidAppear();
+    // friends tab (its friend search forced open by the flow).
+    void transScreenTimeLineForIncentive() override;
+    void transScreenSearchFriendsForIncentive() override;
+    void showSignUp(long code, std::function<void()> then) override;
 
     // --- Finish, save and back ---
-    void pressFinishButton();
-    void gotoShareViewController();
+    void pressFinishButton() { flow_->pressFinishButton(); }
+    void pressBackButton() { flow_->pressBackButton(); }
+    void saveImage(std::function<void()> block) { flow_->saveImage(std::move(block)); }
     // The full-size render of the current look, synchronously on the calling thread; the
     // block gets the image on a later main turn.
     void editImageWithOriginalImage(const graphics::Image& image, const ui::IndexPath& indexPath,
                                     std::function<void(const graphics::Image&)> completeHandler);
-    // Renders and writes to the saved photos, then runs the block (not when the library
-    // may not be used).
-    void saveImage(std::function<void()> block);
-    void pressBackButton();
-    void popupWarningOnNoAccessToLocalLibrary();
-    void succeedToSaveImageToAlbumLibraryWithURL(const std::string& assetURL) override;
-    void failedToSaveImageToAlbumLibraryWithError(const foundation::Error& error) override;
-    void accessAlbumLibraryDenied() override;
-    bool isProcessingSavePhoto() const { return isProcessingSavePhoto_; }
-    const graphics::Image& editedImage() const { return editedImage_; }
+    void editImageWithSelection(
+        std::function<void(const graphics::Image&)> completeHandler) override;
+    // The display name of the selected filter ("" when it has none).
+    std::string selectedFilterName() const override;
+    void setTouchable(bool touchable) override;
+    void pushShareViewController(const graphics::Image& photo) override;
+    void discardAndGoBack() override;
+    bool isProcessingSavePhoto() const { return flow_->isProcessingSavePhoto(); }
+    const graphics::Image& editedImage() const { return flow_->editedImage(); }
+    const std::shared_ptr<EditFlow>& flow() const { return flow_; }
 
     // --- The panels ---
     void frameMenuViewDidChangeIndex(NewMainFrameView& frameView) override;
@@ -127,7 +124,7 @@ class NewMainViewController : public BaseViewController,
     void setMenuType(unsigned type);
     unsigned currentSelectedMenuButtonIndex() const { return currentSelectedMenuButtonIndex_; }
     void pressMenuButton(const std::shared_ptr<ui::Button>& sender);
-    void menuCanselTapHandler();
+    void menuCanselTapHandler() { setMenuType(0); }
     void showMenuView(const std::shared_ptr<ui::View>& panel, bool animated);
     void hideMenuView(const std::shared_ptr<ui::View>& panel, bool animated);
     const std::vector<std::shared_ptr<ui::Button>>& menuButtons() const { return menuButtons_; }
@@ -172,14 +169,9 @@ class NewMainViewController : public BaseViewController,
     virtual void displayRenderedImage(const graphics::Image& image);
 
   private:
-    // An incentive's OK: save the photo when the library allows, then leave for the goal's
-    // tab; for a device-only user the sign-up flow first.
-    void leaveForIncentive(int goal);
-    void signUpForIncentive(long code, int goal);
     void buildViews();
     void buildMenu();
     void configuateNavigationBar();
-    void initializeButtons();
     // The filter and variant of a filter index path, looked up in the shared list (the one
     // place the editor turns an index path into a filter).
     EditRenderSession::Choice choiceOfIndexPath(const ui::IndexPath& indexPath) const;
@@ -187,13 +179,12 @@ class NewMainViewController : public BaseViewController,
     bool renderChoice(const EditRenderSession::Choice& choice);
     // The strip's selection again, after a change of the panels.
     bool renderSelection();
-    // The whole render of the selection.
-    void editImageWithSelection(std::function<void(const graphics::Image&)> completeHandler);
-    // The display name of the selected filter ("" when it has none).
-    std::string selectedFilterName() const;
 
     std::shared_ptr<FilterOperationRenderer> renderer_;
     std::shared_ptr<EditRenderSession> renderSession_;
+    // What the screen, its strip and its panels reach outside the feature.
+    std::shared_ptr<const CameraPorts> ports_;
+    std::shared_ptr<EditFlow> flow_;
     bool fromCamera_ = false;
     bool isFirstTimeShown_ = false;
     std::vector<std::int64_t> tapIndexs_;
@@ -222,6 +213,4 @@ class NewMainViewController : public BaseViewController,
     unsigned menuType_ = 0;
     unsigned currentSelectedMenuButtonIndex_ = 0;
     bool touchDownRecognizersAdded_ = false;
-    bool isProcessingSavePhoto_ = false;
-    graphics::Image editedImage_;
 };

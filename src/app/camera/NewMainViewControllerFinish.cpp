@@ -1,69 +1,20 @@
-// The edit screen's way out: Finish (the full render, the save to the photo library and
-// the share screen), the save before an incentive prompt leaves, and Back.
+// The edit screen's side of its prompts and its way out, as its flow decides them: the full
+// render, the share screen, back to the camera, the sign-up flow and leaving the camera
+// scene for an incentive.
 
+#include "app/camera/LRVCameraNavigationController.h"
 #include "app/camera/NewMainViewController.h"
-#include "app/camera/StaticFilterThumbnailsView.h"
-#include "app/filters/FiltersManager.h"
 #include "app/filters/LirvaneFilter.h"
-#include "app/service/AssetsLibraryHelper.h"
-#include "app/service/LRVAccountManager.h"
-#include "app/service/LRVAlbumLibraryManager.h"
-#include "app/service/LRVUserAccount.h"
+#include "app/social/LRVRegistrationNavigationController.h"
 #include "app/social/handover/ShareHandOvers.h"
-#include "app/uikit/KVTCustomAlertView.h"
-#include "app/uikit/Rovinel.h"
 #include "app/uikit/ScreenHandOver.h"
-#include "app/usage/LRVUserLogAttribute.h"
-#include "app/usage/UserLogManager.h"
-#include "platform/foundation/Dispatch.h"
-#include "platform/foundation/Localization.h"
-#include "platform/foundation/OperationQueue.h"
-#include "platform/graphics/Color.h"
-#include "platform/graphics/Font.h"
-#include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
-#include "platform/ui/ProgressOverlay.h"
 #include "platform/ui/Storyboard.h"
-
-namespace {
-
-// The saved notice's mask and the prompts' black mask.
-constexpr unsigned long kBlackMask = 1;
-
-}  // namespace
 
 std::string NewMainViewController::selectedFilterName() const {
     const auto& selected = renderSession_->selected();
     return selected && selected->filter ? selected->filter->displayName().value_or("")
                                         : std::string();
-}
-
-void NewMainViewController::pressFinishButton() {
-    UserLogManager::sharedManager().stamp(UsageEvent::EditorSaveTapped);
-    if (!LRVAlbumLibraryManager::sharedManager().isAccessable()) {
-        accessAlbumLibraryDenied();
-        return;
-    }
-    if (LRVAccountManager::currentAccount().isROMUser()) {
-        Rovinel::setSource("10");
-        Rovinel::userDidSignificantEvent(true);
-    }
-    ui::ProgressOverlay::showWithMaskType(ui::ProgressOverlayMaskType::Clear);
-    gotoShareViewController();
-}
-
-void NewMainViewController::gotoShareViewController() {
-    view()->setUserInteractionEnabled(false);
-    std::weak_ptr<NewMainViewController> weak = self<NewMainViewController>();
-    editImageWithSelection([weak](const graphics::Image& image) {
-        auto screen = weak.lock();
-        if (!screen)
-            return;
-        screen->editedImage_ = image;
-        screen->isProcessingSavePhoto_ = true;
-        LRVAlbumLibraryManager::sharedManager().saveImage(image);
-        LRVUserLogAttribute::countUpSave();
-    });
 }
 
 void NewMainViewController::editImageWithOriginalImage(
@@ -79,97 +30,52 @@ void NewMainViewController::editImageWithSelection(
                                 std::move(completeHandler));
 }
 
-void NewMainViewController::saveImage(std::function<void()> block) {
-    if (AssetsLibraryHelper::isNotAuthorized()) {
-        ui::ProgressOverlay::dismiss();
-        popupWarningOnNoAccessToLocalLibrary();
-        return;
-    }
-    std::weak_ptr<NewMainViewController> weak = self<NewMainViewController>();
-    editImageWithSelection([weak, block](const graphics::Image& image) {
-        AssetsLibraryHelper::writeImageToSavedPhotosAlbum(
-            image, [weak, block](const std::optional<std::string>&,
-                                 const std::optional<foundation::Error>& error) {
-                auto screen = weak.lock();
-                const std::string name = screen ? screen->selectedFilterName() : std::string();
-                UserLogManager::sharedManager().stamp(
-                    UsageEvent::EditorSaved,
-                    Json{{"filter_type", name}, {"done_flg", error ? "0" : "1"}});
-                if (block)
-                    block();
-            });
-    });
+void NewMainViewController::setTouchable(bool touchable) {
+    view()->setUserInteractionEnabled(touchable);
 }
 
-void NewMainViewController::succeedToSaveImageToAlbumLibraryWithURL(const std::string&) {
-    ui::ProgressOverlay::dismiss();
-    if (!isProcessingSavePhoto_)
-        return;
-    isProcessingSavePhoto_ = false;
-    UserLogManager::sharedManager().stamp(
-        UsageEvent::EditorSaved, Json{{"filter_type", selectedFilterName()}, {"done_flg", "1"}});
-    auto notice = KVTCustomAlertView::alertViewWithTitle(
-        std::nullopt, foundation::localizedString("C_POST_SAVED"));
-    notice->setTopImage(graphics::Image::named("c_alert_save_icon_check.png"));
-    notice->setBackgroundImageName(std::string("c_alert_save_bg.png"));
-    notice->setBackgroundImageResizableInsets({6, 6, 6, 6});
-    notice->setMessageAlign(static_cast<long>(ui::TextAlignment::Center));
-    notice->setMessageColor(graphics::Color::white());
-    notice->setMessageFont(graphics::Font::boldSystemFont(18));
-    notice->setCloseTimeInterval(0.3f);
-    notice->showWithMaskType(kBlackMask);
-    view()->setUserInteractionEnabled(true);
+void NewMainViewController::pushShareViewController(const graphics::Image& photo) {
     auto storyboard = ui::Storyboard::storyboardWithName(ShareHandOvers::kStoryboardName);
     auto share =
         storyboard
             ? storyboard->instantiateViewControllerWithIdentifier(ShareHandOvers::kShareIdentifier)
             : nullptr;
-    if (!share || !ScreenHandOver::give(*share, SharePhotoHandOver{editedImage_}))
+    if (!share || !ScreenHandOver::give(*share, SharePhotoHandOver{photo}))
         return;
     if (auto navigation = navigationController())
         navigation->pushViewController(share, true);
 }
 
-void NewMainViewController::failedToSaveImageToAlbumLibraryWithError(const foundation::Error&) {
-    ui::ProgressOverlay::dismiss();
-    popupWarningOnNoAccessToLocalLibrary();
-    if (isProcessingSavePhoto_) {
-        isProcessingSavePhoto_ = false;
-        UserLogManager::sharedManager().stamp(
-            UsageEvent::EditorSaved,
-            Json{{"filter_type", selectedFilterName()}, {"done_flg", "0"}});
+void NewMainViewController::discardAndGoBack() {
+    if (auto navigation = navigationController())
+        navigation->popViewControllerAnimated(true);
+    setOriginalImage({});
+}
+
+void NewMainViewController::transScreenTimeLineForIncentive() {
+    if (auto camera =
+            std::dynamic_pointer_cast<LRVCameraNavigationController>(navigationController()))
+        camera->close();
+}
+
+void NewMainViewController::transScreenSearchFriendsForIncentive() {
+    if (auto camera =
+            std::dynamic_pointer_cast<LRVCameraNavigationController>(navigationController()))
+        camera->closeWithTabIndex(3);
+}
+
+void NewMainViewController::showSignUp(long code, std::function<void()> then) {
+    // The sign-up flow knows where it was opened from: the editor.
+    constexpr long kPreviousViewType = 3;
+    auto self = this->self<NewMainViewController>();
+    if (code == 4 || code == 5) {
+        if (auto flow =
+                LRVRegistrationNavigationController::registrationNavigationControllerWithType(
+                    static_cast<unsigned>(code)))
+            LRVRegistrationNavigationController::showWithNavigationController(
+                flow, self, kPreviousViewType, std::move(then));
+        return;
     }
-}
-
-void NewMainViewController::accessAlbumLibraryDenied() {
-    ui::ProgressOverlay::dismiss();
-    popupWarningOnNoAccessToLocalLibrary();
-}
-
-void NewMainViewController::popupWarningOnNoAccessToLocalLibrary() {
-    auto alert = KVTCustomAlertView::alertViewWithTitle(
-        std::nullopt, foundation::localizedString("ALERT_BODY_REFUSE_ACCESS_PHOTO"));
-    alert->addButtonWithTitle(foundation::localizedString("ALERT_BUTTON_OK"), nullptr);
-    alert->showWithMaskType(kBlackMask);
-    view()->setUserInteractionEnabled(true);
-}
-
-void NewMainViewController::pressBackButton() {
-    auto alert = KVTCustomAlertView::alertViewWithTitle(
-        std::nullopt, foundation::localizedString("ALERT_BODY_RETAKE_ATTENTION"));
-    alert->addCancelButtonWithTitle(
-        foundation::localizedString("ALERT_CANCEL_BUTTON_RETAKE_ATTENTION"), nullptr);
-    std::weak_ptr<NewMainViewController> weak = self<NewMainViewController>();
-    alert->addButtonWithTitle(
-        foundation::localizedString("ALERT_OK_BUTTON_RETAKE_ATTENTION"),
-        [weak](KVTCustomAlertView&) {
-            auto screen = weak.lock();
-            if (!screen)
-                return;
-            if (auto navigation = screen->navigationController())
-                navigation->popViewControllerAnimated(true);
-            screen->setOriginalImage({});
-            UserLogManager::sharedManager().stamp(UsageEvent::EditorBackTapped);
-        });
-    alert->showWithMaskType(kBlackMask);
+    LRVRegistrationNavigationController::showFromViewController(self, kPreviousViewType,
+                                                                std::move(then));
 }

@@ -2,6 +2,10 @@
 
 #include <algorithm>
 
+#include "app/camera/CameraGuidance.h"
+#include "app/camera/CameraLog.h"
+#include "app/camera/CameraPorts.h"
+#include "app/camera/EditFilters.h"
 #include "app/camera/FilterTapDecision.h"
 #include "app/camera/LightEffect.h"
 #include "app/camera/StaticFilterThumbnailView.h"
@@ -9,10 +13,7 @@
 #include "app/filters/FilterThumbnailImages.h"
 #include "app/filters/FiltersManager.h"
 #include "app/filters/LirvaneFilter.h"
-#include "app/service/IncentiveDataManager.h"
-#include "app/support/UserDefaultManager.h"
 #include "app/uikit/GuidancePopupView.h"
-#include "app/usage/UserLogManager.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -39,25 +40,26 @@ std::int64_t keyOf(const LirvaneFilter& filter) {
 }  // namespace
 
 std::shared_ptr<StaticFilterThumbnailsView> StaticFilterThumbnailsView::initWithFrame(
-    const ui::Rect& frame) {
-    auto strip = std::make_shared<StaticFilterThumbnailsView>(frame);
+    const ui::Rect& frame, const CameraPorts& ports) {
+    auto strip = std::make_shared<StaticFilterThumbnailsView>(frame, ports);
     strip->initialize();
     return strip;
 }
 
-StaticFilterThumbnailsView::StaticFilterThumbnailsView(const ui::Rect& frame)
-    : ui::ScrollView(frame) {}
+StaticFilterThumbnailsView::StaticFilterThumbnailsView(const ui::Rect& frame,
+                                                       const CameraPorts& ports)
+    : ui::ScrollView(frame), catalog_(ports.filters), log_(ports.log), guidance_(ports.guidance) {}
 
 StaticFilterThumbnailsView::~StaticFilterThumbnailsView() {
     if (!observing_)
         return;
-    FiltersManager::sharedManager().removeFiltersObserver(this);
+    catalog_->removeObserver(this);
     foundation::NotificationCenter::defaultCenter().removeObserver(this);
 }
 
 void StaticFilterThumbnailsView::initialize() {
     auto self = this->self<StaticFilterThumbnailsView>();
-    FiltersManager::sharedManager().addFiltersObserver(self);
+    catalog_->addObserver(self);
     setClipsToBounds(false);
     setCanCancelContentTouches(true);
     setShowsHorizontalScrollIndicator(false);
@@ -85,7 +87,7 @@ void StaticFilterThumbnailsView::initialize() {
 
 void StaticFilterThumbnailsView::fetchVisibleFilters() {
     std::vector<Filter> visible;
-    for (const auto& filter : FiltersManager::sharedManager().filters()) {
+    for (const auto& filter : catalog_->filters()) {
         if (filter && filter->on())
             visible.push_back(filter);
     }
@@ -99,7 +101,7 @@ const std::vector<StaticFilterThumbnailsView::Filter>& StaticFilterThumbnailsVie
 }
 
 long StaticFilterThumbnailsView::sectionOfFilter(const Filter& filter) {
-    const auto& all = FiltersManager::sharedManager().filters();
+    const auto& all = catalog_->filters();
     auto it = std::find(all.begin(), all.end(), filter);
     return it == all.end() ? 0 : static_cast<long>(it - all.begin());
 }
@@ -114,19 +116,18 @@ long StaticFilterThumbnailsView::clampedRow(const Filter& filter) const {
 double StaticFilterThumbnailsView::centerOffsetX() {
     if (centerOffsetX_ > 0)
         return centerOffsetX_;
-    const long index = FiltersManager::sharedManager().indexOfOriginalFilterWithinVisibleFilters();
+    const long index = catalog_->indexOfOriginalFilterWithinVisibleFilters();
     const double tileX = index * kTileWidth;
     centerOffsetX_ = tileX - (bounds().size.width - kTileWidth) / 2;
     return centerOffsetX_;
 }
 
 void StaticFilterThumbnailsView::setup(bool first) {
-    auto& manager = FiltersManager::sharedManager();
     if (first) {
-        selectedIndex_ = manager.indexOfOriginalFilterWithinVisibleFilters();
-        const long section = manager.originalIndex();
+        selectedIndex_ = catalog_->indexOfOriginalFilterWithinVisibleFilters();
+        const long section = catalog_->originalIndex();
         indexPath_ = ui::IndexPath::indexPathForRow(0, section);
-        auto filter = manager.objectInFiltersAtIndex(static_cast<std::size_t>(section));
+        auto filter = catalog_->filterAt(section);
         selectedIdentifier_ = filter ? filter->identifier() : std::nullopt;
     } else {
         filters_.reset();
@@ -166,7 +167,7 @@ long StaticFilterThumbnailsView::calIndexOfCurrentSelectedFilterAfterPossibleShu
         ++index;
     }
     if (selectedIdentifier_ && index == static_cast<long>(visible.size()))
-        return FiltersManager::sharedManager().indexOfOriginalFilterWithinVisibleFilters();
+        return catalog_->indexOfOriginalFilterWithinVisibleFilters();
     return selectedIdentifier_ ? index : 0;
 }
 
@@ -215,13 +216,12 @@ bool StaticFilterThumbnailsView::checkFilterIncentiveCompleted(const LirvaneFilt
     const auto code = filter.incentiveIdentifier().value_or(0);
     if (code < 1)
         return true;
-    return IncentiveDataManager::sharedManager().checkCompleteAction(static_cast<long>(code));
+    return catalog_->isIncentiveComplete(static_cast<long>(code));
 }
 
 void StaticFilterThumbnailsView::setupThumbnailForStaticFilterThumbnailView(
     StaticFilterThumbnailView& tile, const LirvaneFilter& filter) {
-    auto& manager = FiltersManager::sharedManager();
-    if (!manager.isDownloadFilter(filter)) {
+    if (!catalog_->isDownloadFilter(filter)) {
         const bool locked =
             filter.incentiveFlg().value_or(false) && !checkFilterIncentiveCompleted(filter);
         tile.thumbnailView()->setImage(graphics::Image::named(
@@ -229,7 +229,7 @@ void StaticFilterThumbnailsView::setupThumbnailForStaticFilterThumbnailView(
         return;
     }
     const auto& visible = filters();
-    const long plain = manager.indexOfOriginalFilterWithinVisibleFilters();
+    const long plain = catalog_->indexOfOriginalFilterWithinVisibleFilters();
     if (plain >= 0 && plain < static_cast<long>(visible.size()) &&
         visible[plain].get() == &filter) {
         tile.thumbnailView()->setImage(graphics::Image::named("c_edit_filter_thumb_normal.png"));
@@ -300,7 +300,7 @@ void StaticFilterThumbnailsView::cheatingSetup() {
         setup(true);
         return;
     }
-    const long o = FiltersManager::sharedManager().indexOfOriginalFilterWithinVisibleFilters();
+    const long o = catalog_->indexOfOriginalFilterWithinVisibleFilters();
     selectedIndex_ = o;
     std::vector<long> positions;
     if (o <= 1) {
@@ -350,27 +350,6 @@ std::shared_ptr<StaticFilterThumbnailView> StaticFilterThumbnailsView::settingTi
     return it == filterViews_.end() ? nullptr : it->second;
 }
 
-void StaticFilterThumbnailsView::startSyncChain() {
-    auto& manager = FiltersManager::sharedManager();
-    // A failed step ends the chain; the next activation tries again.
-    auto logError = [](const foundation::Error&) {};
-    manager.checkAndChangeDirectoryForNewFitersWithCompleteHandler(
-        [logError] {
-            FiltersManager::sharedManager().startSyncFilterDataWithCompleteHandler(
-                [] {
-                    FiltersManager::sharedManager().startSyncFiltersThumbnailsWithCompleteHandler(
-                        [] {
-                            foundation::dispatch::after(2.0, [] {
-                                FiltersManager::sharedManager().startDownloadAllFiltersWithProgress(
-                                    [](long, long) {});
-                            });
-                        });
-                },
-                logError);
-        },
-        logError);
-}
-
 void StaticFilterThumbnailsView::tapFilter(const std::shared_ptr<ui::Button>& sender) {
     auto tile = sender ? std::dynamic_pointer_cast<StaticFilterThumbnailView>(sender->superview())
                        : nullptr;
@@ -379,15 +358,14 @@ void StaticFilterThumbnailsView::tapFilter(const std::shared_ptr<ui::Button>& se
         return;
     const auto filter = visible[tile->tag()];
     const long section = sectionOfFilter(filter);
-    auto& manager = FiltersManager::sharedManager();
     auto delegate = delegate_.lock();
 
     FilterTapDecision::Tile facts;
     facts.index = tile->tag();
-    facts.downloaded = manager.isDownloadFilter(*filter);
+    facts.downloaded = catalog_->isDownloadFilter(*filter);
     facts.incentiveLocked =
         filter->incentiveFlg().value_or(false) && !checkFilterIncentiveCompleted(*filter);
-    facts.thumbnailsDownloaded = facts.downloaded && manager.isDownloadFiltersThumbnails(*filter);
+    facts.thumbnailsDownloaded = facts.downloaded && catalog_->isDownloadFiltersThumbnails(*filter);
     facts.recipeCount = static_cast<long>(filter->recipes().size());
     const long old = selectedIndex_;
     const auto decision = FilterTapDecision::decide(facts, {old, selectedRow_});
@@ -403,7 +381,7 @@ void StaticFilterThumbnailsView::tapFilter(const std::shared_ptr<ui::Button>& se
                 askDownload(*delegate, tile, filter, section);
             return;
         case FilterTapDecision::Action::SyncThumbnails:
-            startSyncChain();
+            catalog_->syncAll();
             return;
         case FilterTapDecision::Action::Nothing:
             return;
@@ -415,7 +393,7 @@ void StaticFilterThumbnailsView::tapFilter(const std::shared_ptr<ui::Button>& se
     if (!delegate)
         return;
     indexPath_ = ui::IndexPath::indexPathForRow(selectedRow_, section);
-    auto selected = manager.objectInFiltersAtIndex(static_cast<std::size_t>(section));
+    auto selected = catalog_->filterAt(section);
     selectedIdentifier_ = selected ? selected->identifier() : std::nullopt;
     if (!delegate->filterScrollViewDidSelectFilter(indexPath_))
         return;
@@ -432,8 +410,8 @@ void StaticFilterThumbnailsView::tapFilter(const std::shared_ptr<ui::Button>& se
     }
     setupThumbnailForStaticFilterThumbnailView(*tile, *filter);
     applyLightEffectToFilterView(tile);
-    UserLogManager::sharedManager().stamp(
-        UsageEvent::EditorFilterChosen, Json{{"filter_type", filter->displayName().value_or("")}});
+    log_->stamp(UsageEvent::EditorFilterChosen,
+                Json{{"filter_type", filter->displayName().value_or("")}});
 }
 
 void StaticFilterThumbnailsView::askDownload(StaticFilterThumbnailsDelegate& delegate,
@@ -451,7 +429,7 @@ void StaticFilterThumbnailsView::askDownload(StaticFilterThumbnailsDelegate& del
             auto strip = weak.lock();
             if (!strip)
                 return;
-            if (FiltersManager::sharedManager().isDownloadFilter(*filter)) {
+            if (strip->catalog_->isDownloadFilter(*filter)) {
                 auto tile = weakTile.lock();
                 const auto& visible = strip->filters();
                 if (tile && tile->tag() >= 0 && tile->tag() < static_cast<long>(visible.size()))
@@ -474,8 +452,7 @@ void StaticFilterThumbnailsView::askDownload(StaticFilterThumbnailsDelegate& del
 
 void StaticFilterThumbnailsView::showFilterGuidanceIfNeeded(
     const std::shared_ptr<StaticFilterThumbnailView>& tile, const LirvaneFilter& filter) {
-    auto& defaults = UserDefaultManager::sharedManager();
-    if (!FilterTapDecision::showsGuidance(defaults.getBoolValueForKey(kGuidanceKey),
+    if (!FilterTapDecision::showsGuidance(guidance_->seen(kGuidanceKey),
                                           static_cast<long>(filter.recipes().size())))
         return;
     std::shared_ptr<ui::View> base = superview();
@@ -489,7 +466,7 @@ void StaticFilterThumbnailsView::showFilterGuidanceIfNeeded(
         graphics::Image::named("c_panel_icon_folter.png"),
         foundation::localizedString("C_GUIDANCE_PANEL_FILTER_ALERT_TEXT"));
     popup->showFromView(tile->thumbnail3BoxView(), base, type);
-    defaults.setBoolValue(true, kGuidanceKey);
+    guidance_->markSeen(kGuidanceKey);
 }
 
 void StaticFilterThumbnailsView::applyLightEffectToFilterView(
@@ -531,7 +508,7 @@ long StaticFilterThumbnailsView::isFilterAvailable(const LirvaneFilter* filter) 
 void StaticFilterThumbnailsView::refreshTileOfNotifiedFilter(const void* object) {
     // The object is only compared: find it in the list the strip holds.
     const LirvaneFilter* notified = nullptr;
-    for (const auto& filter : FiltersManager::sharedManager().filters()) {
+    for (const auto& filter : catalog_->filters()) {
         if (filter.get() == object)
             notified = filter.get();
     }

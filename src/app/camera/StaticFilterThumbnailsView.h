@@ -10,8 +10,12 @@
 #include "platform/ui/IndexPath.h"
 #include "platform/ui/ScrollView.h"
 
+class CameraGuidance;
+class CameraLog;
+class EditFilters;
 class LirvaneFilter;
 class StaticFilterThumbnailView;
+struct CameraPorts;
 class StaticFilterThumbnailsDelegate;
 namespace ui {
 class Button;
@@ -21,8 +25,8 @@ class ImageView;
 // The filter strip under the photo: one 76 × 92 tile per switched-on filter in the
 // manager's order, then the settings tile. It owns the selection (filter and variant),
 // the selection frame and the new marks, and turns taps into selections, variant cycling,
-// download and incentive asks or the order screen. It follows the manager's list and the
-// download notifications by itself.
+// download and incentive asks or the order screen. It follows the filter list its owner hands
+// it (with the usage log and the guidance flags) and the download notifications by itself.
 class StaticFilterThumbnailsView : public ui::ScrollView, public FiltersManagerObserver {
   public:
     using Filter = std::shared_ptr<LirvaneFilter>;
@@ -32,9 +36,10 @@ class StaticFilterThumbnailsView : public ui::ScrollView, public FiltersManagerO
     static constexpr double kThumbnailSide = 58;
     static constexpr std::int64_t kSettingTileKey = 999;
 
-    // A strip observing the shared filter manager (initWithFrame:).
-    static std::shared_ptr<StaticFilterThumbnailsView> initWithFrame(const ui::Rect& frame);
-    explicit StaticFilterThumbnailsView(const ui::Rect& frame);
+    // A strip observing the filter list of `ports` (initWithFrame:).
+    static std::shared_ptr<StaticFilterThumbnailsView> initWithFrame(const ui::Rect& frame,
+                                                                     const CameraPorts& ports);
+    StaticFilterThumbnailsView(const ui::Rect& frame, const CameraPorts& ports);
     ~StaticFilterThumbnailsView() override;
 
     // First layout (true: selects the plain filter) or a relayout keeping the selection.
@@ -93,7 +98,6 @@ class StaticFilterThumbnailsView : public ui::ScrollView, public FiltersManagerO
     void applyLightEffectToFilterView(const std::shared_ptr<StaticFilterThumbnailView>& tile);
     void showFilterGuidanceIfNeeded(const std::shared_ptr<StaticFilterThumbnailView>& tile,
                                     const LirvaneFilter& filter);
-    void startSyncChain();
     // Shows the tile's indicator and asks the owner to download the filter.
     void askDownload(StaticFilterThumbnailsDelegate& delegate,
                      const std::shared_ptr<StaticFilterThumbnailView>& tile, const Filter& filter,
@@ -104,6 +108,9 @@ class StaticFilterThumbnailsView : public ui::ScrollView, public FiltersManagerO
     // The row reported for the selected filter: never past its last variant.
     long clampedRow(const Filter& filter) const;
 
+    std::shared_ptr<EditFilters> catalog_;
+    std::shared_ptr<CameraLog> log_;
+    std::shared_ptr<CameraGuidance> guidance_;
     std::weak_ptr<StaticFilterThumbnailsDelegate> delegate_;
     std::shared_ptr<ui::ImageView> selectedFrame_;
     std::optional<std::vector<Filter>> filters_;

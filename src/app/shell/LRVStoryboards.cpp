@@ -9,7 +9,6 @@
 #include "app/account/AccountScenes.h"
 #include "app/camera/CameraPorts.h"
 #include "app/camera/CameraScenes.h"
-#include "app/camera/NewMainViewController.h"
 #include "app/filters/NewFilterOrderViewController.h"
 #include "app/friends/FriendSearchScenes.h"
 #include "app/news/NewsPorts.h"
@@ -128,7 +127,6 @@ void LRVStoryboards::registerScenes() {
     // The scenes the camera, editor, share and guidance screens look up: all in the table
     // from the launch on, whichever screen comes first.
     CameraScenes::registerScenes(CameraPortAdapters::make());
-    NewMainViewController::registerStoryboard();
     NewFilterOrderViewController::registerStoryboard();
     ShareScenes::registerScenes(SharePortAdapters::make());
     GuidanceManager::registerStoryboard();

@@ -6,8 +6,10 @@
 #include <gtest/gtest.h>
 
 #include "EditorTestSupport.h"
+#include "app/camera/CameraPorts.h"
 #include "app/camera/OverlayCircleView.h"
 #include "app/camera/OverlayRectView.h"
+#include "app/shell/CameraPortAdapters.h"
 #include "app/support/UserDefaultManager.h"
 #include "app/uikit/GuidanceManager.h"
 #include "platform/kits/KitRecorder.h"
@@ -47,7 +49,9 @@ class NewMainBlurViewTest : public testsupport::Fixture {
         // The photo sits 40 points down, as on the edit screen.
         photo = std::make_shared<ui::View>(ui::Rect(0, 40, 320, 320));
         root->view()->addSubview(photo);
-        panel = std::make_shared<NewMainBlurView>(ui::Rect(0, 400, 320, 80));
+        const auto ports = CameraPortAdapters::make();
+        panel =
+            std::make_shared<NewMainBlurView>(ui::Rect(0, 400, 320, 80), ports.log, ports.guidance);
         root->view()->addSubview(panel);
         owner = std::make_shared<Owner>();
         panel->setContainerView(photo);

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "EditorTestSupport.h"
+#include "app/camera/CameraPorts.h"
 #include "app/camera/NewMainHSVView.h"
 #include "app/camera/NewMainRGBView.h"
+#include "app/shell/CameraPortAdapters.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/PanGestureRecognizer.h"
 #include "platform/ui/Slider.h"
@@ -29,9 +31,10 @@ class NewMainSliderPanelViewTest : public testsupport::Fixture {
         Fixture::SetUp();
         kits::KitRecorder::shared().clear();
         host = std::make_shared<Host>();
-        hsv = std::make_shared<NewMainHSVView>(ui::Rect(0, 0, 320, 174));
+        const auto ports = CameraPortAdapters::make();
+        hsv = std::make_shared<NewMainHSVView>(ui::Rect(0, 0, 320, 174), ports.log);
         hsv->setDelegate(host);
-        rgb = std::make_shared<NewMainRGBView>(ui::Rect(0, 0, 320, 134));
+        rgb = std::make_shared<NewMainRGBView>(ui::Rect(0, 0, 320, 134), ports.log);
         rgb->setDelegate(host);
     }
     // A touch on a slider: down, moves to each value, up.

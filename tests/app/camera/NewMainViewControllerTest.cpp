@@ -8,6 +8,8 @@
 
 #include "EditorTestSupport.h"
 #include "app/account/LRVRegistrationScenes.h"
+#include "app/camera/CameraPorts.h"
+#include "app/camera/CameraScenes.h"
 #include "app/camera/NewMainFrameView.h"
 #include "app/camera/NewMainHSVView.h"
 #include "app/camera/NewMainRGBView.h"
@@ -25,6 +27,7 @@
 #include "app/service/LRVUserAccount.h"
 #include "app/share/LRVShareViewController.h"
 #include "app/share/ShareScenes.h"
+#include "app/shell/CameraPortAdapters.h"
 #include "app/shell/SharePortAdapters.h"
 #include "app/social/LRVRegistrationNavigationController.h"
 #include "app/support/UserDefaultManager.h"
@@ -86,6 +89,7 @@ graphics::Image squarePhoto() {
 // The editor, noting the size of every render it puts on the photo.
 class WatchedEditor : public NewMainViewController {
   public:
+    WatchedEditor() : NewMainViewController(CameraPortAdapters::make()) {}
     std::vector<int> shown;
     // Where the incentive prompts left for ("timeline", "friends").
     std::vector<std::string> left;
@@ -138,7 +142,8 @@ class NewMainViewControllerTest : public testsupport::Fixture {
 
     // The editor pushed with a photo (or none) and shown.
     void open(std::optional<graphics::Image> image = squarePhoto(), bool fromCamera = true) {
-        editor = NewMainViewController::instantiateFromStoryboard();
+        CameraScenes::registerScenes(CameraPortAdapters::make());
+        editor = CameraScenes::instantiateEditor();
         ASSERT_TRUE(editor);
         if (image)
             editor->setOriginalImage(*image);

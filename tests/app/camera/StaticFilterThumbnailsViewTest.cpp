@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 
 #include "EditorTestSupport.h"
+#include "app/camera/CameraPorts.h"
 #include "app/camera/StaticFilterThumbnailView.h"
 #include "app/camera/StaticFilterThumbnailsDelegate.h"
 #include "app/filters/LirvaneFilterThumbnail.h"
 #include "app/service/IncentiveDataManager.h"
+#include "app/shell/CameraPortAdapters.h"
 #include "app/support/UserDefaultManager.h"
 #include "app/uikit/GuidancePopupView.h"
 #include "platform/foundation/CompilerWarnings.h"
@@ -76,7 +78,8 @@ class StaticFilterThumbnailsViewTest : public testsupport::Fixture {
         auto holder = std::make_shared<ui::View>(ui::Rect(0, 0, 320, 568));
         holder->addSubview(area);
         window->addSubview(holder);
-        strip = StaticFilterThumbnailsView::initWithFrame({0, 0, 320, 92});
+        strip =
+            StaticFilterThumbnailsView::initWithFrame({0, 0, 320, 92}, CameraPortAdapters::make());
         area->addSubview(strip);
         delegate = std::make_shared<ThumbnailsRecordingDelegate>();
         strip->setFilterScrollViewDelegate(delegate);
@@ -382,7 +385,7 @@ TEST_F(StaticFilterThumbnailsViewTest, EveryShippedLookShowsItsOwnPictures) {
     auto& manager = FiltersManager::sharedManager();
     ASSERT_FALSE(manager.filters().empty());
     window = std::make_shared<ui::Window>(ui::Rect(0, 0, 320, 568));
-    strip = StaticFilterThumbnailsView::initWithFrame({0, 0, 320, 92});
+    strip = StaticFilterThumbnailsView::initWithFrame({0, 0, 320, 92}, CameraPortAdapters::make());
     window->addSubview(strip);
     strip->setup(true);
     int looks = 0;
