@@ -4,6 +4,7 @@
 
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 #include "ZipWriter.h"
 #include "platform/graphics/Color.h"
@@ -27,6 +28,51 @@ const struct {
     {9002, "localworld_tide", "Tide", "SoftLightBlend", 0x3070ff},
     {9003, "localworld_dusk", "Dusk", "MultiplyBlend", 0xc05090},
 };
+
+// A package the local world draws: the filters it lists itself, and those the application's
+// own list names for download (whose packages would otherwise be fetched from the storage).
+struct Package {
+    std::string directoryName;
+    unsigned colour;
+    std::vector<std::string> thumbnailNames;
+};
+
+// The application's own list, when the resources hold a readable one.
+std::optional<Json> builtInList(const std::filesystem::path& resourceDirectory);
+
+// The packages drawn here, the application's downloads after the world's own.
+std::vector<Package> packagesOf(const std::optional<Json>& builtIn) {
+    std::vector<Package> packages;
+    for (const auto& filter : kDownloadable)
+        packages.push_back(
+            {filter.directoryName, filter.colour, {std::string(filter.directoryName) + ".png"}});
+    const Json* filters = builtIn ? foundation::json::get(*builtIn, "filters") : nullptr;
+    if (!filters || !filters->is_array())
+        return packages;
+    for (const auto& filter : *filters) {
+        if (foundation::json::integer(filter, "download") != 1)
+            continue;
+        const auto name = foundation::json::optionalString(filter, "directoryName");
+        // The name becomes a path inside the archives: a plain name only.
+        if (!name || name->empty() || name->find_first_of("/\\.") != std::string::npos)
+            continue;
+        Package package{*name, 0xd8ccb0, {}};
+        if (const Json* thumbnails = foundation::json::get(filter, "thumbnails")) {
+            if (const Json* names = foundation::json::get(*thumbnails, "fileNames");
+                names && names->is_array()) {
+                for (const auto& thumbnail : *names) {
+                    if (thumbnail.is_string() &&
+                        thumbnail.get<std::string>().find_first_of("/\\") == std::string::npos)
+                        package.thumbnailNames.push_back(thumbnail.get<std::string>());
+                }
+            }
+        }
+        if (package.thumbnailNames.empty())
+            package.thumbnailNames.push_back(*name + ".png");
+        packages.push_back(std::move(package));
+    }
+    return packages;
+}
 
 Color colourOf(unsigned rgb, double alpha) {
     return Color(((rgb >> 16) & 0xff) / 255.0, ((rgb >> 8) & 0xff) / 255.0, (rgb & 0xff) / 255.0,
@@ -81,6 +127,15 @@ std::string readFile(const std::filesystem::path& path) {
     std::ostringstream out;
     out << in.rdbuf();
     return out.str();
+}
+
+std::optional<Json> builtInList(const std::filesystem::path& resourceDirectory) {
+    if (resourceDirectory.empty())
+        return std::nullopt;
+    auto list = foundation::json::parse(readFile(resourceDirectory / "filters.json"));
+    if (!list || !list->is_object())
+        return std::nullopt;
+    return list;
 }
 
 // Kept drawings: a folder holding each drawn file under its name, and a mark written last.
@@ -139,40 +194,43 @@ FilterCatalogue::FilterCatalogue(std::filesystem::path resourceDirectory,
     : resourceDirectory_(std::move(resourceDirectory)), keptDrawings_(std::move(keptDrawings)) {}
 
 const FilterCatalogue::Drawn& FilterCatalogue::drawn() const {
-    static const Drawn drawn = [&kept = keptDrawings_] {
+    static const Drawn drawn = [&kept = keptDrawings_, &resources = resourceDirectory_] {
         const auto packagePath = [](const std::string& name) {
             return "packages/" + name + ".zip";
         };
         const auto thumbsPath = [](const std::string& name) {
             return "thumbnails/" + name + "_thumbs.zip";
         };
+        const std::vector<Package> packages = packagesOf(builtInList(resources));
         Drawn made;
         if (!kept.empty()) {
             // The names drawn, each with an empty placeholder.
             std::map<std::string, std::string> names{{"images/alert.png", {}}};
-            for (const auto& filter : kDownloadable) {
-                names[packagePath(filter.directoryName)];
-                names[thumbsPath(filter.directoryName)];
+            for (const auto& package : packages) {
+                names[packagePath(package.directoryName)];
+                names[thumbsPath(package.directoryName)];
             }
             if (auto files = readKept(kept, names))
                 made.files = std::move(*files);
         }
         if (made.files.empty()) {
-            for (const auto& filter : kDownloadable) {
-                std::string name = filter.directoryName;
-                ZipWriter package;
-                package.add(name + "/", "");
+            for (const auto& package : packages) {
+                const std::string& name = package.directoryName;
+                ZipWriter archive;
+                archive.add(name + "/", "");
                 for (const char* aspect : {"11", "34"}) {
                     int width = std::string(aspect) == "11" ? 640 : 480;
                     for (bool face : {false, true}) {
                         std::string folder =
                             name + "/" + aspect + "/" + (face ? "face" : "normal") + "/";
-                        package.add(folder + "light.png", overlay(filter.colour, width, 640, face));
+                        archive.add(folder + "light.png",
+                                    overlay(package.colour, width, 640, face));
                     }
                 }
-                made.files[packagePath(name)] = package.finish();
+                made.files[packagePath(name)] = archive.finish();
                 ZipWriter pack;
-                pack.add(name + "_thumbs/" + name + ".png", swatch(filter.colour));
+                for (const auto& thumbnail : package.thumbnailNames)
+                    pack.add(name + "_thumbs/" + thumbnail, swatch(package.colour));
                 made.files[thumbsPath(name)] = pack.finish();
             }
             made.files["images/alert.png"] = alertPicture();
@@ -180,8 +238,8 @@ const FilterCatalogue::Drawn& FilterCatalogue::drawn() const {
                 keep(kept, made.files);
         }
         // From the bytes served, drawn or read.
-        for (const auto& filter : kDownloadable) {
-            const std::string path = packagePath(filter.directoryName);
+        for (const auto& package : packages) {
+            const std::string path = packagePath(package.directoryName);
             made.md5[path] = security::Digest::md5Hex(made.files[path]);
         }
         return made;
@@ -195,10 +253,24 @@ Json FilterCatalogue::filterList(const std::string& baseURL) {
         {"filters", Json::array()},
         {"resolutions", Json::array({{{"name", "aspect11"}, {"width", 640}, {"height", 640}}})}};
     // The filters that ship with the application first, as the application lists them.
-    if (auto builtIn = foundation::json::parse(readFile(resourceDirectory_ / "filters.json"))) {
+    if (auto builtIn = builtInList(resourceDirectory_)) {
         if (const Json* filters = foundation::json::get(*builtIn, "filters");
-            filters && filters->is_array())
+            filters && filters->is_array()) {
             list["filters"] = *filters;
+            // Its downloads come from this world, not from the storage the list names.
+            for (auto& filter : list["filters"]) {
+                const auto name = foundation::json::optionalString(filter, "directoryName");
+                const auto md5 =
+                    name ? files.md5.find("packages/" + *name + ".zip") : files.md5.end();
+                if (foundation::json::integer(filter, "download") != 1 || md5 == files.md5.end())
+                    continue;
+                filter["fileURL"] = baseURL + "/lirvane-filters/packages/" + *name + ".zip";
+                filter["fileMd5"] = md5->second;
+                if (filter.contains("thumbnails") && filter["thumbnails"].is_object())
+                    filter["thumbnails"]["URL"] =
+                        baseURL + "/lirvane-filters/thumbnails/" + *name + "_thumbs.zip";
+            }
+        }
         if (const Json* resolutions = foundation::json::get(*builtIn, "resolutions");
             resolutions && resolutions->is_array() && !resolutions->empty())
             list["resolutions"] = *resolutions;

@@ -98,7 +98,10 @@ TEST(LocalServiceBurstTest, SixteenClientsTenThousandRequests) {
             EXPECT_EQ(malformed[i], 0) << "client " << i;
             EXPECT_EQ(comments[i], kRequestsEach / 5) << "client " << i;
         }
-        Answer single = world.get("/timelines/feed/v2r/" + std::to_string(post));
+        // On a connection of its own: the harness's kept one has idled through the burst, and
+        // the service may be closing it for idleness just as it is reused.
+        Harness::Client after(world.service->port());
+        Answer single = after.get("/timelines/feed/v2r/" + std::to_string(post));
         ASSERT_TRUE(single.ok());
         EXPECT_EQ(single.json["posts"][0]["commentsCount"], kClients * kRequestsEach / 5);
         EXPECT_EQ(single.json["posts"][0]["likeCount"], 0);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "LocalServiceTestSupport.h"
+#include "platform/security/Digest.h"
 #include "support/ChildProcess.h"
 
 namespace {
@@ -39,6 +40,28 @@ TEST(LocalServiceProgramTest, PortZeroPrintsTheChosenPortAndServesUntilStopped) 
         auto settings = client.get("/lirvane-settings/JSON/ios/application_v2.json");
         EXPECT_EQ(settings.status, 200);
         EXPECT_TRUE(settings.json.contains("shop"));
+        // The application's own list comes first; the downloads it names are served here
+        // too, never fetched from the product's storage.
+        auto list = client.get("/lirvane-filters/newFilters_v7.json");
+        const std::string base = "http://127.0.0.1:" + std::to_string(port) + "/lirvane-filters/";
+        int downloads = 0;
+        for (const auto& filter : list.json["filters"]) {
+            if (foundation::json::integer(filter, "download") != 1)
+                continue;
+            ++downloads;
+            const std::string name = foundation::json::string(filter, "name");
+            for (const std::string& url : {filter["fileURL"].get<std::string>(),
+                                           filter["thumbnails"]["URL"].get<std::string>()}) {
+                ASSERT_EQ(url.rfind(base, 0), 0u) << name << ": " << url;
+                auto file =
+                    client.get(url.substr(base.size() - std::string("/lirvane-filters/").size()));
+                EXPECT_EQ(file.status, 200) << name << ": " << url;
+                if (url == filter["fileURL"]) {
+                    EXPECT_EQ(security::Digest::md5Hex(file.body), filter["fileMd5"]) << name;
+                }
+            }
+        }
+        EXPECT_GT(downloads, 3) << "the application's download and the world's own";
     }
     EXPECT_EQ(service.finish(SIGTERM), 0);
     EXPECT_TRUE(std::filesystem::exists(data / "world.sqlite"));
