@@ -1,11 +1,28 @@
 #pragma once
 
+#include <functional>
 #include <memory>
+#include <vector>
 
 #include "app/news/NotificationFlow.h"
 
+class OfficialNew;
+
 // What the news screens reach outside the feature, wired once by the shell.
 struct NewsPorts {
+    using Done = std::function<void()>;
+    using Failure = std::function<void(const foundation::Error&)>;
+
+    // The official notices of the device language as the other menu and its news screen keep
+    // them. A load shows the network activity while it runs; exactly one handler runs.
+    class OfficialNotices {
+      public:
+        virtual ~OfficialNotices() = default;
+        virtual std::vector<std::shared_ptr<OfficialNew>>& officialNews() = 0;
+        virtual void load(long page, Done done, Failure failed) = 0;
+        virtual void save() = 0;
+    };
+
     std::shared_ptr<NotificationFlow::News> news;
     std::shared_ptr<NotificationFlow::Follows> follows;
     std::shared_ptr<NotificationFlow::Wallpapers> wallpapers;
@@ -13,4 +30,5 @@ struct NewsPorts {
     std::shared_ptr<NotificationFlow::Overlay> overlay;
     std::shared_ptr<NotificationFlow::Badges> badges;
     std::shared_ptr<NotificationFlow::Log> log;
+    std::shared_ptr<OfficialNotices> officialNotices;
 };

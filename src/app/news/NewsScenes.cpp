@@ -45,8 +45,9 @@ void NewsScenes::registerScenes(const NewsPorts& ports) {
         BaseScreenSupport::registerNavigationScene(kMain,
                                                    InfoMainViewController::kNavigationIdentifier,
                                                    InfoMainViewController::kStoryboardIdentifier);
-    if (BaseScreenSupport::registerSceneOnce<OtherMenuViewController>(
-            kMain, OtherMenuViewController::kStoryboardIdentifier)) {
+    if (BaseScreenSupport::registerSceneOnce(
+            kMain, OtherMenuViewController::kStoryboardIdentifier,
+            [ports] { return std::make_shared<OtherMenuViewController>(ports); })) {
         OfficialNewsViewController::registerScene();
         ui::Storyboard::registerSegue(kMain, OtherMenuViewController::kStoryboardIdentifier,
                                       OtherMenuViewController::kOfficialNewsSegue,

@@ -4,6 +4,7 @@
 #include "app/news/NewsPorts.h"
 #include "app/news/NotificationDataManager.h"
 #include "app/news/NotificationUser.h"
+#include "app/news/OfficialNewsManager.h"
 #include "app/service/IncentiveWallpaperManager.h"
 #include "app/service/LRVAccountManager.h"
 #include "app/service/LRVApplicationMetadata.h"
@@ -16,6 +17,7 @@
 #include "platform/foundation/Error.h"
 #include "platform/foundation/Json.h"
 #include "platform/foundation/Localization.h"
+#include "platform/net/NetworkActivityIndicator.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ProgressOverlay.h"
 
@@ -128,6 +130,31 @@ class BadgesAdapter final : public Flow::Badges {
     }
 };
 
+void showNetworkActivity(bool visible) {
+    net::NetworkActivityIndicator::shared().setNetworkActivityIndicatorVisible(visible);
+}
+
+class OfficialNoticesAdapter final : public NewsPorts::OfficialNotices {
+  public:
+    std::vector<std::shared_ptr<OfficialNew>>& officialNews() override {
+        return OfficialNewsManager::sharedManager().officialNews();
+    }
+    void load(long page, NewsPorts::Done done, NewsPorts::Failure failed) override {
+        showNetworkActivity(true);
+        OfficialNewsManager::sharedManager().loadOfficialNewsWithPage(
+            page,
+            [done = std::move(done)] {
+                showNetworkActivity(false);
+                done();
+            },
+            [failed = std::move(failed)](const foundation::Error& error) {
+                showNetworkActivity(false);
+                failed(error);
+            });
+    }
+    void save() override { OfficialNewsManager::sharedManager().save(); }
+};
+
 }  // namespace
 
 NewsPorts NewsPortAdapters::make() {
@@ -139,5 +166,6 @@ NewsPorts NewsPortAdapters::make() {
     ports.overlay = std::make_shared<OverlayAdapter>();
     ports.badges = std::make_shared<BadgesAdapter>();
     ports.log = std::make_shared<SharedUsageLogPort<Flow::Log>>();
+    ports.officialNotices = std::make_shared<OfficialNoticesAdapter>();
     return ports;
 }
