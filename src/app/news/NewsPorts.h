@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "app/news/NoticeBodyLinks.h"
 #include "app/news/NotificationFlow.h"
 
 class OfficialNew;
@@ -31,4 +32,5 @@ struct NewsPorts {
     std::shared_ptr<NotificationFlow::Badges> badges;
     std::shared_ptr<NotificationFlow::Log> log;
     std::shared_ptr<OfficialNotices> officialNotices;
+    std::shared_ptr<NoticeBodyLinks::Links> bodyLinks;
 };

@@ -40,15 +40,16 @@ void NewsScenes::registerScenes(const NewsPorts& ports) {
              {"NotificationLike", ProfileScenes::kUsersIdentifier},
              {"NotificationComment", ProfileScenes::kUsersIdentifier},
              {"NotificationCommentLike", ProfileScenes::kUsersIdentifier}});
-    if (BaseScreenSupport::registerSceneOnce<InfoMainViewController>(
-            kMain, InfoMainViewController::kStoryboardIdentifier))
+    if (BaseScreenSupport::registerSceneOnce(
+            kMain, InfoMainViewController::kStoryboardIdentifier,
+            [ports] { return std::make_shared<InfoMainViewController>(ports); }))
         BaseScreenSupport::registerNavigationScene(kMain,
                                                    InfoMainViewController::kNavigationIdentifier,
                                                    InfoMainViewController::kStoryboardIdentifier);
     if (BaseScreenSupport::registerSceneOnce(
             kMain, OtherMenuViewController::kStoryboardIdentifier,
             [ports] { return std::make_shared<OtherMenuViewController>(ports); })) {
-        OfficialNewsViewController::registerScene();
+        OfficialNewsViewController::registerScene(ports);
         ui::Storyboard::registerSegue(kMain, OtherMenuViewController::kStoryboardIdentifier,
                                       OtherMenuViewController::kOfficialNewsSegue,
                                       OfficialNewsViewController::kStoryboardIdentifier,

@@ -5,11 +5,9 @@
 #include "app/news/InfoMainViewController.h"
 #include "app/news/OfficialNew.h"
 #include "app/news/OfficialNewsContentCell.h"
-#include "app/news/OfficialNewsManager.h"
 #include "app/news/OfficialNewsMoreLoadCell.h"
 #include "app/news/OfficialNewsTitleCell.h"
 #include "app/service/NoticeDataManager.h"
-#include "app/support/ErrorManager.h"
 #include "app/uikit/BaseScreenSupport.h"
 #include "app/uikit/ScreenHandOver.h"
 #include "platform/foundation/Dispatch.h"
@@ -19,13 +17,11 @@
 #include "platform/foundation/UserDefaults.h"
 #include "platform/graphics/Font.h"
 #include "platform/graphics/Image.h"
-#include "platform/net/NetworkActivityIndicator.h"
 #include "platform/ui/ActivityIndicatorView.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
-#include "platform/ui/ProgressOverlay.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/WebView.h"
@@ -43,10 +39,6 @@ std::string officialNewsScreenLanguage() {
     return languages.empty() ? std::string("en") : languages.front();
 }
 
-void setIndicator(bool visible) {
-    net::NetworkActivityIndicator::shared().setNetworkActivityIndicatorVisible(visible);
-}
-
 Json keyOf(const OfficialNew& notice) {
     return Json(notice.sortKey().value_or(0));
 }
@@ -55,19 +47,23 @@ bool holds(const Json& list, const Json& key) {
     return std::find(list.begin(), list.end(), key) != list.end();
 }
 
-std::shared_ptr<OfficialNew> noticeIn(long section) {
-    auto& list = OfficialNewsManager::sharedManager().officialNews();
+}  // namespace
+
+void OfficialNewsViewController::registerScene(const NewsPorts& ports) {
+    ScreenHandOver::accept(&OfficialNewsViewController::receive);
+    BaseScreenSupport::registerSceneOnce(kStoryboardName, kStoryboardIdentifier, [ports] {
+        return std::make_shared<OfficialNewsViewController>(ports);
+    });
+}
+
+OfficialNewsViewController::OfficialNewsViewController(NewsPorts ports)
+    : ports_(std::move(ports)) {}
+
+std::shared_ptr<OfficialNew> OfficialNewsViewController::noticeIn(long section) const {
+    auto& list = ports_.officialNotices->officialNews();
     if (section < 0 || section >= static_cast<long>(list.size()))
         return nullptr;
     return list[static_cast<std::size_t>(section)];
-}
-
-}  // namespace
-
-void OfficialNewsViewController::registerScene() {
-    ScreenHandOver::accept(&OfficialNewsViewController::receive);
-    BaseScreenSupport::registerSceneOnce<OfficialNewsViewController>(kStoryboardName,
-                                                                     kStoryboardIdentifier);
 }
 
 void OfficialNewsViewController::receive(const OfficialNewsHandOver& handOver) {
@@ -128,24 +124,21 @@ void OfficialNewsViewController::viewWillAppear(bool animated) {
     isLimited_ = false;
     loadedPage_ = 0;
     nowOpenContentSection_ = -1;
-    setIndicator(true);
     std::weak_ptr<OfficialNewsViewController> weak = self<OfficialNewsViewController>();
-    OfficialNewsManager::sharedManager().loadOfficialNewsWithPage(
+    ports_.officialNotices->load(
         0,
         [weak] {
-            setIndicator(false);
             if (auto screen = weak.lock())
                 screen->firstPageLoaded(true);
         },
         [weak](const foundation::Error& error) {
-            setIndicator(false);
             if (auto screen = weak.lock())
                 screen->firstPageFailed(error);
         });
 }
 
 long OfficialNewsViewController::noticeCount() const {
-    return static_cast<long>(OfficialNewsManager::sharedManager().officialNews().size());
+    return static_cast<long>(ports_.officialNotices->officialNews().size());
 }
 
 void OfficialNewsViewController::growHeights() {
@@ -156,7 +149,7 @@ void OfficialNewsViewController::growHeights() {
 
 void OfficialNewsViewController::firstPageLoaded(bool save) {
     if (save)
-        OfficialNewsManager::sharedManager().save();
+        ports_.officialNotices->save();
     growHeights();
     const long count = noticeCount();
     const long opening = static_cast<long>(openType_) - 1;
@@ -176,12 +169,11 @@ void OfficialNewsViewController::firstPageLoaded(bool save) {
 }
 
 void OfficialNewsViewController::firstPageFailed(const foundation::Error& error) {
-    if (!OfficialNewsManager::sharedManager().officialNews().empty()) {
+    if (noticeCount() > 0) {
         firstPageLoaded(false);
         return;
     }
-    ui::ProgressOverlay::showErrorWithStatus(
-        ErrorManager::getErrorMessage(ErrorManager::getErrorCode(error)));
+    ports_.overlay->showError(error);
     std::weak_ptr<OfficialNewsViewController> weak = self<OfficialNewsViewController>();
     foundation::dispatch::after(kBackAfterFailure, [weak] {
         if (auto screen = weak.lock())
@@ -191,12 +183,11 @@ void OfficialNewsViewController::firstPageFailed(const foundation::Error& error)
 
 void OfficialNewsViewController::viewWillDisappear(bool animated) {
     ui::ViewController::viewWillDisappear(animated);
-    auto& manager = OfficialNewsManager::sharedManager();
-    for (const auto& notice : manager.officialNews()) {
+    for (const auto& notice : ports_.officialNotices->officialNews()) {
         if (holds(oldReadedData_, keyOf(*notice)))
             notice->setReaded(true);
     }
-    manager.save();
+    ports_.officialNotices->save();
     auto& defaults = foundation::UserDefaults::standard();
     defaults.setObject(oldReadedData_,
                        NoticeDataManager::shownListKey(officialNewsScreenLanguage()));
@@ -233,7 +224,7 @@ void OfficialNewsViewController::toggleNotice(long section) {
         return;
     }
     notice->setReaded(true);
-    OfficialNewsManager::sharedManager().save();
+    ports_.officialNotices->save();
     nowOpenContentSection_ = section;
     webViewForHeight_->loadHTMLString(
         OfficialNewsContentCell::setStyleToContent(notice->content().value_or("")), std::nullopt);
@@ -275,14 +266,13 @@ void OfficialNewsViewController::scrollViewDidScroll(ui::ScrollView& scrollView)
 void OfficialNewsViewController::loadNextPage() {
     isLoadding_ = true;
     const long before = noticeCount();
-    setIndicator(true);
     std::weak_ptr<OfficialNewsViewController> weak = self<OfficialNewsViewController>();
-    OfficialNewsManager::sharedManager().loadOfficialNewsWithPage(
+    auto notices = ports_.officialNotices;
+    auto overlay = ports_.overlay;
+    notices->load(
         loadedPage_ + 1,
-        [weak, before] {
-            setIndicator(false);
-            auto& manager = OfficialNewsManager::sharedManager();
-            manager.save();
+        [weak, before, notices] {
+            notices->save();
             auto screen = weak.lock();
             if (!screen)
                 return;
@@ -294,17 +284,15 @@ void OfficialNewsViewController::loadNextPage() {
             screen->isLoadding_ = false;
             ++screen->loadedPage_;
         },
-        [weak](const foundation::Error& error) {
-            setIndicator(false);
-            ui::ProgressOverlay::showErrorWithStatus(
-                ErrorManager::getErrorMessage(ErrorManager::getErrorCode(error)));
+        [weak, overlay](const foundation::Error& error) {
+            overlay->showError(error);
             if (auto screen = weak.lock())
                 screen->isLoadding_ = false;
         });
 }
 
 void OfficialNewsViewController::tapTipsLink(const std::string& URL) {
-    InfoMainViewController::presentPushContents(*this, URL, linkCompletion_);
+    InfoMainViewController::presentPushContents(*this, URL, linkCompletion_, ports_);
 }
 
 long OfficialNewsViewController::numberOfSectionsInTableView(ui::TableView&) {
@@ -359,7 +347,8 @@ std::shared_ptr<ui::TableViewCell> OfficialNewsViewController::tableViewCellForR
         tableView.dequeueReusableCellWithIdentifier(OfficialNewsContentCell::kReuseIdentifier));
     if (!cell) {
         cell = std::make_shared<OfficialNewsContentCell>(ui::TableViewCellStyle::Default,
-                                                         OfficialNewsContentCell::kReuseIdentifier);
+                                                         OfficialNewsContentCell::kReuseIdentifier,
+                                                         ports_.bodyLinks);
         cell->setDelegate(self<OfficialNewsViewController>());
     }
     if (height > 0) {

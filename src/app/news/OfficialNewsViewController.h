@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "app/news/NewsPorts.h"
 #include "app/news/OfficialNewsContentCellDelegate.h"
 #include "app/news/OfficialNewsHandOver.h"
 #include "platform/foundation/Json.h"
@@ -36,8 +37,9 @@ class OfficialNewsViewController : public ui::ViewController,
     static constexpr double kMoreLoadRowHeight = 44;
     static constexpr long kPageSize = 20;
 
-    // Registers the scene (once).
-    static void registerScene();
+    // Registers the scene (once); each screen it makes gets `ports`.
+    static void registerScene(const NewsPorts& ports);
+    explicit OfficialNewsViewController(NewsPorts ports);
     void receive(const OfficialNewsHandOver& handOver);
 
     void loadView() override;
@@ -87,7 +89,9 @@ class OfficialNewsViewController : public ui::ViewController,
     void markShown(long section);
     void growHeights();
     long noticeCount() const;
+    std::shared_ptr<OfficialNew> noticeIn(long section) const;
 
+    NewsPorts ports_;
     std::function<void()> linkCompletion_;
     unsigned long openType_ = 0;
     std::shared_ptr<ui::Label> titleLabel_;

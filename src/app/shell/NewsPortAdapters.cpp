@@ -14,6 +14,7 @@
 #include "app/shell/SharedUsageLogPort.h"
 #include "app/support/ErrorManager.h"
 #include "app/uikit/KVTCustomAlertView.h"
+#include "app/uikit/LRVPushDataManager.h"
 #include "platform/foundation/Error.h"
 #include "platform/foundation/Json.h"
 #include "platform/foundation/Localization.h"
@@ -155,6 +156,22 @@ class OfficialNoticesAdapter final : public NewsPorts::OfficialNotices {
     void save() override { OfficialNewsManager::sharedManager().save(); }
 };
 
+class BodyLinksAdapter final : public NoticeBodyLinks::Links {
+  public:
+    std::string pushContentsPrefix() override {
+        return LRVPushDataManager::sharedHelper().getPushContentsUrlPrefix();
+    }
+    void setPushContentsURL(const std::string& url) override {
+        LRVPushDataManager::sharedHelper().setPushContentsUrl(url);
+    }
+    std::optional<std::string> pushContentsPageName() override {
+        return LRVPushDataManager::sharedHelper().getPageName();
+    }
+    void openOutside(const std::string& url) override {
+        ui::Application::sharedApplication().openURL(url);
+    }
+};
+
 }  // namespace
 
 NewsPorts NewsPortAdapters::make() {
@@ -167,5 +184,6 @@ NewsPorts NewsPortAdapters::make() {
     ports.badges = std::make_shared<BadgesAdapter>();
     ports.log = std::make_shared<SharedUsageLogPort<Flow::Log>>();
     ports.officialNotices = std::make_shared<OfficialNoticesAdapter>();
+    ports.bodyLinks = std::make_shared<BodyLinksAdapter>();
     return ports;
 }
