@@ -2,6 +2,8 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "app/news/NoticeBodyLinks.h"
@@ -24,6 +26,21 @@ struct NewsPorts {
         virtual void save() = 0;
     };
 
+    // The signed-out news and timeline: the device-only user becoming a member, by a name or
+    // through Facebook or Twitter.
+    class Guest {
+      public:
+        virtual ~Guest() = default;
+        virtual bool isSNSUser() = 0;
+        virtual void signUp(const std::string& nickname, Done done, Failure failed) = 0;
+        // The network's session, asked for when none is open: `opened`, `cancelled` or
+        // `failed` runs.
+        virtual void openSession(bool facebook, Done opened, Done cancelled, Failure failed) = 0;
+        // Logs in with the open session, or signs up when no member holds it yet.
+        virtual void login(bool facebook, const std::optional<std::string>& nickname, Done loggedIn,
+                           Done signedUp, Failure failed) = 0;
+    };
+
     std::shared_ptr<NotificationFlow::News> news;
     std::shared_ptr<NotificationFlow::Follows> follows;
     std::shared_ptr<NotificationFlow::Wallpapers> wallpapers;
@@ -33,4 +50,5 @@ struct NewsPorts {
     std::shared_ptr<NotificationFlow::Log> log;
     std::shared_ptr<OfficialNotices> officialNotices;
     std::shared_ptr<NoticeBodyLinks::Links> bodyLinks;
+    std::shared_ptr<Guest> guest;
 };

@@ -26,10 +26,12 @@ static_assert(std::string_view(NotificationViewController::kRomStoryboardIdentif
               NotificationRomViewController::kStoryboardIdentifier);
 
 void NewsScenes::registerScenes(const NewsPorts& ports) {
-    BaseScreenSupport::registerSceneOnce<TimelineRomViewController>(
-        kMain, TimelineRomViewController::kStoryboardIdentifier);
-    BaseScreenSupport::registerSceneOnce<NotificationRomViewController>(
-        kMain, NotificationRomViewController::kStoryboardIdentifier);
+    BaseScreenSupport::registerSceneOnce(
+        kMain, TimelineRomViewController::kStoryboardIdentifier,
+        [ports] { return std::make_shared<TimelineRomViewController>(ports); });
+    BaseScreenSupport::registerSceneOnce(
+        kMain, NotificationRomViewController::kStoryboardIdentifier,
+        [ports] { return std::make_shared<NotificationRomViewController>(ports); });
     if (BaseScreenSupport::registerSceneOnce(kMain, kNotificationIdentifier, [ports] {
             return std::make_shared<NotificationViewController>(ports);
         }))

@@ -12,6 +12,8 @@
 #include "app/service/UserFollowManager.h"
 #include "app/shell/SharedRelationsPort.h"
 #include "app/shell/SharedUsageLogPort.h"
+#include "app/social/LRVFBManager.h"
+#include "app/social/LRVTWManager.h"
 #include "app/support/ErrorManager.h"
 #include "app/uikit/KVTCustomAlertView.h"
 #include "app/uikit/LRVPushDataManager.h"
@@ -172,6 +174,37 @@ class BodyLinksAdapter final : public NoticeBodyLinks::Links {
     }
 };
 
+class GuestAdapter final : public NewsPorts::Guest {
+  public:
+    bool isSNSUser() override { return LRVAccountManager::currentAccount().isSNSUser(); }
+    void signUp(const std::string& nickname, NewsPorts::Done done,
+                NewsPorts::Failure failed) override {
+        LRVAccountManager::signUpROMToSNSWithDisplayName(nickname, LRVFBManager::sharedManager(),
+                                                         LRVTWManager::sharedManager(),
+                                                         std::move(done), std::move(failed));
+    }
+    void openSession(bool facebook, NewsPorts::Done opened, NewsPorts::Done cancelled,
+                     NewsPorts::Failure failed) override {
+        if (facebook)
+            LRVFBManager::sharedManager().openSessionIfNeededWithPublishPermission(
+                false, std::move(opened), std::move(cancelled), std::move(failed));
+        else
+            LRVTWManager::sharedManager().openSessionIfNeededWithCompletion(
+                std::move(opened), std::move(cancelled), std::move(failed));
+    }
+    void login(bool facebook, const std::optional<std::string>& nickname, NewsPorts::Done loggedIn,
+               NewsPorts::Done signedUp, NewsPorts::Failure failed) override {
+        if (facebook)
+            LRVAccountManager::loginROMToSNSWithFacebookManager(
+                LRVFBManager::sharedManager(), nickname, std::move(loggedIn), std::move(signedUp),
+                std::move(failed));
+        else
+            LRVAccountManager::loginROMToSNSWithTwitterManager(
+                LRVTWManager::sharedManager(), nickname, std::move(loggedIn), std::move(signedUp),
+                std::move(failed));
+    }
+};
+
 }  // namespace
 
 NewsPorts NewsPortAdapters::make() {
@@ -185,5 +218,6 @@ NewsPorts NewsPortAdapters::make() {
     ports.log = std::make_shared<SharedUsageLogPort<Flow::Log>>();
     ports.officialNotices = std::make_shared<OfficialNoticesAdapter>();
     ports.bodyLinks = std::make_shared<BodyLinksAdapter>();
+    ports.guest = std::make_shared<GuestAdapter>();
     return ports;
 }

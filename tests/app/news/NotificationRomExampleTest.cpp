@@ -7,6 +7,7 @@
 #include "app/news/LRVRomNoticeCelebrityManager.h"
 #include "app/news/NotificationRomExampleView.h"
 #include "app/news/NotificationRomViewController.h"
+#include "app/shell/NewsPortAdapters.h"
 #include "app/uikit/Carrovel.h"
 #include "platform/foundation/Format.h"
 #include "platform/foundation/Localization.h"
@@ -25,7 +26,7 @@ class NotificationRomExampleTest : public accountscreens::ScreenFixture {
             {{"romNoticeCelebrities", list}}));
     }
     std::shared_ptr<NotificationRomViewController> show() {
-        auto screen = std::make_shared<NotificationRomViewController>();
+        auto screen = std::make_shared<NotificationRomViewController>(NewsPortAdapters::make());
         screen->awakeFromNib();
         navigation = std::make_shared<ui::NavigationController>(screen);
         window->setRootViewController(navigation);
