@@ -10,7 +10,7 @@
 #include "app/camera/CameraPorts.h"
 #include "app/camera/CameraScenes.h"
 #include "app/camera/NewMainViewController.h"
-#include "app/filters/NewFilterOrderViewController.h"
+#include "app/filters/FiltersScenes.h"
 #include "app/friends/FriendSearchScenes.h"
 #include "app/news/NewsPorts.h"
 #include "app/news/NewsScenes.h"
@@ -24,6 +24,7 @@
 #include "app/share/ShareScenes.h"
 #include "app/shell/AccountPortAdapters.h"
 #include "app/shell/CameraPortAdapters.h"
+#include "app/shell/FiltersPortAdapters.h"
 #include "app/shell/FriendsPortAdapters.h"
 #include "app/shell/LRVMainTabBarController.h"
 #include "app/shell/LRVRootViewController.h"
@@ -129,7 +130,7 @@ void LRVStoryboards::registerScenes() {
     // from the launch on, whichever screen comes first.
     CameraScenes::registerScenes(CameraPortAdapters::make());
     NewMainViewController::registerStoryboard();
-    NewFilterOrderViewController::registerStoryboard();
+    FiltersScenes::registerScenes(FiltersPortAdapters::make());
     ShareScenes::registerScenes(SharePortAdapters::make());
     GuidanceManager::registerStoryboard();
 }
