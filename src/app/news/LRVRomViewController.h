@@ -49,6 +49,7 @@ class LRVRomViewController : public LRVWelcomeViewController {
   protected:
     // The subclasses' stamps.
     void stamp(UsageEvent event);
+    const NewsPorts& ports() const { return ports_; }
 
   private:
     // Shows the flow of `type` over the tab bar; with `restoreOnBack` its back closes it

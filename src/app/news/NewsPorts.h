@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/news/NewsPictures.h"
 #include "app/news/NoticeBodyLinks.h"
 #include "app/news/NotificationFlow.h"
 
@@ -51,4 +52,5 @@ struct NewsPorts {
     std::shared_ptr<OfficialNotices> officialNotices;
     std::shared_ptr<NoticeBodyLinks::Links> bodyLinks;
     std::shared_ptr<Guest> guest;
+    std::shared_ptr<NewsPictures> pictures;
 };

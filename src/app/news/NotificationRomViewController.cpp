@@ -55,7 +55,7 @@ void NotificationRomViewController::makeExampleImage() {
         rowsMade_ = true;
         if (auto celebrities = LRVRomNoticeCelebrityManager::romNoticeCelebrities()) {
             for (const auto& celebrity : *celebrities) {
-                auto row = NotificationRomExampleView::loadFromNib();
+                auto row = NotificationRomExampleView::loadFromNib(ports().pictures);
                 row->setNotificationRomExampleWithRomNoticeCelebrity(*celebrity);
                 notificationExampleImage_->addPageView(row);
             }

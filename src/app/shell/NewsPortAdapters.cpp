@@ -5,6 +5,7 @@
 #include "app/news/NotificationDataManager.h"
 #include "app/news/NotificationUser.h"
 #include "app/news/OfficialNewsManager.h"
+#include "app/service/ImageCacheManager.h"
 #include "app/service/IncentiveWallpaperManager.h"
 #include "app/service/LRVAccountManager.h"
 #include "app/service/LRVApplicationMetadata.h"
@@ -205,6 +206,19 @@ class GuestAdapter final : public NewsPorts::Guest {
     }
 };
 
+class PicturesAdapter final : public NewsPictures {
+  public:
+    Picture picture(const std::string& url, std::function<void(Picture)> loaded) override {
+        return ImageCacheManager::sharedInstance().imageWithURL(
+            url, nullptr, nullptr,
+            [loaded = std::move(loaded)](ImageCacheManager::ImagePtr image,
+                                         const std::optional<foundation::Error>& error) {
+                if (loaded)
+                    loaded(error ? nullptr : std::move(image));
+            });
+    }
+};
+
 }  // namespace
 
 NewsPorts NewsPortAdapters::make() {
@@ -219,5 +233,6 @@ NewsPorts NewsPortAdapters::make() {
     ports.officialNotices = std::make_shared<OfficialNoticesAdapter>();
     ports.bodyLinks = std::make_shared<BodyLinksAdapter>();
     ports.guest = std::make_shared<GuestAdapter>();
+    ports.pictures = std::make_shared<PicturesAdapter>();
     return ports;
 }

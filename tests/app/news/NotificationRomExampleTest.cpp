@@ -5,6 +5,7 @@
 #include "app/account/AccountScreensTestSupport.h"
 #include "app/news/LRVRomNoticeCelebrity.h"
 #include "app/news/LRVRomNoticeCelebrityManager.h"
+#include "app/news/NewsPorts.h"
 #include "app/news/NotificationRomExampleView.h"
 #include "app/news/NotificationRomViewController.h"
 #include "app/shell/NewsPortAdapters.h"
@@ -65,7 +66,7 @@ TEST_F(NotificationRomExampleTest, TheTextByKindTheNameColouredOnceAndTheSameAge
         EXPECT_NE(nameless.colorAt(i), pink);
 
     auto record = LRVRomNoticeCelebrity::initWithParameters({{"displayName", "Hana"}});
-    auto row = NotificationRomExampleView::loadFromNib();
+    auto row = NotificationRomExampleView::loadFromNib(NewsPortAdapters::make().pictures);
     row->setNotificationRomExampleWithRomNoticeCelebrity(*record);
     EXPECT_EQ(row->dateLabel()->text(),
               std::optional(foundation::format(localizedString("SNS_CREATED_TIME_TYPE_7"), 3)));
