@@ -120,9 +120,7 @@ void OfficialNewsViewController::viewWillAppear(bool animated) {
     webViewForHeight_ =
         std::make_shared<ui::WebView>(ui::Rect{0, 0, ui::Screen::mainScreen().bounds().width(), 1});
     webViewForHeight_->setDelegate(self<OfficialNewsViewController>());
-    isLoadding_ = false;
-    isLimited_ = false;
-    loadedPage_ = 0;
+    pages_.reset();
     nowOpenContentSection_ = -1;
     std::weak_ptr<OfficialNewsViewController> weak = self<OfficialNewsViewController>();
     ports_.officialNotices->load(
@@ -164,8 +162,7 @@ void OfficialNewsViewController::firstPageLoaded(bool save) {
         tableView_->setDataSource(self<OfficialNewsViewController>());
         tableView_->reloadData();
     }
-    // The next page asked is the number of whole pages held.
-    loadedPage_ = count / kPageSize - 1;
+    pages_.firstPageHeld(count);
 }
 
 void OfficialNewsViewController::firstPageFailed(const foundation::Error& error) {
@@ -256,38 +253,34 @@ void OfficialNewsViewController::webViewDidFinishLoad(ui::WebView& webView) {
 }
 
 void OfficialNewsViewController::scrollViewDidScroll(ui::ScrollView& scrollView) {
-    if (isLimited_ || isLoadding_)
-        return;
-    if (scrollView.contentOffset().y >
-        scrollView.contentSize().height - scrollView.frame().height())
+    if (pages_.shouldLoadNext(scrollView.contentOffset().y, scrollView.contentSize().height,
+                              scrollView.frame().height()))
         loadNextPage();
 }
 
 void OfficialNewsViewController::loadNextPage() {
-    isLoadding_ = true;
+    const long page = pages_.beginNext();
     const long before = noticeCount();
     std::weak_ptr<OfficialNewsViewController> weak = self<OfficialNewsViewController>();
     auto notices = ports_.officialNotices;
     auto overlay = ports_.overlay;
     notices->load(
-        loadedPage_ + 1,
+        page,
         [weak, before, notices] {
             notices->save();
             auto screen = weak.lock();
             if (!screen)
                 return;
-            if (screen->noticeCount() == before)
-                screen->isLimited_ = true;
-            else
+            screen->pages_.nextAnswered(before, screen->noticeCount());
+            if (!screen->pages_.isLimited())
                 screen->growHeights();
             screen->tableView_->reloadData();
-            screen->isLoadding_ = false;
-            ++screen->loadedPage_;
+            screen->pages_.endLoading();
         },
         [weak, overlay](const foundation::Error& error) {
             overlay->showError(error);
             if (auto screen = weak.lock())
-                screen->isLoadding_ = false;
+                screen->pages_.endLoading();
         });
 }
 
@@ -306,7 +299,7 @@ long OfficialNewsViewController::tableViewNumberOfRowsInSection(ui::TableView&, 
 double OfficialNewsViewController::tableViewHeightForRowAtIndexPath(
     ui::TableView&, const ui::IndexPath& indexPath) {
     if (indexPath.section >= noticeCount())
-        return isLimited_ ? 0 : kMoreLoadRowHeight;
+        return pages_.isLimited() ? 0 : kMoreLoadRowHeight;
     if (indexPath.row == 0)
         return kTitleRowHeight;
     const auto index = static_cast<std::size_t>(indexPath.section);
@@ -323,7 +316,7 @@ std::shared_ptr<ui::TableViewCell> OfficialNewsViewController::tableViewCellForR
         if (!cell)
             cell = std::make_shared<OfficialNewsMoreLoadCell>(
                 ui::TableViewCellStyle::Default, OfficialNewsMoreLoadCell::kReuseIdentifier);
-        if (isLimited_)
+        if (pages_.isLimited())
             cell->indicator()->stopAnimating();
         else
             cell->indicator()->startAnimating();

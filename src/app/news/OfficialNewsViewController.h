@@ -7,6 +7,7 @@
 #include "app/news/NewsPorts.h"
 #include "app/news/OfficialNewsContentCellDelegate.h"
 #include "app/news/OfficialNewsHandOver.h"
+#include "app/news/OfficialNewsPages.h"
 #include "platform/foundation/Json.h"
 #include "platform/ui/TableViewDataSource.h"
 #include "platform/ui/TableViewDelegate.h"
@@ -35,7 +36,7 @@ class OfficialNewsViewController : public ui::ViewController,
     static constexpr const char* kBadgeUpdateNotification = "kNotificationNoticeBadgeUpdate";
     static constexpr double kTitleRowHeight = 78;
     static constexpr double kMoreLoadRowHeight = 44;
-    static constexpr long kPageSize = 20;
+    static constexpr long kPageSize = OfficialNewsPages::kPageSize;
 
     // Registers the scene (once); each screen it makes gets `ports`.
     static void registerScene(const NewsPorts& ports);
@@ -71,11 +72,11 @@ class OfficialNewsViewController : public ui::ViewController,
     std::shared_ptr<ui::Label> titleLabel() const { return titleLabel_; }
     std::shared_ptr<ui::TableView> tableView() const { return tableView_; }
     std::shared_ptr<ui::Button> backButton() const { return backButton_; }
-    bool isLimited() const { return isLimited_; }
-    bool isLoadding() const { return isLoadding_; }
+    bool isLimited() const { return pages_.isLimited(); }
+    bool isLoadding() const { return pages_.isLoading(); }
     bool openLoadFlg() const { return openLoadFlg_; }
     bool readedFlg() const { return readedFlg_; }
-    long loadedPage() const { return loadedPage_; }
+    long loadedPage() const { return pages_.loadedPage(); }
     long nowOpenContentSection() const { return nowOpenContentSection_; }
     std::shared_ptr<ui::WebView> webViewForHeight() const { return webViewForHeight_; }
     const Json& oldReadedData() const { return oldReadedData_; }
@@ -97,11 +98,9 @@ class OfficialNewsViewController : public ui::ViewController,
     std::shared_ptr<ui::Label> titleLabel_;
     std::shared_ptr<ui::TableView> tableView_;
     std::shared_ptr<ui::Button> backButton_;
-    bool isLimited_ = false;
-    bool isLoadding_ = false;
+    OfficialNewsPages pages_;
     bool openLoadFlg_ = false;
     bool readedFlg_ = false;
-    long loadedPage_ = 0;
     long nowOpenContentSection_ = -1;
     std::shared_ptr<ui::WebView> webViewForHeight_;
     Json oldReadedData_ = Json::array();
