@@ -188,11 +188,11 @@ void BM_MainThreadDuringDownload(benchmark::State& state) {
                 foundation::dispatch::main(tick);
         };
         foundation::dispatch::main(tick);
-        DownloadManager::sharedManager().startDownload(filter, nullptr,
-                                                       [&](bool success, const auto&) {
-                                                           ok = success;
-                                                           done = true;
-                                                       });
+        FiltersManager::sharedManager().downloadManager()->startDownload(
+            filter, nullptr, [&](bool success, const auto&) {
+                ok = success;
+                done = true;
+            });
         foundation::RunLoop::main().runUntil([&] { return done; }, 60);
         foundation::RunLoop::main().runPending();
         if (!ok)

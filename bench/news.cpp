@@ -8,6 +8,7 @@
 
 #include "TableScrollBench.h"
 
+#include "app/news/NewsPorts.h"
 #include "app/news/Notification.h"
 #include "app/news/NotificationViewCell.h"
 #include "app/news/NotificationViewController.h"
@@ -85,8 +86,9 @@ void BM_ScrollTwoHundredRows(benchmark::State& state) {
     auto source = std::make_shared<Source>();
     auto table =
         std::make_shared<ui::TableView>(ui::Rect(0, 0, 320, 455), ui::TableViewStyle::Plain);
-    table->registerPrototype("Cell", [] {
-        return std::make_shared<NotificationViewCell>(ui::TableViewCellStyle::Default, "Cell");
+    table->registerPrototype("Cell", [pictures = NewsPortAdapters::make().pictures] {
+        return std::make_shared<NotificationViewCell>(ui::TableViewCellStyle::Default, "Cell",
+                                                      pictures);
     });
     table->setDataSource(source);
     table->setDelegate(source);

@@ -83,9 +83,7 @@ bool swapInFolder(const std::filesystem::path& incoming, const std::filesystem::
 
 }  // namespace
 
-DownloadManager& DownloadManager::sharedManager() {
-    return foundation::Shared<DownloadManager>::instance();
-}
+DownloadManager::DownloadManager(std::shared_ptr<Library> library) : library_(std::move(library)) {}
 
 void DownloadManager::startDownload(const std::shared_ptr<LirvaneFilter>& filter, Progress,
                                     Completion withCompletion) {
@@ -108,8 +106,8 @@ void DownloadManager::startDownload(const std::shared_ptr<LirvaneFilter>& filter
     auto operation = net::HTTPRequestOperation::make(std::move(request));
     operation->setOutputFilePath(archive);
     operation->setCompletionBlockWithSuccess(
-        [complete, archive, name, md5](net::HTTPRequestOperation&) {
-            foundation::dispatch::global([complete, archive, name, md5] {
+        [complete, archive, name, md5, library = library_](net::HTTPRequestOperation&) {
+            foundation::dispatch::global([complete, archive, name, md5, library] {
                 const auto destination = checkResoultion()
                                              ? FileNameManager::highResolutionDirectory()
                                              : FileNameManager::lowResolutionDirectory();
@@ -119,9 +117,9 @@ void DownloadManager::startDownload(const std::shared_ptr<LirvaneFilter>& filter
                     std::fprintf(stderr, "filter package %s: %s\n", name.c_str(),
                                  error.localizedDescription().c_str());
                 // The list belongs to the main thread: the save happens there.
-                foundation::dispatch::main([complete, installed] {
+                foundation::dispatch::main([complete, installed, library] {
                     if (installed)
-                        FiltersManager::sharedManager().save();
+                        library->save();
                     complete(installed);
                 });
             });
@@ -265,14 +263,12 @@ void DownloadManager::deleteFilterImageData(const std::shared_ptr<LirvaneFilter>
         OverlayTextureCache::shared().removeAllObjects();
     }
     filter->setNewsFlag(0);
-    FiltersManager::sharedManager().save();
+    library_->save();
 }
 
 void DownloadManager::deleteFilterImageDataAllIncentiveFilter() {
-    FiltersManager::sharedManager().enumerateAllIncentiveFilters(
-        [this](const std::shared_ptr<LirvaneFilter>& filter, bool*) {
-            deleteFilterImageData(filter);
-        });
+    library_->enumerateAllIncentiveFilters(
+        [this](const std::shared_ptr<LirvaneFilter>& filter) { deleteFilterImageData(filter); });
 }
 
 void DownloadManager::getFiltersDataWithComplete(

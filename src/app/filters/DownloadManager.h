@@ -10,11 +10,6 @@
 #include "platform/foundation/Error.h"
 #include "platform/foundation/JsonFwd.h"
 
-namespace foundation {
-template <class T>
-class Shared;
-}
-
 class LirvaneFilter;
 
 // Fetches, checks and installs filter packages. A package is streamed to T/filters/N,
@@ -29,7 +24,17 @@ class DownloadManager {
         std::function<void(bool success, const std::optional<foundation::Error>& error)>;
     using Progress = std::function<void(double fraction)>;
 
-    static DownloadManager& sharedManager();
+    // The filter list the packages belong to, given by its owner.
+    class Library {
+      public:
+        virtual ~Library() = default;
+        virtual void save() = 0;
+        // Every incentive filter of the list, in list order.
+        virtual void enumerateAllIncentiveFilters(
+            const std::function<void(const std::shared_ptr<LirvaneFilter>& filter)>& each) = 0;
+    };
+
+    explicit DownloadManager(std::shared_ptr<Library> library);
 
     // Fetches, checks and installs the filter's package; returns at once. The completion
     // runs on the main thread, after the list has been saved when the package went in.
@@ -72,6 +77,5 @@ class DownloadManager {
                                     std::function<void(const foundation::Error& error)> failure);
 
   private:
-    friend class foundation::Shared<DownloadManager>;
-    DownloadManager() = default;
+    std::shared_ptr<Library> library_;
 };

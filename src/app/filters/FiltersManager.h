@@ -30,6 +30,7 @@ class Image;
 }  // namespace graphics
 
 class CustomGPUImageFilterGroup;
+class DownloadManager;
 class FilterDownloadOperation;
 class FiltersManagerObserver;
 enum class FiltersChange;
@@ -272,6 +273,8 @@ class FiltersManager {
     // --- Packages ---
 
     foundation::OperationQueue& filterDownloadQueue();
+    // The downloader of this list's packages.
+    std::shared_ptr<DownloadManager> downloadManager();
     // Queues a download, at the lowest priority, for every allowed filter that lacks its
     // package; `progress` is told (finished, total) as each one ends.
     void startDownloadAllFiltersWithProgress(Progress progress);
@@ -349,6 +352,7 @@ class FiltersManager {
     float in0_ = 0, in1_ = 0, in2_ = 0, fx0_ = 0, fx1_ = 0, fx2_ = 0;
     foundation::WeakSet<FiltersManagerObserver> observers_;
     std::unique_ptr<foundation::OperationQueue> downloadQueue_;
+    std::shared_ptr<DownloadManager> downloadManager_;
     // What the catalogue download queued; a download someone asked for is not in here.
     std::vector<std::weak_ptr<FilterDownloadOperation>> catalogueOperations_;
 };

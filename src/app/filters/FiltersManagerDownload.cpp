@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/filters/DownloadManager.h"
 #include "app/filters/FileNameManager.h"
 #include "app/filters/FilterDownloadOperation.h"
 #include "app/filters/FiltersManager.h"
@@ -15,6 +16,26 @@
 #include "platform/security/Digest.h"
 
 namespace {
+
+// The list's side of its downloader: saves and the incentive filters, while the list lives.
+class DownloadLibrary final : public DownloadManager::Library {
+  public:
+    explicit DownloadLibrary(std::weak_ptr<FiltersManager> manager)
+        : manager_(std::move(manager)) {}
+    void save() override {
+        if (auto manager = manager_.lock())
+            manager->save();
+    }
+    void enumerateAllIncentiveFilters(
+        const std::function<void(const std::shared_ptr<LirvaneFilter>&)>& each) override {
+        if (auto manager = manager_.lock())
+            manager->enumerateAllIncentiveFilters(
+                [&each](const FiltersManager::Filter& filter, bool*) { each(filter); });
+    }
+
+  private:
+    std::weak_ptr<FiltersManager> manager_;
+};
 
 bool isWebURL(const std::string& url) {
     const std::string scheme = net::URLString::scheme(url);
@@ -65,11 +86,18 @@ bool FiltersManager::checkMD5Data(std::span<const std::uint8_t> data,
     return md5 && security::Digest::md5Hex(data) == *md5;
 }
 
+std::shared_ptr<DownloadManager> FiltersManager::downloadManager() {
+    if (!downloadManager_)
+        downloadManager_ =
+            std::make_shared<DownloadManager>(std::make_shared<DownloadLibrary>(weakSelf()));
+    return downloadManager_;
+}
+
 std::shared_ptr<FilterDownloadOperation> FiltersManager::makeAndAddDownloadOperationWithFilter(
     const Filter& filter, foundation::QueuePriority withPriority, CompleteHandler completeHandler) {
     if (!filter)
         return nullptr;
-    auto operation = FilterDownloadOperation::initWithFilter(filter);
+    auto operation = FilterDownloadOperation::initWithFilter(filter, downloadManager());
     operation->setQueuePriority(withPriority);
     // A cancelled operation finishes on a worker; its handler still runs on the main
     // thread, where the strip and the list live.

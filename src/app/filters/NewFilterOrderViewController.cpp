@@ -3,15 +3,11 @@
 #include <string_view>
 
 #include "app/filters/FilterThumbnailImages.h"
-#include "app/filters/FiltersManager.h"
 #include "app/filters/LirvaneFilter.h"
 #include "app/filters/NewFilterOrderViewCell.h"
-#include "app/service/IncentiveDataManager.h"
 #include "app/social/handover/FiltersHandOvers.h"
 #include "app/uikit/UIButton+BgImageResizable.h"
 #include "app/uikit/UIViewController+LRVUtilities.h"
-#include "app/usage/UserLogManager.h"
-#include "platform/foundation/KeyedArchive.h"
 #include "platform/foundation/Localization.h"
 #include "platform/graphics/Color.h"
 #include "platform/graphics/Font.h"
@@ -28,26 +24,6 @@
 
 namespace {
 
-// The list copied through the archive, so nothing done here reaches the manager's
-// filters before Done. A list that does not come back whole is copied filter by filter
-// (the screen changes only switches and the order, never recipes).
-std::vector<std::shared_ptr<LirvaneFilter>> deepCopy(
-    const std::vector<std::shared_ptr<LirvaneFilter>>& list) {
-    foundation::Error error;
-    const auto data = foundation::KeyedArchiver::archivedDataWithRootObject(
-        foundation::ArchiveValue(list), &error);
-    auto root = foundation::KeyedUnarchiver::unarchiveObjectWithData(data);
-    if (root && root->kind() == foundation::ArchiveValue::Kind::Array) {
-        auto copy = root->objectsAs<LirvaneFilter>();
-        if (copy.size() == list.size())
-            return copy;
-    }
-    std::vector<std::shared_ptr<LirvaneFilter>> copy;
-    for (const auto& filter : list)
-        copy.push_back(std::make_shared<LirvaneFilter>(*filter));
-    return copy;
-}
-
 std::shared_ptr<ui::BarButtonItem> fixedSpace() {
     auto space = std::make_shared<ui::BarButtonItem>(ui::BarButtonSystemItem::FixedSpace);
     space->setWidth(-13);
@@ -62,27 +38,31 @@ static_assert(std::string_view(NewFilterOrderViewController::kStoryboardName) ==
 static_assert(std::string_view(NewFilterOrderViewController::kIdentifier) ==
               FiltersHandOvers::kFilterOrderIdentifier);
 
-void NewFilterOrderViewController::registerStoryboard() {
+void NewFilterOrderViewController::registerStoryboard(const FiltersPorts& ports) {
     if (ui::Storyboard::hasScene(kStoryboardName, kIdentifier))
         return;
-    ui::Storyboard::registerScene(kStoryboardName, kIdentifier, [] {
+    ui::Storyboard::registerScene(kStoryboardName, kIdentifier, [ports] {
         return std::make_shared<ui::NavigationController>(
-            std::make_shared<NewFilterOrderViewController>());
+            std::make_shared<NewFilterOrderViewController>(ports));
     });
 }
 
 std::shared_ptr<ui::NavigationController>
 NewFilterOrderViewController::instantiateFromStoryboard() {
-    registerStoryboard();
+    if (!ui::Storyboard::hasScene(kStoryboardName, kIdentifier))
+        return nullptr;
     auto storyboard = ui::Storyboard::storyboardWithName(kStoryboardName);
     return storyboard ? std::dynamic_pointer_cast<ui::NavigationController>(
                             storyboard->instantiateViewControllerWithIdentifier(kIdentifier))
                       : nullptr;
 }
 
+NewFilterOrderViewController::NewFilterOrderViewController(FiltersPorts ports)
+    : flow_(std::move(ports)) {}
+
 void NewFilterOrderViewController::viewDidLoad() {
     ui::ViewController::viewDidLoad();
-    FiltersManager::sharedManager().save();
+    flow_.loaded();
     auto root = view();
     root->setBackgroundColor(graphics::Color::white());
     tableView_ = std::make_shared<ui::MoveTableView>(root->bounds(), ui::TableViewStyle::Plain);
@@ -144,7 +124,7 @@ void NewFilterOrderViewController::viewWillAppear(bool animated) {
     ui::ViewController::viewWillAppear(animated);
     // The screen lays out under its bars: the list starts below them.
     tableView_->setFrame(LRVUtilities::boundsBelowTopBars(*this));
-    currentFilterKindList_ = deepCopy(FiltersManager::sharedManager().filters());
+    flow_.appear();
     tableView_->reloadData();
     const long normal = indexOfNormalFilter();
     if (normal != kNotFound)
@@ -152,16 +132,8 @@ void NewFilterOrderViewController::viewWillAppear(bool animated) {
                                            ui::TableViewScrollPosition::Middle, false);
 }
 
-long NewFilterOrderViewController::indexOfNormalFilter() const {
-    for (std::size_t i = 0; i < currentFilterKindList_.size(); ++i) {
-        if (currentFilterKindList_[i]->recipes().empty())
-            return static_cast<long>(i);
-    }
-    return kNotFound;
-}
-
 long NewFilterOrderViewController::tableViewNumberOfRowsInSection(ui::TableView&, long) {
-    return static_cast<long>(currentFilterKindList_.size());
+    return static_cast<long>(flow_.list().size());
 }
 
 double NewFilterOrderViewController::tableViewHeightForRowAtIndexPath(ui::TableView&,
@@ -174,10 +146,10 @@ std::shared_ptr<ui::TableViewCell> NewFilterOrderViewController::tableViewCellFo
     auto cell = std::dynamic_pointer_cast<NewFilterOrderViewCell>(
         tableView.dequeueReusableCellWithIdentifier(NewFilterOrderViewCell::kReuseIdentifier,
                                                     indexPath));
-    if (!cell || indexPath.row < 0 ||
-        indexPath.row >= static_cast<long>(currentFilterKindList_.size()))
+    const auto& list = flow_.list();
+    if (!cell || indexPath.row < 0 || indexPath.row >= static_cast<long>(list.size()))
         return cell;
-    const auto& filter = *currentFilterKindList_[static_cast<std::size_t>(indexPath.row)];
+    const auto& filter = *list[static_cast<std::size_t>(indexPath.row)];
     const long row = indexPath.row;
     cell->thumbnailImageView()->setTag(row);
     auto toggle = cell->toggleSwitch();
@@ -193,21 +165,16 @@ std::shared_ptr<ui::TableViewCell> NewFilterOrderViewController::tableViewCellFo
                           ui::ControlEventValueChanged);
         toggle->setTag(row);
         toggle->setAccessibilityLabel(filter.displayName().value_or("") + " switch");
-        bool unlocked = true;
-        if (const auto code = filter.incentiveIdentifier().value_or(0); code >= 1)
-            unlocked =
-                IncentiveDataManager::sharedManager().checkCompleteAction(static_cast<long>(code));
-        const bool onDevice = FiltersManager::sharedManager().isDownloadFilter(filter);
-        if (!onDevice && filter.incentiveFlg().value_or(false)) {
-            cell->thumbnailImageView()->setImage(graphics::Image::named(
-                unlocked ? "c_edit_filter_thumb_present.png" : "c_edit_filter_thumb_lock.png"));
-        } else if (onDevice) {
+        const auto thumbnail = flow_.thumbnailAt(row);
+        if (thumbnail == FilterOrderFlow::Thumbnail::OnDevice) {
             auto images = FilterThumbnailImages::imagesOfFilter(filter);
             cell->thumbnailImageView()->setImage(images.empty() ? graphics::Image()
                                                                 : images.front());
         } else {
             cell->thumbnailImageView()->setImage(
-                graphics::Image::named("c_edit_filter_thumb_present.png"));
+                graphics::Image::named(thumbnail == FilterOrderFlow::Thumbnail::Locked
+                                           ? "c_edit_filter_thumb_lock.png"
+                                           : "c_edit_filter_thumb_present.png"));
         }
     }
     auto& moving = static_cast<ui::MoveTableView&>(tableView);
@@ -226,60 +193,25 @@ void NewFilterOrderViewController::tableViewDidSelectRowAtIndexPath(
 
 bool NewFilterOrderViewController::moveTableViewCanMoveRowAtIndexPath(
     ui::MoveTableView&, const ui::IndexPath& indexPath) {
-    return indexPath.row != indexOfNormalFilter();
-}
-
-std::string NewFilterOrderViewController::placeText(long place) {
-    return place >= 0 ? std::to_string(place) : "-" + std::to_string(-place);
+    return flow_.canMove(indexPath.row);
 }
 
 void NewFilterOrderViewController::moveTableViewMoveRowFromIndexPath(
     ui::MoveTableView& tableView, const ui::IndexPath& fromIndexPath,
     const ui::IndexPath& toIndexPath) {
-    const long from = fromIndexPath.row;
-    const long to = toIndexPath.row;
-    const long count = static_cast<long>(currentFilterKindList_.size());
-    if (from < 0 || from >= count || to < 0 || to >= count)
-        return;
-    isChanged_ = true;
-    const long before = indexOfNormalFilter() - from;
-    auto moved = currentFilterKindList_[static_cast<std::size_t>(from)];
-    currentFilterKindList_.erase(currentFilterKindList_.begin() + from);
-    currentFilterKindList_.insert(currentFilterKindList_.begin() + to, moved);
-    const long after = indexOfNormalFilter() - to;
-    UserLogManager::sharedManager().stamp(UsageEvent::FilterMoved,
-                                          Json{{"filter_type", moved->displayName().value_or("")},
-                                               {"before_place", placeText(before)},
-                                               {"after_place", placeText(after)}});
-    tableView.reloadData();
+    if (flow_.move(fromIndexPath.row, toIndexPath.row))
+        tableView.reloadData();
 }
 
 void NewFilterOrderViewController::switchValueChanged(const std::shared_ptr<ui::Switch>& sender) {
     if (!sender)
         return;
-    const long row = sender->tag();
-    if (row == indexOfNormalFilter() || row < 0 ||
-        row >= static_cast<long>(currentFilterKindList_.size()))
-        return;
-    auto& filter = *currentFilterKindList_[static_cast<std::size_t>(row)];
-    filter.setOn(sender->isOn());
-    UserLogManager::sharedManager().stamp(
-        sender->isOn() ? UsageEvent::FilterShownInStrip : UsageEvent::FilterHiddenFromStrip,
-        Json{{"filter_type", filter.displayName().value_or("")}});
-    isChanged_ = true;
+    flow_.setOn(sender->tag(), sender->isOn());
 }
 
 void NewFilterOrderViewController::pressDone(const std::shared_ptr<ui::Button>&) {
-    if (!isChanged_) {
-        dismissViewControllerAnimated(true);
-        return;
-    }
-    auto& manager = FiltersManager::sharedManager();
-    manager.setFilters(currentFilterKindList_);
-    manager.save();
-    manager.setIsChanged(true);
+    flow_.done();
     dismissViewControllerAnimated(true);
-    UserLogManager::sharedManager().stamp(UsageEvent::FilterOrderTapped);
 }
 
 void NewFilterOrderViewController::pressCancelButton(const std::shared_ptr<ui::Button>&) {

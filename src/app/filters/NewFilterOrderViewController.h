@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "app/filters/FilterOrderFlow.h"
 #include "platform/ui/MoveTableView.h"
 #include "platform/ui/ViewController.h"
 
@@ -15,9 +16,8 @@ class Switch;
 }  // namespace ui
 
 // The filter order screen: every filter of the list, switched on or off, in a table whose
-// rows are picked up by a long press and dragged. It works on a deep copy of the list;
-// Done hands the copy to the filter manager (only when something changed), Cancel drops
-// it. The plain filter can be neither moved nor switched off.
+// rows are picked up by a long press and dragged. What a row, a move, a switch and Done do
+// is the flow's; Cancel drops its copy.
 class NewFilterOrderViewController : public ui::ViewController,
                                      public ui::MoveTableViewDataSource,
                                      public ui::MoveTableViewDelegate {
@@ -27,20 +27,24 @@ class NewFilterOrderViewController : public ui::ViewController,
     static constexpr const char* kStoryboardName = "EditStoryboard";
     static constexpr const char* kIdentifier = "FilterOrderView";
     // The platform's not-found index.
-    static constexpr long kNotFound = INT_MAX;
+    static constexpr long kNotFound = FilterOrderFlow::kNotFound;
 
-    // Registers the scene (a navigation container around the screen), once.
-    static void registerStoryboard();
-    // The scene's navigation container, whose root is the order screen.
+    // Registers the scene (a navigation container around the screen), once; each screen it
+    // makes gets `ports`.
+    static void registerStoryboard(const FiltersPorts& ports);
+    // The scene's navigation container, whose root is the order screen (none before the
+    // scene is registered).
     static std::shared_ptr<ui::NavigationController> instantiateFromStoryboard();
+
+    explicit NewFilterOrderViewController(FiltersPorts ports);
 
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
     bool prefersStatusBarHidden() const override { return true; }
 
-    const std::vector<Filter>& currentFilterKindList() const { return currentFilterKindList_; }
-    bool isChanged() const { return isChanged_; }
-    long indexOfNormalFilter() const;
+    const std::vector<Filter>& currentFilterKindList() const { return flow_.list(); }
+    bool isChanged() const { return flow_.isChanged(); }
+    long indexOfNormalFilter() const { return flow_.indexOfNormalFilter(); }
     const std::shared_ptr<ui::MoveTableView>& tableView() const { return tableView_; }
     const std::shared_ptr<ui::Button>& doneButton() const { return doneButton_; }
     const std::shared_ptr<ui::Button>& cancelButton() const { return cancelButton_; }
@@ -64,11 +68,10 @@ class NewFilterOrderViewController : public ui::ViewController,
                                            const ui::IndexPath& toIndexPath) override;
 
     // "%ld", or "-%ld" of the magnitude for a negative place.
-    static std::string placeText(long place);
+    static std::string placeText(long place) { return FilterOrderFlow::placeText(place); }
 
   private:
-    std::vector<Filter> currentFilterKindList_;
-    bool isChanged_ = false;
+    FilterOrderFlow flow_;
     std::shared_ptr<ui::MoveTableView> tableView_;
     std::shared_ptr<ui::Button> doneButton_;
     std::shared_ptr<ui::Button> cancelButton_;

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "app/news/NoticeBodyLinks.h"
 #include "platform/ui/TableViewCell.h"
 #include "platform/ui/WebViewDelegate.h"
 
@@ -18,7 +19,9 @@ class InfoDetailCell : public ui::TableViewCell, public ui::WebViewDelegate {
   public:
     static constexpr const char* kReuseIdentifier = "WebviewCell";
 
-    InfoDetailCell(ui::TableViewCellStyle style, const std::string& reuseIdentifier);
+    // `links`: where the body's links go, from the screen that owns the cell.
+    InfoDetailCell(ui::TableViewCellStyle style, const std::string& reuseIdentifier,
+                   std::shared_ptr<NoticeBodyLinks::Links> links);
 
     void loadHTML(const std::string& html);
 
@@ -31,18 +34,9 @@ class InfoDetailCell : public ui::TableViewCell, public ui::WebViewDelegate {
         delegate_ = delegate;
     }
 
-    // Where a tapped body link goes: the push-contents page for its own prefix, the system
-    // opener for http, https and mailto, nowhere otherwise.
-    static bool isPushContentsLink(const std::string& URL);
-    // The decision on a body's navigation: links go where isPushContentsLink says (a
-    // push-contents link is recorded and handed to `tapTipsLink`) and never load in place;
-    // other loads go on.
-    static bool shouldStartBodyLoad(const std::string& URL,
-                                    ui::WebViewNavigationType navigationType,
-                                    const std::function<void(const std::string&)>& tapTipsLink);
-
   private:
     std::shared_ptr<ui::WebView> webView_;
     std::weak_ptr<InfoDetailCellDelegate> delegate_;
     std::optional<std::string> loadedHTML_;
+    NoticeBodyLinks links_;
 };

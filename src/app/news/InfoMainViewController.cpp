@@ -7,7 +7,6 @@
 #include "app/service/NoticeDataManager.h"
 #include "app/uikit/BaseScreenSupport.h"
 #include "app/uikit/KVTCustomAlertView.h"
-#include "app/uikit/LRVPushDataManager.h"
 #include "app/uikit/MainTabNavigation.h"
 #include "app/uikit/PushContentsHandOver.h"
 #include "app/uikit/PushContentsViewController.h"
@@ -15,8 +14,8 @@
 #include "app/uikit/StoryboardNames.h"
 #include "app/uikit/UIViewController+LRVUtilities.h"
 #include "app/uikit/URLLinkManager.h"
-#include "app/usage/UserLogManager.h"
 #include "platform/foundation/Dispatch.h"
+#include "platform/foundation/Json.h"
 #include "platform/foundation/Locale.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/UserDefaults.h"
@@ -63,6 +62,8 @@ void refreshOtherTabBadge(ui::ViewController& screen) {
 }
 
 }  // namespace
+
+InfoMainViewController::InfoMainViewController(NewsPorts ports) : ports_(std::move(ports)) {}
 
 std::string InfoMainViewController::setStyle(const Json& notice) {
     return "<span style=font-size:14px;color:#333333>" +
@@ -124,7 +125,7 @@ void InfoMainViewController::viewWillAppear(bool animated) {
         navigation->setNavigationBarHidden(false, animated);
     // The bar may have been hidden by the screen below when the view loaded.
     layoutTable();
-    UserLogManager::sharedManager().stamp(UsageEvent::OfficialNewsShown);
+    ports_.log->stamp(UsageEvent::OfficialNewsShown, nullptr);
 }
 
 void InfoMainViewController::viewDidAppear(bool animated) {
@@ -146,7 +147,7 @@ void InfoMainViewController::viewDidLayoutSubviews() {
 }
 
 void InfoMainViewController::tapCloseBtn(const std::shared_ptr<ui::Object>& sender) {
-    UserLogManager::sharedManager().stamp(UsageEvent::OfficialNewsBackTapped);
+    ports_.log->stamp(UsageEvent::OfficialNewsBackTapped, nullptr);
     BaseViewController::tapCloseBtn(sender);
 }
 
@@ -240,8 +241,7 @@ void InfoMainViewController::openNotice(long section) {
         defaults.synchronize();
         refreshOtherTabBadge(*this);
     }
-    UserLogManager::sharedManager().stamp(UsageEvent::OfficialNewsOpenTapped,
-                                          Json{{"news_id", key}});
+    ports_.log->stamp(UsageEvent::OfficialNewsOpenTapped, Json{{"news_id", key}});
 }
 
 void InfoMainViewController::webViewDidFinishLoad(ui::WebView& webView) {
@@ -266,14 +266,15 @@ void InfoMainViewController::webViewDidFinishLoad(ui::WebView& webView) {
 }
 
 void InfoMainViewController::tapTipsLink(const std::string& URL) {
-    presentPushContents(*this, URL, nullptr);
+    presentPushContents(*this, URL, nullptr, ports_);
 }
 
 void InfoMainViewController::presentPushContents(ui::ViewController& from, const std::string& URL,
-                                                 std::function<void()> linkCompletion) {
+                                                 std::function<void()> linkCompletion,
+                                                 const NewsPorts& ports) {
     std::weak_ptr<ui::ViewController> weak = from.self<ui::ViewController>();
     URLLinkManager::isConnectedToInternetWhenYES(
-        [weak, URL, linkCompletion] {
+        [weak, URL, linkCompletion, log = ports.log, links = ports.bodyLinks] {
             auto screen = weak.lock();
             if (!screen)
                 return;
@@ -287,11 +288,9 @@ void InfoMainViewController::presentPushContents(ui::ViewController& from, const
                 return;
             BaseScreenSupport::setTransNavi(*page, false);
             screen->presentViewController(container, true);
-            UserLogManager::sharedManager().stamp(
-                UsageEvent::TipsShown,
-                Json{{"root", "1"},
-                     {"content",
-                      LRVPushDataManager::sharedHelper().getPageName().value_or(std::string())}});
+            log->stamp(UsageEvent::TipsShown,
+                       Json{{"root", "1"},
+                            {"content", links->pushContentsPageName().value_or(std::string())}});
         },
         [] {
             auto alert = KVTCustomAlertView::alertViewWithTitle(
@@ -335,7 +334,7 @@ std::shared_ptr<ui::TableViewCell> InfoMainViewController::tableViewCellForRowAt
         tableView.dequeueReusableCellWithIdentifier(InfoDetailCell::kReuseIdentifier));
     if (!cell) {
         cell = std::make_shared<InfoDetailCell>(ui::TableViewCellStyle::Default,
-                                                InfoDetailCell::kReuseIdentifier);
+                                                InfoDetailCell::kReuseIdentifier, ports_.bodyLinks);
         cell->setDelegate(self<InfoMainViewController>());
     }
     cell->setClipsToBounds(true);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/news/InfoDetailCellDelegate.h"
+#include "app/news/NewsPorts.h"
 #include "app/service/NoticeDataManagerDelegate.h"
 #include "app/uikit/BaseViewController.h"
 #include "platform/foundation/Json.h"
@@ -37,6 +38,8 @@ class InfoMainViewController : public BaseViewController,
     static constexpr double kTitleRowHeight = 82;
     static constexpr const char* kOldNoticesKey = "ud_notice_oldNotices";
 
+    explicit InfoMainViewController(NewsPorts ports);
+
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
     void viewDidAppear(bool animated) override;
@@ -66,9 +69,10 @@ class InfoMainViewController : public BaseViewController,
     void scrollViewDidEndDragging(ui::ScrollView& scrollView, bool willDecelerate) override;
 
     // Presents the push-contents page of a body link over `from` (an alert when offline);
-    // the page runs `linkCompletion`, when given, once it has followed a link.
+    // the page runs `linkCompletion`, when given, once it has followed a link. Its showing is
+    // stamped through `ports`.
     static void presentPushContents(ui::ViewController& from, const std::string& URL,
-                                    std::function<void()> linkCompletion);
+                                    std::function<void()> linkCompletion, const NewsPorts& ports);
 
     // The body as the rows show it.
     static std::string setStyle(const Json& notice);
@@ -89,6 +93,7 @@ class InfoMainViewController : public BaseViewController,
     void openNotice(long section);
     long storedTotal() const;
 
+    NewsPorts ports_;
     std::shared_ptr<ui::TableView> infoTableView_;
     Json tableItems_ = Json::array();
     long indexSectionSelected_ = -1;

@@ -1,10 +1,6 @@
 #include "app/news/LRVRomViewController.h"
 
-#include "app/service/LRVAccountManager.h"
-#include "app/service/LRVUserAccount.h"
-#include "app/social/LRVFBManager.h"
 #include "app/social/LRVRegistrationNavigationController.h"
-#include "app/social/LRVTWManager.h"
 #include "app/support/NSString+LRVUtilities.h"
 #include "app/support/NSString+validation.h"
 #include "app/uikit/GuidancePopupView.h"
@@ -30,9 +26,13 @@ void showNameTooLong() {
 
 }  // namespace
 
-LRVRomViewController::LRVRomViewController() = default;
+LRVRomViewController::LRVRomViewController(NewsPorts ports) : ports_(std::move(ports)) {}
 
 LRVRomViewController::~LRVRomViewController() = default;
+
+void LRVRomViewController::stamp(UsageEvent event) {
+    ports_.log->stamp(event, nullptr);
+}
 
 void LRVRomViewController::loadView() {
     LRVWelcomeViewController::loadView();
@@ -133,12 +133,12 @@ void LRVRomViewController::tapMailLoginButton(const std::shared_ptr<ui::Button>&
     nicknameTextField()->resignFirstResponder();
     view()->setUserInteractionEnabled(false);
     std::weak_ptr<LRVRomViewController> weak = self<LRVRomViewController>();
-    showFlow(Flow::ViewTypeMailLogin, true, kMailLoginViewType, [weak] {
+    showFlow(Flow::ViewTypeMailLogin, true, kMailLoginViewType, [weak, guest = ports_.guest] {
         auto screen = weak.lock();
         if (!screen)
             return;
         screen->view()->setUserInteractionEnabled(true);
-        if (LRVAccountManager::currentAccount().isSNSUser())
+        if (guest->isSNSUser())
             screen->popToRoot();
     });
 }
@@ -169,8 +169,8 @@ void LRVRomViewController::tapLirvaneLoginButton(const std::shared_ptr<ui::Butto
     }
     ui::ProgressOverlay::showWithMaskType(ui::ProgressOverlayMaskType::Black);
     std::weak_ptr<LRVRomViewController> weak = self<LRVRomViewController>();
-    LRVAccountManager::signUpROMToSNSWithDisplayName(
-        nickname, LRVFBManager::sharedManager(), LRVTWManager::sharedManager(),
+    ports_.guest->signUp(
+        nickname,
         [weak] {
             ui::ProgressOverlay::dismiss();
             if (auto screen = weak.lock())
@@ -217,24 +217,16 @@ void LRVRomViewController::socialSignIn(bool facebook) {
         else
             grantAccountIncentive();
     };
-    auto opened = [facebook, nickname, login, signUp, failed] {
-        if (facebook)
-            LRVAccountManager::loginROMToSNSWithFacebookManager(LRVFBManager::sharedManager(),
-                                                                nickname, login, signUp, failed);
-        else
-            LRVAccountManager::loginROMToSNSWithTwitterManager(LRVTWManager::sharedManager(),
-                                                               nickname, login, signUp, failed);
+    auto guest = ports_.guest;
+    auto opened = [guest, facebook, nickname, login, signUp, failed] {
+        guest->login(facebook, nickname, login, signUp, failed);
     };
     auto cancelled = [weak] {
         ui::ProgressOverlay::dismiss();
         if (auto screen = weak.lock())
             screen->reloadSNSButtons();
     };
-    if (facebook)
-        LRVFBManager::sharedManager().openSessionIfNeededWithPublishPermission(false, opened,
-                                                                               cancelled, failed);
-    else
-        LRVTWManager::sharedManager().openSessionIfNeededWithCompletion(opened, cancelled, failed);
+    guest->openSession(facebook, opened, cancelled, failed);
 }
 
 void LRVRomViewController::tapTwitterSignup(const std::shared_ptr<ui::Button>&) {

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "app/account/LRVWelcomeViewController.h"
+#include "app/news/NewsPorts.h"
 
 namespace ui {
 class LinkLabel;
@@ -19,7 +20,7 @@ class LRVRomViewController : public LRVWelcomeViewController {
     // The view type every mail login from these screens is opened with.
     static constexpr long kMailLoginViewType = 9;
 
-    LRVRomViewController();
+    explicit LRVRomViewController(NewsPorts ports);
     ~LRVRomViewController() override;
 
     void loadView() override;
@@ -45,6 +46,11 @@ class LRVRomViewController : public LRVWelcomeViewController {
 
     std::shared_ptr<ui::LinkLabel> loginLabel() const { return loginLabel_; }
 
+  protected:
+    // The subclasses' stamps.
+    void stamp(UsageEvent event);
+    const NewsPorts& ports() const { return ports_; }
+
   private:
     // Shows the flow of `type` over the tab bar; with `restoreOnBack` its back closes it
     // and gives this screen back its touches. NO when no flow could be shown (then the
@@ -58,5 +64,6 @@ class LRVRomViewController : public LRVWelcomeViewController {
     void popToRoot();
     void socialSignIn(bool facebook);
 
+    NewsPorts ports_;
     std::shared_ptr<ui::LinkLabel> loginLabel_;
 };

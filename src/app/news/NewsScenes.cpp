@@ -26,10 +26,12 @@ static_assert(std::string_view(NotificationViewController::kRomStoryboardIdentif
               NotificationRomViewController::kStoryboardIdentifier);
 
 void NewsScenes::registerScenes(const NewsPorts& ports) {
-    BaseScreenSupport::registerSceneOnce<TimelineRomViewController>(
-        kMain, TimelineRomViewController::kStoryboardIdentifier);
-    BaseScreenSupport::registerSceneOnce<NotificationRomViewController>(
-        kMain, NotificationRomViewController::kStoryboardIdentifier);
+    BaseScreenSupport::registerSceneOnce(
+        kMain, TimelineRomViewController::kStoryboardIdentifier,
+        [ports] { return std::make_shared<TimelineRomViewController>(ports); });
+    BaseScreenSupport::registerSceneOnce(
+        kMain, NotificationRomViewController::kStoryboardIdentifier,
+        [ports] { return std::make_shared<NotificationRomViewController>(ports); });
     if (BaseScreenSupport::registerSceneOnce(kMain, kNotificationIdentifier, [ports] {
             return std::make_shared<NotificationViewController>(ports);
         }))
@@ -40,14 +42,16 @@ void NewsScenes::registerScenes(const NewsPorts& ports) {
              {"NotificationLike", ProfileScenes::kUsersIdentifier},
              {"NotificationComment", ProfileScenes::kUsersIdentifier},
              {"NotificationCommentLike", ProfileScenes::kUsersIdentifier}});
-    if (BaseScreenSupport::registerSceneOnce<InfoMainViewController>(
-            kMain, InfoMainViewController::kStoryboardIdentifier))
+    if (BaseScreenSupport::registerSceneOnce(
+            kMain, InfoMainViewController::kStoryboardIdentifier,
+            [ports] { return std::make_shared<InfoMainViewController>(ports); }))
         BaseScreenSupport::registerNavigationScene(kMain,
                                                    InfoMainViewController::kNavigationIdentifier,
                                                    InfoMainViewController::kStoryboardIdentifier);
-    if (BaseScreenSupport::registerSceneOnce<OtherMenuViewController>(
-            kMain, OtherMenuViewController::kStoryboardIdentifier)) {
-        OfficialNewsViewController::registerScene();
+    if (BaseScreenSupport::registerSceneOnce(
+            kMain, OtherMenuViewController::kStoryboardIdentifier,
+            [ports] { return std::make_shared<OtherMenuViewController>(ports); })) {
+        OfficialNewsViewController::registerScene(ports);
         ui::Storyboard::registerSegue(kMain, OtherMenuViewController::kStoryboardIdentifier,
                                       OtherMenuViewController::kOfficialNewsSegue,
                                       OfficialNewsViewController::kStoryboardIdentifier,

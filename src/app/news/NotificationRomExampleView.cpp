@@ -1,7 +1,7 @@
 #include "app/news/NotificationRomExampleView.h"
 
 #include "app/news/LRVRomNoticeCelebrity.h"
-#include "app/service/ImageCacheManager.h"
+#include "app/news/NewsPictures.h"
 #include "platform/foundation/Format.h"
 #include "platform/foundation/Localization.h"
 #include "platform/graphics/Image.h"
@@ -10,11 +10,13 @@
 
 namespace {
 
-// Fills `view` with the cache's picture for `url`, now or when it has come in.
-void loadImage(const std::shared_ptr<ui::ImageView>& view, const std::optional<std::string>& url) {
+// Fills `view` with the picture for `url`, now or when it has come in.
+void loadImage(NewsPictures* pictures, const std::shared_ptr<ui::ImageView>& view,
+               const std::optional<std::string>& url) {
     std::weak_ptr<ui::ImageView> weak = view;
-    auto cached = ImageCacheManager::sharedInstance().imageWithURL(
-        url, [weak](ImageCacheManager::ImagePtr image, const std::optional<foundation::Error>&) {
+    NewsPictures::Picture cached;
+    if (pictures && url)
+        cached = pictures->picture(*url, [weak](const NewsPictures::Picture& image) {
             if (auto alive = weak.lock(); alive && image)
                 alive->setImage(*image);
         });
@@ -23,12 +25,13 @@ void loadImage(const std::shared_ptr<ui::ImageView>& view, const std::optional<s
 
 }  // namespace
 
-std::shared_ptr<NotificationRomExampleView> NotificationRomExampleView::loadFromNib() {
-    return std::make_shared<NotificationRomExampleView>();
+std::shared_ptr<NotificationRomExampleView> NotificationRomExampleView::loadFromNib(
+    std::shared_ptr<NewsPictures> pictures) {
+    return std::make_shared<NotificationRomExampleView>(std::move(pictures));
 }
 
-NotificationRomExampleView::NotificationRomExampleView()
-    : ui::View(ui::Rect{0, 0, kWidth, kHeight}) {
+NotificationRomExampleView::NotificationRomExampleView(std::shared_ptr<NewsPictures> pictures)
+    : ui::View(ui::Rect{0, 0, kWidth, kHeight}), pictures_(std::move(pictures)) {
     setBackgroundColor(graphics::Color::white());
     userImageView_ = std::make_shared<ui::ImageView>(ui::Rect{10, 10, 40, 40});
     userImageView_->setBackgroundColor(graphics::Color::rgb255(230, 230, 234));
@@ -49,8 +52,8 @@ NotificationRomExampleView::NotificationRomExampleView()
 
 void NotificationRomExampleView::setNotificationRomExampleWithRomNoticeCelebrity(
     const LRVRomNoticeCelebrity& celebrity) {
-    loadImage(userImageView_, celebrity.userImageURL());
-    loadImage(postImageView_, celebrity.postImageURL());
+    loadImage(pictures_.get(), userImageView_, celebrity.userImageURL());
+    loadImage(pictures_.get(), postImageView_, celebrity.postImageURL());
     attributedLabel_->setAttributedText(getAttributedTextWithDisplayName(
         celebrity.displayName().value_or(""), celebrity.newsType()));
     // Every example is three months old.

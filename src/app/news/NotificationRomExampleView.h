@@ -12,6 +12,7 @@ class ImageView;
 class Label;
 }  // namespace ui
 class LRVRomNoticeCelebrity;
+class NewsPictures;
 
 // One example news row of the read-only news placeholder: a user's icon, the sentence of
 // a like, its age and the photo it is about.
@@ -20,9 +21,11 @@ class NotificationRomExampleView : public ui::View {
     static constexpr double kWidth = 300;
     static constexpr double kHeight = 60;
 
-    static std::shared_ptr<NotificationRomExampleView> loadFromNib();
+    // `pictures`: where the icon and the photo come from, given by the screen.
+    static std::shared_ptr<NotificationRomExampleView> loadFromNib(
+        std::shared_ptr<NewsPictures> pictures);
 
-    NotificationRomExampleView();
+    explicit NotificationRomExampleView(std::shared_ptr<NewsPictures> pictures);
 
     void setNotificationRomExampleWithRomNoticeCelebrity(const LRVRomNoticeCelebrity& celebrity);
     // The like of a comment for type 1, of a photo otherwise; the name's first occurrence
@@ -36,6 +39,7 @@ class NotificationRomExampleView : public ui::View {
     std::shared_ptr<ui::Label> dateLabel() const { return dateLabel_; }
 
   private:
+    std::shared_ptr<NewsPictures> pictures_;
     std::shared_ptr<ui::ImageView> userImageView_;
     std::shared_ptr<ui::ImageView> postImageView_;
     std::shared_ptr<ui::Label> attributedLabel_;

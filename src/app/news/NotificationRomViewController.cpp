@@ -4,22 +4,14 @@
 #include "app/news/LRVRomNoticeCelebrityManager.h"
 #include "app/news/NotificationRomExampleView.h"
 #include "app/uikit/Carrovel.h"
-#include "app/usage/UserLogManager.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/Timer.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 
-namespace {
-
-void stampNews(UsageEvent code) {
-    UserLogManager::sharedManager().stamp(code);
-}
-
-}  // namespace
-
-NotificationRomViewController::NotificationRomViewController() = default;
+NotificationRomViewController::NotificationRomViewController(NewsPorts ports)
+    : LRVRomViewController(std::move(ports)) {}
 
 NotificationRomViewController::~NotificationRomViewController() {
     if (timer_ && timer_->isValid())
@@ -54,7 +46,7 @@ void NotificationRomViewController::viewWillAppear(bool animated) {
 void NotificationRomViewController::viewDidAppear(bool animated) {
     LRVRomViewController::viewDidAppear(animated);
     makeExampleImage();
-    stampNews(UsageEvent::GuestNewsShown);
+    stamp(UsageEvent::GuestNewsShown);
 }
 
 void NotificationRomViewController::makeExampleImage() {
@@ -63,7 +55,7 @@ void NotificationRomViewController::makeExampleImage() {
         rowsMade_ = true;
         if (auto celebrities = LRVRomNoticeCelebrityManager::romNoticeCelebrities()) {
             for (const auto& celebrity : *celebrities) {
-                auto row = NotificationRomExampleView::loadFromNib();
+                auto row = NotificationRomExampleView::loadFromNib(ports().pictures);
                 row->setNotificationRomExampleWithRomNoticeCelebrity(*celebrity);
                 notificationExampleImage_->addPageView(row);
             }
@@ -98,24 +90,24 @@ void NotificationRomViewController::scrollExampleImage() {
 }
 
 void NotificationRomViewController::tapMailLoginButton(const std::shared_ptr<ui::Button>& sender) {
-    stampNews(UsageEvent::GuestNewsLoginTapped);
+    stamp(UsageEvent::GuestNewsLoginTapped);
     view()->setUserInteractionEnabled(false);
     LRVRomViewController::tapMailLoginButton(sender);
 }
 
 void NotificationRomViewController::tapFacebookSignup(const std::shared_ptr<ui::Button>& sender) {
-    stampNews(UsageEvent::GuestNewsFacebookSignUpTapped);
+    stamp(UsageEvent::GuestNewsFacebookSignUpTapped);
     LRVRomViewController::tapFacebookSignup(sender);
 }
 
 void NotificationRomViewController::tapTwitterSignup(const std::shared_ptr<ui::Button>& sender) {
-    stampNews(UsageEvent::GuestNewsTwitterSignUpTapped);
+    stamp(UsageEvent::GuestNewsTwitterSignUpTapped);
     LRVRomViewController::tapTwitterSignup(sender);
 }
 
 void NotificationRomViewController::tapLirvaneLoginButton(
     const std::shared_ptr<ui::Button>& sender) {
-    stampNews(UsageEvent::GuestNewsSignUpTapped);
+    stamp(UsageEvent::GuestNewsSignUpTapped);
     LRVRomViewController::tapLirvaneLoginButton(sender);
 }
 

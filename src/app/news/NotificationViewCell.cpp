@@ -3,11 +3,11 @@
 #include <algorithm>
 
 #include "app/news/FollowerNotificationManager.h"
+#include "app/news/NewsPictures.h"
 #include "app/news/NoticePostButton.h"
 #include "app/news/NotificationDataManager.h"
 #include "app/news/NotificationUser.h"
 #include "app/service/CelebrityIncentive.h"
-#include "app/service/ImageCacheManager.h"
 #include "app/support/NSObject+Comments.h"
 #include "app/uikit/CellButton.h"
 #include "app/uikit/UIButton+LRVUtilities.h"
@@ -45,8 +45,9 @@ bool isPostKind(std::uint64_t action) {
 }  // namespace
 
 NotificationViewCell::NotificationViewCell(ui::TableViewCellStyle style,
-                                           const std::string& reuseIdentifier)
-    : ui::TableViewCell(style, reuseIdentifier) {
+                                           const std::string& reuseIdentifier,
+                                           std::shared_ptr<NewsPictures> pictures)
+    : ui::TableViewCell(style, reuseIdentifier), pictures_(std::move(pictures)) {
     setFrame({0, 0, kWidth, 62});
     auto content = contentView();
     userImageButton_ = std::make_shared<ui::Button>(ui::Rect(8, 8, 44, 44));
@@ -236,19 +237,16 @@ void NotificationViewCell::setNotification(const std::shared_ptr<Notification>& 
 void NotificationViewCell::loadPicture(
     const std::optional<std::string>& url, const ui::IndexPath& path,
     std::function<void(NotificationViewCell&, const graphics::Image&)> show) {
-    if (!isPictureURL(url))
+    if (!isPictureURL(url) || !pictures_)
         return;
     std::weak_ptr<NotificationViewCell> weak = self<NotificationViewCell>();
-    auto cached = ImageCacheManager::sharedInstance().imageWithURL(
-        url, nullptr, nullptr,
-        [weak, path, show](ImageCacheManager::ImagePtr image,
-                           const std::optional<foundation::Error>& error) {
-            auto cell = weak.lock();
-            // The cell shows another row now: the picture is not its.
-            if (!cell || error || !image || cell->indexPath_ != path)
-                return;
-            show(*cell, *image);
-        });
+    auto cached = pictures_->picture(*url, [weak, path, show](const NewsPictures::Picture& image) {
+        auto cell = weak.lock();
+        // The cell shows another row now: the picture is not its.
+        if (!cell || !image || cell->indexPath_ != path)
+            return;
+        show(*cell, *image);
+    });
     if (cached)
         show(*this, *cached);
 }

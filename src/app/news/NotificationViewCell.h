@@ -13,6 +13,7 @@
 #include "platform/ui/TableViewCell.h"
 
 class CellButton;
+class NewsPictures;
 class NoticePostButton;
 class NotificationUser;
 namespace ui {
@@ -32,7 +33,9 @@ class NotificationViewCell : public ui::TableViewCell {
     static constexpr const char* kIconMask = "sns_usericon_mask.png";
     static constexpr std::size_t kThumbnails = 8;
 
-    NotificationViewCell(ui::TableViewCellStyle style, const std::string& reuseIdentifier);
+    // `pictures`: where the row's icons and photos come from, given by the screen.
+    NotificationViewCell(ui::TableViewCellStyle style, const std::string& reuseIdentifier,
+                         std::shared_ptr<NewsPictures> pictures);
     void awakeFromNib() override;
 
     // Lays the cell out; `type` 1 for the own list, 0 for the following list.
@@ -64,12 +67,13 @@ class NotificationViewCell : public ui::TableViewCell {
     }
 
   private:
-    // Asks the image cache for `url`; `show` gets the cached picture at once and a later
+    // Asks the pictures for `url`; `show` gets the cached picture at once and a later
     // one only while the cell still shows `path`.
     void loadPicture(const std::optional<std::string>& url, const ui::IndexPath& path,
                      std::function<void(NotificationViewCell&, const graphics::Image&)> show);
     static const graphics::Image& iconMask();
 
+    std::shared_ptr<NewsPictures> pictures_;
     std::shared_ptr<Notification> notification_;
     ui::IndexPath indexPath_;
     std::shared_ptr<ui::LinkLabel> attributedLabel_;

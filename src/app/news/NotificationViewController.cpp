@@ -40,7 +40,7 @@ class TappedFollowButton final : public NotificationFlow::FollowButton {
 }  // namespace
 
 NotificationViewController::NotificationViewController(const NewsPorts& ports)
-    : flow_(std::make_shared<NotificationFlow>(ports)) {}
+    : flow_(std::make_shared<NotificationFlow>(ports)), pictures_(ports.pictures) {}
 
 void NotificationViewController::loadView() {
     SNSBaseViewController::loadView();
@@ -77,9 +77,9 @@ void NotificationViewController::loadView() {
     table->setAutoresizingMask(ui::ViewAutoresizingFlexibleWidth |
                                ui::ViewAutoresizingFlexibleHeight);
     table->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
-    table->registerPrototype(NotificationViewCell::kReuseIdentifier, [] {
-        return std::make_shared<NotificationViewCell>(ui::TableViewCellStyle::Default,
-                                                      NotificationViewCell::kReuseIdentifier);
+    table->registerPrototype(NotificationViewCell::kReuseIdentifier, [pictures = pictures_] {
+        return std::make_shared<NotificationViewCell>(
+            ui::TableViewCellStyle::Default, NotificationViewCell::kReuseIdentifier, pictures);
     });
     root->addSubview(table);
     tableView_ = table;

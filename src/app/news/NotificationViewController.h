@@ -103,6 +103,7 @@ class NotificationViewController : public SNSBaseViewController,
     bool openWallpaperGroup(std::int64_t group);
 
     std::shared_ptr<NotificationFlow> flow_;
+    std::shared_ptr<NewsPictures> pictures_;
     std::weak_ptr<ui::TableView> tableView_;
     std::shared_ptr<ui::RefreshTableHeaderView> refreshHeaderView_;
     std::weak_ptr<ui::Button> menuButton0_, menuButton1_;

@@ -1,6 +1,5 @@
 #include "app/news/OfficialNewsContentCell.h"
 
-#include "app/news/InfoDetailCell.h"
 #include "app/news/OfficialNew.h"
 #include "app/news/OfficialNewsContentCellDelegate.h"
 #include "platform/foundation/Format.h"
@@ -8,8 +7,9 @@
 #include "platform/ui/WebView.h"
 
 OfficialNewsContentCell::OfficialNewsContentCell(ui::TableViewCellStyle style,
-                                                 const std::string& reuseIdentifier)
-    : ui::TableViewCell(style, reuseIdentifier) {
+                                                 const std::string& reuseIdentifier,
+                                                 std::shared_ptr<NoticeBodyLinks::Links> links)
+    : ui::TableViewCell(style, reuseIdentifier), links_(std::move(links)) {
     setSelectionStyle(ui::TableViewCellSelectionStyle::None);
     setBackgroundColor(graphics::Color::clear());
     setClipsToBounds(true);
@@ -45,9 +45,10 @@ void OfficialNewsContentCell::setContentCell(const OfficialNew& notice) {
 
 bool OfficialNewsContentCell::webViewShouldStartLoadWithRequest(
     ui::WebView&, const net::URLRequest& request, ui::WebViewNavigationType navigationType) {
-    return InfoDetailCell::shouldStartBodyLoad(request.URL(), navigationType,
-                                               [this](const std::string& URL) {
-                                                   if (auto receiver = delegate())
-                                                       receiver->tapTipsLink(URL);
-                                               });
+    return links_.shouldStartLoad(request.URL(),
+                                  navigationType == ui::WebViewNavigationType::LinkClicked,
+                                  [this](const std::string& URL) {
+                                      if (auto receiver = delegate())
+                                          receiver->tapTipsLink(URL);
+                                  });
 }

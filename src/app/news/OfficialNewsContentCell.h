@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "app/news/NoticeBodyLinks.h"
 #include "platform/ui/TableViewCell.h"
 #include "platform/ui/WebViewDelegate.h"
 
@@ -19,7 +20,9 @@ class OfficialNewsContentCell : public ui::TableViewCell, public ui::WebViewDele
   public:
     static constexpr const char* kReuseIdentifier = "ContentCell";
 
-    OfficialNewsContentCell(ui::TableViewCellStyle style, const std::string& reuseIdentifier);
+    // `links`: where the body's links go, from the screen that owns the cell.
+    OfficialNewsContentCell(ui::TableViewCellStyle style, const std::string& reuseIdentifier,
+                            std::shared_ptr<NoticeBodyLinks::Links> links);
 
     // The body as it is shown and measured.
     static std::string setStyleToContent(const std::string& html);
@@ -38,4 +41,5 @@ class OfficialNewsContentCell : public ui::TableViewCell, public ui::WebViewDele
     std::shared_ptr<ui::WebView> webView_;
     std::weak_ptr<OfficialNewsContentCellDelegate> delegate_;
     std::optional<std::string> loadedHTML_;
+    NoticeBodyLinks links_;
 };

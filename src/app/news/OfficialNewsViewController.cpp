@@ -5,11 +5,9 @@
 #include "app/news/InfoMainViewController.h"
 #include "app/news/OfficialNew.h"
 #include "app/news/OfficialNewsContentCell.h"
-#include "app/news/OfficialNewsManager.h"
 #include "app/news/OfficialNewsMoreLoadCell.h"
 #include "app/news/OfficialNewsTitleCell.h"
 #include "app/service/NoticeDataManager.h"
-#include "app/support/ErrorManager.h"
 #include "app/uikit/BaseScreenSupport.h"
 #include "app/uikit/ScreenHandOver.h"
 #include "platform/foundation/Dispatch.h"
@@ -19,13 +17,11 @@
 #include "platform/foundation/UserDefaults.h"
 #include "platform/graphics/Font.h"
 #include "platform/graphics/Image.h"
-#include "platform/net/NetworkActivityIndicator.h"
 #include "platform/ui/ActivityIndicatorView.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
-#include "platform/ui/ProgressOverlay.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/WebView.h"
@@ -43,10 +39,6 @@ std::string officialNewsScreenLanguage() {
     return languages.empty() ? std::string("en") : languages.front();
 }
 
-void setIndicator(bool visible) {
-    net::NetworkActivityIndicator::shared().setNetworkActivityIndicatorVisible(visible);
-}
-
 Json keyOf(const OfficialNew& notice) {
     return Json(notice.sortKey().value_or(0));
 }
@@ -55,19 +47,23 @@ bool holds(const Json& list, const Json& key) {
     return std::find(list.begin(), list.end(), key) != list.end();
 }
 
-std::shared_ptr<OfficialNew> noticeIn(long section) {
-    auto& list = OfficialNewsManager::sharedManager().officialNews();
+}  // namespace
+
+void OfficialNewsViewController::registerScene(const NewsPorts& ports) {
+    ScreenHandOver::accept(&OfficialNewsViewController::receive);
+    BaseScreenSupport::registerSceneOnce(kStoryboardName, kStoryboardIdentifier, [ports] {
+        return std::make_shared<OfficialNewsViewController>(ports);
+    });
+}
+
+OfficialNewsViewController::OfficialNewsViewController(NewsPorts ports)
+    : ports_(std::move(ports)) {}
+
+std::shared_ptr<OfficialNew> OfficialNewsViewController::noticeIn(long section) const {
+    auto& list = ports_.officialNotices->officialNews();
     if (section < 0 || section >= static_cast<long>(list.size()))
         return nullptr;
     return list[static_cast<std::size_t>(section)];
-}
-
-}  // namespace
-
-void OfficialNewsViewController::registerScene() {
-    ScreenHandOver::accept(&OfficialNewsViewController::receive);
-    BaseScreenSupport::registerSceneOnce<OfficialNewsViewController>(kStoryboardName,
-                                                                     kStoryboardIdentifier);
 }
 
 void OfficialNewsViewController::receive(const OfficialNewsHandOver& handOver) {
@@ -124,28 +120,23 @@ void OfficialNewsViewController::viewWillAppear(bool animated) {
     webViewForHeight_ =
         std::make_shared<ui::WebView>(ui::Rect{0, 0, ui::Screen::mainScreen().bounds().width(), 1});
     webViewForHeight_->setDelegate(self<OfficialNewsViewController>());
-    isLoadding_ = false;
-    isLimited_ = false;
-    loadedPage_ = 0;
+    pages_.reset();
     nowOpenContentSection_ = -1;
-    setIndicator(true);
     std::weak_ptr<OfficialNewsViewController> weak = self<OfficialNewsViewController>();
-    OfficialNewsManager::sharedManager().loadOfficialNewsWithPage(
+    ports_.officialNotices->load(
         0,
         [weak] {
-            setIndicator(false);
             if (auto screen = weak.lock())
                 screen->firstPageLoaded(true);
         },
         [weak](const foundation::Error& error) {
-            setIndicator(false);
             if (auto screen = weak.lock())
                 screen->firstPageFailed(error);
         });
 }
 
 long OfficialNewsViewController::noticeCount() const {
-    return static_cast<long>(OfficialNewsManager::sharedManager().officialNews().size());
+    return static_cast<long>(ports_.officialNotices->officialNews().size());
 }
 
 void OfficialNewsViewController::growHeights() {
@@ -156,7 +147,7 @@ void OfficialNewsViewController::growHeights() {
 
 void OfficialNewsViewController::firstPageLoaded(bool save) {
     if (save)
-        OfficialNewsManager::sharedManager().save();
+        ports_.officialNotices->save();
     growHeights();
     const long count = noticeCount();
     const long opening = static_cast<long>(openType_) - 1;
@@ -171,17 +162,15 @@ void OfficialNewsViewController::firstPageLoaded(bool save) {
         tableView_->setDataSource(self<OfficialNewsViewController>());
         tableView_->reloadData();
     }
-    // The next page asked is the number of whole pages held.
-    loadedPage_ = count / kPageSize - 1;
+    pages_.firstPageHeld(count);
 }
 
 void OfficialNewsViewController::firstPageFailed(const foundation::Error& error) {
-    if (!OfficialNewsManager::sharedManager().officialNews().empty()) {
+    if (noticeCount() > 0) {
         firstPageLoaded(false);
         return;
     }
-    ui::ProgressOverlay::showErrorWithStatus(
-        ErrorManager::getErrorMessage(ErrorManager::getErrorCode(error)));
+    ports_.overlay->showError(error);
     std::weak_ptr<OfficialNewsViewController> weak = self<OfficialNewsViewController>();
     foundation::dispatch::after(kBackAfterFailure, [weak] {
         if (auto screen = weak.lock())
@@ -191,12 +180,11 @@ void OfficialNewsViewController::firstPageFailed(const foundation::Error& error)
 
 void OfficialNewsViewController::viewWillDisappear(bool animated) {
     ui::ViewController::viewWillDisappear(animated);
-    auto& manager = OfficialNewsManager::sharedManager();
-    for (const auto& notice : manager.officialNews()) {
+    for (const auto& notice : ports_.officialNotices->officialNews()) {
         if (holds(oldReadedData_, keyOf(*notice)))
             notice->setReaded(true);
     }
-    manager.save();
+    ports_.officialNotices->save();
     auto& defaults = foundation::UserDefaults::standard();
     defaults.setObject(oldReadedData_,
                        NoticeDataManager::shownListKey(officialNewsScreenLanguage()));
@@ -233,7 +221,7 @@ void OfficialNewsViewController::toggleNotice(long section) {
         return;
     }
     notice->setReaded(true);
-    OfficialNewsManager::sharedManager().save();
+    ports_.officialNotices->save();
     nowOpenContentSection_ = section;
     webViewForHeight_->loadHTMLString(
         OfficialNewsContentCell::setStyleToContent(notice->content().value_or("")), std::nullopt);
@@ -265,46 +253,39 @@ void OfficialNewsViewController::webViewDidFinishLoad(ui::WebView& webView) {
 }
 
 void OfficialNewsViewController::scrollViewDidScroll(ui::ScrollView& scrollView) {
-    if (isLimited_ || isLoadding_)
-        return;
-    if (scrollView.contentOffset().y >
-        scrollView.contentSize().height - scrollView.frame().height())
+    if (pages_.shouldLoadNext(scrollView.contentOffset().y, scrollView.contentSize().height,
+                              scrollView.frame().height()))
         loadNextPage();
 }
 
 void OfficialNewsViewController::loadNextPage() {
-    isLoadding_ = true;
+    const long page = pages_.beginNext();
     const long before = noticeCount();
-    setIndicator(true);
     std::weak_ptr<OfficialNewsViewController> weak = self<OfficialNewsViewController>();
-    OfficialNewsManager::sharedManager().loadOfficialNewsWithPage(
-        loadedPage_ + 1,
-        [weak, before] {
-            setIndicator(false);
-            auto& manager = OfficialNewsManager::sharedManager();
-            manager.save();
+    auto notices = ports_.officialNotices;
+    auto overlay = ports_.overlay;
+    notices->load(
+        page,
+        [weak, before, notices] {
+            notices->save();
             auto screen = weak.lock();
             if (!screen)
                 return;
-            if (screen->noticeCount() == before)
-                screen->isLimited_ = true;
-            else
+            screen->pages_.nextAnswered(before, screen->noticeCount());
+            if (!screen->pages_.isLimited())
                 screen->growHeights();
             screen->tableView_->reloadData();
-            screen->isLoadding_ = false;
-            ++screen->loadedPage_;
+            screen->pages_.endLoading();
         },
-        [weak](const foundation::Error& error) {
-            setIndicator(false);
-            ui::ProgressOverlay::showErrorWithStatus(
-                ErrorManager::getErrorMessage(ErrorManager::getErrorCode(error)));
+        [weak, overlay](const foundation::Error& error) {
+            overlay->showError(error);
             if (auto screen = weak.lock())
-                screen->isLoadding_ = false;
+                screen->pages_.endLoading();
         });
 }
 
 void OfficialNewsViewController::tapTipsLink(const std::string& URL) {
-    InfoMainViewController::presentPushContents(*this, URL, linkCompletion_);
+    InfoMainViewController::presentPushContents(*this, URL, linkCompletion_, ports_);
 }
 
 long OfficialNewsViewController::numberOfSectionsInTableView(ui::TableView&) {
@@ -318,7 +299,7 @@ long OfficialNewsViewController::tableViewNumberOfRowsInSection(ui::TableView&, 
 double OfficialNewsViewController::tableViewHeightForRowAtIndexPath(
     ui::TableView&, const ui::IndexPath& indexPath) {
     if (indexPath.section >= noticeCount())
-        return isLimited_ ? 0 : kMoreLoadRowHeight;
+        return pages_.isLimited() ? 0 : kMoreLoadRowHeight;
     if (indexPath.row == 0)
         return kTitleRowHeight;
     const auto index = static_cast<std::size_t>(indexPath.section);
@@ -335,7 +316,7 @@ std::shared_ptr<ui::TableViewCell> OfficialNewsViewController::tableViewCellForR
         if (!cell)
             cell = std::make_shared<OfficialNewsMoreLoadCell>(
                 ui::TableViewCellStyle::Default, OfficialNewsMoreLoadCell::kReuseIdentifier);
-        if (isLimited_)
+        if (pages_.isLimited())
             cell->indicator()->stopAnimating();
         else
             cell->indicator()->startAnimating();
@@ -359,7 +340,8 @@ std::shared_ptr<ui::TableViewCell> OfficialNewsViewController::tableViewCellForR
         tableView.dequeueReusableCellWithIdentifier(OfficialNewsContentCell::kReuseIdentifier));
     if (!cell) {
         cell = std::make_shared<OfficialNewsContentCell>(ui::TableViewCellStyle::Default,
-                                                         OfficialNewsContentCell::kReuseIdentifier);
+                                                         OfficialNewsContentCell::kReuseIdentifier,
+                                                         ports_.bodyLinks);
         cell->setDelegate(self<OfficialNewsViewController>());
     }
     if (height > 0) {

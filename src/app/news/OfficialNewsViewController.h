@@ -4,8 +4,10 @@
 #include <memory>
 #include <vector>
 
+#include "app/news/NewsPorts.h"
 #include "app/news/OfficialNewsContentCellDelegate.h"
 #include "app/news/OfficialNewsHandOver.h"
+#include "app/news/OfficialNewsPages.h"
 #include "platform/foundation/Json.h"
 #include "platform/ui/TableViewDataSource.h"
 #include "platform/ui/TableViewDelegate.h"
@@ -34,10 +36,11 @@ class OfficialNewsViewController : public ui::ViewController,
     static constexpr const char* kBadgeUpdateNotification = "kNotificationNoticeBadgeUpdate";
     static constexpr double kTitleRowHeight = 78;
     static constexpr double kMoreLoadRowHeight = 44;
-    static constexpr long kPageSize = 20;
+    static constexpr long kPageSize = OfficialNewsPages::kPageSize;
 
-    // Registers the scene (once).
-    static void registerScene();
+    // Registers the scene (once); each screen it makes gets `ports`.
+    static void registerScene(const NewsPorts& ports);
+    explicit OfficialNewsViewController(NewsPorts ports);
     void receive(const OfficialNewsHandOver& handOver);
 
     void loadView() override;
@@ -69,11 +72,11 @@ class OfficialNewsViewController : public ui::ViewController,
     std::shared_ptr<ui::Label> titleLabel() const { return titleLabel_; }
     std::shared_ptr<ui::TableView> tableView() const { return tableView_; }
     std::shared_ptr<ui::Button> backButton() const { return backButton_; }
-    bool isLimited() const { return isLimited_; }
-    bool isLoadding() const { return isLoadding_; }
+    bool isLimited() const { return pages_.isLimited(); }
+    bool isLoadding() const { return pages_.isLoading(); }
     bool openLoadFlg() const { return openLoadFlg_; }
     bool readedFlg() const { return readedFlg_; }
-    long loadedPage() const { return loadedPage_; }
+    long loadedPage() const { return pages_.loadedPage(); }
     long nowOpenContentSection() const { return nowOpenContentSection_; }
     std::shared_ptr<ui::WebView> webViewForHeight() const { return webViewForHeight_; }
     const Json& oldReadedData() const { return oldReadedData_; }
@@ -87,17 +90,17 @@ class OfficialNewsViewController : public ui::ViewController,
     void markShown(long section);
     void growHeights();
     long noticeCount() const;
+    std::shared_ptr<OfficialNew> noticeIn(long section) const;
 
+    NewsPorts ports_;
     std::function<void()> linkCompletion_;
     unsigned long openType_ = 0;
     std::shared_ptr<ui::Label> titleLabel_;
     std::shared_ptr<ui::TableView> tableView_;
     std::shared_ptr<ui::Button> backButton_;
-    bool isLimited_ = false;
-    bool isLoadding_ = false;
+    OfficialNewsPages pages_;
     bool openLoadFlg_ = false;
     bool readedFlg_ = false;
-    long loadedPage_ = 0;
     long nowOpenContentSection_ = -1;
     std::shared_ptr<ui::WebView> webViewForHeight_;
     Json oldReadedData_ = Json::array();

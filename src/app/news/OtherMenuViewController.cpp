@@ -5,7 +5,6 @@
 
 #include "app/news/OfficialNew.h"
 #include "app/news/OfficialNewsHandOver.h"
-#include "app/news/OfficialNewsManager.h"
 #include "app/news/OfficialNewsViewController.h"
 #include "app/news/OtherMenuBudgeView.h"
 #include "app/news/OtherMenuViewCell.h"
@@ -15,10 +14,9 @@
 #include "app/uikit/BaseScreenSupport.h"
 #include "app/uikit/BaseViewController.h"
 #include "app/uikit/ScreenHandOver.h"
-#include "app/usage/UserLogManager.h"
 #include "platform/foundation/Dispatch.h"
+#include "platform/foundation/Json.h"
 #include "platform/foundation/Localization.h"
-#include "platform/net/NetworkActivityIndicator.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
@@ -68,11 +66,9 @@ void wire(const std::shared_ptr<ui::Button>& button, OtherMenuViewController* me
     button->setAccessibilityLabel(label);
 }
 
-void stampMenu(UsageEvent code) {
-    UserLogManager::sharedManager().stamp(code);
-}
-
 }  // namespace
+
+OtherMenuViewController::OtherMenuViewController(NewsPorts ports) : ports_(std::move(ports)) {}
 
 void OtherMenuViewController::loadView() {
     ui::ViewController::loadView();
@@ -102,22 +98,25 @@ void OtherMenuViewController::viewWillAppear(bool animated) {
 }
 
 void OtherMenuViewController::loadFirstOfficialNews() {
-    auto& indicator = net::NetworkActivityIndicator::shared();
-    indicator.setNetworkActivityIndicatorVisible(true);
     std::weak_ptr<OtherMenuViewController> weak = self<OtherMenuViewController>();
-    OfficialNewsManager::sharedManager().loadOfficialNewsWithPage(
+    auto notices = ports_.officialNotices;
+    notices->load(
         0,
-        [weak] {
-            net::NetworkActivityIndicator::shared().setNetworkActivityIndicatorVisible(false);
+        [weak, notices] {
             if (auto menu = weak.lock()) {
                 if (auto table = menu->tableView())
                     table->reloadData();
             }
-            OfficialNewsManager::sharedManager().save();
+            notices->save();
         },
-        [](const foundation::Error&) {
-            net::NetworkActivityIndicator::shared().setNetworkActivityIndicatorVisible(false);
-        });
+        [](const foundation::Error&) {});
+}
+
+std::string OtherMenuViewController::noticeTitle(long row) const {
+    auto& news = ports_.officialNotices->officialNews();
+    return row >= 0 && row < static_cast<long>(news.size())
+               ? news[static_cast<std::size_t>(row)]->title().value_or("")
+               : std::string();
 }
 
 void OtherMenuViewController::resumeTableView() {
@@ -141,9 +140,8 @@ long OtherMenuViewController::numberOfSectionsInTableView(ui::TableView&) {
 
 long OtherMenuViewController::tableViewNumberOfRowsInSection(ui::TableView&, long section) {
     if (section == kNewsSection)
-        return std::min(
-            kMaximumNewsRows,
-            static_cast<long>(OfficialNewsManager::sharedManager().officialNews().size()));
+        return std::min(kMaximumNewsRows,
+                        static_cast<long>(ports_.officialNotices->officialNews().size()));
     return isMenuSection(section) ? 1 : 0;
 }
 
@@ -176,14 +174,10 @@ std::shared_ptr<ui::TableViewCell> OtherMenuViewController::tableViewCellForRowA
             cell->budgeView()->setCountString(NoticeDataManager::getNewNotices());
             cell->setAccessibilityLabel(cell->titleLabel()->text());
             break;
-        case kNewsSection: {
-            auto& news = OfficialNewsManager::sharedManager().officialNews();
-            const auto row = static_cast<std::size_t>(indexPath.row);
-            cell->titleLabel()->setText(row < news.size() ? news[row]->title().value_or("")
-                                                          : std::string());
+        case kNewsSection:
+            cell->titleLabel()->setText(noticeTitle(indexPath.row));
             cell->setAccessibilityLabel(cell->titleLabel()->text());
             break;
-        }
         case 4:
             wire(cell->firstButton(), this, &OtherMenuViewController::pressOfficialFacebook,
                  foundation::localizedString("ACTION_SHEET_MENU_FACEBOOK"));
@@ -237,20 +231,15 @@ void OtherMenuViewController::tableViewDidSelectRowAtIndexPath(ui::TableView& ta
         case 2:
             receiver->otherMenuControllerDidSelectMenuWithType(2);
             performSegueWithIdentifier(kOfficialNewsSegue, 0L);
-            stampMenu(UsageEvent::CameraMenuNewsMoreTapped);
+            ports_.log->stamp(UsageEvent::CameraMenuNewsMoreTapped, nullptr);
             break;
         case kNewsSection: {
             const long row = indexPath.row;
-            auto& news = OfficialNewsManager::sharedManager().officialNews();
-            const std::string title =
-                row >= 0 && row < static_cast<long>(news.size())
-                    ? news[static_cast<std::size_t>(row)]->title().value_or("")
-                    : std::string();
+            const std::string title = noticeTitle(row);
             receiver->otherMenuControllerDidSelectMenuWithType(3 + row);
             performSegueWithIdentifier(kOfficialNewsSegue, row + 1);
-            UserLogManager::sharedManager().stamp(
-                UsageEvent::CameraMenuNewsTapped,
-                Json{{"news_list_number", row + 1}, {"news_value", title}});
+            ports_.log->stamp(UsageEvent::CameraMenuNewsTapped,
+                              Json{{"news_list_number", row + 1}, {"news_value", title}});
             break;
         }
         case 7:
@@ -286,18 +275,18 @@ void OtherMenuViewController::pressMainBanner(const std::shared_ptr<ui::Button>&
 
 void OtherMenuViewController::pressOfficialFacebook(const std::shared_ptr<ui::Button>&) {
     OtherTabLinks::openOfficialFacebook();
-    stampMenu(UsageEvent::MenuOfficialFacebookTapped);
+    ports_.log->stamp(UsageEvent::MenuOfficialFacebookTapped, nullptr);
 }
 
 void OtherMenuViewController::pressOfficialTwitter(const std::shared_ptr<ui::Button>&) {
     OtherTabLinks::openOfficialTwitter();
-    stampMenu(UsageEvent::MenuOfficialTwitterTapped);
+    ports_.log->stamp(UsageEvent::MenuOfficialTwitterTapped, nullptr);
 }
 
 void OtherMenuViewController::pressWallPaper(const std::shared_ptr<ui::Button>&) {
     if (auto screen = host())
         screen->transScreen("GalleryList", true, true);
-    stampMenu(UsageEvent::CameraMenuWallpapersTapped);
+    ports_.log->stamp(UsageEvent::CameraMenuWallpapersTapped, nullptr);
 }
 
 void OtherMenuViewController::pressArtistWallPaper(const std::shared_ptr<ui::Button>&) {
@@ -314,12 +303,12 @@ void OtherMenuViewController::pressArtistWallPaper(const std::shared_ptr<ui::But
 
 void OtherMenuViewController::pressAppCollage(const std::shared_ptr<ui::Button>&) {
     OtherTabLinks::openCollage();
-    stampMenu(UsageEvent::MenuCollageTapped);
+    ports_.log->stamp(UsageEvent::MenuCollageTapped, nullptr);
 }
 
 void OtherMenuViewController::pressAppAlbum(const std::shared_ptr<ui::Button>&) {
     OtherTabLinks::openAlbum();
-    stampMenu(UsageEvent::MenuAlbumTapped);
+    ports_.log->stamp(UsageEvent::MenuAlbumTapped, nullptr);
 }
 
 void OtherMenuViewController::pushFromMainStoryboard(const char* identifier) {
@@ -341,5 +330,5 @@ void OtherMenuViewController::goToSettingPage() {
 
 void OtherMenuViewController::goToSupportPage() {
     pushFromMainStoryboard("Support");
-    stampMenu(UsageEvent::SettingsSupportTapped);
+    ports_.log->stamp(UsageEvent::SettingsSupportTapped, nullptr);
 }

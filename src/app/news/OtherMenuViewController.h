@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 
+#include "app/news/NewsPorts.h"
 #include "platform/ui/TableViewDataSource.h"
 #include "platform/ui/TableViewDelegate.h"
 #include "platform/ui/ViewController.h"
@@ -29,6 +30,8 @@ class OtherMenuViewController : public ui::ViewController,
     static constexpr long kSectionCount = 10;
     // One selection at a time: the table takes touches again this long after a tap.
     static constexpr double kSelectionPause = 0.5;
+
+    explicit OtherMenuViewController(NewsPorts ports);
 
     void loadView() override;
     void viewWillAppear(bool animated) override;
@@ -73,7 +76,10 @@ class OtherMenuViewController : public ui::ViewController,
     std::shared_ptr<OtherMenuViewControllerDelegate> answeringDelegate() const;
     std::shared_ptr<BaseViewController> host() const;
     void pushFromMainStoryboard(const char* identifier);
+    // The title of the notice at `row`; empty beyond the list.
+    std::string noticeTitle(long row) const;
 
+    NewsPorts ports_;
     std::function<void()> linkCompletion_;
     std::weak_ptr<OtherMenuViewControllerDelegate> delegate_;
     std::shared_ptr<ui::View> backgroundView_;

@@ -1,18 +1,9 @@
 #include "app/news/TimelineRomViewController.h"
 
-#include "app/usage/UserLogManager.h"
 #include "platform/foundation/Localization.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
-
-namespace {
-
-void stampTimeline(UsageEvent code) {
-    UserLogManager::sharedManager().stamp(code);
-}
-
-}  // namespace
 
 void TimelineRomViewController::viewDidLoad() {
     LRVRomViewController::viewDidLoad();
@@ -29,26 +20,26 @@ void TimelineRomViewController::viewWillAppear(bool animated) {
 
 void TimelineRomViewController::viewDidAppear(bool animated) {
     LRVRomViewController::viewDidAppear(animated);
-    stampTimeline(UsageEvent::GuestTimelineShown);
+    stamp(UsageEvent::GuestTimelineShown);
 }
 
 void TimelineRomViewController::tapMailLoginButton(const std::shared_ptr<ui::Button>& sender) {
-    stampTimeline(UsageEvent::GuestTimelineLoginTapped);
+    stamp(UsageEvent::GuestTimelineLoginTapped);
     LRVRomViewController::tapMailLoginButton(sender);
 }
 
 void TimelineRomViewController::tapFacebookSignup(const std::shared_ptr<ui::Button>& sender) {
-    stampTimeline(UsageEvent::GuestTimelineFacebookSignUpTapped);
+    stamp(UsageEvent::GuestTimelineFacebookSignUpTapped);
     LRVRomViewController::tapFacebookSignup(sender);
 }
 
 void TimelineRomViewController::tapTwitterSignup(const std::shared_ptr<ui::Button>& sender) {
-    stampTimeline(UsageEvent::GuestTimelineTwitterSignUpTapped);
+    stamp(UsageEvent::GuestTimelineTwitterSignUpTapped);
     LRVRomViewController::tapTwitterSignup(sender);
 }
 
 void TimelineRomViewController::tapLirvaneLoginButton(const std::shared_ptr<ui::Button>& sender) {
-    stampTimeline(UsageEvent::GuestTimelineSignUpTapped);
+    stamp(UsageEvent::GuestTimelineSignUpTapped);
     LRVRomViewController::tapLirvaneLoginButton(sender);
 }
 

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "app/filters/DownloadManager.h"
+#include "app/filters/FiltersManager.h"
 #include "app/news/FollowerNotificationManager.h"
 #include "app/news/LRVRomNoticeCelebrityManager.h"
 #include "app/service/APIManager.h"
@@ -74,11 +75,12 @@ LRVStartUpConnections::LRVStartUpConnections() : observations_(std::make_unique<
             LRVPopularsAlertManager::makePopularAlerts(notification.userInfo);
             LRVRomNoticeCelebrityManager::makeRomNoticeCelebrities(notification.userInfo);
         }));
-    list.push_back(center.observe(
-        IncentiveDataManager::kIncentiveFiltersRevokedNotification, nullptr,
-        [](const foundation::Notification&) {
-            DownloadManager::sharedManager().deleteFilterImageDataAllIncentiveFilter();
-        }));
+    list.push_back(center.observe(IncentiveDataManager::kIncentiveFiltersRevokedNotification,
+                                  nullptr, [](const foundation::Notification&) {
+                                      FiltersManager::sharedManager()
+                                          .downloadManager()
+                                          ->deleteFilterImageDataAllIncentiveFilter();
+                                  }));
 }
 
 LRVStartUpConnections::~LRVStartUpConnections() = default;

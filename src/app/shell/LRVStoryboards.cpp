@@ -9,7 +9,12 @@
 #include "app/account/AccountScenes.h"
 #include "app/camera/CameraPorts.h"
 #include "app/camera/CameraScenes.h"
+<<<<<<< HEAD
 #include "app/filters/NewFilterOrderViewController.h"
+=======
+#include "app/camera/NewMainViewController.h"
+#include "app/filters/FiltersScenes.h"
+>>>>>>> i71n
 #include "app/friends/FriendSearchScenes.h"
 #include "app/news/NewsPorts.h"
 #include "app/news/NewsScenes.h"
@@ -23,6 +28,7 @@
 #include "app/share/ShareScenes.h"
 #include "app/shell/AccountPortAdapters.h"
 #include "app/shell/CameraPortAdapters.h"
+#include "app/shell/FiltersPortAdapters.h"
 #include "app/shell/FriendsPortAdapters.h"
 #include "app/shell/LRVMainTabBarController.h"
 #include "app/shell/LRVRootViewController.h"
@@ -127,7 +133,12 @@ void LRVStoryboards::registerScenes() {
     // The scenes the camera, editor, share and guidance screens look up: all in the table
     // from the launch on, whichever screen comes first.
     CameraScenes::registerScenes(CameraPortAdapters::make());
+<<<<<<< HEAD
     NewFilterOrderViewController::registerStoryboard();
+=======
+    NewMainViewController::registerStoryboard();
+    FiltersScenes::registerScenes(FiltersPortAdapters::make());
+>>>>>>> i71n
     ShareScenes::registerScenes(SharePortAdapters::make());
     GuidanceManager::registerStoryboard();
 }

@@ -4,6 +4,8 @@
 #include "app/news/NewsPorts.h"
 #include "app/news/NotificationDataManager.h"
 #include "app/news/NotificationUser.h"
+#include "app/news/OfficialNewsManager.h"
+#include "app/service/ImageCacheManager.h"
 #include "app/service/IncentiveWallpaperManager.h"
 #include "app/service/LRVAccountManager.h"
 #include "app/service/LRVApplicationMetadata.h"
@@ -11,11 +13,15 @@
 #include "app/service/UserFollowManager.h"
 #include "app/shell/SharedRelationsPort.h"
 #include "app/shell/SharedUsageLogPort.h"
+#include "app/social/LRVFBManager.h"
+#include "app/social/LRVTWManager.h"
 #include "app/support/ErrorManager.h"
 #include "app/uikit/KVTCustomAlertView.h"
+#include "app/uikit/LRVPushDataManager.h"
 #include "platform/foundation/Error.h"
 #include "platform/foundation/Json.h"
 #include "platform/foundation/Localization.h"
+#include "platform/net/NetworkActivityIndicator.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ProgressOverlay.h"
 
@@ -128,6 +134,91 @@ class BadgesAdapter final : public Flow::Badges {
     }
 };
 
+void showNetworkActivity(bool visible) {
+    net::NetworkActivityIndicator::shared().setNetworkActivityIndicatorVisible(visible);
+}
+
+class OfficialNoticesAdapter final : public NewsPorts::OfficialNotices {
+  public:
+    std::vector<std::shared_ptr<OfficialNew>>& officialNews() override {
+        return OfficialNewsManager::sharedManager().officialNews();
+    }
+    void load(long page, NewsPorts::Done done, NewsPorts::Failure failed) override {
+        showNetworkActivity(true);
+        OfficialNewsManager::sharedManager().loadOfficialNewsWithPage(
+            page,
+            [done = std::move(done)] {
+                showNetworkActivity(false);
+                done();
+            },
+            [failed = std::move(failed)](const foundation::Error& error) {
+                showNetworkActivity(false);
+                failed(error);
+            });
+    }
+    void save() override { OfficialNewsManager::sharedManager().save(); }
+};
+
+class BodyLinksAdapter final : public NoticeBodyLinks::Links {
+  public:
+    std::string pushContentsPrefix() override {
+        return LRVPushDataManager::sharedHelper().getPushContentsUrlPrefix();
+    }
+    void setPushContentsURL(const std::string& url) override {
+        LRVPushDataManager::sharedHelper().setPushContentsUrl(url);
+    }
+    std::optional<std::string> pushContentsPageName() override {
+        return LRVPushDataManager::sharedHelper().getPageName();
+    }
+    void openOutside(const std::string& url) override {
+        ui::Application::sharedApplication().openURL(url);
+    }
+};
+
+class GuestAdapter final : public NewsPorts::Guest {
+  public:
+    bool isSNSUser() override { return LRVAccountManager::currentAccount().isSNSUser(); }
+    void signUp(const std::string& nickname, NewsPorts::Done done,
+                NewsPorts::Failure failed) override {
+        LRVAccountManager::signUpROMToSNSWithDisplayName(nickname, LRVFBManager::sharedManager(),
+                                                         LRVTWManager::sharedManager(),
+                                                         std::move(done), std::move(failed));
+    }
+    void openSession(bool facebook, NewsPorts::Done opened, NewsPorts::Done cancelled,
+                     NewsPorts::Failure failed) override {
+        if (facebook)
+            LRVFBManager::sharedManager().openSessionIfNeededWithPublishPermission(
+                false, std::move(opened), std::move(cancelled), std::move(failed));
+        else
+            LRVTWManager::sharedManager().openSessionIfNeededWithCompletion(
+                std::move(opened), std::move(cancelled), std::move(failed));
+    }
+    void login(bool facebook, const std::optional<std::string>& nickname, NewsPorts::Done loggedIn,
+               NewsPorts::Done signedUp, NewsPorts::Failure failed) override {
+        if (facebook)
+            LRVAccountManager::loginROMToSNSWithFacebookManager(
+                LRVFBManager::sharedManager(), nickname, std::move(loggedIn), std::move(signedUp),
+                std::move(failed));
+        else
+            LRVAccountManager::loginROMToSNSWithTwitterManager(
+                LRVTWManager::sharedManager(), nickname, std::move(loggedIn), std::move(signedUp),
+                std::move(failed));
+    }
+};
+
+class PicturesAdapter final : public NewsPictures {
+  public:
+    Picture picture(const std::string& url, std::function<void(Picture)> loaded) override {
+        return ImageCacheManager::sharedInstance().imageWithURL(
+            url, nullptr, nullptr,
+            [loaded = std::move(loaded)](ImageCacheManager::ImagePtr image,
+                                         const std::optional<foundation::Error>& error) {
+                if (loaded)
+                    loaded(error ? nullptr : std::move(image));
+            });
+    }
+};
+
 }  // namespace
 
 NewsPorts NewsPortAdapters::make() {
@@ -139,5 +230,9 @@ NewsPorts NewsPortAdapters::make() {
     ports.overlay = std::make_shared<OverlayAdapter>();
     ports.badges = std::make_shared<BadgesAdapter>();
     ports.log = std::make_shared<SharedUsageLogPort<Flow::Log>>();
+    ports.officialNotices = std::make_shared<OfficialNoticesAdapter>();
+    ports.bodyLinks = std::make_shared<BodyLinksAdapter>();
+    ports.guest = std::make_shared<GuestAdapter>();
+    ports.pictures = std::make_shared<PicturesAdapter>();
     return ports;
 }

@@ -17,6 +17,8 @@
 #include "app/camera/StaticFilterThumbnailView.h"
 #include "app/camera/StaticFilterThumbnailsView.h"
 #include "app/filters/CustomGPUImageFilterGroup.h"
+#include "app/filters/FiltersPorts.h"
+#include "app/filters/FiltersScenes.h"
 #include "app/filters/LirvaneFilterOperation.h"
 #include "app/filters/NewFilterOrderViewCell.h"
 #include "app/filters/NewFilterOrderViewController.h"
@@ -28,6 +30,7 @@
 #include "app/share/LRVShareViewController.h"
 #include "app/share/ShareScenes.h"
 #include "app/shell/CameraPortAdapters.h"
+#include "app/shell/FiltersPortAdapters.h"
 #include "app/shell/SharePortAdapters.h"
 #include "app/social/LRVRegistrationNavigationController.h"
 #include "app/support/UserDefaultManager.h"
@@ -343,6 +346,8 @@ TEST_F(NewMainViewControllerTest, LeavingClearsTheNewMarksOfTheFiltersTriedAndSa
 }
 
 TEST_F(NewMainViewControllerTest, TheSettingsTileOpensTheOrderScreenWhoseDoneRelaysTheStrip) {
+    // The order screen's scene, as the shell registers it at launch.
+    FiltersScenes::registerScenes(FiltersPortAdapters::make());
     open();
     settle();
     tapTile(4);

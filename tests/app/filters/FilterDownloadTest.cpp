@@ -4,6 +4,7 @@
 #include "app/filters/DownloadManager.h"
 #include "app/filters/FileNameManager.h"
 #include "app/filters/FilterDownloadOperation.h"
+#include "app/filters/FiltersManager.h"
 #include "app/service/IncentiveDataManager.h"
 #include "app/service/LRVAccountManager.h"
 #include "app/service/LRVUserAccount.h"
@@ -86,7 +87,7 @@ class FilterDownloadTest : public testsupport::Fixture {
     // Starts one download directly and waits for its result.
     bool download(const std::shared_ptr<LirvaneFilter>& filter) {
         std::optional<bool> result;
-        DownloadManager::sharedManager().startDownload(
+        FiltersManager::sharedManager().downloadManager()->startDownload(
             filter, nullptr, [&](bool success, const std::optional<foundation::Error>& error) {
                 EXPECT_FALSE(error);
                 result = success;
@@ -384,13 +385,13 @@ TEST_F(FilterDownloadTest, DeletingPackagesKeepsToNamedFolders) {
         fs::create_directories(folder / "alpha");
         fs::create_directories(folder / "beta");
     }
-    DownloadManager::sharedManager().deleteFilterImageData(empty);
+    FiltersManager::sharedManager().downloadManager()->deleteFilterImageData(empty);
     EXPECT_TRUE(fs::exists(low() / "beta"));
     EXPECT_TRUE(fs::exists(high() / "alpha"));
     EXPECT_EQ(empty->newsFlag(), 0);
     EXPECT_TRUE(fs::exists(FiltersManager::filePath()));
 
-    DownloadManager::sharedManager().deleteFilterImageDataAllIncentiveFilter();
+    FiltersManager::sharedManager().downloadManager()->deleteFilterImageDataAllIncentiveFilter();
     EXPECT_FALSE(fs::exists(low() / "alpha"));
     EXPECT_FALSE(fs::exists(high() / "alpha"));
     EXPECT_TRUE(fs::exists(low() / "beta"));

@@ -4,9 +4,12 @@
 
 #include "app/camera/EditorTestSupport.h"
 #include "app/filters/FiltersManager.h"
+#include "app/filters/FiltersPorts.h"
+#include "app/filters/FiltersScenes.h"
 #include "app/filters/LirvaneFilter.h"
 #include "app/filters/NewFilterOrderViewCell.h"
 #include "app/service/IncentiveDataManager.h"
+#include "app/shell/FiltersPortAdapters.h"
 #include "platform/display/Screenshot.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/graphics/Image.h"
@@ -58,6 +61,7 @@ class NewFilterOrderViewControllerTest : public testsupport::Fixture {
         root = std::make_shared<ui::ViewController>();
         window->setRootViewController(root);
         window->makeKeyAndVisible();
+        FiltersScenes::registerScenes(FiltersPortAdapters::make());
         navigation = NewFilterOrderViewController::instantiateFromStoryboard();
         ASSERT_TRUE(navigation);
         root->presentViewController(navigation, false);

@@ -7,9 +7,12 @@
 #include "app/news/InfoDetailCell.h"
 #include "app/news/InfoMainViewController.h"
 #include "app/news/InfoTitleCell.h"
+#include "app/news/NewsPorts.h"
+#include "app/news/NoticeBodyLinks.h"
 #include "app/service/NoticeDataManager.h"
 #include "app/shell/AccountPortAdapters.h"
 #include "app/shell/LRVStoryboards.h"
+#include "app/shell/NewsPortAdapters.h"
 #include "app/uikit/BaseScreenSupport.h"
 #include "app/uikit/LRVPushDataManager.h"
 #include "app/uikit/UikitTestSupport.h"
@@ -199,9 +202,10 @@ TEST_F(InfoMainTest, APageArrivingWhileABodyIsMeasuredIsShownAfterwards) {
 
 TEST_F(InfoMainTest, ABodyLinkOpensThePushContentsPageOnlyForItsOwnPrefix) {
     LRVPushDataManager::sharedHelper().setUrlPrefix("https://www.lirvane.com/howto/");
-    EXPECT_TRUE(InfoDetailCell::isPushContentsLink("https://www.lirvane.com/howto/a.html"));
-    EXPECT_FALSE(InfoDetailCell::isPushContentsLink(
-        "https://evil.example/?u=https://www.lirvane.com/howto/a.html"));
+    const NoticeBodyLinks links(NewsPortAdapters::make().bodyLinks);
+    EXPECT_TRUE(links.isPushContentsLink("https://www.lirvane.com/howto/a.html"));
+    EXPECT_FALSE(
+        links.isPushContentsLink("https://evil.example/?u=https://www.lirvane.com/howto/a.html"));
 }
 
 TEST_F(InfoMainTest, TimesAreShownInTheDevicesZone) {

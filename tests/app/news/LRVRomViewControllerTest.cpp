@@ -10,6 +10,7 @@
 #include "app/account/LRVTermOfUseViewController.h"
 #include "app/news/NotificationRomViewController.h"
 #include "app/news/TimelineRomViewController.h"
+#include "app/shell/NewsPortAdapters.h"
 #include "app/uikit/GuidancePopupView.h"
 #include "platform/foundation/Localization.h"
 #include "platform/ui/Application.h"
@@ -35,7 +36,7 @@ class LRVRomViewControllerTest : public accountscreens::ScreenFixture {
         tabBar = std::make_shared<ui::TabBarController>();
         tabBar->setViewControllers({stack}, false);
         window->setRootViewController(tabBar);
-        auto placeholder = std::make_shared<Placeholder>();
+        auto placeholder = std::make_shared<Placeholder>(NewsPortAdapters::make());
         placeholder->awakeFromNib();
         stack->pushViewController(placeholder, false);
         advance(1);

@@ -5,8 +5,10 @@
 #include "app/account/AccountScreensTestSupport.h"
 #include "app/news/LRVRomNoticeCelebrity.h"
 #include "app/news/LRVRomNoticeCelebrityManager.h"
+#include "app/news/NewsPorts.h"
 #include "app/news/NotificationRomExampleView.h"
 #include "app/news/NotificationRomViewController.h"
+#include "app/shell/NewsPortAdapters.h"
 #include "app/uikit/Carrovel.h"
 #include "platform/foundation/Format.h"
 #include "platform/foundation/Localization.h"
@@ -25,7 +27,7 @@ class NotificationRomExampleTest : public accountscreens::ScreenFixture {
             {{"romNoticeCelebrities", list}}));
     }
     std::shared_ptr<NotificationRomViewController> show() {
-        auto screen = std::make_shared<NotificationRomViewController>();
+        auto screen = std::make_shared<NotificationRomViewController>(NewsPortAdapters::make());
         screen->awakeFromNib();
         navigation = std::make_shared<ui::NavigationController>(screen);
         window->setRootViewController(navigation);
@@ -64,7 +66,7 @@ TEST_F(NotificationRomExampleTest, TheTextByKindTheNameColouredOnceAndTheSameAge
         EXPECT_NE(nameless.colorAt(i), pink);
 
     auto record = LRVRomNoticeCelebrity::initWithParameters({{"displayName", "Hana"}});
-    auto row = NotificationRomExampleView::loadFromNib();
+    auto row = NotificationRomExampleView::loadFromNib(NewsPortAdapters::make().pictures);
     row->setNotificationRomExampleWithRomNoticeCelebrity(*record);
     EXPECT_EQ(row->dateLabel()->text(),
               std::optional(foundation::format(localizedString("SNS_CREATED_TIME_TYPE_7"), 3)));

@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include "app/news/NewsPorts.h"
 #include "app/news/NoticePostButton.h"
 #include "app/news/Notification.h"
 #include "app/service/ImageCacheManager.h"
 #include "app/service/LRVAccountTestSupport.h"
+#include "app/shell/NewsPortAdapters.h"
 #include "app/timeline/PostPictures.h"
 #include "app/uikit/CellButton.h"
 #include "app/uikit/UIImage+ImageMask.h"
@@ -30,7 +32,8 @@ class NotificationViewCellTest : public testsupport::Fixture {
         posttest::servePhotos(service);
         accounttest::becomeMember(42);
         cell = std::make_shared<NotificationViewCell>(ui::TableViewCellStyle::Default,
-                                                      NotificationViewCell::kReuseIdentifier);
+                                                      NotificationViewCell::kReuseIdentifier,
+                                                      NewsPortAdapters::make().pictures);
     }
     Json posts(int count) {
         Json list = Json::array();

@@ -5,6 +5,7 @@
 
 #include "app/account/AccountPorts.h"
 #include "app/account/AccountScenes.h"
+#include "app/news/NewsPorts.h"
 #include "app/news/OfficialNew.h"
 #include "app/news/OfficialNewsContentCell.h"
 #include "app/news/OfficialNewsContentCellDelegate.h"
@@ -14,6 +15,7 @@
 #include "app/service/NoticeDataManager.h"
 #include "app/shell/AccountPortAdapters.h"
 #include "app/shell/LRVStoryboards.h"
+#include "app/shell/NewsPortAdapters.h"
 #include "app/uikit/LRVPushDataManager.h"
 #include "app/uikit/UikitTestSupport.h"
 #include "platform/display/Screenshot.h"
@@ -336,7 +338,8 @@ TEST_F(OfficialNewsTest, BodyLinksOpenThePushContentsPageOnlyForItsPrefix) {
         return true;
     });
     OfficialNewsContentCell cell(ui::TableViewCellStyle::Default,
-                                 OfficialNewsContentCell::kReuseIdentifier);
+                                 OfficialNewsContentCell::kReuseIdentifier,
+                                 NewsPortAdapters::make().bodyLinks);
     struct Receiver : OfficialNewsContentCellDelegate {
         std::vector<std::string> links;
         void tapTipsLink(const std::string& URL) override { links.push_back(URL); }

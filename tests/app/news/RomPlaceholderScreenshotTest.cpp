@@ -8,6 +8,7 @@
 #include "app/news/NotificationRomExampleView.h"
 #include "app/news/NotificationRomViewController.h"
 #include "app/news/TimelineRomViewController.h"
+#include "app/shell/NewsPortAdapters.h"
 #include "app/uikit/Carrovel.h"
 #include "platform/display/Screenshot.h"
 #include "platform/ui/ImageView.h"
@@ -25,7 +26,7 @@ class RomPlaceholderScreenshotTest : public accountscreens::ScreenFixture {
         auto tabBar = std::make_shared<ui::TabBarController>();
         tabBar->setViewControllers({stack}, false);
         window->setRootViewController(tabBar);
-        auto placeholder = std::make_shared<Placeholder>();
+        auto placeholder = std::make_shared<Placeholder>(NewsPortAdapters::make());
         placeholder->awakeFromNib();
         stack->pushViewController(placeholder, false);
         advance(1);
