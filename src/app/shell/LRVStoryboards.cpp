@@ -9,12 +9,7 @@
 #include "app/account/AccountScenes.h"
 #include "app/camera/CameraPorts.h"
 #include "app/camera/CameraScenes.h"
-<<<<<<< HEAD
-#include "app/filters/NewFilterOrderViewController.h"
-=======
-#include "app/camera/NewMainViewController.h"
 #include "app/filters/FiltersScenes.h"
->>>>>>> i71n
 #include "app/friends/FriendSearchScenes.h"
 #include "app/news/NewsPorts.h"
 #include "app/news/NewsScenes.h"
