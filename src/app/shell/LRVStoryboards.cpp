@@ -128,12 +128,7 @@ void LRVStoryboards::registerScenes() {
     // The scenes the camera, editor, share and guidance screens look up: all in the table
     // from the launch on, whichever screen comes first.
     CameraScenes::registerScenes(CameraPortAdapters::make());
-<<<<<<< HEAD
-    NewFilterOrderViewController::registerStoryboard();
-=======
-    NewMainViewController::registerStoryboard();
     FiltersScenes::registerScenes(FiltersPortAdapters::make());
->>>>>>> i71n
     ShareScenes::registerScenes(SharePortAdapters::make());
     GuidanceManager::registerStoryboard();
 }
