@@ -1,6 +1,8 @@
 #include "app/filters/LRVStaticFilterFantasy.h"
 
 #include <cassert>
+#include <initializer_list>
+#include <vector>
 
 #include "app/filters/CustomGPUImageFilterGroup.h"
 #include "app/filters/FilterChainBuilder.h"
@@ -21,30 +23,42 @@
 
 namespace {
 
-// fast blur(mask(I, levels(grey I))): the photo's colour wherever its grey copy is bright.
-std::shared_ptr<gpu::Texture> brightMask(const std::shared_ptr<gpu::Texture>& image, float black,
-                                         unsigned passes) {
+struct MaskKind {
+    float black;
+    unsigned passes;
+};
+
+// fast blur(mask(I, levels(grey I))) for each kind: the photo's colour wherever its grey copy
+// is bright. The masks share the photo's pictures and its grey copy.
+SourceImageTextureCache::Textures brightMasks(const std::shared_ptr<gpu::Texture>& image,
+                                              std::initializer_list<MaskKind> kinds) {
     auto grey = std::make_shared<GPUImagePicture>(image);
     auto colour = std::make_shared<GPUImagePicture>(image);
     auto saturation = std::make_shared<GPUImageSaturationFilter>();
     saturation->setSaturation(0.0f);
-    auto levels = std::make_shared<GPUImageLevelsFilter>();
-    levels->setMin(black, 0.5f, 0.9f);
-    auto mask = std::make_shared<GPUImageMaskFilter>();
-    auto blur = std::make_shared<GPUImageFastBlurFilter>();
-    blur->setBlurSize(2.0f);
-    blur->setBlurPasses(passes);
     grey->addTarget(saturation);
-    saturation->addTarget(levels);
-    colour->addTarget(mask, 0);
-    levels->addTarget(mask, 1);
-    mask->addTarget(blur);
+    std::vector<std::shared_ptr<GPUImageFastBlurFilter>> blurs;
+    for (const MaskKind& kind : kinds) {
+        auto levels = std::make_shared<GPUImageLevelsFilter>();
+        levels->setMin(kind.black, 0.5f, 0.9f);
+        auto mask = std::make_shared<GPUImageMaskFilter>();
+        auto blur = std::make_shared<GPUImageFastBlurFilter>();
+        blur->setBlurSize(2.0f);
+        blur->setBlurPasses(kind.passes);
+        saturation->addTarget(levels);
+        colour->addTarget(mask, 0);
+        levels->addTarget(mask, 1);
+        mask->addTarget(blur);
+        blurs.push_back(std::move(blur));
+    }
     grey->processImage();
     colour->processImage();
-    std::shared_ptr<gpu::Texture> texture;
-    GPUImageContext::runSynchronouslyOnVideoProcessingQueue(
-        [&] { texture = blur->framebufferForOutput(); });
-    return texture;
+    SourceImageTextureCache::Textures textures;
+    GPUImageContext::runSynchronouslyOnVideoProcessingQueue([&] {
+        for (const auto& blur : blurs)
+            textures.push_back(blur->framebufferForOutput());
+    });
+    return textures;
 }
 
 std::shared_ptr<GPUImageToneCurveFilter> fantasyCurve() {
@@ -71,7 +85,7 @@ LRVStaticFilterFantasy::Group LRVStaticFilterFantasy::fantacyFilterWithImage(
         image, "fantasy", [&]() -> SourceImageTextureCache::Textures {
             // One picture of the photo feeds both masks.
             const auto photo = OverlayTextureCache::preparedTexture(*image, 0, 0, false);
-            return {brightMask(photo, 0.0f, 6), brightMask(photo, 0.1f, 4)};
+            return brightMasks(photo, {{0.0f, 6}, {0.1f, 4}});
         });
     const bool full = image->pointWidth() > 600 && image->pointHeight() > 600;
     auto& textures = OverlayTextureCache::shared();

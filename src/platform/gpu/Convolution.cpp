@@ -16,20 +16,15 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <memory>
 #include <utility>
 #include <vector>
 
 #include "platform/gpu/Kernel.h"
-#include "platform/gpu/KernelWidth.h"
+#include "platform/gpu/RowSums.h"
 #include "platform/gpu/TextureRows.h"
-#include "platform/graphics/CpuFeatures.h"
-
-#if defined(__x86_64__) || defined(__i386__)
-#include <immintrin.h>
-#define LIRVANE_X86 1
-#endif
 
 namespace gpu::kernel {
 
@@ -37,7 +32,11 @@ namespace {
 
 using Weights = std::map<std::pair<int, int>, float>;  // (dx, dy) → weight
 
-constexpr int kForms = 6;
+using rowsums::Build;
+using rowsums::kForms;
+using rowsums::pickBuild;
+using rowsums::RowSum;
+using rowsums::TermPair;
 
 // A term is one tap, or two taps of the same weight added first. Terms are summed two at a
 // time; each such pair has a form (which of its rows are there, see TermPair), and the pairs
@@ -136,283 +135,6 @@ FixedKernel quantise(const Weights& weights) {
     }
     planPairs(k);
     return k;
-}
-
-// Two terms of a row sum, each one 16-bit row or two added; the second may be missing. The
-// weights are packed: low 16 bits the first term's, high 16 the second's.
-struct TermPair {
-    const std::uint16_t* a0;
-    const std::uint16_t* b0;  // null for a single tap
-    const std::uint16_t* a1;  // null when there is no second term
-    const std::uint16_t* b1;  // null for a single tap
-    std::int32_t weights;
-};
-
-// Which rows a pair has: b0 (1), plus 2 × (0 no second term, 1 a1 alone, 2 a1 and b1).
-// The pairs come sorted by form: those of form f end at formEnd[f].
-struct RowSum {
-    const TermPair* pairs;
-    int pairCount;
-    int shift;
-    std::array<int, kForms> formEnd;
-};
-
-// The sum at value k of the row, rounded and clamped to 0..255.
-[[gnu::always_inline]] inline std::int32_t sumAt(const RowSum& s, int k) {
-    std::int32_t acc = (1 << s.shift) >> 1;
-    for (int p = 0; p < s.pairCount; ++p) {
-        const TermPair& t = s.pairs[p];
-        const auto w0 = static_cast<std::int16_t>(t.weights & 0xFFFF);
-        const auto w1 = static_cast<std::int16_t>(std::uint32_t(t.weights) >> 16);
-        acc += w0 * (t.a0[k] + (t.b0 ? t.b0[k] : 0));
-        if (t.a1)
-            acc += w1 * (t.a1[k] + (t.b1 ? t.b1[k] : 0));
-    }
-    return std::clamp(acc >> s.shift, 0, 255);
-}
-
-template <class Out>
-void sumRowBase(const RowSum& s, Out* dst, int from, int n) {
-    for (int k = from; k < n; ++k)
-        dst[k] = static_cast<Out>(sumAt(s, k));
-}
-
-#ifdef LIRVANE_X86
-
-// GCC 12's AVX-512 headers start some results from a self-initialised "undefined" register,
-// which its own uninitialised-use warning then reports once the calls are inlined.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
-
-// Each build sums a round of four groups of values at a time (the accumulators stay in
-// registers, each term's rows and weights are read once a round), then single groups, then
-// the last few values on the baseline.
-
-#define LIRVANE_AVX512 "avx512f,avx512bw,avx512vnni"
-
-// The pairs of each form in a loop of their own, so that no branch sits between the
-// multiply-adds; Isa gives the build's start (the rounding term) and pair of terms.
-template <class Isa, int Groups, int Form = 0>
-void addPairs(const RowSum& s, int k, typename Isa::Vec (&acc)[2 * Groups]) {
-    for (int p = Form == 0 ? 0 : s.formEnd[Form - 1]; p < s.formEnd[Form]; ++p)
-        Isa::template addPair<Form, Groups>(s.pairs[p], k, acc);
-    if constexpr (Form + 1 < kForms)
-        addPairs<Isa, Groups, Form + 1>(s, k, acc);
-}
-
-template <class Isa, int Groups>
-void sumGroups(const RowSum& s, int k, typename Isa::Vec (&acc)[2 * Groups]) {
-    Isa::template start<Groups>(s, acc);
-    addPairs<Isa, Groups>(s, k, acc);
-}
-
-// Thirty-two values a group; two terms a multiply-add.
-struct Avx512 {
-    using Vec = __m512i;
-
-    template <int Groups>
-    [[gnu::target(LIRVANE_AVX512)]] static void start(const RowSum& s, Vec (&acc)[2 * Groups]) {
-        for (auto& a : acc)
-            a = _mm512_set1_epi32((1 << s.shift) >> 1);
-    }
-
-    template <int Form, int Groups>
-    [[gnu::target(LIRVANE_AVX512)]] static void addPair(const TermPair& t, int k,
-                                                        Vec (&acc)[2 * Groups]) {
-        const __m512i w = _mm512_set1_epi32(t.weights);
-        for (int g = 0; g < Groups; ++g) {
-            const int i = k + 32 * g;
-            __m512i u = _mm512_loadu_si512(t.a0 + i);
-            if constexpr (Form & 1)
-                u = _mm512_add_epi16(u, _mm512_loadu_si512(t.b0 + i));
-            __m512i v = _mm512_setzero_si512();
-            if constexpr (Form >= 2)
-                v = _mm512_loadu_si512(t.a1 + i);
-            if constexpr (Form >= 4)
-                v = _mm512_add_epi16(v, _mm512_loadu_si512(t.b1 + i));
-            acc[2 * g] = _mm512_dpwssd_epi32(acc[2 * g], _mm512_unpacklo_epi16(u, v), w);
-            acc[2 * g + 1] = _mm512_dpwssd_epi32(acc[2 * g + 1], _mm512_unpackhi_epi16(u, v), w);
-        }
-    }
-};
-
-// The unpacks above split each 128-bit lane's values 0–3 from 4–7; packing two sums puts them
-// back in order, lane by lane.
-[[gnu::target(LIRVANE_AVX512), gnu::always_inline]] inline __m512i wordsAvx512(__m512i lo,
-                                                                               __m512i hi,
-                                                                               __m128i shift) {
-    return _mm512_packs_epi32(_mm512_sra_epi32(lo, shift), _mm512_sra_epi32(hi, shift));
-}
-
-template <class Out>
-[[gnu::target(LIRVANE_AVX512), gnu::flatten]] void sumRowAvx512(const RowSum& s, Out* dst, int n) {
-    const __m128i shift = _mm_cvtsi32_si128(s.shift);
-    const __m512i byteMax = _mm512_set1_epi16(255);
-    const __m512i zero = _mm512_setzero_si512();
-    int k = 0;
-    for (; k + 128 <= n; k += 128) {
-        __m512i acc[8];
-        sumGroups<Avx512, 4>(s, k, acc);
-        if constexpr (sizeof(Out) == 2) {
-            for (int g = 0; g < 4; ++g) {
-                const __m512i w = wordsAvx512(acc[2 * g], acc[2 * g + 1], shift);
-                _mm512_storeu_si512(dst + k + 32 * g,
-                                    _mm512_min_epi16(_mm512_max_epi16(w, zero), byteMax));
-            }
-        } else {
-            // Packing two groups to bytes interleaves their lanes' 8-byte halves.
-            const __m512i order = _mm512_setr_epi64(0, 2, 4, 6, 1, 3, 5, 7);
-            for (int g = 0; g < 4; g += 2) {
-                const __m512i bytes =
-                    _mm512_packus_epi16(wordsAvx512(acc[2 * g], acc[2 * g + 1], shift),
-                                        wordsAvx512(acc[2 * g + 2], acc[2 * g + 3], shift));
-                _mm512_storeu_si512(dst + k + 32 * g, _mm512_permutexvar_epi64(order, bytes));
-            }
-        }
-    }
-    for (; k + 32 <= n; k += 32) {
-        __m512i acc[2];
-        sumGroups<Avx512, 1>(s, k, acc);
-        const __m512i w =
-            _mm512_min_epi16(_mm512_max_epi16(wordsAvx512(acc[0], acc[1], shift), zero), byteMax);
-        if constexpr (sizeof(Out) == 2)
-            _mm512_storeu_si512(dst + k, w);
-        else
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + k), _mm512_cvtepi16_epi8(w));
-    }
-    sumRowBase(s, dst, k, n);
-}
-
-[[gnu::target("avx2"), gnu::always_inline]] inline __m256i loadAvx2(const void* p) {
-    return _mm256_loadu_si256(static_cast<const __m256i*>(p));
-}
-[[gnu::target("avx2"), gnu::always_inline]] inline void storeAvx2(void* p, __m256i v) {
-    _mm256_storeu_si256(static_cast<__m256i*>(p), v);
-}
-
-// Sixteen values a group; a multiply-add and an add for two terms.
-struct Avx2 {
-    using Vec = __m256i;
-
-    template <int Groups>
-    [[gnu::target("avx2")]] static void start(const RowSum& s, Vec (&acc)[2 * Groups]) {
-        for (auto& a : acc)
-            a = _mm256_set1_epi32((1 << s.shift) >> 1);
-    }
-
-    template <int Form, int Groups>
-    [[gnu::target("avx2")]] static void addPair(const TermPair& t, int k, Vec (&acc)[2 * Groups]) {
-        const __m256i w = _mm256_set1_epi32(t.weights);
-        for (int g = 0; g < Groups; ++g) {
-            const int i = k + 16 * g;
-            __m256i u = loadAvx2(t.a0 + i);
-            if constexpr (Form & 1)
-                u = _mm256_add_epi16(u, loadAvx2(t.b0 + i));
-            __m256i v = _mm256_setzero_si256();
-            if constexpr (Form >= 2)
-                v = loadAvx2(t.a1 + i);
-            if constexpr (Form >= 4)
-                v = _mm256_add_epi16(v, loadAvx2(t.b1 + i));
-            acc[2 * g] =
-                _mm256_add_epi32(acc[2 * g], _mm256_madd_epi16(_mm256_unpacklo_epi16(u, v), w));
-            acc[2 * g + 1] =
-                _mm256_add_epi32(acc[2 * g + 1], _mm256_madd_epi16(_mm256_unpackhi_epi16(u, v), w));
-        }
-    }
-};
-
-[[gnu::target("avx2"), gnu::always_inline]] inline __m256i wordsAvx2(__m256i lo, __m256i hi,
-                                                                     __m128i shift) {
-    return _mm256_packs_epi32(_mm256_sra_epi32(lo, shift), _mm256_sra_epi32(hi, shift));
-}
-
-template <class Out>
-[[gnu::target("avx2"), gnu::flatten]] void sumRowAvx2(const RowSum& s, Out* dst, int n) {
-    const __m128i shift = _mm_cvtsi32_si128(s.shift);
-    const __m256i byteMax = _mm256_set1_epi16(255);
-    const __m256i zero = _mm256_setzero_si256();
-    int k = 0;
-    for (; k + 64 <= n; k += 64) {
-        __m256i acc[8];
-        sumGroups<Avx2, 4>(s, k, acc);
-        if constexpr (sizeof(Out) == 2) {
-            for (int g = 0; g < 4; ++g) {
-                const __m256i w = wordsAvx2(acc[2 * g], acc[2 * g + 1], shift);
-                storeAvx2(dst + k + 16 * g, _mm256_min_epi16(_mm256_max_epi16(w, zero), byteMax));
-            }
-        } else {
-            for (int g = 0; g < 4; g += 2) {
-                const __m256i bytes =
-                    _mm256_packus_epi16(wordsAvx2(acc[2 * g], acc[2 * g + 1], shift),
-                                        wordsAvx2(acc[2 * g + 2], acc[2 * g + 3], shift));
-                storeAvx2(dst + k + 16 * g, _mm256_permute4x64_epi64(bytes, 0xD8));
-            }
-        }
-    }
-    for (; k + 16 <= n; k += 16) {
-        __m256i acc[2];
-        sumGroups<Avx2, 1>(s, k, acc);
-        const __m256i w =
-            _mm256_min_epi16(_mm256_max_epi16(wordsAvx2(acc[0], acc[1], shift), zero), byteMax);
-        if constexpr (sizeof(Out) == 2) {
-            storeAvx2(dst + k, w);
-        } else {
-            const __m256i bytes = _mm256_permute4x64_epi64(_mm256_packus_epi16(w, w), 0xD8);
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + k), _mm256_castsi256_si128(bytes));
-        }
-    }
-    sumRowBase(s, dst, k, n);
-}
-
-[[gnu::target("avx2")]] void widenAvx2(const std::uint8_t* s, std::uint16_t* d, int n) {
-    int i = 0;
-    for (; i + 16 <= n; i += 16) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), _mm256_cvtepu8_epi16(v));
-    }
-    for (; i < n; ++i)
-        d[i] = s[i];
-}
-
-[[gnu::target(LIRVANE_AVX512)]] void widenAvx512(const std::uint8_t* s, std::uint16_t* d, int n) {
-    int i = 0;
-    for (; i + 32 <= n; i += 32) {
-        const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i));
-        _mm512_storeu_si512(d + i, _mm512_cvtepu8_epi16(v));
-    }
-    for (; i < n; ++i)
-        d[i] = s[i];
-}
-
-#pragma GCC diagnostic pop
-
-#endif
-
-void widenBase(const std::uint8_t* s, std::uint16_t* d, int n) {
-    for (int i = 0; i < n; ++i)
-        d[i] = s[i];
-}
-
-// The row functions of one build.
-struct Build {
-    void (*sumBytes)(const RowSum&, std::uint8_t*, int);
-    void (*sumWords)(const RowSum&, std::uint16_t*, int);
-    void (*widen)(const std::uint8_t*, std::uint16_t*, int);
-};
-
-// The widest build both the processor and the limit allow.
-Build pickBuild() {
-#ifdef LIRVANE_X86
-    if (kernelWidthLimit() >= KernelWidth::Avx512 && graphics::CpuFeatures::hasAvx512Vnni())
-        return {sumRowAvx512<std::uint8_t>, sumRowAvx512<std::uint16_t>, widenAvx512};
-    if (wideKernels())
-        return {sumRowAvx2<std::uint8_t>, sumRowAvx2<std::uint16_t>, widenAvx2};
-#endif
-    return {
-        [](const RowSum& s, std::uint8_t* d, int n) { sumRowBase(s, d, 0, n); },
-        [](const RowSum& s, std::uint16_t* d, int n) { sumRowBase(s, d, 0, n); },
-        widenBase,
-    };
 }
 
 // 16-bit rows on 64-byte boundaries.
@@ -574,6 +296,124 @@ void separableRows(const TextureRows& in, Texture& out, const FixedKernel& first
     }
 }
 
+// Passes of one kernel along x then one along y, repeated: each pass's rows come from the
+// last one's as they are needed, so that the image goes through memory once rather than once a
+// pass. A pass's result rows are held in 16 bits with the values a texture would hold (sums
+// rounded and clamped to bytes), so that the bytes are those of the passes one by one.
+class PassChain {
+  public:
+    PassChain(const TextureRows& in, Texture& out, const FixedKernel& across,
+              const FixedKernel& down, int passes, const Build& build)
+        : in_(in),
+          out_(out),
+          across_(across),
+          down_(down),
+          build_(build),
+          w_(out.width()),
+          h_(out.height()),
+          left_(std::max(0, -across.minDx)),
+          right_(std::max(0, across.maxDx)),
+          scratch_(in.pending() ? std::size_t(out.width()) * 4 : 0) {
+        stages_.reserve(std::size_t(passes));
+        for (int p = 0; p < passes; ++p)
+            stages_.push_back(std::make_unique<Stage>(*this));
+    }
+
+    // Rows [y0, y1) of the last pass into the output.
+    void run(int y0, int y1) {
+        for (int y = y0; y < y1; ++y)
+            produce(int(stages_.size()) - 1, y);
+    }
+
+  private:
+    struct Stage {
+        explicit Stage(const PassChain& c)
+            : padded(std::size_t(c.w_ + c.left_ + c.right_) * 4),
+              ring(c.down_.maxDy - c.down_.minDy + 1, std::size_t(c.w_) * 4, c.down_.minDy) {
+            acrossSum = pairUp(
+                c.across_, [&](int dx, int) { return padded.get() + 4 * (c.left_ + dx); },
+                acrossPairs);
+        }
+        WordRows padded;  // the input row of the pass along x, its edges repeated
+        Ring ring;        // rows of the pass along x, by virtual row
+        std::vector<TermPair> acrossPairs, downPairs;
+        RowSum acrossSum{};
+        bool started = false;
+        int nextRow = 0;     // the next virtual row the ring takes
+        int lastInput = -1;  // the input row of the ring's newest row
+        std::uint16_t* lastSlot = nullptr;
+    };
+
+    // Row y (within the image) of pass `s`: the bytes of the output for the last pass, else
+    // the padded input row of the next.
+    void produce(int s, int y) {
+        Stage& st = *stages_[std::size_t(s)];
+        if (!st.started) {
+            st.started = true;
+            st.nextRow = y + down_.minDy;
+        }
+        while (st.nextRow <= y + down_.maxDy)
+            take(s, st.nextRow++);
+        const RowSum sum = pairUp(
+            down_, [&](int, int dy) { return st.ring.slot(y + dy); }, st.downPairs);
+        if (s + 1 == int(stages_.size())) {
+            build_.sumBytes(sum, out_.row(y), 4 * w_);
+            return;
+        }
+        std::uint16_t* next = stages_[std::size_t(s) + 1]->padded.get();
+        build_.sumWords(sum, next + 4 * left_, 4 * w_);
+        WidePixel first, last;
+        std::memcpy(&first, next + 4 * left_, 8);
+        std::memcpy(&last, next + 4 * (left_ + w_ - 1), 8);
+        padEdges(next, w_, left_, right_, first, last);
+    }
+
+    // Virtual row v of pass `s`'s ring: rows above and below the image repeat its edge rows,
+    // which are made once.
+    void take(int s, int v) {
+        Stage& st = *stages_[std::size_t(s)];
+        const int row = std::clamp(v, 0, h_ - 1);
+        std::uint16_t* slot = st.ring.slot(v);
+        if (row == st.lastInput) {
+            std::memcpy(slot, st.lastSlot, st.ring.stride * sizeof(std::uint16_t));
+        } else {
+            if (s == 0) {
+                const std::uint8_t* src = in_.row(row, scratch_.data());
+                build_.widen(src, st.padded.get() + 4 * left_, 4 * w_);
+                padEdges(st.padded.get(), w_, left_, right_, widened(src),
+                         widened(src + 4 * (w_ - 1)));
+            } else {
+                produce(s - 1, row);
+            }
+            build_.sumWords(st.acrossSum, slot, 4 * w_);
+            st.lastInput = row;
+        }
+        st.lastSlot = slot;
+    }
+
+    const TextureRows& in_;
+    Texture& out_;
+    const FixedKernel& across_;
+    const FixedKernel& down_;
+    const Build& build_;
+    int w_, h_, left_, right_;
+    std::vector<std::uint8_t> scratch_;
+    std::vector<std::unique_ptr<Stage>> stages_;
+};
+
+// body(y0, y1) over rows [0, h) in parallel, where a band costs `overlap` rows of work
+// besides its own: few enough bands that each is long beside that, and no more than the
+// threads can share.
+void parallelBands(int h, int overlap, long rowCost, const std::function<void(int, int)>& body) {
+    auto& pool = KernelPool::shared();
+    if (overlap <= 0)
+        return pool.parallelRows(h, rowCost, body);
+    const int bands = std::clamp(h / (4 * overlap), 1, 2 * pool.threadCount());
+    pool.parallelRows(bands, rowCost * (h / bands), [&](int b0, int b1) {
+        body(int(long(h) * b0 / bands), int(long(h) * b1 / bands));
+    });
+}
+
 void clear(Texture& out) {
     std::fill(out.data(), out.data() + out.byteCount(), std::uint8_t(0));
 }
@@ -632,6 +472,37 @@ void convolveSeparable(const Texture& in, Texture& out, const Tap* firstTaps, in
         out.height(), rowCost(out, first) + rowCost(out, second), [&](int y0, int y1) {
             separableRows(rows, out, first, second, firstVertical, build, y0, y1);
         });
+}
+
+void convolveSeparableRepeated(const Texture& in, Texture& out, const Tap* taps, int tapCount,
+                               int passes) {
+    const FixedKernel across = quantise(unfold(taps, tapCount, false));
+    const FixedKernel down = quantise(unfold(taps, tapCount, true));
+    if (across.terms.empty() || down.terms.empty())
+        return clear(out);
+    const Build build = pickBuild();
+    // Long chains go through a texture in parts, which bounds the rows a band keeps.
+    constexpr int kPassesAtOnce = 16;
+    std::unique_ptr<Texture> between;
+    const Texture* source = &in;
+    for (int done = 0; done < passes;) {
+        const int part = std::min(kPassesAtOnce, passes - done);
+        done += part;
+        std::unique_ptr<Texture> made;
+        if (done < passes)
+            made = std::make_unique<Texture>(out.width(), out.height());
+        Texture& target = made ? *made : out;
+        // A band of the last pass reaches further into each earlier pass.
+        const int overlap = (part - 1) * std::max(down.maxDy, -down.minDy);
+        const TextureRows rows(*source);
+        parallelBands(out.height(), overlap, (rowCost(out, across) + rowCost(out, down)) * part,
+                      [&](int y0, int y1) {
+                          PassChain chain(rows, target, across, down, part, build);
+                          chain.run(y0, y1);
+                      });
+        between = std::move(made);
+        source = between.get();
+    }
 }
 
 void convolve2D(const Texture& in, Texture& out, const Tap2* taps, int tapCount) {

@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "platform/gpu/Kernel.h"
-#include "platform/gpu/TexturePool.h"
 
 GPUImageFastBlurFilter::GPUImageFastBlurFilter()
     : blurSizeUniform_(uniformIndex("blurSize")), blurPassesUniform_(uniformIndex("blurPasses")) {
@@ -33,15 +32,5 @@ void GPUImageFastBlurFilter::renderToTexture(const std::vector<const gpu::Textur
                                       {0.0f, 0.2270270270f},
                                       {o1, 0.3162162162f},
                                       {o2, 0.0702702703f}};
-    // Each pass reads the last one's result: the two textures take turns, the last pass
-    // landing in the output.
-    std::shared_ptr<gpu::Texture> spare;
-    if (passes > 1)
-        spare = gpu::TexturePool::shared().acquire(output.width(), output.height());
-    const gpu::Texture* source = inputs[0];
-    for (int p = 0; p < passes; ++p) {
-        gpu::Texture& target = (passes - 1 - p) % 2 == 0 ? output : *spare;
-        gpu::kernel::convolveSeparable(*source, target, taps, 5, taps, 5, false);
-        source = &target;
-    }
+    gpu::kernel::convolveSeparableRepeated(*inputs[0], output, taps, 5, passes);
 }

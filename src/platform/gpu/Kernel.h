@@ -391,6 +391,10 @@ void convolve(const Texture& in, Texture& out, const Tap* taps, int tapCount, bo
 // other axis: the same bytes as the two passes through an 8-bit texture, in one sweep.
 void convolveSeparable(const Texture& in, Texture& out, const Tap* firstTaps, int firstCount,
                        const Tap* secondTaps, int secondCount, bool firstVertical);
+// The taps along x, then along y, `passes` times over: the bytes of the passes one by one
+// through 8-bit textures, in one sweep for up to sixteen passes.
+void convolveSeparableRepeated(const Texture& in, Texture& out, const Tap* taps, int tapCount,
+                               int passes);
 
 // Bilinear sample at texture coordinates (u, v) in 0..1, clamp to edge, texel centres at
 // (i + 0.5) / size. Result in 0..1.

@@ -1,7 +1,9 @@
 // The static filters: the dispatcher, OldSweets, Fantasy and the cross-light family with its
 // star layer.
 
+#include <cstdint>
 #include <cstring>
+#include <vector>
 
 #include "LookTestSupport.h"
 #include "app/filters/CustomGPUImageFilterGroup.h"
@@ -10,6 +12,12 @@
 #include "app/filters/SourceImageTextureCache.h"
 #include "app/filters/StaticFilterXross.h"
 #include "platform/gpu/GPUImageBoxBlurFilter.h"
+#include "platform/gpu/GPUImageContext.h"
+#include "platform/gpu/GPUImageFastBlurFilter.h"
+#include "platform/gpu/GPUImageLevelsFilter.h"
+#include "platform/gpu/GPUImageMaskFilter.h"
+#include "platform/gpu/GPUImagePicture.h"
+#include "platform/gpu/GPUImageSaturationFilter.h"
 #include "platform/gpu/GPUImageToneCurveFilter.h"
 #include "platform/gpu/Texture.h"
 #include "platform/graphics/Context.h"
@@ -325,3 +333,69 @@ TEST_F(StaticLooksTest, TheStarTextureHasTheBytesOfTheDrawnStarLayer) {
 }
 
 }  // namespace
+
+namespace {
+
+// The bytes of a texture, its pending steps applied.
+std::vector<std::uint8_t> bytesOf(const std::shared_ptr<gpu::Texture>& texture) {
+    std::vector<std::uint8_t> bytes(texture ? texture->byteCount() : 0);
+    if (texture)
+        GPUImageContext::runSynchronouslyOnVideoProcessingQueue(
+            [&] { texture->readPixels(bytes.data()); });
+    return bytes;
+}
+
+// A photo of many tones, each channel running its own way, and an alpha that varies.
+std::shared_ptr<const graphics::Image> tonedPhoto(int w, int h) {
+    graphics::Image image(w, h);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            std::uint8_t* p = image.pixel(x, y);
+            p[0] = std::uint8_t(x * 7 + y * 3);
+            p[1] = std::uint8_t(x * x + y * 11);
+            p[2] = std::uint8_t(255 - x * 5 + y * y);
+            p[3] = std::uint8_t(200 + (x + y) % 56);
+        }
+    }
+    return std::make_shared<const graphics::Image>(std::move(image));
+}
+
+}  // namespace
+
+// Fantasy's two masks are made together from one grey copy of the photo: each has the bytes of
+// its own chain of filters run alone.
+TEST_F(StaticLooksTest, FantasyMasksHaveTheBytesOfTheirOwnChains) {
+    const auto image = tonedPhoto(97, 83);
+    auto fantasy = look("Fantasy", 97, 0, image);
+    ASSERT_TRUE(fantasy);
+    ASSERT_GE(fantasy->imagePictures().size(), 2u);
+    const struct {
+        float black;
+        unsigned passes;
+    } masks[2] = {{0.0f, 6}, {0.1f, 4}};
+    const auto photoTexture = OverlayTextureCache::preparedTexture(*image, 0, 0, false);
+    for (std::size_t i = 0; i < 2; ++i) {
+        auto grey = std::make_shared<GPUImagePicture>(photoTexture);
+        auto colour = std::make_shared<GPUImagePicture>(photoTexture);
+        auto saturation = std::make_shared<GPUImageSaturationFilter>();
+        saturation->setSaturation(0.0f);
+        auto levels = std::make_shared<GPUImageLevelsFilter>();
+        levels->setMin(masks[i].black, 0.5f, 0.9f);
+        auto mask = std::make_shared<GPUImageMaskFilter>();
+        auto blur = std::make_shared<GPUImageFastBlurFilter>();
+        blur->setBlurSize(2.0f);
+        blur->setBlurPasses(masks[i].passes);
+        grey->addTarget(saturation);
+        saturation->addTarget(levels);
+        colour->addTarget(mask, 0);
+        levels->addTarget(mask, 1);
+        mask->addTarget(blur);
+        grey->processImage();
+        colour->processImage();
+        std::shared_ptr<gpu::Texture> expected;
+        GPUImageContext::runSynchronouslyOnVideoProcessingQueue(
+            [&] { expected = blur->framebufferForOutput(); });
+        EXPECT_EQ(bytesOf(fantasy->imagePictures()[i]->framebufferForOutput()), bytesOf(expected))
+            << "mask " << i;
+    }
+}

@@ -179,3 +179,68 @@ TEST(Convolution, SeparablePassesGiveTheBytesOfTwoPassesThroughATexture) {
     gpu::kernel::setKernelWidthLimit(KernelWidth::Avx512);
     pool.setThreadCount(saved);
 }
+
+TEST(Convolution, RepeatedPassesGiveTheBytesOfThePassesOneByOne) {
+    using gpu::kernel::Tap;
+    auto fast = [](float s) {
+        const float o1 = 1.3846153846f * s, o2 = 3.2307692308f * s;
+        return std::vector<Tap>{{-o2, 0.0702702703f},
+                                {-o1, 0.3162162162f},
+                                {0, 0.2270270270f},
+                                {o1, 0.3162162162f},
+                                {o2, 0.0702702703f}};
+    };
+    struct Case {
+        const char* name;
+        std::vector<Tap> taps;
+    };
+    const std::vector<Case> cases = {
+        {"fast blur at 2 texels", fast(2.0f)},
+        {"fast blur at 1.5 texels", fast(1.5f)},
+        {"sharpen (negative weights)", {{-1, -0.5f}, {0, 2.0f}, {1, -0.5f}}},
+        {"one-sided", {{0, 0.5f}, {1, 0.3f}, {2.5f, 0.2f}}},
+        {"reach beyond the image", {{-70, 0.5f}, {70, 0.5f}}},
+    };
+    using gpu::kernel::KernelWidth;
+    auto& pool = gpu::KernelPool::shared();
+    const int saved = pool.threadCount();
+    const long savedCost = pool.minParallelCost();
+    pool.setMinParallelCost(0);
+    struct Size {
+        int w, h;
+        std::vector<int> passes;
+    };
+    // 17 passes: a chain longer than one sweep takes.
+    for (const Size& size : {Size{67, 45, {1, 2, 6}}, Size{1, 9, {3}}, Size{9, 1, {3}},
+                             Size{203, 120, {4}}, Size{5, 200, {17}}}) {
+        const auto in = patternTexture(size.w, size.h);
+        for (const auto& c : cases) {
+            for (int passes : size.passes) {
+                gpu::Texture expected(size.w, size.h);
+                std::memcpy(expected.data(), in.data(), in.byteCount());
+                for (int p = 0; p < passes; ++p) {
+                    gpu::Texture next(size.w, size.h);
+                    gpu::kernel::convolveSeparable(expected, next, c.taps.data(),
+                                                   int(c.taps.size()), c.taps.data(),
+                                                   int(c.taps.size()), false);
+                    std::memcpy(expected.data(), next.data(), next.byteCount());
+                }
+                for (auto width : {KernelWidth::Avx512, KernelWidth::Avx2, KernelWidth::Baseline}) {
+                    for (int threads : {1, 2, 3}) {
+                        gpu::kernel::setKernelWidthLimit(width);
+                        pool.setThreadCount(threads);
+                        gpu::Texture got(size.w, size.h);
+                        gpu::kernel::convolveSeparableRepeated(in, got, c.taps.data(),
+                                                               int(c.taps.size()), passes);
+                        EXPECT_EQ(0, std::memcmp(got.data(), expected.data(), got.byteCount()))
+                            << c.name << ", " << size.w << " × " << size.h << ", " << passes
+                            << " passes, width " << int(width) << ", " << threads << " threads";
+                    }
+                }
+            }
+        }
+    }
+    gpu::kernel::setKernelWidthLimit(KernelWidth::Avx512);
+    pool.setThreadCount(saved);
+    pool.setMinParallelCost(savedCost);
+}
