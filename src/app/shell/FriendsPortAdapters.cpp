@@ -1,17 +1,31 @@
 #include "app/shell/FriendsPortAdapters.h"
 
 #include "app/friends/FriendsPorts.h"
+#include "app/friends/FriendsSuggestionDataManager.h"
 #include "app/friends/UserSettingDataManager.h"
+#include "app/service/ImageCacheForFriendListManager.h"
+#include "app/service/IncentiveDataManager.h"
 #include "app/service/LRVAccountManager.h"
+#include "app/service/LRVUserAccount+LRVUserLog.h"
 #include "app/service/LRVUserAccount.h"
+#include "app/service/SNSSettingDataManager.h"
 #include "app/service/User.h"
 #include "app/service/UserFollowManager.h"
 #include "app/shell/SharedRelationsPort.h"
 #include "app/shell/SharedUsageLogPort.h"
+#include "app/social/LRVFBManager.h"
+#include "app/social/LRVTWManager.h"
+#include "app/usage/LRVLogUserStatus.h"
+#include "platform/foundation/Config.h"
 #include "platform/foundation/Error.h"
 #include "platform/foundation/Json.h"
 
 namespace {
+
+using FriendsNetwork = FriendsPorts::Network;
+using FriendsDone = FriendsPorts::Done;
+using FriendsFailure = FriendsPorts::Failure;
+using FriendsAnswer = FriendsPorts::Answer;
 
 class FriendFinder final : public IDSearchFlow::Finder {
   public:
@@ -43,6 +57,153 @@ class FriendsFollows final : public SharedRelationsPort<IDSearchFlow::Follows> {
     }
 };
 
+class FriendsAccount final : public FriendsPorts::Account {
+  public:
+    bool hasLinked(FriendsNetwork network) override {
+        return network == FriendsNetwork::Twitter ? account().hasTwitterAccount()
+                                                  : account().hasFacebookAccount();
+    }
+    std::optional<std::string> linkedID(FriendsNetwork network) override {
+        return network == FriendsNetwork::Twitter ? account().twitterID() : account().facebookID();
+    }
+    std::optional<std::string> linkedName(FriendsNetwork network) override {
+        return network == FriendsNetwork::Twitter ? account().twitterScreenName()
+                                                  : account().facebookName();
+    }
+    std::optional<std::string> phoneNumberHash() override { return account().SNSPhoneNumberHash(); }
+    void reload(FriendsDone done, FriendsFailure failed) override {
+        LRVAccountManager::reloadSNSAccountInfoWithCompletion(std::move(done), std::move(failed));
+    }
+    void setPhoneNumber(const std::string& number, FriendsDone done,
+                        FriendsFailure failed) override {
+        LRVAccountManager::setSNSAccountPhoneNumber(number, std::move(done), std::move(failed));
+    }
+    Json statusAttributes() override {
+        const auto& member = account();
+        Json attributes = LRVLogUserStatus::sharedObject().logAttributes();
+        attributes["user_type"] = LRVUserLog::accountLevelForUserLog(member);
+        attributes["user_id"] = member.SNSIdentifier().value_or(0);
+        return attributes;
+    }
+    void addObserver(const std::shared_ptr<LRVUserAccountObserver>& observer) override {
+        account().addObserver(observer);
+    }
+    void removeObserver(const LRVUserAccountObserver* observer) override {
+        account().removeObserver(observer);
+    }
+
+  private:
+    static LRVUserAccount& account() { return LRVAccountManager::currentAccount(); }
+};
+
+class FriendsSessions final : public FriendsPorts::Sessions {
+  public:
+    bool isOpen(FriendsNetwork network) override {
+        return network == FriendsNetwork::Twitter ? LRVTWManager::sharedManager().isSessionOpen()
+                                                  : LRVFBManager::sharedManager().isSessionOpen();
+    }
+    std::optional<std::string> sessionID(FriendsNetwork network) override {
+        return network == FriendsNetwork::Twitter ? LRVTWManager::sharedManager().twitterID()
+                                                  : LRVFBManager::sharedManager().facebookID();
+    }
+    std::optional<std::string> sessionName(FriendsNetwork network) override {
+        return network == FriendsNetwork::Twitter
+                   ? LRVTWManager::sharedManager().twitterScreenName()
+                   : LRVFBManager::sharedManager().facebookName();
+    }
+    void openIfNeeded(FriendsNetwork network, FriendsDone opened, FriendsDone cancelled,
+                      FriendsFailure failed) override {
+        if (network == FriendsNetwork::Twitter)
+            LRVTWManager::sharedManager().openSessionIfNeededWithCompletion(
+                std::move(opened), std::move(cancelled), std::move(failed));
+        else
+            LRVFBManager::sharedManager().openSessionIfNeededWithPublishPermission(
+                false, std::move(opened), std::move(cancelled), std::move(failed));
+    }
+    void openTwitterFor(const std::optional<std::string>& screenName, FriendsDone opened,
+                        FriendsDone cancelled, FriendsFailure failed) override {
+        LRVTWManager::sharedManager().openSessionForTwitterScreenNameIfNeeded(
+            screenName, std::move(opened), std::move(cancelled), std::move(failed));
+    }
+    void close(FriendsNetwork network) override {
+        if (network == FriendsNetwork::Twitter)
+            LRVTWManager::sharedManager().closeSession();
+        else
+            LRVFBManager::sharedManager().closeSession();
+    }
+    void link(FriendsNetwork network, FriendsDone done, FriendsFailure taken,
+              FriendsFailure failed) override {
+        if (network == FriendsNetwork::Twitter)
+            LRVAccountManager::linkSNSAccountWithTwitterManager(LRVTWManager::sharedManager(),
+                                                                std::move(done), std::move(taken),
+                                                                std::move(failed));
+        else
+            LRVAccountManager::linkSNSAccountWithFacebookManager(LRVFBManager::sharedManager(),
+                                                                 std::move(done), std::move(taken),
+                                                                 std::move(failed));
+    }
+    void invite(FriendsNetwork network, const std::string& target, FriendsDone done,
+                FriendsDone cancelled, FriendsFailure failed) override {
+        if (network == FriendsNetwork::Twitter)
+            LRVTWManager::sharedManager().inviteTwitterFriendWithScreenName(
+                target, std::move(done), std::move(cancelled), std::move(failed));
+        else
+            LRVFBManager::sharedManager().inviteFacebookFriendWithFacebookID(
+                target, std::move(done), std::move(cancelled), std::move(failed));
+    }
+};
+
+class FriendsIncentives final : public FriendsPorts::Incentives {
+  public:
+    bool isComplete(long code) override {
+        return IncentiveDataManager::sharedManager().checkCompleteAction(code);
+    }
+    void permit(long code, std::function<void(int)> done) override {
+        IncentiveDataManager::sharedManager().permitIncentive(
+            code, [done = std::move(done)](int, int resultType) { done(resultType); });
+    }
+    std::optional<std::string> completeMessage(long code) override {
+        return IncentiveDataManager::incentiveGetCompleteMessageWithIncentiveIdentifier(code);
+    }
+};
+
+class FriendsLists final : public FriendsPorts::Lists {
+  public:
+    void findByNetwork(FriendsNetwork network, long page, FriendsAnswer done,
+                       FriendsFailure failed) override {
+        if (network == FriendsNetwork::Twitter)
+            UserSettingDataManager::findFriendByTwitter(page, std::move(done), std::move(failed));
+        else
+            UserSettingDataManager::findFriendByFacebook(page, std::move(done), std::move(failed));
+    }
+    void findByPhoneNumber(FriendsAnswer done, FriendsFailure failed) override {
+        UserSettingDataManager::findFriendByPhoneNumber(std::move(done), std::move(failed));
+    }
+    void suggestions(FriendsAnswer done, FriendsFailure failed) override {
+        FriendsSuggestionDataManager::getFriendsSuggestionWithPage(0, std::move(done),
+                                                                   std::move(failed));
+    }
+    void addPhoneNumbers(const std::string& own, const std::string& list, FriendsAnswer done,
+                         FriendsFailure failed) override {
+        SNSSettingDataManager::addFriendsPhonenumberList(own, list, std::move(done),
+                                                         std::move(failed));
+    }
+};
+
+class FriendsIcons final : public FriendsPorts::Icons {
+  public:
+    void prefetch(const std::string& url) override {
+        ImageCacheForFriendListManager::sharedInstance().imageForFriendListNoneSyncWithURL(url);
+    }
+};
+
+class FriendsSettings final : public FriendsPorts::Settings {
+  public:
+    std::string string(const std::string& key, const std::string& fallback) override {
+        return foundation::Config::shared().string(key, fallback);
+    }
+};
+
 }  // namespace
 
 FriendsPorts FriendsPortAdapters::make() {
@@ -51,5 +212,11 @@ FriendsPorts FriendsPortAdapters::make() {
     ports.member = std::make_shared<FriendsMember>();
     ports.follows = std::make_shared<FriendsFollows>();
     ports.log = std::make_shared<SharedUsageLogPort<IDSearchFlow::Log>>();
+    ports.account = std::make_shared<FriendsAccount>();
+    ports.sessions = std::make_shared<FriendsSessions>();
+    ports.incentives = std::make_shared<FriendsIncentives>();
+    ports.lists = std::make_shared<FriendsLists>();
+    ports.icons = std::make_shared<FriendsIcons>();
+    ports.settings = std::make_shared<FriendsSettings>();
     return ports;
 }
