@@ -1,3 +1,4 @@
+#include "app/friends/FoundFriendRows.h"
 #include "app/friends/SettingFriendDetailViewController.h"
 
 #include <gtest/gtest.h>
@@ -395,7 +396,7 @@ TEST_F(SettingFriendDetailViewControllerTest, ContactsMergeAndSort) {
                           {{"phoneNumber", "h3"}, {"identifier", 3}, {"follow", false}},
                           {{"phoneNumber", "zz"}, {"identifier", 4}},
                           "not an entry"};
-    auto merged = SettingFriendDetailViewController::mergeContacts(contacts, friends);
+    auto merged = FoundFriendRows::mergeContacts(contacts, friends);
     std::vector<std::pair<std::string, Json>> order;
     for (const auto& row : merged)
         order.emplace_back(
@@ -404,12 +405,11 @@ TEST_F(SettingFriendDetailViewControllerTest, ContactsMergeAndSort) {
     const std::vector<std::pair<std::string, Json>> expected = {
         {"C", 3}, {"a", 2}, {"b", 1}, {"d", Json()}};
     EXPECT_EQ(order, expected);
-    EXPECT_TRUE(SettingFriendDetailViewController::mergeContacts(contacts, Json::array()).size() ==
-                4);
+    EXPECT_TRUE(FoundFriendRows::mergeContacts(contacts, Json::array()).size() == 4);
     // Only the contact already taken holds the digest: it takes the later entry.
-    auto again = SettingFriendDetailViewController::mergeContacts(
-        contacts, Json{{{"phoneNumber", "h3"}, {"identifier", 3}},
-                       {{"phoneNumber", "h3"}, {"identifier", 5}}});
+    auto again =
+        FoundFriendRows::mergeContacts(contacts, Json{{{"phoneNumber", "h3"}, {"identifier", 3}},
+                                                      {{"phoneNumber", "h3"}, {"identifier", 5}}});
     EXPECT_EQ(again[0].record["fullName"], "C");
     EXPECT_EQ(again[0].record["lirvaneUserInfo"]["identifier"], 5);
     EXPECT_EQ(again.size(), 4u);
