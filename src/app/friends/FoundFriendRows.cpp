@@ -9,7 +9,8 @@
 
 namespace json = foundation::json;
 
-std::vector<FoundFriendRows::Row> FoundFriendRows::mergeContacts(std::vector<Row> contacts, const Json& friends) {
+std::vector<FoundFriendRows::Row> FoundFriendRows::mergeContacts(std::vector<Row> contacts,
+                                                                 const Json& friends) {
     if (!friends.is_array())
         return {};
     // Each entry takes the first contact in the list's current order holding its digest,
@@ -101,7 +102,6 @@ bool FoundFriendRows::isMemberRow(std::int32_t kind, const Json& row) {
     }
     return json::integerFromValue(json::get(row, "lirvaneUser")) != 0;
 }
-
 
 bool FoundFriendRows::applyRelation(std::int32_t kind, std::vector<Row>& rows,
                                     const MemberRelation& relation) {

@@ -44,8 +44,9 @@ void FriendSearchScenes::registerScenes(const FriendsPorts& ports) {
             kStoryboard, SettingFriendSearchQRViewController::kStoryboardIdentifier,
             {{SettingFriendSearchQRViewController::kReadSegue,
               SettingFriendReadQRViewController::kStoryboardIdentifier}});
-    if (BaseScreenSupport::registerSceneOnce<SettingFriendReadQRViewController>(
-            kStoryboard, SettingFriendReadQRViewController::kStoryboardIdentifier))
+    if (BaseScreenSupport::registerSceneOnce(
+            kStoryboard, SettingFriendReadQRViewController::kStoryboardIdentifier,
+            [ports] { return std::make_shared<SettingFriendReadQRViewController>(ports); }))
         BaseScreenSupport::registerPushSegues(
             kStoryboard, SettingFriendReadQRViewController::kStoryboardIdentifier,
             {{SettingFriendReadQRViewController::kResultSegue,

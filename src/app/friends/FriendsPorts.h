@@ -83,6 +83,8 @@ struct FriendsPorts {
         virtual void findByNetwork(Network network, long page, Answer done, Failure failed) = 0;
         // The members holding the address book's numbers.
         virtual void findByPhoneNumber(Answer done, Failure failed) = 0;
+        // Another member's account by identifier.
+        virtual void profile(const std::string& identifier, Answer done, Failure failed) = 0;
         // The people the service suggests following.
         virtual void suggestions(Answer done, Failure failed) = 0;
         // Sends the member's number digest and the address book's digests.

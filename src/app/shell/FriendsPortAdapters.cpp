@@ -1,5 +1,6 @@
 #include "app/shell/FriendsPortAdapters.h"
 
+#include "app/friends/FriendRequester.h"
 #include "app/friends/FriendsPorts.h"
 #include "app/friends/FriendsSuggestionDataManager.h"
 #include "app/friends/UserSettingDataManager.h"
@@ -31,7 +32,8 @@ class FriendFinder final : public IDSearchFlow::Finder {
   public:
     void find(const std::string& text, std::function<void(const Json&)> done,
               IDSearchFlow::Failure failed) override {
-        UserSettingDataManager::findFriendByDisplayName(text, std::move(done), std::move(failed));
+        UserSettingDataManager::findFriendByDisplayName(FriendsPortAdapters::requester(), text,
+                                                        std::move(done), std::move(failed));
     }
 };
 
@@ -172,16 +174,24 @@ class FriendsLists final : public FriendsPorts::Lists {
     void findByNetwork(FriendsNetwork network, long page, FriendsAnswer done,
                        FriendsFailure failed) override {
         if (network == FriendsNetwork::Twitter)
-            UserSettingDataManager::findFriendByTwitter(page, std::move(done), std::move(failed));
+            UserSettingDataManager::findFriendByTwitter(FriendsPortAdapters::requester(), page,
+                                                        std::move(done), std::move(failed));
         else
-            UserSettingDataManager::findFriendByFacebook(page, std::move(done), std::move(failed));
+            UserSettingDataManager::findFriendByFacebook(FriendsPortAdapters::requester(), page,
+                                                         std::move(done), std::move(failed));
     }
     void findByPhoneNumber(FriendsAnswer done, FriendsFailure failed) override {
-        UserSettingDataManager::findFriendByPhoneNumber(std::move(done), std::move(failed));
+        UserSettingDataManager::findFriendByPhoneNumber(FriendsPortAdapters::requester(),
+                                                        std::move(done), std::move(failed));
+    }
+    void profile(const std::string& identifier, FriendsAnswer done,
+                 FriendsFailure failed) override {
+        UserSettingDataManager::getOthersProfile(FriendsPortAdapters::requester(), identifier,
+                                                 std::move(done), std::move(failed));
     }
     void suggestions(FriendsAnswer done, FriendsFailure failed) override {
-        FriendsSuggestionDataManager::getFriendsSuggestionWithPage(0, std::move(done),
-                                                                   std::move(failed));
+        FriendsSuggestionDataManager::getFriendsSuggestionWithPage(
+            FriendsPortAdapters::requester(), 0, std::move(done), std::move(failed));
     }
     void addPhoneNumbers(const std::string& own, const std::string& list, FriendsAnswer done,
                          FriendsFailure failed) override {
@@ -219,4 +229,31 @@ FriendsPorts FriendsPortAdapters::make() {
     ports.icons = std::make_shared<FriendsIcons>();
     ports.settings = std::make_shared<FriendsSettings>();
     return ports;
+}
+
+FriendRequester FriendsPortAdapters::requester() {
+    const auto& account = LRVAccountManager::currentAccount();
+    FriendRequester who;
+    who.member = account.isSNSUser();
+    who.deviceOnly = account.isROMUser();
+    who.token = account.SNSToken().value_or("");
+    if (account.hasFacebookAccount())
+        who.linkedFacebook = FriendRequester::Network{.identifier = account.facebookID(),
+                                                      .token = account.facebookToken(),
+                                                      .tokenSecret = {}};
+    if (account.hasTwitterAccount())
+        who.linkedTwitter = FriendRequester::Network{.identifier = account.twitterID(),
+                                                     .token = account.twitterToken(),
+                                                     .tokenSecret = account.twitterTokenSecret()};
+    const auto& facebook = LRVFBManager::sharedManager();
+    if (facebook.isSessionOpen())
+        who.facebookSession = FriendRequester::Network{.identifier = facebook.facebookID(),
+                                                       .token = facebook.facebookToken(),
+                                                       .tokenSecret = {}};
+    const auto& twitter = LRVTWManager::sharedManager();
+    if (twitter.isSessionOpen())
+        who.twitterSession = FriendRequester::Network{.identifier = twitter.twitterID(),
+                                                      .token = twitter.twitterToken(),
+                                                      .tokenSecret = twitter.twitterTokenSecret()};
+    return who;
 }
