@@ -54,5 +54,5 @@ void FriendSearchScenes::registerScenes(const FriendsPorts& ports) {
     BaseScreenSupport::registerSceneOnce(
         kStoryboard, SettingFriendResultQRViewController::kStoryboardIdentifier,
         [ports] { return std::make_shared<SettingFriendResultQRViewController>(ports); });
-    PhoneVerificationScenes::registerScenes();
+    PhoneVerificationScenes::registerScenes(ports);
 }

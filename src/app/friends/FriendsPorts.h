@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/friends/IDSearchFlow.h"
+#include "app/friends/PhoneVerificationFlow.h"
 #include "platform/foundation/JsonFwd.h"
 
 class LRVUserAccountObserver;
@@ -107,6 +108,16 @@ struct FriendsPorts {
         virtual std::string string(const std::string& key, const std::string& fallback) = 0;
     };
 
+    // The progress overlay over the whole window: it outlasts the screen that showed it.
+    class Overlay {
+      public:
+        virtual ~Overlay() = default;
+        virtual void showProgress() = 0;
+        virtual void dismiss() = 0;
+        virtual void showError(const std::string& message) = 0;
+        virtual void showSuccess(const std::string& message) = 0;
+    };
+
     std::shared_ptr<IDSearchFlow::Finder> finder;
     std::shared_ptr<IDSearchFlow::Member> member;
     std::shared_ptr<IDSearchFlow::Follows> follows;
@@ -117,4 +128,8 @@ struct FriendsPorts {
     std::shared_ptr<Lists> lists;
     std::shared_ptr<Icons> icons;
     std::shared_ptr<Settings> settings;
+    std::shared_ptr<Overlay> overlay;
+    std::shared_ptr<PhoneVerificationFlow::Verifier> verifier;
+    std::shared_ptr<PhoneVerificationFlow::Contacts> contacts;
+    std::shared_ptr<PhoneVerificationFlow::Origin> origin;
 };

@@ -1,9 +1,11 @@
 #include "app/shell/FriendsPortAdapters.h"
 
+#include "app/friends/AuthenticationSMSBaseViewController.h"
 #include "app/friends/FriendRequester.h"
 #include "app/friends/FriendsPorts.h"
 #include "app/friends/FriendsSuggestionDataManager.h"
 #include "app/friends/UserSettingDataManager.h"
+#include "app/service/AddressBookManager.h"
 #include "app/service/ImageCacheForFriendListManager.h"
 #include "app/service/IncentiveDataManager.h"
 #include "app/service/LRVAccountManager.h"
@@ -18,8 +20,11 @@
 #include "app/social/LRVTWManager.h"
 #include "app/usage/LRVLogUserStatus.h"
 #include "platform/foundation/Config.h"
+#include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Error.h"
 #include "platform/foundation/Json.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/ui/ProgressOverlay.h"
 
 namespace {
 
@@ -214,6 +219,70 @@ class FriendsSettings final : public FriendsPorts::Settings {
     }
 };
 
+class FriendsOverlay final : public FriendsPorts::Overlay {
+  public:
+    void showProgress() override { ui::ProgressOverlay::show(); }
+    void dismiss() override { ui::ProgressOverlay::dismiss(); }
+    void showError(const std::string& message) override {
+        ui::ProgressOverlay::showErrorWithStatus(message);
+    }
+    void showSuccess(const std::string& message) override {
+        ui::ProgressOverlay::showSuccessWithStatus(message);
+    }
+};
+
+class PhoneVerifier final : public PhoneVerificationFlow::Verifier {
+  public:
+    void sendCode(const std::string& number, PhoneVerificationFlow::Answer done,
+                  PhoneVerificationFlow::Failure failed) override {
+        // The message comes in Japanese, as the numbers it goes to are.
+        SNSSettingDataManager::sendAuthSMS(number, "ja", std::move(done), std::move(failed));
+    }
+    void confirmCode(const std::string& authKey, const std::string& code,
+                     PhoneVerificationFlow::Answer done,
+                     PhoneVerificationFlow::Refusal refused) override {
+        SNSSettingDataManager::confirmAuthSMS(authKey, code, std::move(done), std::move(refused));
+    }
+    void requestCall(const std::string& number, PhoneVerificationFlow::Answer done,
+                     PhoneVerificationFlow::Failure failed) override {
+        SNSSettingDataManager::sendAuthIVR(number, std::move(done), std::move(failed));
+    }
+    void confirmCall(const std::string& number, PhoneVerificationFlow::Answer done,
+                     PhoneVerificationFlow::Failure failed) override {
+        SNSSettingDataManager::confirmAuthIVR(number, std::move(done), std::move(failed));
+    }
+};
+
+class AddressBookContacts final : public PhoneVerificationFlow::Contacts {
+  public:
+    void requestAccess(std::function<void()> granted, std::function<void()> denied) override {
+        // The book answers on a worker thread.
+        AddressBookManager::addressBookAccessRequestWithCompleteHandler(
+            [granted = std::move(granted)] { foundation::dispatch::main(granted); },
+            [denied = std::move(denied)](const std::optional<foundation::Error>&) {
+                foundation::dispatch::main(denied);
+            });
+    }
+    std::string phoneNumbers() override { return AddressBookManager::addressBookGetPhoneNumber(); }
+    std::optional<std::string> digest(const std::string& number) override {
+        return AddressBookManager::getSha256(number);
+    }
+};
+
+class StoredSignUpOrigin final : public PhoneVerificationFlow::Origin {
+  public:
+    bool fromPromptSeven() override {
+        return foundation::UserDefaults::standard().integerForKey(key()) == 7;
+    }
+    bool holdsTextSeven() override {
+        return foundation::UserDefaults::standard().stringForKey(key()) ==
+               std::optional<std::string>("7");
+    }
+
+  private:
+    static const char* key() { return AuthenticationSMSBaseViewController::kCreateAccountFromKey; }
+};
+
 }  // namespace
 
 FriendsPorts FriendsPortAdapters::make() {
@@ -228,6 +297,10 @@ FriendsPorts FriendsPortAdapters::make() {
     ports.lists = std::make_shared<FriendsLists>();
     ports.icons = std::make_shared<FriendsIcons>();
     ports.settings = std::make_shared<FriendsSettings>();
+    ports.overlay = std::make_shared<FriendsOverlay>();
+    ports.verifier = std::make_shared<PhoneVerifier>();
+    ports.contacts = std::make_shared<AddressBookContacts>();
+    ports.origin = std::make_shared<StoredSignUpOrigin>();
     return ports;
 }
 
