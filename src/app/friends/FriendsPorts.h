@@ -13,6 +13,9 @@ class LRVUserAccountObserver;
 namespace foundation {
 struct Error;
 }
+namespace graphics {
+class Image;
+}
 
 // What the friend-search screens reach outside the feature, wired once by the shell.
 struct FriendsPorts {
@@ -32,6 +35,8 @@ struct FriendsPorts {
         virtual bool hasLinked(Network network) = 0;
         virtual std::optional<std::string> linkedID(Network network) = 0;
         virtual std::optional<std::string> linkedName(Network network) = 0;
+        // Whether `identifier` is the signed-in member's own (a device-only user has none).
+        virtual bool isOwnIdentifier(const Json& identifier) = 0;
         // The digest of the verified phone number, none before the number is verified.
         virtual std::optional<std::string> phoneNumberHash() = 0;
         // The member's account as the service holds it now.
@@ -97,8 +102,12 @@ struct FriendsPorts {
     class Icons {
       public:
         virtual ~Icons() = default;
+        using Picture = std::shared_ptr<const graphics::Image>;
         // Fetches the icon at `url` into the list's cache ahead of its row.
         virtual void prefetch(const std::string& url) = 0;
+        // The icon at `url` from the shared image cache, else null, with `loaded` called on
+        // the main thread when it arrives (and never when it cannot).
+        virtual Picture icon(const std::string& url, std::function<void(Picture)> loaded) = 0;
     };
 
     // The application's configuration.

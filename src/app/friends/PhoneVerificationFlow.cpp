@@ -159,8 +159,9 @@ void PhoneVerificationFlow::confirmCode(const std::string& code) {
 void PhoneVerificationFlow::codeRefused() {
     ++failures_;
     const bool last = failures_ >= kAllowedFailures;
-    ports_->overlay->showError(foundation::localizedString(
-        last ? "SNSWELCOME_AUTHSMS_ALERT_FAILED_AUTH_THIRDTIME" : "SNSWELCOME_AUTHSMS_ALERT_FAILED_AUTH"));
+    ports_->overlay->showError(
+        foundation::localizedString(last ? "SNSWELCOME_AUTHSMS_ALERT_FAILED_AUTH_THIRDTIME"
+                                         : "SNSWELCOME_AUTHSMS_ALERT_FAILED_AUTH"));
     if (auto screen = this->screen())
         screen->codeRejected(last);
     codeLocked_ = false;
@@ -313,8 +314,7 @@ void PhoneVerificationFlow::uploadContacts(long retry) {
                 });
         },
         [weak, overlay = ports.overlay] {
-            overlay->showError(
-                foundation::localizedString("SNSWELCOME_ADDRESSBOOK_PRIVACY_ALERT"));
+            overlay->showError(foundation::localizedString("SNSWELCOME_ADDRESSBOOK_PRIVACY_ALERT"));
             if (auto flow = weak.lock())
                 flow->codeLocked_ = false;
         });

@@ -57,8 +57,7 @@ class PhoneVerificationFlow : public std::enable_shared_from_this<PhoneVerificat
     class Contacts {
       public:
         virtual ~Contacts() = default;
-        virtual void requestAccess(std::function<void()> granted,
-                                   std::function<void()> denied) = 0;
+        virtual void requestAccess(std::function<void()> granted, std::function<void()> denied) = 0;
         // The digests of the book's numbers as the service takes them; "" for none.
         virtual std::string phoneNumbers() = 0;
         virtual std::optional<std::string> digest(const std::string& number) = 0;

@@ -71,7 +71,8 @@ SettingFriendViewController::SettingFriendViewController(const FriendsPorts& por
       account_(ports.account),
       sessions_(ports.sessions),
       incentives_(ports.incentives),
-      lists_(ports.lists) {}
+      lists_(ports.lists),
+      icons_(ports.icons) {}
 
 SettingFriendViewController::~SettingFriendViewController() {
     if (account_)
@@ -103,9 +104,9 @@ void SettingFriendViewController::loadView() {
     table->registerPrototype(kMenuCell, [] {
         return std::make_shared<SettingFriendViewCell>(ui::TableViewCellStyle::Default, kMenuCell);
     });
-    table->registerPrototype(kSuggestionCell, [] {
+    table->registerPrototype(kSuggestionCell, [icons = icons_, account = account_] {
         return std::make_shared<SettingFriendsListCell>(ui::TableViewCellStyle::Default,
-                                                        kSuggestionCell);
+                                                        kSuggestionCell, icons, account);
     });
     root->addSubview(table);
     tableView_ = table;

@@ -102,6 +102,7 @@ class SettingFriendViewController : public SNSBaseViewController,
     std::shared_ptr<FriendsPorts::Sessions> sessions_;
     std::shared_ptr<FriendsPorts::Incentives> incentives_;
     std::shared_ptr<FriendsPorts::Lists> lists_;
+    std::shared_ptr<FriendsPorts::Icons> icons_;
     std::vector<std::shared_ptr<User>> suggestFriends_;
     bool isAccountInfoUpdated_ = false;
     bool suggestionsOutdated_ = false;

@@ -7,6 +7,7 @@
 #include "app/friends/UserSettingDataManager.h"
 #include "app/service/AddressBookManager.h"
 #include "app/service/ImageCacheForFriendListManager.h"
+#include "app/service/ImageCacheManager.h"
 #include "app/service/IncentiveDataManager.h"
 #include "app/service/LRVAccountManager.h"
 #include "app/service/LRVUserAccount+LRVUserLog.h"
@@ -76,6 +77,9 @@ class FriendsAccount final : public FriendsPorts::Account {
     std::optional<std::string> linkedName(FriendsNetwork network) override {
         return network == FriendsNetwork::Twitter ? account().twitterScreenName()
                                                   : account().facebookName();
+    }
+    bool isOwnIdentifier(const Json& identifier) override {
+        return account().hasSNSIdentifier(identifier);
     }
     std::optional<std::string> phoneNumberHash() override { return account().SNSPhoneNumberHash(); }
     void reload(FriendsDone done, FriendsFailure failed) override {
@@ -209,6 +213,14 @@ class FriendsIcons final : public FriendsPorts::Icons {
   public:
     void prefetch(const std::string& url) override {
         ImageCacheForFriendListManager::sharedInstance().imageForFriendListNoneSyncWithURL(url);
+    }
+    Picture icon(const std::string& url, std::function<void(Picture)> loaded) override {
+        return ImageCacheManager::sharedInstance().imageWithURL(
+            url, [loaded = std::move(loaded)](Picture image,
+                                              const std::optional<foundation::Error>& error) {
+                if (image && !error)
+                    loaded(std::move(image));
+            });
     }
 };
 

@@ -115,9 +115,7 @@ struct FakeContacts final : PhoneVerificationFlow::Contacts {
             denied();
     }
     std::string phoneNumbers() override { return world.book; }
-    std::optional<std::string> digest(const std::string& number) override {
-        return "d" + number;
-    }
+    std::optional<std::string> digest(const std::string& number) override { return "d" + number; }
 };
 
 struct FakeOrigin final : PhoneVerificationFlow::Origin {
@@ -141,6 +139,7 @@ struct FakeAccount final : FriendsPorts::Account {
     bool hasLinked(FriendsPorts::Network) override { return false; }
     std::optional<std::string> linkedID(FriendsPorts::Network) override { return std::nullopt; }
     std::optional<std::string> linkedName(FriendsPorts::Network) override { return std::nullopt; }
+    bool isOwnIdentifier(const Json&) override { return false; }
     std::optional<std::string> phoneNumberHash() override { return std::nullopt; }
     void reload(FriendsPorts::Done, FriendsPorts::Failure) override {}
     void setPhoneNumber(const std::string& number, FriendsPorts::Done done,
@@ -149,7 +148,8 @@ struct FakeAccount final : FriendsPorts::Account {
         if (world.accountAnswer == Answer::Done)
             done();
         else
-            failed(foundation::Error("test", 3, {{foundation::kLocalizedDescriptionKey, "Not taken"}}));
+            failed(foundation::Error("test", 3,
+                                     {{foundation::kLocalizedDescriptionKey, "Not taken"}}));
     }
     Json statusAttributes() override { return Json::object(); }
     void addObserver(const std::shared_ptr<LRVUserAccountObserver>&) override {}
@@ -175,11 +175,12 @@ struct FakeLists final : FriendsPorts::Lists {
     void findByPhoneNumber(FriendsPorts::Answer, FriendsPorts::Failure) override {}
     void profile(const std::string&, FriendsPorts::Answer, FriendsPorts::Failure) override {}
     void suggestions(FriendsPorts::Answer, FriendsPorts::Failure) override {}
-    void addPhoneNumbers(const std::string& own, const std::string& list,
-                         FriendsPorts::Answer done, FriendsPorts::Failure failed) override {
+    void addPhoneNumbers(const std::string& own, const std::string& list, FriendsPorts::Answer done,
+                         FriendsPorts::Failure failed) override {
         world.record("upload " + own + " " + list);
         if (world.uploadFailures-- > 0)
-            failed(foundation::Error("test", 4, {{foundation::kLocalizedDescriptionKey, "Upload failed"}}));
+            failed(foundation::Error("test", 4,
+                                     {{foundation::kLocalizedDescriptionKey, "Upload failed"}}));
         else
             done(Json::object());
     }
@@ -225,9 +226,7 @@ struct FakeScreen final : PhoneVerificationFlow::Screen {
         world.record("not sent " + message);
     }
     void showInvalidNumber() override { world.record("invalid number"); }
-    void showResendWait(long seconds) override {
-        world.record("wait " + std::to_string(seconds));
-    }
+    void showResendWait(long seconds) override { world.record("wait " + std::to_string(seconds)); }
     void showCannotCall() override { world.record("cannot call"); }
     void closeKeyboard() override { world.record("close keyboard"); }
     void openCodeEntry() override { world.record("code entry"); }
@@ -286,9 +285,9 @@ TEST_F(PhoneVerificationFlowTest, ANumberIsAJapaneseMobileNumber) {
     struct Case {
         const char* text;
         bool valid;
-    } cases[] = {{"0901234567", true},     {"09012345678", true}, {"090-1234-5678", true},
-                 {"9012345678", false},    {"090123456", false},  {"090123456789", false},
-                 {"", false},              {"+819012345678", false}};
+    } cases[] = {{"0901234567", true},  {"09012345678", true},   {"090-1234-5678", true},
+                 {"9012345678", false}, {"090123456", false},    {"090123456789", false},
+                 {"", false},           {"+819012345678", false}};
     for (const auto& c : cases)
         EXPECT_EQ(PhoneVerificationFlow::validate(c.text), c.valid) << c.text;
 }
@@ -310,17 +309,46 @@ TEST_F(PhoneVerificationFlowTest, TheNumberEntrySendsACodeOrAsksForTheCall) {
         std::string authKey;
         std::string callNumber;
     } cases[] = {
-        {"not a mobile number", "090123", false, Answer::Done, Answer::Done,
-         {"invalid number"}, "key-0", ""},
-        {"an SMS code", kNumber, false, Answer::Done, Answer::Done,
-         {std::string("send ") + kInternational, "sent key-1"}, "key-1", ""},
-        {"the SMS is refused", kNumber, false, Answer::Failed, Answer::Done,
-         {std::string("send ") + kInternational, "not sent " + serviceMessage()}, "key-0", ""},
-        {"an au carrier's call", kNumber, true, Answer::Done, Answer::Done,
-         {std::string("call ") + kInternational, "close keyboard", "voice call"}, "key-0",
+        {"not a mobile number",
+         "090123",
+         false,
+         Answer::Done,
+         Answer::Done,
+         {"invalid number"},
+         "key-0",
+         ""},
+        {"an SMS code",
+         kNumber,
+         false,
+         Answer::Done,
+         Answer::Done,
+         {std::string("send ") + kInternational, "sent key-1"},
+         "key-1",
+         ""},
+        {"the SMS is refused",
+         kNumber,
+         false,
+         Answer::Failed,
+         Answer::Done,
+         {std::string("send ") + kInternational, "not sent " + serviceMessage()},
+         "key-0",
+         ""},
+        {"an au carrier's call",
+         kNumber,
+         true,
+         Answer::Done,
+         Answer::Done,
+         {std::string("call ") + kInternational, "close keyboard", "voice call"},
+         "key-0",
          "+81120000000"},
-        {"the call is refused", kNumber, true, Answer::Done, Answer::Failed,
-         {std::string("call ") + kInternational, "error " + serviceMessage()}, "key-0", ""},
+        {"the call is refused",
+         kNumber,
+         true,
+         Answer::Done,
+         Answer::Failed,
+         {std::string("call ") + kInternational, "error " + serviceMessage()},
+         "key-0",
+         ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -332,8 +360,8 @@ TEST_F(PhoneVerificationFlowTest, TheNumberEntrySendsACodeOrAsksForTheCall) {
         EXPECT_EQ(flow->authKey(), c.authKey);
         EXPECT_EQ(flow->callNumber(), c.callNumber);
         // Only a code on its way keeps the button from sending again.
-        EXPECT_EQ(flow->sendLocked(), c.send == Answer::Done && !c.voice &&
-                                          PhoneVerificationFlow::validate(c.typed));
+        EXPECT_EQ(flow->sendLocked(),
+                  c.send == Answer::Done && !c.voice && PhoneVerificationFlow::validate(c.typed));
     }
 }
 
@@ -364,19 +392,34 @@ TEST_F(PhoneVerificationFlowTest, TheCodeHasThreeTries) {
         Events last;
         long failures;
     } cases[] = {
-        {"no code", "", Answer::Done, 1,
-         {"error " + text("SNSWELCOME_AUTHSMS_ALERT_NOINPUT_AUTHNUMBER")}, 0},
-        {"the service fails", "12345", Answer::Failed, 1,
-         {"check key-0 12345", "error " + serviceMessage()}, 0},
-        {"a wrong code", "12345", Answer::Wrong, 1,
-         {"check key-0 12345", "error " + text("SNSWELCOME_AUTHSMS_ALERT_FAILED_AUTH"),
-          "rejected"},
+        {"no code",
+         "",
+         Answer::Done,
+         1,
+         {"error " + text("SNSWELCOME_AUTHSMS_ALERT_NOINPUT_AUTHNUMBER")},
+         0},
+        {"the service fails",
+         "12345",
+         Answer::Failed,
+         1,
+         {"check key-0 12345", "error " + serviceMessage()},
+         0},
+        {"a wrong code",
+         "12345",
+         Answer::Wrong,
+         1,
+         {"check key-0 12345", "error " + text("SNSWELCOME_AUTHSMS_ALERT_FAILED_AUTH"), "rejected"},
          1},
-        {"the second wrong code", "12345", Answer::Wrong, 2,
-         {"check key-0 12345", "error " + text("SNSWELCOME_AUTHSMS_ALERT_FAILED_AUTH"),
-          "rejected"},
+        {"the second wrong code",
+         "12345",
+         Answer::Wrong,
+         2,
+         {"check key-0 12345", "error " + text("SNSWELCOME_AUTHSMS_ALERT_FAILED_AUTH"), "rejected"},
          2},
-        {"the third wrong code closes the input", "12345", Answer::Wrong, 3,
+        {"the third wrong code closes the input",
+         "12345",
+         Answer::Wrong,
+         3,
          {"check key-0 12345", "error " + text("SNSWELCOME_AUTHSMS_ALERT_FAILED_AUTH_THIRDTIME"),
           "rejected, closed"},
          3},
@@ -396,8 +439,7 @@ TEST_F(PhoneVerificationFlowTest, TheCodeHasThreeTries) {
 }
 
 TEST_F(PhoneVerificationFlowTest, AVerifiedNumberLeadsBack) {
-    const std::string verified =
-        "stamp " + usageEventCode(UsageEvent::FindFriendsPhoneVerified);
+    const std::string verified = "stamp " + usageEventCode(UsageEvent::FindFriendsPhoneVerified);
     const std::string own = std::string("d") + kNumber;
     struct Case {
         const char* name;
@@ -411,38 +453,85 @@ TEST_F(PhoneVerificationFlowTest, AVerifiedNumberLeadsBack) {
         Events events;
     } cases[] = {
         {"a member's account takes the number and the reward",
-         true, Answer::Done, true, "b1", 0, false, 0,
+         true,
+         Answer::Done,
+         true,
+         "b1",
+         0,
+         false,
+         0,
          {std::string("set number ") + kNumber, "reward 6", verified, "dismiss", "back to 1",
           "dismiss"}},
         {"after sign-up from prompt 7 to the first screen",
-         true, Answer::Done, true, "b1", 0, true, 0,
+         true,
+         Answer::Done,
+         true,
+         "b1",
+         0,
+         true,
+         0,
          {std::string("set number ") + kNumber, "reward 6", verified, "dismiss", "back to 0",
           "dismiss"}},
         {"the account refuses: back two seconds later",
-         true, Answer::Failed, true, "b1", 0, false, 2,
+         true,
+         Answer::Failed,
+         true,
+         "b1",
+         0,
+         false,
+         2,
          {std::string("set number ") + kNumber, "error Not taken", "back to 1", "dismiss"}},
         {"a device-only user's book goes up",
-         false, Answer::Done, true, "b1,b2", 0, false, 0,
+         false,
+         Answer::Done,
+         true,
+         "b1,b2",
+         0,
+         false,
+         0,
          {"progress", "book access", "upload " + own + " b1,b2", "dismiss", "back to 1",
           "dismiss"}},
         {"an empty book sends the own number",
-         false, Answer::Done, true, "", 0, false, 0,
+         false,
+         Answer::Done,
+         true,
+         "",
+         0,
+         false,
+         0,
          {"progress", "book access", "upload " + own + " " + own, "dismiss", "back to 1",
           "dismiss"}},
         {"three failed uploads are retried",
-         false, Answer::Done, true, "b1", 3, false, 0,
+         false,
+         Answer::Done,
+         true,
+         "b1",
+         3,
+         false,
+         0,
          {"progress", "book access", "upload " + own + " b1", "book access",
           "upload " + own + " b1", "book access", "upload " + own + " b1", "book access",
           "upload " + own + " b1", "dismiss", "back to 1", "dismiss"}},
         {"the fourth failure leaves three seconds later",
-         false, Answer::Done, true, "b1", 4, true, 3,
+         false,
+         Answer::Done,
+         true,
+         "b1",
+         4,
+         true,
+         3,
          {"progress", "book access", "upload " + own + " b1", "book access",
           "upload " + own + " b1", "book access", "upload " + own + " b1", "book access",
           "upload " + own + " b1", "error Upload failed", "back to 0", "dismiss"}},
         {"a denied book stays on the screen",
-         false, Answer::Done, false, "b1", 0, false, 5,
-         {"progress", "book access",
-          "error " + text("SNSWELCOME_ADDRESSBOOK_PRIVACY_ALERT")}},
+         false,
+         Answer::Done,
+         false,
+         "b1",
+         0,
+         false,
+         5,
+         {"progress", "book access", "error " + text("SNSWELCOME_ADDRESSBOOK_PRIVACY_ALERT")}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -512,19 +601,34 @@ TEST_F(PhoneVerificationFlowTest, ThePlacedCallIsCheckedOnceBackInTheForeground)
         Events events;
     } cases[] = {
         {"not a phone", "iPod touch", Answer::Done, true, false, {"cannot call"}},
-        {"the call checks out", "iPhone", Answer::Done, true, false,
+        {"the call checks out",
+         "iPhone",
+         Answer::Done,
+         true,
+         false,
          {"dial +81120000000", std::string("check call ") + kInternational,
           std::string("set number ") + kNumber, "reward 6",
-          "stamp " + usageEventCode(UsageEvent::FindFriendsPhoneVerified), "dismiss",
-          "back to 1", "dismiss"}},
-        {"a member's failed check", "iPhone", Answer::Failed, true, true,
+          "stamp " + usageEventCode(UsageEvent::FindFriendsPhoneVerified), "dismiss", "back to 1",
+          "dismiss"}},
+        {"a member's failed check",
+         "iPhone",
+         Answer::Failed,
+         true,
+         true,
          {"dial +81120000000", std::string("check call ") + kInternational,
           "error " + text("SNSWELCOME_AUTHTEL_FAIL_AUTH"), "back to 1"}},
-        {"a device-only user's failed check reads the text 7", "iPhone", Answer::Failed, false,
+        {"a device-only user's failed check reads the text 7",
+         "iPhone",
+         Answer::Failed,
+         false,
          true,
          {"dial +81120000000", std::string("check call ") + kInternational,
           "error " + text("SNSWELCOME_AUTHTEL_FAIL_AUTH"), "back to 0"}},
-        {"a device-only user's failed check without it", "iPhone", Answer::Failed, false, false,
+        {"a device-only user's failed check without it",
+         "iPhone",
+         Answer::Failed,
+         false,
+         false,
          {"dial +81120000000", std::string("check call ") + kInternational,
           "error " + text("SNSWELCOME_AUTHTEL_FAIL_AUTH"), "back to 1"}},
     };
