@@ -238,8 +238,8 @@ struct FakeScreen final : PhoneVerificationFlow::Screen {
     }
 };
 
-constexpr const char* kNumber = "09012345678";
-constexpr const char* kInternational = "+819012345678";
+constexpr const char* kTypedNumber = "09012345678";
+constexpr const char* kSentNumber = "+819012345678";
 
 class PhoneVerificationFlowTest : public testsupport::Fixture {
   protected:
@@ -276,7 +276,7 @@ class PhoneVerificationFlowTest : public testsupport::Fixture {
         ports.origin = std::make_shared<FakeOrigin>(world);
         flow = std::make_shared<PhoneVerificationFlow>(ports);
         flow->start(screen);
-        flow->setPhoneNumber(kNumber);
+        flow->setPhoneNumber(kTypedNumber);
         flow->setAuthKey("key-0");
     }
 };
@@ -318,35 +318,35 @@ TEST_F(PhoneVerificationFlowTest, TheNumberEntrySendsACodeOrAsksForTheCall) {
          "key-0",
          ""},
         {"an SMS code",
-         kNumber,
+         kTypedNumber,
          false,
          Answer::Done,
          Answer::Done,
-         {std::string("send ") + kInternational, "sent key-1"},
+         {std::string("send ") + kSentNumber, "sent key-1"},
          "key-1",
          ""},
         {"the SMS is refused",
-         kNumber,
+         kTypedNumber,
          false,
          Answer::Failed,
          Answer::Done,
-         {std::string("send ") + kInternational, "not sent " + serviceMessage()},
+         {std::string("send ") + kSentNumber, "not sent " + serviceMessage()},
          "key-0",
          ""},
         {"an au carrier's call",
-         kNumber,
+         kTypedNumber,
          true,
          Answer::Done,
          Answer::Done,
-         {std::string("call ") + kInternational, "close keyboard", "voice call"},
+         {std::string("call ") + kSentNumber, "close keyboard", "voice call"},
          "key-0",
          "+81120000000"},
         {"the call is refused",
-         kNumber,
+         kTypedNumber,
          true,
          Answer::Done,
          Answer::Failed,
-         {std::string("call ") + kInternational, "error " + serviceMessage()},
+         {std::string("call ") + kSentNumber, "error " + serviceMessage()},
          "key-0",
          ""},
     };
@@ -367,9 +367,9 @@ TEST_F(PhoneVerificationFlowTest, TheNumberEntrySendsACodeOrAsksForTheCall) {
 
 TEST_F(PhoneVerificationFlowTest, OneRequestAtATimeAndTheCallsAnswerOutlivesTheScreen) {
     world.callAnswer = Answer::Held;
-    flow->sendTapped(kNumber, true);
-    flow->sendTapped(kNumber, true);
-    EXPECT_EQ(world.events, (Events{std::string("call ") + kInternational}));
+    flow->sendTapped(kTypedNumber, true);
+    flow->sendTapped(kTypedNumber, true);
+    EXPECT_EQ(world.events, (Events{std::string("call ") + kSentNumber}));
     EXPECT_TRUE(flow->sendLocked());
     std::weak_ptr<PhoneVerificationFlow> weak = flow;
     flow.reset();
@@ -440,7 +440,7 @@ TEST_F(PhoneVerificationFlowTest, TheCodeHasThreeTries) {
 
 TEST_F(PhoneVerificationFlowTest, AVerifiedNumberLeadsBack) {
     const std::string verified = "stamp " + usageEventCode(UsageEvent::FindFriendsPhoneVerified);
-    const std::string own = std::string("d") + kNumber;
+    const std::string own = std::string("d") + kTypedNumber;
     struct Case {
         const char* name;
         bool member;
@@ -460,7 +460,7 @@ TEST_F(PhoneVerificationFlowTest, AVerifiedNumberLeadsBack) {
          0,
          false,
          0,
-         {std::string("set number ") + kNumber, "reward 6", verified, "dismiss", "back to 1",
+         {std::string("set number ") + kTypedNumber, "reward 6", verified, "dismiss", "back to 1",
           "dismiss"}},
         {"after sign-up from prompt 7 to the first screen",
          true,
@@ -470,7 +470,7 @@ TEST_F(PhoneVerificationFlowTest, AVerifiedNumberLeadsBack) {
          0,
          true,
          0,
-         {std::string("set number ") + kNumber, "reward 6", verified, "dismiss", "back to 0",
+         {std::string("set number ") + kTypedNumber, "reward 6", verified, "dismiss", "back to 0",
           "dismiss"}},
         {"the account refuses: back two seconds later",
          true,
@@ -480,7 +480,7 @@ TEST_F(PhoneVerificationFlowTest, AVerifiedNumberLeadsBack) {
          0,
          false,
          2,
-         {std::string("set number ") + kNumber, "error Not taken", "back to 1", "dismiss"}},
+         {std::string("set number ") + kTypedNumber, "error Not taken", "back to 1", "dismiss"}},
         {"a device-only user's book goes up",
          false,
          Answer::Done,
@@ -559,7 +559,7 @@ TEST_F(PhoneVerificationFlowTest, AVerifiedNumberLeadsBack) {
 
 TEST_F(PhoneVerificationFlowTest, ANewCodeOnceAMinuteWhileTheCodeEntryShows) {
     flow->resendTapped();
-    EXPECT_EQ(world.events, (Events{std::string("send ") + kInternational, "sent key-1"}));
+    EXPECT_EQ(world.events, (Events{std::string("send ") + kSentNumber, "sent key-1"}));
     EXPECT_EQ(flow->authKey(), "key-1");
     EXPECT_EQ(flow->secondsLeft(), 60);
     EXPECT_TRUE(flow->isCountingDown());
@@ -582,7 +582,7 @@ TEST_F(PhoneVerificationFlowTest, ANewCodeOnceAMinuteWhileTheCodeEntryShows) {
     EXPECT_FALSE(flow->isCountingDown());
     world.events.clear();
     flow->resendTapped();
-    EXPECT_EQ(world.events, (Events{std::string("send ") + kInternational, "sent key-2"}));
+    EXPECT_EQ(world.events, (Events{std::string("send ") + kSentNumber, "sent key-2"}));
     // A refused resend starts no countdown.
     restart();
     world.sendAnswer = Answer::Failed;
@@ -606,8 +606,8 @@ TEST_F(PhoneVerificationFlowTest, ThePlacedCallIsCheckedOnceBackInTheForeground)
          Answer::Done,
          true,
          false,
-         {"dial +81120000000", std::string("check call ") + kInternational,
-          std::string("set number ") + kNumber, "reward 6",
+         {"dial +81120000000", std::string("check call ") + kSentNumber,
+          std::string("set number ") + kTypedNumber, "reward 6",
           "stamp " + usageEventCode(UsageEvent::FindFriendsPhoneVerified), "dismiss", "back to 1",
           "dismiss"}},
         {"a member's failed check",
@@ -615,21 +615,21 @@ TEST_F(PhoneVerificationFlowTest, ThePlacedCallIsCheckedOnceBackInTheForeground)
          Answer::Failed,
          true,
          true,
-         {"dial +81120000000", std::string("check call ") + kInternational,
+         {"dial +81120000000", std::string("check call ") + kSentNumber,
           "error " + text("SNSWELCOME_AUTHTEL_FAIL_AUTH"), "back to 1"}},
         {"a device-only user's failed check reads the text 7",
          "iPhone",
          Answer::Failed,
          false,
          true,
-         {"dial +81120000000", std::string("check call ") + kInternational,
+         {"dial +81120000000", std::string("check call ") + kSentNumber,
           "error " + text("SNSWELCOME_AUTHTEL_FAIL_AUTH"), "back to 0"}},
         {"a device-only user's failed check without it",
          "iPhone",
          Answer::Failed,
          false,
          false,
-         {"dial +81120000000", std::string("check call ") + kInternational,
+         {"dial +81120000000", std::string("check call ") + kSentNumber,
           "error " + text("SNSWELCOME_AUTHTEL_FAIL_AUTH"), "back to 1"}},
     };
     for (const auto& c : cases) {
@@ -657,7 +657,7 @@ TEST_F(PhoneVerificationFlowTest, AnswersAfterTheScreenHasGoneChangeNothing) {
     flow->confirmCode("12345");
     flow->resendTapped();
     flow->uploadContacts(0);
-    EXPECT_EQ(world.events, (Events{"check key-0 12345", std::string("send ") + kInternational,
+    EXPECT_EQ(world.events, (Events{"check key-0 12345", std::string("send ") + kSentNumber,
                                     "progress", "book access"}));
     EXPECT_EQ(flow->secondsLeft(), 0);
 }
