@@ -6,7 +6,6 @@
 #include "app/friends/SettingFriendDetailViewController.h"
 #include "app/friends/SettingFriendViewCell.h"
 #include "app/friends/SettingFriendsListCell.h"
-#include "app/service/AddressBookManager.h"
 #include "app/service/IncentiveDataManager.h"
 #include "app/service/MemberRelation.h"
 #include "app/service/User.h"
@@ -16,7 +15,6 @@
 #include "app/uikit/KVTCustomAlertView.h"
 #include "app/uikit/MainTabNavigation.h"
 #include "app/uikit/ScreenHandOver.h"
-#include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Format.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/UserDefaults.h"
@@ -72,7 +70,8 @@ SettingFriendViewController::SettingFriendViewController(const FriendsPorts& por
       sessions_(ports.sessions),
       incentives_(ports.incentives),
       lists_(ports.lists),
-      icons_(ports.icons) {}
+      icons_(ports.icons),
+      contacts_(ports.contacts) {}
 
 SettingFriendViewController::~SettingFriendViewController() {
     if (account_)
@@ -452,26 +451,21 @@ void SettingFriendViewController::tapContact() {
     ui::ProgressOverlay::showWithMaskType(ui::ProgressOverlayMaskType::Black);
     log_->stamp(UsageEvent::FindFriendsContactsTapped, Json{{"comp_flg", 1}});
     std::weak_ptr<SettingFriendViewController> weak = self<SettingFriendViewController>();
-    AddressBookManager::addressBookAccessRequestWithCompleteHandler(
+    contacts_->requestAccess(
         [weak] {
-            // Reading the book may stay here; the upload answers on the main queue.
-            foundation::dispatch::main([weak] {
-                if (auto screen = weak.lock())
-                    screen->doContact();
-            });
+            if (auto screen = weak.lock())
+                screen->doContact();
         },
-        [](const std::optional<foundation::Error>&) {
-            foundation::dispatch::main([] {
-                ui::ProgressOverlay::showErrorWithStatus(
-                    foundation::localizedString("SNSWELCOME_ADDRESSBOOK_PRIVACY_ALERT"));
-            });
+        [] {
+            ui::ProgressOverlay::showErrorWithStatus(
+                foundation::localizedString("SNSWELCOME_ADDRESSBOOK_PRIVACY_ALERT"));
         });
 }
 
 void SettingFriendViewController::doContact() {
     std::weak_ptr<SettingFriendViewController> weak = self<SettingFriendViewController>();
     lists_->addPhoneNumbers(
-        account_->phoneNumberHash().value_or(""), AddressBookManager::addressBookGetPhoneNumber(),
+        account_->phoneNumberHash().value_or(""), contacts_->phoneNumbers(),
         [weak](const Json&) {
             ui::ProgressOverlay::dismiss();
             auto screen = weak.lock();

@@ -103,6 +103,7 @@ class SettingFriendViewController : public SNSBaseViewController,
     std::shared_ptr<FriendsPorts::Incentives> incentives_;
     std::shared_ptr<FriendsPorts::Lists> lists_;
     std::shared_ptr<FriendsPorts::Icons> icons_;
+    std::shared_ptr<PhoneVerificationFlow::Contacts> contacts_;
     std::vector<std::shared_ptr<User>> suggestFriends_;
     bool isAccountInfoUpdated_ = false;
     bool suggestionsOutdated_ = false;
