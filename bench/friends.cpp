@@ -7,6 +7,7 @@
 #include "BenchDevice.h"
 #include "TableScrollBench.h"
 
+#include "app/friends/FoundFriendRows.h"
 #include "app/friends/FriendsPorts.h"
 #include "app/friends/QREncoder.h"
 #include "app/friends/SettingFriendDetailViewController.h"
@@ -65,8 +66,7 @@ void BM_Merge1000Members(benchmark::State& state) {
                            {"lirvaneUser", 1}});
     }
     for (auto _ : state)
-        benchmark::DoNotOptimize(
-            SettingFriendDetailViewController::mergeContacts(contacts, friends));
+        benchmark::DoNotOptimize(FoundFriendRows::mergeContacts(contacts, friends));
 }
 BENCHMARK(BM_Merge1000Members)->Unit(benchmark::kMillisecond);
 

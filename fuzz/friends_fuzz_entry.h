@@ -11,8 +11,8 @@
 #include <memory>
 #include <string_view>
 
+#include "app/friends/FoundFriendRows.h"
 #include "app/friends/QREncoder.h"
-#include "app/friends/SettingFriendDetailViewController.h"
 #include "app/friends/SettingFriendReadQRViewController.h"
 #include "app/friends/UserSettingDataManager.h"
 #include "app/service/AddressBookManager.h"
@@ -45,7 +45,7 @@ inline int fuzzOneInput(const std::uint8_t* data, std::size_t size) {
     contacts[1].record = {{"fullName", "b"}, {"phones", {"h2"}}};
     contacts[2].record = {{"fullName", "c"}, {"phones", Json::array()}};
     const Json list = friends ? *friends : *value;
-    auto merged = SettingFriendDetailViewController::mergeContacts(contacts, list);
+    auto merged = FoundFriendRows::mergeContacts(contacts, list);
     auto cell =
         std::make_shared<SettingFriendDetailViewCell>(ui::TableViewCellStyle::Default, "Cell");
     long row = 0;

@@ -1,17 +1,6 @@
 #include "app/friends/AuthenticationSMSBaseViewController.h"
 
-#include "app/friends/SNSSettingLocaleManager.h"
-#include "app/friends/SendAuthSMSDelegate.h"
-#include "app/service/AddressBookManager.h"
-#include "app/service/IncentiveDataManager.h"
-#include "app/service/LRVAccountManager.h"
-#include "app/service/LRVUserAccount.h"
-#include "app/service/SNSSettingDataManager.h"
-#include "app/support/ErrorManager.h"
 #include "app/uikit/UITextFieldNoMenu.h"
-#include "app/usage/UserLogManager.h"
-#include "platform/foundation/Config.h"
-#include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/foundation/Utf16.h"
@@ -19,16 +8,15 @@
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
-#include "platform/ui/ProgressOverlay.h"
 #include "platform/ui/TextField.h"
 
-namespace {
+AuthenticationSMSBaseViewController::AuthenticationSMSBaseViewController(const FriendsPorts& ports)
+    : flow_(std::make_shared<PhoneVerificationFlow>(ports)) {}
 
-// The incentive of a verified address book.
-constexpr long kAddressBookIncentive = 6;
-constexpr long kLastRetry = 2;
-
-}  // namespace
+void AuthenticationSMSBaseViewController::viewDidLoad() {
+    SNSSettingBaseViewController::viewDidLoad();
+    flow_->start(self<AuthenticationSMSBaseViewController>());
+}
 
 void AuthenticationSMSBaseViewController::setUpBar(const std::string& titleKey, long frenchSize) {
     const std::string title = foundation::localizedString(titleKey);
@@ -148,125 +136,8 @@ std::shared_ptr<ui::View> AuthenticationSMSBaseViewController::makePanel() {
     return panel;
 }
 
-std::optional<std::string> AuthenticationSMSBaseViewController::getCarrierName() {
-    auto name = foundation::Config::shared().optionalString("device.carrierName");
-    if (!name || name->empty())
-        return std::nullopt;
-    return name;
-}
-
 std::string AuthenticationSMSBaseViewController::storedNation() {
     return foundation::UserDefaults::standard().stringForKey(kNationKey).value_or("JP");
-}
-
-bool AuthenticationSMSBaseViewController::createAccountFromIsSeven() {
-    return foundation::UserDefaults::standard().integerForKey(kCreateAccountFromKey) == 7;
-}
-
-bool AuthenticationSMSBaseViewController::createAccountFromIsSevenText() {
-    return foundation::UserDefaults::standard().stringForKey(kCreateAccountFromKey) ==
-           std::optional<std::string>("7");
-}
-
-void AuthenticationSMSBaseViewController::sendAuthSMS(const std::string& number,
-                                                      std::function<void()> success) {
-    std::weak_ptr<AuthenticationSMSBaseViewController> weak =
-        self<AuthenticationSMSBaseViewController>();
-    SNSSettingDataManager::sendAuthSMS(
-        SNSSettingLocaleManager::getPhoneNumberLocalized(number, "jp"), "ja",
-        [weak, success](const Json& JSON) {
-            auto screen = weak.lock();
-            if (!screen)
-                return;
-            // The client passes only answers with a text "authKey".
-            if (auto delegate = screen->sendAuthSMSDelegate())
-                delegate->whenSendAuthSMSSucceed(JSON["authKey"].get<std::string>());
-            if (success)
-                success();
-        },
-        [weak](const foundation::Error& error) {
-            auto screen = weak.lock();
-            if (!screen)
-                return;
-            const std::string message =
-                ErrorManager::getErrorMessage(ErrorManager::getErrorCode(error));
-            if (auto delegate = screen->sendAuthSMSDelegate())
-                delegate->whenSendAuthSMSFailed(message);
-        });
-}
-
-void AuthenticationSMSBaseViewController::whenAuthSucceed() {
-    if (!LRVAccountManager::currentAccount().isSNSUser()) {
-        toAPIaddFriendsPhonenumberList(0);
-        return;
-    }
-    std::weak_ptr<AuthenticationSMSBaseViewController> weak =
-        self<AuthenticationSMSBaseViewController>();
-    auto strong = self<AuthenticationSMSBaseViewController>();
-    LRVAccountManager::setSNSAccountPhoneNumber(
-        phoneNumber_,
-        [weak] {
-            IncentiveDataManager::sharedManager().permitIncentive(
-                kAddressBookIncentive, [weak](int, int) {
-                    UserLogManager::sharedManager().stamp(UsageEvent::FindFriendsPhoneVerified);
-                    ui::ProgressOverlay::dismiss();
-                    if (auto screen = weak.lock())
-                        screen->dismissAuthSMS();
-                });
-        },
-        [strong](const foundation::Error& error) {
-            ui::ProgressOverlay::showErrorWithStatus(error.localizedDescription());
-            foundation::dispatch::after(2, [strong] { strong->dismissAuthSMS(); });
-        });
-}
-
-void AuthenticationSMSBaseViewController::toAPIaddFriendsPhonenumberList(long retry) {
-    if (retry == 0)
-        ui::ProgressOverlay::show();
-    std::weak_ptr<AuthenticationSMSBaseViewController> weak =
-        self<AuthenticationSMSBaseViewController>();
-    AddressBookManager::addressBookAccessRequestWithCompleteHandler(
-        [weak, retry] {
-            foundation::dispatch::main([weak, retry] {
-                auto screen = weak.lock();
-                if (!screen)
-                    return;
-                std::string list = AddressBookManager::addressBookGetPhoneNumber();
-                const std::string own =
-                    AddressBookManager::getSha256(screen->phoneNumber_).value_or("");
-                if (list.empty())
-                    list = own;
-                SNSSettingDataManager::addFriendsPhonenumberList(
-                    own, list,
-                    [weak](const Json&) {
-                        ui::ProgressOverlay::dismiss();
-                        if (auto screen = weak.lock())
-                            screen->dismissAuthSMS();
-                    },
-                    [weak, retry](const foundation::Error& error) {
-                        auto screen = weak.lock();
-                        if (!screen)
-                            return;
-                        if (retry <= kLastRetry) {
-                            screen->toAPIaddFriendsPhonenumberList(retry + 1);
-                            return;
-                        }
-                        ui::ProgressOverlay::showErrorWithStatus(error.localizedDescription());
-                        foundation::dispatch::after(3, [weak] {
-                            if (auto screen = weak.lock())
-                                screen->dismissAuthSMS();
-                        });
-                    });
-            });
-        },
-        [weak](const std::optional<foundation::Error>&) {
-            foundation::dispatch::main([weak] {
-                ui::ProgressOverlay::showErrorWithStatus(
-                    foundation::localizedString("SNSWELCOME_ADDRESSBOOK_PRIVACY_ALERT"));
-                if (auto screen = weak.lock())
-                    screen->btnLockAuthSMS_ = false;
-            });
-        });
 }
 
 void AuthenticationSMSBaseViewController::popToEntry(std::size_t index) {
@@ -278,9 +149,4 @@ void AuthenticationSMSBaseViewController::popToEntry(std::size_t index) {
         navigation->popToViewController(stack[index], true);
     else
         navigation->popToRootViewControllerAnimated(true);
-}
-
-void AuthenticationSMSBaseViewController::dismissAuthSMS() {
-    popToEntry(createAccountFromIsSeven() ? 0 : 1);
-    ui::ProgressOverlay::dismiss();
 }

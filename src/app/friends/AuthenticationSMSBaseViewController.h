@@ -5,11 +5,12 @@
 #include <optional>
 #include <string>
 
+#include "app/friends/PhoneVerificationFlow.h"
 #include "app/social/SNSSettingBaseViewController.h"
 #include "platform/foundation/Utf16.h"
 #include "platform/ui/Control.h"
 
-class SendAuthSMSDelegate;
+struct FriendsPorts;
 namespace ui {
 class Button;
 class Label;
@@ -18,8 +19,10 @@ class TextField;
 
 // The base of the phone verification screens: the request for an SMS code, what follows a
 // verified number (a member's account gets its phone digest; a device-only user's address
-// book is uploaded), and the way back to the find-friends menu.
-class AuthenticationSMSBaseViewController : public SNSSettingBaseViewController {
+// book is uploaded), and the way back to the find-friends menu, as the screen's
+// `PhoneVerificationFlow` decides them.
+class AuthenticationSMSBaseViewController : public SNSSettingBaseViewController,
+                                            public PhoneVerificationFlow::Screen {
   public:
     static constexpr const char* kStoryboardName = "SettingStoryboard";
     static constexpr const char* kNationKey = "SNS_REGISTER_SET_NATION";
@@ -27,39 +30,46 @@ class AuthenticationSMSBaseViewController : public SNSSettingBaseViewController 
     static constexpr const char* kCreateAccountFromKey =
         "KEY_KVTUSERLOG_INCENTIVE_CREATE_ACCOUNT_FROM";
 
+    explicit AuthenticationSMSBaseViewController(const FriendsPorts& ports);
+    void viewDidLoad() override;
+
     // Requests a code for the number as typed (always in its Japanese international form);
-    // the delegate hears of the outcome first, then `success` runs after a success.
-    void sendAuthSMS(const std::string& number, std::function<void()> success);
+    // the screen hears of the outcome first, then `success` runs after a success.
+    void sendAuthSMS(const std::string& number, std::function<void()> success) {
+        flow_->sendCode(number, std::move(success));
+    }
     // The number is verified.
-    void whenAuthSucceed();
+    void whenAuthSucceed() { flow_->verified(); }
     // Uploads the address book's digests; `retry` counts the failed attempts so far.
-    void toAPIaddFriendsPhonenumberList(long retry);
+    void toAPIaddFriendsPhonenumberList(long retry) { flow_->uploadContacts(retry); }
     // Back to the screen that opened the verification (the stack's entry 1), or to the
     // stack's first entry when the sign-up came from incentive prompt 7.
-    void dismissAuthSMS();
+    void dismissAuthSMS() { flow_->leave(); }
     // The carrier of the device's cellular subscription (setting "device.carrierName").
-    static std::optional<std::string> getCarrierName();
+    std::optional<std::string> getCarrierName() const { return flow_->carrierName(); }
     // The stored country, "JP" when none is stored.
     static std::string storedNation();
-    // Whether "KEY_KVTUSERLOG_INCENTIVE_CREATE_ACCOUNT_FROM" reads 7 as a number...
-    static bool createAccountFromIsSeven();
-    // ...or holds the text "7".
-    static bool createAccountFromIsSevenText();
     // Pops the navigation stack, animated, to its entry `index` (or its root).
-    void popToEntry(std::size_t index);
+    void popToEntry(std::size_t index) override;
 
-    const std::string& phoneNumber() const { return phoneNumber_; }
-    void setPhoneNumber(std::string number) { phoneNumber_ = std::move(number); }
-    const std::string& authKey() const { return authKey_; }
-    void setAuthKey(std::string key) { authKey_ = std::move(key); }
-    bool btnLockAuthSMS() const { return btnLockAuthSMS_; }
-    void setBtnLockAuthSMS(bool on) { btnLockAuthSMS_ = on; }
-    std::shared_ptr<SendAuthSMSDelegate> sendAuthSMSDelegate() const {
-        return sendAuthSMSDelegate_.lock();
-    }
-    void setSendAuthSMSDelegate(const std::shared_ptr<SendAuthSMSDelegate>& delegate) {
-        sendAuthSMSDelegate_ = delegate;
-    }
+    // What only some of the screens carry out does nothing on the others.
+    void whenSendAuthSMSSucceed(const std::string&) override {}
+    void whenSendAuthSMSFailed(const std::string&) override {}
+    void showInvalidNumber() override {}
+    void showResendWait(long) override {}
+    void showCannotCall() override {}
+    void closeKeyboard() override {}
+    void openCodeEntry() override {}
+    void openVoiceCall() override {}
+    void dial(const std::string&) override {}
+    void codeRejected(bool) override {}
+
+    const std::shared_ptr<PhoneVerificationFlow>& flow() const { return flow_; }
+    const std::string& phoneNumber() const { return flow_->phoneNumber(); }
+    void setPhoneNumber(std::string number) { flow_->setPhoneNumber(std::move(number)); }
+    const std::string& authKey() const { return flow_->authKey(); }
+    void setAuthKey(std::string key) { flow_->setAuthKey(std::move(key)); }
+    bool btnLockAuthSMS() const { return flow_->codeLocked(); }
 
   protected:
     // Where the screens' panels start: below the status bar and the navigation bar.
@@ -112,9 +122,6 @@ class AuthenticationSMSBaseViewController : public SNSSettingBaseViewController 
   private:
     std::shared_ptr<ui::View> makePanel();
 
-    std::string phoneNumber_;
-    std::string authKey_;
-    bool btnLockAuthSMS_ = false;
+    std::shared_ptr<PhoneVerificationFlow> flow_;
     double panelLift_ = 0;
-    std::weak_ptr<SendAuthSMSDelegate> sendAuthSMSDelegate_;
 };

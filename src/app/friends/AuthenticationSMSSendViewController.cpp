@@ -4,8 +4,6 @@
 #include "app/friends/AuthenticationTelViewController.h"
 #include "app/friends/PhoneVerificationHandOvers.h"
 #include "app/friends/SNSSettingLocaleManager.h"
-#include "app/service/SNSSettingDataManager.h"
-#include "app/support/ErrorManager.h"
 #include "app/uikit/BaseScreenSupport.h"
 #include "app/uikit/ScreenHandOver.h"
 #include "platform/foundation/Localization.h"
@@ -40,14 +38,8 @@ void storeDefault(const char* key, const std::string& value) {
 
 }  // namespace
 
-bool AuthenticationSMSSendViewController::validate(const std::string& text) {
-    // A Japanese mobile number: a leading 0 and ten or eleven digits in all.
-    std::string digits;
-    for (char c : text)
-        if (c >= '0' && c <= '9')
-            digits += c;
-    return (digits.size() == 10 || digits.size() == 11) && digits.front() == '0';
-}
+AuthenticationSMSSendViewController::AuthenticationSMSSendViewController(const FriendsPorts& ports)
+    : AuthenticationSMSBaseViewController(ports) {}
 
 std::string AuthenticationSMSSendViewController::carrierLabelFor(
     const std::optional<std::string>& carrierName, bool japanese) {
@@ -89,7 +81,6 @@ void AuthenticationSMSSendViewController::viewDidLoad() {
     AuthenticationSMSBaseViewController::viewDidLoad();
     setUpBar("NAVIGATIONBAR_TITLE_SNSSETTING_AUTHSMS1", 13);
     auto self = this->self<AuthenticationSMSSendViewController>();
-    setSendAuthSMSDelegate(self);
     if (auto table = phoneNumberTable()) {
         table->layer().setCornerRadius(10);
         table->setClipsToBounds(true);
@@ -126,7 +117,7 @@ void AuthenticationSMSSendViewController::viewWillAppear(bool animated) {
     if (isShowSelectCarrier_ && !defaults.stringForKey(kCarrierKey))
         storeDefault(kCarrierKey, carrierLabelFor(getCarrierName(), isLocaleJP()));
     layOut();
-    btnLockSMSSend_ = false;
+    flow()->unlockSending();
     setKDDI(defaults.stringForKey(kCarrierKey) == std::optional<std::string>("au"));
 }
 
@@ -242,56 +233,31 @@ void AuthenticationSMSSendViewController::tapNaviBackBtn() {
 }
 
 void AuthenticationSMSSendViewController::tapSendAutheticationBtn() {
-    if (btnLockSMSSend_)
-        return;
-    btnLockSMSSend_ = true;
     auto field = tf_phoneNumber();
-    const std::string text = field ? field->text() : std::string();
-    if (!validate(text)) {
-        BaseScreenSupport::showAlertWithMessage(
-            foundation::localizedString("SNSWELCOME_AUTHSMSSEND_PHONENUMBER_FORMAT_INVALID"));
-        btnLockSMSSend_ = false;
-        return;
-    }
-    setPhoneNumber(text);
-    if (isKDDI_) {
-        tapAuthTelBtn();
-        return;
-    }
-    sendAuthSMS(text, nullptr);
+    flow()->sendTapped(field ? field->text() : std::string(), isKDDI_);
 }
 
 void AuthenticationSMSSendViewController::tapAuthTelBtn() {
     auto field = tf_phoneNumber();
-    const std::string international = SNSSettingLocaleManager::getPhoneNumberLocalized(
-        field ? field->text() : std::string(), "jp");
-    // The answer is waited for even when the screen has gone.
-    auto screen = self<AuthenticationSMSSendViewController>();
-    SNSSettingDataManager::sendAuthIVR(
-        international,
-        [screen](const Json& JSON) {
-            // The client passes only a dialable text "number".
-            screen->authTelCallNumber_ = JSON["number"].get<std::string>();
-            screen->tapKeyboardCloseBtn();
-            screen->btnLockSMSSend_ = false;
-            screen->performSegueWithIdentifier(kVoiceSegue, {});
-        },
-        [screen](const foundation::Error& error) {
-            ui::ProgressOverlay::showErrorWithStatus(
-                ErrorManager::getErrorMessage(ErrorManager::getErrorCode(error)));
-            screen->btnLockSMSSend_ = false;
-        });
+    flow()->requestCall(field ? field->text() : std::string());
 }
 
-void AuthenticationSMSSendViewController::whenSendAuthSMSSucceed(const std::string& authKey) {
-    setAuthKey(authKey);
+void AuthenticationSMSSendViewController::showInvalidNumber() {
+    BaseScreenSupport::showAlertWithMessage(
+        foundation::localizedString("SNSWELCOME_AUTHSMSSEND_PHONENUMBER_FORMAT_INVALID"));
+}
+
+void AuthenticationSMSSendViewController::openVoiceCall() {
+    performSegueWithIdentifier(kVoiceSegue, {});
+}
+
+void AuthenticationSMSSendViewController::whenSendAuthSMSSucceed(const std::string&) {
     tapKeyboardCloseBtn();
     performSegueWithIdentifier(kCodeSegue, {});
 }
 
 void AuthenticationSMSSendViewController::whenSendAuthSMSFailed(const std::string& message) {
     ui::ProgressOverlay::showErrorWithStatus(message);
-    btnLockSMSSend_ = false;
 }
 
 void AuthenticationSMSSendViewController::prepareForSegue(
@@ -309,6 +275,6 @@ void AuthenticationSMSSendViewController::prepareForSegue(
     } else if (segue->identifier() == kVoiceSegue) {
         ScreenHandOver::give(*destination,
                              VoiceCallHandOver{.phoneNumber = phoneNumber(),
-                                               .authTelCallNumber = authTelCallNumber_});
+                                               .authTelCallNumber = authTelCallNumber()});
     }
 }

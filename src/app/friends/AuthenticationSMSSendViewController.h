@@ -4,7 +4,6 @@
 #include <string>
 
 #include "app/friends/AuthenticationSMSBaseViewController.h"
-#include "app/friends/SendAuthSMSDelegate.h"
 #include "platform/ui/TableViewDataSource.h"
 #include "platform/ui/TableViewDelegate.h"
 #include "platform/ui/TextField.h"
@@ -19,7 +18,6 @@ class TableView;
 // then an SMS code, or a voice call when the carrier is "au". First screen of "AuthSMS" in
 // "SettingStoryboard".
 class AuthenticationSMSSendViewController : public AuthenticationSMSBaseViewController,
-                                            public SendAuthSMSDelegate,
                                             public ui::TableViewDataSource,
                                             public ui::TableViewDelegate,
                                             public ui::TextFieldDelegate {
@@ -31,6 +29,7 @@ class AuthenticationSMSSendViewController : public AuthenticationSMSBaseViewCont
     static constexpr const char* kCodeSegue = "AuthenticationSMSSendSeg";
     static constexpr const char* kVoiceSegue = "SEGUE_KDDI_ROUTE";
 
+    explicit AuthenticationSMSSendViewController(const FriendsPorts& ports);
     void loadView() override;
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
@@ -53,13 +52,14 @@ class AuthenticationSMSSendViewController : public AuthenticationSMSBaseViewCont
 
     void whenSendAuthSMSSucceed(const std::string& authKey) override;
     void whenSendAuthSMSFailed(const std::string& message) override;
+    void showInvalidNumber() override;
+    void closeKeyboard() override { tapKeyboardCloseBtn(); }
+    void openVoiceCall() override;
 
     void tapSendAutheticationBtn();
     void tapAuthTelBtn();
     void tapKeyboardCloseBtn();
     void tapNaviBackBtn();
-    // A 0 and nine or ten more digits, once everything but the digits is dropped.
-    static bool validate(const std::string& text);
     void setKDDI(bool on);
     // The carrier label for a device's carrier name.
     static std::string carrierLabelFor(const std::optional<std::string>& carrierName,
@@ -67,8 +67,8 @@ class AuthenticationSMSSendViewController : public AuthenticationSMSBaseViewCont
 
     bool isKDDI() const { return isKDDI_; }
     bool isShowSelectCarrier() const { return isShowSelectCarrier_; }
-    bool btnLockSMSSend() const { return btnLockSMSSend_; }
-    const std::string& authTelCallNumber() const { return authTelCallNumber_; }
+    bool btnLockSMSSend() const { return flow()->sendLocked(); }
+    const std::string& authTelCallNumber() const { return flow()->callNumber(); }
     std::shared_ptr<ui::TableView> phoneNumberTable() const { return phoneNumberTable_.lock(); }
     std::shared_ptr<ui::Button> authenticationBtn() const { return authenticationBtn_.lock(); }
     std::shared_ptr<ui::TextField> tf_phoneNumber() const { return tf_phoneNumber_; }
@@ -78,10 +78,8 @@ class AuthenticationSMSSendViewController : public AuthenticationSMSBaseViewCont
   private:
     void layOut();
 
-    bool btnLockSMSSend_ = false;
     bool isKDDI_ = false;
     bool isShowSelectCarrier_ = true;
-    std::string authTelCallNumber_;
     std::weak_ptr<ui::TableView> phoneNumberTable_;
     std::weak_ptr<ui::Button> authenticationBtn_;
     // Owned here: the table's number row only shows it.

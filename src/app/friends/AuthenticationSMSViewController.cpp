@@ -3,15 +3,11 @@
 #include "app/friends/AuthenticationTelViewController.h"
 #include "app/friends/FriendSearchSupport.h"
 #include "app/friends/PhoneVerificationHandOvers.h"
-#include "app/friends/SNSSettingLocaleManager.h"
-#include "app/service/SNSSettingDataManager.h"
-#include "app/support/ErrorManager.h"
 #include "app/uikit/BaseScreenSupport.h"
 #include "app/uikit/KVTCustomAlertView.h"
 #include "app/uikit/ScreenHandOver.h"
 #include "platform/foundation/Json.h"
 #include "platform/foundation/Localization.h"
-#include "platform/foundation/Timer.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ProgressOverlay.h"
@@ -35,10 +31,8 @@ void AuthenticationSMSViewController::receive(const SMSCodeHandOver& handOver) {
     setAuthKey(handOver.authKey);
 }
 
-AuthenticationSMSViewController::~AuthenticationSMSViewController() {
-    if (resendLimitTimer_)
-        resendLimitTimer_->invalidate();
-}
+AuthenticationSMSViewController::AuthenticationSMSViewController(const FriendsPorts& ports)
+    : AuthenticationSMSBaseViewController(ports) {}
 
 void AuthenticationSMSViewController::loadView() {
     AuthenticationSMSBaseViewController::loadView();
@@ -121,20 +115,18 @@ void AuthenticationSMSViewController::viewDidLoad() {
         title(*check, "SNSWELCOME_AUTHSMS_AUTH_BTN_TITLE", 14);
         disableBtn(*check);
     }
-    setSendAuthSMSDelegate(self);
 }
 
 void AuthenticationSMSViewController::viewWillAppear(bool animated) {
     AuthenticationSMSBaseViewController::viewWillAppear(animated);
-    setBtnLockAuthSMS(false);
+    flow()->unlockCode();
     // Seconds left from before the screen went away run down again.
-    if (limitTime_ > 0 && !resendLimitTimer_)
-        startCountdown();
+    flow()->resumeCountdown();
 }
 
 void AuthenticationSMSViewController::viewWillDisappear(bool animated) {
     AuthenticationSMSBaseViewController::viewWillDisappear(animated);
-    stopCountdown();
+    flow()->pauseCountdown();
 }
 
 void AuthenticationSMSViewController::fitFieldFont(bool empty) {
@@ -185,46 +177,14 @@ void AuthenticationSMSViewController::tapAutheticationBtn() {
 }
 
 void AuthenticationSMSViewController::confirmAuthCode() {
-    if (btnLockAuthSMS())
-        return;
-    setBtnLockAuthSMS(true);
     auto field = tf_authenticationNumber();
-    const std::string code = field ? field->text() : std::string();
-    if (code.empty()) {
-        ui::ProgressOverlay::showErrorWithStatus(
-            foundation::localizedString("SNSWELCOME_AUTHSMS_ALERT_NOINPUT_AUTHNUMBER"));
-        setBtnLockAuthSMS(false);
-        return;
-    }
-    std::weak_ptr<AuthenticationSMSViewController> weak = self<AuthenticationSMSViewController>();
-    auto strong = self<AuthenticationSMSViewController>();
-    SNSSettingDataManager::confirmAuthSMS(
-        authKey(), code,
-        [weak](const Json&) {
-            if (auto screen = weak.lock())
-                screen->whenAuthSucceed();
-        },
-        [weak, strong](const std::optional<foundation::Error>& error) mutable {
-            if (error) {
-                ui::ProgressOverlay::showErrorWithStatus(
-                    ErrorManager::getErrorMessage(ErrorManager::getErrorCode(*error)));
-                strong->setBtnLockAuthSMS(false);
-            } else if (auto screen = weak.lock()) {
-                screen->whenSMSAuthFailed();
-            }
-            strong.reset();
-        });
+    flow()->confirmCode(field ? field->text() : std::string());
 }
 
-void AuthenticationSMSViewController::whenSMSAuthFailed() {
-    ++countFailNum_;
-    if (countFailNum_ < kAllowedFailures) {
-        ui::ProgressOverlay::showErrorWithStatus(
-            foundation::localizedString("SNSWELCOME_AUTHSMS_ALERT_FAILED_AUTH"));
-    } else {
-        ui::ProgressOverlay::showErrorWithStatus(
-            foundation::localizedString("SNSWELCOME_AUTHSMS_ALERT_FAILED_AUTH_THIRDTIME"));
-        if (auto field = tf_authenticationNumber()) {
+void AuthenticationSMSViewController::codeRejected(bool last) {
+    auto field = tf_authenticationNumber();
+    if (last) {
+        if (field) {
             field->resignFirstResponder();
             field->setEnabled(false);
         }
@@ -233,82 +193,36 @@ void AuthenticationSMSViewController::whenSMSAuthFailed() {
         if (auto resend = resendSMSBtn())
             disableBtn(*resend);
     }
-    if (auto field = tf_authenticationNumber())
+    if (field)
         field->setText(std::string());
     fitFieldFont(true);
-    setBtnLockAuthSMS(false);
 }
 
 void AuthenticationSMSViewController::tapResendSMSBtn() {
-    if (limitTime_ < 1) {
-        std::weak_ptr<AuthenticationSMSViewController> weak =
-            self<AuthenticationSMSViewController>();
-        sendAuthSMS(phoneNumber(), [weak] {
-            if (auto screen = weak.lock()) {
-                screen->limitTime_ = kResendInterval;
-                screen->startCountdown();
-            }
-        });
-        return;
-    }
+    flow()->resendTapped();
+}
+
+void AuthenticationSMSViewController::showResendWait(long seconds) {
     const std::string message =
         foundation::localizedString("SNSWELCOME_AUTHSMS_RESEND_TIMELIMIT_ALERT_TITLE") + "\n" +
         foundation::format(foundation::localizedStringForCount(
-                               "SNSWELCOME_AUTHSMS_RESEND_TIMELIMIT_ALERT", limitTime_),
-                           limitTime_);
+                               "SNSWELCOME_AUTHSMS_RESEND_TIMELIMIT_ALERT", seconds),
+                           seconds);
     auto alert = KVTCustomAlertView::alertViewWithTitle(std::nullopt, message);
     alert->addCancelButtonWithTitle(foundation::localizedString("ALERT_BUTTON_OK"), nullptr);
     alert->setMessageMaximumHeight(kAlertMessageMaximumHeight);
     alert->showWithMaskType(FriendSearchSupport::kBlackMask);
 }
 
-void AuthenticationSMSViewController::startCountdown() {
-    stopCountdown();
-    // The screen owns the timer and stops it when it goes; the timer only looks it up.
-    std::weak_ptr<AuthenticationSMSViewController> weak = self<AuthenticationSMSViewController>();
-    resendLimitTimer_ = foundation::Timer::scheduledTimer(1, true, [weak](foundation::Timer&) {
-        if (auto screen = weak.lock())
-            screen->resendLimitTimeHandler();
-    });
-}
-
-void AuthenticationSMSViewController::stopCountdown() {
-    if (!resendLimitTimer_)
-        return;
-    resendLimitTimer_->invalidate();
-    resendLimitTimer_.reset();
-}
-
-void AuthenticationSMSViewController::resendLimitTimeHandler() {
-    const long before = limitTime_;
-    --limitTime_;
-    if (before <= 1) {
-        limitTime_ = std::max(limitTime_, 0L);
-        stopCountdown();
-    }
-}
-
 void AuthenticationSMSViewController::tapAuthTelBtn() {
-    std::weak_ptr<AuthenticationSMSViewController> weak = self<AuthenticationSMSViewController>();
-    SNSSettingDataManager::sendAuthIVR(
-        SNSSettingLocaleManager::getPhoneNumberLocalized(phoneNumber(), "jp"),
-        [weak](const Json& JSON) {
-            auto screen = weak.lock();
-            if (!screen)
-                return;
-            // The client passes only a dialable text "number".
-            screen->authTelCallNumber_ = JSON["number"].get<std::string>();
-            screen->hideKeyboard();
-            screen->performSegueWithIdentifier(kVoiceSegue, {});
-        },
-        [](const foundation::Error& error) {
-            ui::ProgressOverlay::showErrorWithStatus(
-                ErrorManager::getErrorMessage(ErrorManager::getErrorCode(error)));
-        });
+    flow()->requestCall(phoneNumber());
 }
 
-void AuthenticationSMSViewController::whenSendAuthSMSSucceed(const std::string& key) {
-    setAuthKey(key);
+void AuthenticationSMSViewController::openVoiceCall() {
+    performSegueWithIdentifier(kVoiceSegue, {});
+}
+
+void AuthenticationSMSViewController::whenSendAuthSMSSucceed(const std::string&) {
     ui::ProgressOverlay::showSuccessWithStatus(
         foundation::localizedString("SNSWELCOME_AUTHSMS_RESEND_MSG"));
 }
@@ -325,5 +239,5 @@ void AuthenticationSMSViewController::prepareForSegue(
         return;
     BaseScreenSupport::setTransNavi(*destination, true);
     ScreenHandOver::give(*destination, VoiceCallHandOver{.phoneNumber = phoneNumber(),
-                                                         .authTelCallNumber = authTelCallNumber_});
+                                                         .authTelCallNumber = authTelCallNumber()});
 }

@@ -5,12 +5,8 @@
 
 #include "app/friends/AuthenticationSMSBaseViewController.h"
 #include "app/friends/PhoneVerificationHandOvers.h"
-#include "app/friends/SendAuthSMSDelegate.h"
 #include "platform/ui/TextField.h"
 
-namespace foundation {
-class Timer;
-}
 namespace ui {
 class Button;
 class Label;
@@ -19,15 +15,14 @@ class Label;
 // The code entry of the phone verification: checks the code of the SMS, allows a new SMS
 // once a minute, closes after three wrong codes, and offers the voice call instead.
 class AuthenticationSMSViewController : public AuthenticationSMSBaseViewController,
-                                        public SendAuthSMSDelegate,
                                         public ui::TextFieldDelegate {
   public:
     static constexpr const char* kStoryboardIdentifier = "AuthenticationSMSViewController";
     static constexpr const char* kVoiceSegue = "SEGUE_AUTHSMS_TO_AUTHTEL";
-    static constexpr long kResendInterval = 60;
-    static constexpr long kAllowedFailures = 3;
+    static constexpr long kResendInterval = PhoneVerificationFlow::kResendInterval;
+    static constexpr long kAllowedFailures = PhoneVerificationFlow::kAllowedFailures;
 
-    ~AuthenticationSMSViewController() override;
+    explicit AuthenticationSMSViewController(const FriendsPorts& ports);
     void receive(const SMSCodeHandOver& handOver);
     void loadView() override;
     void viewDidLoad() override;
@@ -44,6 +39,10 @@ class AuthenticationSMSViewController : public AuthenticationSMSBaseViewControll
 
     void whenSendAuthSMSSucceed(const std::string& authKey) override;
     void whenSendAuthSMSFailed(const std::string& message) override;
+    void showResendWait(long seconds) override;
+    void closeKeyboard() override { hideKeyboard(); }
+    void openVoiceCall() override;
+    void codeRejected(bool last) override;
 
     void tapAutheticationBtn();
     void tapResendSMSBtn();
@@ -51,13 +50,11 @@ class AuthenticationSMSViewController : public AuthenticationSMSBaseViewControll
     void hideKeyboard();
     void tapNaviBackBtn();
     void confirmAuthCode();
-    void whenSMSAuthFailed();
-    void resendLimitTimeHandler();
 
-    long limitTime() const { return limitTime_; }
-    long countFailNum() const { return countFailNum_; }
-    bool isCountingDown() const { return resendLimitTimer_ != nullptr; }
-    const std::string& authTelCallNumber() const { return authTelCallNumber_; }
+    long limitTime() const { return flow()->secondsLeft(); }
+    long countFailNum() const { return flow()->failures(); }
+    bool isCountingDown() const { return flow()->isCountingDown(); }
+    const std::string& authTelCallNumber() const { return flow()->callNumber(); }
     std::shared_ptr<ui::TextField> tf_authenticationNumber() const {
         return tf_authenticationNumber_.lock();
     }
@@ -68,15 +65,9 @@ class AuthenticationSMSViewController : public AuthenticationSMSBaseViewControll
     std::shared_ptr<ui::Label> middleLabel() const { return middleLabel_.lock(); }
 
   private:
-    void startCountdown();
-    void stopCountdown();
     // The small size of the field's font for English and French while it is empty.
     void fitFieldFont(bool empty);
 
-    std::shared_ptr<foundation::Timer> resendLimitTimer_;
-    long limitTime_ = 0;
-    long countFailNum_ = 0;
-    std::string authTelCallNumber_;
     std::weak_ptr<ui::TextField> tf_authenticationNumber_;
     std::weak_ptr<ui::Button> authenticationBtn_;
     std::weak_ptr<ui::Button> goAuthTelBtn_;

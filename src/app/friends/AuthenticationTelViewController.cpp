@@ -1,19 +1,12 @@
 #include "app/friends/AuthenticationTelViewController.h"
 
 #include "app/friends/FriendSearchSupport.h"
-#include "app/friends/SNSSettingLocaleManager.h"
-#include "app/service/LRVAccountManager.h"
-#include "app/service/LRVUserAccount.h"
-#include "app/service/SNSSettingDataManager.h"
 #include "app/uikit/KVTCustomAlertView.h"
-#include "platform/foundation/Config.h"
-#include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
-#include "platform/ui/ProgressOverlay.h"
 
 namespace {
 
@@ -30,6 +23,9 @@ void AuthenticationTelViewController::receive(const VoiceCallHandOver& handOver)
     setPhoneNumber(handOver.phoneNumber);
     setAuthTelCallNumber(handOver.authTelCallNumber);
 }
+
+AuthenticationTelViewController::AuthenticationTelViewController(const FriendsPorts& ports)
+    : AuthenticationSMSBaseViewController(ports) {}
 
 AuthenticationTelViewController::~AuthenticationTelViewController() {
     if (observing_)
@@ -119,13 +115,15 @@ void AuthenticationTelViewController::tapNaviBackBtn() {
 }
 
 void AuthenticationTelViewController::tapAuthCall() {
-    const std::string model = foundation::Config::shared().string("device.model", "iPhone");
-    if (model == "iPhone") {
-        // The client let only digits with an optional leading "+" through.
-        ui::Application::sharedApplication().openURL("telprompt://" + authTelCallNumber_);
-        ivrFlg_ = true;
-        return;
-    }
+    flow()->callTapped();
+}
+
+void AuthenticationTelViewController::dial(const std::string& number) {
+    // The client let only digits with an optional leading "+" through.
+    ui::Application::sharedApplication().openURL("telprompt://" + number);
+}
+
+void AuthenticationTelViewController::showCannotCall() {
     auto alert = KVTCustomAlertView::alertViewWithTitle(
         std::nullopt, foundation::localizedString("SNSWELCOME_AUTHTEL_DEVICE_NOT_IPHONE"));
     alert->addCancelButtonWithTitle("OK", nullptr);
@@ -133,33 +131,5 @@ void AuthenticationTelViewController::tapAuthCall() {
 }
 
 void AuthenticationTelViewController::goAuthTelConfirm() {
-    if (!ivrFlg_)
-        return;
-    authTelConfirm();
-    ivrFlg_ = false;
-}
-
-void AuthenticationTelViewController::authTelConfirm() {
-    std::weak_ptr<AuthenticationTelViewController> weak = self<AuthenticationTelViewController>();
-    SNSSettingDataManager::confirmAuthIVR(
-        SNSSettingLocaleManager::getPhoneNumberLocalized(phoneNumber(), "jp"),
-        [weak](const Json&) {
-            if (auto screen = weak.lock())
-                screen->whenAuthSucceed();
-        },
-        [weak](const foundation::Error&) {
-            ui::ProgressOverlay::showErrorWithStatus(
-                foundation::localizedString("SNSWELCOME_AUTHTEL_FAIL_AUTH"));
-            foundation::dispatch::after(3, [weak] {
-                if (auto screen = weak.lock())
-                    screen->whenAuthFailed();
-            });
-        });
-}
-
-void AuthenticationTelViewController::whenAuthFailed() {
-    if (LRVAccountManager::currentAccount().isSNSUser())
-        popToEntry(1);
-    else
-        popToEntry(createAccountFromIsSevenText() ? 0 : 1);
+    flow()->returnedToForeground();
 }

@@ -18,6 +18,7 @@ class AuthenticationTelViewController : public AuthenticationSMSBaseViewControll
   public:
     static constexpr const char* kStoryboardIdentifier = "AuthenticationTelViewController";
 
+    explicit AuthenticationTelViewController(const FriendsPorts& ports);
     ~AuthenticationTelViewController() override;
     void receive(const VoiceCallHandOver& handOver);
     void loadView() override;
@@ -25,19 +26,18 @@ class AuthenticationTelViewController : public AuthenticationSMSBaseViewControll
 
     void tapAuthCall();
     void tapNaviBackBtn();
+    // Back in the foreground: a placed call is checked, once.
     void goAuthTelConfirm();
-    void authTelConfirm();
-    void whenAuthFailed();
+    void showCannotCall() override;
+    void dial(const std::string& number) override;
 
-    bool ivrFlg() const { return ivrFlg_; }
-    const std::string& authTelCallNumber() const { return authTelCallNumber_; }
-    void setAuthTelCallNumber(std::string number) { authTelCallNumber_ = std::move(number); }
+    bool ivrFlg() const { return flow()->calling(); }
+    const std::string& authTelCallNumber() const { return flow()->callNumber(); }
+    void setAuthTelCallNumber(std::string number) { flow()->setCallNumber(std::move(number)); }
     std::shared_ptr<ui::Label> lb_phoneNumber() const { return lb_phoneNumber_.lock(); }
     std::shared_ptr<ui::Button> authCall() const { return authCall_.lock(); }
 
   private:
-    bool ivrFlg_ = false;
-    std::string authTelCallNumber_;
     bool observing_ = false;
     std::weak_ptr<ui::Label> lb_phoneNumber_;
     std::weak_ptr<ui::Label> phoneNumberLabel_;

@@ -44,8 +44,9 @@ void FriendSearchScenes::registerScenes(const FriendsPorts& ports) {
             kStoryboard, SettingFriendSearchQRViewController::kStoryboardIdentifier,
             {{SettingFriendSearchQRViewController::kReadSegue,
               SettingFriendReadQRViewController::kStoryboardIdentifier}});
-    if (BaseScreenSupport::registerSceneOnce<SettingFriendReadQRViewController>(
-            kStoryboard, SettingFriendReadQRViewController::kStoryboardIdentifier))
+    if (BaseScreenSupport::registerSceneOnce(
+            kStoryboard, SettingFriendReadQRViewController::kStoryboardIdentifier,
+            [ports] { return std::make_shared<SettingFriendReadQRViewController>(ports); }))
         BaseScreenSupport::registerPushSegues(
             kStoryboard, SettingFriendReadQRViewController::kStoryboardIdentifier,
             {{SettingFriendReadQRViewController::kResultSegue,
@@ -53,5 +54,5 @@ void FriendSearchScenes::registerScenes(const FriendsPorts& ports) {
     BaseScreenSupport::registerSceneOnce(
         kStoryboard, SettingFriendResultQRViewController::kStoryboardIdentifier,
         [ports] { return std::make_shared<SettingFriendResultQRViewController>(ports); });
-    PhoneVerificationScenes::registerScenes();
+    PhoneVerificationScenes::registerScenes(ports);
 }

@@ -1,7 +1,5 @@
 #include "app/friends/FriendSearchSupport.h"
 
-#include "app/service/LRVAccountManager.h"
-#include "app/service/LRVUserAccount.h"
 #include "app/social/handover/ProfileHandOvers.h"
 #include "app/support/ErrorManager.h"
 #include "app/uikit/BaseScreenSupport.h"
@@ -11,11 +9,6 @@
 #include "platform/ui/ProgressOverlay.h"
 
 namespace FriendSearchSupport {
-
-Json currentIdentity() {
-    auto identifier = LRVAccountManager::currentAccount().SNSIdentifier();
-    return identifier ? Json(*identifier) : Json();
-}
 
 void showCodeError(const foundation::Error& error) {
     ui::ProgressOverlay::showErrorWithStatus(

@@ -3,7 +3,6 @@
 #include <memory>
 
 #include "platform/foundation/Error.h"
-#include "platform/foundation/JsonFwd.h"
 
 namespace ui {
 class ViewController;
@@ -20,9 +19,6 @@ inline constexpr long kFollowViewType = 6;
 // The alerts' black mask.
 inline constexpr unsigned long kBlackMask = 1;
 
-// The member's identifier, null for a device-only user: an answer is used only while the
-// account still has it.
-Json currentIdentity();
 // The progress overlay's error with the service's message for the error's code.
 void showCodeError(const foundation::Error& error);
 // Pushes the profile of `user` ("ProfileController" of "MainStoryboard", transNavi YES,

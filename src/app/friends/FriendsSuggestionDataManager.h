@@ -5,6 +5,8 @@
 #include "platform/foundation/Error.h"
 #include "platform/foundation/JsonFwd.h"
 
+struct FriendRequester;
+
 // The people the service suggests following.
 class FriendsSuggestionDataManager {
   public:
@@ -13,6 +15,6 @@ class FriendsSuggestionDataManager {
 
     // Member: GET "/friends/suggestion/v1/<token>/<page>". Device-only: POST
     // "/friends/suggestion/v1r/" for page 0 whatever is asked, with the open sessions.
-    static void getFriendsSuggestionWithPage(long page, Complete completeHandler,
-                                             Failure failedHandler);
+    static void getFriendsSuggestionWithPage(const FriendRequester& who, long page,
+                                             Complete completeHandler, Failure failedHandler);
 };

@@ -8,12 +8,13 @@
 #include "app/uikit/BaseScreenSupport.h"
 #include "app/uikit/ScreenHandOver.h"
 
-void PhoneVerificationScenes::registerScenes() {
+void PhoneVerificationScenes::registerScenes(const FriendsPorts& ports) {
     constexpr const char* storyboard = AuthenticationSMSBaseViewController::kStoryboardName;
     using Entry = AuthenticationSMSSendViewController;
     ScreenHandOver::accept(&AuthenticationSMSViewController::receive);
     ScreenHandOver::accept(&AuthenticationTelViewController::receive);
-    if (!BaseScreenSupport::registerSceneOnce<Entry>(storyboard, Entry::kStoryboardIdentifier))
+    if (!BaseScreenSupport::registerSceneOnce(storyboard, Entry::kStoryboardIdentifier,
+                                              [ports] { return std::make_shared<Entry>(ports); }))
         return;
     BaseScreenSupport::registerNavigationScene(storyboard, Entry::kNavigationIdentifier,
                                                Entry::kStoryboardIdentifier);
@@ -21,10 +22,12 @@ void PhoneVerificationScenes::registerScenes() {
         storyboard, SelectCarrierTableViewController::kStoryboardIdentifier);
     BaseScreenSupport::registerSceneOnce<SelectNationTableViewController>(
         storyboard, SelectNationTableViewController::kStoryboardIdentifier);
-    BaseScreenSupport::registerSceneOnce<AuthenticationSMSViewController>(
-        storyboard, AuthenticationSMSViewController::kStoryboardIdentifier);
-    BaseScreenSupport::registerSceneOnce<AuthenticationTelViewController>(
-        storyboard, AuthenticationTelViewController::kStoryboardIdentifier);
+    BaseScreenSupport::registerSceneOnce(
+        storyboard, AuthenticationSMSViewController::kStoryboardIdentifier,
+        [ports] { return std::make_shared<AuthenticationSMSViewController>(ports); });
+    BaseScreenSupport::registerSceneOnce(
+        storyboard, AuthenticationTelViewController::kStoryboardIdentifier,
+        [ports] { return std::make_shared<AuthenticationTelViewController>(ports); });
     BaseScreenSupport::registerPushSegues(
         storyboard, Entry::kStoryboardIdentifier,
         {{Entry::kCarrierSegue, SelectCarrierTableViewController::kStoryboardIdentifier},

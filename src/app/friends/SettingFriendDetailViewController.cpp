@@ -1,21 +1,13 @@
 #include "app/friends/SettingFriendDetailViewController.h"
 
-#include <algorithm>
-#include <unordered_map>
-
+#include "app/friends/FoundFriendRows.h"
 #include "app/friends/FriendSearchSupport.h"
 #include "app/friends/FriendsPorts.h"
 #include "app/friends/UserSettingDataManager.h"
-#include "app/service/ImageCacheForFriendListManager.h"
 #include "app/service/IncentiveDataManager.h"
-#include "app/service/LRVAccountManager.h"
-#include "app/service/LRVUserAccount+LRVUserLog.h"
-#include "app/service/LRVUserAccount.h"
 #include "app/service/MemberRelation.h"
 #include "app/service/User.h"
-#include "app/social/LRVFBManager.h"
 #include "app/social/LRVRegistrationNavigationController.h"
-#include "app/social/LRVTWManager.h"
 #include "app/social/MoreLoadCell.h"
 #include "app/social/SettingFriendDetailViewCell.h"
 #include "app/support/ErrorManager.h"
@@ -25,9 +17,6 @@
 #include "app/uikit/MainTabNavigation.h"
 #include "app/uikit/Rovinel.h"
 #include "app/uikit/ScreenHandOver.h"
-#include "app/usage/LRVLogUserStatus.h"
-#include "app/usage/UserLogManager.h"
-#include "platform/foundation/Config.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/UserDefaults.h"
@@ -43,6 +32,7 @@
 namespace {
 
 using namespace FriendSearchSupport;
+using Network = FriendsPorts::Network;
 
 namespace json = foundation::json;
 
@@ -53,14 +43,6 @@ constexpr const char* kInvitedCountKey = "KEY_COUNT_INVITE_FRIEND_ADDRESSBOOK";
 
 void showDescription(const foundation::Error& error) {
     ui::ProgressOverlay::showErrorWithStatus(error.localizedDescription());
-}
-
-// The "friends" array of an answer when it holds someone.
-std::optional<Json> nonEmptyFriends(const Json& answer) {
-    const Json* friends = json::get(answer, "friends");
-    if (!friends || !friends->is_array() || friends->empty())
-        return std::nullopt;
-    return *friends;
 }
 
 void alertWithMessage(const std::optional<std::string>& title, const std::string& message,
@@ -74,24 +56,28 @@ void alertWithMessage(const std::optional<std::string>& title, const std::string
     alert->showWithMaskType(kBlackMask);
 }
 
-std::string invitationBody() {
-    return foundation::localizedString("LIRVANE_SNS_INVITE_MESSAGE") + " " +
-           foundation::Config::shared().string("site.baseURL", "http://www.lirvane.com");
+// The conversion of an invitation, with the member's status.
+void stampConversion(UsageLogPort& log, FriendsPorts::Account& account) {
+    log.stamp(UsageEvent::InviteAction, account.statusAttributes());
 }
 
-bool isMemberRow(std::int32_t kind, const Json& row) {
-    if (kind == 2) {
-        const Json* info = json::get(row, "lirvaneUserInfo");
-        return json::boolean(row, "lirvaneUserInfoFlag") && info &&
-               json::integerFromValue(json::get(*info, "lirvaneUser")) == 1;
-    }
-    return json::integerFromValue(json::get(row, "lirvaneUser")) != 0;
+std::string invitationBody(FriendsPorts::Settings& settings) {
+    return foundation::localizedString("LIRVANE_SNS_INVITE_MESSAGE") + " " +
+           settings.string("site.baseURL", "http://www.lirvane.com");
 }
 
 }  // namespace
 
 SettingFriendDetailViewController::SettingFriendDetailViewController(const FriendsPorts& ports)
-    : member_(ports.member), follows_(ports.follows), log_(ports.log) {}
+    : member_(ports.member),
+      follows_(ports.follows),
+      log_(ports.log),
+      account_(ports.account),
+      sessions_(ports.sessions),
+      incentives_(ports.incentives),
+      lists_(ports.lists),
+      icons_(ports.icons),
+      settings_(ports.settings) {}
 
 SettingFriendDetailViewController::~SettingFriendDetailViewController() {
     if (follows_)
@@ -171,7 +157,7 @@ void SettingFriendDetailViewController::startLoadFriends() {
         case 2:
             setTitle(foundation::localizedString("LIRVANE_SNS_SEARCH_TITLE_ADDRESSBOOK"));
             ui::ProgressOverlay::showWithMaskType(ui::ProgressOverlayMaskType::Black);
-            UserSettingDataManager::findFriendByPhoneNumber(
+            lists_->findByPhoneNumber(
                 [weak](const Json& JSON) {
                     auto screen = weak.lock();
                     if (!screen) {
@@ -180,8 +166,8 @@ void SettingFriendDetailViewController::startLoadFriends() {
                     }
                     auto friends = UserSettingDataManager::parseFriendList(JSON);
                     if (friends && friends->is_array() && !friends->empty())
-                        screen->friendList_ =
-                            mergeContacts(AddressBookManager::addressBookGetPersonList(), *friends);
+                        screen->friendList_ = FoundFriendRows::mergeContacts(
+                            AddressBookManager::addressBookGetPersonList(), *friends);
                     // The address book has one answer: an empty one is said so.
                     screen->isLoadLimited_ = true;
                     screen->reloadNow();
@@ -200,91 +186,6 @@ void SettingFriendDetailViewController::startLoadFriends() {
     }
 }
 
-std::vector<SettingFriendDetailViewController::Row>
-SettingFriendDetailViewController::mergeContacts(std::vector<Row> contacts, const Json& friends) {
-    if (!friends.is_array())
-        return {};
-    // Each entry takes the first contact in the list's current order holding its digest,
-    // and puts it at the end. Contacts not yet taken keep their order ahead of those taken,
-    // which follow in the order taken: so the first holder is the first untaken one, else
-    // the one taken longest ago.
-    std::unordered_map<std::string, std::vector<std::size_t>> holders;
-    for (std::size_t i = 0; i < contacts.size(); ++i) {
-        const Json* phones = json::get(contacts[i].record, "phones");
-        if (!phones || !phones->is_array())
-            continue;
-        for (const Json& phone : *phones) {
-            if (!phone.is_string())
-                continue;
-            auto& list = holders[phone.get<std::string>()];
-            if (list.empty() || list.back() != i)
-                list.push_back(i);
-        }
-    }
-    std::vector<long> takenAt(contacts.size(), -1);
-    std::unordered_map<std::string, std::size_t> firstUntaken;
-    long taken = 0;
-    for (const Json& entry : friends) {
-        if (!entry.is_object())
-            continue;
-        auto phone = json::stringFromValue(json::get(entry, "phoneNumber"));
-        if (!phone)
-            continue;
-        auto found = holders.find(*phone);
-        if (found == holders.end())
-            continue;
-        const auto& list = found->second;
-        std::size_t& cursor = firstUntaken[*phone];
-        while (cursor < list.size() && takenAt[list[cursor]] >= 0)
-            ++cursor;
-        std::size_t chosen = list.front();
-        if (cursor < list.size()) {
-            chosen = list[cursor];
-        } else {
-            for (std::size_t index : list)
-                if (takenAt[index] < takenAt[chosen])
-                    chosen = index;
-        }
-        takenAt[chosen] = taken++;
-        contacts[chosen].record["lirvaneUserInfoFlag"] = true;
-        contacts[chosen].record["lirvaneUserInfo"] = entry;
-    }
-    // Members first, those not yet followed before those followed (no answer lowest), then
-    // by full name; ties keep the order above.
-    struct Key {
-        bool member;
-        int follows;
-        std::string name;
-        long order;
-        std::size_t index;
-    };
-    std::vector<Key> keys;
-    keys.reserve(contacts.size());
-    for (std::size_t i = 0; i < contacts.size(); ++i) {
-        const Json& record = contacts[i].record;
-        const Json* info = json::get(record, "lirvaneUserInfo");
-        const Json* follow = info ? json::get(*info, "follow") : nullptr;
-        keys.push_back({json::boolean(record, "lirvaneUserInfoFlag"),
-                        follow ? (json::boolFromValue(follow) ? 1 : 0) : -1,
-                        json::string(record, "fullName"),
-                        takenAt[i] < 0 ? long(i) - long(contacts.size()) : takenAt[i], i});
-    }
-    std::sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
-        if (a.member != b.member)
-            return a.member;
-        if (a.follows != b.follows)
-            return a.follows < b.follows;
-        if (a.name != b.name)
-            return a.name < b.name;
-        return a.order < b.order;
-    });
-    std::vector<Row> merged;
-    merged.reserve(contacts.size());
-    for (const Key& key : keys)
-        merged.push_back(std::move(contacts[key.index]));
-    return merged;
-}
-
 void SettingFriendDetailViewController::searchFriendByFacebookWithFailure(FailureBlock failure) {
     firstPage(false, std::move(failure));
 }
@@ -301,7 +202,7 @@ void SettingFriendDetailViewController::firstPage(bool twitter, FailureBlock fai
         auto screen = weak.lock();
         if (!screen)
             return;
-        if (auto friends = nonEmptyFriends(JSON)) {
+        if (auto friends = FoundFriendRows::nonEmptyFriends(JSON)) {
             screen->appendPage(*friends);
             if (screen->friendList_.size() < kPageSize)
                 screen->isLoadLimited_ = true;
@@ -320,10 +221,7 @@ void SettingFriendDetailViewController::firstPage(bool twitter, FailureBlock fai
         if (failure)
             failure(error);
     };
-    if (twitter)
-        UserSettingDataManager::findFriendByTwitter(0, complete, failed);
-    else
-        UserSettingDataManager::findFriendByFacebook(0, complete, failed);
+    lists_->findByNetwork(twitter ? Network::Twitter : Network::Facebook, 0, complete, failed);
 }
 
 void SettingFriendDetailViewController::appendPage(const Json& friends) {
@@ -331,8 +229,7 @@ void SettingFriendDetailViewController::appendPage(const Json& friends) {
         if (!entry.is_object())
             continue;
         if (auto icon = json::stringFromValue(json::get(entry, "iconFile")))
-            ImageCacheForFriendListManager::sharedInstance().imageForFriendListNoneSyncWithURL(
-                *icon);
+            icons_->prefetch(*icon);
         friendList_.push_back(Row{entry, nullptr});
     }
 }
@@ -385,7 +282,7 @@ void SettingFriendDetailViewController::loadNextTableViewDataSource() {
         auto screen = weak.lock();
         if (!screen)
             return;
-        if (auto friends = nonEmptyFriends(JSON)) {
+        if (auto friends = FoundFriendRows::nonEmptyFriends(JSON)) {
             screen->appendPage(*friends);
             if (friends->size() < kPageSize)
                 screen->isLoadLimited_ = true;
@@ -409,10 +306,8 @@ void SettingFriendDetailViewController::loadNextTableViewDataSource() {
         screen->isLoadLimited_ = true;
         screen->reloadNow();
     };
-    if (snsKind_ == 1)
-        UserSettingDataManager::findFriendByTwitter(selectPage_, complete, failed);
-    else
-        UserSettingDataManager::findFriendByFacebook(selectPage_, complete, failed);
+    lists_->findByNetwork(snsKind_ == 1 ? Network::Twitter : Network::Facebook, selectPage_,
+                          complete, failed);
 }
 
 void SettingFriendDetailViewController::failFacebook(const foundation::Error& error) {
@@ -424,13 +319,13 @@ void SettingFriendDetailViewController::failFacebook(const foundation::Error& er
     std::weak_ptr<SettingFriendDetailViewController> weak =
         self<SettingFriendDetailViewController>();
     alertWithMessage(
-        std::nullopt, foundation::localizedString("LIRVANE_SNS_SEARCH_AUTH_FAILED_BODY"), [weak] {
-            auto& facebook = LRVFBManager::sharedManager();
-            facebook.openSessionIfNeededWithPublishPermission(
-                false,
-                [weak] {
-                    LRVAccountManager::linkSNSAccountWithFacebookManager(
-                        LRVFBManager::sharedManager(),
+        std::nullopt, foundation::localizedString("LIRVANE_SNS_SEARCH_AUTH_FAILED_BODY"),
+        [weak, sessions = sessions_] {
+            sessions->openIfNeeded(
+                Network::Facebook,
+                [weak, sessions] {
+                    sessions->link(
+                        Network::Facebook,
                         [weak] {
                             auto screen = weak.lock();
                             if (!screen)
@@ -441,8 +336,8 @@ void SettingFriendDetailViewController::failFacebook(const foundation::Error& er
                                     ErrorManager::getErrorMessage(42));
                             });
                         },
-                        [](const foundation::Error& taken) {
-                            LRVFBManager::sharedManager().closeSession();
+                        [sessions](const foundation::Error& taken) {
+                            sessions->close(Network::Facebook);
                             showDescription(taken);
                         },
                         showDescription);
@@ -460,17 +355,17 @@ void SettingFriendDetailViewController::failTwitter(const foundation::Error& err
     std::weak_ptr<SettingFriendDetailViewController> weak =
         self<SettingFriendDetailViewController>();
     ui::ProgressOverlay::showWithMaskType(ui::ProgressOverlayMaskType::Gradient);
-    LRVTWManager::sharedManager().openSessionForTwitterScreenNameIfNeeded(
-        LRVAccountManager::currentAccount().twitterScreenName(),
-        [weak] {
-            LRVAccountManager::linkSNSAccountWithTwitterManager(
-                LRVTWManager::sharedManager(),
+    sessions_->openTwitterFor(
+        account_->linkedName(Network::Twitter),
+        [weak, sessions = sessions_] {
+            sessions->link(
+                Network::Twitter,
                 [weak] {
                     if (auto screen = weak.lock())
                         screen->searchFriendByTwitterWithFailure(showCodeError);
                 },
-                [](const foundation::Error& taken) {
-                    LRVTWManager::sharedManager().closeSession();
+                [sessions](const foundation::Error& taken) {
+                    sessions->close(Network::Twitter);
                     showDescription(taken);
                 },
                 showDescription);
@@ -561,7 +456,7 @@ void SettingFriendDetailViewController::tapFollowBtn(const std::shared_ptr<ui::B
         return;
     const Row row = friendList_[std::size_t(tag)];
     const Json identity = member_->identity();
-    if (!isMemberRow(snsKind_, row.record)) {
+    if (!FoundFriendRows::isMemberRow(snsKind_, row.record)) {
         if (snsKind_ == 2)
             inviteContact(row);
         else
@@ -648,20 +543,7 @@ void SettingFriendDetailViewController::follow(long row, const Json& record, boo
 }
 
 void SettingFriendDetailViewController::memberRelationDidChange(const MemberRelation& relation) {
-    const bool contacts = snsKind_ == 2;
-    bool changed = false;
-    for (auto& row : friendList_) {
-        if (!isMemberRow(snsKind_, row.record) || !row.record.is_object() ||
-            (contacts && !row.record.contains("lirvaneUserInfo")))
-            continue;
-        Json& target = contacts ? row.record["lirvaneUserInfo"] : row.record;
-        if (!target.is_object() ||
-            json::integerFromValue(json::get(target, "identifier")) != relation.identifier)
-            continue;
-        target["follow"] = relation.follow;
-        changed = true;
-    }
-    if (changed)
+    if (FoundFriendRows::applyRelation(snsKind_, friendList_, relation))
         reloadNow();
 }
 
@@ -674,7 +556,8 @@ void SettingFriendDetailViewController::inviteNetworkFriend(const Row& row, cons
     ui::ProgressOverlay::showWithMaskType(ui::ProgressOverlayMaskType::Black);
     std::weak_ptr<SettingFriendDetailViewController> weak =
         self<SettingFriendDetailViewController>();
-    auto completion = [weak, member = member_, log = log_, twitter, identity, record = row.record] {
+    auto completion = [weak, member = member_, log = log_, account = account_, twitter, identity,
+                       record = row.record] {
         if (!member->hasIdentity(identity)) {
             // Sent for someone no longer here: nothing is counted, and nothing stays on screen.
             ui::ProgressOverlay::dismiss();
@@ -694,16 +577,11 @@ void SettingFriendDetailViewController::inviteNetworkFriend(const Row& row, cons
         }
         ui::ProgressOverlay::showSuccessWithStatus(
             foundation::localizedString("ALERT_BODY_SHARE_COMPLETION"));
-        stampConversion();
+        stampConversion(*log, *account);
     };
-    auto cancellation = [] { ui::ProgressOverlay::dismiss(); };
-    if (twitter) {
-        LRVTWManager::sharedManager().inviteTwitterFriendWithScreenName(
-            *target, completion, cancellation, showDescription);
-    } else {
-        LRVFBManager::sharedManager().inviteFacebookFriendWithFacebookID(
-            *target, completion, cancellation, showDescription);
-    }
+    sessions_->invite(
+        twitter ? Network::Twitter : Network::Facebook, *target, completion,
+        [] { ui::ProgressOverlay::dismiss(); }, showDescription);
 }
 
 void SettingFriendDetailViewController::inviteContact(const Row& row) {
@@ -717,7 +595,7 @@ void SettingFriendDetailViewController::inviteContact(const Row& row) {
         auto composer = std::make_shared<ui::MailComposeViewController>();
         composer->setToRecipients({*firstMail});
         composer->setMailComposeDelegate(self);
-        composer->setMessageBody(invitationBody(), false);
+        composer->setMessageBody(invitationBody(*settings_), false);
         presentViewController(composer, true);
         // Only a digest of someone else's address reaches the analytics.
         log_->stamp(UsageEvent::ContactInviteOpened,
@@ -732,7 +610,7 @@ void SettingFriendDetailViewController::inviteContact(const Row& row) {
             auto composer = std::make_shared<ui::MessageComposeViewController>();
             composer->setRecipients({*number});
             composer->setMessageComposeDelegate(self);
-            composer->setBody(invitationBody());
+            composer->setBody(invitationBody(*settings_));
             presentViewController(composer, true);
             log_->stamp(UsageEvent::ContactInviteOpened, Json{{"tel_number", *firstPhone}});
             return;
@@ -772,32 +650,22 @@ void SettingFriendDetailViewController::invitationSent(bool addressBook) {
     }
     if (addressBook)
         sendAndCountUpInvitedCount();
-    stampConversion();
-}
-
-void SettingFriendDetailViewController::stampConversion() {
-    const auto& account = LRVAccountManager::currentAccount();
-    Json attributes = LRVLogUserStatus::sharedObject().logAttributes();
-    attributes["user_type"] = LRVUserLog::accountLevelForUserLog(account);
-    attributes["user_id"] = account.SNSIdentifier().value_or(0);
-    UserLogManager::sharedManager().stamp(UsageEvent::InviteAction, attributes);
+    stampConversion(*log_, *account_);
 }
 
 void SettingFriendDetailViewController::inviteIncentive(std::int32_t kind) {
-    auto& incentives = IncentiveDataManager::sharedManager();
-    if (incentives.checkCompleteAction(kInviteIncentive))
+    if (incentives_->isComplete(kInviteIncentive))
         return;
-    incentives.permitIncentive(kInviteIncentive, [log = log_, kind](int, int codeResultType) {
-        if (codeResultType != IncentiveCodeResultTypeNone)
-            return;
-        ui::ProgressOverlay::showSuccessWithStatus(
-            IncentiveDataManager::incentiveGetCompleteMessageWithIncentiveIdentifier(
-                kInviteIncentive)
-                .value_or(""));
-        if (kind == 0 || kind == 1)
-            log->stamp(UsageEvent::InvitationRewardGranted,
-                       Json{{"sns_type", kind == 0 ? "1" : "2"}});
-    });
+    incentives_->permit(kInviteIncentive,
+                        [log = log_, incentives = incentives_, kind](int codeResultType) {
+                            if (codeResultType != IncentiveCodeResultTypeNone)
+                                return;
+                            ui::ProgressOverlay::showSuccessWithStatus(
+                                incentives->completeMessage(kInviteIncentive).value_or(""));
+                            if (kind == 0 || kind == 1)
+                                log->stamp(UsageEvent::InvitationRewardGranted,
+                                           Json{{"sns_type", kind == 0 ? "1" : "2"}});
+                        });
 }
 
 void SettingFriendDetailViewController::sendAndCountUpInvitedCount() {

@@ -4,9 +4,9 @@
 #include <memory>
 #include <vector>
 
+#include "app/friends/FoundFriendRows.h"
 #include "app/friends/FriendInvitationHandOver.h"
-#include "app/friends/IDSearchFlow.h"
-#include "app/service/AddressBookManager.h"
+#include "app/friends/FriendsPorts.h"
 #include "app/service/MemberRelationsObserver.h"
 #include "app/uikit/SNSBaseViewController.h"
 #include "platform/foundation/Error.h"
@@ -19,13 +19,12 @@ namespace ui {
 class Button;
 class TableView;
 }  // namespace ui
-struct FriendsPorts;
 
 // The people found through Facebook (kind 0), Twitter (1) or the address book (2): members
 // to follow, others to invite. Scene "SettingFriendDetail" of "UserSettingStoryboard"; the
 // opener sets the kind, transNavi and isFirstTime before the view loads. Rows are the
 // service's entries (kinds 0 and 1) or the contacts merged with the matched members
-// (kind 2), each as an AddressBookPerson whose record is the row's dictionary.
+// (kind 2), as `FoundFriendRows` describes them.
 class SettingFriendDetailViewController : public SNSBaseViewController,
                                           public ui::TableViewDataSource,
                                           public ui::TableViewDelegate,
@@ -41,7 +40,7 @@ class SettingFriendDetailViewController : public SNSBaseViewController,
     void receive(const FriendInvitationHandOver& handOver);
 
     using FailureBlock = std::function<void(const foundation::Error& error)>;
-    using Row = AddressBookPerson;
+    using Row = FoundFriendRows::Row;
 
     void loadView() override;
     void viewDidLoad() override;
@@ -69,10 +68,6 @@ class SettingFriendDetailViewController : public SNSBaseViewController,
     void inviteIncentive(std::int32_t kind);
     void sendAndCountUpInvitedCount();
     void tapCloseBtn(const std::shared_ptr<ui::Object>& sender) override;
-
-    // The contacts merged with the members the service matched by phone digest: members
-    // first, those not yet followed before those followed, then by full name.
-    static std::vector<Row> mergeContacts(std::vector<Row> contacts, const Json& friends);
 
     long numberOfSectionsInTableView(ui::TableView& tableView) override;
     long tableViewNumberOfRowsInSection(ui::TableView& tableView, long section) override;
@@ -103,11 +98,16 @@ class SettingFriendDetailViewController : public SNSBaseViewController,
     // The Facebook or Twitter invitation; its outcome counts only for the member who sent it.
     void inviteNetworkFriend(const Row& row, const Json& identity);
     void invitationSent(bool addressBook);
-    static void stampConversion();
 
     std::shared_ptr<IDSearchFlow::Member> member_;
     std::shared_ptr<IDSearchFlow::Follows> follows_;
     std::shared_ptr<IDSearchFlow::Log> log_;
+    std::shared_ptr<FriendsPorts::Account> account_;
+    std::shared_ptr<FriendsPorts::Sessions> sessions_;
+    std::shared_ptr<FriendsPorts::Incentives> incentives_;
+    std::shared_ptr<FriendsPorts::Lists> lists_;
+    std::shared_ptr<FriendsPorts::Icons> icons_;
+    std::shared_ptr<FriendsPorts::Settings> settings_;
     std::int32_t snsKind_ = -1;
     bool isFirstTime_ = false;
     std::vector<Row> friendList_;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include "app/friends/FriendSearchSupport.h"
-#include "app/friends/UserSettingDataManager.h"
 #include "app/support/UserDefaultManager.h"
 #include "app/uikit/MainTabNavigation.h"
 
@@ -29,6 +28,9 @@ constexpr std::size_t kLongestIdentifier = 20;
 constexpr long kNoSuchMemberCode = 40;
 
 }  // namespace
+
+SettingFriendReadQRViewController::SettingFriendReadQRViewController(const FriendsPorts& ports)
+    : lists_(ports.lists) {}
 
 bool SettingFriendReadQRViewController::isUserIdentifierText(const std::string& text) {
     return !text.empty() && text.size() <= kLongestIdentifier &&
@@ -168,7 +170,7 @@ void SettingFriendReadQRViewController::didReadSymbol(const std::string& format,
         lookupFailed(foundation::Error("LirvaneQR", kNoSuchMemberCode));
         return;
     }
-    UserSettingDataManager::getOthersProfile(
+    lists_->profile(
         text,
         [weak](const Json& JSON) {
             const Json* account = foundation::json::get(JSON, "account");

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "app/friends/FriendsPorts.h"
 #include "app/uikit/SNSBaseViewController.h"
 #include "platform/media/CameraQRReader.h"
 
@@ -22,6 +23,7 @@ class SettingFriendReadQRViewController : public SNSBaseViewController,
     // Results are taken only this long after the screen appears.
     static constexpr double kArmDelay = 0.1;
 
+    explicit SettingFriendReadQRViewController(const FriendsPorts& ports);
     void loadView() override;
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
@@ -50,6 +52,7 @@ class SettingFriendReadQRViewController : public SNSBaseViewController,
     void lookupFailed(const foundation::Error& error);
     void layoutFrame();
 
+    std::shared_ptr<FriendsPorts::Lists> lists_;
     std::shared_ptr<media::CameraQRReader> capture_;
     std::shared_ptr<ui::CaptureVideoPreviewLayer> preview_;
     bool captureFlg_ = false;

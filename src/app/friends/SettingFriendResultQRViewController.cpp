@@ -3,7 +3,6 @@
 #include "app/friends/FriendSearchSupport.h"
 #include "app/friends/FriendsPorts.h"
 #include "app/friends/SettingFriendReadQRViewController.h"
-#include "app/service/ImageCacheManager.h"
 #include "app/service/User.h"
 #include "app/social/SettingFriendDetailViewCell.h"
 #include "app/uikit/BaseScreenSupport.h"
@@ -32,7 +31,7 @@ constexpr std::size_t kOwnCodeIndex = 2;
 }  // namespace
 
 SettingFriendResultQRViewController::SettingFriendResultQRViewController(const FriendsPorts& ports)
-    : follows_(ports.follows), log_(ports.log) {}
+    : follows_(ports.follows), log_(ports.log), icons_(ports.icons) {}
 
 void SettingFriendResultQRViewController::loadView() {
     SNSBaseViewController::loadView();
@@ -141,13 +140,12 @@ SettingFriendResultQRViewController::tableViewCellForRowAtIndexPath(
     if (auto icon = json::optionalString(accountInfo_, "iconFile"); icon && !icon->empty()) {
         // The icon comes through the image cache, never read on the main thread.
         std::weak_ptr<SettingFriendDetailViewCell> weakCell = cell;
-        auto cached = ImageCacheManager::sharedInstance().imageWithURL(
-            *icon, [weakCell](auto image, const auto& error) {
-                auto cell = weakCell.lock();
-                if (cell && image && !error)
-                    if (auto picture = cell->userPicture())
-                        picture->setImage(*image);
-            });
+        auto cached = icons_->icon(*icon, [weakCell](FriendsPorts::Icons::Picture image) {
+            auto cell = weakCell.lock();
+            if (cell)
+                if (auto picture = cell->userPicture())
+                    picture->setImage(*image);
+        });
         if (cached)
             if (auto picture = cell->userPicture())
                 picture->setImage(*cached);

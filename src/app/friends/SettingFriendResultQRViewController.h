@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "app/friends/IDSearchFlow.h"
+#include "app/friends/FriendsPorts.h"
 #include "app/uikit/SNSBaseViewController.h"
 #include "platform/foundation/Json.h"
 #include "platform/ui/TableViewDataSource.h"
@@ -45,6 +45,7 @@ class SettingFriendResultQRViewController : public SNSBaseViewController,
   private:
     std::shared_ptr<IDSearchFlow::Follows> follows_;
     std::shared_ptr<IDSearchFlow::Log> log_;
+    std::shared_ptr<FriendsPorts::Icons> icons_;
     Json accountInfo_ = Json::object();
     std::weak_ptr<ui::TableView> resultTableView_;
     std::weak_ptr<ui::Button> retakeButton_;

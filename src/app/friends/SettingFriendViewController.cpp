@@ -3,26 +3,18 @@
 #include "app/friends/FriendInvitationHandOver.h"
 #include "app/friends/FriendSearchSupport.h"
 #include "app/friends/FriendsPorts.h"
-#include "app/friends/FriendsSuggestionDataManager.h"
 #include "app/friends/SettingFriendDetailViewController.h"
 #include "app/friends/SettingFriendViewCell.h"
 #include "app/friends/SettingFriendsListCell.h"
-#include "app/service/AddressBookManager.h"
 #include "app/service/IncentiveDataManager.h"
-#include "app/service/LRVAccountManager.h"
-#include "app/service/LRVUserAccount.h"
 #include "app/service/MemberRelation.h"
-#include "app/service/SNSSettingDataManager.h"
 #include "app/service/User.h"
 #include "app/service/UserFollowManager.h"
-#include "app/social/LRVFBManager.h"
 #include "app/social/LRVRegistrationNavigationController.h"
-#include "app/social/LRVTWManager.h"
 #include "app/uikit/BaseScreenSupport.h"
 #include "app/uikit/KVTCustomAlertView.h"
 #include "app/uikit/MainTabNavigation.h"
 #include "app/uikit/ScreenHandOver.h"
-#include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Format.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/UserDefaults.h"
@@ -62,23 +54,28 @@ constexpr MenuRow kMemberRows[] = {
 // The device-only rows are the member rows 0, 1 and 4.
 constexpr long kRomRows[] = {0, 1, 4};
 
-bool isMember() {
-    return LRVAccountManager::currentAccount().isSNSUser();
-}
+using Network = FriendsPorts::Network;
 
-long memberRowFor(long row) {
-    if (isMember())
-        return row;
-    return row >= 0 && row < 3 ? kRomRows[row] : -1;
+Network networkOf(bool twitter) {
+    return twitter ? Network::Twitter : Network::Facebook;
 }
 
 }  // namespace
 
 SettingFriendViewController::SettingFriendViewController(const FriendsPorts& ports)
-    : follows_(ports.follows), log_(ports.log) {}
+    : member_(ports.member),
+      follows_(ports.follows),
+      log_(ports.log),
+      account_(ports.account),
+      sessions_(ports.sessions),
+      incentives_(ports.incentives),
+      lists_(ports.lists),
+      icons_(ports.icons),
+      contacts_(ports.contacts) {}
 
 SettingFriendViewController::~SettingFriendViewController() {
-    LRVAccountManager::currentAccount().removeObserver(this);
+    if (account_)
+        account_->removeObserver(this);
     if (follows_)
         follows_->removeObserver(this);
 }
@@ -106,9 +103,9 @@ void SettingFriendViewController::loadView() {
     table->registerPrototype(kMenuCell, [] {
         return std::make_shared<SettingFriendViewCell>(ui::TableViewCellStyle::Default, kMenuCell);
     });
-    table->registerPrototype(kSuggestionCell, [] {
+    table->registerPrototype(kSuggestionCell, [icons = icons_, account = account_] {
         return std::make_shared<SettingFriendsListCell>(ui::TableViewCellStyle::Default,
-                                                        kSuggestionCell);
+                                                        kSuggestionCell, icons, account);
     });
     root->addSubview(table);
     tableView_ = table;
@@ -117,7 +114,7 @@ void SettingFriendViewController::loadView() {
 void SettingFriendViewController::viewDidLoad() {
     SNSBaseViewController::viewDidLoad();
     auto self = this->self<SettingFriendViewController>();
-    LRVAccountManager::currentAccount().addObserver(self);
+    account_->addObserver(self);
     follows_->addObserver(self);
     if (auto table = tableView()) {
         table->setDataSource(self);
@@ -149,7 +146,7 @@ void SettingFriendViewController::viewDidAppear(bool animated) {
         return;
     ui::ProgressOverlay::showWithMaskType(ui::ProgressOverlayMaskType::Gradient);
     std::weak_ptr<SettingFriendViewController> weak = self<SettingFriendViewController>();
-    LRVAccountManager::reloadSNSAccountInfoWithCompletion(
+    account_->reload(
         [weak] {
             if (auto screen = weak.lock())
                 screen->isAccountInfoUpdated_ = true;
@@ -169,18 +166,26 @@ void SettingFriendViewController::userAccountDidUpdate(LRVUserAccount&,
         table->reloadData();
 }
 
+bool SettingFriendViewController::isMember() const {
+    return member_->isSNSUser();
+}
+
+long SettingFriendViewController::memberRowFor(long row) const {
+    if (isMember())
+        return row;
+    return row >= 0 && row < 3 ? kRomRows[row] : -1;
+}
+
 bool SettingFriendViewController::rowIsOn(long row) const {
-    const auto& account = LRVAccountManager::currentAccount();
-    const bool member = account.isSNSUser();
+    const bool member = isMember();
     switch (row) {
         case 0:
-            return (!member || account.hasFacebookAccount()) &&
-                   LRVFBManager::sharedManager().isSessionOpen();
-        case 1:
-            return (!member || account.hasTwitterAccount()) &&
-                   LRVTWManager::sharedManager().isSessionOpen();
+        case 1: {
+            const Network network = networkOf(row == 1);
+            return (!member || account_->hasLinked(network)) && sessions_->isOpen(network);
+        }
         case 2:
-            return account.SNSPhoneNumberHash().has_value();
+            return account_->phoneNumberHash().has_value();
         default:
             return true;
     }
@@ -331,55 +336,46 @@ void SettingFriendViewController::openSession(bool twitter) {
         if (auto screen = weak.lock())
             screen->failFlow(error);
     };
-    auto open = [twitter, opened, cancelled, failed] {
-        if (twitter)
-            LRVTWManager::sharedManager().openSessionIfNeededWithCompletion(opened, cancelled,
-                                                                            failed);
-        else
-            LRVFBManager::sharedManager().openSessionIfNeededWithPublishPermission(
-                false, opened, cancelled, failed);
+    auto open = [sessions = sessions_, twitter, opened, cancelled, failed] {
+        sessions->openIfNeeded(networkOf(twitter), opened, cancelled, failed);
     };
     if (!member) {
         open();
         return;
     }
-    LRVAccountManager::reloadSNSAccountInfoWithCompletion(open, failed);
+    account_->reload(open, failed);
 }
 
 void SettingFriendViewController::linkAndFinish(bool twitter) {
-    const auto& account = LRVAccountManager::currentAccount();
-    const auto& facebook = LRVFBManager::sharedManager();
-    const auto& twitterManager = LRVTWManager::sharedManager();
-    const auto own = twitter ? account.twitterID() : account.facebookID();
-    const auto session = twitter ? twitterManager.twitterID() : facebook.facebookID();
+    const Network network = networkOf(twitter);
+    const auto own = account_->linkedID(network);
+    const auto session = sessions_->sessionID(network);
     std::weak_ptr<SettingFriendViewController> weak = self<SettingFriendViewController>();
     auto incentive = [weak, twitter] {
         auto screen = weak.lock();
         if (!screen)
             return;
-        auto& incentives = IncentiveDataManager::sharedManager();
         const long code = twitter ? kTwitterIncentive : kFacebookIncentive;
-        if (incentives.checkCompleteAction(code)) {
+        if (screen->incentives_->isComplete(code)) {
             screen->finishFlow(twitter);
             return;
         }
-        incentives.permitIncentive(
-            code, [weak, log = screen->log_, twitter](int, int codeResultType) {
-                if (codeResultType == IncentiveCodeResultTypeNone)
-                    log->stamp(twitter ? UsageEvent::TwitterFriendsRewardGranted
-                                       : UsageEvent::FacebookFriendsRewardGranted,
-                               Json{{"root", "2"}});
-                if (auto screen = weak.lock())
-                    screen->finishFlow(twitter);
-            });
+        screen->incentives_->permit(code, [weak, log = screen->log_, twitter](int codeResultType) {
+            if (codeResultType == IncentiveCodeResultTypeNone)
+                log->stamp(twitter ? UsageEvent::TwitterFriendsRewardGranted
+                                   : UsageEvent::FacebookFriendsRewardGranted,
+                           Json{{"root", "2"}});
+            if (auto screen = weak.lock())
+                screen->finishFlow(twitter);
+        });
     };
     if (own && own == session) {
         incentive();
         return;
     }
-    const bool linked = twitter ? account.hasTwitterAccount() : account.hasFacebookAccount();
-    const auto ownName = twitter ? account.twitterScreenName() : account.facebookName();
-    const auto sessionName = twitter ? twitterManager.twitterScreenName() : facebook.facebookName();
+    const bool linked = account_->hasLinked(network);
+    const auto ownName = account_->linkedName(network);
+    const auto sessionName = sessions_->sessionName(network);
     const std::string message =
         linked ? foundation::localizedFormat(twitter ? "ACCOUNT_SNS_TWITTER_CHANGE_ACCOUNT"
                                                      : "ACCOUNT_SNS_FACEBOOK_CHANGE_ACCOUNT",
@@ -398,29 +394,19 @@ void SettingFriendViewController::linkAndFinish(bool twitter) {
                                     });
     alert->addButtonWithTitle(
         foundation::localizedString("ALERT_BUTTON_OK"),
-        [weak, twitter, incentive](KVTCustomAlertView&) {
+        [weak, sessions = sessions_, network, incentive](KVTCustomAlertView&) {
             ui::ProgressOverlay::showWithMaskType(ui::ProgressOverlayMaskType::Gradient);
             auto failed = [weak](const foundation::Error& error) {
                 if (auto screen = weak.lock())
                     screen->failFlow(error);
             };
-            if (twitter) {
-                LRVAccountManager::linkSNSAccountWithTwitterManager(
-                    LRVTWManager::sharedManager(), incentive,
-                    [failed](const foundation::Error& error) {
-                        LRVTWManager::sharedManager().closeSession();
-                        failed(error);
-                    },
-                    failed);
-            } else {
-                LRVAccountManager::linkSNSAccountWithFacebookManager(
-                    LRVFBManager::sharedManager(), incentive,
-                    [failed](const foundation::Error& error) {
-                        LRVFBManager::sharedManager().closeSession();
-                        failed(error);
-                    },
-                    failed);
-            }
+            sessions->link(
+                network, incentive,
+                [sessions, network, failed](const foundation::Error& error) {
+                    sessions->close(network);
+                    failed(error);
+                },
+                failed);
         });
     alert->showWithMaskType(kBlackMask);
 }
@@ -448,7 +434,7 @@ void SettingFriendViewController::failFlow(const foundation::Error& error) {
 // --- Contacts, QR code and ID ------------------------------------------------------------
 
 void SettingFriendViewController::tapContact() {
-    const auto digest = LRVAccountManager::currentAccount().SNSPhoneNumberHash();
+    const auto digest = account_->phoneNumberHash();
     if (!digest) {
         auto entry = ui::Storyboard::storyboardWithName("SettingStoryboard")
                          ->instantiateViewControllerWithIdentifier("AuthSMS");
@@ -465,27 +451,21 @@ void SettingFriendViewController::tapContact() {
     ui::ProgressOverlay::showWithMaskType(ui::ProgressOverlayMaskType::Black);
     log_->stamp(UsageEvent::FindFriendsContactsTapped, Json{{"comp_flg", 1}});
     std::weak_ptr<SettingFriendViewController> weak = self<SettingFriendViewController>();
-    AddressBookManager::addressBookAccessRequestWithCompleteHandler(
+    contacts_->requestAccess(
         [weak] {
-            // Reading the book may stay here; the upload answers on the main queue.
-            foundation::dispatch::main([weak] {
-                if (auto screen = weak.lock())
-                    screen->doContact();
-            });
+            if (auto screen = weak.lock())
+                screen->doContact();
         },
-        [](const std::optional<foundation::Error>&) {
-            foundation::dispatch::main([] {
-                ui::ProgressOverlay::showErrorWithStatus(
-                    foundation::localizedString("SNSWELCOME_ADDRESSBOOK_PRIVACY_ALERT"));
-            });
+        [] {
+            ui::ProgressOverlay::showErrorWithStatus(
+                foundation::localizedString("SNSWELCOME_ADDRESSBOOK_PRIVACY_ALERT"));
         });
 }
 
 void SettingFriendViewController::doContact() {
     std::weak_ptr<SettingFriendViewController> weak = self<SettingFriendViewController>();
-    SNSSettingDataManager::addFriendsPhonenumberList(
-        LRVAccountManager::currentAccount().SNSPhoneNumberHash().value_or(""),
-        AddressBookManager::addressBookGetPhoneNumber(),
+    lists_->addPhoneNumbers(
+        account_->phoneNumberHash().value_or(""), contacts_->phoneNumbers(),
         [weak](const Json&) {
             ui::ProgressOverlay::dismiss();
             auto screen = weak.lock();
@@ -515,9 +495,8 @@ void SettingFriendViewController::transInviteLirvane(int kind) {
     if (auto container = std::dynamic_pointer_cast<ui::NavigationController>(entry))
         entry = container->topViewController();
     auto navigation = navigationController();
-    const bool firstTime = kind == 2 ||
-                           (kind == 0 && LRVFBManager::sharedManager().isSessionOpen()) ||
-                           (kind == 1 && LRVTWManager::sharedManager().isSessionOpen());
+    const bool firstTime = kind == 2 || (kind == 0 && sessions_->isOpen(Network::Facebook)) ||
+                           (kind == 1 && sessions_->isOpen(Network::Twitter));
     if (!entry || !navigation ||
         !ScreenHandOver::give(*entry,
                               FriendInvitationHandOver{.snsKind = kind, .isFirstTime = firstTime}))
@@ -532,8 +511,7 @@ void SettingFriendViewController::reloadFriendsSuggestionDataSource() {
     suggestionsOutdated_ = false;
     ui::ProgressOverlay::show();
     std::weak_ptr<SettingFriendViewController> weak = self<SettingFriendViewController>();
-    FriendsSuggestionDataManager::getFriendsSuggestionWithPage(
-        0,
+    lists_->suggestions(
         [weak](const Json& JSON) {
             ui::ProgressOverlay::dismiss();
             auto screen = weak.lock();
@@ -583,7 +561,7 @@ void SettingFriendViewController::pressFollowButton(const std::shared_ptr<ui::Bu
     LRVRegistrationNavigationController::showFromViewController(
         host, kFollowViewType, [weak, button, reload] {
             auto screen = weak.lock();
-            if (screen && isMember())
+            if (screen && screen->isMember())
                 screen->actionFollow(button.lock(), reload);
         });
 }

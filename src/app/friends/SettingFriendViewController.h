@@ -8,7 +8,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-#include "app/friends/IDSearchFlow.h"
+#include "app/friends/FriendsPorts.h"
 #include "app/service/LRVUserAccountObserver.h"
 #include "app/service/MemberRelationsObserver.h"
 #include "app/uikit/SNSBaseViewController.h"
@@ -21,7 +21,6 @@ class Button;
 class TableView;
 }  // namespace ui
 class User;
-struct FriendsPorts;
 
 // The entry of the friend search: the ways of finding friends (a member gets Facebook,
 // Twitter, contacts, QR code and ID; a device-only user Facebook, Twitter and ID) above the
@@ -90,11 +89,21 @@ class SettingFriendViewController : public SNSBaseViewController,
     void finishFlow(bool twitter);
     void endFlow();
     void failFlow(const foundation::Error& error);
+    bool isMember() const;
+    // The member row a row of the menu shows; -1 beyond the rows.
+    long memberRowFor(long row) const;
     bool rowIsOn(long row) const;
     void endOwnFollow(const std::optional<std::int64_t>& target);
 
+    std::shared_ptr<IDSearchFlow::Member> member_;
     std::shared_ptr<IDSearchFlow::Follows> follows_;
     std::shared_ptr<IDSearchFlow::Log> log_;
+    std::shared_ptr<FriendsPorts::Account> account_;
+    std::shared_ptr<FriendsPorts::Sessions> sessions_;
+    std::shared_ptr<FriendsPorts::Incentives> incentives_;
+    std::shared_ptr<FriendsPorts::Lists> lists_;
+    std::shared_ptr<FriendsPorts::Icons> icons_;
+    std::shared_ptr<PhoneVerificationFlow::Contacts> contacts_;
     std::vector<std::shared_ptr<User>> suggestFriends_;
     bool isAccountInfoUpdated_ = false;
     bool suggestionsOutdated_ = false;

@@ -1,8 +1,5 @@
 #include "app/friends/SettingFriendsListCell.h"
 
-#include "app/service/ImageCacheManager.h"
-#include "app/service/LRVAccountManager.h"
-#include "app/service/LRVUserAccount.h"
 #include "app/service/User.h"
 #include "app/uikit/UIButton+LRVUtilities.h"
 #include "app/uikit/UIImage+ImageMask.h"
@@ -31,8 +28,12 @@ graphics::Image capped(const char* name) {
 }  // namespace
 
 SettingFriendsListCell::SettingFriendsListCell(ui::TableViewCellStyle style,
-                                               const std::string& reuseIdentifier)
-    : ui::TableViewCell(style, reuseIdentifier) {
+                                               const std::string& reuseIdentifier,
+                                               std::shared_ptr<FriendsPorts::Icons> icons,
+                                               std::shared_ptr<FriendsPorts::Account> account)
+    : ui::TableViewCell(style, reuseIdentifier),
+      icons_(std::move(icons)),
+      account_(std::move(account)) {
     (void)iconMask();
     setFrame({0, 0, 320, 60});
     setSelectionStyle(ui::TableViewCellSelectionStyle::None);
@@ -89,7 +90,7 @@ void SettingFriendsListCell::setUser(const std::shared_ptr<User>& user,
         icon->setTag(withIndexPath.row);
     if (auto follow = followButton()) {
         const Json identifier = user->identifier() ? Json(*user->identifier()) : Json();
-        follow->setHidden(LRVAccountManager::currentAccount().hasSNSIdentifier(identifier));
+        follow->setHidden(account_->isOwnIdentifier(identifier));
         follow->setTag(withIndexPath.row);
         const bool following = user->isFollow();
         follow->setTitle(foundation::localizedString(following ? "SNS_FOLLOW_BUTTON_FOLLOWING"
@@ -111,11 +112,11 @@ void SettingFriendsListCell::setUser(const std::shared_ptr<User>& user,
         return;
     }
     const ui::IndexPath requested = withIndexPath;
-    auto cached = ImageCacheManager::sharedInstance().imageWithURL(
-        user->iconFile(), [weak = std::weak_ptr(self<SettingFriendsListCell>()), requested](
-                              auto image, const auto& error) {
+    auto cached =
+        icons_->icon(*user->iconFile(), [weak = std::weak_ptr(self<SettingFriendsListCell>()),
+                                         requested](FriendsPorts::Icons::Picture image) {
             auto self = weak.lock();
-            if (!self || error || !image || self->indexPath_ != requested)
+            if (!self || self->indexPath_ != requested)
                 return;
             if (auto button = self->iconButton())
                 button->setBackgroundImage(ImageMask::maskWithImage(*image, iconMask()),

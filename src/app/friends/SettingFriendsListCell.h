@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "app/friends/FriendsPorts.h"
 #include "platform/ui/IndexPath.h"
 #include "platform/ui/TableViewCell.h"
 
@@ -13,10 +14,13 @@ class Label;
 class User;
 
 // The suggestion row of the find-friends menu: icon, name, friends in common and a follow
-// button. Its buttons carry the row as their tag; the menu wires their actions.
+// button. Its buttons carry the row as their tag; the menu wires their actions, and gives the
+// icons and the account (the member's own row has no follow button).
 class SettingFriendsListCell : public ui::TableViewCell {
   public:
-    SettingFriendsListCell(ui::TableViewCellStyle style, const std::string& reuseIdentifier);
+    SettingFriendsListCell(ui::TableViewCellStyle style, const std::string& reuseIdentifier,
+                           std::shared_ptr<FriendsPorts::Icons> icons,
+                           std::shared_ptr<FriendsPorts::Account> account);
 
     void setUser(const std::shared_ptr<User>& user, const ui::IndexPath& withIndexPath);
 
@@ -28,6 +32,8 @@ class SettingFriendsListCell : public ui::TableViewCell {
     const ui::IndexPath& indexPath() const { return indexPath_; }
 
   private:
+    std::shared_ptr<FriendsPorts::Icons> icons_;
+    std::shared_ptr<FriendsPorts::Account> account_;
     std::weak_ptr<ui::Button> iconButton_;
     std::weak_ptr<ui::Label> nameLabel_;
     std::weak_ptr<ui::Label> friendsCountLabel_;

@@ -1,11 +1,8 @@
 #include "app/friends/UserSettingDataManager.h"
 
+#include "app/friends/FriendRequester.h"
 #include "app/service/APIManager.h"
 #include "app/service/APIRequest.h"
-#include "app/service/LRVAccountManager.h"
-#include "app/service/LRVUserAccount.h"
-#include "app/social/LRVFBManager.h"
-#include "app/social/LRVTWManager.h"
 #include "app/support/NSString+LRVUtilities.h"
 #include "platform/foundation/Format.h"
 
@@ -16,10 +13,6 @@ void putIfPresent(Json& params, const char* key, const std::optional<std::string
         params[key] = *value;
 }
 
-std::string memberToken() {
-    return LRVAccountManager::currentAccount().SNSToken().value_or("");
-}
-
 void post(const std::string& path, const Json& params, UserSettingDataManager::Complete complete,
           UserSettingDataManager::Failure failure) {
     APIManager::apiRequest({.method = APIMethod::POST, .urlPath = path, .params = params},
@@ -28,55 +21,52 @@ void post(const std::string& path, const Json& params, UserSettingDataManager::C
 
 }  // namespace
 
-void UserSettingDataManager::findFriendByFacebook(long page, Complete withComplete,
-                                                  Failure withFailure) {
-    const auto& account = LRVAccountManager::currentAccount();
+void UserSettingDataManager::findFriendByFacebook(const FriendRequester& who, long page,
+                                                  Complete withComplete, Failure withFailure) {
     Json params = {{"deviceOS", LRVUtilities::applicationOSVersionString()}};
-    if (account.isSNSUser()) {
-        params["token"] = memberToken();
+    if (who.member) {
+        params["token"] = who.token;
         params["page"] = page;
-        if (account.hasFacebookAccount())
-            putIfPresent(params, "facebookToken", account.facebookToken());
+        if (who.linkedFacebook)
+            putIfPresent(params, "facebookToken", who.linkedFacebook->token);
         post("/friends/findByFacebookId/v1/", params, std::move(withComplete),
              std::move(withFailure));
         return;
     }
-    const auto& facebook = LRVFBManager::sharedManager();
-    if (facebook.isSessionOpen()) {
-        putIfPresent(params, "facebookId", facebook.facebookID());
-        putIfPresent(params, "facebookToken", facebook.facebookToken());
+    if (const auto& session = who.facebookSession) {
+        putIfPresent(params, "facebookId", session->identifier);
+        putIfPresent(params, "facebookToken", session->token);
     }
     post("/friends/findByFacebookId/v1r/", params, std::move(withComplete), std::move(withFailure));
 }
 
-void UserSettingDataManager::findFriendByTwitter(long page, Complete withComplete,
-                                                 Failure withFailure) {
-    const auto& account = LRVAccountManager::currentAccount();
+void UserSettingDataManager::findFriendByTwitter(const FriendRequester& who, long page,
+                                                 Complete withComplete, Failure withFailure) {
     Json params = {{"deviceOS", LRVUtilities::applicationOSVersionString()}};
-    if (account.isSNSUser()) {
-        params["token"] = memberToken();
+    if (who.member) {
+        params["token"] = who.token;
         params["page"] = page;
-        if (account.hasTwitterAccount()) {
-            putIfPresent(params, "twitterToken", account.twitterToken());
-            putIfPresent(params, "twitterTokenSecret", account.twitterTokenSecret());
+        if (const auto& linked = who.linkedTwitter) {
+            putIfPresent(params, "twitterToken", linked->token);
+            putIfPresent(params, "twitterTokenSecret", linked->tokenSecret);
         }
         post("/friends/findByTwitterId/v1/", params, std::move(withComplete),
              std::move(withFailure));
         return;
     }
-    const auto& twitter = LRVTWManager::sharedManager();
-    if (twitter.isSessionOpen()) {
-        putIfPresent(params, "twitterId", twitter.twitterID());
-        putIfPresent(params, "twitterToken", twitter.twitterToken());
-        putIfPresent(params, "twitterTokenSecret", twitter.twitterTokenSecret());
+    if (const auto& session = who.twitterSession) {
+        putIfPresent(params, "twitterId", session->identifier);
+        putIfPresent(params, "twitterToken", session->token);
+        putIfPresent(params, "twitterTokenSecret", session->tokenSecret);
     }
     post("/friends/findByTwitterId/v1r/", params, std::move(withComplete), std::move(withFailure));
 }
 
-void UserSettingDataManager::findFriendByDisplayName(const std::string& name, Complete withComplete,
+void UserSettingDataManager::findFriendByDisplayName(const FriendRequester& who,
+                                                     const std::string& name, Complete withComplete,
                                                      Failure withFailure) {
-    if (LRVAccountManager::currentAccount().isSNSUser()) {
-        post("/friends/findByDisplayName/v1/", {{"token", memberToken()}, {"displayName", name}},
+    if (who.member) {
+        post("/friends/findByDisplayName/v1/", {{"token", who.token}, {"displayName", name}},
              std::move(withComplete), std::move(withFailure));
     } else {
         post("/friends/findByDisplayName/v1r/", {{"displayName", name}}, std::move(withComplete),
@@ -84,16 +74,18 @@ void UserSettingDataManager::findFriendByDisplayName(const std::string& name, Co
     }
 }
 
-void UserSettingDataManager::findFriendByPhoneNumber(Complete complete, Failure withFailure) {
-    post("/friends/findByPhoneNumber/v1/", {{"token", memberToken()}}, std::move(complete),
+void UserSettingDataManager::findFriendByPhoneNumber(const FriendRequester& who, Complete complete,
+                                                     Failure withFailure) {
+    post("/friends/findByPhoneNumber/v1/", {{"token", who.token}}, std::move(complete),
          std::move(withFailure));
 }
 
-void UserSettingDataManager::getOthersProfile(const std::string& identifier,
+void UserSettingDataManager::getOthersProfile(const FriendRequester& who,
+                                              const std::string& identifier,
                                               Complete CompleteHandler, Failure withFailedHandler) {
     APIManager::apiRequest(
         {.method = APIMethod::GET,
-         .urlPath = foundation::format("/accounts/get/v3/%@/%@", memberToken(), identifier),
+         .urlPath = foundation::format("/accounts/get/v3/%@/%@", who.token, identifier),
          .params = Json::object()},
         std::move(CompleteHandler), std::move(withFailedHandler));
 }

@@ -3,10 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include "app/friends/FriendsPorts.h"
 #include "app/friends/SettingFriendsListCell.h"
 #include "app/service/AddressBookManager.h"
 #include "app/service/LRVAccountTestSupport.h"
 #include "app/service/User.h"
+#include "app/shell/FriendsPortAdapters.h"
 #include "app/social/SettingFriendDetailViewCell.h"
 #include "app/uikit/UIImage+ImageMask.h"
 #include "platform/graphics/Image.h"
@@ -25,10 +27,11 @@ using testsupport::CannedResponse;
 class FriendRowCellsTest : public testsupport::Fixture {
   protected:
     testsupport::StandInService service;
+    FriendsPorts ports = FriendsPortAdapters::make();
     std::shared_ptr<SettingFriendDetailViewCell> row =
         std::make_shared<SettingFriendDetailViewCell>(ui::TableViewCellStyle::Default, "Cell");
-    std::shared_ptr<SettingFriendsListCell> suggestion =
-        std::make_shared<SettingFriendsListCell>(ui::TableViewCellStyle::Default, "Cell");
+    std::shared_ptr<SettingFriendsListCell> suggestion = std::make_shared<SettingFriendsListCell>(
+        ui::TableViewCellStyle::Default, "Cell", ports.icons, ports.account);
 
     void SetUp() override {
         Fixture::SetUp();

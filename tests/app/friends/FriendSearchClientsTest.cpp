@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include "FriendsTestSupport.h"
+#include "app/friends/FriendRequester.h"
 #include "app/friends/FriendsSuggestionDataManager.h"
 #include "app/friends/UserSettingDataManager.h"
 #include "app/service/LRVAccountTestSupport.h"
+#include "app/shell/FriendsPortAdapters.h"
 #include "app/support/ErrorManager.h"
 #include "app/support/NSString+LRVUtilities.h"
 #include "support/StandInService.h"
@@ -14,6 +16,11 @@ namespace {
 using testsupport::CannedResponse;
 using testsupport::RecordedRequest;
 using Fields = std::vector<std::pair<std::string, std::string>>;
+
+// The requests go out for the account and sessions of the moment, as the shell reads them.
+FriendRequester asker() {
+    return FriendsPortAdapters::requester();
+}
 
 class FriendSearchClientsTest : public testsupport::Fixture {
   protected:
@@ -66,44 +73,50 @@ TEST_F(FriendSearchClientsTest, MemberFormsSendTheAccountsOwnTokens) {
     accounttest::becomeMember(8);
     friendstest::openFacebookSession();
     friendstest::openTwitterSession();
-    auto request =
-        send([](auto ok, auto fail) { UserSettingDataManager::findFriendByFacebook(2, ok, fail); });
+    auto request = send([](auto ok, auto fail) {
+        UserSettingDataManager::findFriendByFacebook(asker(), 2, ok, fail);
+    });
     EXPECT_EQ(request.path, "/service/friends/findByFacebookId/v1");
     expectFields(request, {{"deviceOS", os()}, {"token", "token-8"}, {"page", "2"}});
-    request =
-        send([](auto ok, auto fail) { UserSettingDataManager::findFriendByTwitter(0, ok, fail); });
+    request = send([](auto ok, auto fail) {
+        UserSettingDataManager::findFriendByTwitter(asker(), 0, ok, fail);
+    });
     EXPECT_EQ(request.path, "/service/friends/findByTwitterId/v1");
     expectFields(request, {{"deviceOS", os()}, {"token", "token-8"}, {"page", "0"}});
 
     linkSocialAccounts();
-    request =
-        send([](auto ok, auto fail) { UserSettingDataManager::findFriendByFacebook(1, ok, fail); });
+    request = send([](auto ok, auto fail) {
+        UserSettingDataManager::findFriendByFacebook(asker(), 1, ok, fail);
+    });
     expectFields(request, {{"deviceOS", os()},
                            {"token", "token-8"},
                            {"page", "1"},
                            {"facebookToken", "fb-own-token"}});
-    request =
-        send([](auto ok, auto fail) { UserSettingDataManager::findFriendByTwitter(1, ok, fail); });
+    request = send([](auto ok, auto fail) {
+        UserSettingDataManager::findFriendByTwitter(asker(), 1, ok, fail);
+    });
     expectFields(request, {{"deviceOS", os()},
                            {"token", "token-8"},
                            {"page", "1"},
                            {"twitterToken", "tw-own-token"},
                            {"twitterTokenSecret", "tw-own-secret"}});
     request = send([](auto ok, auto fail) {
-        UserSettingDataManager::findFriendByDisplayName(" Ka ori ", ok, fail);
+        UserSettingDataManager::findFriendByDisplayName(asker(), " Ka ori ", ok, fail);
     });
     EXPECT_EQ(request.path, "/service/friends/findByDisplayName/v1");
     expectFields(request, {{"token", "token-8"}, {"displayName", " Ka ori "}});
-    request =
-        send([](auto ok, auto fail) { UserSettingDataManager::findFriendByPhoneNumber(ok, fail); });
+    request = send([](auto ok, auto fail) {
+        UserSettingDataManager::findFriendByPhoneNumber(asker(), ok, fail);
+    });
     EXPECT_EQ(request.path, "/service/friends/findByPhoneNumber/v1");
     expectFields(request, {{"token", "token-8"}});
-    request = send(
-        [](auto ok, auto fail) { UserSettingDataManager::getOthersProfile("1234", ok, fail); });
+    request = send([](auto ok, auto fail) {
+        UserSettingDataManager::getOthersProfile(asker(), "1234", ok, fail);
+    });
     EXPECT_EQ(request.method, "GET");
     EXPECT_EQ(request.path, "/service/accounts/get/v3/token-8/1234");
     request = send([](auto ok, auto fail) {
-        FriendsSuggestionDataManager::getFriendsSuggestionWithPage(3, ok, fail);
+        FriendsSuggestionDataManager::getFriendsSuggestionWithPage(asker(), 3, ok, fail);
     });
     EXPECT_EQ(request.method, "GET");
     EXPECT_EQ(request.path, "/service/friends/suggestion/v1/token-8/3");
@@ -112,12 +125,13 @@ TEST_F(FriendSearchClientsTest, MemberFormsSendTheAccountsOwnTokens) {
 TEST_F(FriendSearchClientsTest, DeviceOnlyFormsSendTheOpenSessionsInstead) {
     friendstest::becomeDeviceOnly();
     ASSERT_TRUE(LRVAccountManager::currentAccount().isROMUser());
-    auto request =
-        send([](auto ok, auto fail) { UserSettingDataManager::findFriendByFacebook(4, ok, fail); });
+    auto request = send([](auto ok, auto fail) {
+        UserSettingDataManager::findFriendByFacebook(asker(), 4, ok, fail);
+    });
     EXPECT_EQ(request.path, "/service/friends/findByFacebookId/v1r");
     expectFields(request, {{"deviceOS", os()}});
     request = send([](auto ok, auto fail) {
-        FriendsSuggestionDataManager::getFriendsSuggestionWithPage(5, ok, fail);
+        FriendsSuggestionDataManager::getFriendsSuggestionWithPage(asker(), 5, ok, fail);
     });
     EXPECT_EQ(request.method, "POST");
     EXPECT_EQ(request.path, "/service/friends/suggestion/v1r");
@@ -125,15 +139,16 @@ TEST_F(FriendSearchClientsTest, DeviceOnlyFormsSendTheOpenSessionsInstead) {
 
     friendstest::openTwitterSession();
     request = send([](auto ok, auto fail) {
-        FriendsSuggestionDataManager::getFriendsSuggestionWithPage(5, ok, fail);
+        FriendsSuggestionDataManager::getFriendsSuggestionWithPage(asker(), 5, ok, fail);
     });
     expectFields(request, {{"page", "0"},
                            {"deviceOS", os()},
                            {"twitterId", "tw-1"},
                            {"twitterToken", "tw-token"},
                            {"twitterTokenSecret", "tw-secret"}});
-    request =
-        send([](auto ok, auto fail) { UserSettingDataManager::findFriendByTwitter(4, ok, fail); });
+    request = send([](auto ok, auto fail) {
+        UserSettingDataManager::findFriendByTwitter(asker(), 4, ok, fail);
+    });
     EXPECT_EQ(request.path, "/service/friends/findByTwitterId/v1r");
     expectFields(request, {{"deviceOS", os()},
                            {"twitterId", "tw-1"},
@@ -141,16 +156,17 @@ TEST_F(FriendSearchClientsTest, DeviceOnlyFormsSendTheOpenSessionsInstead) {
                            {"twitterTokenSecret", "tw-secret"}});
 
     friendstest::openFacebookSession();
-    request =
-        send([](auto ok, auto fail) { UserSettingDataManager::findFriendByFacebook(4, ok, fail); });
+    request = send([](auto ok, auto fail) {
+        UserSettingDataManager::findFriendByFacebook(asker(), 4, ok, fail);
+    });
     expectFields(request,
                  {{"deviceOS", os()}, {"facebookId", "fb-1"}, {"facebookToken", "fb-token"}});
     request = send([](auto ok, auto fail) {
-        FriendsSuggestionDataManager::getFriendsSuggestionWithPage(1, ok, fail);
+        FriendsSuggestionDataManager::getFriendsSuggestionWithPage(asker(), 1, ok, fail);
     });
     EXPECT_EQ(request.formFields.size(), 7u);
     request = send([](auto ok, auto fail) {
-        UserSettingDataManager::findFriendByDisplayName("Ren", ok, fail);
+        UserSettingDataManager::findFriendByDisplayName(asker(), "Ren", ok, fail);
     });
     EXPECT_EQ(request.path, "/service/friends/findByDisplayName/v1r");
     expectFields(request, {{"displayName", "Ren"}});
@@ -162,12 +178,12 @@ TEST_F(FriendSearchClientsTest, FailuresReachTheCallerUnchanged) {
                   CannedResponse::json({{"status", 0}, {"error", {{"code", "err.042"}}}}));
     std::optional<foundation::Error> failed;
     UserSettingDataManager::findFriendByDisplayName(
-        "x", [](const Json&) { ADD_FAILURE(); },
+        asker(), "x", [](const Json&) { ADD_FAILURE(); },
         [&](const foundation::Error& error) { failed = error; });
     ASSERT_TRUE(runUntil([&] { return failed.has_value(); }));
     EXPECT_EQ(ErrorManager::getErrorCode(*failed), 42);
     // The suggestion client calls only the blocks it is given.
-    FriendsSuggestionDataManager::getFriendsSuggestionWithPage(0, nullptr, nullptr);
+    FriendsSuggestionDataManager::getFriendsSuggestionWithPage(asker(), 0, nullptr, nullptr);
     ASSERT_TRUE(runUntil([&] { return service.requestCount() == 2; }));
 }
 

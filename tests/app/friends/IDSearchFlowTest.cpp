@@ -346,8 +346,11 @@ TEST_F(IDSearchFlowTest, AnAnswerReachesItsPersonAfterANewSearch) {
         void addObserver(const std::shared_ptr<MemberRelationsObserver>&) override {}
         void removeObserver(const MemberRelationsObserver*) override {}
     };
-    FriendsPorts ports{std::make_shared<FakeFinder>(world), std::make_shared<FakeMember>(world),
-                       std::make_shared<HeldFollows>(answer), std::make_shared<FakeLog>(world)};
+    FriendsPorts ports;
+    ports.finder = std::make_shared<FakeFinder>(world);
+    ports.member = std::make_shared<FakeMember>(world);
+    ports.follows = std::make_shared<HeldFollows>(answer);
+    ports.log = std::make_shared<FakeLog>(world);
     auto held = std::make_shared<IDSearchFlow>(ports);
     held->start(screen);
     world.found = {foundPerson(12)};

@@ -135,19 +135,7 @@ class PhoneVerificationScreensTest : public timelinetest::ScreenFixture {
     }
 };
 
-TEST(AuthenticationSMSSendViewControllerTest, ValidationAndCarrierLabels) {
-    struct Case {
-        const char* text;
-        bool valid;
-    };
-    for (const Case& c : std::initializer_list<Case>{{"0901234567", true},
-                                                     {"09012345678", true},
-                                                     {"090-1234-5678", true},
-                                                     {"9012345678", false},
-                                                     {"090123456", false},
-                                                     {"090123456789", false},
-                                                     {"", false}})
-        EXPECT_EQ(AuthenticationSMSSendViewController::validate(c.text), c.valid) << c.text;
+TEST(AuthenticationSMSSendViewControllerTest, CarrierLabels) {
     using Entry = AuthenticationSMSSendViewController;
     EXPECT_EQ(Entry::carrierLabelFor("KDDI", false), "au");
     EXPECT_EQ(Entry::carrierLabelFor("SoftBank", true), "Softbank");

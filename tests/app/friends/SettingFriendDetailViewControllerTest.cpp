@@ -382,39 +382,6 @@ TEST_F(SettingFriendDetailViewControllerTest, AFollowMadeElsewhereShowsOnTheRow)
     EXPECT_EQ(row(1)->userBtn()->titleForState(ui::ControlStateNormal), "Following");
 }
 
-TEST_F(SettingFriendDetailViewControllerTest, ContactsMergeAndSort) {
-    auto contact = [](const std::string& name, std::vector<std::string> phones) {
-        Row row;
-        row.record = {{"fullName", name}, {"phones", phones}, {"lirvaneUserInfoFlag", false}};
-        return row;
-    };
-    std::vector<Row> contacts = {contact("b", {"h1"}), contact("a", {"h2", "h1"}),
-                                 contact("C", {"h3"}), contact("d", {"h4"})};
-    const Json friends = {{{"phoneNumber", "h1"}, {"identifier", 1}, {"follow", true}},
-                          {{"phoneNumber", "h1"}, {"identifier", 2}, {"follow", false}},
-                          {{"phoneNumber", "h3"}, {"identifier", 3}, {"follow", false}},
-                          {{"phoneNumber", "zz"}, {"identifier", 4}},
-                          "not an entry"};
-    auto merged = SettingFriendDetailViewController::mergeContacts(contacts, friends);
-    std::vector<std::pair<std::string, Json>> order;
-    for (const auto& row : merged)
-        order.emplace_back(
-            row.record["fullName"],
-            row.record.value("lirvaneUserInfo", Json::object()).value("identifier", Json()));
-    const std::vector<std::pair<std::string, Json>> expected = {
-        {"C", 3}, {"a", 2}, {"b", 1}, {"d", Json()}};
-    EXPECT_EQ(order, expected);
-    EXPECT_TRUE(SettingFriendDetailViewController::mergeContacts(contacts, Json::array()).size() ==
-                4);
-    // Only the contact already taken holds the digest: it takes the later entry.
-    auto again = SettingFriendDetailViewController::mergeContacts(
-        contacts, Json{{{"phoneNumber", "h3"}, {"identifier", 3}},
-                       {{"phoneNumber", "h3"}, {"identifier", 5}}});
-    EXPECT_EQ(again[0].record["fullName"], "C");
-    EXPECT_EQ(again[0].record["lirvaneUserInfo"]["identifier"], 5);
-    EXPECT_EQ(again.size(), 4u);
-}
-
 class FoundContactsTest : public SettingFriendDetailViewControllerTest {
   protected:
     std::filesystem::path contacts;
