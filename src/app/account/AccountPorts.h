@@ -71,6 +71,9 @@ struct AccountPorts {
         virtual void showProgress() = 0;
         virtual void dismiss() = 0;
         virtual void showError(const std::string& message) = 0;
+        // Over a black mask, as the sign-up and log-in screens show it.
+        virtual void showProgressOverBlack() = 0;
+        virtual void showSuccess(const std::string& message) = 0;
     };
 
     // The application's configuration.
@@ -112,10 +115,40 @@ struct AccountPorts {
         virtual void unlink(Network network, Done completion, Failure failure) = 0;
     };
 
+    // The service's sign-up and log-in of a device-only user, and what follows them.
+    class Registration {
+      public:
+        virtual ~Registration() = default;
+        // A new member with `nickname`.
+        virtual void signUp(const std::string& nickname, Done done, Failure failed) = 0;
+        // The log-in of the member who holds the network's open session (Facebook or
+        // Twitter); a sign-up, with `nickname` when given, when no member does.
+        virtual void logInWithSession(Network network, const std::optional<std::string>& nickname,
+                                      Done loggedIn, Done signedUp, Failure failed) = 0;
+        // The log-in with a public ID or an e-mail address and a password, sent as typed.
+        virtual void logIn(const std::string& idOrAddress, const std::string& password, Done done,
+                           Failure failed) = 0;
+        // The member's wallpapers and rewards again, after a log-in.
+        virtual void reloadRewards() = 0;
+        // Whether the device had the account-creation reward already.
+        virtual bool hasSignUpReward() = 0;
+        // Asks for it; `done(true)` when it was granted.
+        virtual void grantSignUpReward(std::function<void(bool granted)> done) = 0;
+        // Where the sign-up under way started, kept until its reward or the flow's close.
+        virtual std::optional<std::string> signUpOrigin() = 0;
+        virtual void forgetSignUpOrigin() = 0;
+        // The celebrity and the address the application was downloaded from, if known.
+        virtual std::optional<std::string> downloadCelebrity() = 0;
+        virtual std::optional<std::string> downloadURL() = 0;
+        // Closes the registration flow shown over the window, if one is.
+        virtual void closeFlow() = 0;
+    };
+
     std::shared_ptr<Log> log;
     std::shared_ptr<Member> member;
     std::shared_ptr<Sessions> sessions;
     std::shared_ptr<Overlay> overlay;
     std::shared_ptr<Settings> settings;
     std::shared_ptr<Pictures> pictures;
+    std::shared_ptr<Registration> registration;
 };

@@ -59,5 +59,5 @@ void AccountScenes::registerScenes(const AccountPorts& ports) {
     AccountRefreshViewController::registerStoryboard();
     LRVAccountRecoveryViewController::registerStoryboard();
     LRVInquiryCategoriesViewController::registerStoryboard();
-    LRVRegistrationScenes::registerStoryboard();
+    LRVRegistrationScenes::registerStoryboard(ports);
 }

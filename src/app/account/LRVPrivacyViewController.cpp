@@ -1,7 +1,6 @@
 #include "app/account/LRVPrivacyViewController.h"
 
 #include "app/account/LRVInquiryCategoriesViewController.h"
-#include "app/account/LRVRegistrationScenes.h"
 #include "app/account/LRVTermOfUseViewController.h"
 #include "app/social/LRVRegistrationNavigationController.h"
 #include "platform/foundation/Localization.h"
@@ -12,7 +11,6 @@
 #include "platform/ui/WebView.h"
 
 std::shared_ptr<LRVPrivacyViewController> LRVPrivacyViewController::defaultPrivacyViewController() {
-    LRVRegistrationScenes::registerStoryboard();
     auto storyboard =
         ui::Storyboard::storyboardWithName(LRVRegistrationNavigationController::kStoryboardName);
     auto page = std::dynamic_pointer_cast<LRVPrivacyViewController>(

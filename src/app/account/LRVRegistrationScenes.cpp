@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "app/account/AccountPorts.h"
 #include "app/account/LRVCelebrityFollowViewController.h"
 #include "app/account/LRVEmailLoginViewController.h"
 #include "app/account/LRVForgetPasswordViewController.h"
@@ -43,11 +44,15 @@ void registerScreen(const char* identifier) {
 
 }  // namespace
 
-void LRVRegistrationScenes::registerStoryboard() {
+void LRVRegistrationScenes::registerStoryboard(const AccountPorts& ports) {
     if (Storyboard::hasScene(kStoryboardName, "Welcome"))
         return;
-    registerScreen<LRVWelcomeViewController>(kWelcomeScene);
-    registerScreen<LRVEmailLoginViewController>(kLoginScene);
+    Storyboard::registerScene(kStoryboardName, kWelcomeScene, [ports] {
+        return std::make_shared<LRVWelcomeViewController>(ports);
+    });
+    Storyboard::registerScene(kStoryboardName, kLoginScene, [ports] {
+        return std::make_shared<LRVEmailLoginViewController>(ports);
+    });
     registerScreen<LRVCelebrityFollowViewController>(kCelebrityScene);
     registerScreen<LRVForgetPasswordViewController>(kForgetPasswordScene);
     registerScreen<LRVTermOfUseViewController>(kTermsScene);

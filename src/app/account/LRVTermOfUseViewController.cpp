@@ -1,6 +1,5 @@
 #include "app/account/LRVTermOfUseViewController.h"
 
-#include "app/account/LRVRegistrationScenes.h"
 #include "app/account/SettingMailCheckViewController.h"
 #include "app/service/LRVAccountManager.h"
 #include "app/social/LRVRegistrationNavigationController.h"
@@ -25,7 +24,6 @@ bool isThisMachine(const std::string& host) {
 
 std::shared_ptr<LRVTermOfUseViewController>
 LRVTermOfUseViewController::defaultTermOfUseViewController() {
-    LRVRegistrationScenes::registerStoryboard();
     auto storyboard =
         ui::Storyboard::storyboardWithName(LRVRegistrationNavigationController::kStoryboardName);
     auto page = std::dynamic_pointer_cast<LRVTermOfUseViewController>(

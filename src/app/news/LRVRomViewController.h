@@ -19,7 +19,7 @@ class LRVRomViewController : public LRVWelcomeViewController {
     // The view type every mail login from these screens is opened with.
     static constexpr long kMailLoginViewType = 9;
 
-    LRVRomViewController();
+    explicit LRVRomViewController(AccountPorts ports);
     ~LRVRomViewController() override;
 
     void loadView() override;

@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "app/account/AccountPorts.h"
 #include "app/news/InfoMainViewController.h"
 #include "app/news/NewsPorts.h"
 #include "app/news/NotificationRomViewController.h"
@@ -25,11 +26,13 @@ constexpr const char* kMain = StoryboardNames::kMainStoryboard;
 static_assert(std::string_view(NotificationViewController::kRomStoryboardIdentifier) ==
               NotificationRomViewController::kStoryboardIdentifier);
 
-void NewsScenes::registerScenes(const NewsPorts& ports) {
-    BaseScreenSupport::registerSceneOnce<TimelineRomViewController>(
-        kMain, TimelineRomViewController::kStoryboardIdentifier);
-    BaseScreenSupport::registerSceneOnce<NotificationRomViewController>(
-        kMain, NotificationRomViewController::kStoryboardIdentifier);
+void NewsScenes::registerScenes(const NewsPorts& ports, const AccountPorts& account) {
+    BaseScreenSupport::registerSceneOnce(
+        kMain, TimelineRomViewController::kStoryboardIdentifier,
+        [account] { return std::make_shared<TimelineRomViewController>(account); });
+    BaseScreenSupport::registerSceneOnce(
+        kMain, NotificationRomViewController::kStoryboardIdentifier,
+        [account] { return std::make_shared<NotificationRomViewController>(account); });
     if (BaseScreenSupport::registerSceneOnce(kMain, kNotificationIdentifier, [ports] {
             return std::make_shared<NotificationViewController>(ports);
         }))

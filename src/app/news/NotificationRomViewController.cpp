@@ -19,7 +19,8 @@ void stampNews(UsageEvent code) {
 
 }  // namespace
 
-NotificationRomViewController::NotificationRomViewController() = default;
+NotificationRomViewController::NotificationRomViewController(AccountPorts ports)
+    : LRVRomViewController(std::move(ports)) {}
 
 NotificationRomViewController::~NotificationRomViewController() {
     if (timer_ && timer_->isValid())

@@ -9,6 +9,8 @@ class TimelineRomViewController : public LRVRomViewController {
     static constexpr const char* kStoryboardIdentifier = "TimeLineRom";
     static constexpr long kViewType = 9;
 
+    using LRVRomViewController::LRVRomViewController;
+
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
     void viewDidAppear(bool animated) override;

@@ -2,13 +2,18 @@
 
 #include "app/account/AccountPorts.h"
 #include "app/service/ImageCacheManager.h"
+#include "app/service/IncentiveDataManager.h"
+#include "app/service/IncentiveWallpaperManager.h"
 #include "app/service/LRVAccountManager.h"
 #include "app/service/LRVUserAccount.h"
 #include "app/service/MyProfileDataManager.h"
 #include "app/shell/SharedUsageLogPort.h"
 #include "app/social/LRVFBManager.h"
+#include "app/social/LRVRegistrationNavigationController.h"
 #include "app/social/LRVTWManager.h"
 #include "app/social/MixiShareHelper.h"
+#include "app/support/UserDefaultManager.h"
+#include "app/usage/LRVUserLogAttribute.h"
 #include "platform/foundation/Config.h"
 #include "platform/foundation/Error.h"
 #include "platform/foundation/Json.h"
@@ -186,6 +191,72 @@ class AccountOverlayAdapter final : public AccountPorts::Overlay {
     void showError(const std::string& message) override {
         ui::ProgressOverlay::showErrorWithStatus(message);
     }
+    void showProgressOverBlack() override {
+        ui::ProgressOverlay::showWithMaskType(ui::ProgressOverlayMaskType::Black);
+    }
+    void showSuccess(const std::string& message) override {
+        ui::ProgressOverlay::showSuccessWithStatus(message);
+    }
+};
+
+class AccountRegistrationAdapter final : public AccountPorts::Registration {
+  public:
+    void signUp(const std::string& nickname, AccountPorts::Done done,
+                AccountPorts::Failure failed) override {
+        LRVAccountManager::signUpROMToSNSWithDisplayName(nickname, LRVFBManager::sharedManager(),
+                                                         LRVTWManager::sharedManager(),
+                                                         std::move(done), std::move(failed));
+    }
+    void logInWithSession(Network network, const std::optional<std::string>& nickname,
+                          AccountPorts::Done loggedIn, AccountPorts::Done signedUp,
+                          AccountPorts::Failure failed) override {
+        if (network == Network::Facebook)
+            LRVAccountManager::loginROMToSNSWithFacebookManager(
+                LRVFBManager::sharedManager(), nickname, std::move(loggedIn), std::move(signedUp),
+                std::move(failed));
+        else if (network == Network::Twitter)
+            LRVAccountManager::loginROMToSNSWithTwitterManager(
+                LRVTWManager::sharedManager(), nickname, std::move(loggedIn), std::move(signedUp),
+                std::move(failed));
+    }
+    void logIn(const std::string& idOrAddress, const std::string& password, AccountPorts::Done done,
+               AccountPorts::Failure failed) override {
+        LRVAccountManager::loginROMToSNSWithSNSUserNameOrSNSEmailAddress(
+            idOrAddress, password, std::move(done), std::move(failed));
+    }
+    void reloadRewards() override {
+        IncentiveWallpaperManager::getIncentiveWallpaperWithComplete(nullptr, nullptr);
+        IncentiveDataManager::sharedManager().repairIncentive();
+    }
+    bool hasSignUpReward() override {
+        return IncentiveDataManager::sharedManager().checkCompleteAction(kSignUpIncentive);
+    }
+    void grantSignUpReward(std::function<void(bool granted)> done) override {
+        IncentiveDataManager::sharedManager().permitIncentive(
+            kSignUpIncentive, [done = std::move(done)](int result, int) {
+                done(result == IncentiveRequestResultCompleted);
+            });
+    }
+    std::optional<std::string> signUpOrigin() override {
+        auto origin = UserDefaultManager::sharedManager().getObjectForKey(kOriginKey);
+        return foundation::json::stringFromValue(origin.value_or(Json()));
+    }
+    void forgetSignUpOrigin() override {
+        UserDefaultManager::sharedManager().removeObjectForKey(kOriginKey);
+    }
+    std::optional<std::string> downloadCelebrity() override {
+        return LRVUserLogAttribute::createInstance().downloadFromCelebrityId();
+    }
+    std::optional<std::string> downloadURL() override {
+        return LRVUserLogAttribute::createInstance().downloadFromURL();
+    }
+    void closeFlow() override { LRVRegistrationNavigationController::dismiss(); }
+
+  private:
+    // The account-creation incentive.
+    static constexpr long kSignUpIncentive = 3;
+    static constexpr const char* kOriginKey =
+        LRVRegistrationNavigationController::kCreateAccountFromKey;
 };
 
 class AccountSettingsAdapter final : public AccountPorts::Settings {
@@ -217,5 +288,6 @@ AccountPorts AccountPortAdapters::make() {
     ports.overlay = std::make_shared<AccountOverlayAdapter>();
     ports.settings = std::make_shared<AccountSettingsAdapter>();
     ports.pictures = std::make_shared<AccountPicturesAdapter>();
+    ports.registration = std::make_shared<AccountRegistrationAdapter>();
     return ports;
 }

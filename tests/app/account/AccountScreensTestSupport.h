@@ -6,10 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include "app/account/AccountPorts.h"
 #include "app/account/LRVRegistrationScenes.h"
 #include "app/account/LRVSNSNavigationTitleLabel.h"
 #include "app/service/LRVAccountManager.h"
 #include "app/service/LRVUserAccount.h"
+#include "app/shell/AccountPortAdapters.h"
 #include "app/social/LRVFBManager.h"
 #include "app/social/LRVRegistrationNavigationController.h"
 #include "app/social/LRVTWManager.h"
@@ -42,7 +44,7 @@ class ScreenFixture : public uikittest::WindowFixture {
     void SetUp() override {
         WindowFixture::SetUp();
         // The registration screens, which the shell registers at start-up.
-        LRVRegistrationScenes::registerStoryboard();
+        LRVRegistrationScenes::registerStoryboard(AccountPortAdapters::make());
         service = std::make_unique<testsupport::StandInService>();
         service->useForAllEndpoints();
         accounts = std::make_unique<testsupport::StandInAccounts>(*service);

@@ -25,7 +25,7 @@ class NotificationRomExampleTest : public accountscreens::ScreenFixture {
             {{"romNoticeCelebrities", list}}));
     }
     std::shared_ptr<NotificationRomViewController> show() {
-        auto screen = std::make_shared<NotificationRomViewController>();
+        auto screen = std::make_shared<NotificationRomViewController>(AccountPortAdapters::make());
         screen->awakeFromNib();
         navigation = std::make_shared<ui::NavigationController>(screen);
         window->setRootViewController(navigation);
