@@ -51,12 +51,12 @@ SignInFlow::SignInFlow(AccountPorts ports, std::weak_ptr<Screen> screen)
 
 void SignInFlow::signUp(const std::string& typed, long viewType) {
     auto& registration = *ports_.registration;
-    ports_.log->stamp(UsageEvent::WelcomeSignUpTapped,
-                      Json{{"view_type", viewType},
-                           {"user_source", registration.downloadCelebrity()
-                                               ? Json(*registration.downloadCelebrity())
-                                               : Json(0)},
-                           {"user_source_url", registration.downloadURL().value_or("")}});
+    ports_.log->stamp(
+        UsageEvent::WelcomeSignUpTapped,
+        Json{{"view_type", viewType},
+             {"user_source",
+              registration.downloadCelebrity() ? Json(*registration.downloadCelebrity()) : Json(0)},
+             {"user_source_url", registration.downloadURL().value_or("")}});
     auto screen = screen_.lock();
     if (!screen)
         return;
@@ -85,9 +85,8 @@ void SignInFlow::signUp(const std::string& typed, long viewType) {
 
 void SignInFlow::signUpWith(Network network, const std::string& typed) {
     const bool facebook = network == Network::Facebook;
-    ports_.log->stamp(facebook ? UsageEvent::WelcomeFacebookTapped
-                               : UsageEvent::WelcomeTwitterTapped,
-                      Json());
+    ports_.log->stamp(
+        facebook ? UsageEvent::WelcomeFacebookTapped : UsageEvent::WelcomeTwitterTapped, Json());
     // Facebook's overlay goes up before the nickname is looked at, Twitter's after.
     if (facebook)
         ports_.overlay->showProgressOverBlack();

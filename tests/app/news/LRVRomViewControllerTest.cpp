@@ -35,7 +35,7 @@ class LRVRomViewControllerTest : public accountscreens::ScreenFixture {
         tabBar = std::make_shared<ui::TabBarController>();
         tabBar->setViewControllers({stack}, false);
         window->setRootViewController(tabBar);
-        auto placeholder = std::make_shared<Placeholder>();
+        auto placeholder = std::make_shared<Placeholder>(AccountPortAdapters::make());
         placeholder->awakeFromNib();
         stack->pushViewController(placeholder, false);
         advance(1);

@@ -25,7 +25,7 @@ class RomPlaceholderScreenshotTest : public accountscreens::ScreenFixture {
         auto tabBar = std::make_shared<ui::TabBarController>();
         tabBar->setViewControllers({stack}, false);
         window->setRootViewController(tabBar);
-        auto placeholder = std::make_shared<Placeholder>();
+        auto placeholder = std::make_shared<Placeholder>(AccountPortAdapters::make());
         placeholder->awakeFromNib();
         stack->pushViewController(placeholder, false);
         advance(1);
