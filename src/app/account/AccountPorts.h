@@ -42,6 +42,11 @@ struct AccountPorts {
         virtual bool isSNSUser() = 0;
         virtual std::optional<std::string> token() = 0;
         virtual std::optional<std::int64_t> identifier() = 0;
+        virtual std::optional<std::string> displayName() = 0;
+        // The token server's token and the emergency token that enciphers what proves the
+        // member.
+        virtual std::optional<std::string> tokenServerToken() = 0;
+        virtual std::optional<std::string> emergencyToken() = 0;
         // The public ID and whether a search finds it (1) or not.
         virtual std::optional<std::string> publicID() = 0;
         virtual std::optional<std::int64_t> publicIDVisibility() = 0;

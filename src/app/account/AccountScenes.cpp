@@ -55,7 +55,7 @@ void AccountScenes::registerScenes(const AccountPorts& ports) {
     LRVSettingScenes::registerScenes(ports);
     registerSettingsMenu(ports);
     registerMemberAccount(ports);
-    SettingMailBaseViewController::registerStoryboard();
+    SettingMailBaseViewController::registerStoryboard(ports);
     AccountRefreshViewController::registerStoryboard();
     LRVAccountRecoveryViewController::registerStoryboard();
     LRVInquiryCategoriesViewController::registerStoryboard();

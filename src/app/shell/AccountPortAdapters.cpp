@@ -36,6 +36,9 @@ class AccountMemberAdapter final : public AccountPorts::Member {
     bool isSNSUser() override { return account().isSNSUser(); }
     std::optional<std::string> token() override { return account().SNSToken(); }
     std::optional<std::int64_t> identifier() override { return account().SNSIdentifier(); }
+    std::optional<std::string> displayName() override { return account().SNSDisplayName(); }
+    std::optional<std::string> tokenServerToken() override { return account().IDSToken(); }
+    std::optional<std::string> emergencyToken() override { return account().IDSEmergencyToken(); }
     std::optional<std::string> publicID() override { return account().SNSUserName(); }
     std::optional<std::int64_t> publicIDVisibility() override {
         return account().SNSUserNameVisibility();

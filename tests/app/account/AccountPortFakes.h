@@ -62,6 +62,9 @@ class FakeMember final : public AccountPorts::Member {
     bool isSNSUser() override { return true; }
     std::optional<std::string> token() override { return std::nullopt; }
     std::optional<std::int64_t> identifier() override { return std::nullopt; }
+    std::optional<std::string> displayName() override { return std::nullopt; }
+    std::optional<std::string> tokenServerToken() override { return std::nullopt; }
+    std::optional<std::string> emergencyToken() override { return std::nullopt; }
     std::optional<std::string> publicID() override { return std::nullopt; }
     std::optional<std::int64_t> publicIDVisibility() override { return std::nullopt; }
     bool pushNotificationsEnabled() override { return false; }

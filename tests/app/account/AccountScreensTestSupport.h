@@ -9,6 +9,7 @@
 #include "app/account/AccountPorts.h"
 #include "app/account/LRVRegistrationScenes.h"
 #include "app/account/LRVSNSNavigationTitleLabel.h"
+#include "app/account/SettingMailBaseViewController.h"
 #include "app/service/LRVAccountManager.h"
 #include "app/service/LRVUserAccount.h"
 #include "app/shell/AccountPortAdapters.h"
@@ -43,8 +44,9 @@ class ScreenFixture : public uikittest::WindowFixture {
   protected:
     void SetUp() override {
         WindowFixture::SetUp();
-        // The registration screens, which the shell registers at start-up.
+        // The registration and e-mail screens, which the shell registers at start-up.
         LRVRegistrationScenes::registerStoryboard(AccountPortAdapters::make());
+        SettingMailBaseViewController::registerStoryboard(AccountPortAdapters::make());
         service = std::make_unique<testsupport::StandInService>();
         service->useForAllEndpoints();
         accounts = std::make_unique<testsupport::StandInAccounts>(*service);
