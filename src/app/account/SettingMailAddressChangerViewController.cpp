@@ -150,29 +150,31 @@ void SettingMailAddressChangerViewController::changeAddress() {
     }
     std::weak_ptr<SettingMailAddressChangerViewController> weak =
         self<SettingMailAddressChangerViewController>();
-    MailLinkDataManager::sendEditEmail(
-        address,
-        [weak](const Json& answer) {
-            if (!foundation::json::boolFromValue(foundation::json::get(answer, "result"))) {
-                alertAndDismissOverlay(
-                    localizedString("MAIL_SEND_EDIT_ADDRESS_CONFIRM_MAIL_ERROR"));
-                return;
-            }
-            foundation::UserDefaults::standard().setObject("fromChangeMail", kPrevScreenTrackerKey);
-            // This confirmation is the address changer's, not the model change's.
-            foundation::UserDefaults::standard().setBool(false, kFromModelChangeKey);
-            if (auto screen = weak.lock())
-                screen->performSegueWithIdentifier("SendConfirmMailSegue", screen);
-            ui::ProgressOverlay::dismiss();
-        },
-        [](const foundation::Error& error) {
-            long code = ErrorManager::getErrorCode(error);
-            std::string message = ErrorManager::getErrorMessage(code);
-            if (code == 49)
-                alertAndDismissOverlay(message);
-            else
-                ui::ProgressOverlay::showErrorWithStatus(message);
-        });
+    MailLinkDataManager(ports().member)
+        .sendEditEmail(
+            address,
+            [weak](const Json& answer) {
+                if (!foundation::json::boolFromValue(foundation::json::get(answer, "result"))) {
+                    alertAndDismissOverlay(
+                        localizedString("MAIL_SEND_EDIT_ADDRESS_CONFIRM_MAIL_ERROR"));
+                    return;
+                }
+                foundation::UserDefaults::standard().setObject("fromChangeMail",
+                                                               kPrevScreenTrackerKey);
+                // This confirmation is the address changer's, not the model change's.
+                foundation::UserDefaults::standard().setBool(false, kFromModelChangeKey);
+                if (auto screen = weak.lock())
+                    screen->performSegueWithIdentifier("SendConfirmMailSegue", screen);
+                ui::ProgressOverlay::dismiss();
+            },
+            [](const foundation::Error& error) {
+                long code = ErrorManager::getErrorCode(error);
+                std::string message = ErrorManager::getErrorMessage(code);
+                if (code == 49)
+                    alertAndDismissOverlay(message);
+                else
+                    ui::ProgressOverlay::showErrorWithStatus(message);
+            });
 }
 
 void SettingMailAddressChangerViewController::checkPassword() {
@@ -211,17 +213,18 @@ void SettingMailAddressChangerViewController::checkPassword() {
 void SettingMailAddressChangerViewController::doPasswordChange() {
     std::weak_ptr<SettingMailAddressChangerViewController> weak =
         self<SettingMailAddressChangerViewController>();
-    MailLinkDataManager::changePassword(
-        passwordTextField_->text(), mailAddress().value_or(""),
-        [weak](const Json& answer) {
-            if (!foundation::json::boolFromValue(foundation::json::get(answer, "result"))) {
-                alertAndDismissOverlay(ErrorManager::getErrorMessage(1));
-                return;
-            }
-            if (auto screen = weak.lock())
-                screen->performSegueWithIdentifier("CompleteMailPWSegue", screen);
-        },
-        showFailureInOverlay);
+    MailLinkDataManager(ports().member)
+        .changePassword(
+            passwordTextField_->text(), mailAddress().value_or(""),
+            [weak](const Json& answer) {
+                if (!foundation::json::boolFromValue(foundation::json::get(answer, "result"))) {
+                    alertAndDismissOverlay(ErrorManager::getErrorMessage(1));
+                    return;
+                }
+                if (auto screen = weak.lock())
+                    screen->performSegueWithIdentifier("CompleteMailPWSegue", screen);
+            },
+            showFailureInOverlay);
 }
 
 void SettingMailAddressChangerViewController::tapBackBtn() {
