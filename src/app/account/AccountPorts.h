@@ -29,6 +29,8 @@ struct AccountPorts {
 
     // The outside networks a member or a device can sign in to.
     enum class Network { Facebook, Twitter, Mixi };
+    // The rewards granted once per device.
+    enum class Reward { AccountCreation, BulkFollow };
     // What a member's push notifications can come from.
     enum class PushSource { Likes, Comments, Follows };
 
@@ -135,10 +137,6 @@ struct AccountPorts {
                            Failure failed) = 0;
         // The member's wallpapers and rewards again, after a log-in.
         virtual void reloadRewards() = 0;
-        // Whether the device had the account-creation reward already.
-        virtual bool hasSignUpReward() = 0;
-        // Asks for it; `done(true)` when it was granted.
-        virtual void grantSignUpReward(std::function<void(bool granted)> done) = 0;
         // Where the sign-up under way started, kept until its reward or the flow's close.
         virtual std::optional<std::string> signUpOrigin() = 0;
         virtual void forgetSignUpOrigin() = 0;
@@ -149,6 +147,16 @@ struct AccountPorts {
         virtual void closeFlow() = 0;
     };
 
+    // The rewards the service grants once per device.
+    class Rewards {
+      public:
+        virtual ~Rewards() = default;
+        // Whether the device had `reward` already.
+        virtual bool has(Reward reward) = 0;
+        // Asks for it; `done(true)` when it was granted.
+        virtual void grant(Reward reward, std::function<void(bool granted)> done) = 0;
+    };
+
     std::shared_ptr<Log> log;
     std::shared_ptr<Member> member;
     std::shared_ptr<Sessions> sessions;
@@ -156,4 +164,5 @@ struct AccountPorts {
     std::shared_ptr<Settings> settings;
     std::shared_ptr<Pictures> pictures;
     std::shared_ptr<Registration> registration;
+    std::shared_ptr<Rewards> rewards;
 };

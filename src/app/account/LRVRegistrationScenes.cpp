@@ -53,7 +53,9 @@ void LRVRegistrationScenes::registerStoryboard(const AccountPorts& ports) {
     Storyboard::registerScene(kStoryboardName, kLoginScene, [ports] {
         return std::make_shared<LRVEmailLoginViewController>(ports);
     });
-    registerScreen<LRVCelebrityFollowViewController>(kCelebrityScene);
+    Storyboard::registerScene(kStoryboardName, kCelebrityScene, [ports] {
+        return std::make_shared<LRVCelebrityFollowViewController>(ports);
+    });
     registerScreen<LRVForgetPasswordViewController>(kForgetPasswordScene);
     registerScreen<LRVTermOfUseViewController>(kTermsScene);
     registerScreen<LRVPrivacyViewController>(kPrivacyScene);

@@ -14,17 +14,17 @@ using foundation::localizedString;
 using SignInNetwork = AccountPorts::Network;
 
 void grantRewardWith(const AccountPorts& ports) {
-    if (ports.registration->hasSignUpReward())
+    if (ports.rewards->has(AccountPorts::Reward::AccountCreation))
         return;
-    ports.registration->grantSignUpReward(
-        [log = ports.log, registration = ports.registration](bool granted) {
-            if (!granted)
-                return;
-            // A sign-up whose start nobody noted came from the card's own place.
-            log->stamp(UsageEvent::SignUpRewardGranted,
-                       Json{{"root", registration->signUpOrigin().value_or("8")}});
-            registration->forgetSignUpOrigin();
-        });
+    ports.rewards->grant(AccountPorts::Reward::AccountCreation,
+                         [log = ports.log, registration = ports.registration](bool granted) {
+                             if (!granted)
+                                 return;
+                             // A sign-up whose start nobody noted came from the card's own place.
+                             log->stamp(UsageEvent::SignUpRewardGranted,
+                                        Json{{"root", registration->signUpOrigin().value_or("8")}});
+                             registration->forgetSignUpOrigin();
+                         });
 }
 
 void completeSignUpWith(const AccountPorts& ports, SignInFlow::Screen& screen) {

@@ -231,15 +231,6 @@ class AccountRegistrationAdapter final : public AccountPorts::Registration {
         IncentiveWallpaperManager::getIncentiveWallpaperWithComplete(nullptr, nullptr);
         IncentiveDataManager::sharedManager().repairIncentive();
     }
-    bool hasSignUpReward() override {
-        return IncentiveDataManager::sharedManager().checkCompleteAction(kSignUpIncentive);
-    }
-    void grantSignUpReward(std::function<void(bool granted)> done) override {
-        IncentiveDataManager::sharedManager().permitIncentive(
-            kSignUpIncentive, [done = std::move(done)](int result, int) {
-                done(result == IncentiveRequestResultCompleted);
-            });
-    }
     std::optional<std::string> signUpOrigin() override {
         auto origin = UserDefaultManager::sharedManager().getObjectForKey(kOriginKey);
         return foundation::json::stringFromValue(origin.value_or(Json()));
@@ -256,8 +247,6 @@ class AccountRegistrationAdapter final : public AccountPorts::Registration {
     void closeFlow() override { LRVRegistrationNavigationController::dismiss(); }
 
   private:
-    // The account-creation incentive.
-    static constexpr long kSignUpIncentive = 3;
     static constexpr const char* kOriginKey =
         LRVRegistrationNavigationController::kCreateAccountFromKey;
 };
@@ -281,6 +270,25 @@ class AccountPicturesAdapter final : public AccountPorts::Pictures {
     }
 };
 
+class AccountRewardsAdapter final : public AccountPorts::Rewards {
+  public:
+    bool has(AccountPorts::Reward reward) override {
+        return IncentiveDataManager::sharedManager().checkCompleteAction(incentiveOf(reward));
+    }
+    void grant(AccountPorts::Reward reward, std::function<void(bool granted)> done) override {
+        IncentiveDataManager::sharedManager().permitIncentive(
+            incentiveOf(reward), [done = std::move(done)](int result, int) {
+                done(result == IncentiveRequestResultCompleted);
+            });
+    }
+
+  private:
+    // The service's incentive codes.
+    static long incentiveOf(AccountPorts::Reward reward) {
+        return reward == AccountPorts::Reward::AccountCreation ? 3 : 8;
+    }
+};
+
 }  // namespace
 
 AccountPorts AccountPortAdapters::make() {
@@ -292,5 +300,6 @@ AccountPorts AccountPortAdapters::make() {
     ports.settings = std::make_shared<AccountSettingsAdapter>();
     ports.pictures = std::make_shared<AccountPicturesAdapter>();
     ports.registration = std::make_shared<AccountRegistrationAdapter>();
+    ports.rewards = std::make_shared<AccountRewardsAdapter>();
     return ports;
 }

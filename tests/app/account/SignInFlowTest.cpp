@@ -55,11 +55,6 @@ class FakeRegistration final : public AccountPorts::Registration {
         answer(done, done, failed);
     }
     void reloadRewards() override { world_.record("reload rewards"); }
-    bool hasSignUpReward() override { return registry_.reward == Reward::Held; }
-    void grantSignUpReward(std::function<void(bool granted)> done) override {
-        world_.record("grant reward");
-        done(registry_.reward == Reward::Fresh);
-    }
     std::optional<std::string> signUpOrigin() override { return registry_.origin; }
     void forgetSignUpOrigin() override { world_.record("forget origin"); }
     std::optional<std::string> downloadCelebrity() override { return registry_.celebrity; }
@@ -87,6 +82,23 @@ class FakeRegistration final : public AccountPorts::Registration {
             reply();
     }
 
+    World& world_;
+    Registry& registry_;
+};
+
+class FakeRewards final : public AccountPorts::Rewards {
+  public:
+    FakeRewards(World& world, Registry& registry) : world_(world), registry_(registry) {}
+    bool has(AccountPorts::Reward reward) override {
+        return reward == AccountPorts::Reward::AccountCreation && registry_.reward == Reward::Held;
+    }
+    void grant(AccountPorts::Reward reward, std::function<void(bool granted)> done) override {
+        world_.record(reward == AccountPorts::Reward::AccountCreation ? "grant reward"
+                                                                      : "grant another reward");
+        done(registry_.reward == Reward::Fresh);
+    }
+
+  private:
     World& world_;
     Registry& registry_;
 };
@@ -350,6 +362,7 @@ const Case kCases[] = {
 AccountPorts portsWith(World& world, Registry& registry) {
     AccountPorts ports = portsOf(world);
     ports.registration = std::make_shared<FakeRegistration>(world, registry);
+    ports.rewards = std::make_shared<FakeRewards>(world, registry);
     return ports;
 }
 
