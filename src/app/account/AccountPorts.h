@@ -45,6 +45,8 @@ struct AccountPorts {
         virtual std::optional<std::string> token() = 0;
         virtual std::optional<std::int64_t> identifier() = 0;
         virtual std::optional<std::string> displayName() = 0;
+        // What a mail to the support team says about the member's account.
+        virtual std::optional<std::string> recoveryInfo() = 0;
         // The token server's token and the emergency token that enciphers what proves the
         // member.
         virtual std::optional<std::string> tokenServerToken() = 0;
@@ -147,6 +149,18 @@ struct AccountPorts {
         virtual void closeFlow() = 0;
     };
 
+    // The device the application runs on.
+    class Device {
+      public:
+        virtual ~Device() = default;
+        // What a mail to the support team says about the device.
+        virtual std::string mailBody() = 0;
+        // The status bar's network activity indicator.
+        virtual void showNetworkActivity(bool visible) = 0;
+        // Hands an address to the system (a browser, a mail program).
+        virtual void openURL(const std::string& url) = 0;
+    };
+
     // The rewards the service grants once per device.
     class Rewards {
       public:
@@ -165,4 +179,5 @@ struct AccountPorts {
     std::shared_ptr<Pictures> pictures;
     std::shared_ptr<Registration> registration;
     std::shared_ptr<Rewards> rewards;
+    std::shared_ptr<Device> device;
 };

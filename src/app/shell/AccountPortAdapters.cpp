@@ -12,11 +12,13 @@
 #include "app/social/LRVRegistrationNavigationController.h"
 #include "app/social/LRVTWManager.h"
 #include "app/social/MixiShareHelper.h"
+#include "app/support/LRVDeviceHelper.h"
 #include "app/support/UserDefaultManager.h"
 #include "app/usage/LRVUserLogAttribute.h"
 #include "platform/foundation/Config.h"
 #include "platform/foundation/Error.h"
 #include "platform/foundation/Json.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/ProgressOverlay.h"
 
 namespace {
@@ -37,6 +39,7 @@ class AccountMemberAdapter final : public AccountPorts::Member {
     std::optional<std::string> token() override { return account().SNSToken(); }
     std::optional<std::int64_t> identifier() override { return account().SNSIdentifier(); }
     std::optional<std::string> displayName() override { return account().SNSDisplayName(); }
+    std::optional<std::string> recoveryInfo() override { return account().recoveryMailBodyInfo(); }
     std::optional<std::string> tokenServerToken() override { return account().IDSToken(); }
     std::optional<std::string> emergencyToken() override { return account().IDSEmergencyToken(); }
     std::optional<std::string> publicID() override { return account().SNSUserName(); }
@@ -289,6 +292,17 @@ class AccountRewardsAdapter final : public AccountPorts::Rewards {
     }
 };
 
+class AccountDeviceAdapter final : public AccountPorts::Device {
+  public:
+    std::string mailBody() override { return LRVDeviceHelper::sharedHelper().mailDefaultBody(); }
+    void showNetworkActivity(bool visible) override {
+        ui::Application::sharedApplication().setNetworkActivityIndicatorVisible(visible);
+    }
+    void openURL(const std::string& url) override {
+        ui::Application::sharedApplication().openURL(url);
+    }
+};
+
 }  // namespace
 
 AccountPorts AccountPortAdapters::make() {
@@ -301,5 +315,6 @@ AccountPorts AccountPortAdapters::make() {
     ports.pictures = std::make_shared<AccountPicturesAdapter>();
     ports.registration = std::make_shared<AccountRegistrationAdapter>();
     ports.rewards = std::make_shared<AccountRewardsAdapter>();
+    ports.device = std::make_shared<AccountDeviceAdapter>();
     return ports;
 }

@@ -63,6 +63,7 @@ class FakeMember final : public AccountPorts::Member {
     std::optional<std::string> token() override { return std::nullopt; }
     std::optional<std::int64_t> identifier() override { return std::nullopt; }
     std::optional<std::string> displayName() override { return std::nullopt; }
+    std::optional<std::string> recoveryInfo() override { return std::nullopt; }
     std::optional<std::string> tokenServerToken() override { return std::nullopt; }
     std::optional<std::string> emergencyToken() override { return std::nullopt; }
     std::optional<std::string> publicID() override { return std::nullopt; }
