@@ -58,6 +58,6 @@ void AccountScenes::registerScenes(const AccountPorts& ports) {
     SettingMailBaseViewController::registerStoryboard(ports);
     AccountRefreshViewController::registerStoryboard();
     LRVAccountRecoveryViewController::registerStoryboard();
-    LRVInquiryCategoriesViewController::registerStoryboard();
+    LRVInquiryCategoriesViewController::registerStoryboard(ports);
     LRVRegistrationScenes::registerStoryboard(ports);
 }

@@ -1,5 +1,6 @@
 #include "app/account/FAQViewController.h"
 
+#include "app/account/LRVSupportMail.h"
 #include "app/account/SettingPageSupport.h"
 #include "app/support/NSDictionary+LRVUtilities.h"
 #include "app/uikit/UIViewController+LRVUtilities.h"
@@ -12,7 +13,7 @@
 FAQViewController::FAQViewController(AccountPorts ports) : ports_(std::move(ports)) {}
 
 std::string FAQViewController::mailBody() const {
-    return ports_.device->mailBody() + foundation::format(" %@", ports_.member->recoveryInfo());
+    return LRVSupportMail::bodyAbout(ports_);
 }
 
 void FAQViewController::viewDidLoad() {

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "app/account/AccountPorts.h"
+#include "app/account/LRVInquiryCategoriesViewController.h"
 #include "app/account/LRVRegistrationScenes.h"
 #include "app/account/LRVSNSNavigationTitleLabel.h"
 #include "app/account/SettingMailBaseViewController.h"
@@ -47,6 +48,7 @@ class ScreenFixture : public uikittest::WindowFixture {
         // The registration and e-mail screens, which the shell registers at start-up.
         LRVRegistrationScenes::registerStoryboard(AccountPortAdapters::make());
         SettingMailBaseViewController::registerStoryboard(AccountPortAdapters::make());
+        LRVInquiryCategoriesViewController::registerStoryboard(AccountPortAdapters::make());
         service = std::make_unique<testsupport::StandInService>();
         service->useForAllEndpoints();
         accounts = std::make_unique<testsupport::StandInAccounts>(*service);
