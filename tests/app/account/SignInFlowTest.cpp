@@ -11,8 +11,7 @@
 #include "platform/foundation/Json.h"
 #include "platform/foundation/Localization.h"
 
-// Named: the other tables of this folder compile beside it.
-namespace signinflowtest {
+namespace {
 
 using namespace accountfakes;
 using foundation::localizedString;
@@ -103,9 +102,9 @@ class FakeRewards final : public AccountPorts::Rewards {
     Registry& registry_;
 };
 
-class FakeScreen final : public SignInFlow::Screen {
+class FakeSignInScreen final : public SignInFlow::Screen {
   public:
-    explicit FakeScreen(World& world) : world_(world) {}
+    explicit FakeSignInScreen(World& world) : world_(world) {}
     void askForNickname() override { world_.record("ask nickname"); }
     void showAlert(const std::string& message) override { world_.record("alert " + message); }
     void showFollowSuggestions() override { world_.record("follow suggestions"); }
@@ -135,7 +134,7 @@ std::string said(const char* key, const char* kind) {
 
 enum class Tap { SignUp, SignUpWith, LogInWith, LogIn, Close };
 
-struct Case {
+struct SignInCase {
     const char* name;
     Tap tap;
     Network network;
@@ -148,8 +147,8 @@ struct Case {
     Events events;
 };
 
-const std::string kFifteen(15, 'a');
-const std::string kSixteen(16, 'a');
+const std::string kLongestNickname(15, 'a');
+const std::string kNicknameTooLong(16, 'a');
 
 Events signedUpAfter(Events before, const char* root = "3") {
     for (const std::string& event :
@@ -167,25 +166,25 @@ Events loggedInAfter(Events before) {
     return before;
 }
 
-const Case kCases[] = {
+const SignInCase kSignInCases[] = {
     {"a nickname signs up, trimmed: the reward, the message, the follow suggestions", Tap::SignUp,
      Network::Facebook, "  Hana  ", "", Answer::Completed, Service::Accepts, Reward::Fresh, "3",
      signedUpAfter({signUpStamp(7), "progress black", "sign up Hana"})},
     {"a nickname of the longest length signs up",
      Tap::SignUp,
      Network::Facebook,
-     kFifteen,
+     kLongestNickname,
      "",
      Answer::Completed,
      Service::Accepts,
      Reward::Held,
      "3",
-     {signUpStamp(7), "progress black", "sign up " + kFifteen,
+     {signUpStamp(7), "progress black", "sign up " + kLongestNickname,
       said("COMPLETE_MESSAGE_SIGNUP", "success"), "follow suggestions"}},
     {"a nickname one longer is refused",
      Tap::SignUp,
      Network::Facebook,
-     kSixteen,
+     kNicknameTooLong,
      "",
      Answer::Completed,
      Service::Accepts,
@@ -242,7 +241,7 @@ const Case kCases[] = {
     {"Facebook's overlay goes before a nickname too long",
      Tap::SignUpWith,
      Network::Facebook,
-     kSixteen,
+     kNicknameTooLong,
      "",
      Answer::Completed,
      Service::Accepts,
@@ -253,7 +252,7 @@ const Case kCases[] = {
     {"Twitter's overlay never shows for a nickname too long",
      Tap::SignUpWith,
      Network::Twitter,
-     kSixteen,
+     kNicknameTooLong,
      "",
      Answer::Completed,
      Service::Accepts,
@@ -366,17 +365,17 @@ AccountPorts portsWith(World& world, Registry& registry) {
     return ports;
 }
 
-class SignInFlowTest : public testing::TestWithParam<Case> {};
+class SignInFlowTest : public testing::TestWithParam<SignInCase> {};
 
 TEST_P(SignInFlowTest, WhatATapDecides) {
-    const Case& c = GetParam();
+    const SignInCase& c = GetParam();
     World world;
     world.answer = c.session;
     Registry registry;
     registry.service = c.service;
     registry.reward = c.reward;
     registry.origin = c.origin;
-    auto screen = std::make_shared<FakeScreen>(world);
+    auto screen = std::make_shared<FakeSignInScreen>(world);
     SignInFlow flow(portsWith(world, registry), screen);
     switch (c.tap) {
         case Tap::SignUp:
@@ -398,14 +397,14 @@ TEST_P(SignInFlowTest, WhatATapDecides) {
     EXPECT_EQ(world.events, c.events) << c.name;
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, SignInFlowTest, testing::ValuesIn(kCases));
+INSTANTIATE_TEST_SUITE_P(Table, SignInFlowTest, testing::ValuesIn(kSignInCases));
 
 TEST(SignInFlowSourceTest, TheSignUpStampSaysWhereTheApplicationCameFrom) {
     World world;
     Registry registry;
     registry.celebrity = "42";
     registry.url = "https://example.invalid/c/42";
-    auto screen = std::make_shared<FakeScreen>(world);
+    auto screen = std::make_shared<FakeSignInScreen>(world);
     SignInFlow flow(portsWith(world, registry), screen);
     flow.signUp("", 3);
     EXPECT_EQ(world.events,
@@ -438,7 +437,7 @@ TEST_P(SignInFlowGoneTest, AnAnswerAfterTheScreenWent) {
     registry.service = c.service;
     registry.hold = true;
     {
-        auto screen = std::make_shared<FakeScreen>(world);
+        auto screen = std::make_shared<FakeSignInScreen>(world);
         SignInFlow flow(portsWith(world, registry), screen);
         if (c.tap == Tap::SignUp)
             flow.signUp("Hana", 7);
@@ -455,4 +454,4 @@ TEST_P(SignInFlowGoneTest, AnAnswerAfterTheScreenWent) {
 
 INSTANTIATE_TEST_SUITE_P(Table, SignInFlowGoneTest, testing::ValuesIn(kGoneCases));
 
-}  // namespace signinflowtest
+}  // namespace
