@@ -5,7 +5,6 @@
 #include "app/social/LRVRegistrationNavigationController.h"
 #include "platform/foundation/Localization.h"
 #include "platform/net/URLRequest.h"
-#include "platform/ui/Application.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Storyboard.h"
 #include "platform/ui/WebView.h"
@@ -21,7 +20,7 @@ std::shared_ptr<LRVPrivacyViewController> LRVPrivacyViewController::defaultPriva
     return page;
 }
 
-LRVPrivacyViewController::LRVPrivacyViewController() = default;
+LRVPrivacyViewController::LRVPrivacyViewController(AccountPorts ports) : ports_(std::move(ports)) {}
 
 LRVPrivacyViewController::~LRVPrivacyViewController() = default;
 
@@ -75,7 +74,7 @@ bool LRVPrivacyViewController::webViewShouldStartLoadWithRequest(
         tapInquiry();
         return true;
     }
-    ui::Application::sharedApplication().openURL(request.URL());
+    ports_.device->openURL(request.URL());
     return false;
 }
 

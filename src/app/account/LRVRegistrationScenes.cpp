@@ -36,10 +36,11 @@ Storyboard::FactoryWithStoryboard flowOn(const char* identifier) {
     };
 }
 
+// A screen that takes the feature's ports.
 template <class Screen>
-void registerScreen(const char* identifier) {
+void registerScreen(const char* identifier, const AccountPorts& ports) {
     Storyboard::registerScene(kStoryboardName, identifier,
-                              [] { return std::make_shared<Screen>(); });
+                              [ports] { return std::make_shared<Screen>(ports); });
 }
 
 }  // namespace
@@ -47,18 +48,13 @@ void registerScreen(const char* identifier) {
 void LRVRegistrationScenes::registerStoryboard(const AccountPorts& ports) {
     if (Storyboard::hasScene(kStoryboardName, "Welcome"))
         return;
-    Storyboard::registerScene(kStoryboardName, kWelcomeScene, [ports] {
-        return std::make_shared<LRVWelcomeViewController>(ports);
-    });
-    Storyboard::registerScene(kStoryboardName, kLoginScene, [ports] {
-        return std::make_shared<LRVEmailLoginViewController>(ports);
-    });
-    Storyboard::registerScene(kStoryboardName, kCelebrityScene, [ports] {
-        return std::make_shared<LRVCelebrityFollowViewController>(ports);
-    });
-    registerScreen<LRVForgetPasswordViewController>(kForgetPasswordScene);
-    registerScreen<LRVTermOfUseViewController>(kTermsScene);
-    registerScreen<LRVPrivacyViewController>(kPrivacyScene);
+    registerScreen<LRVWelcomeViewController>(kWelcomeScene, ports);
+    registerScreen<LRVEmailLoginViewController>(kLoginScene, ports);
+    registerScreen<LRVCelebrityFollowViewController>(kCelebrityScene, ports);
+    Storyboard::registerScene(kStoryboardName, kForgetPasswordScene,
+                              [] { return std::make_shared<LRVForgetPasswordViewController>(); });
+    registerScreen<LRVTermOfUseViewController>(kTermsScene, ports);
+    registerScreen<LRVPrivacyViewController>(kPrivacyScene, ports);
     Storyboard::registerScene(kStoryboardName, "Welcome", flowOn(kWelcomeScene));
     Storyboard::registerScene(kStoryboardName, "MailLoginNavigation", flowOn(kLoginScene));
     Storyboard::registerScene(kStoryboardName, "CelebNavigation", flowOn(kCelebrityScene));

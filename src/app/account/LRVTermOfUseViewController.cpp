@@ -4,8 +4,8 @@
 #include "app/service/LRVAccountManager.h"
 #include "app/social/LRVRegistrationNavigationController.h"
 #include "app/uikit/URLLinkManager.h"
-#include "app/usage/UserLogManager.h"
 #include "platform/foundation/Error.h"
+#include "platform/foundation/Json.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/URL.h"
 #include "platform/net/URLRequest.h"
@@ -42,7 +42,8 @@ std::string LRVTermOfUseViewController::termsURL() {
     return url;
 }
 
-LRVTermOfUseViewController::LRVTermOfUseViewController() = default;
+LRVTermOfUseViewController::LRVTermOfUseViewController(AccountPorts ports)
+    : ports_(std::move(ports)) {}
 
 LRVTermOfUseViewController::~LRVTermOfUseViewController() = default;
 
@@ -88,7 +89,7 @@ bool LRVTermOfUseViewController::webViewShouldStartLoadWithRequest(
     const std::string& url = request.URL();
     if (url.find(kPolicyMarker) != std::string::npos) {
         performSegueWithIdentifier("PrivacyTransition", {});
-        UserLogManager::sharedManager().stamp(UsageEvent::SignUpPrivacyPolicyTapped);
+        ports_.log->stamp(UsageEvent::SignUpPrivacyPolicyTapped, Json());
         return false;
     }
     if (url.find(kAccountRefreshMarker) != std::string::npos)
