@@ -39,7 +39,7 @@ void completeLoginWith(const AccountPorts& ports) {
     ports.registration->closeFlow();
 }
 
-// The nickname too long for a member's name.
+// Whether the nickname is short enough for a member's name.
 bool nicknameFits(const std::string& nickname) {
     return validation::checkNumberOfCharactersCount(nickname, SignInFlow::kMaximumNicknameLength);
 }
