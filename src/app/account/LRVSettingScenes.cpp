@@ -56,16 +56,16 @@ void registerNavigatedWithPorts(const char* storyboard, const AccountPorts& port
 void LRVSettingScenes::registerScenes(const AccountPorts& ports) {
     if (Storyboard::hasScene(kUserSetting, SettingSNSViewController::kStoryboardIdentifier))
         return;
-    BaseScreenSupport::registerSceneOnce<SettingSNSViewController>(
-        kUserSetting, SettingSNSViewController::kStoryboardIdentifier);
+    registerWithPorts<SettingSNSViewController>(
+        kUserSetting, SettingSNSViewController::kStoryboardIdentifier, ports);
     registerWithPorts<SettingSNSNotificationViewController>(
         kUserSetting, SettingSNSNotificationViewController::kStoryboardIdentifier, ports);
     registerWithPorts<LRVRomSettingViewController>(
         kUserSetting, LRVRomSettingViewController::kStoryboardIdentifier, ports);
     registerWithPorts<SettingModelChangeViewController>(
         kUserSetting, SettingModelChangeViewController::kStoryboardIdentifier, ports);
-    BaseScreenSupport::registerSceneOnce<SettingModelChangeHelpViewController>(
-        kUserSetting, SettingModelChangeHelpViewController::kStoryboardIdentifier);
+    registerWithPorts<SettingModelChangeHelpViewController>(
+        kUserSetting, SettingModelChangeHelpViewController::kStoryboardIdentifier, ports);
     BaseScreenSupport::registerPushSegues(
         kUserSetting, SettingTileViewController::kStoryboardIdentifier,
         {{"SettingModelChange", SettingModelChangeViewController::kStoryboardIdentifier},
