@@ -17,6 +17,7 @@
 #include "app/account/Celebrity.h"
 #include "app/account/LRVCelebrityDataSource.h"
 #include "app/account/LRVCelebrityFollowViewController.h"
+#include "app/shell/AccountPortAdapters.h"
 #include "app/shell/LRVRootScenesManager.h"
 #include "app/social/LRVRegistrationNavigationController.h"
 #include "platform/display/Renderer.h"
@@ -126,7 +127,7 @@ graphics::Image icon(int seed) {
 void BM_SuggestionsScrollFrame(benchmark::State& state) {
     Device device("registration");
     auto window = std::make_shared<ui::Window>();
-    auto screen = std::make_shared<LRVCelebrityFollowViewController>();
+    auto screen = std::make_shared<LRVCelebrityFollowViewController>(AccountPortAdapters::make());
     auto navigation = std::make_shared<ui::NavigationController>(screen);
     window->setRootViewController(navigation);
     window->makeKeyAndVisible();

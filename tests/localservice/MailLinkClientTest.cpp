@@ -9,10 +9,16 @@
 #include "app/account/MailLinkDataManager.h"
 #include "app/service/LRVAccountManager.h"
 #include "app/service/LRVUserAccount.h"
+#include "app/shell/AccountPortAdapters.h"
 #include "app/support/ErrorManager.h"
 #include "platform/foundation/RunLoop.h"
 
 namespace {
+
+// The requests as the member of the moment makes them.
+MailLinkDataManager mailLinkOfTheMember() {
+    return MailLinkDataManager(AccountPortAdapters::make().member);
+}
 
 using localservicetest::Harness;
 
@@ -68,7 +74,7 @@ class MailLinkClientTest : public testsupport::Fixture {
     }
     Result identify(const std::string& name, const std::string& password) {
         return run([&](auto c, auto f) {
-            MailLinkDataManager::confirmMailWithUsernmae(name, password, c, f);
+            mailLinkOfTheMember().confirmMailWithUsernmae(name, password, c, f);
         });
     }
     std::size_t mails() const {
@@ -107,7 +113,7 @@ TEST_F(MailLinkClientTest, IdentificationByAddressOrPublicIDAndPassword) {
 
 TEST_F(MailLinkClientTest, PasswordChangeThenIdentificationWithTheNewPassword) {
     Result changed = run([](auto c, auto f) {
-        MailLinkDataManager::changePassword("second-pass", "alice@example.com", c, f);
+        mailLinkOfTheMember().changePassword("second-pass", "alice@example.com", c, f);
     });
     ASSERT_TRUE(changed.answer);
     EXPECT_TRUE(foundation::json::boolFromValue(foundation::json::get(*changed.answer, "result")));
@@ -117,8 +123,8 @@ TEST_F(MailLinkClientTest, PasswordChangeThenIdentificationWithTheNewPassword) {
 
 TEST_F(MailLinkClientTest, AddressChangeAndResetWriteTheirMails) {
     std::size_t before = mails();
-    Result edited =
-        run([](auto c, auto f) { MailLinkDataManager::sendEditEmail("alice2@example.com", c, f); });
+    Result edited = run(
+        [](auto c, auto f) { mailLinkOfTheMember().sendEditEmail("alice2@example.com", c, f); });
     ASSERT_TRUE(edited.answer);
     EXPECT_TRUE(foundation::json::boolFromValue(foundation::json::get(*edited.answer, "result")));
     EXPECT_EQ(mails(), before + 1);
@@ -133,7 +139,7 @@ TEST_F(MailLinkClientTest, AddressChangeAndResetWriteTheirMails) {
 
 TEST_F(MailLinkClientTest, LinkInformationNamesTheMember) {
     Result info =
-        run([](auto c, auto f) { MailLinkDataManager::getAccountSyncInfoWithComplete(c, f); });
+        run([](auto c, auto f) { mailLinkOfTheMember().getAccountSyncInfoWithComplete(c, f); });
     ASSERT_TRUE(info.answer);
     EXPECT_EQ(foundation::json::string(*info.answer, "displayName"), "Alice");
 }

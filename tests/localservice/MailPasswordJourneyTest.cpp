@@ -16,6 +16,7 @@
 #include "app/account/SettingMailPWChangeCompleteViewController.h"
 #include "app/account/SettingMailRegisterViewController.h"
 #include "app/service/LRVUserAccount.h"
+#include "app/shell/AccountPortAdapters.h"
 #include "app/uikit/BaseScreenSupport.h"
 #include "app/uikit/KVTCustomAlertView.h"
 #include "platform/foundation/Localization.h"
@@ -31,7 +32,7 @@ class MailPasswordJourneyTest : public localservicetest::JourneyFixture {
   protected:
     void SetUp() override {
         JourneyFixture::SetUp();
-        SettingMailBaseViewController::registerStoryboard();
+        SettingMailBaseViewController::registerStoryboard(AccountPortAdapters::make());
     }
     static std::shared_ptr<ui::ViewController> titled(const std::string& title) {
         auto screen = std::make_shared<ui::ViewController>();

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "JourneyFixture.h"
+#include "app/account/AccountPorts.h"
 #include "app/account/Celebrity.h"
 #include "app/account/LRVCelebrityDataSource.h"
 #include "app/account/LRVCelebrityFollowViewController.h"
@@ -11,6 +12,7 @@
 #include "app/account/LRVRegistrationScenes.h"
 #include "app/service/LRVAccountManager.h"
 #include "app/service/LRVUserAccount.h"
+#include "app/shell/AccountPortAdapters.h"
 #include "app/social/LRVRegistrationNavigationController.h"
 #include "app/uikit/KVTCustomAlertView.h"
 #include "app/uikit/UikitTestSupport.h"
@@ -31,7 +33,7 @@ class RegistrationJourneyTest : public localservicetest::JourneyFixture {
     void SetUp() override {
         JourneyFixture::SetUp();
         // The shell registers the sign-up screens at start-up; these journeys do not launch.
-        LRVRegistrationScenes::registerStoryboard();
+        LRVRegistrationScenes::registerStoryboard(AccountPortAdapters::make());
     }
     LRVUserAccount& account() { return LRVAccountManager::currentAccount(); }
     localservice::Database& db() { return world->service->world().db(); }

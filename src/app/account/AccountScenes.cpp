@@ -55,9 +55,9 @@ void AccountScenes::registerScenes(const AccountPorts& ports) {
     LRVSettingScenes::registerScenes(ports);
     registerSettingsMenu(ports);
     registerMemberAccount(ports);
-    SettingMailBaseViewController::registerStoryboard();
+    SettingMailBaseViewController::registerStoryboard(ports);
     AccountRefreshViewController::registerStoryboard();
     LRVAccountRecoveryViewController::registerStoryboard();
-    LRVInquiryCategoriesViewController::registerStoryboard();
-    LRVRegistrationScenes::registerStoryboard();
+    LRVInquiryCategoriesViewController::registerStoryboard(ports);
+    LRVRegistrationScenes::registerStoryboard(ports);
 }

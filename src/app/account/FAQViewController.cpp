@@ -1,29 +1,19 @@
 #include "app/account/FAQViewController.h"
 
+#include "app/account/LRVSupportMail.h"
 #include "app/account/SettingPageSupport.h"
-#include "app/service/LRVAccountManager.h"
-#include "app/service/LRVUserAccount.h"
-#include "app/support/LRVDeviceHelper.h"
 #include "app/support/NSDictionary+LRVUtilities.h"
 #include "app/uikit/UIViewController+LRVUtilities.h"
 #include "platform/foundation/Format.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/Text.h"
 #include "platform/net/URLRequest.h"
-#include "platform/ui/Application.h"
 #include "platform/ui/WebView.h"
 
-namespace {
+FAQViewController::FAQViewController(AccountPorts ports) : ports_(std::move(ports)) {}
 
-void setFAQActivityIndicator(bool visible) {
-    ui::Application::sharedApplication().setNetworkActivityIndicatorVisible(visible);
-}
-
-}  // namespace
-
-std::string FAQViewController::mailBody() {
-    return LRVDeviceHelper::sharedHelper().mailDefaultBody() +
-           foundation::format(" %@", LRVAccountManager::currentAccount().recoveryMailBodyInfo());
+std::string FAQViewController::mailBody() const {
+    return LRVSupportMail::bodyAbout(ports_);
 }
 
 void FAQViewController::viewDidLoad() {
@@ -42,7 +32,7 @@ void FAQViewController::viewWillDisappear(bool animated) {
     BaseViewController::viewWillDisappear(animated);
     if (auto web = webView())
         web->setDelegate(nullptr);
-    setFAQActivityIndicator(false);
+    ports_.device->showNetworkActivity(false);
 }
 
 void FAQViewController::tapCloseBtn(const std::shared_ptr<ui::Object>& sender) {
@@ -65,15 +55,15 @@ bool FAQViewController::webViewShouldStartLoadWithRequest(ui::WebView&,
 }
 
 void FAQViewController::webViewDidStartLoad(ui::WebView&) {
-    setFAQActivityIndicator(true);
+    ports_.device->showNetworkActivity(true);
 }
 
 void FAQViewController::webViewDidFinishLoad(ui::WebView&) {
-    setFAQActivityIndicator(false);
+    ports_.device->showNetworkActivity(false);
 }
 
 void FAQViewController::webViewDidFailLoadWithError(ui::WebView&, const foundation::Error&) {
-    setFAQActivityIndicator(false);
+    ports_.device->showNetworkActivity(false);
 }
 
 void FAQViewController::showMailComposeViewController(const std::string&) {
@@ -89,8 +79,8 @@ void FAQViewController::showMailComposeViewController(const std::string&) {
         presentViewController(composer, true);
         return;
     }
-    ui::Application::sharedApplication().openURL(
-        "mailto:" + address + "?" + LRVUtilities::URLParametersString(Json{{"body", body}}));
+    ports_.device->openURL("mailto:" + address + "?" +
+                           LRVUtilities::URLParametersString(Json{{"body", body}}));
 }
 
 void FAQViewController::mailComposeController(ui::MailComposeViewController& controller,

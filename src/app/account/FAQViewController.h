@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "app/account/AccountPorts.h"
 #include "app/uikit/BaseViewController.h"
 #include "platform/ui/MailComposeViewController.h"
 #include "platform/ui/WebViewDelegate.h"
@@ -22,6 +23,8 @@ class FAQViewController : public BaseViewController,
     // Seconds the page may take.
     static constexpr double kTimeout = 30;
 
+    explicit FAQViewController(AccountPorts ports);
+
     void viewDidLoad() override;
     void viewWillDisappear(bool animated) override;
     void tapCloseBtn(const std::shared_ptr<ui::Object>& sender) override;
@@ -30,7 +33,7 @@ class FAQViewController : public BaseViewController,
     // handling of a mail link to the support address with the body.
     void showMailComposeViewController(const std::string& address);
     // The body of a support mail from this page.
-    static std::string mailBody();
+    std::string mailBody() const;
 
     bool webViewShouldStartLoadWithRequest(ui::WebView& webView, const net::URLRequest& request,
                                            ui::WebViewNavigationType navigationType) override;
@@ -44,5 +47,6 @@ class FAQViewController : public BaseViewController,
     std::shared_ptr<ui::WebView> webView() const { return webView_.lock(); }
 
   private:
+    AccountPorts ports_;
     std::weak_ptr<ui::WebView> webView_;
 };

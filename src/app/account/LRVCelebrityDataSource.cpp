@@ -4,19 +4,17 @@
 #include "app/account/LRVCelebrityTableViewCell.h"
 #include "app/service/APIManager.h"
 #include "app/service/APIRequest.h"
-#include "app/service/IncentiveDataManager.h"
-#include "app/service/LRVAccountManager.h"
-#include "app/service/LRVUserAccount.h"
 #include "app/service/SNSSettingDataManager.h"
 #include "app/support/NSString+LRVUtilities.h"
-#include "app/usage/UserLogManager.h"
+#include "platform/foundation/Json.h"
 #include "platform/foundation/Text.h"
 #include "platform/ui/TableView.h"
 
+LRVCelebrityDataSource::LRVCelebrityDataSource(AccountPorts ports) : ports_(std::move(ports)) {}
+
 void LRVCelebrityDataSource::loadWithCompleteHandler(CompleteHandler completeHandler,
                                                      FailHandler failHandler) {
-    std::string path = "/follows/getCandidateList/v1/" +
-                       LRVAccountManager::currentAccount().SNSToken().value_or("") + "/" +
+    std::string path = "/follows/getCandidateList/v1/" + ports_.member->token().value_or("") + "/" +
                        LRVUtilities::applicationOSVersionString();
     std::weak_ptr<LRVCelebrityDataSource> weak = weak_from_this();
     APIManager::apiRequest(
@@ -65,19 +63,18 @@ void LRVCelebrityDataSource::sendFollowsWithCompleteHandler(CompleteHandler comp
     }
     SNSSettingDataManager::bulkFollowWithIdentifiers(
         foundation::text::join(ticked, ","),
-        [completeHandler](const Json&) {
-            auto& incentives = IncentiveDataManager::sharedManager();
-            if (incentives.checkCompleteAction(kBulkFollowIncentive)) {
+        [completeHandler, ports = ports_](const Json&) {
+            constexpr auto kReward = AccountPorts::Reward::BulkFollow;
+            if (ports.rewards->has(kReward)) {
                 if (completeHandler)
                     completeHandler();
                 return;
             }
-            incentives.permitIncentive(kBulkFollowIncentive, [completeHandler](int result, int) {
-                if (result == IncentiveRequestResultCompleted) {
-                    auto identifier = LRVAccountManager::currentAccount().SNSIdentifier();
-                    UserLogManager::sharedManager().stamp(
-                        UsageEvent::FollowRewardGranted,
-                        Json{{"user_id", identifier ? Json(*identifier) : Json(0)}});
+            ports.rewards->grant(kReward, [completeHandler, ports](bool granted) {
+                if (granted) {
+                    auto identifier = ports.member->identifier();
+                    ports.log->stamp(UsageEvent::FollowRewardGranted,
+                                     Json{{"user_id", identifier ? Json(*identifier) : Json(0)}});
                 }
                 if (completeHandler)
                     completeHandler();

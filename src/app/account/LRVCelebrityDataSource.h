@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "app/account/AccountPorts.h"
 #include "platform/foundation/Error.h"
 #include "platform/foundation/JsonFwd.h"
 #include "platform/ui/TableViewDataSource.h"
@@ -19,8 +20,9 @@ class LRVCelebrityDataSource : public ui::TableViewDataSource,
     using FailHandler = std::function<void(const foundation::Error& error)>;
 
     static constexpr const char* kCellIdentifier = "Cell";
-    // The follow incentive.
-    static constexpr long kBulkFollowIncentive = 8;
+
+    // The member's token, the follow reward and its stamp come through `ports`.
+    explicit LRVCelebrityDataSource(AccountPorts ports);
 
     // GET "/follows/getCandidateList/v1/<token>/iOS<system version>": the answer's
     // "candidates" replace the list; entries that are not objects or have no identifier
@@ -29,7 +31,7 @@ class LRVCelebrityDataSource : public ui::TableViewDataSource,
     // The suggestions of an answer, every one ticked: "candidates" that is no list gives
     // none; entries that are not objects or have no identifier are left out.
     static std::vector<std::shared_ptr<Celebrity>> celebritiesFromAnswer(const Json& answer);
-    // Follows the ticked suggestions (none: no request), then grants the follow incentive
+    // Follows the ticked suggestions (none: no request), then grants the follow reward
     // once.
     void sendFollowsWithCompleteHandler(CompleteHandler completeHandler, FailHandler failHandler);
 
@@ -43,5 +45,6 @@ class LRVCelebrityDataSource : public ui::TableViewDataSource,
         ui::TableView& tableView, const ui::IndexPath& indexPath) override;
 
   private:
+    AccountPorts ports_;
     std::vector<std::shared_ptr<Celebrity>> celebrityList_;
 };

@@ -9,8 +9,6 @@
 #include "app/social/LRVRegistrationNavigationController.h"
 #include "app/support/ErrorManager.h"
 #include "app/uikit/KVTCustomAlertView.h"
-#include "app/usage/LRVUserLogAttribute.h"
-#include "app/usage/UserLogManager.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/Text.h"
 #include "platform/graphics/Image.h"
@@ -27,8 +25,8 @@ using foundation::localizedString;
 constexpr double kFinishBarHeight = 64;
 
 // Where the application was downloaded from, as the stamps carry it; `none` when unknown.
-Json userSource(const LRVUserLogAttribute& attributes, const Json& none) {
-    const auto& source = attributes.downloadFromCelebrityId();
+Json userSource(AccountPorts::Registration& registration, const Json& none) {
+    auto source = registration.downloadCelebrity();
     return source ? Json(*source) : none;
 }
 
@@ -39,7 +37,8 @@ void showMappedError(const foundation::Error& error) {
 
 }  // namespace
 
-LRVCelebrityFollowViewController::LRVCelebrityFollowViewController() = default;
+LRVCelebrityFollowViewController::LRVCelebrityFollowViewController(AccountPorts ports)
+    : ports_(std::move(ports)) {}
 
 LRVCelebrityFollowViewController::~LRVCelebrityFollowViewController() = default;
 
@@ -73,7 +72,7 @@ void LRVCelebrityFollowViewController::loadView() {
 void LRVCelebrityFollowViewController::viewDidLoad() {
     LRVSNSViewController::viewDidLoad();
     setTitle(localizedString("NAVIGATIONBAR_TITLE_SNSSETTING_USERFOLLOW"));
-    dataSource_ = std::make_shared<LRVCelebrityDataSource>();
+    dataSource_ = std::make_shared<LRVCelebrityDataSource>(ports_);
     tableView_->setDataSource(dataSource_);
 }
 
@@ -118,13 +117,12 @@ void LRVCelebrityFollowViewController::loadCelebrities() {
             long viewType = screen->previousViewType();
             alert->addCancelButtonWithTitle(
                 localizedString("SNSWELCOME_BULKFOLLOW_CUSTOMALERT_BTN_TEXT"),
-                [viewType](KVTCustomAlertView&) {
-                    auto attributes = LRVUserLogAttribute::createInstance();
-                    UserLogManager::sharedManager().stamp(
-                        UsageEvent::TutorialCelebrityAlertShown,
-                        Json{{"view_type", viewType},
-                             {"user_source", userSource(attributes, Json(0))},
-                             {"user_source_url", attributes.downloadFromURL().value_or("")}});
+                [viewType, log = screen->ports_.log,
+                 registration = screen->ports_.registration](KVTCustomAlertView&) {
+                    log->stamp(UsageEvent::TutorialCelebrityAlertShown,
+                               Json{{"view_type", viewType},
+                                    {"user_source", userSource(*registration, Json(0))},
+                                    {"user_source_url", registration->downloadURL().value_or("")}});
                 });
             alert->showWithMaskType(1);
         },
@@ -141,14 +139,14 @@ void LRVCelebrityFollowViewController::tapFinishButton(const std::shared_ptr<ui:
                 unticked.push_back(celebrity->identifier().value_or(""));
         }
     }
-    auto attributes = LRVUserLogAttribute::createInstance();
+    auto& registration = *ports_.registration;
     Json data = {{"view_type", previousViewType()},
                  {"unfollow_count", unticked.size()},
-                 {"user_source", userSource(attributes, Json(""))},
-                 {"user_source_url", attributes.downloadFromURL().value_or("")}};
+                 {"user_source", userSource(registration, Json(""))},
+                 {"user_source_url", registration.downloadURL().value_or("")}};
     if (!unticked.empty())
         data["unfollow_id"] = foundation::text::join(unticked, ",");
-    UserLogManager::sharedManager().stamp(UsageEvent::TutorialFollowTapped, data);
+    ports_.log->stamp(UsageEvent::TutorialFollowTapped, data);
 
     std::weak_ptr<LRVCelebrityFollowViewController> weak = self<LRVCelebrityFollowViewController>();
     auto finished = [] {

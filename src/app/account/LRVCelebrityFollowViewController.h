@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "app/account/AccountPorts.h"
 #include "app/account/LRVSNSViewController.h"
 
 namespace ui {
@@ -15,7 +16,7 @@ class LRVCelebrityDataSource;
 // It has no way back.
 class LRVCelebrityFollowViewController : public LRVSNSViewController {
   public:
-    LRVCelebrityFollowViewController();
+    explicit LRVCelebrityFollowViewController(AccountPorts ports);
     ~LRVCelebrityFollowViewController() override;
 
     void loadView() override;
@@ -33,6 +34,7 @@ class LRVCelebrityFollowViewController : public LRVSNSViewController {
     std::shared_ptr<LRVCelebrityDataSource> dataSource() const { return dataSource_; }
 
   private:
+    AccountPorts ports_;
     std::shared_ptr<ui::TableView> tableView_;
     std::shared_ptr<ui::Button> finishButton_;
     std::shared_ptr<LRVCelebrityDataSource> dataSource_;

@@ -1,10 +1,8 @@
 #include "app/account/LRVEmailLoginViewController.h"
 
-#include "app/account/LRVWelcomeViewController.h"
-#include "app/service/LRVAccountManager.h"
 #include "app/support/UIDevice+LRVUtilities.h"
-#include "app/usage/UserLogManager.h"
 #include "platform/foundation/Dispatch.h"
+#include "platform/foundation/Json.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/Utf16.h"
 #include "platform/graphics/Image.h"
@@ -12,7 +10,6 @@
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
-#include "platform/ui/ProgressOverlay.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/StoryboardSegue.h"
 
@@ -61,7 +58,8 @@ std::shared_ptr<ui::Button> button(const ui::Rect& frame, const char* image,
 
 }  // namespace
 
-LRVEmailLoginViewController::LRVEmailLoginViewController() = default;
+LRVEmailLoginViewController::LRVEmailLoginViewController(AccountPorts ports)
+    : ports_(std::move(ports)) {}
 
 LRVEmailLoginViewController::~LRVEmailLoginViewController() = default;
 
@@ -125,6 +123,7 @@ void LRVEmailLoginViewController::viewDidLoad() {
     emailAddressTextField_->setDelegate(self<LRVEmailLoginViewController>());
     passwordTextField_->setDelegate(self<LRVEmailLoginViewController>());
     emailAddressTextField_->setFont(graphics::Font::systemFont(kEmptyIDFontSize));
+    signInFlow_ = std::make_shared<SignInFlow>(ports_, self<LRVEmailLoginViewController>());
 }
 
 void LRVEmailLoginViewController::viewWillAppear(bool animated) {
@@ -147,52 +146,34 @@ void LRVEmailLoginViewController::prepareForSegue(const std::shared_ptr<ui::Stor
 }
 
 bool LRVEmailLoginViewController::back() {
-    UserLogManager::sharedManager().stamp(UsageEvent::LoginBackTapped);
+    ports_.log->stamp(UsageEvent::LoginBackTapped, Json());
     return LRVSNSViewController::back();
 }
 
-void LRVEmailLoginViewController::socialLogin(UsageEvent stamp, bool facebook) {
-    UserLogManager::sharedManager().stamp(stamp);
-    ui::ProgressOverlay::showWithMaskType(ui::ProgressOverlayMaskType::Black);
-    auto screen = self<LRVEmailLoginViewController>();
-    if (facebook)
-        LRVWelcomeViewController::signInWithFacebook(screen, std::nullopt, nullptr);
-    else
-        LRVWelcomeViewController::signInWithTwitter(screen, std::nullopt, nullptr);
-}
-
 void LRVEmailLoginViewController::tapFacebookLoginButton(const std::shared_ptr<ui::Button>&) {
-    socialLogin(UsageEvent::LoginFacebookTapped, true);
+    signInFlow_->logInWith(SignInFlow::Network::Facebook);
 }
 
 void LRVEmailLoginViewController::tapTwitterLoginButton(const std::shared_ptr<ui::Button>&) {
-    socialLogin(UsageEvent::LoginTwitterTapped, false);
+    signInFlow_->logInWith(SignInFlow::Network::Twitter);
 }
 
 void LRVEmailLoginViewController::tapLoginButton(const std::shared_ptr<ui::Button>&) {
     tapHandler();
-    if (!emailAddressTextField_->hasText()) {
-        showAlertWithMessage(localizedString("MAIL_LOGIN_NO_TEXT"));
-        return;
-    }
-    if (!passwordTextField_->hasText()) {
-        showAlertWithMessage(localizedString("MAIL_PASSWORD_INPUT_ALERT"));
-        return;
-    }
-    ui::ProgressOverlay::showWithMaskType(ui::ProgressOverlayMaskType::Black);
-    UserLogManager::sharedManager().stamp(UsageEvent::LoginSent);
     view()->endEditing(true);
-    // Sent exactly as typed: spaces may belong to a password.
-    LRVAccountManager::loginROMToSNSWithSNSUserNameOrSNSEmailAddress(
-        emailAddressTextField_->text(), passwordTextField_->text(),
-        [] { LRVWelcomeViewController::completeLogin(); },
-        [](const foundation::Error& error) {
-            ui::ProgressOverlay::showErrorWithStatus(error.localizedDescription());
-        });
+    signInFlow_->logIn(emailAddressTextField_->text(), passwordTextField_->text());
+}
+
+void LRVEmailLoginViewController::showAlert(const std::string& message) {
+    showAlertWithMessage(message);
+}
+
+void LRVEmailLoginViewController::showFollowSuggestions() {
+    performSegueWithIdentifier("CelebrityTransition", {});
 }
 
 void LRVEmailLoginViewController::tapForgetPasswordButton(const std::shared_ptr<ui::Button>&) {
-    UserLogManager::sharedManager().stamp(UsageEvent::LoginForgotPasswordTapped);
+    ports_.log->stamp(UsageEvent::LoginForgotPasswordTapped, Json());
     view()->setUserInteractionEnabled(false);
     std::weak_ptr<LRVEmailLoginViewController> weak = self<LRVEmailLoginViewController>();
     foundation::dispatch::after(0.5, [weak] {

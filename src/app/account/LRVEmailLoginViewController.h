@@ -2,8 +2,9 @@
 
 #include <memory>
 
+#include "app/account/AccountPorts.h"
 #include "app/account/LRVSNSViewController.h"
-#include "app/usage/UsageEvent.h"
+#include "app/account/SignInFlow.h"
 #include "platform/ui/TextField.h"
 
 namespace ui {
@@ -16,13 +17,15 @@ class ScrollView;
 // password, or the Facebook or Twitter account linked to the member (a social account no
 // member holds signs up instead, as on the welcome screen). Leads to the forgotten
 // password.
-class LRVEmailLoginViewController : public LRVSNSViewController, public ui::TextFieldDelegate {
+class LRVEmailLoginViewController : public LRVSNSViewController,
+                                    public ui::TextFieldDelegate,
+                                    public SignInFlow::Screen {
   public:
     // The ID field's font while it is empty (the placeholder shows) and while it holds text.
     static constexpr double kEmptyIDFontSize = 10;
     static constexpr double kIDFontSize = 14;
 
-    LRVEmailLoginViewController();
+    explicit LRVEmailLoginViewController(AccountPorts ports);
     ~LRVEmailLoginViewController() override;
 
     void loadView() override;
@@ -64,9 +67,14 @@ class LRVEmailLoginViewController : public LRVSNSViewController, public ui::Text
     std::shared_ptr<ui::TextField> emailAddressTextField() const { return emailAddressTextField_; }
     std::shared_ptr<ui::TextField> passwordTextField() const { return passwordTextField_; }
 
+    // What the flow asks of the screen (no nickname is asked for here).
+    void askForNickname() override {}
+    void showAlert(const std::string& message) override;
+    void showFollowSuggestions() override;
+
   private:
-    // The social login of either network (its stamp, the overlay, then the sign-in).
-    void socialLogin(UsageEvent stamp, bool facebook);
+    AccountPorts ports_;
+    std::shared_ptr<SignInFlow> signInFlow_;
 
     std::shared_ptr<ui::ScrollView> scrollView_;
     std::shared_ptr<ui::Label> registedLabel_;

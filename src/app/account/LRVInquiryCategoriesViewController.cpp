@@ -31,7 +31,7 @@ std::shared_ptr<LRVInquiry> inquiryAt(LRVInquiryManager& manager, long row) {
 
 }  // namespace
 
-void LRVInquiryCategoriesViewController::registerStoryboard() {
+void LRVInquiryCategoriesViewController::registerStoryboard(const AccountPorts& ports) {
     using ui::Storyboard;
     ScreenHandOver::accept(&LRVInquiryDetailsViewController::receive);
     if (Storyboard::hasScene(kStoryboardName, kNavigation))
@@ -39,8 +39,9 @@ void LRVInquiryCategoriesViewController::registerStoryboard() {
     Storyboard::registerScene(kStoryboardName, kStoryboardIdentifier, [] {
         return std::make_shared<LRVInquiryCategoriesViewController>();
     });
-    Storyboard::registerScene(kStoryboardName, kDetailsIdentifier,
-                              [] { return std::make_shared<LRVInquiryDetailsViewController>(); });
+    Storyboard::registerScene(kStoryboardName, kDetailsIdentifier, [ports] {
+        return std::make_shared<LRVInquiryDetailsViewController>(ports);
+    });
     BaseScreenSupport::registerNavigationScene(kStoryboardName, kNavigation, kStoryboardIdentifier,
                                                true);
     Storyboard::registerSegue(kStoryboardName, kStoryboardIdentifier, kDetailsSegue,
@@ -49,7 +50,6 @@ void LRVInquiryCategoriesViewController::registerStoryboard() {
 
 std::shared_ptr<ui::NavigationController>
 LRVInquiryCategoriesViewController::inquiryCategoriesNavigationsControllerFromStoryBoard() {
-    registerStoryboard();
     auto storyboard = ui::Storyboard::storyboardWithName(kStoryboardName);
     if (!storyboard)
         return nullptr;

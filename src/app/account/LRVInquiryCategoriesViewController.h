@@ -14,6 +14,7 @@ class TableView;
 class View;
 }  // namespace ui
 class LRVInquiryManager;
+struct AccountPorts;
 
 // The first inquiry screen: the categories of the user's language, shown at once from
 // what the device holds and again when the download has landed. A category opens its
@@ -27,10 +28,12 @@ class LRVInquiryCategoriesViewController : public ui::ViewController,
     static constexpr const char* kDetailsIdentifier = "LRVInquiryDetailsViewController";
     static constexpr const char* kDetailsSegue = "InquiryDetailsTransition";
 
-    // The storyboard's first scene: a navigation controller with this screen at its root.
+    // The storyboard's first scene: a navigation controller with this screen at its root
+    // (null until the storyboard is registered).
     static std::shared_ptr<ui::NavigationController>
     inquiryCategoriesNavigationsControllerFromStoryBoard();
-    static void registerStoryboard();
+    // Registers the scenes once; the details get `ports`.
+    static void registerStoryboard(const AccountPorts& ports);
 
     LRVInquiryCategoriesViewController();
     ~LRVInquiryCategoriesViewController() override;

@@ -7,14 +7,12 @@
 #include "app/account/LRVInquiry.h"
 #include "app/account/LRVInquiryManager.h"
 #include "app/account/LRVInquiryTableViewCell.h"
-#include "app/service/LRVAccountManager.h"
-#include "app/service/LRVUserAccount.h"
 #include "app/uikit/KVTCustomAlertView.h"
 #include "app/uikit/UIBarButtonItem+LRVUtilities.h"
 #include "app/uikit/UITableView+LRVUtilities.h"
 #include "app/uikit/UIViewController+LRVUtilities.h"
-#include "app/usage/UserLogManager.h"
 #include "platform/foundation/Config.h"
+#include "platform/foundation/Json.h"
 #include "platform/foundation/Localization.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
@@ -38,7 +36,8 @@ std::string rowTextAt(const std::vector<std::string>& details, long row) {
 
 }  // namespace
 
-LRVInquiryDetailsViewController::LRVInquiryDetailsViewController() = default;
+LRVInquiryDetailsViewController::LRVInquiryDetailsViewController(AccountPorts ports)
+    : ports_(std::move(ports)) {}
 
 LRVInquiryDetailsViewController::~LRVInquiryDetailsViewController() = default;
 
@@ -91,7 +90,8 @@ void LRVInquiryDetailsViewController::tapBackButton(ui::BarButtonItem&) {
 
 void LRVInquiryDetailsViewController::sendInquiryWithDetail(const std::string& detail) {
     std::string category = inquiry_ && inquiry_->category() ? *inquiry_->category() : "";
-    std::string body = LRVInquiryManager::mailBodyForInquiryCategory(category, detail);
+    std::string body = LRVInquiryManager::mailBodyForInquiryCategory(
+        category, detail, LRVSupportMail::bodyAbout(ports_));
     auto me = self<LRVInquiryDetailsViewController>();
     if (LRVSupportMail::present(*this, me, me, std::nullopt, body))
         return;
@@ -99,15 +99,15 @@ void LRVInquiryDetailsViewController::sendInquiryWithDetail(const std::string& d
                                                         localizedString("ALERT_BODY_CAN_NOT_MAIL"));
     alert->addCancelButtonWithTitle("OK", nullptr);
     alert->showWithMaskType(1);
-    UserLogManager::sharedManager().stamp(LRVAccountManager::currentAccount().isSNSUser()
-                                              ? UsageEvent::SupportMailTapped
-                                              : UsageEvent::DeviceSupportMailTapped);
+    ports_.log->stamp(ports_.member->isSNSUser() ? UsageEvent::SupportMailTapped
+                                                 : UsageEvent::DeviceSupportMailTapped,
+                      Json());
 }
 
 void LRVInquiryDetailsViewController::composerFinished(ui::ViewController& composer,
                                                        LRVSupportMail::Outcome outcome) {
     if (outcome == LRVSupportMail::Outcome::Sent)
-        UserLogManager::sharedManager().stamp(UsageEvent::DeviceSupportMailSent);
+        ports_.log->stamp(UsageEvent::DeviceSupportMailSent, Json());
     std::weak_ptr<LRVInquiryDetailsViewController> weak = self<LRVInquiryDetailsViewController>();
     LRVSupportMail::finish(composer, outcome, [weak] {
         auto screen = weak.lock();

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "app/account/AccountPorts.h"
 #include "app/account/InquiryHandOver.h"
 #include "app/account/LRVSupportMail.h"
 #include "platform/ui/MailComposeViewController.h"
@@ -25,7 +26,7 @@ class LRVInquiryDetailsViewController : public ui::ViewController,
                                         public ui::MailComposeViewControllerDelegate,
                                         public ui::MessageComposeViewControllerDelegate {
   public:
-    LRVInquiryDetailsViewController();
+    explicit LRVInquiryDetailsViewController(AccountPorts ports);
     ~LRVInquiryDetailsViewController() override;
 
     // The support address of every mail to the support team: the setting
@@ -60,6 +61,7 @@ class LRVInquiryDetailsViewController : public ui::ViewController,
     std::vector<std::string> details() const;
 
   private:
+    AccountPorts ports_;
     void composerFinished(ui::ViewController& composer, LRVSupportMail::Outcome outcome);
 
     std::shared_ptr<ui::TableView> tableView_;

@@ -2,9 +2,6 @@
 
 #include "app/account/LRVInquiry.h"
 #include "app/service/CloudStorage.h"
-#include "app/service/LRVAccountManager.h"
-#include "app/service/LRVUserAccount.h"
-#include "app/support/LRVDeviceHelper.h"
 #include "platform/foundation/ArchiveValue.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/FileManager.h"
@@ -152,12 +149,11 @@ std::optional<std::filesystem::path> LRVInquiryManager::filePath() const {
 }
 
 std::string LRVInquiryManager::mailBodyForInquiryCategory(const std::string& category,
-                                                          const std::string& detail) {
+                                                          const std::string& detail,
+                                                          const std::string& supportBody) {
     std::string format = foundation::localizedString("INQUIRY_MAIL_FORMAT");
     if (format == "INQUIRY_MAIL_FORMAT")
         format.clear();
     std::string filled = foundation::format(format, category, detail);
-    std::string body = LRVDeviceHelper::sharedHelper().mailDefaultBody();
-    body += foundation::format(" %@", LRVAccountManager::currentAccount().recoveryMailBodyInfo());
-    return filled + body;
+    return filled + supportBody;
 }

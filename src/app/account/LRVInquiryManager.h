@@ -52,10 +52,11 @@ class LRVInquiryManager : public std::enable_shared_from_this<LRVInquiryManager>
     static std::string jsonURLPath();
     static std::string jsonURL();
 
-    // The filled "INQUIRY_MAIL_FORMAT", then the device lines, a space and the account's
-    // recovery information.
+    // The filled "INQUIRY_MAIL_FORMAT", then `supportBody` (the device lines, a space and
+    // the account's recovery information).
     static std::string mailBodyForInquiryCategory(const std::string& category,
-                                                  const std::string& detail);
+                                                  const std::string& detail,
+                                                  const std::string& supportBody);
 
   private:
     std::shared_ptr<net::HTTPClient> client_;

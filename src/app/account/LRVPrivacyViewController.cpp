@@ -1,18 +1,15 @@
 #include "app/account/LRVPrivacyViewController.h"
 
 #include "app/account/LRVInquiryCategoriesViewController.h"
-#include "app/account/LRVRegistrationScenes.h"
 #include "app/account/LRVTermOfUseViewController.h"
 #include "app/social/LRVRegistrationNavigationController.h"
 #include "platform/foundation/Localization.h"
 #include "platform/net/URLRequest.h"
-#include "platform/ui/Application.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Storyboard.h"
 #include "platform/ui/WebView.h"
 
 std::shared_ptr<LRVPrivacyViewController> LRVPrivacyViewController::defaultPrivacyViewController() {
-    LRVRegistrationScenes::registerStoryboard();
     auto storyboard =
         ui::Storyboard::storyboardWithName(LRVRegistrationNavigationController::kStoryboardName);
     auto page = std::dynamic_pointer_cast<LRVPrivacyViewController>(
@@ -23,7 +20,7 @@ std::shared_ptr<LRVPrivacyViewController> LRVPrivacyViewController::defaultPriva
     return page;
 }
 
-LRVPrivacyViewController::LRVPrivacyViewController() = default;
+LRVPrivacyViewController::LRVPrivacyViewController(AccountPorts ports) : ports_(std::move(ports)) {}
 
 LRVPrivacyViewController::~LRVPrivacyViewController() = default;
 
@@ -77,7 +74,7 @@ bool LRVPrivacyViewController::webViewShouldStartLoadWithRequest(
         tapInquiry();
         return true;
     }
-    ui::Application::sharedApplication().openURL(request.URL());
+    ports_.device->openURL(request.URL());
     return false;
 }
 

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "app/account/AccountPorts.h"
 #include "app/account/LRVSNSViewController.h"
 #include "platform/ui/WebViewDelegate.h"
 
@@ -20,7 +21,7 @@ class LRVPrivacyViewController : public LRVSNSViewController, public ui::WebView
     // navigation controller of their own (type 2: its back button dismisses it).
     static std::shared_ptr<LRVPrivacyViewController> defaultPrivacyViewController();
 
-    LRVPrivacyViewController();
+    explicit LRVPrivacyViewController(AccountPorts ports);
     ~LRVPrivacyViewController() override;
 
     void loadView() override;
@@ -38,5 +39,6 @@ class LRVPrivacyViewController : public LRVSNSViewController, public ui::WebView
     std::shared_ptr<ui::WebView> webview() const { return webview_; }
 
   private:
+    AccountPorts ports_;
     std::shared_ptr<ui::WebView> webview_;
 };

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "app/account/AccountPorts.h"
 #include "app/account/LRVCelebrityFollowViewController.h"
 #include "app/account/LRVEmailLoginViewController.h"
 #include "app/account/LRVForgetPasswordViewController.h"
@@ -35,23 +36,25 @@ Storyboard::FactoryWithStoryboard flowOn(const char* identifier) {
     };
 }
 
+// A screen that takes the feature's ports.
 template <class Screen>
-void registerScreen(const char* identifier) {
+void registerScreen(const char* identifier, const AccountPorts& ports) {
     Storyboard::registerScene(kStoryboardName, identifier,
-                              [] { return std::make_shared<Screen>(); });
+                              [ports] { return std::make_shared<Screen>(ports); });
 }
 
 }  // namespace
 
-void LRVRegistrationScenes::registerStoryboard() {
+void LRVRegistrationScenes::registerStoryboard(const AccountPorts& ports) {
     if (Storyboard::hasScene(kStoryboardName, "Welcome"))
         return;
-    registerScreen<LRVWelcomeViewController>(kWelcomeScene);
-    registerScreen<LRVEmailLoginViewController>(kLoginScene);
-    registerScreen<LRVCelebrityFollowViewController>(kCelebrityScene);
-    registerScreen<LRVForgetPasswordViewController>(kForgetPasswordScene);
-    registerScreen<LRVTermOfUseViewController>(kTermsScene);
-    registerScreen<LRVPrivacyViewController>(kPrivacyScene);
+    registerScreen<LRVWelcomeViewController>(kWelcomeScene, ports);
+    registerScreen<LRVEmailLoginViewController>(kLoginScene, ports);
+    registerScreen<LRVCelebrityFollowViewController>(kCelebrityScene, ports);
+    Storyboard::registerScene(kStoryboardName, kForgetPasswordScene,
+                              [] { return std::make_shared<LRVForgetPasswordViewController>(); });
+    registerScreen<LRVTermOfUseViewController>(kTermsScene, ports);
+    registerScreen<LRVPrivacyViewController>(kPrivacyScene, ports);
     Storyboard::registerScene(kStoryboardName, "Welcome", flowOn(kWelcomeScene));
     Storyboard::registerScene(kStoryboardName, "MailLoginNavigation", flowOn(kLoginScene));
     Storyboard::registerScene(kStoryboardName, "CelebNavigation", flowOn(kCelebrityScene));

@@ -43,21 +43,29 @@ bool registerWithPorts(const char* storyboard, const char* identifier, const Acc
         storyboard, identifier, [ports] { return std::make_shared<Screen>(ports); });
 }
 
+// A screen that takes the feature's ports, and the navigation that opens on it.
+template <class Screen>
+void registerNavigatedWithPorts(const char* storyboard, const AccountPorts& ports) {
+    registerWithPorts<Screen>(storyboard, Screen::kStoryboardIdentifier, ports);
+    BaseScreenSupport::registerNavigationScene(storyboard, Screen::kNavigationIdentifier,
+                                               Screen::kStoryboardIdentifier);
+}
+
 }  // namespace
 
 void LRVSettingScenes::registerScenes(const AccountPorts& ports) {
     if (Storyboard::hasScene(kUserSetting, SettingSNSViewController::kStoryboardIdentifier))
         return;
-    BaseScreenSupport::registerSceneOnce<SettingSNSViewController>(
-        kUserSetting, SettingSNSViewController::kStoryboardIdentifier);
+    registerWithPorts<SettingSNSViewController>(
+        kUserSetting, SettingSNSViewController::kStoryboardIdentifier, ports);
     registerWithPorts<SettingSNSNotificationViewController>(
         kUserSetting, SettingSNSNotificationViewController::kStoryboardIdentifier, ports);
     registerWithPorts<LRVRomSettingViewController>(
         kUserSetting, LRVRomSettingViewController::kStoryboardIdentifier, ports);
     registerWithPorts<SettingModelChangeViewController>(
         kUserSetting, SettingModelChangeViewController::kStoryboardIdentifier, ports);
-    BaseScreenSupport::registerSceneOnce<SettingModelChangeHelpViewController>(
-        kUserSetting, SettingModelChangeHelpViewController::kStoryboardIdentifier);
+    registerWithPorts<SettingModelChangeHelpViewController>(
+        kUserSetting, SettingModelChangeHelpViewController::kStoryboardIdentifier, ports);
     BaseScreenSupport::registerPushSegues(
         kUserSetting, SettingTileViewController::kStoryboardIdentifier,
         {{"SettingModelChange", SettingModelChangeViewController::kStoryboardIdentifier},
@@ -88,7 +96,7 @@ void LRVSettingScenes::registerScenes(const AccountPorts& ports) {
          {"SettingLirvaneID", SettingLirvaneIDViewController::kStoryboardIdentifier}});
 
     registerNavigated<SNSTermOfUseOfView>(kSetting);
-    registerNavigated<SNSTermOfUsePolicyOfView>(kSetting);
+    registerNavigatedWithPorts<SNSTermOfUsePolicyOfView>(kSetting, ports);
     BaseScreenSupport::registerPushSegues(
         kSetting, SNSTermOfUseOfView::kStoryboardIdentifier,
         {{SNSTermOfUseOfView::kPolicySegue, SNSTermOfUsePolicyOfView::kStoryboardIdentifier}});
@@ -98,7 +106,7 @@ void LRVSettingScenes::registerScenes(const AccountPorts& ports) {
         BaseScreenSupport::registerNavigationScene(kMain,
                                                    SupportViewController::kNavigationIdentifier,
                                                    SupportViewController::kStoryboardIdentifier);
-    registerNavigated<FAQViewController>(kMain);
+    registerNavigatedWithPorts<FAQViewController>(kMain, ports);
     registerNavigated<ShowLicenseViewController>(kMain);
     if (registerWithPorts<NewSettingViewController>(
             kMain, NewSettingViewController::kStoryboardIdentifier, ports))

@@ -1,8 +1,14 @@
 #include "app/account/LRVSupportMail.h"
 
+#include "app/account/AccountPorts.h"
 #include "app/account/LRVInquiryDetailsViewController.h"
 #include "app/uikit/KVTCustomAlertView.h"
+#include "platform/foundation/Format.h"
 #include "platform/foundation/Localization.h"
+
+std::string LRVSupportMail::bodyAbout(const AccountPorts& ports) {
+    return ports.device->mailBody() + foundation::format(" %@", ports.member->recoveryInfo());
+}
 
 LRVSupportMail::Outcome LRVSupportMail::outcomeOf(ui::MailComposeResult result) {
     switch (result) {

@@ -8,6 +8,7 @@
 #include "platform/ui/MailComposeViewController.h"
 #include "platform/ui/MessageComposeViewController.h"
 
+struct AccountPorts;
 namespace ui {
 class ViewController;
 }
@@ -17,6 +18,10 @@ class ViewController;
 class LRVSupportMail {
   public:
     enum class Outcome { Sent, Failed, Closed };
+
+    // What every mail to the support team carries: the device's lines, a space and the
+    // account's recovery information.
+    static std::string bodyAbout(const AccountPorts& ports);
 
     static Outcome outcomeOf(ui::MailComposeResult result);
     static Outcome outcomeOf(ui::MessageComposeResult result);

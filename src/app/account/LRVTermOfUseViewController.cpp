@@ -1,12 +1,11 @@
 #include "app/account/LRVTermOfUseViewController.h"
 
-#include "app/account/LRVRegistrationScenes.h"
 #include "app/account/SettingMailCheckViewController.h"
 #include "app/service/LRVAccountManager.h"
 #include "app/social/LRVRegistrationNavigationController.h"
 #include "app/uikit/URLLinkManager.h"
-#include "app/usage/UserLogManager.h"
 #include "platform/foundation/Error.h"
+#include "platform/foundation/Json.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/URL.h"
 #include "platform/net/URLRequest.h"
@@ -25,7 +24,6 @@ bool isThisMachine(const std::string& host) {
 
 std::shared_ptr<LRVTermOfUseViewController>
 LRVTermOfUseViewController::defaultTermOfUseViewController() {
-    LRVRegistrationScenes::registerStoryboard();
     auto storyboard =
         ui::Storyboard::storyboardWithName(LRVRegistrationNavigationController::kStoryboardName);
     auto page = std::dynamic_pointer_cast<LRVTermOfUseViewController>(
@@ -44,7 +42,8 @@ std::string LRVTermOfUseViewController::termsURL() {
     return url;
 }
 
-LRVTermOfUseViewController::LRVTermOfUseViewController() = default;
+LRVTermOfUseViewController::LRVTermOfUseViewController(AccountPorts ports)
+    : ports_(std::move(ports)) {}
 
 LRVTermOfUseViewController::~LRVTermOfUseViewController() = default;
 
@@ -90,7 +89,7 @@ bool LRVTermOfUseViewController::webViewShouldStartLoadWithRequest(
     const std::string& url = request.URL();
     if (url.find(kPolicyMarker) != std::string::npos) {
         performSegueWithIdentifier("PrivacyTransition", {});
-        UserLogManager::sharedManager().stamp(UsageEvent::SignUpPrivacyPolicyTapped);
+        ports_.log->stamp(UsageEvent::SignUpPrivacyPolicyTapped, Json());
         return false;
     }
     if (url.find(kAccountRefreshMarker) != std::string::npos)

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "app/account/AccountPorts.h"
 #include "app/account/LRVSNSViewController.h"
 #include "platform/ui/WebViewDelegate.h"
 
@@ -27,7 +28,7 @@ class LRVTermOfUseViewController : public LRVSNSViewController, public ui::WebVi
     // https: its links drive account actions. Only a site on this machine keeps http.
     static std::string termsURL();
 
-    LRVTermOfUseViewController();
+    explicit LRVTermOfUseViewController(AccountPorts ports);
     ~LRVTermOfUseViewController() override;
 
     void loadView() override;
@@ -47,6 +48,7 @@ class LRVTermOfUseViewController : public LRVSNSViewController, public ui::WebVi
     std::shared_ptr<ui::WebView> webview() const { return webview_; }
 
   private:
+    AccountPorts ports_;
     void openAccountRefresh();
 
     std::shared_ptr<ui::WebView> webview_;

@@ -1,35 +1,22 @@
 #include "app/account/LRVWelcomeViewController.h"
 
-#include "app/service/IncentiveDataManager.h"
-#include "app/service/IncentiveWallpaperManager.h"
-#include "app/service/LRVAccountManager.h"
-#include "app/social/LRVFBManager.h"
 #include "app/social/LRVRegistrationNavigationController.h"
-#include "app/social/LRVTWManager.h"
-#include "app/support/NSString+LRVUtilities.h"
-#include "app/support/NSString+validation.h"
 #include "app/support/UIDevice+LRVUtilities.h"
-#include "app/support/UserDefaultManager.h"
 #include "app/uikit/GuidancePopupView.h"
 #include "app/uikit/UIButton+BgImageResizable.h"
 #include "app/uikit/UIViewController+antiDoubleTap.h"
-#include "app/usage/LRVUserLogAttribute.h"
-#include "app/usage/UserLogManager.h"
 #include "platform/foundation/Dispatch.h"
+#include "platform/foundation/Json.h"
 #include "platform/foundation/Localization.h"
-#include "platform/foundation/UserDefaults.h"
 #include "platform/graphics/Image.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
-#include "platform/ui/ProgressOverlay.h"
 #include "platform/ui/StoryboardSegue.h"
 
 namespace {
 
 using foundation::localizedString;
-
-constexpr long kCreateAccountIncentive = 3;
 
 graphics::Color rgb(int red, int green, int blue) {
     return graphics::Color::rgb255(red, green, blue);
@@ -44,122 +31,15 @@ std::shared_ptr<ui::Button> signUpButton(const ui::Rect& frame) {
     return button;
 }
 
-// After a social sign-in settled on this screen: the buttons show the sessions again.
-void reloadButtonsOf(LRVSNSViewController& screen) {
-    if (auto* welcome = dynamic_cast<LRVWelcomeViewController*>(&screen))
-        welcome->reloadSNSButtons();
-}
-
 void setBackground(ui::Button& button, const char* on, const char* off, bool isOn) {
     button.setBackgroundImage(graphics::Image::named(isOn ? on : off), ui::ControlStateNormal);
 }
 
 }  // namespace
 
-LRVWelcomeViewController::LRVWelcomeViewController() = default;
+LRVWelcomeViewController::LRVWelcomeViewController(AccountPorts ports) : ports_(std::move(ports)) {}
 
 LRVWelcomeViewController::~LRVWelcomeViewController() = default;
-
-// --- What follows a sign-up or a login ---
-
-void LRVWelcomeViewController::grantAccountIncentive() {
-    auto& incentives = IncentiveDataManager::sharedManager();
-    if (incentives.checkCompleteAction(kCreateAccountIncentive))
-        return;
-    incentives.permitIncentive(kCreateAccountIncentive, [](int result, int) {
-        if (result != IncentiveRequestResultCompleted)
-            return;
-        auto& defaults = UserDefaultManager::sharedManager();
-        auto root = foundation::json::stringFromValue(
-            defaults.getObjectForKey(kCreateAccountFromKey).value_or(Json()));
-        UserLogManager::sharedManager().stamp(UsageEvent::SignUpRewardGranted,
-                                              Json{{"root", root.value_or("8")}});
-        defaults.removeObjectForKey(kCreateAccountFromKey);
-    });
-}
-
-void LRVWelcomeViewController::completeSignUp(LRVSNSViewController& screen) {
-    grantAccountIncentive();
-    ui::ProgressOverlay::showSuccessWithStatus(localizedString("COMPLETE_MESSAGE_SIGNUP"));
-    screen.performSegueWithIdentifier("CelebrityTransition", {});
-}
-
-void LRVWelcomeViewController::socialSignIn(
-    const std::shared_ptr<LRVSNSViewController>& screen, const std::optional<std::string>& nickname,
-    OpenSession open, LoginWithSession login,
-    std::function<void(LRVSNSViewController& screen)> settled) {
-    std::weak_ptr<LRVSNSViewController> weak = screen;
-    auto settle = [weak, settled] {
-        if (auto alive = weak.lock(); alive && settled)
-            settled(*alive);
-    };
-    auto failed = [settle](const foundation::Error& error) {
-        ui::ProgressOverlay::showErrorWithStatus(error.localizedDescription());
-        settle();
-    };
-    open(
-        [weak, nickname, login, settle, failed] {
-            login(
-                nickname,
-                [settle] {
-                    completeLogin();
-                    settle();
-                },
-                [weak] {
-                    if (auto alive = weak.lock())
-                        completeSignUp(*alive);
-                },
-                failed);
-        },
-        [settle] {
-            ui::ProgressOverlay::dismiss();
-            settle();
-        },
-        failed);
-}
-
-void LRVWelcomeViewController::signInWithFacebook(
-    const std::shared_ptr<LRVSNSViewController>& screen, const std::optional<std::string>& nickname,
-    std::function<void(LRVSNSViewController& screen)> settled) {
-    socialSignIn(
-        screen, nickname,
-        [](Completion completion, Completion cancellation, Failure failure) {
-            LRVFBManager::sharedManager().openSessionIfNeededWithPublishPermission(
-                false, std::move(completion), std::move(cancellation), std::move(failure));
-        },
-        [](const std::optional<std::string>& name, Completion loginCompletion,
-           Completion signUpCompletion, Failure failure) {
-            LRVAccountManager::loginROMToSNSWithFacebookManager(
-                LRVFBManager::sharedManager(), name, std::move(loginCompletion),
-                std::move(signUpCompletion), std::move(failure));
-        },
-        std::move(settled));
-}
-
-void LRVWelcomeViewController::signInWithTwitter(
-    const std::shared_ptr<LRVSNSViewController>& screen, const std::optional<std::string>& nickname,
-    std::function<void(LRVSNSViewController& screen)> settled) {
-    socialSignIn(
-        screen, nickname,
-        [](Completion completion, Completion cancellation, Failure failure) {
-            LRVTWManager::sharedManager().openSessionIfNeededWithCompletion(
-                std::move(completion), std::move(cancellation), std::move(failure));
-        },
-        [](const std::optional<std::string>& name, Completion loginCompletion,
-           Completion signUpCompletion, Failure failure) {
-            LRVAccountManager::loginROMToSNSWithTwitterManager(
-                LRVTWManager::sharedManager(), name, std::move(loginCompletion),
-                std::move(signUpCompletion), std::move(failure));
-        },
-        std::move(settled));
-}
-
-void LRVWelcomeViewController::completeLogin() {
-    IncentiveWallpaperManager::getIncentiveWallpaperWithComplete(nullptr, nullptr);
-    IncentiveDataManager::sharedManager().repairIncentive();
-    ui::ProgressOverlay::showSuccessWithStatus(localizedString("COMPLETE_MESSAGE_LOGIN"));
-    LRVRegistrationNavigationController::dismiss();
-}
 
 // --- The screen ---
 
@@ -244,6 +124,7 @@ void LRVWelcomeViewController::viewDidLoad() {
     nicknameTextField_->setReturnKeyType(ui::ReturnKeyType::Done);
     nicknameTextField_->setEnablesReturnKeyAutomatically(true);
     nicknameTextField_->setDelegate(self<LRVWelcomeViewController>());
+    signInFlow_ = std::make_shared<SignInFlow>(ports_, self<LRVWelcomeViewController>());
 }
 
 void LRVWelcomeViewController::viewWillAppear(bool animated) {
@@ -289,7 +170,7 @@ void LRVWelcomeViewController::setIsTwitterButtonOn(bool on) {
 
 void LRVWelcomeViewController::tapMailLoginButton(const std::shared_ptr<ui::Button>&) {
     nicknameTextField_->resignFirstResponder();
-    UserLogManager::sharedManager().stamp(UsageEvent::WelcomeLoginTapped);
+    ports_.log->stamp(UsageEvent::WelcomeLoginTapped, Json());
     view()->setUserInteractionEnabled(false);
     performSegueWithIdentifier("LoginTransition", {});
     std::weak_ptr<LRVWelcomeViewController> weak = self<LRVWelcomeViewController>();
@@ -305,80 +186,43 @@ void LRVWelcomeViewController::tapBgButton(const std::shared_ptr<ui::Button>& se
         sender->setEnabled(false);
     view()->setUserInteractionEnabled(false);
     LRVRegistrationNavigationController::dismiss();
-    foundation::UserDefaults& defaults = UserDefaultManager::sharedManager().ud();
-    defaults.removeObjectForKey(kCreateAccountFromKey);
-    defaults.synchronize();
+    signInFlow_->close();
 }
 
 // --- Sign-up and sign-in ---
 
 void LRVWelcomeViewController::tapLirvaneLoginButton(const std::shared_ptr<ui::Button>&) {
     nicknameTextField_->resignFirstResponder();
-    auto attributes = LRVUserLogAttribute::createInstance();
-    UserLogManager::sharedManager().stamp(
-        UsageEvent::WelcomeSignUpTapped,
-        Json{{"view_type", previousViewType()},
-             {"user_source", attributes.downloadFromCelebrityId()
-                                 ? Json(*attributes.downloadFromCelebrityId())
-                                 : Json(0)},
-             {"user_source_url", attributes.downloadFromURL().value_or("")}});
-    std::string nickname =
-        validation::stringByTrimmingWhitespaceCharacter(nicknameTextField_->text());
-    if (nickname.empty()) {
-        nicknameTextField_->becomeFirstResponder();
-        auto popup = std::make_shared<GuidancePopupView>(
-            graphics::Image(), localizedString("WELCOME_NEW_SIGNUP_NO_NICK_ALERT"));
-        popup->showFromView(nicknameTextField_, mainView_, 0);
-        return;
-    }
-    if (!validation::checkNumberOfCharactersCount(nickname, kMaximumNicknameLength)) {
-        showAlertWithMessage(localizedString("SNS_PROFILE_SETTING_NAME_OVER_MASSAGE"));
-        return;
-    }
-    ui::ProgressOverlay::showWithMaskType(ui::ProgressOverlayMaskType::Black);
-    std::weak_ptr<LRVWelcomeViewController> weak = self<LRVWelcomeViewController>();
-    LRVAccountManager::signUpROMToSNSWithDisplayName(
-        nickname, LRVFBManager::sharedManager(), LRVTWManager::sharedManager(),
-        [weak] {
-            if (auto screen = weak.lock())
-                completeSignUp(*screen);
-        },
-        [weak](const foundation::Error& error) {
-            ui::ProgressOverlay::showErrorWithStatus(error.localizedDescription());
-            if (auto screen = weak.lock())
-                screen->reloadSNSButtons();
-        });
-}
-
-bool LRVWelcomeViewController::socialNickname(std::optional<std::string>& nickname) {
-    nickname = LRVUtilities::nonEmptyTrimmedStringOrNil(nicknameTextField_->text());
-    if (nickname && !validation::checkNumberOfCharactersCount(*nickname, kMaximumNicknameLength)) {
-        showAlertWithMessage(localizedString("SNS_PROFILE_SETTING_NAME_OVER_MASSAGE"));
-        return false;
-    }
-    return true;
+    signInFlow_->signUp(nicknameTextField_->text(), previousViewType());
 }
 
 void LRVWelcomeViewController::tapTwitterSignup(const std::shared_ptr<ui::Button>&) {
     nicknameTextField_->resignFirstResponder();
-    UserLogManager::sharedManager().stamp(UsageEvent::WelcomeTwitterTapped);
-    std::optional<std::string> nickname;
-    if (!socialNickname(nickname))
-        return;
-    ui::ProgressOverlay::showWithMaskType(ui::ProgressOverlayMaskType::Black);
-    signInWithTwitter(self<LRVWelcomeViewController>(), nickname, reloadButtonsOf);
+    signInFlow_->signUpWith(SignInFlow::Network::Twitter, nicknameTextField_->text());
 }
 
 void LRVWelcomeViewController::tapFacebookSignup(const std::shared_ptr<ui::Button>&) {
     nicknameTextField_->resignFirstResponder();
-    UserLogManager::sharedManager().stamp(UsageEvent::WelcomeFacebookTapped);
-    ui::ProgressOverlay::showWithMaskType(ui::ProgressOverlayMaskType::Black);
-    std::optional<std::string> nickname;
-    if (!socialNickname(nickname)) {
-        ui::ProgressOverlay::dismiss();
-        return;
-    }
-    signInWithFacebook(self<LRVWelcomeViewController>(), nickname, reloadButtonsOf);
+    signInFlow_->signUpWith(SignInFlow::Network::Facebook, nicknameTextField_->text());
+}
+
+void LRVWelcomeViewController::askForNickname() {
+    nicknameTextField_->becomeFirstResponder();
+    auto popup = std::make_shared<GuidancePopupView>(
+        graphics::Image(), localizedString("WELCOME_NEW_SIGNUP_NO_NICK_ALERT"));
+    popup->showFromView(nicknameTextField_, mainView_, 0);
+}
+
+void LRVWelcomeViewController::showAlert(const std::string& message) {
+    showAlertWithMessage(message);
+}
+
+void LRVWelcomeViewController::showFollowSuggestions() {
+    performSegueWithIdentifier("CelebrityTransition", {});
+}
+
+void LRVWelcomeViewController::signInSettled() {
+    reloadSNSButtons();
 }
 
 // --- Look, texts and the keyboard ---
@@ -457,8 +301,8 @@ void LRVWelcomeViewController::initTermOfUseLabel() {
 }
 
 void LRVWelcomeViewController::reloadSNSButtons() {
-    setIsFacebookButtonOn(LRVFBManager::sharedManager().isSessionOpen());
-    setIsTwitterButtonOn(LRVTWManager::sharedManager().isSessionOpen());
+    setIsFacebookButtonOn(ports_.sessions->isOpen(AccountPorts::Network::Facebook));
+    setIsTwitterButtonOn(ports_.sessions->isOpen(AccountPorts::Network::Twitter));
 }
 
 void LRVWelcomeViewController::textFieldDidBeginEditing(ui::TextField&) {
@@ -477,7 +321,7 @@ bool LRVWelcomeViewController::textFieldShouldReturn(ui::TextField& textField) {
 }
 
 bool LRVWelcomeViewController::linkLabelShouldFollowLink(ui::LinkLabel&, const std::string&) {
-    UserLogManager::sharedManager().stamp(UsageEvent::WelcomeAgreeTapped);
+    ports_.log->stamp(UsageEvent::WelcomeAgreeTapped, Json());
     performSegueWithIdentifier("TermOfUseTransition", {});
     return false;
 }

@@ -1,13 +1,12 @@
 #pragma once
 
-#include <functional>
 #include <memory>
-#include <optional>
 #include <string>
 
+#include "app/account/AccountPorts.h"
 #include "app/account/LRVSNSViewController.h"
+#include "app/account/SignInFlow.h"
 #include "app/social/LRVRegistrationNavigationController.h"
-#include "platform/foundation/Error.h"
 #include "platform/ui/LinkLabel.h"
 #include "platform/ui/TextField.h"
 
@@ -25,47 +24,17 @@ class View;
 // replace the virtual steps.
 class LRVWelcomeViewController : public LRVSNSViewController,
                                  public ui::TextFieldDelegate,
-                                 public ui::LinkLabelDelegate {
+                                 public ui::LinkLabelDelegate,
+                                 public SignInFlow::Screen {
   public:
     // The longest nickname, in characters as the nickname check counts them.
-    static constexpr int kMaximumNicknameLength = 15;
+    static constexpr int kMaximumNicknameLength = SignInFlow::kMaximumNicknameLength;
     // Where a sign-up was started, for the account-creation stamp.
     static constexpr const char* kCreateAccountFromKey =
         LRVRegistrationNavigationController::kCreateAccountFromKey;
 
-    LRVWelcomeViewController();
+    explicit LRVWelcomeViewController(AccountPorts ports);
     ~LRVWelcomeViewController() override;
-
-    // The account-creation incentive after a sign-up (granted once per device, then the
-    // SignUpRewardGranted stamp with where the sign-up started).
-    static void grantAccountIncentive();
-    // What follows a sign-up on this screen and on the login screen: the account-creation
-    // incentive, the success message, then the follow suggestions, which cannot go back.
-    static void completeSignUp(LRVSNSViewController& screen);
-    // What follows a login: the member's wallpapers and incentives are reloaded, the
-    // success message shows and the flow closes.
-    static void completeLogin();
-
-    using Completion = std::function<void()>;
-    using Failure = std::function<void(const foundation::Error& error)>;
-    // Opens the network's session, then logs in with it (or signs up when no member holds
-    // it) under the overlay; `settled` runs after a login, a cancellation and a failure,
-    // while `screen` is still there.
-    using OpenSession =
-        std::function<void(Completion completion, Completion cancellation, Failure failure)>;
-    using LoginWithSession =
-        std::function<void(const std::optional<std::string>& nickname, Completion login,
-                           Completion signUp, Failure failure)>;
-    static void socialSignIn(const std::shared_ptr<LRVSNSViewController>& screen,
-                             const std::optional<std::string>& nickname, OpenSession open,
-                             LoginWithSession login,
-                             std::function<void(LRVSNSViewController& screen)> settled);
-    static void signInWithFacebook(const std::shared_ptr<LRVSNSViewController>& screen,
-                                   const std::optional<std::string>& nickname,
-                                   std::function<void(LRVSNSViewController& screen)> settled);
-    static void signInWithTwitter(const std::shared_ptr<LRVSNSViewController>& screen,
-                                  const std::optional<std::string>& nickname,
-                                  std::function<void(LRVSNSViewController& screen)> settled);
 
     void loadView() override;
     void viewDidLoad() override;
@@ -115,12 +84,18 @@ class LRVWelcomeViewController : public LRVSNSViewController,
     std::shared_ptr<ui::Button> bgButton() const { return bgButton_; }
     std::shared_ptr<ui::TextField> nicknameTextField() const { return nicknameTextField_; }
 
-  protected:
-    // The nickname of a social sign-up: nothing when the field holds none, NO (after the
-    // alert) when it is too long.
-    bool socialNickname(std::optional<std::string>& nickname);
+    // What the sign-up and sign-in decide, for this card and the screens made from it.
+    std::shared_ptr<SignInFlow> signInFlow() const { return signInFlow_; }
+
+    // What the flow asks of the card.
+    void askForNickname() override;
+    void showAlert(const std::string& message) override;
+    void showFollowSuggestions() override;
+    void signInSettled() override;
 
   private:
+    AccountPorts ports_;
+    std::shared_ptr<SignInFlow> signInFlow_;
     std::shared_ptr<ui::View> mainView_;
     std::shared_ptr<ui::Label> descriptionLabel_;
     std::shared_ptr<ui::LinkLabel> termOfUseLabel_;

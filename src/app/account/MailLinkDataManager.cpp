@@ -2,8 +2,6 @@
 
 #include "app/service/APIManager.h"
 #include "app/service/APIRequest.h"
-#include "app/service/LRVAccountManager.h"
-#include "app/service/LRVUserAccount.h"
 #include "app/support/NSString+AES.h"
 #include "platform/foundation/Format.h"
 #include "platform/foundation/Json.h"
@@ -16,17 +14,6 @@ void setIfPresent(Json& parameters, const char* key, const std::optional<std::st
         parameters[key] = *value;
 }
 
-// "idsToken", "token" and "verify" for the credentials of `userName` and `password`.
-Json credentialParameters(const std::string& userName, const std::string& password) {
-    Json parameters = Json::object();
-    setIfPresent(parameters, "idsToken", MailLinkDataManager::getEncodedIdsToken());
-    setIfPresent(parameters, "token", LRVAccountManager::currentAccount().SNSToken());
-    setIfPresent(parameters, "verify",
-                 MailLinkDataManager::ecodeVerify(
-                     MailLinkDataManager::getVerifyWithUsername(userName, password)));
-    return parameters;
-}
-
 void send(APIMethod method, const std::string& path, const Json& parameters,
           MailLinkDataManager::Complete complete, MailLinkDataManager::Failure failure) {
     APIManager::apiRequest({.method = method, .urlPath = path, .params = parameters},
@@ -35,16 +22,28 @@ void send(APIMethod method, const std::string& path, const Json& parameters,
 
 }  // namespace
 
+MailLinkDataManager::MailLinkDataManager(std::shared_ptr<AccountPorts::Member> member)
+    : member_(std::move(member)) {}
+
+Json MailLinkDataManager::credentialParameters(const std::string& userName,
+                                               const std::string& password) const {
+    Json parameters = Json::object();
+    setIfPresent(parameters, "idsToken", getEncodedIdsToken());
+    setIfPresent(parameters, "token", member_->token());
+    setIfPresent(parameters, "verify", ecodeVerify(getVerifyWithUsername(userName, password)));
+    return parameters;
+}
+
 void MailLinkDataManager::confirmMailWithUsernmae(const std::string& userName,
                                                   const std::string& withPassword,
-                                                  Complete complete, Failure withFailure) {
+                                                  Complete complete, Failure withFailure) const {
     send(APIMethod::POST, "/verifyEmails/auth/v1", credentialParameters(userName, withPassword),
          std::move(complete), std::move(withFailure));
 }
 
 void MailLinkDataManager::changePassword(const std::string& password,
                                          const std::string& WithMailAddress, Complete WithComplete,
-                                         Failure withFailure) {
+                                         Failure withFailure) const {
     send(APIMethod::POST, "/verifyEmails/editYourPassword/v1",
          credentialParameters(WithMailAddress, password), std::move(WithComplete),
          std::move(withFailure));
@@ -58,14 +57,14 @@ void MailLinkDataManager::setupPasswordWithEmailAddress(const std::string& addre
 }
 
 void MailLinkDataManager::sendEditEmail(const std::string& address, Complete WithComplete,
-                                        Failure withFailure) {
+                                        Failure withFailure) const {
     send(APIMethod::POST, "/verifyEmails/changeEmail/v1", credentialParameters(address, ""),
          std::move(WithComplete), std::move(withFailure));
 }
 
-void MailLinkDataManager::getAccountSyncInfoWithComplete(Complete complete, Failure WithFailure) {
-    std::string path = foundation::format("/accounts/getLinkid/v1/%@",
-                                          LRVAccountManager::currentAccount().SNSToken());
+void MailLinkDataManager::getAccountSyncInfoWithComplete(Complete complete,
+                                                         Failure WithFailure) const {
+    std::string path = foundation::format("/accounts/getLinkid/v1/%@", member_->token());
     send(APIMethod::GET, path, Json::object(), std::move(complete), std::move(WithFailure));
 }
 
@@ -77,14 +76,12 @@ Json MailLinkDataManager::getVerifyWithUsername(const std::string& userName,
                 {"type", "request"}};
 }
 
-std::optional<std::string> MailLinkDataManager::ecodeVerify(const Json& verify) {
-    return AES::AES256EncryptWithKey(foundation::json::pretty(verify),
-                                     LRVAccountManager::currentAccount().IDSEmergencyToken());
+std::optional<std::string> MailLinkDataManager::ecodeVerify(const Json& verify) const {
+    return AES::AES256EncryptWithKey(foundation::json::pretty(verify), member_->emergencyToken());
 }
 
-std::optional<std::string> MailLinkDataManager::getEncodedIdsToken() {
-    const auto& account = LRVAccountManager::currentAccount();
-    return AES::getEncryptTokenWithToken(account.IDSToken(), account.IDSEmergencyToken());
+std::optional<std::string> MailLinkDataManager::getEncodedIdsToken() const {
+    return AES::getEncryptTokenWithToken(member_->tokenServerToken(), member_->emergencyToken());
 }
 
 std::string MailLinkDataManager::getCurrentLanguage() {

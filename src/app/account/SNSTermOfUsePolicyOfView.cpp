@@ -1,12 +1,8 @@
 #include "app/account/SNSTermOfUsePolicyOfView.h"
 
 #include "app/account/SettingPageSupport.h"
-#include "app/service/LRVAccountManager.h"
-#include "app/service/LRVUserAccount.h"
-#include "app/support/LRVDeviceHelper.h"
 #include "app/uikit/UIViewController+LRVUtilities.h"
 #include "platform/foundation/Localization.h"
-#include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Storyboard.h"
@@ -44,9 +40,11 @@ void SNSTermOfUsePolicyOfView::tapNaviBackBtn() {
         navigation->popViewControllerAnimated(true);
 }
 
-std::string SNSTermOfUsePolicyOfView::mailBody() {
-    std::string body = LRVDeviceHelper::sharedHelper().mailDefaultBody();
-    if (auto identifier = LRVAccountManager::currentAccount().SNSIdentifier())
+SNSTermOfUsePolicyOfView::SNSTermOfUsePolicyOfView(AccountPorts ports) : ports_(std::move(ports)) {}
+
+std::string SNSTermOfUsePolicyOfView::mailBody() const {
+    std::string body = ports_.device->mailBody();
+    if (auto identifier = ports_.member->identifier())
         body += " " + std::to_string(*identifier);
     return body;
 }
@@ -59,7 +57,7 @@ bool SNSTermOfUsePolicyOfView::webViewShouldStartLoadWithRequest(
         tapInquiry(nullptr);
         return true;
     }
-    ui::Application::sharedApplication().openURL(request.URL());
+    ports_.device->openURL(request.URL());
     return false;
 }
 

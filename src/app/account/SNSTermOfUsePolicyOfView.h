@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "app/account/AccountPorts.h"
 #include "app/social/SNSSettingBaseViewController.h"
 #include "platform/ui/WebViewDelegate.h"
 
@@ -17,11 +18,13 @@ class SNSTermOfUsePolicyOfView : public SNSSettingBaseViewController, public ui:
     static constexpr const char* kStoryboardIdentifier = "SNSTermsPolicy";
     static constexpr const char* kNavigationIdentifier = "GatewayPrivacyPolicyNavi";
 
+    explicit SNSTermOfUsePolicyOfView(AccountPorts ports);
+
     void viewDidLoad() override;
 
     void tapInquiry(const std::shared_ptr<ui::Object>& sender);
     void tapNaviBackBtn();
-    static std::string mailBody();
+    std::string mailBody() const;
 
     bool webViewShouldStartLoadWithRequest(ui::WebView& webView, const net::URLRequest& request,
                                            ui::WebViewNavigationType navigationType) override;
@@ -30,5 +33,6 @@ class SNSTermOfUsePolicyOfView : public SNSSettingBaseViewController, public ui:
     std::shared_ptr<ui::WebView> webview() const { return webview_.lock(); }
 
   private:
+    AccountPorts ports_;
     std::weak_ptr<ui::WebView> webview_;
 };

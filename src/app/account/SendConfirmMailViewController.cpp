@@ -1,7 +1,7 @@
 #include "app/account/SendConfirmMailViewController.h"
 
-#include "app/usage/UserLogManager.h"
 #include "platform/foundation/Format.h"
+#include "platform/foundation/Json.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserDefaults.h"
@@ -17,7 +17,8 @@ bool fromModelChange() {
 
 }  // namespace
 
-SendConfirmMailViewController::SendConfirmMailViewController() = default;
+SendConfirmMailViewController::SendConfirmMailViewController(AccountPorts ports)
+    : SettingMailBaseViewController(std::move(ports)) {}
 
 SendConfirmMailViewController::~SendConfirmMailViewController() {
     stopWaiting();
@@ -53,14 +54,14 @@ void SendConfirmMailViewController::viewWillAppear(bool animated) {
     SettingMailBaseViewController::viewWillAppear(animated);
     hideBackControl();
     if (fromModelChange()) {
-        UserLogManager::sharedManager().stamp(UsageEvent::DeviceChangeMailSendTapped);
+        ports().log->stamp(UsageEvent::DeviceChangeMailSendTapped, Json());
         return;
     }
     auto tracker = foundation::UserDefaults::standard().stringForKey(kPrevScreenTrackerKey);
     if (tracker == std::optional<std::string>("fromRegisterMail"))
-        UserLogManager::sharedManager().stamp(UsageEvent::MailAddConfirmationSent);
+        ports().log->stamp(UsageEvent::MailAddConfirmationSent, Json());
     else if (tracker == std::optional<std::string>("fromChangeMail"))
-        UserLogManager::sharedManager().stamp(UsageEvent::MailEditConfirmationSent);
+        ports().log->stamp(UsageEvent::MailEditConfirmationSent, Json());
 }
 
 void SendConfirmMailViewController::viewDidDisappear(bool animated) {
@@ -84,7 +85,7 @@ void SendConfirmMailViewController::whenBackFromMailbox() {
         popBackToAccountScreen(kAccountIndex);
         return;
     }
-    UserLogManager::sharedManager().stamp(UsageEvent::DeviceChangeMailCompleted);
+    ports().log->stamp(UsageEvent::DeviceChangeMailCompleted, Json());
     transScreenNoTopWithStoryBoardName("UserSettingStoryboard", "SettingModelChangeHelp", true,
                                        nullptr);
 }

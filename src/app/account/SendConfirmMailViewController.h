@@ -17,7 +17,7 @@ class SendConfirmMailViewController : public SettingMailBaseViewController {
     // The account settings' place on the settings stack.
     static constexpr std::size_t kAccountIndex = 2;
 
-    SendConfirmMailViewController();
+    explicit SendConfirmMailViewController(AccountPorts ports);
     ~SendConfirmMailViewController() override;
 
     void loadView() override;

@@ -1,11 +1,8 @@
 #include "app/account/SettingMailAddressChangerViewController.h"
 
 #include "app/account/MailLinkDataManager.h"
-#include "app/service/LRVAccountManager.h"
-#include "app/service/LRVUserAccount.h"
 #include "app/support/ErrorManager.h"
 #include "app/uikit/KVTCustomAlertView.h"
-#include "app/usage/UserLogManager.h"
 #include "platform/foundation/Error.h"
 #include "platform/foundation/Format.h"
 #include "platform/foundation/Json.h"
@@ -30,7 +27,8 @@ std::shared_ptr<ui::TextField> changerField(const ui::Rect& frame, const char* a
 
 }  // namespace
 
-SettingMailAddressChangerViewController::SettingMailAddressChangerViewController() = default;
+SettingMailAddressChangerViewController::SettingMailAddressChangerViewController(AccountPorts ports)
+    : SettingMailBaseViewController(std::move(ports)) {}
 
 SettingMailAddressChangerViewController::~SettingMailAddressChangerViewController() = default;
 
@@ -99,8 +97,8 @@ void SettingMailAddressChangerViewController::viewDidLoad() {
 void SettingMailAddressChangerViewController::viewWillAppear(bool animated) {
     setTitle(localizedString(addressDispFlg_ ? "MAIL_ADDRESS_CHANGER_TITLE"
                                              : "MAIL_PASSWORD_CHANGER_TITLE"));
-    UserLogManager::sharedManager().stamp(addressDispFlg_ ? UsageEvent::MailEditShown
-                                                          : UsageEvent::PasswordEditShown);
+    ports().log->stamp(addressDispFlg_ ? UsageEvent::MailEditShown : UsageEvent::PasswordEditShown,
+                       Json());
     setTransNavi(true);
     SettingMailBaseViewController::viewWillAppear(animated);
     std::weak_ptr<SettingMailAddressChangerViewController> weak =
@@ -124,7 +122,7 @@ void SettingMailAddressChangerViewController::localized() {
     repeatTextField_->setPlaceholder(localizedString("MAIL_ADDRESS_CHANGER_REPEAT_PLACEHOLDER"));
     descriptionPassword1_->setText(
         localizedString("MAIL_ADDRESS_CHANGER_PASSWORD_CHANGE_DESCRIPTION1"));
-    nicknameLabel_->setText(LRVAccountManager::currentAccount().SNSDisplayName());
+    nicknameLabel_->setText(ports().member->displayName());
     mailAddressLabel_->setText(mailAddress());
     completeButton_->setTitle(
         localizedString(addressDispFlg_ ? "MAIL_ADDRESS_CHANGER_SENDMAIL_BUTTON"
@@ -142,7 +140,7 @@ void SettingMailAddressChangerViewController::tapComplete(const std::shared_ptr<
 void SettingMailAddressChangerViewController::changeAddress() {
     ui::ProgressOverlay::showWithMaskType(ui::ProgressOverlayMaskType::Black);
     mailTextField_->resignFirstResponder();
-    UserLogManager::sharedManager().stamp(UsageEvent::MailEditSendTapped);
+    ports().log->stamp(UsageEvent::MailEditSendTapped, Json());
     std::string address = correctAtSigns(*mailTextField_);
     if (!acceptsAddress(address))
         return;
@@ -152,33 +150,35 @@ void SettingMailAddressChangerViewController::changeAddress() {
     }
     std::weak_ptr<SettingMailAddressChangerViewController> weak =
         self<SettingMailAddressChangerViewController>();
-    MailLinkDataManager::sendEditEmail(
-        address,
-        [weak](const Json& answer) {
-            if (!foundation::json::boolFromValue(foundation::json::get(answer, "result"))) {
-                alertAndDismissOverlay(
-                    localizedString("MAIL_SEND_EDIT_ADDRESS_CONFIRM_MAIL_ERROR"));
-                return;
-            }
-            foundation::UserDefaults::standard().setObject("fromChangeMail", kPrevScreenTrackerKey);
-            // This confirmation is the address changer's, not the model change's.
-            foundation::UserDefaults::standard().setBool(false, kFromModelChangeKey);
-            if (auto screen = weak.lock())
-                screen->performSegueWithIdentifier("SendConfirmMailSegue", screen);
-            ui::ProgressOverlay::dismiss();
-        },
-        [](const foundation::Error& error) {
-            long code = ErrorManager::getErrorCode(error);
-            std::string message = ErrorManager::getErrorMessage(code);
-            if (code == 49)
-                alertAndDismissOverlay(message);
-            else
-                ui::ProgressOverlay::showErrorWithStatus(message);
-        });
+    MailLinkDataManager(ports().member)
+        .sendEditEmail(
+            address,
+            [weak](const Json& answer) {
+                if (!foundation::json::boolFromValue(foundation::json::get(answer, "result"))) {
+                    alertAndDismissOverlay(
+                        localizedString("MAIL_SEND_EDIT_ADDRESS_CONFIRM_MAIL_ERROR"));
+                    return;
+                }
+                foundation::UserDefaults::standard().setObject("fromChangeMail",
+                                                               kPrevScreenTrackerKey);
+                // This confirmation is the address changer's, not the model change's.
+                foundation::UserDefaults::standard().setBool(false, kFromModelChangeKey);
+                if (auto screen = weak.lock())
+                    screen->performSegueWithIdentifier("SendConfirmMailSegue", screen);
+                ui::ProgressOverlay::dismiss();
+            },
+            [](const foundation::Error& error) {
+                long code = ErrorManager::getErrorCode(error);
+                std::string message = ErrorManager::getErrorMessage(code);
+                if (code == 49)
+                    alertAndDismissOverlay(message);
+                else
+                    ui::ProgressOverlay::showErrorWithStatus(message);
+            });
 }
 
 void SettingMailAddressChangerViewController::checkPassword() {
-    UserLogManager::sharedManager().stamp(UsageEvent::PasswordEditTapped);
+    ports().log->stamp(UsageEvent::PasswordEditTapped, Json());
     std::string password = passwordTextField_->text();
     int code = validatePasswordWhenRegister(password);
     if (password.empty()) {
@@ -213,17 +213,18 @@ void SettingMailAddressChangerViewController::checkPassword() {
 void SettingMailAddressChangerViewController::doPasswordChange() {
     std::weak_ptr<SettingMailAddressChangerViewController> weak =
         self<SettingMailAddressChangerViewController>();
-    MailLinkDataManager::changePassword(
-        passwordTextField_->text(), mailAddress().value_or(""),
-        [weak](const Json& answer) {
-            if (!foundation::json::boolFromValue(foundation::json::get(answer, "result"))) {
-                alertAndDismissOverlay(ErrorManager::getErrorMessage(1));
-                return;
-            }
-            if (auto screen = weak.lock())
-                screen->performSegueWithIdentifier("CompleteMailPWSegue", screen);
-        },
-        showFailureInOverlay);
+    MailLinkDataManager(ports().member)
+        .changePassword(
+            passwordTextField_->text(), mailAddress().value_or(""),
+            [weak](const Json& answer) {
+                if (!foundation::json::boolFromValue(foundation::json::get(answer, "result"))) {
+                    alertAndDismissOverlay(ErrorManager::getErrorMessage(1));
+                    return;
+                }
+                if (auto screen = weak.lock())
+                    screen->performSegueWithIdentifier("CompleteMailPWSegue", screen);
+            },
+            showFailureInOverlay);
 }
 
 void SettingMailAddressChangerViewController::tapBackBtn() {

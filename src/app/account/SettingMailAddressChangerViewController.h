@@ -22,7 +22,7 @@ class SettingMailAddressChangerViewController : public SettingMailBaseViewContro
     static constexpr std::size_t kMenuIndex = 3;
     static constexpr double kLift = 40;
 
-    SettingMailAddressChangerViewController();
+    explicit SettingMailAddressChangerViewController(AccountPorts ports);
     ~SettingMailAddressChangerViewController() override;
     void receive(const MailSettingHandOver& handOver);
 

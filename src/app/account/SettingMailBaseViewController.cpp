@@ -7,8 +7,6 @@
 #include "app/account/SettingMailPWChangeCompleteViewController.h"
 #include "app/account/SettingMailPasswordForgetViewController.h"
 #include "app/account/SettingMailRegisterViewController.h"
-#include "app/service/LRVAccountManager.h"
-#include "app/service/LRVUserAccount.h"
 #include "app/support/ErrorManager.h"
 #include "app/support/NSString+validation.h"
 #include "app/uikit/BaseScreenSupport.h"
@@ -37,9 +35,17 @@ bool matches(const char* pattern, const std::string& text) {
     return regex && regex->matchesWhole(text);
 }
 
+// A page of the storyboard under its own identifier, made with `ports`.
+template <class Page>
+void registerMailPage(const AccountPorts& ports) {
+    BaseScreenSupport::registerSceneOnce(SettingMailBaseViewController::kStoryboardName,
+                                         Page::kStoryboardIdentifier,
+                                         [ports] { return std::make_shared<Page>(ports); });
+}
+
 }  // namespace
 
-void SettingMailBaseViewController::registerStoryboard() {
+void SettingMailBaseViewController::registerStoryboard(const AccountPorts& ports) {
     using Changer = SettingMailAddressChangerViewController;
     ScreenHandOver::accept(&SettingMailChangerViewController::receive);
     ScreenHandOver::accept(&SettingMailCheckViewController::receive);
@@ -47,21 +53,16 @@ void SettingMailBaseViewController::registerStoryboard() {
     if (ui::Storyboard::hasScene(kStoryboardName,
                                  SettingMailCheckViewController::kStoryboardIdentifier))
         return;
-    SettingMailCheckViewController::registerScene();
-    BaseScreenSupport::registerSceneOnce<Changer>(kStoryboardName, Changer::kStoryboardIdentifier);
-    BaseScreenSupport::registerSceneOnce<SettingMailRegisterViewController>(
-        kStoryboardName, SettingMailRegisterViewController::kStoryboardIdentifier);
-    BaseScreenSupport::registerSceneOnce<SettingMailChangerViewController>(
-        kStoryboardName, SettingMailChangerViewController::kStoryboardIdentifier);
-    BaseScreenSupport::registerSceneOnce<SettingMailPasswordForgetViewController>(
-        kStoryboardName, SettingMailPasswordForgetViewController::kStoryboardIdentifier);
+    SettingMailCheckViewController::registerScene(ports);
+    registerMailPage<Changer>(ports);
+    registerMailPage<SettingMailRegisterViewController>(ports);
+    registerMailPage<SettingMailChangerViewController>(ports);
+    registerMailPage<SettingMailPasswordForgetViewController>(ports);
     BaseScreenSupport::registerNavigationScene(
         kStoryboardName, SettingMailPasswordForgetViewController::kNavigationIdentifier,
         SettingMailPasswordForgetViewController::kStoryboardIdentifier);
-    BaseScreenSupport::registerSceneOnce<SettingMailPWChangeCompleteViewController>(
-        kStoryboardName, SettingMailPWChangeCompleteViewController::kStoryboardIdentifier);
-    BaseScreenSupport::registerSceneOnce<SendConfirmMailViewController>(
-        kStoryboardName, SendConfirmMailViewController::kStoryboardIdentifier);
+    registerMailPage<SettingMailPWChangeCompleteViewController>(ports);
+    registerMailPage<SendConfirmMailViewController>(ports);
 
     const char* sent = SendConfirmMailViewController::kStoryboardIdentifier;
     BaseScreenSupport::registerPushSegues(kStoryboardName,
@@ -80,6 +81,9 @@ void SettingMailBaseViewController::registerStoryboard() {
           SettingMailPWChangeCompleteViewController::kStoryboardIdentifier}});
 }
 
+SettingMailBaseViewController::SettingMailBaseViewController(AccountPorts ports)
+    : ports_(std::move(ports)) {}
+
 void SettingMailBaseViewController::viewDidLoad() {
     SNSBaseViewController::viewDidLoad();
     view()->setBackgroundColor(graphics::Color::rgb255(240, 240, 240));
@@ -97,7 +101,7 @@ int SettingMailBaseViewController::validatePassword(const std::string& text) con
         return kPasswordBadCharacters;
     if (mailAddress_ && text == *mailAddress_)
         return kPasswordSameAsName;
-    auto publicID = LRVAccountManager::currentAccount().SNSUserName();
+    auto publicID = ports_.member->publicID();
     if (publicID && !publicID->empty() && text == *publicID)
         return kPasswordSameAsName;
     return kPasswordValid;

@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "app/account/AccountPorts.h"
 #include "app/uikit/SNSBaseViewController.h"
 
 namespace foundation {
@@ -31,8 +32,10 @@ class SettingMailBaseViewController : public SNSBaseViewController {
     static constexpr int kPasswordBadCharacters = -2;
     static constexpr int kPasswordSameAsName = -3;
 
-    // Registers the storyboard's scenes and segues (once).
-    static void registerStoryboard();
+    // Registers the storyboard's scenes and segues (once); each screen gets `ports`.
+    static void registerStoryboard(const AccountPorts& ports);
+
+    explicit SettingMailBaseViewController(AccountPorts ports);
 
     void viewDidLoad() override;
 
@@ -58,6 +61,7 @@ class SettingMailBaseViewController : public SNSBaseViewController {
     void setMailAddress(const std::optional<std::string>& address) { mailAddress_ = address; }
 
   protected:
+    const AccountPorts& ports() const { return ports_; }
     // Moves the screen's view up (negative) or down, for the keyboard, in 0.25 s.
     void moveView(double by);
     // The screens' root view: a phone screen that follows its window's size.
@@ -82,5 +86,6 @@ class SettingMailBaseViewController : public SNSBaseViewController {
     void popBackToAccountScreen(std::size_t index);
 
   private:
+    AccountPorts ports_;
     std::optional<std::string> mailAddress_;
 };

@@ -2,7 +2,7 @@
 
 #include "app/account/SettingMailCheckViewController.h"
 #include "app/uikit/ScreenHandOver.h"
-#include "app/usage/UserLogManager.h"
+#include "platform/foundation/Json.h"
 #include "platform/foundation/Localization.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/StoryboardSegue.h"
@@ -23,7 +23,8 @@ std::shared_ptr<ui::TableView> menuTable(const ui::Rect& frame) {
 
 }  // namespace
 
-SettingMailChangerViewController::SettingMailChangerViewController() = default;
+SettingMailChangerViewController::SettingMailChangerViewController(AccountPorts ports)
+    : SettingMailBaseViewController(std::move(ports)) {}
 
 SettingMailChangerViewController::~SettingMailChangerViewController() = default;
 
@@ -108,8 +109,9 @@ double SettingMailChangerViewController::tableViewHeightForRowAtIndexPath(
 void SettingMailChangerViewController::tableViewDidSelectRowAtIndexPath(
     ui::TableView& tableView, const ui::IndexPath& indexPath) {
     bool address = &tableView == mailTableView_.get();
-    UserLogManager::sharedManager().stamp(address ? UsageEvent::AccountMailEditTapped
-                                                  : UsageEvent::AccountPasswordEditTapped);
+    ports().log->stamp(
+        address ? UsageEvent::AccountMailEditTapped : UsageEvent::AccountPasswordEditTapped,
+        Json());
     performSegueWithIdentifier("SettingMailChecker", address);
     tableView.deselectRowAtIndexPath(indexPath, true);
 }

@@ -23,7 +23,7 @@ class SettingMailChangerViewController : public SettingMailBaseViewController,
     // The mail table's second row, under the current address.
     static constexpr double kAddressRowHeight = 66;
 
-    SettingMailChangerViewController();
+    explicit SettingMailChangerViewController(AccountPorts ports);
     ~SettingMailChangerViewController() override;
     void receive(const MailSettingHandOver& handOver);
 

@@ -6,8 +6,8 @@
 #include "app/support/ErrorManager.h"
 #include "app/uikit/BaseScreenSupport.h"
 #include "app/uikit/ScreenHandOver.h"
-#include "app/usage/UserLogManager.h"
 #include "platform/foundation/Error.h"
+#include "platform/foundation/Json.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/foundation/Utf16.h"
@@ -24,9 +24,10 @@ using foundation::localizedString;
 
 }  // namespace
 
-void SettingMailCheckViewController::registerScene() {
-    BaseScreenSupport::registerSceneOnce<SettingMailCheckViewController>(kStoryboardName,
-                                                                         kStoryboardIdentifier);
+void SettingMailCheckViewController::registerScene(const AccountPorts& ports) {
+    BaseScreenSupport::registerSceneOnce(kStoryboardName, kStoryboardIdentifier, [ports] {
+        return std::make_shared<SettingMailCheckViewController>(ports);
+    });
     SettingPageSupport::setMailCheckPreparation(
         [](ui::ViewController& screen, const std::string& address) {
             if (auto* check = dynamic_cast<SettingMailCheckViewController*>(&screen))
@@ -41,7 +42,6 @@ void SettingMailCheckViewController::receive(const MailSettingHandOver& handOver
 
 void SettingMailCheckViewController::pushForRefresh(ui::NavigationController& navigation,
                                                     const std::string& address) {
-    registerStoryboard();
     auto screen = BaseScreenSupport::instantiate<SettingMailCheckViewController>(
         kStoryboardName, kStoryboardIdentifier);
     if (!screen)
@@ -56,7 +56,8 @@ void SettingMailCheckViewController::prepareForRefresh(const std::string& addres
     setMailAddress(address);
 }
 
-SettingMailCheckViewController::SettingMailCheckViewController() = default;
+SettingMailCheckViewController::SettingMailCheckViewController(AccountPorts ports)
+    : SettingMailBaseViewController(std::move(ports)) {}
 
 SettingMailCheckViewController::~SettingMailCheckViewController() = default;
 
@@ -111,7 +112,7 @@ void SettingMailCheckViewController::viewWillAppear(bool animated) {
     SettingMailBaseViewController::viewWillAppear(animated);
     if (auto navigation = navigationController())
         navigation->setNavigationBarHidden(false, false);
-    UserLogManager::sharedManager().stamp(UsageEvent::AccountMailCheckShown);
+    ports().log->stamp(UsageEvent::AccountMailCheckShown, Json());
 }
 
 void SettingMailCheckViewController::viewWillDisappear(bool animated) {
@@ -145,14 +146,15 @@ void SettingMailCheckViewController::tapComplete(const std::shared_ptr<ui::Butto
         return;
     }
     std::weak_ptr<SettingMailCheckViewController> weak = self<SettingMailCheckViewController>();
-    MailLinkDataManager::confirmMailWithUsernmae(
-        mailTextField_->text(), passwordTextField_->text(),
-        [weak](const Json&) {
-            if (auto screen = weak.lock())
-                screen->whenSuccessAuth();
-            ui::ProgressOverlay::dismiss();
-        },
-        showFailureInOverlay);
+    MailLinkDataManager(ports().member)
+        .confirmMailWithUsernmae(
+            mailTextField_->text(), passwordTextField_->text(),
+            [weak](const Json&) {
+                if (auto screen = weak.lock())
+                    screen->whenSuccessAuth();
+                ui::ProgressOverlay::dismiss();
+            },
+            showFailureInOverlay);
 }
 
 void SettingMailCheckViewController::whenSuccessAuth() {
@@ -164,7 +166,7 @@ void SettingMailCheckViewController::whenSuccessAuth() {
 }
 
 void SettingMailCheckViewController::tapForgotPassword(const std::shared_ptr<ui::Button>&) {
-    UserLogManager::sharedManager().stamp(UsageEvent::PasswordForgottenTapped);
+    ports().log->stamp(UsageEvent::PasswordForgottenTapped, Json());
     foundation::UserDefaults::standard().setObject("fromAuth", kPrevScreenTrackerKey);
     transScreenWithStoryBoardName(kStoryboardName, "GatewayPasswordForgotNavi", true, nullptr);
 }

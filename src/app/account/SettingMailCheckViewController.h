@@ -32,13 +32,13 @@ class SettingMailCheckViewController : public SettingMailBaseViewController,
 
     // Registers the scene, and how a page that reaches it by its scene prepares it for an
     // account refresh.
-    static void registerScene();
+    static void registerScene(const AccountPorts& ports);
     void receive(const MailSettingHandOver& handOver);
     // Pushes the identification before an account refresh, with the member's verified
     // address.
     static void pushForRefresh(ui::NavigationController& navigation, const std::string& address);
 
-    SettingMailCheckViewController();
+    explicit SettingMailCheckViewController(AccountPorts ports);
     ~SettingMailCheckViewController() override;
 
     void loadView() override;

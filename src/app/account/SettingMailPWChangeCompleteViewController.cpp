@@ -1,12 +1,14 @@
 #include "app/account/SettingMailPWChangeCompleteViewController.h"
 
-#include "app/usage/UserLogManager.h"
+#include "platform/foundation/Json.h"
 #include "platform/foundation/Localization.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ProgressOverlay.h"
 
-SettingMailPWChangeCompleteViewController::SettingMailPWChangeCompleteViewController() = default;
+SettingMailPWChangeCompleteViewController::SettingMailPWChangeCompleteViewController(
+    AccountPorts ports)
+    : SettingMailBaseViewController(std::move(ports)) {}
 
 SettingMailPWChangeCompleteViewController::~SettingMailPWChangeCompleteViewController() = default;
 
@@ -41,7 +43,7 @@ void SettingMailPWChangeCompleteViewController::viewWillAppear(bool animated) {
             screen->tapBackBtn();
     });
     ui::ProgressOverlay::dismiss();
-    UserLogManager::sharedManager().stamp(UsageEvent::PasswordEditCompleted);
+    ports().log->stamp(UsageEvent::PasswordEditCompleted, Json());
     hideBackControl();
 }
 

@@ -16,7 +16,7 @@ class SettingMailPWChangeCompleteViewController : public SettingMailBaseViewCont
     // The account settings' place on the settings stack.
     static constexpr std::size_t kAccountIndex = 2;
 
-    SettingMailPWChangeCompleteViewController();
+    explicit SettingMailPWChangeCompleteViewController(AccountPorts ports);
     ~SettingMailPWChangeCompleteViewController() override;
 
     void loadView() override;

@@ -2,7 +2,6 @@
 
 #include "app/account/MailLinkDataManager.h"
 #include "app/uikit/KVTCustomAlertView.h"
-#include "app/usage/UserLogManager.h"
 #include "platform/foundation/Error.h"
 #include "platform/foundation/Json.h"
 #include "platform/foundation/Localization.h"
@@ -18,7 +17,8 @@ using foundation::localizedString;
 
 }  // namespace
 
-SettingMailPasswordForgetViewController::SettingMailPasswordForgetViewController() = default;
+SettingMailPasswordForgetViewController::SettingMailPasswordForgetViewController(AccountPorts ports)
+    : SettingMailBaseViewController(std::move(ports)) {}
 
 SettingMailPasswordForgetViewController::~SettingMailPasswordForgetViewController() = default;
 
@@ -83,7 +83,7 @@ bool SettingMailPasswordForgetViewController::cameFromIdentification() const {
 void SettingMailPasswordForgetViewController::tapSendBtn(const std::shared_ptr<ui::Button>&) {
     ui::ProgressOverlay::showWithMaskType(ui::ProgressOverlayMaskType::Black);
     if (cameFromIdentification())
-        UserLogManager::sharedManager().stamp(UsageEvent::PasswordResendTapped);
+        ports().log->stamp(UsageEvent::PasswordResendTapped, Json());
     // Sent as typed: a full-width "＠" is refused here, not corrected.
     std::string address = mailAddresssTF_->text();
     if (!acceptsAddress(address))
@@ -115,7 +115,7 @@ void SettingMailPasswordForgetViewController::tapSendBtn(const std::shared_ptr<u
 
 void SettingMailPasswordForgetViewController::tapCancelBtn(const std::shared_ptr<ui::Button>&) {
     if (cameFromIdentification())
-        UserLogManager::sharedManager().stamp(UsageEvent::PasswordForgottenCancelled);
+        ports().log->stamp(UsageEvent::PasswordForgottenCancelled, Json());
     if (auto navigation = navigationController())
         navigation->popViewControllerAnimated(true);
 }

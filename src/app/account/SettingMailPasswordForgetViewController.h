@@ -19,7 +19,7 @@ class SettingMailPasswordForgetViewController : public SettingMailBaseViewContro
     // Where the identification stands on the settings stack; its address is offered.
     static constexpr std::size_t kIdentificationIndex = 4;
 
-    SettingMailPasswordForgetViewController();
+    explicit SettingMailPasswordForgetViewController(AccountPorts ports);
     ~SettingMailPasswordForgetViewController() override;
 
     void loadView() override;

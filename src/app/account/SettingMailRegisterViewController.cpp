@@ -1,8 +1,8 @@
 #include "app/account/SettingMailRegisterViewController.h"
 
 #include "app/service/LRVAccountManager.h"
-#include "app/usage/UserLogManager.h"
 #include "platform/foundation/Error.h"
+#include "platform/foundation/Json.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/Button.h"
@@ -15,7 +15,8 @@ using foundation::localizedString;
 
 }  // namespace
 
-SettingMailRegisterViewController::SettingMailRegisterViewController() = default;
+SettingMailRegisterViewController::SettingMailRegisterViewController(AccountPorts ports)
+    : SettingMailBaseViewController(std::move(ports)) {}
 
 SettingMailRegisterViewController::~SettingMailRegisterViewController() = default;
 
@@ -63,12 +64,12 @@ void SettingMailRegisterViewController::viewWillAppear(bool animated) {
     setTitle(localizedString("MAIL_REGISTER_TITLE"));
     setTransNavi(true);
     SettingMailBaseViewController::viewWillAppear(animated);
-    UserLogManager::sharedManager().stamp(UsageEvent::MailAddShown);
+    ports().log->stamp(UsageEvent::MailAddShown, Json());
 }
 
 void SettingMailRegisterViewController::tapCompleteButton(const std::shared_ptr<ui::Button>&) {
     ui::ProgressOverlay::showWithMaskType(ui::ProgressOverlayMaskType::Black);
-    UserLogManager::sharedManager().stamp(UsageEvent::MailAddSendTapped);
+    ports().log->stamp(UsageEvent::MailAddSendTapped, Json());
     std::string address = correctAtSigns(*mailTextField_);
     if (!acceptsAddress(address))
         return;

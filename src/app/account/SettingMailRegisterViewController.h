@@ -17,7 +17,7 @@ class SettingMailRegisterViewController : public SettingMailBaseViewController,
   public:
     static constexpr const char* kStoryboardIdentifier = "SettingMailRegister";
 
-    SettingMailRegisterViewController();
+    explicit SettingMailRegisterViewController(AccountPorts ports);
     ~SettingMailRegisterViewController() override;
 
     void loadView() override;

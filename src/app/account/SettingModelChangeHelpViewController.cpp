@@ -3,13 +3,16 @@
 #include "app/account/SettingPageSupport.h"
 #include "app/uikit/UIViewController+LRVUtilities.h"
 #include "app/uikit/URLLinkManager.h"
-#include "app/usage/UserLogManager.h"
 #include "platform/foundation/Format.h"
+#include "platform/foundation/Json.h"
 #include "platform/foundation/Localization.h"
 #include "platform/net/URLRequest.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ProgressOverlay.h"
 #include "platform/ui/WebView.h"
+
+SettingModelChangeHelpViewController::SettingModelChangeHelpViewController(AccountPorts ports)
+    : ports_(std::move(ports)) {}
 
 std::string SettingModelChangeHelpViewController::helpURL() {
     return foundation::format(
@@ -35,7 +38,7 @@ void SettingModelChangeHelpViewController::viewWillAppear(bool animated) {
         web->loadRequest(net::URLRequest(helpURL(), kTimeout,
                                          net::URLRequestCachePolicy::ReloadIgnoringLocalCacheData));
     }
-    UserLogManager::sharedManager().stamp(UsageEvent::DeviceChangeHowToShown);
+    ports_.log->stamp(UsageEvent::DeviceChangeHowToShown, Json());
 }
 
 void SettingModelChangeHelpViewController::tapCloseBtn(const std::shared_ptr<ui::Object>&) {

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "app/account/AccountPorts.h"
 #include "app/uikit/SNSBaseViewController.h"
 #include "platform/ui/WebViewDelegate.h"
 
@@ -18,6 +19,8 @@ class SettingModelChangeHelpViewController : public SNSBaseViewController,
     static constexpr const char* kStoryboardIdentifier = "SettingModelChangeHelp";
     static constexpr double kTimeout = 30;
 
+    explicit SettingModelChangeHelpViewController(AccountPorts ports);
+
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
     void tapCloseBtn(const std::shared_ptr<ui::Object>& sender) override;
@@ -32,5 +35,6 @@ class SettingModelChangeHelpViewController : public SNSBaseViewController,
     std::shared_ptr<ui::WebView> webView() const { return webView_.lock(); }
 
   private:
+    AccountPorts ports_;
     std::weak_ptr<ui::WebView> webView_;
 };

@@ -5,7 +5,7 @@
 #include <unordered_map>
 
 #include "app/account/SettingSNSViewCell.h"
-#include "app/usage/UserLogManager.h"
+#include "platform/foundation/Json.h"
 #include "platform/foundation/Localization.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
@@ -28,11 +28,9 @@ constexpr MenuRow kMenuRows[SettingSNSViewController::kRowCount] = {
     {"ACTION_SHEET_MENU_SUPPORT", "tapSupport"},
 };
 
-void stampMenu(UsageEvent code) {
-    UserLogManager::sharedManager().stamp(code);
-}
-
 }  // namespace
+
+SettingSNSViewController::SettingSNSViewController(AccountPorts ports) : ports_(std::move(ports)) {}
 
 const char* SettingSNSViewController::actionNameOfRow(long row) {
     return row >= 0 && row < kRowCount ? kMenuRows[row].action : "";
@@ -87,13 +85,13 @@ void SettingSNSViewController::viewDidUnload() {
 }
 
 void SettingSNSViewController::tapCloseBtn(const std::shared_ptr<ui::Object>& sender) {
-    stampMenu(UsageEvent::SettingsBackTapped);
+    ports_.log->stamp(UsageEvent::SettingsBackTapped, Json());
     SNSBaseViewController::tapCloseBtn(sender);
 }
 
 void SettingSNSViewController::tapFilter() {
     performSegueWithIdentifier("SettingFilterOrder", self<SettingSNSViewController>());
-    stampMenu(UsageEvent::SettingsFilterOrderTapped);
+    ports_.log->stamp(UsageEvent::SettingsFilterOrderTapped, Json());
 }
 
 void SettingSNSViewController::tapFirstScreen() {
@@ -102,7 +100,7 @@ void SettingSNSViewController::tapFirstScreen() {
 
 void SettingSNSViewController::tapNotification() {
     performSegueWithIdentifier("SettingSNSNotification", self<SettingSNSViewController>());
-    stampMenu(UsageEvent::SettingsNotificationsTapped);
+    ports_.log->stamp(UsageEvent::SettingsNotificationsTapped, Json());
 }
 
 void SettingSNSViewController::tapAccount() {
@@ -111,12 +109,12 @@ void SettingSNSViewController::tapAccount() {
 
 void SettingSNSViewController::tapSupport() {
     transScreenWithStoryBoardName("MainStoryboard", "Support", true, nullptr);
-    stampMenu(UsageEvent::SettingsSupportTapped);
+    ports_.log->stamp(UsageEvent::SettingsSupportTapped, Json());
 }
 
 void SettingSNSViewController::tapLirvaneID() {
     performSegueWithIdentifier("SettingLirvaneID", self<SettingSNSViewController>());
-    stampMenu(UsageEvent::SettingsLirvaneIDTapped);
+    ports_.log->stamp(UsageEvent::SettingsLirvaneIDTapped, Json());
 }
 
 long SettingSNSViewController::tableViewNumberOfRowsInSection(ui::TableView&, long) {

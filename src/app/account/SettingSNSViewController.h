@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "app/account/AccountPorts.h"
 #include "app/uikit/SNSBaseViewController.h"
 #include "platform/ui/TableViewDataSource.h"
 #include "platform/ui/TableViewDelegate.h"
@@ -18,6 +19,8 @@ class SettingSNSViewController : public SNSBaseViewController,
   public:
     static constexpr const char* kStoryboardIdentifier = "SettingSNS";
     static constexpr long kRowCount = 5;
+
+    explicit SettingSNSViewController(AccountPorts ports);
 
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
@@ -49,5 +52,6 @@ class SettingSNSViewController : public SNSBaseViewController,
     std::shared_ptr<ui::TableView> settingTable() const { return settingTable_.lock(); }
 
   private:
+    AccountPorts ports_;
     std::weak_ptr<ui::TableView> settingTable_;
 };

@@ -26,7 +26,8 @@ void showNameTooLong() {
 
 }  // namespace
 
-LRVRomViewController::LRVRomViewController(NewsPorts ports) : ports_(std::move(ports)) {}
+LRVRomViewController::LRVRomViewController(NewsPorts ports, AccountPorts account)
+    : LRVWelcomeViewController(std::move(account)), ports_(std::move(ports)) {}
 
 LRVRomViewController::~LRVRomViewController() = default;
 
@@ -144,7 +145,7 @@ void LRVRomViewController::tapMailLoginButton(const std::shared_ptr<ui::Button>&
 }
 
 void LRVRomViewController::completeSignUp() {
-    grantAccountIncentive();
+    signInFlow()->grantSignUpReward();
     std::weak_ptr<LRVRomViewController> weak = self<LRVRomViewController>();
     showFlow(Flow::ViewTypeCelebrity, false, previousViewType(), [weak] {
         if (auto screen = weak.lock())
@@ -171,12 +172,12 @@ void LRVRomViewController::tapLirvaneLoginButton(const std::shared_ptr<ui::Butto
     std::weak_ptr<LRVRomViewController> weak = self<LRVRomViewController>();
     ports_.guest->signUp(
         nickname,
-        [weak] {
+        [weak, flow = signInFlow()] {
             ui::ProgressOverlay::dismiss();
             if (auto screen = weak.lock())
                 screen->completeSignUp();
             else
-                grantAccountIncentive();
+                flow->grantSignUpReward();
         },
         [weak](const foundation::Error& error) {
             ui::ProgressOverlay::showErrorWithStatus(error.localizedDescription());
@@ -204,18 +205,19 @@ void LRVRomViewController::socialSignIn(bool facebook) {
         if (auto screen = weak.lock())
             screen->reloadSNSButtons();
     };
-    auto login = [weak] {
+    auto flow = signInFlow();
+    auto login = [weak, flow] {
         // The welcome screen's login steps; no flow is open here, so nothing closes.
-        completeLogin();
+        flow->completeLogin();
         if (auto screen = weak.lock())
             screen->popToRoot();
     };
-    auto signUp = [weak] {
+    auto signUp = [weak, flow] {
         ui::ProgressOverlay::showSuccessWithStatus(localizedString("COMPLETE_MESSAGE_SIGNUP"));
         if (auto screen = weak.lock())
             screen->completeSignUp();
         else
-            grantAccountIncentive();
+            flow->grantSignUpReward();
     };
     auto guest = ports_.guest;
     auto opened = [guest, facebook, nickname, login, signUp, failed] {

@@ -20,7 +20,7 @@ class LRVRomViewController : public LRVWelcomeViewController {
     // The view type every mail login from these screens is opened with.
     static constexpr long kMailLoginViewType = 9;
 
-    explicit LRVRomViewController(NewsPorts ports);
+    LRVRomViewController(NewsPorts ports, AccountPorts account);
     ~LRVRomViewController() override;
 
     void loadView() override;

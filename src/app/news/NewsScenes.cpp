@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "app/account/AccountPorts.h"
 #include "app/news/InfoMainViewController.h"
 #include "app/news/NewsPorts.h"
 #include "app/news/NotificationRomViewController.h"
@@ -25,13 +26,14 @@ constexpr const char* kMain = StoryboardNames::kMainStoryboard;
 static_assert(std::string_view(NotificationViewController::kRomStoryboardIdentifier) ==
               NotificationRomViewController::kStoryboardIdentifier);
 
-void NewsScenes::registerScenes(const NewsPorts& ports) {
+void NewsScenes::registerScenes(const NewsPorts& ports, const AccountPorts& account) {
     BaseScreenSupport::registerSceneOnce(
         kMain, TimelineRomViewController::kStoryboardIdentifier,
-        [ports] { return std::make_shared<TimelineRomViewController>(ports); });
+        [ports, account] { return std::make_shared<TimelineRomViewController>(ports, account); });
     BaseScreenSupport::registerSceneOnce(
-        kMain, NotificationRomViewController::kStoryboardIdentifier,
-        [ports] { return std::make_shared<NotificationRomViewController>(ports); });
+        kMain, NotificationRomViewController::kStoryboardIdentifier, [ports, account] {
+            return std::make_shared<NotificationRomViewController>(ports, account);
+        });
     if (BaseScreenSupport::registerSceneOnce(kMain, kNotificationIdentifier, [ports] {
             return std::make_shared<NotificationViewController>(ports);
         }))

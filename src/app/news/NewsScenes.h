@@ -1,5 +1,6 @@
 #pragma once
 
+struct AccountPorts;
 struct NewsPorts;
 
 // The news feature's scenes of "MainStoryboard": the member's news list with its segues,
@@ -9,6 +10,7 @@ class NewsScenes {
   public:
     static constexpr const char* kNotificationIdentifier = "Notification";
 
-    // Each screen the scenes make gets `ports`; registers nothing registered already.
-    static void registerScenes(const NewsPorts& ports);
+    // Each screen the scenes make gets `ports`, the sign-up screens of a device-only user
+    // `account`; registers nothing registered already.
+    static void registerScenes(const NewsPorts& ports, const AccountPorts& account);
 };

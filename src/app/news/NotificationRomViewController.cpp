@@ -10,8 +10,8 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 
-NotificationRomViewController::NotificationRomViewController(NewsPorts ports)
-    : LRVRomViewController(std::move(ports)) {}
+NotificationRomViewController::NotificationRomViewController(NewsPorts ports, AccountPorts account)
+    : LRVRomViewController(std::move(ports), std::move(account)) {}
 
 NotificationRomViewController::~NotificationRomViewController() {
     if (timer_ && timer_->isValid())

@@ -17,7 +17,7 @@ class NotificationRomViewController : public LRVRomViewController {
     static constexpr long kViewType = 10;
     static constexpr double kExampleInterval = 5.0;
 
-    explicit NotificationRomViewController(NewsPorts ports);
+    NotificationRomViewController(NewsPorts ports, AccountPorts account);
     // The example timer stops with the screen.
     ~NotificationRomViewController() override;
 

@@ -2,16 +2,23 @@
 
 #include "app/account/AccountPorts.h"
 #include "app/service/ImageCacheManager.h"
+#include "app/service/IncentiveDataManager.h"
+#include "app/service/IncentiveWallpaperManager.h"
 #include "app/service/LRVAccountManager.h"
 #include "app/service/LRVUserAccount.h"
 #include "app/service/MyProfileDataManager.h"
 #include "app/shell/SharedUsageLogPort.h"
 #include "app/social/LRVFBManager.h"
+#include "app/social/LRVRegistrationNavigationController.h"
 #include "app/social/LRVTWManager.h"
 #include "app/social/MixiShareHelper.h"
+#include "app/support/LRVDeviceHelper.h"
+#include "app/support/UserDefaultManager.h"
+#include "app/usage/LRVUserLogAttribute.h"
 #include "platform/foundation/Config.h"
 #include "platform/foundation/Error.h"
 #include "platform/foundation/Json.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/ProgressOverlay.h"
 
 namespace {
@@ -31,6 +38,10 @@ class AccountMemberAdapter final : public AccountPorts::Member {
     bool isSNSUser() override { return account().isSNSUser(); }
     std::optional<std::string> token() override { return account().SNSToken(); }
     std::optional<std::int64_t> identifier() override { return account().SNSIdentifier(); }
+    std::optional<std::string> displayName() override { return account().SNSDisplayName(); }
+    std::optional<std::string> recoveryInfo() override { return account().recoveryMailBodyInfo(); }
+    std::optional<std::string> tokenServerToken() override { return account().IDSToken(); }
+    std::optional<std::string> emergencyToken() override { return account().IDSEmergencyToken(); }
     std::optional<std::string> publicID() override { return account().SNSUserName(); }
     std::optional<std::int64_t> publicIDVisibility() override {
         return account().SNSUserNameVisibility();
@@ -186,6 +197,61 @@ class AccountOverlayAdapter final : public AccountPorts::Overlay {
     void showError(const std::string& message) override {
         ui::ProgressOverlay::showErrorWithStatus(message);
     }
+    void showProgressOverBlack() override {
+        ui::ProgressOverlay::showWithMaskType(ui::ProgressOverlayMaskType::Black);
+    }
+    void showSuccess(const std::string& message) override {
+        ui::ProgressOverlay::showSuccessWithStatus(message);
+    }
+};
+
+class AccountRegistrationAdapter final : public AccountPorts::Registration {
+  public:
+    void signUp(const std::string& nickname, AccountPorts::Done done,
+                AccountPorts::Failure failed) override {
+        LRVAccountManager::signUpROMToSNSWithDisplayName(nickname, LRVFBManager::sharedManager(),
+                                                         LRVTWManager::sharedManager(),
+                                                         std::move(done), std::move(failed));
+    }
+    void logInWithSession(Network network, const std::optional<std::string>& nickname,
+                          AccountPorts::Done loggedIn, AccountPorts::Done signedUp,
+                          AccountPorts::Failure failed) override {
+        if (network == Network::Facebook)
+            LRVAccountManager::loginROMToSNSWithFacebookManager(
+                LRVFBManager::sharedManager(), nickname, std::move(loggedIn), std::move(signedUp),
+                std::move(failed));
+        else if (network == Network::Twitter)
+            LRVAccountManager::loginROMToSNSWithTwitterManager(
+                LRVTWManager::sharedManager(), nickname, std::move(loggedIn), std::move(signedUp),
+                std::move(failed));
+    }
+    void logIn(const std::string& idOrAddress, const std::string& password, AccountPorts::Done done,
+               AccountPorts::Failure failed) override {
+        LRVAccountManager::loginROMToSNSWithSNSUserNameOrSNSEmailAddress(
+            idOrAddress, password, std::move(done), std::move(failed));
+    }
+    void reloadRewards() override {
+        IncentiveWallpaperManager::getIncentiveWallpaperWithComplete(nullptr, nullptr);
+        IncentiveDataManager::sharedManager().repairIncentive();
+    }
+    std::optional<std::string> signUpOrigin() override {
+        auto origin = UserDefaultManager::sharedManager().getObjectForKey(kOriginKey);
+        return foundation::json::stringFromValue(origin.value_or(Json()));
+    }
+    void forgetSignUpOrigin() override {
+        UserDefaultManager::sharedManager().removeObjectForKey(kOriginKey);
+    }
+    std::optional<std::string> downloadCelebrity() override {
+        return LRVUserLogAttribute::createInstance().downloadFromCelebrityId();
+    }
+    std::optional<std::string> downloadURL() override {
+        return LRVUserLogAttribute::createInstance().downloadFromURL();
+    }
+    void closeFlow() override { LRVRegistrationNavigationController::dismiss(); }
+
+  private:
+    static constexpr const char* kOriginKey =
+        LRVRegistrationNavigationController::kCreateAccountFromKey;
 };
 
 class AccountSettingsAdapter final : public AccountPorts::Settings {
@@ -207,6 +273,36 @@ class AccountPicturesAdapter final : public AccountPorts::Pictures {
     }
 };
 
+class AccountRewardsAdapter final : public AccountPorts::Rewards {
+  public:
+    bool has(AccountPorts::Reward reward) override {
+        return IncentiveDataManager::sharedManager().checkCompleteAction(incentiveOf(reward));
+    }
+    void grant(AccountPorts::Reward reward, std::function<void(bool granted)> done) override {
+        IncentiveDataManager::sharedManager().permitIncentive(
+            incentiveOf(reward), [done = std::move(done)](int result, int) {
+                done(result == IncentiveRequestResultCompleted);
+            });
+    }
+
+  private:
+    // The service's incentive codes.
+    static long incentiveOf(AccountPorts::Reward reward) {
+        return reward == AccountPorts::Reward::AccountCreation ? 3 : 8;
+    }
+};
+
+class AccountDeviceAdapter final : public AccountPorts::Device {
+  public:
+    std::string mailBody() override { return LRVDeviceHelper::sharedHelper().mailDefaultBody(); }
+    void showNetworkActivity(bool visible) override {
+        ui::Application::sharedApplication().setNetworkActivityIndicatorVisible(visible);
+    }
+    void openURL(const std::string& url) override {
+        ui::Application::sharedApplication().openURL(url);
+    }
+};
+
 }  // namespace
 
 AccountPorts AccountPortAdapters::make() {
@@ -217,5 +313,8 @@ AccountPorts AccountPortAdapters::make() {
     ports.overlay = std::make_shared<AccountOverlayAdapter>();
     ports.settings = std::make_shared<AccountSettingsAdapter>();
     ports.pictures = std::make_shared<AccountPicturesAdapter>();
+    ports.registration = std::make_shared<AccountRegistrationAdapter>();
+    ports.rewards = std::make_shared<AccountRewardsAdapter>();
+    ports.device = std::make_shared<AccountDeviceAdapter>();
     return ports;
 }

@@ -104,7 +104,7 @@ void LRVStoryboards::registerScenes() {
          {"LikeList", kUsersIdentifier},
          {"TimelineProfile", LRVProfileViewController::kStoryboardIdentifier},
          {"MentionProfile", LRVProfileViewController::kStoryboardIdentifier}});
-    NewsScenes::registerScenes(NewsPortAdapters::make());
+    NewsScenes::registerScenes(NewsPortAdapters::make(), AccountPortAdapters::make());
     Storyboard::registerScene(
         kMainStoryboard, LRVMainTabBarController::kStoryboardIdentifier,
         Storyboard::FactoryWithStoryboard([](Storyboard& storyboard) {

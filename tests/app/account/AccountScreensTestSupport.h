@@ -6,10 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#include "app/account/AccountPorts.h"
+#include "app/account/LRVInquiryCategoriesViewController.h"
 #include "app/account/LRVRegistrationScenes.h"
 #include "app/account/LRVSNSNavigationTitleLabel.h"
+#include "app/account/SettingMailBaseViewController.h"
 #include "app/service/LRVAccountManager.h"
 #include "app/service/LRVUserAccount.h"
+#include "app/shell/AccountPortAdapters.h"
 #include "app/social/LRVFBManager.h"
 #include "app/social/LRVRegistrationNavigationController.h"
 #include "app/social/LRVTWManager.h"
@@ -41,8 +45,10 @@ class ScreenFixture : public uikittest::WindowFixture {
   protected:
     void SetUp() override {
         WindowFixture::SetUp();
-        // The registration screens, which the shell registers at start-up.
-        LRVRegistrationScenes::registerStoryboard();
+        // The registration and e-mail screens, which the shell registers at start-up.
+        LRVRegistrationScenes::registerStoryboard(AccountPortAdapters::make());
+        SettingMailBaseViewController::registerStoryboard(AccountPortAdapters::make());
+        LRVInquiryCategoriesViewController::registerStoryboard(AccountPortAdapters::make());
         service = std::make_unique<testsupport::StandInService>();
         service->useForAllEndpoints();
         accounts = std::make_unique<testsupport::StandInAccounts>(*service);

@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include "app/account/LRVInquiry.h"
+#include "app/account/LRVSupportMail.h"
 #include "app/service/LRVAccountTestSupport.h"
+#include "app/shell/AccountPortAdapters.h"
 #include "app/support/LRVDeviceHelper.h"
 #include "platform/foundation/Config.h"
 #include "platform/foundation/Error.h"
@@ -130,7 +132,8 @@ TEST_F(LRVInquiryManagerTest, AnAnswerAfterTheManagerHasGoneIsDropped) {
 TEST_F(LRVInquiryManagerTest, TheMailBodyIsTheFilledFormatThenTheDeviceLinesThenTheAccount) {
     foundation::Config::shared().set("device.machine", "iPhone6,1");
     accounttest::becomeMember(42);
-    std::string body = LRVInquiryManager::mailBodyForInquiryCategory("Problems", "The app stops");
+    std::string body = LRVInquiryManager::mailBodyForInquiryCategory(
+        "Problems", "The app stops", LRVSupportMail::bodyAbout(AccountPortAdapters::make()));
     std::string format =
         "Category: Problems\nDetail: The app stops\n\nPlease write your inquiry here.\n\n";
     ASSERT_EQ(body.substr(0, format.size()), format);

@@ -52,7 +52,8 @@ class LRVInquiryScreensTest : public accountscreens::ScreenFixture {
         return categories;
     }
     std::shared_ptr<LRVInquiryDetailsViewController> details(const Json& inquiry) {
-        auto screen = std::make_shared<LRVInquiryDetailsViewController>();
+        auto screen =
+            std::make_shared<LRVInquiryDetailsViewController>(AccountPortAdapters::make());
         screen->setInquiry(LRVInquiry::initWithDictionary(inquiry));
         flow->pushViewController(screen, false);
         advance(1);

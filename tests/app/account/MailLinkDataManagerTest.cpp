@@ -2,6 +2,7 @@
 
 #include "app/account/MailLinkDataManager.h"
 #include "app/service/LRVAccountRequestTestSupport.h"
+#include "app/shell/AccountPortAdapters.h"
 #include "app/support/ErrorManager.h"
 #include "platform/foundation/Config.h"
 #include "platform/foundation/Json.h"
@@ -11,6 +12,11 @@ using namespace accounttest;
 namespace {
 
 using Text = std::optional<std::string>;
+
+// The requests as the member of the moment makes them.
+MailLinkDataManager mailLinkOfTheMember() {
+    return MailLinkDataManager(AccountPortAdapters::make().member);
+}
 
 // Member 123 as storeMember leaves it, but for one keychain item.
 void storeMemberWithout(const std::string& missing) {
@@ -72,19 +78,19 @@ TEST_F(MailLinkDataManagerTest, CredentialRequestsCarryTheOperationsUserNameAndP
     const Case cases[] = {
         {"/verifyEmails/auth/v1",
          [](auto c, auto f) {
-             MailLinkDataManager::confirmMailWithUsernmae("hanako_1", "pass-word", c, f);
+             mailLinkOfTheMember().confirmMailWithUsernmae("hanako_1", "pass-word", c, f);
          },
          "hanako_1", "pass-word"},
         {"/verifyEmails/auth/v1",
-         [](auto c, auto f) { MailLinkDataManager::confirmMailWithUsernmae("a@b.cc", "", c, f); },
+         [](auto c, auto f) { mailLinkOfTheMember().confirmMailWithUsernmae("a@b.cc", "", c, f); },
          "a@b.cc", ""},
         {"/verifyEmails/editYourPassword/v1",
          [](auto c, auto f) {
-             MailLinkDataManager::changePassword("new-secret", "hanako@example.com", c, f);
+             mailLinkOfTheMember().changePassword("new-secret", "hanako@example.com", c, f);
          },
          "hanako@example.com", "new-secret"},
         {"/verifyEmails/changeEmail/v1",
-         [](auto c, auto f) { MailLinkDataManager::sendEditEmail("new@example.com", c, f); },
+         [](auto c, auto f) { mailLinkOfTheMember().sendEditEmail("new@example.com", c, f); },
          "new@example.com", ""},
     };
     for (const auto& c : cases) {
@@ -136,7 +142,7 @@ TEST_F(MailLinkDataManagerTest, AbsentAccountValuesLeaveTheirKeysOutAndTheReques
         c.store();
         answer("POST", "/verifyEmails/auth/v1", Json{{"status", 1}});
         auto r = result();
-        MailLinkDataManager::confirmMailWithUsernmae("a@b.cc", "secret", completes(r), fails(r));
+        mailLinkOfTheMember().confirmMailWithUsernmae("a@b.cc", "secret", completes(r), fails(r));
         ASSERT_TRUE(wait(r));
         auto sent = requestsTo("/verifyEmails/auth/v1");
         ASSERT_EQ(sent.size(), 1u);
@@ -172,7 +178,7 @@ TEST_F(MailLinkDataManagerTest, LinkInformationPutsTheTokenInThePathAndSendsNoth
     storeMember(123);
     answer("GET", "/accounts/getLinkid/v1/service-token", Json{{"status", 1}, {"lirvaneId", "x"}});
     auto r = result();
-    MailLinkDataManager::getAccountSyncInfoWithComplete(completes(r), fails(r));
+    mailLinkOfTheMember().getAccountSyncInfoWithComplete(completes(r), fails(r));
     ASSERT_TRUE(wait(r));
     ASSERT_TRUE(r->answer);
     auto sent = requestsTo("/accounts/getLinkid/v1/service-token");
@@ -186,7 +192,7 @@ TEST_F(MailLinkDataManagerTest, FailuresReachTheFailureHandlerUnchanged) {
     storeMember(123);
     answerError("POST", "/verifyEmails/auth/v1", "err.061");
     auto r = result();
-    MailLinkDataManager::confirmMailWithUsernmae("a@b.cc", "wrong-one", completes(r), fails(r));
+    mailLinkOfTheMember().confirmMailWithUsernmae("a@b.cc", "wrong-one", completes(r), fails(r));
     ASSERT_TRUE(wait(r));
     ASSERT_TRUE(r->error);
     EXPECT_FALSE(r->answer);

@@ -28,7 +28,7 @@ class MailFixture : public accountscreens::ScreenFixture {
     void SetUp() override {
         ScreenFixture::SetUp();
         accounttest::becomeMember(accounts->addMember({.displayName = "Alice"}));
-        SettingMailBaseViewController::registerStoryboard();
+        SettingMailBaseViewController::registerStoryboard(AccountPortAdapters::make());
         ui::Storyboard::registerScene("SettingStoryboard", "AccountRefresh",
                                       [] { return titledScreen("refresh"); });
         ui::Storyboard::registerScene("SettingStoryboard", "GatewayPrivacyPolicyNavi", [] {

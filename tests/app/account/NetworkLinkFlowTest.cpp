@@ -5,143 +5,15 @@
 #include <string>
 #include <vector>
 
+#include "AccountPortFakes.h"
 #include "app/usage/UsageEvent.h"
-#include "platform/foundation/Error.h"
 #include "platform/foundation/Json.h"
 #include "platform/foundation/Localization.h"
 
 namespace {
 
-using Network = AccountPorts::Network;
+using namespace accountfakes;
 using Holder = NetworkLinkFlow::Holder;
-using Events = std::vector<std::string>;
-
-// How the outside answers: the network's sign-in, and the service's link or unlink after it.
-enum class Answer { Completed, Cancelled, Failed, Refused, Taken };
-
-const char* nameOf(Network network) {
-    switch (network) {
-        case Network::Facebook:
-            return "facebook";
-        case Network::Twitter:
-            return "twitter";
-        case Network::Mixi:
-            return "mixi";
-    }
-    return "";
-}
-
-foundation::Error errorSaying(const char* text) {
-    return foundation::Error("test", 1, Json{{foundation::kLocalizedDescriptionKey, text}});
-}
-
-struct World {
-    Events events;
-    Answer answer = Answer::Completed;
-    bool linked = false;
-    void record(std::string event) { events.push_back(std::move(event)); }
-};
-
-class FakeLog final : public AccountPorts::Log {
-  public:
-    explicit FakeLog(World& world) : world_(world) {}
-    void stamp(UsageEvent event, const Json& attributes) override {
-        world_.record("stamp " + usageEventCode(event) +
-                      (attributes.is_null() ? "" : " " + attributes.dump()));
-    }
-
-  private:
-    World& world_;
-};
-
-class FakeMember final : public AccountPorts::Member {
-  public:
-    explicit FakeMember(World& world) : world_(world) {}
-    bool isSNSUser() override { return true; }
-    std::optional<std::string> token() override { return std::nullopt; }
-    std::optional<std::int64_t> identifier() override { return std::nullopt; }
-    std::optional<std::string> publicID() override { return std::nullopt; }
-    std::optional<std::int64_t> publicIDVisibility() override { return std::nullopt; }
-    bool pushNotificationsEnabled() override { return false; }
-    std::optional<std::int64_t> pushSetting(AccountPorts::PushSource) override {
-        return std::nullopt;
-    }
-    bool hasVerifiedEmailAddress() override { return false; }
-    bool hasLinked(Network) override { return world_.linked; }
-    std::optional<std::string> linkedName(Network) override { return std::nullopt; }
-    AccountPorts::Picture cachedIcon() override { return nullptr; }
-    void loadIcon(std::function<void(AccountPorts::Picture)>) override {}
-    void loadProfile(AccountPorts::Done, AccountPorts::Failure) override {}
-    void addObserver(const std::shared_ptr<LRVUserAccountObserver>&) override {}
-    void removeObserver(const LRVUserAccountObserver*) override {}
-
-  private:
-    World& world_;
-};
-
-// Answers at once, as `World::answer` says.
-class FakeSessions final : public AccountPorts::Sessions {
-  public:
-    explicit FakeSessions(World& world) : world_(world) {}
-    bool isOpen(Network) override { return world_.linked; }
-    std::optional<std::string> name(Network) override { return std::nullopt; }
-    void open(Network network, AccountPorts::Done completion, AccountPorts::Done cancellation,
-              AccountPorts::Failure failure) override {
-        world_.record(std::string("open ") + nameOf(network));
-        signIn(completion, cancellation, failure);
-    }
-    void openIfNeeded(Network network, AccountPorts::Done completion,
-                      AccountPorts::Done cancellation, AccountPorts::Failure failure) override {
-        open(network, completion, cancellation, failure);
-    }
-    void close(Network network) override { world_.record(std::string("close ") + nameOf(network)); }
-    void authorizeMixi(const std::shared_ptr<ui::ViewController>&, AccountPorts::Done success,
-                       AccountPorts::Done failure) override {
-        world_.record("authorize mixi");
-        world_.answer == Answer::Completed ? success() : failure();
-    }
-    void link(Network network, AccountPorts::Done completion, AccountPorts::Failure idExists,
-              AccountPorts::Failure failure) override {
-        world_.record(std::string("link ") + nameOf(network));
-        if (world_.answer == Answer::Taken)
-            idExists(errorSaying("taken"));
-        else if (world_.answer == Answer::Refused)
-            failure(errorSaying("refused"));
-        else
-            completion();
-    }
-    void unlink(Network network, AccountPorts::Done completion,
-                AccountPorts::Failure failure) override {
-        world_.record(std::string("unlink ") + nameOf(network));
-        world_.answer == Answer::Refused ? failure(errorSaying("refused")) : completion();
-    }
-
-  private:
-    // The sign-in itself goes through unless it was cancelled or failed; the service's
-    // answers come after it.
-    void signIn(const AccountPorts::Done& completion, const AccountPorts::Done& cancellation,
-                const AccountPorts::Failure& failure) {
-        if (world_.answer == Answer::Cancelled)
-            cancellation();
-        else if (world_.answer == Answer::Failed)
-            failure(errorSaying("no session"));
-        else
-            completion();
-    }
-
-    World& world_;
-};
-
-class FakeOverlay final : public AccountPorts::Overlay {
-  public:
-    explicit FakeOverlay(World& world) : world_(world) {}
-    void showProgress() override { world_.record("progress"); }
-    void dismiss() override { world_.record("dismiss"); }
-    void showError(const std::string& message) override { world_.record("error " + message); }
-
-  private:
-    World& world_;
-};
 
 class FakeScreen final : public NetworkLinkFlow::Screen {
   public:
@@ -155,15 +27,6 @@ class FakeScreen final : public NetworkLinkFlow::Screen {
   private:
     World& world_;
 };
-
-AccountPorts portsOf(World& world) {
-    AccountPorts ports;
-    ports.log = std::make_shared<FakeLog>(world);
-    ports.member = std::make_shared<FakeMember>(world);
-    ports.sessions = std::make_shared<FakeSessions>(world);
-    ports.overlay = std::make_shared<FakeOverlay>(world);
-    return ports;
-}
 
 std::string stamp(UsageEvent event, const char* key, int action, int member) {
     return "stamp " + usageEventCode(event) + " " + Json{{key, action}, {"sns_flg", member}}.dump();

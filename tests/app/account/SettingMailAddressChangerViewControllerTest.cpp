@@ -33,7 +33,7 @@ class SettingMailAddressChangerViewControllerTest : public accountscreens::Scree
     void SetUp() override {
         ScreenFixture::SetUp();
         accounttest::becomeMember(accounts->addMember({.displayName = "Alice"}));
-        SettingMailBaseViewController::registerStoryboard();
+        SettingMailBaseViewController::registerStoryboard(AccountPortAdapters::make());
         const char* storyboard = SettingMailBaseViewController::kStoryboardName;
         ui::Storyboard::registerScene(storyboard, "SendConfirmMail",
                                       [] { return standIn("sent"); });
@@ -53,7 +53,7 @@ class SettingMailAddressChangerViewControllerTest : public accountscreens::Scree
         window->setRootViewController(navigation);
         navigation->pushViewController(standIn("account"), false);
         navigation->pushViewController(standIn("other"), false);
-        menu = std::make_shared<SettingMailBaseViewController>();
+        menu = std::make_shared<SettingMailBaseViewController>(AccountPortAdapters::make());
         navigation->pushViewController(menu, false);
         auto check = std::dynamic_pointer_cast<SettingMailCheckViewController>(
             storyboard->instantiateViewControllerWithIdentifier("SettingMailCheck"));
@@ -214,7 +214,7 @@ TEST_F(SettingMailAddressChangerViewControllerTest, BackReturnsToTheMenuOrOneScr
     advance(1);
     EXPECT_EQ(navigation->topViewController(), menu);
 
-    auto alone = std::make_shared<Changer>();
+    auto alone = std::make_shared<Changer>(AccountPortAdapters::make());
     alone->setAddressDispFlg(true);
     navigation = std::make_shared<ui::NavigationController>(standIn("root"));
     window->setRootViewController(navigation);

@@ -6,6 +6,7 @@
 #include "app/service/LRVAccountTestSupport.h"
 #include "app/service/LRVMutableUserAccount.h"
 #include "app/service/LRVUserAccount.h"
+#include "app/shell/AccountPortAdapters.h"
 #include "support/TestFixture.h"
 
 namespace {
@@ -43,7 +44,7 @@ TEST_F(SettingMailBaseViewControllerTest, PasswordsByLengthCharactersAndName) {
     accounttest::storeMember(123);
     LRVAccountManager::currentAccount().updateAccountWithTransactionIgnoreErrors(
         [](LRVMutableUserAccount& copy) { copy.setSNSUserName("hanako99"); });
-    Base screen;
+    Base screen(AccountPortAdapters::make());
     screen.setMailAddress("mail1234");
     struct Case {
         std::string password;
@@ -74,7 +75,7 @@ TEST_F(SettingMailBaseViewControllerTest, PasswordsByLengthCharactersAndName) {
 
 TEST_F(SettingMailBaseViewControllerTest, WithoutAPublicIDOnlyTheAddressIsCompared) {
     accounttest::storeMember(123);
-    Base screen;
+    Base screen(AccountPortAdapters::make());
     EXPECT_EQ(screen.validatePassword("abc123"), 0);
     screen.setMailAddress(std::nullopt);
     EXPECT_EQ(screen.validatePassword("mail1234"), 0);

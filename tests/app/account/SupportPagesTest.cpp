@@ -194,7 +194,7 @@ TEST_F(SupportPagesTest, FAQMailGoesToTheSupportAddressAndCloseStepsBack) {
     ASSERT_TRUE(composer);
     EXPECT_EQ(composer->message().toRecipients,
               std::vector<std::string>{SettingPageSupport::supportMailAddress()});
-    EXPECT_EQ(composer->message().body, FAQViewController::mailBody());
+    EXPECT_EQ(composer->message().body, faq->mailBody());
     composer->pressCancel();
     advance(1);
     EXPECT_FALSE(navigation->presentedViewController());

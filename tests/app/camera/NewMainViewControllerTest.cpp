@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "EditorTestSupport.h"
+#include "app/account/AccountPorts.h"
 #include "app/account/LRVRegistrationScenes.h"
 #include "app/camera/CameraPorts.h"
 #include "app/camera/CameraScenes.h"
@@ -29,6 +30,7 @@
 #include "app/service/LRVUserAccount.h"
 #include "app/share/LRVShareViewController.h"
 #include "app/share/ShareScenes.h"
+#include "app/shell/AccountPortAdapters.h"
 #include "app/shell/CameraPortAdapters.h"
 #include "app/shell/FiltersPortAdapters.h"
 #include "app/shell/SharePortAdapters.h"
@@ -817,7 +819,7 @@ class NewMainViewControllerIncentiveTest : public NewMainViewControllerTest {
         foundation::Config::shared().set("photos.authorization", "authorized");
         // Becoming a member reconciles incentives with the service: nobody answers here.
         foundation::Config::shared().set("service.baseURL", "http://127.0.0.1:9/service");
-        LRVRegistrationScenes::registerStoryboard();
+        LRVRegistrationScenes::registerStoryboard(AccountPortAdapters::make());
     }
     void TearDown() override {
         if (LRVRegistrationNavigationController::shownNavigationController())

@@ -36,7 +36,8 @@ class LRVRomViewControllerTest : public accountscreens::ScreenFixture {
         tabBar = std::make_shared<ui::TabBarController>();
         tabBar->setViewControllers({stack}, false);
         window->setRootViewController(tabBar);
-        auto placeholder = std::make_shared<Placeholder>(NewsPortAdapters::make());
+        auto placeholder =
+            std::make_shared<Placeholder>(NewsPortAdapters::make(), AccountPortAdapters::make());
         placeholder->awakeFromNib();
         stack->pushViewController(placeholder, false);
         advance(1);

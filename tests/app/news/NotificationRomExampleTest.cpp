@@ -27,7 +27,8 @@ class NotificationRomExampleTest : public accountscreens::ScreenFixture {
             {{"romNoticeCelebrities", list}}));
     }
     std::shared_ptr<NotificationRomViewController> show() {
-        auto screen = std::make_shared<NotificationRomViewController>(NewsPortAdapters::make());
+        auto screen = std::make_shared<NotificationRomViewController>(NewsPortAdapters::make(),
+                                                                      AccountPortAdapters::make());
         screen->awakeFromNib();
         navigation = std::make_shared<ui::NavigationController>(screen);
         window->setRootViewController(navigation);

@@ -26,7 +26,8 @@ class RomPlaceholderScreenshotTest : public accountscreens::ScreenFixture {
         auto tabBar = std::make_shared<ui::TabBarController>();
         tabBar->setViewControllers({stack}, false);
         window->setRootViewController(tabBar);
-        auto placeholder = std::make_shared<Placeholder>(NewsPortAdapters::make());
+        auto placeholder =
+            std::make_shared<Placeholder>(NewsPortAdapters::make(), AccountPortAdapters::make());
         placeholder->awakeFromNib();
         stack->pushViewController(placeholder, false);
         advance(1);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "PointsTestSupport.h"
+#include "app/account/AccountPorts.h"
 #include "app/account/LRVRegistrationScenes.h"
 #include "app/points/LRVHookItemCell.h"
 #include "app/points/LRVHookProduct.h"
@@ -25,6 +26,7 @@
 #include "app/service/LRVAccountTestSupport.h"
 #include "app/service/LRVApplicationMetadata.h"
 #include "app/service/User.h"
+#include "app/shell/AccountPortAdapters.h"
 #include "app/shell/PointsPortAdapters.h"
 #include "app/shell/ProfilePortAdapters.h"
 #include "app/social/LRVProfileBlankCell.h"
@@ -599,7 +601,7 @@ TEST_F(LRVHookProductsDataSourceTest, ADeviceOnlyUserSignsUpAndTheTapRunsAgain) 
     products = Json::array({productJSON("print", 4, 5, 1)});
     balance = 3;
     open();
-    LRVRegistrationScenes::registerStoryboard();
+    LRVRegistrationScenes::registerStoryboard(AccountPortAdapters::make());
     LRVAccountManager::setLevelToROMForced();
     LRVRewardTransactionManager::setRewardPoint(3, std::nullopt);
     auto product = source()->hookProductList()->productAtIndex(0);

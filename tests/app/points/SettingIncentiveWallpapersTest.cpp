@@ -6,6 +6,7 @@
 #include <future>
 
 #include "PointsTestSupport.h"
+#include "app/account/AccountPorts.h"
 #include "app/account/LRVRegistrationScenes.h"
 #include "app/points/PointsPorts.h"
 #include "app/points/PointsScenes.h"
@@ -15,6 +16,7 @@
 #include "app/points/SettingIncentiveWallpapersViewController.h"
 #include "app/service/IncentiveWallpaperManager.h"
 #include "app/service/LRVAccountTestSupport.h"
+#include "app/shell/AccountPortAdapters.h"
 #include "app/shell/PointsPortAdapters.h"
 #include "app/social/LRVRegistrationNavigationController.h"
 #include "app/support/UserDefaultManager.h"
@@ -55,7 +57,7 @@ class SettingIncentiveWallpapersTest : public uikittest::WindowFixture {
         accounttest::becomeMember(5);
         PointsScenes::registerScenes(PointsPortAdapters::make());
         // The registration screens, which the shell registers at start-up.
-        LRVRegistrationScenes::registerStoryboard();
+        LRVRegistrationScenes::registerStoryboard(AccountPortAdapters::make());
         // Seven wallpapers: 1, 2 and 6 completed, 3 shown unlocked but not completed.
         const int types[] = {1, 1, 2, 0, 0, 1, 0};
         Json wallpapers = Json::array();

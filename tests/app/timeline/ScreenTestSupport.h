@@ -3,7 +3,9 @@
 #include <memory>
 #include <string>
 
+#include "app/account/AccountPorts.h"
 #include "app/account/LRVRegistrationScenes.h"
+#include "app/shell/AccountPortAdapters.h"
 #include "app/uikit/UikitTestSupport.h"
 #include "platform/graphics/Context.h"
 #include "platform/graphics/ImageIO.h"
@@ -46,7 +48,7 @@ class ScreenFixture : public uikittest::WindowFixture {
     void SetUp() override {
         WindowFixture::SetUp();
         // The registration screens, which the shell registers at start-up.
-        LRVRegistrationScenes::registerStoryboard();
+        LRVRegistrationScenes::registerStoryboard(AccountPortAdapters::make());
     }
 
     void showInTabs(const std::shared_ptr<ui::ViewController>& screen) {
