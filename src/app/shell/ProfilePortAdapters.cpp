@@ -9,10 +9,12 @@
 #include "app/service/MemberRelations.h"
 #include "app/shell/PointsPortAdapters.h"
 #include "app/shell/UsageStamps.h"
+#include "app/support/LRVDeviceHelper.h"
 #include "app/usage/LRVLogCelebrity.h"
 #include "app/usage/LRVLogUserStatus.h"
 #include "platform/foundation/Error.h"
 #include "platform/foundation/Json.h"
+#include "platform/ui/Keyboard.h"
 #include "platform/ui/ProgressOverlay.h"
 
 namespace {
@@ -108,6 +110,14 @@ class ProfileRelationsAdapter final : public ProfilePorts::Relations {
     }
 };
 
+class ProfileDeviceAdapter final : public ProfilePorts::Device {
+  public:
+    bool keyboardCoversScreen() override { return ui::Keyboard::shared().coversScreen(); }
+    graphics::Size editSquareSize() override {
+        return LRVDeviceHelper::sharedHelper().highResolutionEditSizeForSquare();
+    }
+};
+
 }  // namespace
 
 ProfilePorts ProfilePortAdapters::make() {
@@ -119,6 +129,7 @@ ProfilePorts ProfilePortAdapters::make() {
     ports.profiles = std::make_shared<ProfileProfilesAdapter>();
     ports.visits = std::make_shared<ProfileVisitsAdapter>();
     ports.relations = std::make_shared<ProfileRelationsAdapter>();
+    ports.device = std::make_shared<ProfileDeviceAdapter>();
     ports.shop = PointsPortAdapters::make();
     return ports;
 }
