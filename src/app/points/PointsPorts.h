@@ -83,6 +83,22 @@ struct PointsPorts {
             const std::optional<std::string>& url,
             std::function<void(ImagePtr image, const std::optional<foundation::Error>& error)>
                 done) = 0;
+        // As `image`, with the fraction of the download on the way.
+        virtual ImagePtr imageWithProgress(
+            const std::optional<std::string>& url, std::function<void(double fraction)> progress,
+            std::function<void(ImagePtr image, const std::optional<foundation::Error>& error)>
+                done) = 0;
+    };
+
+    // Pictures from the network shown in a view (an image view's or a button's); a later load or a
+    // cancel for the same view replaces the one before.
+    class Pictures {
+      public:
+        using Loaded = std::function<void(const std::shared_ptr<const graphics::Image>& image)>;
+        virtual ~Pictures() = default;
+        // `done` only with a picture.
+        virtual void load(const void* view, const std::string& url, Loaded done) = 0;
+        virtual void cancel(const void* view) = 0;
     };
 
     // The photo album a picture is saved to; its answers go to one delegate.
@@ -108,6 +124,7 @@ struct PointsPorts {
     std::shared_ptr<System> system;
     std::shared_ptr<Wallpapers> wallpapers;
     std::shared_ptr<Images> images;
+    std::shared_ptr<Pictures> pictures;
     std::shared_ptr<Albums> albums;
     std::shared_ptr<Activity> activity;
 };

@@ -37,13 +37,14 @@ using namespace LRVProfileSupport;
 
 // A reused cell of the class, else a new one woken as the table's prototype cells are:
 // the cells finish their set-up (the like button's delegate among it) on waking.
-template <class Cell>
-std::shared_ptr<Cell> dequeuePrototype(ui::TableView& table,
-                                       const std::string& subIdentifier = {}) {
+template <class Cell, class... Arguments>
+std::shared_ptr<Cell> dequeuePrototype(ui::TableView& table, const std::string& subIdentifier = {},
+                                       const Arguments&... arguments) {
     return std::dynamic_pointer_cast<Cell>(LRVUtilities::dequeueReusableCell(
         table, LRVUtilities::className<Cell>(), subIdentifier,
-        [](const std::string& identifier) -> std::shared_ptr<ui::TableViewCell> {
-            auto cell = std::make_shared<Cell>(ui::TableViewCellStyle::Default, identifier);
+        [&arguments...](const std::string& identifier) -> std::shared_ptr<ui::TableViewCell> {
+            auto cell =
+                std::make_shared<Cell>(ui::TableViewCellStyle::Default, identifier, arguments...);
             cell->awakeFromNib();
             return cell;
         }));
@@ -143,8 +144,8 @@ std::shared_ptr<ui::TableViewCell> LRVProfileTimelineDataSource::tableViewCellFo
     ui::TableView& tableView, const ui::IndexPath& indexPath) {
     const auto row = static_cast<std::size_t>(indexPath.row);
     if (row == 0) {
-        auto cell = dequeuePrototype<LRVProfileInfoCell>(tableView,
-                                                         isMemberUser() ? "ForMySelf" : "ForUser");
+        auto cell = dequeuePrototype<LRVProfileInfoCell>(
+            tableView, isMemberUser() ? "ForMySelf" : "ForUser", ports_);
         cell->setDelegate(std::dynamic_pointer_cast<LRVProfileInfoDelegate>(shared_from_this()));
         cell->setUser(user());
         return cell;

@@ -210,9 +210,9 @@ void LRVProfileViewController::viewDidLoad() {
                 table->scrollToRowAtIndexPath({0, 0}, ui::TableViewScrollPosition::Top, true);
         });
     } else if (profileType_ == 0) {
-        profileView_ = LRVProfileView::create(bounds);
+        profileView_ = LRVProfileView::create(bounds, ports_);
     }
-    rewardPointView_ = LRVRewardPointView::rewardPointViewFromNib();
+    rewardPointView_ = LRVRewardPointView::rewardPointViewFromNib(ports_.shop.log);
     rewardPointView_->setPointViewType(0);
     view()->addSubview(rewardPointView_);
     setSelectedTabType(selectedTabType_);

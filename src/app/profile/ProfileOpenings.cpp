@@ -95,9 +95,9 @@ UsersHandOver ProfileOpenings::usersHandOver(const std::string& identifier,
             log.stamp(UsageEvent::CelebrityProfileFollowCountTapped,
                       Json{{"user_id", identifierJSON(user)},
                            {"follow_count", std::to_string(user->followersCount().value_or(0))}});
-        log.stamp(own ? UsageEvent::OwnProfileFollowersTapped
-                      : UsageEvent::UserProfileFollowersTapped,
-                  Json());
+        log.stamp(
+            own ? UsageEvent::OwnProfileFollowersTapped : UsageEvent::UserProfileFollowersTapped,
+            Json());
     } else {
         users.type = UsersHandOver::kTypeFollows;
         users.identifier = user ? user->identifier() : std::nullopt;

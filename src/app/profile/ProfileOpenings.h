@@ -31,8 +31,8 @@ class ProfileOpenings : public std::enable_shared_from_this<ProfileOpenings> {
     static constexpr const char* kLikePostListSegue = "LikePostList";
     static constexpr const char* kSettingProfileSegue = "SettingProfile";
 
-    using HandOver = std::variant<std::monostate, PostHandOver, UsersHandOver,
-                                  ProfileSettingHandOver>;
+    using HandOver =
+        std::variant<std::monostate, PostHandOver, UsersHandOver, ProfileSettingHandOver>;
     struct Opening {
         // None for a segue that sets nothing on its screen.
         HandOver handOver;

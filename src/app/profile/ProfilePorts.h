@@ -11,7 +11,7 @@
 
 namespace graphics {
 struct Size;
-}
+}  // namespace graphics
 class MemberRelationsObserver;
 class Post;
 class User;

@@ -13,6 +13,7 @@
 #include "platform/foundation/Error.h"
 #include "platform/foundation/Json.h"
 #include "platform/net/NetworkActivityIndicator.h"
+#include "platform/net/WebImageManager.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
@@ -94,6 +95,30 @@ class PointsImagesAdapter final : public PointsPorts::Images {
         override {
         return ImageCacheManager::sharedInstance().imageWithURL(url, std::move(done));
     }
+    ImagePtr imageWithProgress(
+        const std::optional<std::string>& url, std::function<void(double fraction)> progress,
+        std::function<void(ImagePtr image, const std::optional<foundation::Error>& error)> done)
+        override {
+        return ImageCacheManager::sharedInstance().imageWithURL(url, nullptr, std::move(progress),
+                                                                std::move(done));
+    }
+};
+
+class PointsPicturesAdapter final : public PointsPorts::Pictures {
+  public:
+    void load(const void* view, const std::string& url, Loaded done) override {
+        net::WebImageManager::sharedManager().loadImage(
+            net::WebImageTarget{view, 0}, url, net::WebImageNoOptions, nullptr,
+            [done = std::move(done)](const net::ImagePtr& image,
+                                     const std::optional<foundation::Error>&,
+                                     net::WebImageCacheType, const std::string&) {
+                if (image)
+                    done(image);
+            });
+    }
+    void cancel(const void* view) override {
+        net::WebImageManager::sharedManager().cancelCurrentImageLoad(net::WebImageTarget{view, 0});
+    }
 };
 
 class PointsAlbumsAdapter final : public PointsPorts::Albums {
@@ -124,6 +149,7 @@ PointsPorts PointsPortAdapters::make() {
     ports.system = std::make_shared<PointsSystemAdapter>();
     ports.wallpapers = std::make_shared<PointsWallpapersAdapter>();
     ports.images = std::make_shared<PointsImagesAdapter>();
+    ports.pictures = std::make_shared<PointsPicturesAdapter>();
     ports.albums = std::make_shared<PointsAlbumsAdapter>();
     ports.activity = std::make_shared<PointsActivityAdapter>();
     return ports;

@@ -6,6 +6,7 @@
 #include "app/profile/ProfilePorts.h"
 #include "app/service/LRVAccountManager.h"
 #include "app/service/LRVUserAccount.h"
+#include "app/service/MemberRelation.h"
 #include "app/service/MemberRelations.h"
 #include "app/shell/PointsPortAdapters.h"
 #include "app/shell/UsageStamps.h"
@@ -35,11 +36,26 @@ class ProfileMemberAdapter final : public BlockFlow::Member {
 class ProfileBlocksAdapter final : public BlockFlow::Blocks {
   public:
     void add(std::int64_t identifier, BlockFlow::Blocked done, BlockFlow::Failed failed) override {
-        BlockManager::addBlockWithIdentifier(identifier, std::move(done), std::move(failed));
+        BlockManager::addBlockWithIdentifier(identifier, sender(), std::move(done),
+                                             std::move(failed));
     }
     void remove(std::int64_t identifier, BlockFlow::Blocked done,
                 BlockFlow::Failed failed) override {
-        BlockManager::removeBlockWithIdentifier(identifier, std::move(done), std::move(failed));
+        BlockManager::removeBlockWithIdentifier(identifier, sender(), std::move(done),
+                                                std::move(failed));
+    }
+
+  private:
+    // The signed-in member; the answer reaches every screen that shows the relation while
+    // the same member is still signed in.
+    static BlockManager::Sender sender() {
+        auto& account = LRVAccountManager::currentAccount();
+        const Json member = account.SNSIdentifier() ? Json(*account.SNSIdentifier()) : Json();
+        return {.token = account.SNSToken().value_or(""),
+                .answered = [member](const MemberRelation& relation) {
+                    if (LRVAccountManager::currentAccount().hasSNSIdentifier(member))
+                        MemberRelations::sharedRelations().publish(relation);
+                }};
     }
 };
 
