@@ -354,7 +354,7 @@ void LRVHookProductsDataSource::subscribeToProduct(const Product& product) {
                                     return;
                                 source->presentWrapped(
                                     std::make_shared<LRVProductSubscriptionCompleteViewController>(
-                                        product, source->dismissingCompletion()));
+                                        product, source->dismissingCompletion(), source->ports_));
                             },
                             [](const foundation::Error& error) { showErrorOverlay(error); });
                     });
@@ -364,7 +364,7 @@ void LRVHookProductsDataSource::subscribeToProduct(const Product& product) {
                 if (auto source = weak.lock())
                     source->presentWrapped(
                         LRVGRIDSurveyInputViewController::initForOldUserWithProduct(
-                            product, source->dismissingCompletion()));
+                            product, source->dismissingCompletion(), source->ports_));
             });
         },
         [confirm, product, weak] {
@@ -378,7 +378,7 @@ void LRVHookProductsDataSource::subscribeToProduct(const Product& product) {
 
 void LRVHookProductsDataSource::presentEmailStart(const Product& product) {
     presentWrapped(std::make_shared<LRVProductSubscriptionEmailStartViewController>(
-        product, dismissingCompletion()));
+        product, dismissingCompletion(), ports_));
 }
 
 std::function<void(const LRVHookProductsDataSource::Product&)>

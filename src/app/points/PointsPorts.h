@@ -30,6 +30,8 @@ struct PointsPorts {
         virtual bool isROMUser() = 0;
         // 0 without one.
         virtual std::int64_t SNSIdentifier() = 0;
+        // Empty without one.
+        virtual std::string SNSToken() = 0;
         virtual std::string deviceLanguageCode() = 0;
     };
 
@@ -41,6 +43,10 @@ struct PointsPorts {
         // The member's status with the seller `target` (whose visit timer starts) as the
         // target; 0 without one.
         virtual Json sellerStatusAttributes(std::optional<std::int64_t> target) = 0;
+        // The stamps of the shop's questionnaire and mail screens: only about a shop seller,
+        // with the member, the seller and the member's tracking status with that seller
+        // (whose record is made when missing); nothing about anyone else.
+        virtual void stampSeller(UsageEvent event, std::int64_t seller) = 0;
     };
 
     // The application and its settings.

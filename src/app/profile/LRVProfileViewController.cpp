@@ -199,7 +199,7 @@ void LRVProfileViewController::viewDidLoad() {
     const ui::Rect bounds = view()->bounds();
     auto self = this->self<LRVProfileViewController>();
     if (profileType_ == 1) {
-        profileView_ = LRVShopProfileView::initWithFrame(bounds);
+        profileView_ = LRVShopProfileView::initWithFrame(bounds, ports_.shop.images);
         std::weak_ptr<LRVProfileViewController> weak = self;
         tabView_ = LRVProfileTabView::initWithSelection([weak](unsigned long type) {
             auto screen = weak.lock();

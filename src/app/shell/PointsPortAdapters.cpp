@@ -5,9 +5,11 @@
 #include "app/service/IncentiveWallpaperManager.h"
 #include "app/service/LRVAccountManager.h"
 #include "app/service/LRVAlbumLibraryManager.h"
+#include "app/service/LRVApplicationMetadata.h"
 #include "app/service/LRVUserAccount.h"
 #include "app/shell/UsageStamps.h"
 #include "app/uikit/Rovinel.h"
+#include "app/usage/LRVLogCelebrity.h"
 #include "app/usage/LRVLogUserStatus.h"
 #include "platform/foundation/Config.h"
 #include "platform/foundation/Error.h"
@@ -27,6 +29,9 @@ class PointsMemberAdapter final : public PointsPorts::Member {
     std::int64_t SNSIdentifier() override {
         return LRVAccountManager::currentAccount().SNSIdentifier().value_or(0);
     }
+    std::string SNSToken() override {
+        return LRVAccountManager::currentAccount().SNSToken().value_or("");
+    }
     std::string deviceLanguageCode() override {
         return LRVAccountManager::currentAccount().deviceLanguageCode();
     }
@@ -41,6 +46,22 @@ class PointsLogAdapter final : public PointsPorts::Log {
         if (target)
             LRVLogUserStatus::sharedObject().logCelebrityWithUserIdentifier(*target);
         return UsageStamps::memberStatus(nullptr, target);
+    }
+    void stampSeller(UsageEvent event, std::int64_t seller) override {
+        if (!LRVApplicationMetadata::isSellerUserID(Json(seller)))
+            return;
+        LRVLogUserStatus& status = LRVLogUserStatus::sharedObject();
+        status.logCelebrityWithUserIdentifier(seller);
+        auto fan = status.firstFanCelebrity();
+        Json data = Json::object();
+        data["user_id"] = LRVAccountManager::currentAccount().SNSIdentifier().value_or(0);
+        data["target_id"] = seller;
+        data["grid_source"] = status.gridSourceCelebrityIdentifier().value_or(0);
+        data["user_source"] = status.userSourceCelebrityIdentifier();
+        data["user_source_url"] = status.userSourceURL().value_or("");
+        data["fan_type"] = status.statusFanType();
+        data["fan_user"] = fan ? fan->celebrityIdentifier() : 0;
+        UsageStamps::stamp(event, data);
     }
 };
 
