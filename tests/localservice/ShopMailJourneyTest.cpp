@@ -53,7 +53,7 @@ TEST_F(ShopMailJourneyTest, TheMailLinkLeadsThroughThePasswordBackToTheShop) {
     // The shop's lottery, as its list gives it.
     auto list = LRVShopManager::productListForSellerSNSIdentifier(shop.identifier);
     bool loaded = false;
-    LRVShopManager::reloadProductList(
+    PointsPortAdapters::make().products->reload(
         list, [&] { loaded = true; },
         [](const foundation::Error& e) { ADD_FAILURE() << e.description(); });
     ASSERT_TRUE(runUntil([&] { return loaded; }));

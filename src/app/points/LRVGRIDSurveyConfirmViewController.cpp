@@ -259,9 +259,9 @@ void LRVGRIDSurveyConfirmViewController::confirmButtonTouchUpInside(
     };
     LRVAccountManager::answerSNSGRIDSurveyWithAnswers(
         answers_, seller,
-        [weak, product, seller, showError, log = ports_.log] {
+        [weak, product, seller, showError, log = ports_.log, products = ports_.products] {
             // The answers are stored; the overlay stays up for the application.
-            LRVShopManager::subscribeToHookProduct(
+            products->subscribe(
                 product,
                 [weak, product] {
                     ui::ProgressOverlay::dismiss();

@@ -115,7 +115,7 @@ void LRVHookProductsDataSource::setHookProductList(
     const bool sameSeller =
         old && list && old->sellerSNSIdentifier() == list->sellerSNSIdentifier();
     if (list && !sameSeller)
-        LRVShopManager::reloadProductList(list, nullptr, nullptr);
+        ports_.products->reload(list, nullptr, nullptr);
 }
 
 long LRVHookProductsDataSource::numberOfSectionsInTableView(ui::TableView&) {
@@ -166,7 +166,7 @@ void LRVHookProductsDataSource::clearCell(ui::TableViewCell& cell) {
 
 void LRVHookProductsDataSource::reloadDataAsynchronouslyWithCompletion(Completion completion,
                                                                        Failure failure) {
-    LRVShopManager::reloadProductList(hookProductList_, std::move(completion), std::move(failure));
+    ports_.products->reload(hookProductList_, std::move(completion), std::move(failure));
 }
 
 void LRVHookProductsDataSource::hookProductListDidUpdateList(LRVHookProductList&) {
@@ -341,11 +341,11 @@ void LRVHookProductsDataSource::subscribeToProduct(const Product& product) {
             [show](const foundation::Error&) { show(); });
     };
     LRVAccountManager::checkSNSAccountIfGRIDSurveyCompletedWithCompletion(
-        [confirm, product, weak] {
+        [confirm, product, weak, products = ports_.products] {
             confirm(localizedString("RIDD_PRODUCTSUBSCRIBE_SURVEYCOMPLETE_CONFIRMDIALOG"),
-                    [product, weak] {
+                    [product, weak, products] {
                         showBusyOverlay();
-                        LRVShopManager::subscribeToHookProduct(
+                        products->subscribe(
                             product,
                             [product, weak] {
                                 ui::ProgressOverlay::dismiss();
@@ -436,7 +436,7 @@ void LRVHookProductsDataSource::purchaseRewardProductStartTransaction(const Prod
             auto source = weak.lock();
             if (!source)
                 return;
-            LRVShopManager::reloadProductList(
+            source->ports_.products->reload(
                 source->hookProductList(),
                 [weak, product] {
                     auto source = weak.lock();

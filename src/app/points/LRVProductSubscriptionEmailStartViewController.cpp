@@ -98,7 +98,7 @@ void LRVProductSubscriptionEmailStartViewController::tapConfirmButton(
     const std::shared_ptr<ui::Button>&) {
     std::weak_ptr<LRVProductSubscriptionEmailStartViewController> weak =
         self<LRVProductSubscriptionEmailStartViewController>();
-    LRVShopManager::requestEmailTransactionTokenViaProduct(
+    ports_.products->requestEmailToken(
         product_,
         [weak](const std::string& address) {
             if (auto screen = weak.lock())

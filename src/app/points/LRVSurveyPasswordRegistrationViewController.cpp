@@ -327,7 +327,7 @@ void LRVSurveyPasswordRegistrationViewController::requestProductInfoIfNeededWith
     }
     std::weak_ptr<LRVSurveyPasswordRegistrationViewController> weak =
         self<LRVSurveyPasswordRegistrationViewController>();
-    LRVShopManager::reloadProductList(
+    ports_.products->reload(
         list,
         [weak, identifier, completion] {
             auto screen = weak.lock();

@@ -19,6 +19,8 @@ namespace ui {
 class ViewController;
 }
 class LRVAlbumLibraryManagerDelegate;
+class LRVHookProduct;
+class LRVHookProductList;
 
 // What the points screens reach outside the feature, wired once by the shell.
 struct PointsPorts {
@@ -79,6 +81,22 @@ struct PointsPorts {
         virtual void fetch(std::function<void()> done, Failed failed) = 0;
     };
 
+    // The shop's products, asked for as the signed-in member: a seller's list loaded again, a
+    // subscription to a product, the address a product's mail goes to.
+    class Products {
+      public:
+        using Product = std::shared_ptr<LRVHookProduct>;
+        virtual ~Products() = default;
+        virtual void reload(const std::shared_ptr<LRVHookProductList>& list,
+                            std::function<void()> done, Failed failed) = 0;
+        // A subscription makes the product's seller the member's source of the shop.
+        virtual void subscribe(const Product& product, std::function<void()> done,
+                               Failed failed) = 0;
+        virtual void requestEmailToken(const Product& product,
+                                       std::function<void(const std::string& tokenEmail)> done,
+                                       Failed failed) = 0;
+    };
+
     // Pictures by address, kept once loaded.
     class Images {
       public:
@@ -129,6 +147,7 @@ struct PointsPorts {
     std::shared_ptr<Log> log;
     std::shared_ptr<System> system;
     std::shared_ptr<Wallpapers> wallpapers;
+    std::shared_ptr<Products> products;
     std::shared_ptr<Images> images;
     std::shared_ptr<Pictures> pictures;
     std::shared_ptr<Albums> albums;

@@ -440,7 +440,7 @@ void LRVProfileViewController::setHookProductList(const std::shared_ptr<LRVHookP
     if (list)
         list->addObserver(observer);
     if (list && !(old && old->sellerSNSIdentifier() == list->sellerSNSIdentifier()))
-        LRVShopManager::reloadProductList(list, nullptr, nullptr);
+        ports_.shop.products->reload(list, nullptr, nullptr);
 }
 
 void LRVProfileViewController::hookProductListDidUpdateMetadata(LRVHookProductList& list) {

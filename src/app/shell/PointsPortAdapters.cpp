@@ -1,5 +1,7 @@
 #include "app/shell/PointsPortAdapters.h"
 
+#include "app/points/LRVHookProduct.h"
+#include "app/points/LRVShopManager.h"
 #include "app/points/PointsPorts.h"
 #include "app/service/ImageCacheManager.h"
 #include "app/service/IncentiveWallpaperManager.h"
@@ -108,6 +110,41 @@ class PointsWallpapersAdapter final : public PointsPorts::Wallpapers {
     }
 };
 
+class PointsProductsAdapter final : public PointsPorts::Products {
+  public:
+    void reload(const std::shared_ptr<LRVHookProductList>& list, std::function<void()> done,
+                PointsPorts::Failed failed) override {
+        LRVShopManager::reloadProductList(list, shopper(), std::move(done), std::move(failed));
+    }
+    void subscribe(const Product& product, std::function<void()> done,
+                   PointsPorts::Failed failed) override {
+        const std::int64_t seller = product ? product->sellerSNSIdentifier() : 0;
+        LRVShopManager::subscribeToHookProduct(
+            product, shopper(),
+            [seller, done = std::move(done)] {
+                LRVLogUserStatus::sharedObject().setGridSourceCelebrityIdentifier(seller);
+                if (done)
+                    done();
+            },
+            std::move(failed));
+    }
+    void requestEmailToken(const Product& product,
+                           std::function<void(const std::string& tokenEmail)> done,
+                           PointsPorts::Failed failed) override {
+        LRVShopManager::requestEmailTransactionTokenViaProduct(product, shopper(), std::move(done),
+                                                               std::move(failed));
+    }
+
+  private:
+    static LRVShopManager::Shopper shopper() {
+        auto& account = LRVAccountManager::currentAccount();
+        return {.token = account.SNSToken().value_or(""),
+                .identifier = account.SNSIdentifier(),
+                .language = account.deviceLanguageCode(),
+                .isROMUser = account.isROMUser()};
+    }
+};
+
 class PointsImagesAdapter final : public PointsPorts::Images {
   public:
     ImagePtr image(
@@ -169,6 +206,7 @@ PointsPorts PointsPortAdapters::make() {
     ports.log = std::make_shared<PointsLogAdapter>();
     ports.system = std::make_shared<PointsSystemAdapter>();
     ports.wallpapers = std::make_shared<PointsWallpapersAdapter>();
+    ports.products = std::make_shared<PointsProductsAdapter>();
     ports.images = std::make_shared<PointsImagesAdapter>();
     ports.pictures = std::make_shared<PointsPicturesAdapter>();
     ports.albums = std::make_shared<PointsAlbumsAdapter>();
