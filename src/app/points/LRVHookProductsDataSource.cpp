@@ -431,7 +431,7 @@ void LRVHookProductsDataSource::purchaseRewardProductStartTransaction(const Prod
     showBusyOverlay();
     std::weak_ptr<LRVHookProductsDataSource> weak = selfPointer();
     LRVRewardTransactionManager::startTransactionWithProduct(
-        product,
+        product, ports_.products->buyer(),
         [weak, product](const Product&, auto, auto, auto, auto, int) {
             auto source = weak.lock();
             if (!source)
@@ -567,7 +567,7 @@ void LRVHookProductsDataSource::hookCellDidSelectUse(const Product& product) {
     showBusyOverlay();
     std::weak_ptr<LRVHookProductsDataSource> weak = selfPointer();
     LRVRewardTransactionManager::checkRewardProductStatus(
-        product,
+        product, ports_.products->buyer(),
         [weak](const Product& checked) {
             ui::ProgressOverlay::dismiss();
             auto source = weak.lock();

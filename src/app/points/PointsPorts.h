@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "app/points/LRVRewardTransactionManager.h"
 #include "app/usage/UsageEvent.h"
 #include "platform/foundation/JsonFwd.h"
 
@@ -95,6 +96,8 @@ struct PointsPorts {
         virtual void requestEmailToken(const Product& product,
                                        std::function<void(const std::string& tokenEmail)> done,
                                        Failed failed) = 0;
+        // The member points are spent as; a bought filter has the incentives read again.
+        virtual LRVRewardTransactionManager::Buyer buyer() = 0;
     };
 
     // Pictures by address, kept once loaded.

@@ -4,6 +4,7 @@
 #include "app/points/LRVShopManager.h"
 #include "app/points/PointsPorts.h"
 #include "app/service/ImageCacheManager.h"
+#include "app/service/IncentiveDataManager.h"
 #include "app/service/IncentiveWallpaperManager.h"
 #include "app/service/LRVAccountManager.h"
 #include "app/service/LRVAlbumLibraryManager.h"
@@ -133,6 +134,13 @@ class PointsProductsAdapter final : public PointsPorts::Products {
                            PointsPorts::Failed failed) override {
         LRVShopManager::requestEmailTransactionTokenViaProduct(product, shopper(), std::move(done),
                                                                std::move(failed));
+    }
+
+    LRVRewardTransactionManager::Buyer buyer() override {
+        auto& account = LRVAccountManager::currentAccount();
+        return {.token = account.SNSToken().value_or(""),
+                .uuid = account.deviceUUID(),
+                .filterBought = [] { IncentiveDataManager::sharedManager().repairIncentive(); }};
     }
 
   private:
