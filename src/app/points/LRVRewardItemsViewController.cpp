@@ -87,7 +87,7 @@ void LRVRewardItemsViewController::viewDidLoad() {
     navigationItem()->setLeftBarButtonItem(LRVUtilities::lightBackBarButtonItemWithTarget(
         self, &LRVRewardItemsViewController::tapCloseButton));
     openItemSet_.clear();
-    pointItemListManager_ = LRVPointItemListManager::create();
+    pointItemListManager_ = LRVPointItemListManager::create(ports_.member, ports_.system);
     makePagedList();
     rewardPointView_ = LRVRewardPointView::rewardPointViewFromNib(ports_.log);
     rewardPointView_->setDelegate(self);

@@ -35,6 +35,7 @@ struct PointsPorts {
         virtual std::int64_t SNSIdentifier() = 0;
         // Empty without one.
         virtual std::string SNSToken() = 0;
+        virtual std::string deviceUUID() = 0;
         virtual std::string deviceLanguageCode() = 0;
     };
 
@@ -58,6 +59,7 @@ struct PointsPorts {
         virtual ~System() = default;
         // False where nothing can open it.
         virtual bool openURL(const std::string& url) = 0;
+        virtual bool canOpenURL(const std::string& url) = 0;
         // The application's page in the store (a setting).
         virtual std::string storePageURL() = 0;
         // The screen at the root of the key window, which presents over everything.

@@ -35,6 +35,7 @@ class PointsMemberAdapter final : public PointsPorts::Member {
     std::string SNSToken() override {
         return LRVAccountManager::currentAccount().SNSToken().value_or("");
     }
+    std::string deviceUUID() override { return LRVAccountManager::currentAccount().deviceUUID(); }
     std::string deviceLanguageCode() override {
         return LRVAccountManager::currentAccount().deviceLanguageCode();
     }
@@ -72,6 +73,9 @@ class PointsSystemAdapter final : public PointsPorts::System {
   public:
     bool openURL(const std::string& url) override {
         return ui::Application::sharedApplication().openURL(url);
+    }
+    bool canOpenURL(const std::string& url) override {
+        return ui::Application::sharedApplication().canOpenURL(url);
     }
     std::string storePageURL() override {
         return foundation::Config::shared().string("shop.storePageURL", Rovinel::storeURL());
