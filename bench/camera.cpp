@@ -12,6 +12,8 @@
 #include <random>
 
 #include "PipelineBench.h"
+#include "app/camera/CameraPorts.h"
+#include "app/camera/CameraRollFlow.h"
 #include "app/camera/CameraRollViewController.h"
 #include "app/camera/CameraScenes.h"
 #include "app/camera/NewCameraViewController.h"

@@ -12,6 +12,7 @@
 
 #include "app/points/LRVPointItem.h"
 #include "app/points/LRVRewardPointItemCell.h"
+#include "app/shell/PointsPortAdapters.h"
 #include "app/uikit/UITableView+LRVUtilities.h"
 #include "platform/foundation/Json.h"
 #include "platform/ui/Nib.h"
@@ -66,14 +67,20 @@ class Source : public ui::TableViewDataSource, public ui::TableViewDelegate {
     }
     double tableViewHeightForRowAtIndexPath(ui::TableView& table,
                                             const ui::IndexPath& indexPath) override {
-        auto measure = LRVUtilities::cellForQueryingHeightWithClass<LRVRewardPointItemCell>(table);
+        auto measure =
+            std::dynamic_pointer_cast<LRVRewardPointItemCell>(LRVUtilities::cellForQueryingHeight(
+                table, LRVUtilities::className<LRVRewardPointItemCell>(), {},
+                [](const std::string& identifier) -> std::shared_ptr<ui::TableViewCell> {
+                    return std::make_shared<LRVRewardPointItemCell>(
+                        ui::TableViewCellStyle::Default, identifier, PointsPortAdapters::make());
+                }));
         return measure->heightForCellWithPointItem(list[indexPath.row], isOpen(indexPath.row));
     }
 };
 
 void BM_ScrollThreeHundredOffers(benchmark::State& state) {
     device();
-    LRVRewardPointItemCell::registerNib();
+    LRVRewardPointItemCell::registerNib(PointsPortAdapters::make());
     auto source = std::make_shared<Source>();
     auto table =
         std::make_shared<ui::TableView>(ui::Rect(0, 0, 320, 504), ui::TableViewStyle::Plain);

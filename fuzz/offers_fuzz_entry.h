@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "app/points/LRVAppToAppManager.h"
@@ -16,6 +17,8 @@
 #include "app/points/LRVPointItem.h"
 #include "app/points/LRVPointItemAPIManager.h"
 #include "app/points/LRVPointItemListManager.h"
+#include "app/points/PointsPorts.h"
+#include "app/shell/PointsPortAdapters.h"
 #include "platform/foundation/Json.h"
 
 namespace offersfuzz {
@@ -35,16 +38,20 @@ inline int fuzzOneInput(const std::uint8_t* data, std::size_t size) {
                         : LRVPointItemAPIManager::Items{};
     (void)LRVPointItemAPIManager::pointGrantIds(items);
     (void)LRVPointItemAPIManager::pointGrantIds(achieved);
+    const auto ports = PointsPortAdapters::make();
+    const LRVAppToAppManager::CanOpenURL canOpen = [system = ports.system](const std::string& url) {
+        return system->canOpenURL(url);
+    };
     for (const auto& item : items) {
         (void)item->pointGrantTypeDisplayName();
         if (item->appId()) {
             (void)LRVAppToAppManager::saveAppToAppFromPointItem(*item);
             (void)LRVAppToAppManager::appToAppFromDocumentWithAppId(*item->appId());
         }
-        (void)LRVAppToAppManager::isAlreadyHaveApp(*item);
+        (void)LRVAppToAppManager::isAlreadyHaveApp(*item, canOpen);
     }
-    auto shown = LRVAppToAppManager::removeExceptedPointItems(items);
-    auto manager = LRVPointItemListManager::create();
+    auto shown = LRVAppToAppManager::removeExceptedPointItems(items, canOpen);
+    auto manager = LRVPointItemListManager::create(ports.member, ports.system);
     manager->setPointItems(shown);
     manager->setCanPointGetItems(achieved);
     manager->changeStatusToCanGetPoint();

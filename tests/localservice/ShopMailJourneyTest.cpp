@@ -12,6 +12,7 @@
 #include "app/points/LRVSurveyPasswordRegistrationViewController.h"
 #include "app/service/LRVAccountManager.h"
 #include "app/service/LRVUserAccount.h"
+#include "app/shell/PointsPortAdapters.h"
 #include "app/uikit/UIViewController+LRVUtilities.h"
 #include "platform/foundation/Localization.h"
 #include "platform/net/FormURLEncoding.h"
@@ -52,7 +53,7 @@ TEST_F(ShopMailJourneyTest, TheMailLinkLeadsThroughThePasswordBackToTheShop) {
     // The shop's lottery, as its list gives it.
     auto list = LRVShopManager::productListForSellerSNSIdentifier(shop.identifier);
     bool loaded = false;
-    LRVShopManager::reloadProductList(
+    PointsPortAdapters::make().products->reload(
         list, [&] { loaded = true; },
         [](const foundation::Error& e) { ADD_FAILURE() << e.description(); });
     ASSERT_TRUE(runUntil([&] { return loaded; }));
@@ -63,10 +64,12 @@ TEST_F(ShopMailJourneyTest, TheMailLinkLeadsThroughThePasswordBackToTheShop) {
     // The application mail.
     std::vector<std::shared_ptr<LRVHookProduct>> ended;
     auto start = std::make_shared<LRVProductSubscriptionEmailStartViewController>(
-        product, [&](const std::shared_ptr<LRVHookProduct>& p) {
+        product,
+        [&](const std::shared_ptr<LRVHookProduct>& p) {
             ended.push_back(p);
             root->dismissViewControllerAnimated(false);
-        });
+        },
+        PointsPortAdapters::make());
     auto navigation = present(start);
     ASSERT_TRUE(tapOn(localizedString("RIDD_SENDMAIL_APPLY_BUTTON_TITLE")));
     std::shared_ptr<ui::MailComposeViewController> composer;
@@ -105,7 +108,8 @@ TEST_F(ShopMailJourneyTest, TheMailLinkLeadsThroughThePasswordBackToTheShop) {
     ended.clear();
     auto password = std::make_shared<LRVSurveyPasswordRegistrationViewController>(
         query["productId"].get<std::string>(), std::stoll(query["targetId"].get<std::string>()),
-        token, [&](const std::shared_ptr<LRVHookProduct>& p) { ended.push_back(p); });
+        token, [&](const std::shared_ptr<LRVHookProduct>& p) { ended.push_back(p); },
+        PointsPortAdapters::make());
     present(password);
     ASSERT_TRUE(runUntil([&] {
         return password->isUserStatusUpdated() && password->SNSEmailAddress().has_value();

@@ -6,6 +6,8 @@
 #include "app/camera/AlbumListTableViewCell.h"
 #include "app/camera/AlbumPictureListTableViewCell.h"
 #include "app/camera/AlbumPictureTitleTableViewCell.h"
+#include "app/camera/CameraPorts.h"
+#include "app/camera/CameraRollFlow.h"
 #include "app/uikit/UIButton+BgImageResizable.h"
 #include "platform/foundation/Format.h"
 #include "platform/foundation/Json.h"
@@ -49,8 +51,27 @@ void setHeight(ui::View& view, double height) {
 
 }  // namespace
 
+// Owned by the screen, so the flow's weak hold on it ends with the screen.
+class CameraRollViewController::FlowScreen final : public CameraRollFlow::Screen {
+  public:
+    explicit FlowScreen(CameraRollViewController& screen) : screen_(screen) {}
+    void reloadLists() override { screen_.reloadLists(); }
+    void rollViewToPictureList(bool animated, bool withUpdate) override {
+        screen_.rollViewToPictureList(animated, withUpdate);
+    }
+    void rollViewToAlbumList(bool animated) override { screen_.rollViewToAlbumList(animated); }
+    void rollViewToDownScroll() override { screen_.rollViewToDownScroll(); }
+    void showPicture(const graphics::Image& image) override { screen_.showPicture(image); }
+    void showMessageForErrorImage() override { screen_.showMessageForErrorImage(); }
+    void leaveCropMode() override { screen_.leaveCropMode(); }
+
+  private:
+    CameraRollViewController& screen_;
+};
+
 CameraRollViewController::CameraRollViewController(const CameraPorts& ports)
-    : flow_(std::make_shared<CameraRollFlow>(ports)) {}
+    : flow_(std::make_shared<CameraRollFlow>(ports)),
+      flowScreen_(std::make_shared<FlowScreen>(*this)) {}
 
 // MARK: - Set-up
 
@@ -226,7 +247,7 @@ void CameraRollViewController::viewDidLoad() {
     pan->addTarget(this, &CameraRollViewController::handlePanGesture);
     pickerView_->addGestureRecognizer(pan);
     auto me = self<CameraRollViewController>();
-    flow_->start(me, longestScreenSide());
+    flow_->start(flowScreen_, longestScreenSide());
     for (const auto& table : {albumTableView_, pictureTableView_}) {
         table->setDataSource(me);
         table->setDelegate(me);

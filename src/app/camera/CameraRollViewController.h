@@ -6,8 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "app/camera/CameraPorts.h"
-#include "app/camera/CameraRollFlow.h"
 #include "app/uikit/BaseViewController.h"
 #include "platform/ui/TableViewDataSource.h"
 #include "platform/ui/TableViewDelegate.h"
@@ -23,20 +21,24 @@ class TapGestureRecognizer;
 class View;
 }  // namespace ui
 class AlbumImageScrollView;
+class CameraRollFlow;
+struct CameraPorts;
+namespace graphics {
+class Image;
+}
 
 // The album screen of systems without the newer photo framework: the albums, a grid of
 // the chosen album's photos (newest first) on a panel that is raised or lowered, and the
 // chosen photo under a square crop frame where it is moved, zoomed and turned. Completing
 // hands the framed square, 640 × 640, to the edit screen. What is chosen and handed on is
-// its flow's to decide.
+// its flow's to decide (the flow's photo values stay out of this header: the screen hears the
+// flow through a small bridge of its own).
 class CameraRollViewController : public BaseViewController,
                                  public ui::TableViewDataSource,
-                                 public ui::TableViewDelegate,
-                                 public CameraRollFlow::Screen {
+                                 public ui::TableViewDelegate {
   public:
     static constexpr const char* kStoryboardName = "CameraRollStoryboard";
     static constexpr const char* kIdentifier = "CameraRollView";
-    using AlbumEntry = CameraRollFlow::AlbumEntry;
 
     explicit CameraRollViewController(const CameraPorts& ports);
 
@@ -63,15 +65,15 @@ class CameraRollViewController : public BaseViewController,
 
     // The roll.
     void rollViewToUpScroll();
-    void rollViewToDownScroll() override;
-    void rollViewToPictureList(bool animated, bool withUpdate) override;
-    void rollViewToAlbumList(bool animated) override;
+    void rollViewToDownScroll();
+    void rollViewToPictureList(bool animated, bool withUpdate);
+    void rollViewToAlbumList(bool animated);
 
     // The lists and the photo, as the flow decides.
-    void reloadLists() override;
-    void showPicture(const graphics::Image& image) override;
-    void showMessageForErrorImage() override;
-    void leaveCropMode() override;
+    void reloadLists();
+    void showPicture(const graphics::Image& image);
+    void showMessageForErrorImage();
+    void leaveCropMode();
 
     // Table data and delegate.
     long numberOfSectionsInTableView(ui::TableView& tableView) override;
@@ -135,7 +137,11 @@ class CameraRollViewController : public BaseViewController,
     void placeRoll(double y, double albumHeight, double pictureHeight);
     void selectAspect(unsigned type);
 
+    class FlowScreen;
+
     std::shared_ptr<CameraRollFlow> flow_;
+    // What the flow holds (weakly) as its screen.
+    std::shared_ptr<FlowScreen> flowScreen_;
     bool adjustingLists_ = false;  // list offsets being set by the roll
     double scrollMoveSize_ = 300;
     double cameraRollViewPosTop_ = 0;

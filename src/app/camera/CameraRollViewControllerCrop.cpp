@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "app/camera/AlbumImageScrollView.h"
+#include "app/camera/CameraRollFlow.h"
 #include "app/camera/CameraRollViewController.h"
 #include "app/camera/CameraScenes.h"
 #include "app/camera/NewMainViewController.h"

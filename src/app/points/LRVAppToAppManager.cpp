@@ -7,7 +7,6 @@
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/KeyedArchive.h"
 #include "platform/foundation/Sandbox.h"
-#include "platform/ui/Application.h"
 
 namespace {
 
@@ -25,18 +24,18 @@ bool isAppRecordFileName(const std::string& name) {
 
 }  // namespace
 
-bool LRVAppToAppManager::isDownloadedApp(const LRVPointItem& item) {
+bool LRVAppToAppManager::isDownloadedApp(const LRVPointItem& item, const CanOpenURL& canOpenURL) {
     if (item.pointGrantType() != LRVPointItem::kCategoryAppInstall || !item.urlScheme())
         return false;
-    return ui::Application::sharedApplication().canOpenURL(*item.urlScheme());
+    return canOpenURL && canOpenURL(*item.urlScheme());
 }
 
-bool LRVAppToAppManager::isAlreadyHaveApp(LRVPointItem& item) {
+bool LRVAppToAppManager::isAlreadyHaveApp(LRVPointItem& item, const CanOpenURL& canOpenURL) {
     if (item.appId()) {
         if (auto record = appToAppFromDocumentWithAppId(*item.appId()))
             return record->isAlreadyHave();
     }
-    if (isDownloadedApp(item)) {
+    if (isDownloadedApp(item, canOpenURL)) {
         // No record: the test repeats on the next load.
         item.beAlreadyHaveAppStataus();
         return true;
@@ -46,14 +45,15 @@ bool LRVAppToAppManager::isAlreadyHaveApp(LRVPointItem& item) {
 }
 
 std::vector<LRVAppToAppManager::Item> LRVAppToAppManager::removeExceptedPointItems(
-    const std::vector<Item>& items) {
+    const std::vector<Item>& items, const CanOpenURL& canOpenURL) {
     std::vector<Item> visible;
     visible.reserve(items.size());
     for (const auto& item : items) {
         if (!item || item->pointGetStatus() == LRVPointItem::kStatusAlreadyHave)
             continue;
         if (item->pointGrantType() != LRVPointItem::kCategoryAppInstall ||
-            item->pointGetStatus() != LRVPointItem::kStatusOpen || !isAlreadyHaveApp(*item))
+            item->pointGetStatus() != LRVPointItem::kStatusOpen ||
+            !isAlreadyHaveApp(*item, canOpenURL))
             visible.push_back(item);
     }
     return visible;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -16,12 +17,15 @@ class LRVAppToAppManager {
   public:
     using Item = std::shared_ptr<LRVPointItem>;
     using Path = std::filesystem::path;
+    // Whether the system can open an address now.
+    using CanOpenURL = std::function<bool(const std::string& url)>;
 
     // An app-install offer whose promoted application the system can open now.
-    static bool isDownloadedApp(const LRVPointItem& item);
-    static bool isAlreadyHaveApp(LRVPointItem& item);
+    static bool isDownloadedApp(const LRVPointItem& item, const CanOpenURL& canOpenURL);
+    static bool isAlreadyHaveApp(LRVPointItem& item, const CanOpenURL& canOpenURL);
     // The offers that may be shown, in order.
-    static std::vector<Item> removeExceptedPointItems(const std::vector<Item>& items);
+    static std::vector<Item> removeExceptedPointItems(const std::vector<Item>& items,
+                                                      const CanOpenURL& canOpenURL);
 
     static std::shared_ptr<LRVAppToApp> appToAppFromDocumentWithAppId(const std::string& appId);
     // True when the record was written.

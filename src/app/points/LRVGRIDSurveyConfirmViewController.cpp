@@ -10,7 +10,6 @@
 #include "app/points/LRVSurveyLegalPages.h"
 #include "app/points/LRVSurveyScreenLayout.h"
 #include "app/points/LRVSurveySectionHeaderView.h"
-#include "app/points/LRVSurveySellerStamp.h"
 #include "app/points/LRVTermsOfUseAndPrivacyPolicyLinkView.h"
 #include "app/service/LRVAccountManager.h"
 #include "app/service/LRVGRIDSurveyAnswers.h"
@@ -43,12 +42,13 @@ std::string namePair(const char* lastKey, const std::optional<std::string>& last
 
 LRVGRIDSurveyConfirmViewController::LRVGRIDSurveyConfirmViewController(
     std::shared_ptr<LRVHookProduct> product, std::shared_ptr<LRVGRIDSurveyAnswers> surveyAnswers,
-    Completion completion, ValidationFailure validationFailure)
-    : product_(std::move(product)),
+    Completion completion, ValidationFailure validationFailure, const PointsPorts& ports)
+    : ports_(ports),
+      product_(std::move(product)),
       answers_(std::move(surveyAnswers)),
       completionOrNil_(std::move(completion)),
       validationFailureOrNil_(std::move(validationFailure)) {
-    const bool japanese = LRVAccountManager::currentAccount().deviceLanguageCode() == "ja";
+    const bool japanese = ports_.member->deviceLanguageCode() == "ja";
     for (long identifier = 0; identifier <= 6; ++identifier) {
         if (identifier == 2 && !japanese)
             continue;
@@ -106,8 +106,8 @@ void LRVGRIDSurveyConfirmViewController::viewDidLoad() {
     button->setTitle(title);
     button->setAccessibilityLabel(title);
     button->setIsMultiline(true);
-    LRVSurveySellerStamp::stamp(UsageEvent::ShopSurveyConfirmShown,
-                                product_ ? product_->sellerSNSIdentifier() : 0);
+    ports_.log->stampSeller(UsageEvent::ShopSurveyConfirmShown,
+                            product_ ? product_->sellerSNSIdentifier() : 0);
 }
 
 void LRVGRIDSurveyConfirmViewController::viewDidLayoutSubviews() {
@@ -259,9 +259,9 @@ void LRVGRIDSurveyConfirmViewController::confirmButtonTouchUpInside(
     };
     LRVAccountManager::answerSNSGRIDSurveyWithAnswers(
         answers_, seller,
-        [weak, product, seller, showError] {
+        [weak, product, seller, showError, log = ports_.log, products = ports_.products] {
             // The answers are stored; the overlay stays up for the application.
-            LRVShopManager::subscribeToHookProduct(
+            products->subscribe(
                 product,
                 [weak, product] {
                     ui::ProgressOverlay::dismiss();
@@ -269,12 +269,12 @@ void LRVGRIDSurveyConfirmViewController::confirmButtonTouchUpInside(
                     if (!review)
                         return;
                     auto complete = std::make_shared<LRVProductSubscriptionCompleteViewController>(
-                        product, review->completionOrNil_);
+                        product, review->completionOrNil_, review->ports_);
                     if (auto navigation = review->navigationController())
                         navigation->pushViewController(complete, true);
                 },
                 showError);
-            LRVSurveySellerStamp::stamp(UsageEvent::ShopRegisterCompleted, seller);
+            log->stampSeller(UsageEvent::ShopRegisterCompleted, seller);
         },
         [weak] {
             ui::ProgressOverlay::dismiss();
@@ -283,5 +283,5 @@ void LRVGRIDSurveyConfirmViewController::confirmButtonTouchUpInside(
                 review->validationFailureOrNil_();
         },
         showError);
-    LRVSurveySellerStamp::stamp(UsageEvent::ShopSurveyConfirmTapped, seller);
+    ports_.log->stampSeller(UsageEvent::ShopSurveyConfirmTapped, seller);
 }

@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "app/points/PointsPorts.h"
 #include "platform/ui/TableViewDataSource.h"
 #include "platform/ui/TableViewDelegate.h"
 #include "platform/ui/ViewController.h"
@@ -31,7 +32,8 @@ class LRVGRIDSurveyConfirmViewController : public ui::ViewController,
 
     LRVGRIDSurveyConfirmViewController(std::shared_ptr<LRVHookProduct> product,
                                        std::shared_ptr<LRVGRIDSurveyAnswers> surveyAnswers,
-                                       Completion completion, ValidationFailure validationFailure);
+                                       Completion completion, ValidationFailure validationFailure,
+                                       const PointsPorts& ports);
     ~LRVGRIDSurveyConfirmViewController() override;
 
     void loadView() override;
@@ -66,6 +68,7 @@ class LRVGRIDSurveyConfirmViewController : public ui::ViewController,
                                                               long section) override;
 
   private:
+    PointsPorts ports_;
     const char* titleKeyForSection(long section) const;
 
     std::shared_ptr<LRVHookProduct> product_;

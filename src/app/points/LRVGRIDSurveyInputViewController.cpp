@@ -11,7 +11,6 @@
 #include "app/points/LRVOptionsInputCell.h"
 #include "app/points/LRVSurveyScreenLayout.h"
 #include "app/points/LRVSurveySectionHeaderView.h"
-#include "app/points/LRVSurveySellerStamp.h"
 #include "app/points/LRVSurveyValidationErrorCell.h"
 #include "app/service/LRVAccountManager.h"
 #include "app/service/LRVGRIDSurveyAnswers.h"
@@ -70,9 +69,13 @@ void addMessage(std::vector<std::string>& messages, const std::optional<std::str
 }  // namespace
 
 LRVGRIDSurveyInputViewController::LRVGRIDSurveyInputViewController(
-    std::shared_ptr<LRVHookProduct> product, Completion completion, bool isNewUser)
-    : isNewUser_(isNewUser), product_(std::move(product)), completionOrNil_(std::move(completion)) {
-    const std::string language = LRVAccountManager::currentAccount().deviceLanguageCode();
+    std::shared_ptr<LRVHookProduct> product, Completion completion, bool isNewUser,
+    const PointsPorts& ports)
+    : ports_(ports),
+      isNewUser_(isNewUser),
+      product_(std::move(product)),
+      completionOrNil_(std::move(completion)) {
+    const std::string language = ports_.member->deviceLanguageCode();
     answers_ = LRVGRIDSurveyAnswers::initWithLanguageCode(language);
     for (long identifier = 0; identifier <= 11; ++identifier) {
         if (language != "ja" && (identifier == 2 || identifier == 3))
@@ -87,16 +90,18 @@ LRVGRIDSurveyInputViewController::~LRVGRIDSurveyInputViewController() = default;
 
 std::shared_ptr<LRVGRIDSurveyInputViewController>
 LRVGRIDSurveyInputViewController::initForNewUserWithProduct(std::shared_ptr<LRVHookProduct> product,
-                                                            Completion completion) {
+                                                            Completion completion,
+                                                            const PointsPorts& ports) {
     return std::make_shared<LRVGRIDSurveyInputViewController>(std::move(product),
-                                                              std::move(completion), true);
+                                                              std::move(completion), true, ports);
 }
 
 std::shared_ptr<LRVGRIDSurveyInputViewController>
 LRVGRIDSurveyInputViewController::initForOldUserWithProduct(std::shared_ptr<LRVHookProduct> product,
-                                                            Completion completion) {
+                                                            Completion completion,
+                                                            const PointsPorts& ports) {
     return std::make_shared<LRVGRIDSurveyInputViewController>(std::move(product),
-                                                              std::move(completion), false);
+                                                              std::move(completion), false, ports);
 }
 
 void LRVGRIDSurveyInputViewController::loadView() {
@@ -181,8 +186,8 @@ void LRVGRIDSurveyInputViewController::viewDidLoad() {
     auto button = confirmButton();
     button->setTitle(localizedString("RIDD_SURVEY_DONEBUTTON"));
     button->setAccessibilityLabel(localizedString("RIDD_SURVEY_DONEBUTTON"));
-    LRVSurveySellerStamp::stamp(UsageEvent::ShopSurveyShown,
-                                product_ ? product_->sellerSNSIdentifier() : 0);
+    ports_.log->stampSeller(UsageEvent::ShopSurveyShown,
+                            product_ ? product_->sellerSNSIdentifier() : 0);
 }
 
 void LRVGRIDSurveyInputViewController::viewDidLayoutSubviews() {
@@ -549,13 +554,15 @@ void LRVGRIDSurveyInputViewController::confirmButtonTouchUpInside(
             if (!form)
                 return;
             auto review = std::make_shared<LRVGRIDSurveyConfirmViewController>(
-                form->product_, form->answers_, form->completionOrNil_, [weak] {
+                form->product_, form->answers_, form->completionOrNil_,
+                [weak] {
                     auto form = weak.lock();
                     if (!form)
                         return;
                     if (auto navigation = form->navigationController())
                         navigation->popToViewController(form, true);
-                });
+                },
+                form->ports_);
             if (auto navigation = form->navigationController())
                 navigation->pushViewController(review, true);
         },
@@ -588,5 +595,5 @@ void LRVGRIDSurveyInputViewController::confirmButtonTouchUpInside(
         [](const foundation::Error& error) {
             ui::ProgressOverlay::showErrorWithStatus(error.localizedDescription());
         });
-    LRVSurveySellerStamp::stamp(UsageEvent::ShopSurveyTapped, seller);
+    ports_.log->stampSeller(UsageEvent::ShopSurveyTapped, seller);
 }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/points/PointsPorts.h"
 #include "platform/ui/TableViewDataSource.h"
 #include "platform/ui/TableViewDelegate.h"
 #include "platform/ui/ViewController.h"
@@ -35,12 +36,12 @@ class LRVGRIDSurveyInputViewController : public ui::ViewController,
     using Completion = std::function<void(const std::shared_ptr<LRVHookProduct>& product)>;
 
     LRVGRIDSurveyInputViewController(std::shared_ptr<LRVHookProduct> product, Completion completion,
-                                     bool isNewUser);
+                                     bool isNewUser, const PointsPorts& ports);
     ~LRVGRIDSurveyInputViewController() override;
     static std::shared_ptr<LRVGRIDSurveyInputViewController> initForNewUserWithProduct(
-        std::shared_ptr<LRVHookProduct> product, Completion completion);
+        std::shared_ptr<LRVHookProduct> product, Completion completion, const PointsPorts& ports);
     static std::shared_ptr<LRVGRIDSurveyInputViewController> initForOldUserWithProduct(
-        std::shared_ptr<LRVHookProduct> product, Completion completion);
+        std::shared_ptr<LRVHookProduct> product, Completion completion, const PointsPorts& ports);
 
     void loadView() override;
     void viewDidLoad() override;
@@ -84,6 +85,7 @@ class LRVGRIDSurveyInputViewController : public ui::ViewController,
                                           const ui::IndexPath& indexPath) override;
 
   private:
+    PointsPorts ports_;
     long identifierForSection(long section) const;
     std::optional<long> sectionForIdentifier(long identifier) const;
     void updateConfirmButton();

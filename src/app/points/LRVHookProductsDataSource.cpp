@@ -115,7 +115,7 @@ void LRVHookProductsDataSource::setHookProductList(
     const bool sameSeller =
         old && list && old->sellerSNSIdentifier() == list->sellerSNSIdentifier();
     if (list && !sameSeller)
-        LRVShopManager::reloadProductList(list, nullptr, nullptr);
+        ports_.products->reload(list, nullptr, nullptr);
 }
 
 long LRVHookProductsDataSource::numberOfSectionsInTableView(ui::TableView&) {
@@ -166,7 +166,7 @@ void LRVHookProductsDataSource::clearCell(ui::TableViewCell& cell) {
 
 void LRVHookProductsDataSource::reloadDataAsynchronouslyWithCompletion(Completion completion,
                                                                        Failure failure) {
-    LRVShopManager::reloadProductList(hookProductList_, std::move(completion), std::move(failure));
+    ports_.products->reload(hookProductList_, std::move(completion), std::move(failure));
 }
 
 void LRVHookProductsDataSource::hookProductListDidUpdateList(LRVHookProductList&) {
@@ -341,11 +341,11 @@ void LRVHookProductsDataSource::subscribeToProduct(const Product& product) {
             [show](const foundation::Error&) { show(); });
     };
     LRVAccountManager::checkSNSAccountIfGRIDSurveyCompletedWithCompletion(
-        [confirm, product, weak] {
+        [confirm, product, weak, products = ports_.products] {
             confirm(localizedString("RIDD_PRODUCTSUBSCRIBE_SURVEYCOMPLETE_CONFIRMDIALOG"),
-                    [product, weak] {
+                    [product, weak, products] {
                         showBusyOverlay();
-                        LRVShopManager::subscribeToHookProduct(
+                        products->subscribe(
                             product,
                             [product, weak] {
                                 ui::ProgressOverlay::dismiss();
@@ -354,7 +354,7 @@ void LRVHookProductsDataSource::subscribeToProduct(const Product& product) {
                                     return;
                                 source->presentWrapped(
                                     std::make_shared<LRVProductSubscriptionCompleteViewController>(
-                                        product, source->dismissingCompletion()));
+                                        product, source->dismissingCompletion(), source->ports_));
                             },
                             [](const foundation::Error& error) { showErrorOverlay(error); });
                     });
@@ -364,7 +364,7 @@ void LRVHookProductsDataSource::subscribeToProduct(const Product& product) {
                 if (auto source = weak.lock())
                     source->presentWrapped(
                         LRVGRIDSurveyInputViewController::initForOldUserWithProduct(
-                            product, source->dismissingCompletion()));
+                            product, source->dismissingCompletion(), source->ports_));
             });
         },
         [confirm, product, weak] {
@@ -378,7 +378,7 @@ void LRVHookProductsDataSource::subscribeToProduct(const Product& product) {
 
 void LRVHookProductsDataSource::presentEmailStart(const Product& product) {
     presentWrapped(std::make_shared<LRVProductSubscriptionEmailStartViewController>(
-        product, dismissingCompletion()));
+        product, dismissingCompletion(), ports_));
 }
 
 std::function<void(const LRVHookProductsDataSource::Product&)>
@@ -431,12 +431,12 @@ void LRVHookProductsDataSource::purchaseRewardProductStartTransaction(const Prod
     showBusyOverlay();
     std::weak_ptr<LRVHookProductsDataSource> weak = selfPointer();
     LRVRewardTransactionManager::startTransactionWithProduct(
-        product,
+        product, ports_.products->buyer(),
         [weak, product](const Product&, auto, auto, auto, auto, int) {
             auto source = weak.lock();
             if (!source)
                 return;
-            LRVShopManager::reloadProductList(
+            source->ports_.products->reload(
                 source->hookProductList(),
                 [weak, product] {
                     auto source = weak.lock();
@@ -567,7 +567,7 @@ void LRVHookProductsDataSource::hookCellDidSelectUse(const Product& product) {
     showBusyOverlay();
     std::weak_ptr<LRVHookProductsDataSource> weak = selfPointer();
     LRVRewardTransactionManager::checkRewardProductStatus(
-        product,
+        product, ports_.products->buyer(),
         [weak](const Product& checked) {
             ui::ProgressOverlay::dismiss();
             auto source = weak.lock();

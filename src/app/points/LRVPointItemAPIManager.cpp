@@ -4,8 +4,6 @@
 #include "app/points/LRVPointItem.h"
 #include "app/service/APIManager.h"
 #include "app/service/APIRequest.h"
-#include "app/service/LRVAccountManager.h"
-#include "app/service/LRVUserAccount.h"
 #include "app/support/NSError+LRVUtilities.h"
 #include "app/support/UIDevice+LRVUtilities.h"
 #include "platform/foundation/Dispatch.h"
@@ -16,21 +14,14 @@ namespace {
 
 using API = LRVPointItemAPIManager;
 
-struct OfferCredentials {
-    std::string token;
-    std::string uuid;
-    std::string language;
-};
+using OfferCredentials = LRVPointItemAPIManager::Asker;
 
-// The account's values; nothing when the token or the device is missing, so that no
-// request is built from absent values.
-std::optional<OfferCredentials> offerCredentials() {
-    auto& account = LRVAccountManager::currentAccount();
-    auto token = account.SNSToken();
-    std::string uuid = account.deviceUUID();
-    if (!token || token->empty() || uuid.empty())
+// The asker's values; nothing when the token or the device is missing, so that no request is
+// built from absent values.
+std::optional<OfferCredentials> offerCredentials(const OfferCredentials& asker) {
+    if (asker.token.empty() || asker.uuid.empty())
         return std::nullopt;
-    return OfferCredentials{*token, uuid, account.deviceLanguageCode()};
+    return asker;
 }
 
 foundation::Error offerMissingCredentialsError() {
@@ -63,9 +54,9 @@ std::string LRVPointItemAPIManager::systemVersionPathValue() {
     return foundation::format("%f", static_cast<double>(LRVUtilities::floatSystemVersion()));
 }
 
-void LRVPointItemAPIManager::pointItems(long pageIndex, PageCompletion completion,
-                                        Failure failure) {
-    auto keys = offerCredentials();
+void LRVPointItemAPIManager::pointItems(const Asker& asker, long pageIndex,
+                                        PageCompletion completion, Failure failure) {
+    auto keys = offerCredentials(asker);
     if (!keys) {
         callOfferBlock(failure, offerMissingCredentialsError());
         return;
@@ -83,9 +74,9 @@ void LRVPointItemAPIManager::pointItems(long pageIndex, PageCompletion completio
         offerFormattedFailure(failure));
 }
 
-void LRVPointItemAPIManager::checkPointItemStatus(const LRVPointItem& item,
+void LRVPointItemAPIManager::checkPointItemStatus(const Asker& asker, const LRVPointItem& item,
                                                   PointCompletion completion, Failure failure) {
-    auto keys = offerCredentials();
+    auto keys = offerCredentials(asker);
     if (!keys || !item.pointItemId()) {
         callOfferBlock(failure, offerMissingCredentialsError());
         return;
@@ -100,9 +91,9 @@ void LRVPointItemAPIManager::checkPointItemStatus(const LRVPointItem& item,
         offerFormattedFailure(failure));
 }
 
-void LRVPointItemAPIManager::getPoint(const LRVPointItem& item, PointCompletion completion,
-                                      Failure failure) {
-    auto keys = offerCredentials();
+void LRVPointItemAPIManager::getPoint(const Asker& asker, const LRVPointItem& item,
+                                      PointCompletion completion, Failure failure) {
+    auto keys = offerCredentials(asker);
     if (!keys || !item.pointItemId()) {
         callOfferBlock(failure, offerMissingCredentialsError());
         return;
@@ -119,8 +110,9 @@ void LRVPointItemAPIManager::getPoint(const LRVPointItem& item, PointCompletion 
         [failure](const foundation::Error& error) { callOfferBlock(failure, error); });
 }
 
-void LRVPointItemAPIManager::canPointGetItems(ItemsCompletion completion, Failure failure) {
-    auto keys = offerCredentials();
+void LRVPointItemAPIManager::canPointGetItems(const Asker& asker, ItemsCompletion completion,
+                                              Failure failure) {
+    auto keys = offerCredentials(asker);
     if (!keys) {
         callOfferBlock(failure, offerMissingCredentialsError());
         return;
@@ -136,13 +128,13 @@ void LRVPointItemAPIManager::canPointGetItems(ItemsCompletion completion, Failur
         offerFormattedFailure(failure));
 }
 
-void LRVPointItemAPIManager::postAlreadyHaveStatus(const Items& items) {
+void LRVPointItemAPIManager::postAlreadyHaveStatus(const Asker& asker, const Items& items) {
     auto ids = pointGrantIds(items);
     if (!ids)
         return;
     // The client lives on the main thread; the report may be made from any queue.
-    foundation::dispatch::main([ids = *ids] {
-        auto keys = offerCredentials();
+    foundation::dispatch::main([asker, ids = *ids] {
+        auto keys = offerCredentials(asker);
         if (!keys)
             return;
         APIManager::apiRequest(

@@ -26,17 +26,26 @@ class LRVPointItemAPIManager {
     using PointCompletion = std::function<void(const LRVPoint& point)>;
     using ItemsCompletion = std::function<void(const Items& items)>;
 
+    // The member the offers are asked for: nothing is sent without a token and a device.
+    struct Asker {
+        std::string token;
+        std::string uuid;
+        std::string language;
+    };
+
     // Page `pageIndex` (from 0) of the offers.
-    static void pointItems(long pageIndex, PageCompletion completion, Failure failure);
-    static void checkPointItemStatus(const LRVPointItem& item, PointCompletion completion,
-                                     Failure failure);
+    static void pointItems(const Asker& asker, long pageIndex, PageCompletion completion,
+                           Failure failure);
+    static void checkPointItemStatus(const Asker& asker, const LRVPointItem& item,
+                                     PointCompletion completion, Failure failure);
     // The grant's failure is the client's error unchanged.
-    static void getPoint(const LRVPointItem& item, PointCompletion completion, Failure failure);
+    static void getPoint(const Asker& asker, const LRVPointItem& item, PointCompletion completion,
+                         Failure failure);
     // The offers whose condition is met, as id-only items.
-    static void canPointGetItems(ItemsCompletion completion, Failure failure);
+    static void canPointGetItems(const Asker& asker, ItemsCompletion completion, Failure failure);
     // Reports the offers whose application was already installed; silent either way, and
     // nothing is sent when there is none.
-    static void postAlreadyHaveStatus(const Items& items);
+    static void postAlreadyHaveStatus(const Asker& asker, const Items& items);
 
     static Items pointItemsArrayFromJSON(const nlohmann::json& list);
     static Items pointItemsArrayFromOnlyIdsJSON(const nlohmann::json& list);

@@ -21,8 +21,22 @@ void handOnOfferBalance(const LRVPoint& point) {
 
 }  // namespace
 
-std::shared_ptr<LRVPointItemListManager> LRVPointItemListManager::create() {
-    return std::shared_ptr<LRVPointItemListManager>(new LRVPointItemListManager());
+std::shared_ptr<LRVPointItemListManager> LRVPointItemListManager::create(
+    std::shared_ptr<PointsPorts::Member> member, std::shared_ptr<PointsPorts::System> system) {
+    auto manager = std::shared_ptr<LRVPointItemListManager>(new LRVPointItemListManager());
+    manager->member_ = std::move(member);
+    manager->system_ = std::move(system);
+    return manager;
+}
+
+LRVPointItemAPIManager::Asker LRVPointItemListManager::asker() const {
+    return {.token = member_->SNSToken(),
+            .uuid = member_->deviceUUID(),
+            .language = member_->deviceLanguageCode()};
+}
+
+bool LRVPointItemListManager::canOpenURL(const std::string& url) const {
+    return system_->canOpenURL(url);
 }
 
 void LRVPointItemListManager::reloadPointItems(Completion completion, Failure failure) {
@@ -34,12 +48,15 @@ void LRVPointItemListManager::reloadPointItems(Completion completion, Failure fa
 
 void LRVPointItemListManager::getPointItemsNextPage(Completion completion, Failure failure) {
     std::weak_ptr<LRVPointItemListManager> weak = weak_from_this();
+    const auto asking = asker();
     LRVPointItemAPIManager::pointItems(
-        pageIndex_,
-        [weak, completion](const LRVPoint& point, const std::vector<Item>& items, bool hasNext) {
+        asking, pageIndex_,
+        [weak, asking, completion](const LRVPoint& point, const std::vector<Item>& items,
+                                   bool hasNext) {
             auto self = weak.lock();
             if (self) {
-                auto visible = LRVAppToAppManager::removeExceptedPointItems(items);
+                auto visible = LRVAppToAppManager::removeExceptedPointItems(
+                    items, [self](const std::string& url) { return self->canOpenURL(url); });
                 self->pointItems_.insert(self->pointItems_.end(), visible.begin(), visible.end());
                 self->changeStatusToCanGetPoint();
                 self->pageIndex_ += 1;
@@ -51,8 +68,8 @@ void LRVPointItemListManager::getPointItemsNextPage(Completion completion, Failu
             snapshot.reserve(items.size());
             for (const auto& item : items)
                 snapshot.push_back(std::make_shared<LRVPointItem>(*item));
-            foundation::dispatch::global([snapshot = std::move(snapshot)] {
-                LRVPointItemAPIManager::postAlreadyHaveStatus(snapshot);
+            foundation::dispatch::global([asking, snapshot = std::move(snapshot)] {
+                LRVPointItemAPIManager::postAlreadyHaveStatus(asking, snapshot);
             });
             if (self)
                 self->isLastPage_ = !hasNext;
@@ -64,7 +81,8 @@ void LRVPointItemListManager::getPointItemsNextPage(Completion completion, Failu
 void LRVPointItemListManager::changeStatusToCanGetPoint() {
     for (const auto& item : pointItems_) {
         if (item->pointGetStatus() != LRVPointItem::kStatusGot &&
-            LRVAppToAppManager::isDownloadedApp(*item))
+            LRVAppToAppManager::isDownloadedApp(
+                *item, [this](const std::string& url) { return canOpenURL(url); }))
             item->beCanGetPointStatus();
     }
     for (const auto& entry : canPointGetItems_) {
@@ -80,6 +98,7 @@ void LRVPointItemListManager::checkCanGetPointItmes(Completion completion, Failu
     canPointGetItems_.clear();
     std::weak_ptr<LRVPointItemListManager> weak = weak_from_this();
     LRVPointItemAPIManager::canPointGetItems(
+        asker(),
         [weak, completion](const std::vector<Item>& items) {
             if (auto self = weak.lock()) {
                 self->canPointGetItems_ = items;
@@ -93,12 +112,13 @@ void LRVPointItemListManager::checkCanGetPointItmes(Completion completion, Failu
 void LRVPointItemListManager::getPoint(const Item& item, Completion completion, Failure failure) {
     if (!item)
         return;
+    const auto asking = asker();
     LRVPointItemAPIManager::checkPointItemStatus(
-        *item,
-        [item, completion, failure](const LRVPoint& state) {
+        asking, *item,
+        [asking, item, completion, failure](const LRVPoint& state) {
             handOnOfferBalance(state);
             LRVPointItemAPIManager::getPoint(
-                *item,
+                asking, *item,
                 [item, completion](const LRVPoint& granted) {
                     handOnOfferBalance(granted);
                     item->beDonePoitGetStatus();
@@ -113,6 +133,6 @@ void LRVPointItemListManager::checkPointItemStatus(const Item& item,
                                                    std::function<void(const LRVPoint&)> completion,
                                                    Failure failure) {
     if (item)
-        LRVPointItemAPIManager::checkPointItemStatus(*item, std::move(completion),
+        LRVPointItemAPIManager::checkPointItemStatus(asker(), *item, std::move(completion),
                                                      std::move(failure));
 }

@@ -4,6 +4,8 @@
 #include <memory>
 #include <vector>
 
+#include "app/points/LRVPointItemAPIManager.h"
+#include "app/points/PointsPorts.h"
 #include "platform/foundation/Error.h"
 
 class LRVPoint;
@@ -19,7 +21,9 @@ class LRVPointItemListManager : public std::enable_shared_from_this<LRVPointItem
     using Completion = std::function<void()>;
     using Failure = std::function<void(const foundation::Error& error)>;
 
-    static std::shared_ptr<LRVPointItemListManager> create();
+    // The offers are asked for as `member`; `system` says which applications are installed.
+    static std::shared_ptr<LRVPointItemListManager> create(
+        std::shared_ptr<PointsPorts::Member> member, std::shared_ptr<PointsPorts::System> system);
 
     void reloadPointItems(Completion completion, Failure failure);
     void getPointItemsNextPage(Completion completion, Failure failure);
@@ -42,6 +46,11 @@ class LRVPointItemListManager : public std::enable_shared_from_this<LRVPointItem
 
   private:
     LRVPointItemListManager() = default;
+    LRVPointItemAPIManager::Asker asker() const;
+    bool canOpenURL(const std::string& url) const;
+
+    std::shared_ptr<PointsPorts::Member> member_;
+    std::shared_ptr<PointsPorts::System> system_;
 
     std::vector<Item> pointItems_;
     long pageIndex_ = 0;

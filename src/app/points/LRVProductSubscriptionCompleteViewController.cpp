@@ -3,7 +3,6 @@
 #include "app/points/LRVActionButton.h"
 #include "app/points/LRVHookProduct.h"
 #include "app/points/LRVSurveyScreenLayout.h"
-#include "app/points/LRVSurveySellerStamp.h"
 #include "app/uikit/UIBarButtonItem+LRVUtilities.h"
 #include "app/uikit/UIImage+LRVUtilities.h"
 #include "app/uikit/UIViewController+LRVUtilities.h"
@@ -17,8 +16,8 @@
 using foundation::localizedString;
 
 LRVProductSubscriptionCompleteViewController::LRVProductSubscriptionCompleteViewController(
-    std::shared_ptr<LRVHookProduct> product, Completion completion)
-    : product_(std::move(product)), completionOrNil_(std::move(completion)) {
+    std::shared_ptr<LRVHookProduct> product, Completion completion, const PointsPorts& ports)
+    : ports_(ports), product_(std::move(product)), completionOrNil_(std::move(completion)) {
     setTitle(localizedString("RIDD_SUBSCRIBECOMPLETE_TITLE"));
     navigationItem()->setHidesBackButton(true);
 }
@@ -95,8 +94,8 @@ void LRVProductSubscriptionCompleteViewController::viewDidLoad() {
                 [](LRVHookProduct::ImagePtr, const std::string&) {}, nullptr);
         }
     }
-    LRVSurveySellerStamp::stamp(UsageEvent::ShopSurveySubmitted,
-                                product_ ? product_->sellerSNSIdentifier() : 0);
+    ports_.log->stampSeller(UsageEvent::ShopSurveySubmitted,
+                            product_ ? product_->sellerSNSIdentifier() : 0);
 }
 
 void LRVProductSubscriptionCompleteViewController::viewDidLayoutSubviews() {

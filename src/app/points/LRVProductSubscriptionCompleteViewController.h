@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 
+#include "app/points/PointsPorts.h"
 #include "platform/ui/ViewController.h"
 
 namespace ui {
@@ -22,7 +23,7 @@ class LRVProductSubscriptionCompleteViewController : public ui::ViewController {
     using Completion = std::function<void(const std::shared_ptr<LRVHookProduct>& product)>;
 
     LRVProductSubscriptionCompleteViewController(std::shared_ptr<LRVHookProduct> product,
-                                                 Completion completion);
+                                                 Completion completion, const PointsPorts& ports);
     ~LRVProductSubscriptionCompleteViewController() override;
 
     void loadView() override;
@@ -45,6 +46,7 @@ class LRVProductSubscriptionCompleteViewController : public ui::ViewController {
     std::shared_ptr<LRVActionButton> confirmButton() const { return confirmButton_.lock(); }
 
   private:
+    PointsPorts ports_;
     std::shared_ptr<LRVHookProduct> product_;
     Completion completionOrNil_;
     double originalImageAndMessageGap_ = 0;

@@ -3,7 +3,6 @@
 #include "app/points/LRVActionButton.h"
 #include "app/points/LRVHookProduct.h"
 #include "app/points/LRVSurveyScreenLayout.h"
-#include "app/points/LRVSurveySellerStamp.h"
 #include "app/uikit/LRVWebViewController.h"
 #include "app/uikit/UIBarButtonItem+LRVUtilities.h"
 #include "app/uikit/UIViewController+LRVUtilities.h"
@@ -28,8 +27,8 @@ constexpr const char* kHelpPagePath = "/applicant_guidelines/can-not-receive.htm
 }  // namespace
 
 LRVProductSubscriptionEmailPendingViewController::LRVProductSubscriptionEmailPendingViewController(
-    std::shared_ptr<LRVHookProduct> product, Completion completion)
-    : product_(std::move(product)), completionOrNil_(std::move(completion)) {
+    std::shared_ptr<LRVHookProduct> product, Completion completion, const PointsPorts& ports)
+    : ports_(ports), product_(std::move(product)), completionOrNil_(std::move(completion)) {
     setTitle(localizedString("RIDD_SENDMAIL_TITLE"));
 }
 
@@ -100,8 +99,8 @@ void LRVProductSubscriptionEmailPendingViewController::viewDidLoad() {
                      ui::ControlEventTouchUpInside);
     help->addTarget(this, &LRVProductSubscriptionEmailPendingViewController::tapMailInfoButton,
                     ui::ControlEventTouchUpInside);
-    LRVSurveySellerStamp::stamp(UsageEvent::ShopMailSentShown,
-                                product_ ? product_->sellerSNSIdentifier() : 0);
+    ports_.log->stampSeller(UsageEvent::ShopMailSentShown,
+                            product_ ? product_->sellerSNSIdentifier() : 0);
 }
 
 void LRVProductSubscriptionEmailPendingViewController::viewDidLayoutSubviews() {

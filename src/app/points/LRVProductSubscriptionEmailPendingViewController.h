@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "app/points/PointsPorts.h"
 #include "platform/ui/ViewController.h"
 
 namespace ui {
@@ -22,7 +23,8 @@ class LRVProductSubscriptionEmailPendingViewController : public ui::ViewControll
     using Completion = std::function<void(const std::shared_ptr<LRVHookProduct>& product)>;
 
     LRVProductSubscriptionEmailPendingViewController(std::shared_ptr<LRVHookProduct> product,
-                                                     Completion completion);
+                                                     Completion completion,
+                                                     const PointsPorts& ports);
     ~LRVProductSubscriptionEmailPendingViewController() override;
 
     // The help page's address for the first preferred language ("zh-Hans" and "zh-Hant"
@@ -45,6 +47,7 @@ class LRVProductSubscriptionEmailPendingViewController : public ui::ViewControll
     std::shared_ptr<ui::Button> mailInfoButton() const { return mailInfoButton_.lock(); }
 
   private:
+    PointsPorts ports_;
     void closeBarButtonTapped(ui::BarButtonItem& sender);
 
     std::shared_ptr<LRVHookProduct> product_;

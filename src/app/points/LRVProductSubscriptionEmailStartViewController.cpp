@@ -6,7 +6,6 @@
 #include "app/points/LRVShopManager.h"
 #include "app/points/LRVSurveyLegalPages.h"
 #include "app/points/LRVSurveyScreenLayout.h"
-#include "app/points/LRVSurveySellerStamp.h"
 #include "app/points/LRVTermsOfUseAndPrivacyPolicyLinkView.h"
 #include "app/support/NSDictionary+LRVUtilities.h"
 #include "app/support/NSError+LRVUtilities.h"
@@ -28,8 +27,8 @@
 using foundation::localizedString;
 
 LRVProductSubscriptionEmailStartViewController::LRVProductSubscriptionEmailStartViewController(
-    std::shared_ptr<LRVHookProduct> product, Completion completion)
-    : product_(std::move(product)), completionOrNil_(std::move(completion)) {
+    std::shared_ptr<LRVHookProduct> product, Completion completion, const PointsPorts& ports)
+    : ports_(ports), product_(std::move(product)), completionOrNil_(std::move(completion)) {
     setTitle(localizedString("RIDD_SENDMAIL_TITLE"));
 }
 
@@ -72,8 +71,8 @@ void LRVProductSubscriptionEmailStartViewController::viewDidLoad() {
     button->setAccessibilityLabel(title);
     button->setIsMultiline(true);
     LRVSurveyLegalPages::connect(*termsOfUseAndPrivacyPolicyLinkView(), me);
-    LRVSurveySellerStamp::stamp(UsageEvent::ShopRegisterShown,
-                                product_ ? product_->sellerSNSIdentifier() : 0);
+    ports_.log->stampSeller(UsageEvent::ShopRegisterShown,
+                            product_ ? product_->sellerSNSIdentifier() : 0);
 }
 
 void LRVProductSubscriptionEmailStartViewController::viewDidLayoutSubviews() {
@@ -99,7 +98,7 @@ void LRVProductSubscriptionEmailStartViewController::tapConfirmButton(
     const std::shared_ptr<ui::Button>&) {
     std::weak_ptr<LRVProductSubscriptionEmailStartViewController> weak =
         self<LRVProductSubscriptionEmailStartViewController>();
-    LRVShopManager::requestEmailTransactionTokenViaProduct(
+    ports_.products->requestEmailToken(
         product_,
         [weak](const std::string& address) {
             if (auto screen = weak.lock())
@@ -108,8 +107,8 @@ void LRVProductSubscriptionEmailStartViewController::tapConfirmButton(
         [](const foundation::Error& error) {
             ui::ProgressOverlay::showErrorWithStatus(error.localizedDescription());
         });
-    LRVSurveySellerStamp::stamp(UsageEvent::ShopRegisterTapped,
-                                product_ ? product_->sellerSNSIdentifier() : 0);
+    ports_.log->stampSeller(UsageEvent::ShopRegisterTapped,
+                            product_ ? product_->sellerSNSIdentifier() : 0);
 }
 
 void LRVProductSubscriptionEmailStartViewController::
@@ -135,7 +134,7 @@ void LRVProductSubscriptionEmailStartViewController::
     const std::string url =
         "mailto:" + foundation::percentEncoding::urlEncoded(address, "@") + "?" +
         LRVUtilities::URLParametersString(Json{{"subject", subject}, {"body", body}});
-    ui::Application::sharedApplication().openURL(url);
+    ports_.system->openURL(url);
 }
 
 void LRVProductSubscriptionEmailStartViewController::mailComposeController(
@@ -154,7 +153,7 @@ void LRVProductSubscriptionEmailStartViewController::mailComposeController(
                 if (!screen)
                     return;
                 auto pending = std::make_shared<LRVProductSubscriptionEmailPendingViewController>(
-                    screen->product_, screen->completionOrNil_);
+                    screen->product_, screen->completionOrNil_, screen->ports_);
                 if (auto navigation = screen->navigationController())
                     navigation->pushViewController(pending, true);
             });

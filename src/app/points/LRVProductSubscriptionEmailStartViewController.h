@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "app/points/PointsPorts.h"
 #include "platform/ui/MailComposeViewController.h"
 #include "platform/ui/ViewController.h"
 
@@ -28,7 +29,7 @@ class LRVProductSubscriptionEmailStartViewController
     using Completion = std::function<void(const std::shared_ptr<LRVHookProduct>& product)>;
 
     LRVProductSubscriptionEmailStartViewController(std::shared_ptr<LRVHookProduct> product,
-                                                   Completion completion);
+                                                   Completion completion, const PointsPorts& ports);
     ~LRVProductSubscriptionEmailStartViewController() override;
 
     void loadView() override;
@@ -53,6 +54,7 @@ class LRVProductSubscriptionEmailStartViewController
     std::shared_ptr<LRVActionButton> confirmButton() const { return confirmButton_.lock(); }
 
   private:
+    PointsPorts ports_;
     std::shared_ptr<LRVHookProduct> product_;
     Completion completionOrNil_;
     std::weak_ptr<ui::ScrollView> scrollView_;

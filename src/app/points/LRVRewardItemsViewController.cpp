@@ -87,9 +87,9 @@ void LRVRewardItemsViewController::viewDidLoad() {
     navigationItem()->setLeftBarButtonItem(LRVUtilities::lightBackBarButtonItemWithTarget(
         self, &LRVRewardItemsViewController::tapCloseButton));
     openItemSet_.clear();
-    pointItemListManager_ = LRVPointItemListManager::create();
+    pointItemListManager_ = LRVPointItemListManager::create(ports_.member, ports_.system);
     makePagedList();
-    rewardPointView_ = LRVRewardPointView::rewardPointViewFromNib();
+    rewardPointView_ = LRVRewardPointView::rewardPointViewFromNib(ports_.log);
     rewardPointView_->setDelegate(self);
     rewardPointView_->setPointViewType(1);
     if (auto get = rewardPointView_->getPointButton())
@@ -314,7 +314,13 @@ double LRVRewardItemsViewController::tableViewHeightForRowAtIndexPath(
     if (indexPath.section != kOfferSection ||
         indexPath.row >= static_cast<long>(pointItems_.size()))
         return tableView.rowHeight();
-    auto measure = LRVUtilities::cellForQueryingHeightWithClass<LRVRewardPointItemCell>(tableView);
+    auto measure =
+        std::dynamic_pointer_cast<LRVRewardPointItemCell>(LRVUtilities::cellForQueryingHeight(
+            tableView, LRVUtilities::className<LRVRewardPointItemCell>(), {},
+            [ports = ports_](const std::string& identifier) -> std::shared_ptr<ui::TableViewCell> {
+                return std::make_shared<LRVRewardPointItemCell>(ui::TableViewCellStyle::Default,
+                                                                identifier, ports);
+            }));
     if (!measure)
         return LRVRewardPointItemCell::kClosedHeight;
     return measure->heightForCellWithPointItem(pointItems_[indexPath.row],
@@ -364,7 +370,8 @@ void LRVRewardItemsViewController::rewardPointItemCellDidSelectApplyWithPointIte
     LRVRewardPointItemCell&, const std::shared_ptr<LRVPointItem>& item, long buttonType) {
     if (!item)
         return;
-    const Json attributes = LRVRewardPointItemCell::usageAttributes(*item);
+    const Json attributes =
+        LRVRewardPointItemCell::usageAttributes(*item, ports_.member->SNSIdentifier());
     if (buttonType == LRVRewardPointItemCell::kApplyCollect) {
         ui::ProgressOverlay::showWithMaskType(ui::ProgressOverlayMaskType::Gradient);
         std::weak_ptr<LRVRewardItemsViewController> weak = self<LRVRewardItemsViewController>();

@@ -5,17 +5,13 @@
 
 #include "app/points/LRVMoreReadButton.h"
 #include "app/points/LRVPointItem.h"
-#include "app/service/LRVAccountManager.h"
-#include "app/service/LRVUserAccount.h"
 #include "app/support/NSString+LRVUtilities.h"
 #include "app/uikit/UILabel+LRVUtilities.h"
-#include "app/usage/UserLogManager.h"
 #include "platform/foundation/Format.h"
 #include "platform/foundation/Json.h"
 #include "platform/foundation/Localization.h"
 #include "platform/graphics/Image.h"
 #include "platform/graphics/TextLayout.h"
-#include "platform/net/WebImageManager.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
@@ -76,8 +72,9 @@ ApplyLook applyLook(long type) {
 }  // namespace
 
 LRVRewardPointItemCell::LRVRewardPointItemCell(ui::TableViewCellStyle style,
-                                               const std::string& reuseIdentifier)
-    : ui::TableViewCell(style, reuseIdentifier) {
+                                               const std::string& reuseIdentifier,
+                                               const PointsPorts& ports)
+    : ui::TableViewCell(style, reuseIdentifier), ports_(ports) {
     setFrame(Rect(0, 0, 320, kClosedHeight));
     setBackgroundColor(Color::white());
     auto content = contentView();
@@ -124,14 +121,14 @@ LRVRewardPointItemCell::LRVRewardPointItemCell(ui::TableViewCellStyle style,
     lineView_ = line;
 }
 
-void LRVRewardPointItemCell::registerNib() {
+void LRVRewardPointItemCell::registerNib(const PointsPorts& ports) {
     for (const std::string& name :
          {std::string(kIdentifier), std::string("LRVRewardPointItemCell")}) {
         if (ui::Nib::exists(name))
             continue;
-        ui::Nib::registerNib(name, [name]() -> std::vector<std::shared_ptr<ui::Object>> {
-            return {
-                std::make_shared<LRVRewardPointItemCell>(ui::TableViewCellStyle::Default, name)};
+        ui::Nib::registerNib(name, [name, ports]() -> std::vector<std::shared_ptr<ui::Object>> {
+            return {std::make_shared<LRVRewardPointItemCell>(ui::TableViewCellStyle::Default, name,
+                                                             ports)};
         });
     }
 }
@@ -172,12 +169,11 @@ long LRVRewardPointItemCell::applyButtonType(const LRVPointItem& item) {
     }
 }
 
-Json LRVRewardPointItemCell::usageAttributes(const LRVPointItem& item) {
-    auto member = LRVAccountManager::currentAccount().SNSIdentifier();
+Json LRVRewardPointItemCell::usageAttributes(const LRVPointItem& item, std::int64_t member) {
     return Json{{"productId", item.pointItemId().value_or("")},
                 {"name", item.name().value_or("")},
                 {"getPoint", item.getPoint()},
-                {"user_id", member ? Json(*member) : Json(0)}};
+                {"user_id", member}};
 }
 
 void LRVRewardPointItemCell::setPointItem(const std::shared_ptr<LRVPointItem>& item,
@@ -207,20 +203,18 @@ void LRVRewardPointItemCell::setPointItem(const std::shared_ptr<LRVPointItem>& i
 
 void LRVRewardPointItemCell::loadIcon() {
     auto icon = iconImageView();
-    auto& loader = net::WebImageManager::sharedManager();
-    const net::WebImageTarget target{icon.get(), 0};
-    loader.cancelCurrentImageLoad(target);
+    PointsPorts::Pictures& pictures = *ports_.pictures;
+    pictures.cancel(icon.get());
     icon->setImage(graphics::Image());
     const auto& url = pointItem_->iconURL();
     if (!url)
         return;
     std::weak_ptr<ui::ImageView> weakIcon = icon;
-    loader.loadImage(target, *url, net::WebImageNoOptions, nullptr,
-                     [weakIcon](const net::ImagePtr& image, const auto&, auto, const auto&) {
-                         auto view = weakIcon.lock();
-                         if (view && image)
-                             view->setImage(*image);
-                     });
+    pictures.load(icon.get(), *url,
+                  [weakIcon](const std::shared_ptr<const graphics::Image>& image) {
+                      if (auto view = weakIcon.lock())
+                          view->setImage(*image);
+                  });
 }
 
 void LRVRewardPointItemCell::layoutSubviews() {
@@ -269,8 +263,8 @@ void LRVRewardPointItemCell::tapApplyButton() {
 
 void LRVRewardPointItemCell::tapMoreReadButton() {
     if (pointItem_)
-        UserLogManager::sharedManager().stamp(UsageEvent::PointOffersReadMoreTapped,
-                                              usageAttributes(*pointItem_));
+        ports_.log->stamp(UsageEvent::PointOffersReadMoreTapped,
+                          usageAttributes(*pointItem_, ports_.member->SNSIdentifier()));
     auto more = moreReadButton();
     if (auto delegate = this->delegate(); delegate && more)
         delegate->rewardPointItemCellDidChangeCellOpen(*this, !more->isOpen());

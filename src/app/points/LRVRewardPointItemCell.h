@@ -1,11 +1,13 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "app/points/PointsPorts.h"
 #include "platform/ui/IndexPath.h"
 #include "platform/ui/TableViewCell.h"
 
@@ -47,16 +49,18 @@ class LRVRewardPointItemCell : public ui::TableViewCell {
         kApplyCollect = 5,
     };
 
-    LRVRewardPointItemCell(ui::TableViewCellStyle style, const std::string& reuseIdentifier);
-    // The row's layout, under "Cell" and under the class name.
-    static void registerNib();
+    LRVRewardPointItemCell(ui::TableViewCellStyle style, const std::string& reuseIdentifier,
+                           const PointsPorts& ports);
+    // The row's layout, under "Cell" and under the class name; its rows reach the member, the
+    // log and the pictures through `ports`.
+    static void registerNib(const PointsPorts& ports);
 
     void awakeFromNib() override;
     void layoutSubviews() override;
 
     static long applyButtonType(const LRVPointItem& item);
     // The four attributes of the offer's usage stamps.
-    static nlohmann::json usageAttributes(const LRVPointItem& item);
+    static nlohmann::json usageAttributes(const LRVPointItem& item, std::int64_t member);
     void setPointItem(const std::shared_ptr<LRVPointItem>& item, const ui::IndexPath& indexPath,
                       bool open);
     double heightForCellWithPointItem(const std::shared_ptr<LRVPointItem>& item, bool open);
@@ -83,6 +87,8 @@ class LRVRewardPointItemCell : public ui::TableViewCell {
 
   private:
     void loadIcon();
+
+    PointsPorts ports_;
 
     std::weak_ptr<LRVRewardPointItemCellDelegate> delegate_;
     std::shared_ptr<LRVPointItem> pointItem_;

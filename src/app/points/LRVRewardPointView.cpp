@@ -3,9 +3,9 @@
 #include <cmath>
 
 #include "app/uikit/UIColor+LirvaneColor.h"
-#include "app/usage/UserLogManager.h"
 #include "platform/foundation/DateFormatter.h"
 #include "platform/foundation/Format.h"
+#include "platform/foundation/Json.h"
 #include "platform/foundation/Localization.h"
 #include "platform/graphics/TextLayout.h"
 #include "platform/ui/Button.h"
@@ -64,8 +64,10 @@ LRVRewardPointView::LRVRewardPointView() : ui::View(Rect(0, 0, kWidth, kHeight))
     usePointButton_ = use;
 }
 
-std::shared_ptr<LRVRewardPointView> LRVRewardPointView::rewardPointViewFromNib() {
+std::shared_ptr<LRVRewardPointView> LRVRewardPointView::rewardPointViewFromNib(
+    std::shared_ptr<PointsPorts::Log> log) {
     auto view = std::make_shared<LRVRewardPointView>();
+    view->log_ = std::move(log);
     view->awakeFromNib();
     view->setFrame(Rect(0, 0, kWidth, kHeight));
     LRVRewardTransactionManager::addObserver(view);
@@ -156,7 +158,8 @@ void LRVRewardPointView::layoutSubviews() {
 }
 
 void LRVRewardPointView::tapGetPointButton() {
-    UserLogManager::sharedManager().stamp(UsageEvent::PointsGetTapped);
+    if (log_)
+        log_->stamp(UsageEvent::PointsGetTapped, Json());
     if (auto delegate = this->delegate())
         delegate->rewardPointViewDidTapPointGetButton();
 }

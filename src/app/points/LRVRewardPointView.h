@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "app/points/LRVRewardTransactionManager.h"
+#include "app/points/PointsPorts.h"
 #include "platform/ui/View.h"
 
 namespace ui {
@@ -29,7 +30,9 @@ class LRVRewardPointView : public ui::View, public LRVRewardTransactionManagerOb
 
     LRVRewardPointView();
     // 320 × 48 at the origin, registered with the balance manager.
-    static std::shared_ptr<LRVRewardPointView> rewardPointViewFromNib();
+    // The get-points tap is stamped on `log`.
+    static std::shared_ptr<LRVRewardPointView> rewardPointViewFromNib(
+        std::shared_ptr<PointsPorts::Log> log);
 
     void awakeFromNib() override;
     void layoutSubviews() override;
@@ -59,6 +62,7 @@ class LRVRewardPointView : public ui::View, public LRVRewardTransactionManagerOb
     std::shared_ptr<ui::Button> usePointButton() const { return usePointButton_.lock(); }
 
   private:
+    std::shared_ptr<PointsPorts::Log> log_;
     std::weak_ptr<LRVRewardPointViewDelegate> delegate_;
     std::optional<double> pointCount_;
     std::optional<double> pointLimitDate_;

@@ -6,9 +6,6 @@
 #include "app/points/LRVHookProduct.h"
 #include "app/service/APIManager.h"
 #include "app/service/APIRequest.h"
-#include "app/service/IncentiveDataManager.h"
-#include "app/service/LRVAccountManager.h"
-#include "app/service/LRVUserAccount.h"
 #include "app/support/NSError+LRVUtilities.h"
 #include "platform/foundation/Format.h"
 #include "platform/foundation/Json.h"
@@ -28,20 +25,13 @@ foundation::Error tryAgainWithDescription(const std::optional<std::string>& key)
     return error;
 }
 
-// The member's token and the device's identifier, or nothing when either is missing: no
-// request is ever built from absent values.
-struct Credentials {
-    std::string token;
-    std::string uuid;
-};
-
-std::optional<Credentials> credentials() {
-    auto& account = LRVAccountManager::currentAccount();
-    auto token = account.SNSToken();
-    std::string uuid = account.deviceUUID();
-    if (!token || token->empty() || uuid.empty())
-        return std::nullopt;
-    return Credentials{*token, uuid};
+// The buyer's token and device, or nothing when either is missing: no request is ever built
+// from absent values.
+const LRVRewardTransactionManager::Buyer* credentials(
+    const LRVRewardTransactionManager::Buyer& buyer) {
+    if (buyer.token.empty() || buyer.uuid.empty())
+        return nullptr;
+    return &buyer;
 }
 
 foundation::Error missingCredentialsError() {
@@ -50,8 +40,9 @@ foundation::Error missingCredentialsError() {
 }
 
 // The parameters both spending requests carry; nothing without a token and a device.
-std::optional<Json> spendingParameters(const LRVHookProduct& product) {
-    auto keys = credentials();
+std::optional<Json> spendingParameters(const LRVHookProduct& product,
+                                       const LRVRewardTransactionManager::Buyer& buyer) {
+    auto keys = credentials(buyer);
     if (!keys)
         return std::nullopt;
     return Json{{"token", keys->token},
@@ -128,9 +119,9 @@ void LRVRewardTransactionManager::removeObserver(
 }
 
 void LRVRewardTransactionManager::checkRewardProductStatus(
-    const Product& product, CheckCompletion completion, PointShortageFailure pointShortageFailure,
-    Failure failure) {
-    auto keys = credentials();
+    const Product& product, const Buyer& buyer, CheckCompletion completion,
+    PointShortageFailure pointShortageFailure, Failure failure) {
+    auto keys = credentials(buyer);
     if (!product || !keys) {
         call(failure, missingCredentialsError());
         return;
@@ -153,21 +144,21 @@ void LRVRewardTransactionManager::checkRewardProductStatus(
 }
 
 void LRVRewardTransactionManager::startTransactionWithProduct(
-    const Product& product, TransactionCompletion completion,
+    const Product& product, const Buyer& buyer, TransactionCompletion completion,
     PointShortageFailure pointShortageFailure, Failure failure) {
     checkRewardProductStatus(
-        product,
-        [completion, failure](const Product& checked) {
+        product, buyer,
+        [buyer, completion, failure](const Product& checked) {
             auto& self = sharedManager();
             if (checked->isProductTypeRewardSubscribe()) {
                 if (checked->subscribeStatus() == 0 || checked->subscribeStatus() == 1)
-                    self.subscribeRewardProduct(checked, completion, failure);
+                    self.subscribeRewardProduct(checked, buyer, completion, failure);
                 else
                     call(failure,
                          tryAgainWithDescription("REWARD_FAILED_SUBSCRIBE_ALREADY_SUBSCRIBE"));
             } else if (checked->isProductTypeRewardPurchase()) {
                 if (checked->purchaseStatus() == 0)
-                    self.purchaseRewardProduct(checked, completion, failure);
+                    self.purchaseRewardProduct(checked, buyer, completion, failure);
                 else
                     call(failure, tryAgainWithDescription("REWARD_FAILED_PURCHASE_ALREADY_GET"));
             } else {
@@ -177,10 +168,10 @@ void LRVRewardTransactionManager::startTransactionWithProduct(
         pointShortageFailure, failure);
 }
 
-void LRVRewardTransactionManager::subscribeRewardProduct(const Product& product,
+void LRVRewardTransactionManager::subscribeRewardProduct(const Product& product, const Buyer& buyer,
                                                          TransactionCompletion completion,
                                                          Failure failure) {
-    auto params = spendingParameters(*product);
+    auto params = spendingParameters(*product, buyer);
     if (!params) {
         call(failure, missingCredentialsError());
         return;
@@ -204,17 +195,17 @@ void LRVRewardTransactionManager::subscribeRewardProduct(const Product& product,
         });
 }
 
-void LRVRewardTransactionManager::purchaseRewardProduct(const Product& product,
+void LRVRewardTransactionManager::purchaseRewardProduct(const Product& product, const Buyer& buyer,
                                                         TransactionCompletion completion,
                                                         Failure failure) {
-    auto params = spendingParameters(*product);
+    auto params = spendingParameters(*product, buyer);
     if (!params) {
         call(failure, missingCredentialsError());
         return;
     }
     APIManager::apiRequest(
         {.method = APIMethod::POST, .urlPath = "/rewards/purchase/v1", .params = *params},
-        [product, completion, failure](const Json& answer) {
+        [product, filterBought = buyer.filterBought, completion, failure](const Json& answer) {
             Number point = lenientNumber(answer, "point");
             Number previous = lenientNumber(answer, "previousPoint");
             product->changeStatusWithJSON(answer);
@@ -223,8 +214,8 @@ void LRVRewardTransactionManager::purchaseRewardProduct(const Product& product,
                 call(failure, LRVUtilities::tryAgainError());
                 return;
             }
-            if (product->isRewardFilterPurchaseProductType())
-                IncentiveDataManager::sharedManager().repairIncentive();
+            if (product->isRewardFilterPurchaseProductType() && filterBought)
+                filterBought();
             call(completion, product, previous, lenientNumber(answer, "consumedPoint"), point,
                  Number(0), 1);
         },

@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include <nlohmann/json_fwd.hpp>
 
@@ -38,6 +39,14 @@ class LRVRewardTransactionManager {
     using PointShortageFailure = std::function<void(Number point, Number requiredPoint)>;
     using Failure = std::function<void(const foundation::Error& error)>;
 
+    // The member a spending request is made as (nothing is sent without a token and a device),
+    // and what follows a bought filter.
+    struct Buyer {
+        std::string token;
+        std::string uuid;
+        std::function<void()> filterBought;
+    };
+
     static LRVRewardTransactionManager& sharedManager();
 
     static Number rewardPoint();
@@ -49,10 +58,11 @@ class LRVRewardTransactionManager {
     static void removeObserver(
         const std::shared_ptr<LRVRewardTransactionManagerObserver>& observer);
 
-    static void checkRewardProductStatus(const Product& product, CheckCompletion completion,
+    static void checkRewardProductStatus(const Product& product, const Buyer& buyer,
+                                         CheckCompletion completion,
                                          PointShortageFailure pointShortageFailure,
                                          Failure failure);
-    static void startTransactionWithProduct(const Product& product,
+    static void startTransactionWithProduct(const Product& product, const Buyer& buyer,
                                             TransactionCompletion completion,
                                             PointShortageFailure pointShortageFailure,
                                             Failure failure);
@@ -65,10 +75,10 @@ class LRVRewardTransactionManager {
     friend class foundation::Shared<LRVRewardTransactionManager>;
     LRVRewardTransactionManager() = default;
 
-    void subscribeRewardProduct(const Product& product, TransactionCompletion completion,
-                                Failure failure);
-    void purchaseRewardProduct(const Product& product, TransactionCompletion completion,
-                               Failure failure);
+    void subscribeRewardProduct(const Product& product, const Buyer& buyer,
+                                TransactionCompletion completion, Failure failure);
+    void purchaseRewardProduct(const Product& product, const Buyer& buyer,
+                               TransactionCompletion completion, Failure failure);
 
     foundation::WeakSet<LRVRewardTransactionManagerObserver> observers_;
     Number rewardPoint_;

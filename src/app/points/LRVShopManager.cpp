@@ -7,10 +7,7 @@
 #include "app/points/LRVRewardTransactionManager.h"
 #include "app/service/APIManager.h"
 #include "app/service/APIRequest.h"
-#include "app/service/LRVAccountManager.h"
-#include "app/service/LRVUserAccount.h"
 #include "app/support/NSError+LRVUtilities.h"
-#include "app/usage/LRVLogUserStatus.h"
 #include "platform/foundation/ArchiveValue.h"
 #include "platform/foundation/Format.h"
 #include "platform/foundation/Json.h"
@@ -91,38 +88,38 @@ std::shared_ptr<LRVHookProductList> LRVShopManager::productListForSellerSNSIdent
 }
 
 void LRVShopManager::reloadProductList(const std::shared_ptr<LRVHookProductList>& list,
-                                       Completion completion, Failure failure) {
+                                       const Shopper& shopper, Completion completion,
+                                       Failure failure) {
     if (!failure)
         failure = [](const foundation::Error&) {};
     if (!list)
         return;
     sharedInstance().continueReloadingProductsWithSellerSNSIdentifier(
-        list->sellerSNSIdentifier(), 0, std::make_shared<std::set<Product>>(),
+        list->sellerSNSIdentifier(), 0, std::make_shared<std::set<Product>>(), shopper,
         std::move(completion), std::move(failure));
 }
 
 void LRVShopManager::continueReloadingProductsWithSellerSNSIdentifier(
     std::int64_t seller, int nextPageIndex, std::shared_ptr<std::set<Product>> listed,
-    Completion completion, Failure failure) {
-    auto& account = LRVAccountManager::currentAccount();
-    std::string language = account.deviceLanguageCode();
+    const Shopper& shopper, Completion completion, Failure failure) {
+    const std::string& language = shopper.language;
     std::string page = std::to_string(nextPageIndex + 1);
-    std::string path = account.isROMUser()
-                           ? foundation::format("/ridds/getProductList/v2r/%1$@/%2$@/%3$@",
-                                                std::to_string(seller), language, page)
-                           : foundation::format("/ridds/getProductList/v2/%1$@/%2$@/%3$@/%4$@",
-                                                account.SNSToken().value_or(""),
-                                                std::to_string(seller), language, page);
+    std::string path =
+        shopper.isROMUser
+            ? foundation::format("/ridds/getProductList/v2r/%1$@/%2$@/%3$@", std::to_string(seller),
+                                 language, page)
+            : foundation::format("/ridds/getProductList/v2/%1$@/%2$@/%3$@/%4$@", shopper.token,
+                                 std::to_string(seller), language, page);
     APIManager::apiRequest(
         {.method = APIMethod::GET, .urlPath = path},
-        [seller, nextPageIndex, listed, completion, failure](const Json& answer) {
+        [seller, nextPageIndex, listed, shopper, completion, failure](const Json& answer) {
             auto& self = sharedInstance();
             updateRewardPointWithJSONResponce(answer);
             if (!self.updateProductsWithJSONResponse(answer, seller, *listed, failure))
                 return;
             if (json::boolFromValue(json::get(answer, "hasNext")))
-                self.continueReloadingProductsWithSellerSNSIdentifier(seller, nextPageIndex + 1,
-                                                                      listed, completion, failure);
+                self.continueReloadingProductsWithSellerSNSIdentifier(
+                    seller, nextPageIndex + 1, listed, shopper, completion, failure);
             else
                 self.finishReloading(seller, *listed, completion);
         },
@@ -213,20 +210,17 @@ void LRVShopManager::markProductsAsViewed(const std::vector<Product>& products) 
     postReload();
 }
 
-void LRVShopManager::subscribeToHookProduct(const Product& product, Completion completion,
-                                            Failure failure) {
+void LRVShopManager::subscribeToHookProduct(const Product& product, const Shopper& shopper,
+                                            Completion completion, Failure failure) {
     if (!product)
         return;
-    auto& account = LRVAccountManager::currentAccount();
-    auto member = account.SNSIdentifier();
-    Json params = {{"token", account.SNSToken().value_or("")}, {"productId", product->productID()}};
+    auto member = shopper.identifier;
+    Json params = {{"token", shopper.token}, {"productId", product->productID()}};
     APIManager::apiRequest(
         {.method = APIMethod::POST, .urlPath = "/ridds/subscribe/v1", .params = params},
         [product, member, completion](const Json&) {
             if (member && product->setUserSubscribedIfNeeded(*member))
                 sharedInstance().saveArchive();
-            LRVLogUserStatus::sharedObject().setGridSourceCelebrityIdentifier(
-                product->sellerSNSIdentifier());
             if (completion)
                 completion();
         },
@@ -237,15 +231,15 @@ void LRVShopManager::subscribeToHookProduct(const Product& product, Completion c
 }
 
 void LRVShopManager::requestEmailTransactionTokenViaProduct(const Product& product,
+                                                            const Shopper& shopper,
                                                             TokenCompletion completion,
                                                             Failure failure) {
     if (!failure)
         failure = [](const foundation::Error&) {};
     if (!product)
         return;
-    auto& account = LRVAccountManager::currentAccount();
-    Json params = {{"token", account.SNSToken().value_or("")},
-                   {"locale", account.deviceLanguageCode()},
+    Json params = {{"token", shopper.token},
+                   {"locale", shopper.language},
                    {"shopUserIdentifier", product->sellerSNSIdentifier()},
                    {"productId", product->productID()}};
     APIManager::apiRequest(

@@ -33,13 +33,23 @@ inline constexpr const char* kLRVShopUserInfoKeyProduct = "LRVShopUserInfoKeyPro
 
 // The shop's client and store: loads sellers' products page by page, announces additions,
 // changes and removals, keeps every known product in one archive, subscribes the member
-// to questionnaire products and asks for the e-mail token address. Main thread only.
+// to questionnaire products and asks for the e-mail token address. Each request is the
+// member's its caller names. Main thread only.
 class LRVShopManager : public foundation::Coding {
   public:
     using Product = std::shared_ptr<LRVHookProduct>;
     using Completion = std::function<void()>;
     using Failure = std::function<void(const foundation::Error& error)>;
     using TokenCompletion = std::function<void(const std::string& tokenEmail)>;
+
+    // The member a request is sent as.
+    struct Shopper {
+        std::string token;
+        std::optional<std::int64_t> identifier;
+        std::string language;
+        // A device-only user's lists are asked for without a token.
+        bool isROMUser = false;
+    };
 
     LRVShopManager() = default;
 
@@ -52,11 +62,12 @@ class LRVShopManager : public foundation::Coding {
     static std::shared_ptr<LRVHookProductList> productListForSellerSNSIdentifier(
         std::int64_t sellerSNSIdentifier);
     static void reloadProductList(const std::shared_ptr<LRVHookProductList>& list,
-                                  Completion completion, Failure failure);
+                                  const Shopper& shopper, Completion completion, Failure failure);
     static void markProductsAsViewed(const std::vector<Product>& products);
-    static void subscribeToHookProduct(const Product& product, Completion completion,
-                                       Failure failure);
+    static void subscribeToHookProduct(const Product& product, const Shopper& shopper,
+                                       Completion completion, Failure failure);
     static void requestEmailTransactionTokenViaProduct(const Product& product,
+                                                       const Shopper& shopper,
                                                        TokenCompletion completion, Failure failure);
     // The product a shop notification names.
     static Product productOfNotification(const nlohmann::json& userInfo);
@@ -69,6 +80,7 @@ class LRVShopManager : public foundation::Coding {
 
     void continueReloadingProductsWithSellerSNSIdentifier(std::int64_t seller, int nextPageIndex,
                                                           std::shared_ptr<std::set<Product>> listed,
+                                                          const Shopper& shopper,
                                                           Completion completion, Failure failure);
     static void updateRewardPointWithJSONResponce(const nlohmann::json& answer);
     // False (after failure) when the answer holds no product list.

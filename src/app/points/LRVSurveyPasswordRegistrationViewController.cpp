@@ -9,7 +9,6 @@
 #include "app/points/LRVShopManager.h"
 #include "app/points/LRVSurveyLegalPages.h"
 #include "app/points/LRVSurveyScreenLayout.h"
-#include "app/points/LRVSurveySellerStamp.h"
 #include "app/points/LRVTermsOfUseAndPrivacyPolicyLinkView.h"
 #include "app/service/APIManager.h"
 #include "app/service/APIRequest.h"
@@ -62,8 +61,9 @@ std::shared_ptr<ui::TextField> passwordField(const ui::Rect& frame, const std::s
 
 LRVSurveyPasswordRegistrationViewController::LRVSurveyPasswordRegistrationViewController(
     std::optional<std::string> productID, std::int64_t sellerSNSIdentifier,
-    std::string RIDSurveyEmailToken, Completion completion)
-    : productID_(std::move(productID)),
+    std::string RIDSurveyEmailToken, Completion completion, const PointsPorts& ports)
+    : ports_(ports),
+      productID_(std::move(productID)),
       sellerSNSIdentifier_(sellerSNSIdentifier),
       RIDSurveyEmailToken_(std::move(RIDSurveyEmailToken)),
       completionOrNil_(std::move(completion)) {
@@ -196,7 +196,7 @@ void LRVSurveyPasswordRegistrationViewController::viewDidLoad() {
 }
 
 void LRVSurveyPasswordRegistrationViewController::stampSeller(UsageEvent code) const {
-    LRVSurveySellerStamp::stamp(code, sellerSNSIdentifier_);
+    ports_.log->stampSeller(code, sellerSNSIdentifier_);
 }
 
 bool LRVSurveyPasswordRegistrationViewController::isUserStatusUpdated() const {
@@ -282,7 +282,7 @@ void LRVSurveyPasswordRegistrationViewController::requestEmailAddressIfNeeded() 
     if (SNSEmailAddress_)
         return;
     // Both pieces are one path component each, whatever the link carried.
-    const std::string token = LRVAccountManager::currentAccount().SNSToken().value_or("");
+    const std::string token = ports_.member->SNSToken();
     const std::string path = "/ridds/getEmail/v1/" +
                              foundation::percentEncoding::urlEncoded(token) + "/" +
                              foundation::percentEncoding::urlEncoded(RIDSurveyEmailToken_);
@@ -327,7 +327,7 @@ void LRVSurveyPasswordRegistrationViewController::requestProductInfoIfNeededWith
     }
     std::weak_ptr<LRVSurveyPasswordRegistrationViewController> weak =
         self<LRVSurveyPasswordRegistrationViewController>();
-    LRVShopManager::reloadProductList(
+    ports_.products->reload(
         list,
         [weak, identifier, completion] {
             auto screen = weak.lock();
@@ -375,7 +375,7 @@ void LRVSurveyPasswordRegistrationViewController::requestUserCheckIfNeeded() {
             if (!navigation)
                 return;
             auto form = LRVGRIDSurveyInputViewController::initForOldUserWithProduct(
-                screen->product_, screen->completionOrNil_);
+                screen->product_, screen->completionOrNil_, screen->ports_);
             navigation->view()->layer().addAnimation(ui::Transition{}, "fade");
             navigation->pushViewController(form, false);
         },
@@ -437,7 +437,7 @@ void LRVSurveyPasswordRegistrationViewController::requestPasswordUpdate() {
                 return;
             if (screen->product_ && screen->product_->isHookProduct()) {
                 auto form = LRVGRIDSurveyInputViewController::initForNewUserWithProduct(
-                    screen->product_, screen->completionOrNil_);
+                    screen->product_, screen->completionOrNil_, screen->ports_);
                 if (auto navigation = screen->navigationController())
                     navigation->pushViewController(form, true);
             } else {
@@ -464,7 +464,7 @@ void LRVSurveyPasswordRegistrationViewController::requestPasswordUpdate() {
                     if (!screen)
                         return;
                     auto start = std::make_shared<LRVProductSubscriptionEmailStartViewController>(
-                        screen->product_, screen->completionOrNil_);
+                        screen->product_, screen->completionOrNil_, screen->ports_);
                     screen->presentViewController(
                         LRVUtilities::wrapInLightNavigationController(start), true);
                 });

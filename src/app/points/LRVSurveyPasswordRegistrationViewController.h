@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "app/points/PointsPorts.h"
 #include "app/usage/UsageEvent.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/ViewController.h"
@@ -39,7 +40,7 @@ class LRVSurveyPasswordRegistrationViewController : public ui::ViewController,
     LRVSurveyPasswordRegistrationViewController(std::optional<std::string> productID,
                                                 std::int64_t sellerSNSIdentifier,
                                                 std::string RIDSurveyEmailToken,
-                                                Completion completion);
+                                                Completion completion, const PointsPorts& ports);
     ~LRVSurveyPasswordRegistrationViewController() override;
 
     void loadView() override;
@@ -90,6 +91,7 @@ class LRVSurveyPasswordRegistrationViewController : public ui::ViewController,
     bool textFieldShouldReturn(ui::TextField& textField) override;
 
   private:
+    PointsPorts ports_;
     void complete(const std::shared_ptr<LRVHookProduct>& product);
     void passwordChanged();
     void stampSeller(UsageEvent code) const;

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "app/points/LRVRewardTransactionManager.h"
 #include "app/usage/UsageEvent.h"
 #include "platform/foundation/JsonFwd.h"
 
@@ -19,6 +20,8 @@ namespace ui {
 class ViewController;
 }
 class LRVAlbumLibraryManagerDelegate;
+class LRVHookProduct;
+class LRVHookProductList;
 
 // What the points screens reach outside the feature, wired once by the shell.
 struct PointsPorts {
@@ -30,6 +33,9 @@ struct PointsPorts {
         virtual bool isROMUser() = 0;
         // 0 without one.
         virtual std::int64_t SNSIdentifier() = 0;
+        // Empty without one.
+        virtual std::string SNSToken() = 0;
+        virtual std::string deviceUUID() = 0;
         virtual std::string deviceLanguageCode() = 0;
     };
 
@@ -41,6 +47,10 @@ struct PointsPorts {
         // The member's status with the seller `target` (whose visit timer starts) as the
         // target; 0 without one.
         virtual Json sellerStatusAttributes(std::optional<std::int64_t> target) = 0;
+        // The stamps of the shop's questionnaire and mail screens: only about a shop seller,
+        // with the member, the seller and the member's tracking status with that seller
+        // (whose record is made when missing); nothing about anyone else.
+        virtual void stampSeller(UsageEvent event, std::int64_t seller) = 0;
     };
 
     // The application and its settings.
@@ -49,6 +59,7 @@ struct PointsPorts {
         virtual ~System() = default;
         // False where nothing can open it.
         virtual bool openURL(const std::string& url) = 0;
+        virtual bool canOpenURL(const std::string& url) = 0;
         // The application's page in the store (a setting).
         virtual std::string storePageURL() = 0;
         // The screen at the root of the key window, which presents over everything.
@@ -73,6 +84,24 @@ struct PointsPorts {
         virtual void fetch(std::function<void()> done, Failed failed) = 0;
     };
 
+    // The shop's products, asked for as the signed-in member: a seller's list loaded again, a
+    // subscription to a product, the address a product's mail goes to.
+    class Products {
+      public:
+        using Product = std::shared_ptr<LRVHookProduct>;
+        virtual ~Products() = default;
+        virtual void reload(const std::shared_ptr<LRVHookProductList>& list,
+                            std::function<void()> done, Failed failed) = 0;
+        // A subscription makes the product's seller the member's source of the shop.
+        virtual void subscribe(const Product& product, std::function<void()> done,
+                               Failed failed) = 0;
+        virtual void requestEmailToken(const Product& product,
+                                       std::function<void(const std::string& tokenEmail)> done,
+                                       Failed failed) = 0;
+        // The member points are spent as; a bought filter has the incentives read again.
+        virtual LRVRewardTransactionManager::Buyer buyer() = 0;
+    };
+
     // Pictures by address, kept once loaded.
     class Images {
       public:
@@ -83,6 +112,22 @@ struct PointsPorts {
             const std::optional<std::string>& url,
             std::function<void(ImagePtr image, const std::optional<foundation::Error>& error)>
                 done) = 0;
+        // As `image`, with the fraction of the download on the way.
+        virtual ImagePtr imageWithProgress(
+            const std::optional<std::string>& url, std::function<void(double fraction)> progress,
+            std::function<void(ImagePtr image, const std::optional<foundation::Error>& error)>
+                done) = 0;
+    };
+
+    // Pictures from the network shown in a view (an image view's or a button's); a later load or a
+    // cancel for the same view replaces the one before.
+    class Pictures {
+      public:
+        using Loaded = std::function<void(const std::shared_ptr<const graphics::Image>& image)>;
+        virtual ~Pictures() = default;
+        // `done` only with a picture.
+        virtual void load(const void* view, const std::string& url, Loaded done) = 0;
+        virtual void cancel(const void* view) = 0;
     };
 
     // The photo album a picture is saved to; its answers go to one delegate.
@@ -107,7 +152,9 @@ struct PointsPorts {
     std::shared_ptr<Log> log;
     std::shared_ptr<System> system;
     std::shared_ptr<Wallpapers> wallpapers;
+    std::shared_ptr<Products> products;
     std::shared_ptr<Images> images;
+    std::shared_ptr<Pictures> pictures;
     std::shared_ptr<Albums> albums;
     std::shared_ptr<Activity> activity;
 };

@@ -49,7 +49,7 @@ void registerRewardItems(const PointsPorts& ports) {
     ScreenHandOver::accept(&Items::receive);
     if (ui::Storyboard::hasScene(Items::kStoryboardName, Items::kStoryboardIdentifier))
         return;
-    LRVRewardPointItemCell::registerNib();
+    LRVRewardPointItemCell::registerNib(ports);
     ui::Storyboard::registerScene(Items::kStoryboardName, Items::kStoryboardIdentifier,
                                   [ports] { return std::make_shared<Items>(ports); });
     ui::Storyboard::registerScene(Items::kStoryboardName, Items::kNavigationIdentifier,

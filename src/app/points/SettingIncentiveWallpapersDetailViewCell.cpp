@@ -1,12 +1,14 @@
 #include "app/points/SettingIncentiveWallpapersDetailViewCell.h"
 
-#include "app/service/ImageCacheManager.h"
+#include "platform/foundation/Error.h"
+#include "platform/graphics/Image.h"
 #include "platform/ui/CircularProgressView.h"
 #include "platform/ui/ImageView.h"
 
 SettingIncentiveWallpapersDetailViewCell::SettingIncentiveWallpapersDetailViewCell(
-    ui::TableViewCellStyle style, const std::string& reuseIdentifier)
-    : ui::TableViewCell(style, reuseIdentifier) {
+    ui::TableViewCellStyle style, const std::string& reuseIdentifier,
+    std::shared_ptr<PointsPorts::Images> images)
+    : ui::TableViewCell(style, reuseIdentifier), images_(std::move(images)) {
     setFrame({0, 0, 320, 320});
     contentView()->setFrame({0, 0, 320, 320});
     const graphics::Color grey(240 / 255.0, 240 / 255.0, 240 / 255.0);
@@ -29,14 +31,14 @@ void SettingIncentiveWallpapersDetailViewCell::setWallpapersWithImageUrl(
     std::weak_ptr<SettingIncentiveWallpapersDetailViewCell> weak =
         self<SettingIncentiveWallpapersDetailViewCell>();
     const ui::IndexPath page = WithIndexPath;
-    auto cached = ImageCacheManager::sharedInstance().imageWithURL(
-        url, nullptr,
+    auto cached = images_->imageWithProgress(
+        url,
         [weak, page](double fraction) {
             auto cell = weak.lock();
             if (cell && cell->indexPath_ == page)
                 cell->progressView_->setProgress(fraction);
         },
-        [weak, page](RemoteImageCache::ImagePtr image, const std::optional<foundation::Error>&) {
+        [weak, page](PointsPorts::Images::ImagePtr image, const std::optional<foundation::Error>&) {
             auto cell = weak.lock();
             if (!cell || cell->indexPath_ != page || !image)
                 return;

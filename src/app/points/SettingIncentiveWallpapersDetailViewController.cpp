@@ -108,7 +108,7 @@ SettingIncentiveWallpapersDetailViewController::tableViewCellForRowAtIndexPath(
         tableView.dequeueReusableCellWithIdentifier(kDetailCellIdentifier));
     if (!cell) {
         cell = std::make_shared<SettingIncentiveWallpapersDetailViewCell>(
-            ui::TableViewCellStyle::Default, kDetailCellIdentifier);
+            ui::TableViewCellStyle::Default, kDetailCellIdentifier, ports_.images);
     }
     cell->setSelectionStyle(ui::TableViewCellSelectionStyle::None);
     cell->detailImageView()->setImage(graphics::Image());

@@ -2,38 +2,33 @@
 
 #include "app/service/APIManager.h"
 #include "app/service/APIRequest.h"
-#include "app/service/LRVAccountManager.h"
-#include "app/service/LRVUserAccount.h"
 #include "app/service/MemberRelation.h"
-#include "app/service/MemberRelations.h"
 #include "app/service/User.h"
 #include "app/support/NSError+LRVUtilities.h"
 
-void BlockManager::addBlockWithIdentifier(std::int64_t identifier,
+void BlockManager::addBlockWithIdentifier(std::int64_t identifier, Sender sender,
                                           CompleteHandler withCompleteHandler,
                                           FailedHandler withFailedHandler) {
-    send(APIMethod::POST, "/blocks/add/v1/", identifier, std::move(withCompleteHandler),
-         std::move(withFailedHandler));
+    send(APIMethod::POST, "/blocks/add/v1/", identifier, std::move(sender),
+         std::move(withCompleteHandler), std::move(withFailedHandler));
 }
 
-void BlockManager::removeBlockWithIdentifier(std::int64_t identifier,
+void BlockManager::removeBlockWithIdentifier(std::int64_t identifier, Sender sender,
                                              CompleteHandler withCompleteHandler,
                                              FailedHandler withFailedHandler) {
-    send(APIMethod::DELETE, "/blocks/delete/v1/", identifier, std::move(withCompleteHandler),
-         std::move(withFailedHandler));
+    send(APIMethod::DELETE, "/blocks/delete/v1/", identifier, std::move(sender),
+         std::move(withCompleteHandler), std::move(withFailedHandler));
 }
 
-void BlockManager::send(APIMethod method, const char* path, std::int64_t identifier,
+void BlockManager::send(APIMethod method, const char* path, std::int64_t identifier, Sender sender,
                         CompleteHandler complete, FailedHandler failed) {
-    auto& account = LRVAccountManager::currentAccount();
     const Json params = {
-        {"token", account.SNSToken().value_or("")},
+        {"token", sender.token},
         {"blockedUserIdentifier", identifier},
     };
-    const Json member = account.SNSIdentifier() ? Json(*account.SNSIdentifier()) : Json();
     APIManager::apiRequest(
         {.method = method, .urlPath = path, .params = params},
-        [identifier, member, complete, failed](const Json& JSON) {
+        [identifier, answered = std::move(sender.answered), complete, failed](const Json& JSON) {
             const Json* userJSON = foundation::json::get(JSON, "user");
             auto user = userJSON ? User::initWithDictionary(*userJSON) : nullptr;
             // Without the user the answer says nothing about the blocked state.
@@ -43,12 +38,11 @@ void BlockManager::send(APIMethod method, const char* path, std::int64_t identif
                 return;
             }
             // A block ends the follows both ways, and neither comes back with an unblock.
-            if (LRVAccountManager::currentAccount().hasSNSIdentifier(member))
-                MemberRelations::sharedRelations().publish(
-                    {.identifier = user->identifier().value_or(identifier),
-                     .follow = false,
-                     .block = user->block().value_or(false),
-                     .followersCount = user->followersCount()});
+            if (answered)
+                answered({.identifier = user->identifier().value_or(identifier),
+                          .follow = false,
+                          .block = user->block().value_or(false),
+                          .followersCount = user->followersCount()});
             if (complete)
                 complete(user->block().value_or(false), user->identifier().value_or(identifier));
         },

@@ -2,16 +2,17 @@
 
 #include "app/profile/LRVFollowButtonDelegate.h"
 #include "app/profile/LRVProfileSupport.h"
-#include "app/service/LRVAccountManager.h"
-#include "app/service/LRVUserAccount.h"
 #include "app/service/User.h"
 #include "app/service/UserFollowManager.h"
 #include "app/uikit/UIButton+LRVUtilities.h"
 #include "platform/foundation/Localization.h"
 
-LRVFollowButton::LRVFollowButton() = default;
+LRVFollowButton::LRVFollowButton(std::shared_ptr<PointsPorts::Member> member)
+    : member_(std::move(member)) {}
 
-LRVFollowButton::LRVFollowButton(const graphics::Rect& frame) : LRVToggleButton(frame) {}
+LRVFollowButton::LRVFollowButton(const graphics::Rect& frame,
+                                 std::shared_ptr<PointsPorts::Member> member)
+    : LRVToggleButton(frame), member_(std::move(member)) {}
 
 void LRVFollowButton::setUser(const std::shared_ptr<User>& user) {
     user_ = user;
@@ -23,7 +24,7 @@ void LRVFollowButton::show(bool on) {
 }
 
 void LRVFollowButton::setOn(bool on) {
-    if (!user_ || LRVAccountManager::currentAccount().isROMUser())
+    if (!user_ || member_->isROMUser())
         return;
     show(on);
     setUserInteractionEnabled(false);

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "app/points/PointsPorts.h"
 #include "app/uikit/LRVToggleButton.h"
 
 class LRVFollowButtonDelegate;
@@ -10,11 +11,12 @@ class User;
 // The follow / following toggle of profile headers and info rows. Turning it sends the
 // request, keeps the button still until the answer, then shows the state the service
 // answered (or, on failure, the state before the tap) and tells the delegate of answers.
-// It never changes the user's follow flag or counts: its delegates do.
+// It never changes the user's follow flag or counts: its delegates do. Its owner hands it the
+// signed-in account.
 class LRVFollowButton : public LRVToggleButton {
   public:
-    LRVFollowButton();
-    explicit LRVFollowButton(const graphics::Rect& frame);
+    explicit LRVFollowButton(std::shared_ptr<PointsPorts::Member> member);
+    LRVFollowButton(const graphics::Rect& frame, std::shared_ptr<PointsPorts::Member> member);
 
     // Shows the user's follow state without sending anything.
     void setUser(const std::shared_ptr<User>& user);
@@ -39,6 +41,7 @@ class LRVFollowButton : public LRVToggleButton {
     // The state shown, with its looks, without a request.
     void show(bool on);
 
+    std::shared_ptr<PointsPorts::Member> member_;
     std::shared_ptr<User> user_;
     std::weak_ptr<LRVFollowButtonDelegate> delegate_;
 };

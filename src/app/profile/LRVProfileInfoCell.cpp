@@ -48,8 +48,9 @@ std::shared_ptr<ui::Button> countButton(const Rect& frame) {
 }  // namespace
 
 LRVProfileInfoCell::LRVProfileInfoCell(ui::TableViewCellStyle style,
-                                       const std::string& reuseIdentifier)
-    : ui::TableViewCell(style, reuseIdentifier) {
+                                       const std::string& reuseIdentifier,
+                                       const ProfilePorts& ports)
+    : ui::TableViewCell(style, reuseIdentifier), ports_(ports) {
     setFrame({0, 0, kInfoCellWidth, kHeight});
     setBackgroundColor(Color::white());
     auto content = contentView();
@@ -77,7 +78,7 @@ LRVProfileInfoCell::LRVProfileInfoCell(ui::TableViewCellStyle style,
         content->addSubview(button);
         *buttons[i] = button;
     }
-    auto follow = std::make_shared<LRVFollowButton>(Rect(10, 66, 300, 44));
+    auto follow = std::make_shared<LRVFollowButton>(Rect(10, 66, 300, 44), ports.shop.member);
     follow->addTarget(this, &LRVProfileInfoCell::pressFollowButton, ui::ControlEventTouchUpInside);
     content->addSubview(follow);
     userFollowButton_ = follow;
@@ -163,7 +164,7 @@ void LRVProfileInfoCell::setBannerWithUser(const std::shared_ptr<User>& user) {
     const bool has = user && user->hasBanner();
     banner->setHidden(!has);
     if (has)
-        LRVProfileView::loadBanner(banner, *user->bannerImage());
+        LRVProfileView::loadBanner(*ports_.shop.pictures, banner, *user->bannerImage());
 }
 
 void LRVProfileInfoCell::pressPhotoCountButton() {
@@ -193,7 +194,7 @@ void LRVProfileInfoCell::pressSettingButton() {
 
 void LRVProfileInfoCell::pressBannerButton() {
     if (user_)
-        LRVProfileView::openBannerOfUser(*user_);
+        LRVProfileView::openBannerOfUser(ports_, *user_);
 }
 
 void LRVProfileInfoCell::pressFollowButton() {

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "app/profile/ProfilePorts.h"
 #include "platform/ui/TableViewCell.h"
 
 namespace ui {
@@ -21,7 +22,8 @@ class LRVProfileInfoCell : public ui::TableViewCell {
     static constexpr double kHeightWithBanner = 200;
     static constexpr double kHeight = 130;
 
-    LRVProfileInfoCell(ui::TableViewCellStyle style, const std::string& reuseIdentifier);
+    LRVProfileInfoCell(ui::TableViewCellStyle style, const std::string& reuseIdentifier,
+                       const ProfilePorts& ports);
 
     static double preferredHeightForUser(const std::shared_ptr<User>& user);
 
@@ -59,6 +61,7 @@ class LRVProfileInfoCell : public ui::TableViewCell {
     std::shared_ptr<ui::Button> settingButton() const { return settingButton_.lock(); }
 
   private:
+    ProfilePorts ports_;
     std::weak_ptr<LRVProfileInfoDelegate> delegate_;
     std::shared_ptr<User> user_;
     std::weak_ptr<ui::Button> photoButton_;

@@ -1,7 +1,5 @@
 #include "app/profile/LRVProfileSupport.h"
 
-#include "app/service/LRVAccountManager.h"
-#include "app/service/LRVUserAccount.h"
 #include "app/service/User.h"
 #include "app/support/ErrorManager.h"
 #include "platform/foundation/Localization.h"
@@ -12,10 +10,6 @@ namespace LRVProfileSupport {
 
 Json identifierJSON(const std::shared_ptr<User>& user) {
     return user && user->identifier() ? Json(*user->identifier()) : Json(nullptr);
-}
-
-bool isMember(const std::shared_ptr<User>& user) {
-    return LRVAccountManager::currentAccount().hasSNSIdentifier(identifierJSON(user));
 }
 
 void showError(const foundation::Error& error) {

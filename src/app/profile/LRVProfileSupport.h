@@ -18,8 +18,6 @@ namespace LRVProfileSupport {
 
 // The user's identifier as the account and the stamps take it (null without one).
 Json identifierJSON(const std::shared_ptr<User>& user);
-// Whether the user is the signed-in member.
-bool isMember(const std::shared_ptr<User>& user);
 // The overlay's error state with the message of the error's code.
 void showError(const foundation::Error& error);
 // A count as decimal text (0 when absent).

@@ -4,6 +4,7 @@
 #include "app/profile/LRVProfileInfoCell.h"
 #include "app/profile/LRVProfileSupport.h"
 #include "app/profile/LRVProfileViewController.h"
+#include "app/profile/ProfileOpenings.h"
 #include "app/service/LirvaneSNSPhotoContributor.h"
 #include "app/service/Post.h"
 #include "app/service/User.h"
@@ -36,13 +37,14 @@ using namespace LRVProfileSupport;
 
 // A reused cell of the class, else a new one woken as the table's prototype cells are:
 // the cells finish their set-up (the like button's delegate among it) on waking.
-template <class Cell>
-std::shared_ptr<Cell> dequeuePrototype(ui::TableView& table,
-                                       const std::string& subIdentifier = {}) {
+template <class Cell, class... Arguments>
+std::shared_ptr<Cell> dequeuePrototype(ui::TableView& table, const std::string& subIdentifier = {},
+                                       const Arguments&... arguments) {
     return std::dynamic_pointer_cast<Cell>(LRVUtilities::dequeueReusableCell(
         table, LRVUtilities::className<Cell>(), subIdentifier,
-        [](const std::string& identifier) -> std::shared_ptr<ui::TableViewCell> {
-            auto cell = std::make_shared<Cell>(ui::TableViewCellStyle::Default, identifier);
+        [&arguments...](const std::string& identifier) -> std::shared_ptr<ui::TableViewCell> {
+            auto cell =
+                std::make_shared<Cell>(ui::TableViewCellStyle::Default, identifier, arguments...);
             cell->awakeFromNib();
             return cell;
         }));
@@ -143,7 +145,7 @@ std::shared_ptr<ui::TableViewCell> LRVProfileTimelineDataSource::tableViewCellFo
     const auto row = static_cast<std::size_t>(indexPath.row);
     if (row == 0) {
         auto cell = dequeuePrototype<LRVProfileInfoCell>(
-            tableView, isMember(user()) ? "ForMySelf" : "ForUser");
+            tableView, isMemberUser() ? "ForMySelf" : "ForUser", ports_);
         cell->setDelegate(std::dynamic_pointer_cast<LRVProfileInfoDelegate>(shared_from_this()));
         cell->setUser(user());
         return cell;
@@ -223,7 +225,7 @@ void LRVProfileTimelineDataSource::performSegue(const char* identifier,
 }
 
 bool LRVProfileTimelineDataSource::isMemberUser() const {
-    return isMember(user());
+    return ports_.member->isMember(identifierJSON(user()));
 }
 
 void LRVProfileTimelineDataSource::signUp(long previousViewType, std::function<void()> then) {
@@ -241,7 +243,7 @@ void LRVProfileTimelineDataSource::signUp(long previousViewType, std::function<v
 void LRVProfileTimelineDataSource::actionCommentWithPost(const std::shared_ptr<Post>& post) {
     ports_.log->stamp(UsageEvent::ProfileCommentsOpened,
                       Json{{"view_type", isMemberUser() ? 1 : 2}});
-    performSegue("MyPostDetail_Comment", post);
+    performSegue(ProfileOpenings::kCommentSegue, post);
 }
 
 void LRVProfileTimelineDataSource::profileInfoDidSelectHashtag(const std::string& hashtag) {
@@ -274,19 +276,19 @@ void LRVProfileTimelineDataSource::profileInfoDidTapPhotoCountButton() {
 }
 
 void LRVProfileTimelineDataSource::profileInfoDidTapFollowCountButton() {
-    performSegue("FollowList");
+    performSegue(ProfileOpenings::kFollowListSegue);
 }
 
 void LRVProfileTimelineDataSource::profileInfoDidTapFollowerCountButton() {
-    performSegue("FollowerList");
+    performSegue(ProfileOpenings::kFollowerListSegue);
 }
 
 void LRVProfileTimelineDataSource::profileInfoDidTapLikedPhotoButton() {
-    performSegue("LikePostList");
+    performSegue(ProfileOpenings::kLikePostListSegue);
 }
 
 void LRVProfileTimelineDataSource::profileInfoDidTapEditProfile() {
-    performSegue("SettingProfile");
+    performSegue(ProfileOpenings::kSettingProfileSegue);
 }
 
 bool LRVProfileTimelineDataSource::profileInfoDidTapFollowButtonWithCompletion(
@@ -297,7 +299,7 @@ bool LRVProfileTimelineDataSource::profileInfoDidTapFollowButtonWithCompletion(
 }
 
 void LRVProfileTimelineDataSource::postViewCellDidSelectPost(const std::shared_ptr<Post>& post) {
-    performSegue("MyPostDetail_Photo", post);
+    performSegue(ProfileOpenings::kPhotoSegue, post);
 }
 
 void LRVProfileTimelineDataSource::postViewCellDidSelectMentionUserIdentifier(
@@ -335,7 +337,7 @@ void LRVProfileTimelineDataSource::postViewCellDidSelectOtherMenu(
     auto screen = viewController();
     if (!screen || !post)
         return;
-    const bool own = isMember(post->user());
+    const bool own = ports_.member->isMember(identifierJSON(post->user()));
     const int viewType = own ? 1 : 2;
     auto sheet = std::make_shared<ui::ActionSheet>();
     std::weak_ptr<ui::ViewController> weakScreen = screen;
@@ -409,19 +411,19 @@ void LRVProfileTimelineDataSource::postViewCellDidChangeLike(LRVPostViewCell&, b
 
 void LRVProfileTimelineDataSource::postViewCellDidSelectLikeUsers(
     LRVPostViewCell&, const std::shared_ptr<Post>& post) {
-    performSegue("LikeList", post);
+    performSegue(ProfileOpenings::kLikeListSegue, post);
 }
 
 void LRVProfileTimelineDataSource::postViewCellDidSelectCommentUsers(
     LRVPostViewCell&, const std::shared_ptr<Post>& post) {
-    performSegue("MyPostDetail_Other", post);
+    performSegue(ProfileOpenings::kOtherSegue, post);
 }
 
 void LRVProfileTimelineDataSource::reportPost(const std::shared_ptr<Post>& post,
                                               Completion withCompletion, Failure failure) {
     if (!post || !post->identifier())
         return;
-    const int viewType = isMember(post->user()) ? 1 : 2;
+    const int viewType = ports_.member->isMember(identifierJSON(post->user())) ? 1 : 2;
     const Json author = identifierJSON(post->user());
     const std::int64_t identifier = *post->identifier();
     auto alert = std::make_shared<KVTCustomAlertView>(

@@ -9,12 +9,10 @@
 #include "app/support/NSMutableAttributedString+LRVHashtag.h"
 #include "app/uikit/UIImage+ImageMask.h"
 #include "app/uikit/URLLinkManager.h"
-#include "app/usage/UserLogManager.h"
 #include "platform/foundation/Format.h"
+#include "platform/foundation/Json.h"
 #include "platform/foundation/Localization.h"
 #include "platform/graphics/Image.h"
-#include "platform/net/WebImageManager.h"
-#include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
@@ -39,7 +37,8 @@ void setTop(const std::shared_ptr<ui::View>& view, double y) {
 
 }  // namespace
 
-LRVProfileView::LRVProfileView(const Rect& frame) : LRVProfileBaseView(frame) {
+LRVProfileView::LRVProfileView(const Rect& frame, const ProfilePorts& ports)
+    : LRVProfileBaseView(frame), ports_(ports) {
     setClipsToBounds(true);
     setBackgroundColor(Color::white());
     auto background = std::make_shared<ui::ImageView>(Rect(0, 0, frame.width(), 200));
@@ -86,7 +85,8 @@ LRVProfileView::LRVProfileView(const Rect& frame) : LRVProfileBaseView(frame) {
         buttons->addSubview(button);
         *countButtons[i] = button;
     }
-    auto follow = std::make_shared<LRVFollowButton>(Rect(frame.width() - 82, 0, 72, 28));
+    auto follow =
+        std::make_shared<LRVFollowButton>(Rect(frame.width() - 82, 0, 72, 28), ports.shop.member);
     follow->titleLabel()->setFont(Font::boldSystemFont(12));
     follow->addTarget(this, &LRVProfileView::pressFollowButton, ui::ControlEventTouchUpInside);
     addSubview(follow);
@@ -103,8 +103,9 @@ LRVProfileView::LRVProfileView(const Rect& frame) : LRVProfileBaseView(frame) {
     lineImageView_ = line;
 }
 
-std::shared_ptr<LRVProfileView> LRVProfileView::create(const Rect& frame) {
-    auto view = std::make_shared<LRVProfileView>(frame);
+std::shared_ptr<LRVProfileView> LRVProfileView::create(const Rect& frame,
+                                                       const ProfilePorts& ports) {
+    auto view = std::make_shared<LRVProfileView>(frame, ports);
     view->awakeFromNib();
     if (auto follow = view->userFollowButton())
         follow->setUp();
@@ -173,25 +174,20 @@ void LRVProfileView::settingStatusButtonsWithUser(const User& user) {
 
 void LRVProfileView::loadIcon(const User& user) {
     auto icon = profileImageButton();
-    auto& loader = net::WebImageManager::sharedManager();
-    const net::WebImageTarget target{icon.get(), 0};
+    PointsPorts::Pictures& pictures = *ports_.shop.pictures;
     if (!user.iconFile() || user.iconFile()->empty()) {
-        loader.cancelCurrentImageLoad(target);
+        pictures.cancel(icon.get());
         icon->setImage(graphics::Image::named("info_img_account_photo.png"),
                        ui::ControlStateNormal);
         return;
     }
     std::weak_ptr<ui::Button> weak = icon;
-    loader.loadImage(target, *user.iconFile(), net::WebImageNoOptions, nullptr,
-                     [weak](const net::ImagePtr& image, const std::optional<foundation::Error>&,
-                            net::WebImageCacheType, const std::string&) {
-                         auto button = weak.lock();
-                         if (!button || !image)
-                             return;
-                         button->setImage(
-                             ImageMask::fittedToMaskNamed(*image, "sns_usericon_mask2.png"),
-                             ui::ControlStateNormal);
-                     });
+    pictures.load(
+        icon.get(), *user.iconFile(), [weak](const std::shared_ptr<const graphics::Image>& image) {
+            if (auto button = weak.lock())
+                button->setImage(ImageMask::fittedToMaskNamed(*image, "sns_usericon_mask2.png"),
+                                 ui::ControlStateNormal);
+        });
 }
 
 void LRVProfileView::setBannerWithUser(const User& user) {
@@ -204,30 +200,28 @@ void LRVProfileView::setBannerWithUser(const User& user) {
         return;
     setTop(banner, bgImageView()->frame().maxY() + 30);
     setTop(line, bgImageView()->frame().maxY() + 15);
-    loadBanner(banner, *user.bannerImage());
+    loadBanner(*ports_.shop.pictures, banner, *user.bannerImage());
 }
 
-void LRVProfileView::loadBanner(const std::shared_ptr<ui::Button>& button, const std::string& url) {
+void LRVProfileView::loadBanner(PointsPorts::Pictures& pictures,
+                                const std::shared_ptr<ui::Button>& button, const std::string& url) {
     std::weak_ptr<ui::Button> weak = button;
-    net::WebImageManager::sharedManager().loadImage(
-        net::WebImageTarget{button.get(), 0}, url, net::WebImageNoOptions, nullptr,
-        [weak](const net::ImagePtr& image, const std::optional<foundation::Error>&,
-               net::WebImageCacheType, const std::string&) {
-            auto button = weak.lock();
-            if (!button || !image)
-                return;
-            const auto size = button->frame().size;
-            button->setImage(
-                image->resized(static_cast<int>(size.width), static_cast<int>(size.height)),
-                ui::ControlStateNormal);
-        });
+    pictures.load(button.get(), url, [weak](const std::shared_ptr<const graphics::Image>& image) {
+        auto button = weak.lock();
+        if (!button)
+            return;
+        const auto size = button->frame().size;
+        button->setImage(
+            image->resized(static_cast<int>(size.width), static_cast<int>(size.height)),
+            ui::ControlStateNormal);
+    });
 }
 
-void LRVProfileView::openBannerOfUser(const User& user) {
+void LRVProfileView::openBannerOfUser(const ProfilePorts& ports, const User& user) {
     if (!user.bannerUrl())
         return;
-    ui::Application::sharedApplication().openURL(*user.bannerUrl());
-    UserLogManager::sharedManager().stamp(
+    ports.shop.system->openURL(*user.bannerUrl());
+    ports.log->stamp(
         UsageEvent::UserProfileBannerTapped,
         Json{{"banner_user_id", user.identifier() ? Json(*user.identifier()) : Json(nullptr)},
              {"banner_url", *user.bannerUrl()}});
@@ -281,7 +275,7 @@ void LRVProfileView::pressFollowButton() {
 
 void LRVProfileView::pressBannerButton() {
     if (auto shown = user())
-        openBannerOfUser(*shown);
+        openBannerOfUser(ports_, *shown);
 }
 
 void LRVProfileView::anchorFollowButton() {

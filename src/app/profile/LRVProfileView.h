@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "app/profile/ProfilePorts.h"
 #include "app/social/LRVProfileBaseView.h"
 
 namespace ui {
@@ -21,8 +22,8 @@ class LRVProfileView : public LRVProfileBaseView {
     static constexpr double kDescriptionWidth = 300;
     static constexpr double kDescriptionFontSize = 12;
 
-    explicit LRVProfileView(const ui::Rect& frame);
-    static std::shared_ptr<LRVProfileView> create(const ui::Rect& frame);
+    LRVProfileView(const ui::Rect& frame, const ProfilePorts& ports);
+    static std::shared_ptr<LRVProfileView> create(const ui::Rect& frame, const ProfilePorts& ports);
 
     void setUser(const std::shared_ptr<User>& user) override;
     void settingStatusButtonsWithUser(const User& user);
@@ -40,8 +41,9 @@ class LRVProfileView : public LRVProfileBaseView {
 
     // Shared with the profile info row: the banner picture fitted to its button, and a tap
     // that opens the banner's address outside the application.
-    static void loadBanner(const std::shared_ptr<ui::Button>& button, const std::string& url);
-    static void openBannerOfUser(const User& user);
+    static void loadBanner(PointsPorts::Pictures& pictures,
+                           const std::shared_ptr<ui::Button>& button, const std::string& url);
+    static void openBannerOfUser(const ProfilePorts& ports, const User& user);
 
     std::shared_ptr<ui::Button> photoButton() const { return photoButton_.lock(); }
     std::shared_ptr<ui::Button> followerButton() const { return followerButton_.lock(); }
@@ -60,6 +62,8 @@ class LRVProfileView : public LRVProfileBaseView {
 
   private:
     void loadIcon(const User& user);
+
+    ProfilePorts ports_;
     void anchorFollowButton();
 
     std::weak_ptr<ui::Button> photoButton_;

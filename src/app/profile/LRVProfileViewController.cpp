@@ -1,6 +1,9 @@
 #include "app/profile/LRVProfileViewController.h"
 
+#include <type_traits>
 #include <utility>
+#include <variant>
+
 #include "app/points/LRVHookProductList.h"
 #include "app/points/LRVHookProductsDataSource.h"
 #include "app/points/LRVRewardPointView.h"
@@ -86,7 +89,10 @@ std::shared_ptr<LRVBaseProfileTableViewDataSource> dataSourceForTab(
 
 }  // namespace
 
-LRVProfileViewController::LRVProfileViewController(const ProfilePorts& ports) : ports_(ports) {}
+LRVProfileViewController::LRVProfileViewController(const ProfilePorts& ports)
+    : ports_(ports),
+      openings_(std::make_shared<ProfileOpenings>(
+          ProfileOpenings::Ports{ports.member, ports.log, ports.profiles})) {}
 
 std::shared_ptr<LRVProfileViewController> LRVProfileViewController::defaultViewController() {
     return BaseScreenSupport::instantiate<LRVProfileViewController>(kStoryboardName,
@@ -193,7 +199,7 @@ void LRVProfileViewController::viewDidLoad() {
     const ui::Rect bounds = view()->bounds();
     auto self = this->self<LRVProfileViewController>();
     if (profileType_ == 1) {
-        profileView_ = LRVShopProfileView::initWithFrame(bounds);
+        profileView_ = LRVShopProfileView::initWithFrame(bounds, ports_.shop.images);
         std::weak_ptr<LRVProfileViewController> weak = self;
         tabView_ = LRVProfileTabView::initWithSelection([weak](unsigned long type) {
             auto screen = weak.lock();
@@ -204,9 +210,9 @@ void LRVProfileViewController::viewDidLoad() {
                 table->scrollToRowAtIndexPath({0, 0}, ui::TableViewScrollPosition::Top, true);
         });
     } else if (profileType_ == 0) {
-        profileView_ = LRVProfileView::create(bounds);
+        profileView_ = LRVProfileView::create(bounds, ports_);
     }
-    rewardPointView_ = LRVRewardPointView::rewardPointViewFromNib();
+    rewardPointView_ = LRVRewardPointView::rewardPointViewFromNib(ports_.shop.log);
     rewardPointView_->setPointViewType(0);
     view()->addSubview(rewardPointView_);
     setSelectedTabType(selectedTabType_);
@@ -434,7 +440,7 @@ void LRVProfileViewController::setHookProductList(const std::shared_ptr<LRVHookP
     if (list)
         list->addObserver(observer);
     if (list && !(old && old->sellerSNSIdentifier() == list->sellerSNSIdentifier()))
-        LRVShopManager::reloadProductList(list, nullptr, nullptr);
+        ports_.shop.products->reload(list, nullptr, nullptr);
 }
 
 void LRVProfileViewController::hookProductListDidUpdateMetadata(LRVHookProductList& list) {
@@ -599,95 +605,25 @@ std::optional<double> LRVProfileViewController::refreshTableHeaderDataSourceLast
 void LRVProfileViewController::prepareForSegue(const std::shared_ptr<ui::StoryboardSegue>& segue,
                                                const ui::SegueSender& sender) {
     SNSBaseViewController::prepareForSegue(segue, sender);
-    const std::string& identifier = segue->identifier();
-    const auto previousType =
-        isOwnProfile() ? PreviousControllerType::OwnProfile : PreviousControllerType::UserProfile;
-    auto destination = segue->destinationViewController();
-    ProfileBlockFlow::Log& log = *ports_.log;
-    const std::shared_ptr<Post> post = std::exchange(seguePost_, nullptr);
-
-    if (destination &&
-        (identifier == kPhotoSegue || identifier == kCommentSegue || identifier == kOtherSegue)) {
-        PostHandOver handOver{.post = post, .previousControllerType = previousType};
-        // Heard once per opened screen: the post is gone after the first.
-        std::weak_ptr<LRVProfileViewController> weak = self<LRVProfileViewController>();
-        auto told = std::make_shared<bool>(false);
-        handOver.deleteCompleteHandler = [weak, told](const std::shared_ptr<Post>& deleted) {
-            if (std::exchange(*told, true))
-                return;
-            auto screen = weak.lock();
-            if (!screen || !screen->user_)
-                return;
-            screen->ports_.profiles->removePost(deleted, screen->user_->identifier());
-            if (auto table = screen->tableView())
-                table->reloadData();
-        };
-        const bool own =
-            post && post->user() && ports_.member->isMember(identifierJSON(post->user()));
-        log.stamp(UsageEvent::ProfilePostOpened, Json{{"view_type", own ? 1 : 2}});
-        if (identifier == kPhotoSegue) {
-            handOver.isScrollToBottom = false;
-            handOver.previousActionType = PreviousActionType::Picture;
-            handOver.keyboardIsOpen = false;
-        } else if (identifier == kCommentSegue) {
-            handOver.isScrollToBottom = true;
-            handOver.previousActionType = PreviousActionType::CommentButton;
-            handOver.keyboardIsOpen = true;
-            handOver.isFromNotificationView = true;
-        } else {
-            handOver.previousActionType = PreviousActionType::Post;
-            handOver.keyboardIsOpen = false;
-        }
-        ScreenHandOver::give(*destination, handOver);
-        if (identifier != kCommentSegue && isFromNotificationView())
-            Rovinel::userDidSignificantEvent(true);
-        return;
-    }
-    if (destination && (identifier == kLikeListSegue || identifier == kFollowerListSegue ||
-                        identifier == kFollowListSegue)) {
-        UsersHandOver users{.previousControllerType = previousType};
+    std::weak_ptr<LRVProfileViewController> weak = self<LRVProfileViewController>();
+    const auto opening =
+        openings_->open(segue->identifier(), user_, std::exchange(seguePost_, nullptr),
+                        isFromNotificationView(), [weak] {
+                            auto screen = weak.lock();
+                            if (auto table = screen ? screen->tableView() : nullptr)
+                                table->reloadData();
+                        });
+    if (opening.reloadOnReturn)
         willAppearActionType_ = 1;
-        const bool own = isOwnProfile();
-        const bool official = user_ && user_->userType() == 2;
-        if (identifier == kLikeListSegue) {
-            users.identifier = post ? post->identifier() : std::nullopt;
-            users.type = UsersHandOver::kTypeLikes;
-            log.stamp(UsageEvent::ProfileLikersTapped,
-                      Json{{"view_type", own ? 1 : 2}, {"user_id", identifierJSON(user_)}});
-        } else if (identifier == kFollowerListSegue) {
-            users.type = UsersHandOver::kTypeFollowers;
-            users.identifier = user_ ? user_->identifier() : std::nullopt;
-            if (official)
-                log.stamp(
-                    UsageEvent::CelebrityProfileFollowCountTapped,
-                    Json{{"user_id", identifierJSON(user_)},
-                         {"follow_count", std::to_string(user_->followersCount().value_or(0))}});
-            log.stamp(own ? UsageEvent::OwnProfileFollowersTapped
-                          : UsageEvent::UserProfileFollowersTapped,
-                      Json());
-        } else {
-            users.type = UsersHandOver::kTypeFollows;
-            users.identifier = user_ ? user_->identifier() : std::nullopt;
-            if (official)
-                log.stamp(
-                    UsageEvent::CelebrityProfileFollowerCountTapped,
-                    Json{{"user_id", identifierJSON(user_)},
-                         {"follower_count", std::to_string(user_->followsCount().value_or(0))}});
-            log.stamp(
-                own ? UsageEvent::OwnProfileFollowsTapped : UsageEvent::UserProfileFollowsTapped,
-                Json());
-        }
-        ScreenHandOver::give(*destination, users);
-        return;
-    }
-    if (identifier == kLikePostListSegue) {
-        log.stamp(UsageEvent::ProfileLikedPostsTapped, Json());
-    } else if (identifier == kSettingProfileSegue) {
-        if (destination)
-            ScreenHandOver::give(*destination, ProfileSettingHandOver{.user = user_});
-        willAppearActionType_ = 1;
-        log.stamp(UsageEvent::ProfileEditTapped, Json());
-    }
+    if (auto destination = segue->destinationViewController())
+        std::visit(
+            [&destination](const auto& handOver) {
+                if constexpr (!std::is_same_v<std::decay_t<decltype(handOver)>, std::monostate>)
+                    ScreenHandOver::give(*destination, handOver);
+            },
+            opening.handOver);
+    if (opening.significantEvent)
+        Rovinel::userDidSignificantEvent(true);
 }
 
 void LRVProfileViewController::performSegueWithPost(const std::string& identifier,

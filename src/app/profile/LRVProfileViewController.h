@@ -5,6 +5,7 @@
 
 #include "app/points/LRVHookProductListObserver.h"
 #include "app/profile/ProfileBlockFlow.h"
+#include "app/profile/ProfileOpenings.h"
 #include "app/profile/ProfilePorts.h"
 #include "app/service/MemberRelationsObserver.h"
 #include "app/social/LRVProfileTableViewDataSourceOwner.h"
@@ -47,14 +48,14 @@ class LRVProfileViewController : public SNSBaseViewController,
     static constexpr double kPointViewHeight = 48;
     static constexpr double kProductsBottomInset = 50;
     // The segues of the scene.
-    static constexpr const char* kPhotoSegue = "MyPostDetail_Photo";
-    static constexpr const char* kCommentSegue = "MyPostDetail_Comment";
-    static constexpr const char* kOtherSegue = "MyPostDetail_Other";
-    static constexpr const char* kLikeListSegue = "LikeList";
-    static constexpr const char* kFollowerListSegue = "FollowerList";
-    static constexpr const char* kFollowListSegue = "FollowList";
-    static constexpr const char* kLikePostListSegue = "LikePostList";
-    static constexpr const char* kSettingProfileSegue = "SettingProfile";
+    static constexpr const char* kPhotoSegue = ProfileOpenings::kPhotoSegue;
+    static constexpr const char* kCommentSegue = ProfileOpenings::kCommentSegue;
+    static constexpr const char* kOtherSegue = ProfileOpenings::kOtherSegue;
+    static constexpr const char* kLikeListSegue = ProfileOpenings::kLikeListSegue;
+    static constexpr const char* kFollowerListSegue = ProfileOpenings::kFollowerListSegue;
+    static constexpr const char* kFollowListSegue = ProfileOpenings::kFollowListSegue;
+    static constexpr const char* kLikePostListSegue = ProfileOpenings::kLikePostListSegue;
+    static constexpr const char* kSettingProfileSegue = ProfileOpenings::kSettingProfileSegue;
 
     // A new screen from the main storyboard (none before the profile's scenes are registered).
     static std::shared_ptr<LRVProfileViewController> defaultViewController();
@@ -154,6 +155,7 @@ class LRVProfileViewController : public SNSBaseViewController,
 
     ProfilePorts ports_;
     std::shared_ptr<ProfileBlockFlow> blockFlow_;
+    std::shared_ptr<ProfileOpenings> openings_;
     std::shared_ptr<User> user_;
     // The post of the segue being performed, until prepareForSegue hands it over.
     std::shared_ptr<Post> seguePost_;

@@ -5,13 +5,14 @@
 
 #include "app/profile/LRVShopProfileDescriptionCell.h"
 #include "app/profile/LRVShopProfileMainCell.h"
-#include "app/service/ImageCacheManager.h"
 #include "app/service/User.h"
 #include "app/support/ErrorManager.h"
 #include "app/support/NSMutableAttributedString+LRVHashtag.h"
 #include "app/uikit/UICollectionView+LRVUtilities.h"
 #include "app/uikit/UILabel+LRVUtilities.h"
 #include "app/uikit/URLLinkManager.h"
+#include "platform/foundation/Error.h"
+#include "platform/graphics/Image.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CollectionView.h"
 #include "platform/ui/ImageView.h"
@@ -80,8 +81,10 @@ LRVShopProfileView::LRVShopProfileView(const Rect& frame) : LRVProfileBaseView(f
     rightButton_ = right;
 }
 
-std::shared_ptr<LRVShopProfileView> LRVShopProfileView::initWithFrame(const Rect& frame) {
+std::shared_ptr<LRVShopProfileView> LRVShopProfileView::initWithFrame(
+    const Rect& frame, std::shared_ptr<PointsPorts::Images> images) {
     auto header = std::make_shared<LRVShopProfileView>(Rect(0, 0, frame.width(), kHeight));
+    header->images_ = std::move(images);
     header->awakeFromNib();
     header->setFrame(frame);
     return header;
@@ -147,9 +150,9 @@ void LRVShopProfileView::showBanner(const User& user) {
     if (!user.backgroundImage())
         return;
     std::weak_ptr<LRVShopProfileView> weak = self<LRVShopProfileView>();
-    auto cached = ImageCacheManager::sharedInstance().imageWithURL(
+    auto cached = images_->image(
         user.backgroundImage(),
-        [weak](ImageCacheManager::ImagePtr image, const std::optional<foundation::Error>& error) {
+        [weak](PointsPorts::Images::ImagePtr image, const std::optional<foundation::Error>& error) {
             auto header = weak.lock();
             if (error) {
                 ui::ProgressOverlay::showErrorWithStatus(

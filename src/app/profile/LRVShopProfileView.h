@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "app/points/PointsPorts.h"
 #include "app/social/LRVProfileBaseView.h"
 #include "platform/ui/CollectionViewDataSource.h"
 #include "platform/ui/CollectionViewFlowLayout.h"
@@ -27,7 +28,9 @@ class LRVShopProfileView : public LRVProfileBaseView,
 
     explicit LRVShopProfileView(const ui::Rect& frame);
     // The header as its layout makes it, cells registered, overlay transparent.
-    static std::shared_ptr<LRVShopProfileView> initWithFrame(const ui::Rect& frame);
+    // The banner comes through `images`.
+    static std::shared_ptr<LRVShopProfileView> initWithFrame(
+        const ui::Rect& frame, std::shared_ptr<PointsPorts::Images> images);
 
     void awakeFromNib() override;
     void layoutSubviews() override;
@@ -66,6 +69,7 @@ class LRVShopProfileView : public LRVProfileBaseView,
     std::shared_ptr<ui::Button> rightButton() const { return rightButton_.lock(); }
 
   private:
+    std::shared_ptr<PointsPorts::Images> images_;
     void showBanner(const User& user);
     void splitDescription(const User& user);
     void scrollToPage(long page);

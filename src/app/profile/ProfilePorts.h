@@ -9,6 +9,9 @@
 #include "app/points/PointsPorts.h"
 #include "app/profile/ProfileBlockFlow.h"
 
+namespace graphics {
+struct Size;
+}  // namespace graphics
 class MemberRelationsObserver;
 class Post;
 class User;
@@ -59,6 +62,16 @@ struct ProfilePorts {
         virtual void addObserver(const std::shared_ptr<MemberRelationsObserver>& observer) = 0;
     };
 
+    // The device's keys and picture sizes.
+    class Device {
+      public:
+        virtual ~Device() = default;
+        // Whether the keys cover the lower part of the screen (a desktop's cover nothing).
+        virtual bool keyboardCoversScreen() = 0;
+        // The side of the square a picture is edited at, in pixels.
+        virtual graphics::Size editSquareSize() = 0;
+    };
+
     std::shared_ptr<ProfileBlockFlow::Member> member;
     std::shared_ptr<ProfileBlockFlow::Blocks> blocks;
     std::shared_ptr<ProfileBlockFlow::Overlay> overlay;
@@ -66,6 +79,7 @@ struct ProfilePorts {
     std::shared_ptr<Profiles> profiles;
     std::shared_ptr<Visits> visits;
     std::shared_ptr<Relations> relations;
+    std::shared_ptr<Device> device;
     // A seller's products tab.
     PointsPorts shop;
 

@@ -31,6 +31,7 @@ void ProfileScenes::registerScenes(const ProfilePorts& ports) {
         BaseScreenSupport::registerPushSegues(
             kStoryboardName, kUsersIdentifier,
             {{UsersViewController::kUserProfileSegue, kProfileIdentifier}});
-    BaseScreenSupport::registerSceneOnce<ProfileSettingViewController>(kStoryboardName,
-                                                                       kProfileSettingIdentifier);
+    BaseScreenSupport::registerSceneOnce(kStoryboardName, kProfileSettingIdentifier, [ports] {
+        return std::make_shared<ProfileSettingViewController>(ports);
+    });
 }

@@ -1,11 +1,9 @@
 #include "app/profile/ProfileSettingViewController.h"
 
-#include "app/service/ImageCacheManager.h"
 #include "app/service/LRVAccountManager.h"
 #include "app/service/User.h"
 #include "app/social/LRVHashtag.h"
 #include "app/support/InputValidateHelper.h"
-#include "app/support/LRVDeviceHelper.h"
 #include "app/support/LocaleManager.h"
 #include "app/support/NSMutableAttributedString+LRVHashtag.h"
 #include "app/support/NSString+LRVHastag.h"
@@ -15,13 +13,12 @@
 #include "app/uikit/UIColor+LirvaneColor.h"
 #include "app/uikit/UIImage+ImageMask.h"
 #include "app/uikit/UIImage+Resize.h"
-#include "app/usage/UserLogManager.h"
+#include "platform/foundation/Json.h"
 #include "platform/foundation/Localization.h"
 #include "platform/graphics/AttributedString.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
-#include "platform/ui/Keyboard.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
@@ -55,7 +52,8 @@ std::shared_ptr<ui::Label> caption(const ui::Rect& frame) {
 
 }  // namespace
 
-ProfileSettingViewController::ProfileSettingViewController() = default;
+ProfileSettingViewController::ProfileSettingViewController(const ProfilePorts& ports)
+    : ports_(ports) {}
 
 ProfileSettingViewController::~ProfileSettingViewController() = default;
 
@@ -166,8 +164,8 @@ void ProfileSettingViewController::viewDidLoad() {
 
     if (user_ && user_->iconFile()) {
         std::weak_ptr<ProfileSettingViewController> weak = self<ProfileSettingViewController>();
-        auto cached = ImageCacheManager::sharedInstance().imageWithURL(
-            user_->iconFile(), [weak](auto image, const auto& error) {
+        auto cached =
+            ports_.shop.images->image(user_->iconFile(), [weak](auto image, const auto& error) {
                 auto screen = weak.lock();
                 if (!screen || error || !image)
                     return;
@@ -223,7 +221,7 @@ void ProfileSettingViewController::pressSaveButton() {
     view()->endEditing(true);
     const std::string name = nameField()->text();
     const std::string description = commentView()->text();
-    UserLogManager::sharedManager().stamp(
+    ports_.log->stamp(
         UsageEvent::ProfileEditDoneTapped,
         Json{{"prof_text", description.empty() ? 0 : 1}, {"prof_img", photoChanged_ ? 1 : 0}});
 
@@ -295,8 +293,7 @@ void ProfileSettingViewController::imagePickerController(ui::ImagePickerControll
         // square photo, which is more than any screen shows it at. Smaller ones stay as
         // they are.
         graphics::Image square = Resize::drawImageForNormal(edited);
-        const graphics::Size largest =
-            LRVDeviceHelper::sharedHelper().highResolutionEditSizeForSquare();
+        const graphics::Size largest = ports_.device->editSquareSize();
         if (square.width() > largest.width)
             square = Resize::resizeImageWithSize(square, largest);
         changeImage_ = std::move(square);
@@ -340,7 +337,7 @@ void ProfileSettingViewController::tapHandler() {
 
 void ProfileSettingViewController::tapCloseBtn(const std::shared_ptr<ui::Object>& sender) {
     setInputDelegates(false);
-    UserLogManager::sharedManager().stamp(UsageEvent::ProfileEditBackTapped);
+    ports_.log->stamp(UsageEvent::ProfileEditBackTapped, Json());
     SNSBaseViewController::tapCloseBtn(sender);
 }
 
@@ -348,7 +345,7 @@ void ProfileSettingViewController::scrollToInput(const ui::View& input) {
     setGesture();
     auto scroll = scrollView();
     // The input goes up above the keys; a desktop's cover nothing.
-    if (!scroll || !ui::Keyboard::shared().coversScreen())
+    if (!scroll || !ports_.device->keyboardCoversScreen())
         return;
     const ui::Rect frame = scroll->frame();
     const double top = input.frame().y() - kEditingMargin;

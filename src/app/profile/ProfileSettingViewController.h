@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "app/profile/ProfilePorts.h"
 #include "app/profile/ProfileSettingHandOver.h"
 #include "app/uikit/SNSBaseViewController.h"
 #include "platform/graphics/Image.h"
@@ -33,7 +34,7 @@ class ProfileSettingViewController : public SNSBaseViewController,
     static constexpr std::int32_t kMaximumNameLength = 15;
     static constexpr std::int32_t kMaximumDescriptionLength = 150;
 
-    ProfileSettingViewController();
+    explicit ProfileSettingViewController(const ProfilePorts& ports);
     ~ProfileSettingViewController() override;
 
     void receive(const ProfileSettingHandOver& handOver);
@@ -85,6 +86,8 @@ class ProfileSettingViewController : public SNSBaseViewController,
     void setInputDelegates(bool attach);
     void scrollToInput(const ui::View& input);
     void showIcon(const graphics::Image& image);
+
+    ProfilePorts ports_;
     void colourHashtags();
 
     std::shared_ptr<User> user_;

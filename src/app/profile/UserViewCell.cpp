@@ -1,10 +1,10 @@
 #include "app/profile/UserViewCell.h"
 
 #include "app/profile/LRVProfileSupport.h"
-#include "app/service/ImageCacheManager.h"
 #include "app/service/User.h"
 #include "app/uikit/UIButton+LRVUtilities.h"
 #include "app/uikit/UIImage+ImageMask.h"
+#include "platform/foundation/Json.h"
 #include "platform/foundation/Localization.h"
 #include "platform/graphics/Image.h"
 #include "platform/ui/Button.h"
@@ -16,8 +16,9 @@ using graphics::Color;
 
 }  // namespace
 
-UserViewCell::UserViewCell(ui::TableViewCellStyle style, const std::string& reuseIdentifier)
-    : ui::TableViewCell(style, reuseIdentifier) {
+UserViewCell::UserViewCell(ui::TableViewCellStyle style, const std::string& reuseIdentifier,
+                           const ProfilePorts& ports)
+    : ui::TableViewCell(style, reuseIdentifier), ports_(ports) {
     setFrame({0, 0, 320, kHeight});
     auto content = contentView();
     auto icon = std::make_shared<ui::Button>(ui::Rect(10, 10, 42, 42));
@@ -74,7 +75,7 @@ void UserViewCell::setUser(const std::shared_ptr<User>& user, const ui::IndexPat
     userNameLabel()->setText(user->displayName());
     icon->setAccessibilityLabel(user->displayName().value_or("User icon"));
     auto follow = followButton();
-    follow->setHidden(LRVProfileSupport::isMember(user));
+    follow->setHidden(ports_.member->isMember(LRVProfileSupport::identifierJSON(user)));
     follow->setTag(withIndexPath.row);
     const bool following = user->isFollow();
     follow->setTitle(foundation::localizedString(following ? "SNS_FOLLOW_BUTTON_FOLLOWING"
@@ -100,16 +101,15 @@ void UserViewCell::setUser(const std::shared_ptr<User>& user, const ui::IndexPat
         return;
     std::weak_ptr<UserViewCell> weak = self<UserViewCell>();
     const ui::IndexPath shown = withIndexPath;
-    auto cached = ImageCacheManager::sharedInstance().imageWithURL(
-        user->iconFile(), [weak, shown](auto image, const auto& error) {
-            auto cell = weak.lock();
-            if (!cell || error || !image || cell->indexPath_.row != shown.row ||
-                cell->indexPath_.section != shown.section)
-                return;
-            cell->userIconImageButton()->setBackgroundImage(
-                ImageMask::fittedToMaskNamed(*image, "sns_usericon_mask.png"),
-                ui::ControlStateNormal);
-        });
+    auto cached = ports_.shop.images->image(user->iconFile(), [weak, shown](auto image,
+                                                                            const auto& error) {
+        auto cell = weak.lock();
+        if (!cell || error || !image || cell->indexPath_.row != shown.row ||
+            cell->indexPath_.section != shown.section)
+            return;
+        cell->userIconImageButton()->setBackgroundImage(
+            ImageMask::fittedToMaskNamed(*image, "sns_usericon_mask.png"), ui::ControlStateNormal);
+    });
     if (cached)
         icon->setBackgroundImage(ImageMask::fittedToMaskNamed(*cached, "sns_usericon_mask.png"),
                                  ui::ControlStateNormal);

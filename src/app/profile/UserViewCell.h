@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "app/profile/ProfilePorts.h"
 #include "platform/ui/IndexPath.h"
 #include "platform/ui/TableViewCell.h"
 
@@ -12,12 +13,14 @@ class Label;
 }  // namespace ui
 class User;
 
-// A row of a user list: icon, name and a follow button with a larger tap area around it.
+// A row of a user list: icon, name and a follow button with a larger tap area around it. The
+// list hands it the member and the pictures.
 class UserViewCell : public ui::TableViewCell {
   public:
     static constexpr double kHeight = 62;
 
-    UserViewCell(ui::TableViewCellStyle style, const std::string& reuseIdentifier);
+    UserViewCell(ui::TableViewCellStyle style, const std::string& reuseIdentifier,
+                 const ProfilePorts& ports);
 
     void awakeFromNib() override;
     void setUser(const std::shared_ptr<User>& user, const ui::IndexPath& withIndexPath);
@@ -33,6 +36,7 @@ class UserViewCell : public ui::TableViewCell {
     std::shared_ptr<ui::Button> expandingButton() const { return expandingButton_.lock(); }
 
   private:
+    ProfilePorts ports_;
     std::shared_ptr<User> user_;
     ui::IndexPath indexPath_;
     std::weak_ptr<ui::Label> userNameLabel_;

@@ -92,8 +92,8 @@ void UsersViewController::loadView() {
         ui::TableViewStyle::Plain);
     table->setAutoresizingMask(ui::ViewAutoresizingFlexibleWidth |
                                ui::ViewAutoresizingFlexibleHeight);
-    table->registerPrototype(kUserCell, [] {
-        return std::make_shared<UserViewCell>(ui::TableViewCellStyle::Default, kUserCell);
+    table->registerPrototype(kUserCell, [ports = ports_] {
+        return std::make_shared<UserViewCell>(ui::TableViewCellStyle::Default, kUserCell, ports);
     });
     table->registerPrototype(kLoadingCell, [] {
         return std::make_shared<MoreLoadCell>(ui::TableViewCellStyle::Default, kLoadingCell);

@@ -14,6 +14,7 @@
 #include "app/shell/LRVMainTabView.h"
 #include "app/shell/LRVRootScenesManager.h"
 #include "app/shell/LRVStoryboards.h"
+#include "app/shell/PointsPortAdapters.h"
 #include "app/uikit/BadgeView.h"
 #include "app/uikit/BaseScreenSupport.h"
 #include "app/uikit/GuidanceManager.h"
@@ -437,7 +438,8 @@ void LRVMainTabBarController::openRIDDMailLinkWithMailToken(const std::string& m
                         if (controller && shop)
                             controller->openShopUserProfileWithSNSIdentifier(*shop);
                     });
-                });
+                },
+                PointsPortAdapters::make());
             top->presentViewController(LRVUtilities::wrapInLightNavigationController(screen),
                                        false);
         });

@@ -6,13 +6,16 @@
 #include "app/profile/ProfilePorts.h"
 #include "app/service/LRVAccountManager.h"
 #include "app/service/LRVUserAccount.h"
+#include "app/service/MemberRelation.h"
 #include "app/service/MemberRelations.h"
 #include "app/shell/PointsPortAdapters.h"
 #include "app/shell/UsageStamps.h"
+#include "app/support/LRVDeviceHelper.h"
 #include "app/usage/LRVLogCelebrity.h"
 #include "app/usage/LRVLogUserStatus.h"
 #include "platform/foundation/Error.h"
 #include "platform/foundation/Json.h"
+#include "platform/ui/Keyboard.h"
 #include "platform/ui/ProgressOverlay.h"
 
 namespace {
@@ -33,11 +36,26 @@ class ProfileMemberAdapter final : public BlockFlow::Member {
 class ProfileBlocksAdapter final : public BlockFlow::Blocks {
   public:
     void add(std::int64_t identifier, BlockFlow::Blocked done, BlockFlow::Failed failed) override {
-        BlockManager::addBlockWithIdentifier(identifier, std::move(done), std::move(failed));
+        BlockManager::addBlockWithIdentifier(identifier, sender(), std::move(done),
+                                             std::move(failed));
     }
     void remove(std::int64_t identifier, BlockFlow::Blocked done,
                 BlockFlow::Failed failed) override {
-        BlockManager::removeBlockWithIdentifier(identifier, std::move(done), std::move(failed));
+        BlockManager::removeBlockWithIdentifier(identifier, sender(), std::move(done),
+                                                std::move(failed));
+    }
+
+  private:
+    // The signed-in member; the answer reaches every screen that shows the relation while
+    // the same member is still signed in.
+    static BlockManager::Sender sender() {
+        auto& account = LRVAccountManager::currentAccount();
+        const Json member = account.SNSIdentifier() ? Json(*account.SNSIdentifier()) : Json();
+        return {.token = account.SNSToken().value_or(""),
+                .answered = [member](const MemberRelation& relation) {
+                    if (LRVAccountManager::currentAccount().hasSNSIdentifier(member))
+                        MemberRelations::sharedRelations().publish(relation);
+                }};
     }
 };
 
@@ -108,6 +126,14 @@ class ProfileRelationsAdapter final : public ProfilePorts::Relations {
     }
 };
 
+class ProfileDeviceAdapter final : public ProfilePorts::Device {
+  public:
+    bool keyboardCoversScreen() override { return ui::Keyboard::shared().coversScreen(); }
+    graphics::Size editSquareSize() override {
+        return LRVDeviceHelper::sharedHelper().highResolutionEditSizeForSquare();
+    }
+};
+
 }  // namespace
 
 ProfilePorts ProfilePortAdapters::make() {
@@ -119,6 +145,7 @@ ProfilePorts ProfilePortAdapters::make() {
     ports.profiles = std::make_shared<ProfileProfilesAdapter>();
     ports.visits = std::make_shared<ProfileVisitsAdapter>();
     ports.relations = std::make_shared<ProfileRelationsAdapter>();
+    ports.device = std::make_shared<ProfileDeviceAdapter>();
     ports.shop = PointsPortAdapters::make();
     return ports;
 }

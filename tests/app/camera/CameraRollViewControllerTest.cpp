@@ -5,6 +5,8 @@
 
 #include "app/camera/AlbumImageScrollView.h"
 #include "app/camera/AlbumPictureListTableViewCell.h"
+#include "app/camera/CameraPorts.h"
+#include "app/camera/CameraRollFlow.h"
 #include "app/camera/CameraRollViewController.h"
 #include "app/camera/CameraScenes.h"
 #include "app/camera/CameraTestSupport.h"

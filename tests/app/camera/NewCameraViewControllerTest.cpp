@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "app/camera/CameraPorts.h"
+#include "app/camera/CameraRollFlow.h"
 #include "app/camera/CameraRollViewController.h"
 #include "app/camera/CameraScenes.h"
 #include "app/camera/CameraTestSupport.h"

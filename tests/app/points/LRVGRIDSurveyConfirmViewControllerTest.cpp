@@ -6,6 +6,7 @@
 #include "app/points/LRVProductSubscriptionCompleteViewController.h"
 #include "app/points/LRVSurveyAnswerReviewCell.h"
 #include "app/service/LRVGRIDSurveyAnswers.h"
+#include "app/shell/PointsPortAdapters.h"
 #include "platform/foundation/Calendar.h"
 #include "platform/foundation/Localization.h"
 #include "platform/ui/ImageView.h"
@@ -41,7 +42,7 @@ class LRVGRIDSurveyConfirmViewControllerTest : public SurveyFixture {
         review = std::make_shared<LRVGRIDSurveyConfirmViewController>(
             product, answers,
             [this](const std::shared_ptr<LRVHookProduct>& p) { ended.push_back(p); },
-            [this] { ++validationFailures; });
+            [this] { ++validationFailures; }, PointsPortAdapters::make());
         navigation = present(review);
     }
     std::string rowText(long section, bool* checked = nullptr) {
@@ -164,7 +165,8 @@ TEST_F(LRVProductSubscriptionCompleteViewControllerTest, ThePictureComesLaterAnd
                                          {"image", service.url("/images/p-1.jpg")}});
     // Laid out before the run loop turns, so before the picture can have arrived.
     screen = std::make_shared<LRVProductSubscriptionCompleteViewController>(
-        product, [this](const std::shared_ptr<LRVHookProduct>& p) { ended.push_back(p); });
+        product, [this](const std::shared_ptr<LRVHookProduct>& p) { ended.push_back(p); },
+        PointsPortAdapters::make());
     root->presentViewController(LRVUtilities::wrapInLightNavigationController(screen), false);
     screen->view()->layoutIfNeeded();
     EXPECT_EQ(screen->imageView()->frame().height(), 0);

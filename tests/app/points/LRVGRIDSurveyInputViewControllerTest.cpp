@@ -10,6 +10,7 @@
 #include "app/points/LRVOptionsInputCell.h"
 #include "app/points/LRVSurveyValidationErrorCell.h"
 #include "app/service/LRVGRIDSurveyAnswers.h"
+#include "app/shell/PointsPortAdapters.h"
 #include "platform/foundation/Localization.h"
 #include "platform/ui/DatePicker.h"
 #include "platform/ui/Label.h"
@@ -28,10 +29,12 @@ class LRVGRIDSurveyInputViewControllerTest : public SurveyFixture {
         form = newUser
                    ? LRVGRIDSurveyInputViewController::initForNewUserWithProduct(
                          product,
-                         [this](const std::shared_ptr<LRVHookProduct>& p) { ended.push_back(p); })
+                         [this](const std::shared_ptr<LRVHookProduct>& p) { ended.push_back(p); },
+                         PointsPortAdapters::make())
                    : LRVGRIDSurveyInputViewController::initForOldUserWithProduct(
                          product,
-                         [this](const std::shared_ptr<LRVHookProduct>& p) { ended.push_back(p); });
+                         [this](const std::shared_ptr<LRVHookProduct>& p) { ended.push_back(p); },
+                         PointsPortAdapters::make());
         navigation = present(form);
         return form;
     }

@@ -10,10 +10,12 @@
 #include "app/points/LRVPoint.h"
 #include "app/points/LRVPointItem.h"
 #include "app/points/LRVPointItemAPIManager.h"
+#include "app/points/PointsPorts.h"
 #include "app/service/LRVAccountManager.h"
 #include "app/service/LRVAccountTestSupport.h"
 #include "app/service/LRVMutableUserAccount.h"
 #include "app/service/LRVUserAccount.h"
+#include "app/shell/PointsPortAdapters.h"
 #include "platform/foundation/Config.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/Localization.h"
@@ -39,6 +41,17 @@ class LRVPointItemAPIManagerTest : public testsupport::Fixture {
   protected:
     testsupport::StandInService service;
     std::set<std::string> installed;
+
+    // The signed-in member and the installed applications, as the shell hands them.
+    static LRVPointItemAPIManager::Asker asker() {
+        auto member = PointsPortAdapters::make().member;
+        return {member->SNSToken(), member->deviceUUID(), member->deviceLanguageCode()};
+    }
+    static LRVAppToAppManager::CanOpenURL canOpen() {
+        return [](const std::string& url) {
+            return PointsPortAdapters::make().system->canOpenURL(url);
+        };
+    }
 
     void SetUp() override {
         testsupport::Fixture::SetUp();
@@ -158,7 +171,7 @@ TEST_F(LRVPointItemAPIManagerTest, APageCarriesTheVersionAndTheNextIndex) {
     std::optional<std::pair<Items, bool>> page;
     std::optional<LRVPoint> balance;
     LRVPointItemAPIManager::pointItems(
-        2,
+        asker(), 2,
         [&](const LRVPoint& point, const Items& items, bool hasNext) {
             balance = point;
             page = {items, hasNext};
@@ -181,7 +194,7 @@ TEST_F(LRVPointItemAPIManagerTest, ABadAnswerReadsAsAnEmptyLastPage) {
     std::optional<bool> hasNext;
     std::size_t count = 99;
     LRVPointItemAPIManager::pointItems(
-        0,
+        asker(), 0,
         [&](const LRVPoint&, const Items& items, bool next) {
             count = items.size();
             hasNext = next;
@@ -203,19 +216,19 @@ TEST_F(LRVPointItemAPIManagerTest, GrantStateAndAchievedRequests) {
     std::optional<double> state, granted;
     Items achieved;
     LRVPointItemAPIManager::checkPointItemStatus(
-        *offer, [&](const LRVPoint& point) { state = point.point(); }, nullptr);
+        asker(), *offer, [&](const LRVPoint& point) { state = point.point(); }, nullptr);
     ASSERT_TRUE(runUntil([&] { return state.has_value(); }));
     EXPECT_TRUE(service.lastRequest()->path.ends_with("/8.001000/a"));
     LRVPointItemAPIManager::getPoint(
-        *offer, [&](const LRVPoint& point) { granted = point.point(); }, nullptr);
+        asker(), *offer, [&](const LRVPoint& point) { granted = point.point(); }, nullptr);
     ASSERT_TRUE(runUntil([&] { return granted.has_value(); }));
     auto grant = service.lastRequest();
     EXPECT_EQ(grant->formValue("token"), "token-5");
     EXPECT_EQ(grant->formValue("uuid"), LRVAccountManager::currentAccount().deviceUUID());
     EXPECT_EQ(grant->formValue("pointGrantId"), "a");
     EXPECT_EQ(*granted, 8);
-    LRVPointItemAPIManager::canPointGetItems([&](const Items& items) { achieved = items; },
-                                             nullptr);
+    LRVPointItemAPIManager::canPointGetItems(
+        asker(), [&](const Items& items) { achieved = items; }, nullptr);
     ASSERT_TRUE(runUntil([&] { return achieved.size() == 2; }));
     EXPECT_EQ(achieved[1]->pointItemId(), "b");
 }
@@ -225,9 +238,9 @@ TEST_F(LRVPointItemAPIManagerTest, FailuresAreFormattedExceptTheGrants) {
                   CannedResponse::json({{"status", 0}, {"errorCode", 12}}));
     auto offer = offerItem({{"pointGrantId", "a"}});
     std::optional<foundation::Error> listError, grantError;
-    LRVPointItemAPIManager::pointItems(0, nullptr,
+    LRVPointItemAPIManager::pointItems(asker(), 0, nullptr,
                                        [&](const foundation::Error& error) { listError = error; });
-    LRVPointItemAPIManager::getPoint(*offer, nullptr,
+    LRVPointItemAPIManager::getPoint(asker(), *offer, nullptr,
                                      [&](const foundation::Error& error) { grantError = error; });
     ASSERT_TRUE(runUntil([&] { return listError && grantError; }));
     EXPECT_EQ(listError->domain, grantError->domain);
@@ -239,11 +252,11 @@ TEST_F(LRVPointItemAPIManagerTest, NothingIsSentWithoutAToken) {
     LRVAccountManager::currentAccount().updateAccountWithTransactionIgnoreErrors(
         [](LRVMutableUserAccount& m) { m.setLevelToROMDeleteIDSInfo(true); });
     std::optional<foundation::Error> error;
-    LRVPointItemAPIManager::canPointGetItems(nullptr,
+    LRVPointItemAPIManager::canPointGetItems(asker(), nullptr,
                                              [&](const foundation::Error& e) { error = e; });
     EXPECT_TRUE(error.has_value());
     LRVPointItemAPIManager::postAlreadyHaveStatus(
-        {offerItem({{"pointGrantId", "a"}, {"pointGetStatus", 2}})});
+        asker(), {offerItem({{"pointGrantId", "a"}, {"pointGetStatus", 2}})});
     advance(0.1);
     EXPECT_EQ(service.requestCount(), 0u);
 }
@@ -251,12 +264,12 @@ TEST_F(LRVPointItemAPIManagerTest, NothingIsSentWithoutAToken) {
 TEST_F(LRVPointItemAPIManagerTest, InstalledAppsAreReportedOnlyWhenThereAreAny) {
     service.route("POST", "/service/rewards/setInstalledApps/v1",
                   CannedResponse::json({{"status", 1}}));
-    LRVPointItemAPIManager::postAlreadyHaveStatus({offerItem({{"pointGrantId", "a"}})});
+    LRVPointItemAPIManager::postAlreadyHaveStatus(asker(), {offerItem({{"pointGrantId", "a"}})});
     advance(0.1);
     EXPECT_EQ(service.requestCount(), 0u);
     LRVPointItemAPIManager::postAlreadyHaveStatus(
-        {offerItem({{"pointGrantId", "a"}, {"pointGetStatus", 2}}),
-         offerItem({{"pointGrantId", "b"}, {"pointGetStatus", 2}})});
+        asker(), {offerItem({{"pointGrantId", "a"}, {"pointGetStatus", 2}}),
+                  offerItem({{"pointGrantId", "b"}, {"pointGetStatus", 2}})});
     ASSERT_TRUE(runUntil([&] { return service.requestCount() == 1; }));
     EXPECT_EQ(service.lastRequest()->formValue("pointGrantIds"), "a,b");
 }
@@ -273,7 +286,7 @@ TEST_F(LRVPointItemAPIManagerTest, AnAppInstalledAtFirstSightIsDroppedAndNeverRe
     installed.insert("puzzle://");
     for (int load = 0; load < 2; ++load) {
         auto offer = offerItem(appOffer("111", "puzzle://"));
-        auto visible = LRVAppToAppManager::removeExceptedPointItems({offer});
+        auto visible = LRVAppToAppManager::removeExceptedPointItems({offer}, canOpen());
         EXPECT_TRUE(visible.empty());
         EXPECT_EQ(offer->pointGetStatus(), 2u);
         EXPECT_EQ(LRVPointItemAPIManager::pointGrantIds({offer}), "offer-111");
@@ -283,7 +296,7 @@ TEST_F(LRVPointItemAPIManagerTest, AnAppInstalledAtFirstSightIsDroppedAndNeverRe
 
 TEST_F(LRVPointItemAPIManagerTest, AnAppAbsentAtFirstSightKeepsItsOfferAfterInstalling) {
     auto first = offerItem(appOffer("222", "game://"));
-    EXPECT_EQ(LRVAppToAppManager::removeExceptedPointItems({first}).size(), 1u);
+    EXPECT_EQ(LRVAppToAppManager::removeExceptedPointItems({first}, canOpen()).size(), 1u);
     ASSERT_TRUE(std::filesystem::exists(recordPath("222")));
     auto record = LRVAppToAppManager::appToAppFromDocumentWithAppId("222");
     ASSERT_TRUE(record);
@@ -291,10 +304,11 @@ TEST_F(LRVPointItemAPIManagerTest, AnAppAbsentAtFirstSightKeepsItsOfferAfterInst
     EXPECT_EQ(record->urlScheme(), "game://");
     installed.insert("game://");
     auto again = offerItem(appOffer("222", "game://"));
-    EXPECT_EQ(LRVAppToAppManager::removeExceptedPointItems({again}).size(), 1u);
-    EXPECT_TRUE(LRVAppToAppManager::isDownloadedApp(*again));
+    EXPECT_EQ(LRVAppToAppManager::removeExceptedPointItems({again}, canOpen()).size(), 1u);
+    EXPECT_TRUE(LRVAppToAppManager::isDownloadedApp(*again, canOpen()));
     // Another application has its own record.
-    LRVAppToAppManager::removeExceptedPointItems({offerItem(appOffer("333", "other://"))});
+    LRVAppToAppManager::removeExceptedPointItems({offerItem(appOffer("333", "other://"))},
+                                                 canOpen());
     EXPECT_TRUE(std::filesystem::exists(recordPath("333")));
 }
 
@@ -303,11 +317,12 @@ TEST_F(LRVPointItemAPIManagerTest, TheVisibleOfferRules) {
     auto visible = LRVAppToAppManager::removeExceptedPointItems(
         {offerItem({{"pointGrantId", "gone"}, {"pointGrantType", 105}, {"pointGetStatus", 2}}),
          offerItem({{"pointGrantId", "survey"}, {"pointGrantType", 103}, {"urlScheme", "cat://"}}),
-         offerItem(appOffer("444", "cat://", 4)), offerItem(appOffer("555", "cat://", 1))});
+         offerItem(appOffer("444", "cat://", 4)), offerItem(appOffer("555", "cat://", 1))},
+        canOpen());
     ASSERT_EQ(visible.size(), 3u);
     EXPECT_EQ(visible[0]->pointItemId(), "survey");
     // A category other than app install is never tested for installation.
-    EXPECT_FALSE(LRVAppToAppManager::isDownloadedApp(*visible[0]));
+    EXPECT_FALSE(LRVAppToAppManager::isDownloadedApp(*visible[0], canOpen()));
     EXPECT_FALSE(std::filesystem::exists(recordPath("444")));
 }
 
@@ -317,7 +332,7 @@ TEST_F(LRVPointItemAPIManagerTest, RecordsAreWrittenOnlyUnderPlainNames) {
         auto offer = offerItem(appOffer(bad, "none://"));
         EXPECT_FALSE(LRVAppToAppManager::saveAppToAppFromPointItem(*offer));
         // No record: the offer stays visible and is tested again next time.
-        EXPECT_EQ(LRVAppToAppManager::removeExceptedPointItems({offer}).size(), 1u);
+        EXPECT_EQ(LRVAppToAppManager::removeExceptedPointItems({offer}, canOpen()).size(), 1u);
     }
     EXPECT_FALSE(std::filesystem::exists(foundation::Sandbox::documents() / ".InternalAppToApp" /
                                          "escape.dat"));
@@ -332,7 +347,7 @@ TEST_F(LRVPointItemAPIManagerTest, AnUnreadableRecordIsEmptiedAndCountsAsAbsent)
               std::vector<std::uint8_t>({'g', 'a', 'r', 'b', 'a', 'g', 'e'}));
     // Seen again while absent: a fresh record is written over it.
     auto offer = offerItem(appOffer("666", "six://"));
-    EXPECT_EQ(LRVAppToAppManager::removeExceptedPointItems({offer}).size(), 1u);
+    EXPECT_EQ(LRVAppToAppManager::removeExceptedPointItems({offer}, canOpen()).size(), 1u);
     EXPECT_TRUE(LRVAppToAppManager::appToAppFromDocumentWithAppId("666"));
 }
 

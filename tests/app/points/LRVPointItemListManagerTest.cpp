@@ -7,7 +7,9 @@
 #include "app/points/LRVPointItem.h"
 #include "app/points/LRVPointItemListManager.h"
 #include "app/points/LRVRewardTransactionManager.h"
+#include "app/points/PointsPorts.h"
 #include "app/service/LRVAccountTestSupport.h"
+#include "app/shell/PointsPortAdapters.h"
 #include "platform/ui/Application.h"
 #include "support/StandInService.h"
 #include "support/TestFixture.h"
@@ -25,7 +27,8 @@ struct BalanceObserver : LRVRewardTransactionManagerObserver {
 class LRVPointItemListManagerTest : public testsupport::Fixture {
   protected:
     testsupport::StandInService service;
-    std::shared_ptr<LRVPointItemListManager> manager = LRVPointItemListManager::create();
+    std::shared_ptr<LRVPointItemListManager> manager = LRVPointItemListManager::create(
+        PointsPortAdapters::make().member, PointsPortAdapters::make().system);
     std::shared_ptr<BalanceObserver> balance = std::make_shared<BalanceObserver>();
     std::set<std::string> installed;
     std::vector<Json> pages;

@@ -4,6 +4,7 @@
 #include "app/points/LRVActionButton.h"
 #include "app/points/LRVProductSubscriptionEmailPendingViewController.h"
 #include "app/points/LRVProductSubscriptionEmailStartViewController.h"
+#include "app/shell/PointsPortAdapters.h"
 #include "app/uikit/LRVWebViewController.h"
 #include "platform/foundation/Localization.h"
 #include "platform/ui/Application.h"
@@ -28,7 +29,8 @@ class EmailScreensTest : public SurveyFixture {
     }
     void show() {
         start = std::make_shared<LRVProductSubscriptionEmailStartViewController>(
-            product, [this](const std::shared_ptr<LRVHookProduct>& p) { ended.push_back(p); });
+            product, [this](const std::shared_ptr<LRVHookProduct>& p) { ended.push_back(p); },
+            PointsPortAdapters::make());
         navigation = present(start);
     }
     std::shared_ptr<ui::MailComposeViewController> composer() {
@@ -135,8 +137,8 @@ TEST_F(EmailScreensTest, TheHelpPageFollowsTheFirstLanguage) {
     service.route(
         "GET", "/applicant_guidelines/can-not-receive.html",
         testsupport::CannedResponse::text("<p>Look in the spam folder.</p>", "text/html"));
-    auto pending =
-        std::make_shared<LRVProductSubscriptionEmailPendingViewController>(product, nullptr);
+    auto pending = std::make_shared<LRVProductSubscriptionEmailPendingViewController>(
+        product, nullptr, PointsPortAdapters::make());
     navigation = present(pending);
     ASSERT_TRUE(tapOn(localizedString("RIDD_MAIL_INFO_BUTTON_TITLE")));
     advance(1);
@@ -151,8 +153,8 @@ TEST_F(EmailScreensTest, TheHelpPageFollowsTheFirstLanguage) {
 TEST_F(EmailScreensTest, NoStampsForAnotherSeller) {
     product = std::make_shared<LRVHookProduct>("p-2", 77);
     show();
-    auto pending =
-        std::make_shared<LRVProductSubscriptionEmailPendingViewController>(product, nullptr);
+    auto pending = std::make_shared<LRVProductSubscriptionEmailPendingViewController>(
+        product, nullptr, PointsPortAdapters::make());
     pending->view();
     EXPECT_TRUE(pointstest::stampsOf("300030").empty());
     EXPECT_TRUE(pointstest::stampsOf("300050").empty());
@@ -162,7 +164,8 @@ TEST_F(EmailScreensTest, TheStartAndMailSentScreensAsShown) {
     show();
     EXPECT_TRUE(matches("email_start.png"));
     navigation->pushViewController(
-        std::make_shared<LRVProductSubscriptionEmailPendingViewController>(product, nullptr),
+        std::make_shared<LRVProductSubscriptionEmailPendingViewController>(
+            product, nullptr, PointsPortAdapters::make()),
         false);
     advance(1);
     EXPECT_TRUE(matches("email_sent.png"));

@@ -232,7 +232,8 @@ TEST_F(LRVRewardItemsViewControllerTest, AnOffersNameIsShownWholeOnTwoLinesInAny
                            "\u56de\u7b54",
                            "\u590f\u306e\u30ad\u30e3\u30f3\u30da\u30fc\u30f3\u306b\u53c2"
                            "\u52a0"};
-    LRVRewardPointItemCell cell(ui::TableViewCellStyle::Default, "Cell");
+    LRVRewardPointItemCell cell(ui::TableViewCellStyle::Default, "Cell",
+                                PointsPortAdapters::make());
     for (const char* name : names) {
         SCOPED_TRACE(name);
         cell.setPointItem(LRVPointItem::initWithDictionary({{"pointGrantId", "x"},

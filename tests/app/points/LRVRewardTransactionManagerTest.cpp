@@ -2,9 +2,11 @@
 
 #include "app/points/LRVHookProduct.h"
 #include "app/points/LRVRewardTransactionManager.h"
+#include "app/points/PointsPorts.h"
 #include "app/service/LRVAccountManager.h"
 #include "app/service/LRVAccountTestSupport.h"
 #include "app/service/LRVMutableUserAccount.h"
+#include "app/shell/PointsPortAdapters.h"
 #include "platform/foundation/Localization.h"
 #include "support/StandInService.h"
 #include "support/TestFixture.h"
@@ -58,7 +60,7 @@ class LRVRewardTransactionManagerTest : public testsupport::Fixture {
     Outcome transact(const std::shared_ptr<LRVHookProduct>& item) {
         std::optional<Outcome> outcome;
         Manager::startTransactionWithProduct(
-            item,
+            item, PointsPortAdapters::make().products->buyer(),
             [&](const auto&, Number previous, Number consumed, Number point, Number count,
                 int purchased) {
                 outcome =

@@ -6,10 +6,12 @@
 #include "app/points/LRVHookProductList.h"
 #include "app/points/LRVRewardTransactionManager.h"
 #include "app/points/LRVShopManager.h"
+#include "app/points/PointsPorts.h"
 #include "app/service/LRVAccountManager.h"
 #include "app/service/LRVAccountTestSupport.h"
 #include "app/service/LRVApplicationMetadata.h"
 #include "app/service/LRVMutableUserAccount.h"
+#include "app/shell/PointsPortAdapters.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Shared.h"
 #include "support/StandInService.h"
@@ -76,7 +78,7 @@ class LRVShopManagerTest : public testsupport::Fixture {
     std::optional<foundation::Error> reload(const std::shared_ptr<LRVHookProductList>& list) {
         bool done = false;
         std::optional<foundation::Error> failed;
-        LRVShopManager::reloadProductList(
+        PointsPortAdapters::make().products->reload(
             list, [&] { done = true; },
             [&](const foundation::Error& error) {
                 failed = error;
@@ -227,7 +229,7 @@ TEST_F(LRVShopManagerTest, SubscribeAddsTheMemberAndRecordsTheSeller) {
     list->addObserver(observer);
     service.route("POST", "/service/ridds/subscribe/v1", CannedResponse::json({{"status", 1}}));
     bool done = false;
-    LRVShopManager::subscribeToHookProduct(
+    PointsPortAdapters::make().products->subscribe(
         item, [&] { done = true; }, nullptr);
     EXPECT_TRUE(runUntil([&] { return done; }));
     EXPECT_TRUE(item->isUserSubscribed(5));
@@ -238,7 +240,7 @@ TEST_F(LRVShopManagerTest, SubscribeAddsTheMemberAndRecordsTheSeller) {
     // Already subscribed: nothing to save.
     std::filesystem::remove(LRVShopManager::archivePath());
     done = false;
-    LRVShopManager::subscribeToHookProduct(
+    PointsPortAdapters::make().products->subscribe(
         item, [&] { done = true; }, nullptr);
     EXPECT_TRUE(runUntil([&] { return done; }));
     EXPECT_FALSE(std::filesystem::exists(LRVShopManager::archivePath()));
@@ -281,7 +283,7 @@ TEST_F(LRVShopManagerTest, TokenAddressMustBeText) {
         service.route("POST", "/service/ridds/generateEmail/v1", CannedResponse::json(c.answer));
         std::optional<std::string> token;
         std::optional<long> code;
-        LRVShopManager::requestEmailTransactionTokenViaProduct(
+        PointsPortAdapters::make().products->requestEmailToken(
             item, [&](const std::string& t) { token = t; },
             [&](const foundation::Error& e) { code = e.code; });
         EXPECT_TRUE(runUntil([&] { return token || code; }));

@@ -5,6 +5,7 @@
 #include "app/points/LRVGRIDSurveyInputViewController.h"
 #include "app/points/LRVProductSubscriptionEmailStartViewController.h"
 #include "app/points/LRVSurveyPasswordRegistrationViewController.h"
+#include "app/shell/PointsPortAdapters.h"
 #include "platform/foundation/Localization.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationItem.h"
@@ -38,7 +39,8 @@ class LRVSurveyPasswordRegistrationViewControllerTest : public SurveyFixture {
         ended.clear();
         screen = std::make_shared<LRVSurveyPasswordRegistrationViewController>(
             productID, kSeller, kMailToken,
-            [this](const std::shared_ptr<LRVHookProduct>& p) { ended.push_back(p); });
+            [this](const std::shared_ptr<LRVHookProduct>& p) { ended.push_back(p); },
+            PointsPortAdapters::make());
         navigation = present(screen);
     }
     // Waits until the password form shows with the address, laid out.
@@ -248,8 +250,8 @@ TEST_F(LRVSurveyPasswordRegistrationViewControllerTest, TheCloseAlertAsksFirst) 
 }
 
 TEST_F(LRVSurveyPasswordRegistrationViewControllerTest, NoStampsForAnotherSeller) {
-    screen =
-        std::make_shared<LRVSurveyPasswordRegistrationViewController>("x", 77, kMailToken, nullptr);
+    screen = std::make_shared<LRVSurveyPasswordRegistrationViewController>(
+        "x", 77, kMailToken, nullptr, PointsPortAdapters::make());
     screen->view();
     EXPECT_TRUE(pointstest::stampsOf("300070").empty());
     screen->confirmButtonTouchUpInside(nullptr);

@@ -9,6 +9,7 @@
 #include "app/points/LRVProductSubscriptionCompleteViewController.h"
 #include "app/points/LRVSurveyPasswordRegistrationViewController.h"
 #include "app/service/LRVGRIDSurveyAnswers.h"
+#include "app/shell/PointsPortAdapters.h"
 #include "platform/foundation/Localization.h"
 #include "platform/ui/TableView.h"
 
@@ -52,7 +53,8 @@ TEST_F(SurveyFlowTest, FromTheMailLinkToTheCompleteScreen) {
     std::vector<std::shared_ptr<LRVHookProduct>> ended;
     auto password = std::make_shared<LRVSurveyPasswordRegistrationViewController>(
         "q-1", kSeller, "mt-1",
-        [&](const std::shared_ptr<LRVHookProduct>& p) { ended.push_back(p); });
+        [&](const std::shared_ptr<LRVHookProduct>& p) { ended.push_back(p); },
+        PointsPortAdapters::make());
     navigation = present(password);
 
     // The password.

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "ProfileTestSupport.h"
+#include "app/points/PointsPorts.h"
 #include "app/profile/LRVFollowButtonDelegate.h"
 #include "app/service/LRVAccountTestSupport.h"
 #include "app/service/User.h"
+#include "app/shell/PointsPortAdapters.h"
 #include "support/StandInService.h"
 #include "support/TestFixture.h"
 
@@ -21,7 +23,8 @@ struct FollowDelegate : LRVFollowButtonDelegate {
 class LRVFollowButtonTest : public testsupport::Fixture {
   protected:
     testsupport::StandInService service;
-    std::shared_ptr<LRVFollowButton> button = std::make_shared<LRVFollowButton>();
+    std::shared_ptr<LRVFollowButton> button =
+        std::make_shared<LRVFollowButton>(PointsPortAdapters::make().member);
     std::shared_ptr<FollowDelegate> delegate = std::make_shared<FollowDelegate>();
     std::shared_ptr<User> user = User::initWithDictionary(profiletest::userJSON(42, "Ann"));
 
@@ -81,7 +84,7 @@ TEST_F(LRVFollowButtonTest, DeviceOnlyUsersAndMissingUsersSendNothing) {
     LRVAccountManager::setLevelToROMForced();
     button->tapSelf();
     EXPECT_FALSE(button->on());
-    auto bare = std::make_shared<LRVFollowButton>();
+    auto bare = std::make_shared<LRVFollowButton>(PointsPortAdapters::make().member);
     accounttest::becomeMember(7);
     bare->setOn(true);
     EXPECT_FALSE(bare->on());

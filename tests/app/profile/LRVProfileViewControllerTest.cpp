@@ -7,7 +7,6 @@
 #include "platform/ui/BarButtonItem.h"
 
 #include "ProfileTestSupport.h"
-#include "app/profile/BlockManager.h"
 #include "app/profile/LRVFollowButton.h"
 #include "app/profile/LRVPostViewCell.h"
 #include "app/profile/LRVProfileTimelineLegacyDataSource.h"
@@ -248,7 +247,7 @@ TEST_F(LRVProfileViewControllerTest, FollowsAndBlocksMadeElsewhereShowOnProfiles
             blocked["block"] = 1;
             service.route("POST", "/service/blocks/add/v1",
                           CannedResponse::json({{"status", 1}, {"user", blocked}}));
-            BlockManager::addBlockWithIdentifier(
+            ProfilePortAdapters::make().blocks->add(
                 42, [&](bool, std::int64_t) { answered = true; },
                 [&](const foundation::Error&) { answered = true; });
         } else {

@@ -7,6 +7,7 @@
 #include "app/profile/LRVShopProfileMainCell.h"
 #include "app/profile/LRVShopProfileView.h"
 #include "app/service/User.h"
+#include "app/shell/PointsPortAdapters.h"
 #include "app/social/LRVProfileInfoDelegate.h"
 #include "platform/display/Screenshot.h"
 #include "platform/foundation/CompilerWarnings.h"
@@ -40,7 +41,8 @@ class LRVShopProfileViewTest : public uikittest::WindowFixture {
                       CannedResponse::text(pointstest::picture(640, 320, 0.3), "image/jpeg"));
         service.route("GET", "/pictures/icon.jpg",
                       CannedResponse::text(pointstest::picture(140, 140, 0.7), "image/jpeg"));
-        header = LRVShopProfileView::initWithFrame({0, 64, 320, 300});
+        header =
+            LRVShopProfileView::initWithFrame({0, 64, 320, 300}, PointsPortAdapters::make().images);
         root->view()->addSubview(header);
     }
 

@@ -8,6 +8,7 @@
 #include "app/profile/LRVProfileInfoCell.h"
 #include "app/profile/LRVProfileTabButton.h"
 #include "app/profile/LRVProfileTabView.h"
+#include "app/profile/ProfilePorts.h"
 #include "app/service/LRVAccountManager.h"
 #include "app/service/LRVAccountTestSupport.h"
 #include "app/service/LRVMutableUserAccount.h"
@@ -15,6 +16,7 @@
 #include "app/service/MemberRelation.h"
 #include "app/service/Post.h"
 #include "app/service/User.h"
+#include "app/shell/ProfilePortAdapters.h"
 #include "app/social/LRVLikeButton.h"
 #include "app/social/LRVProfileBlankCell.h"
 #include "app/uikit/UikitTestSupport.h"
@@ -54,7 +56,8 @@ TEST_F(ProfileCellsTest, LikePhotoLabelViewCentresOrClips) {
 }
 
 TEST_F(ProfileCellsTest, InfoCellShowsCountsAndTheRelationOfItsUser) {
-    auto cell = std::make_shared<LRVProfileInfoCell>(ui::TableViewCellStyle::Default, "info");
+    auto cell = std::make_shared<LRVProfileInfoCell>(ui::TableViewCellStyle::Default, "info",
+                                                     ProfilePortAdapters::make());
     cell->awakeFromNib();
     Json json = userJSON(42, "Ann");
     json["followerCount"] = 0;

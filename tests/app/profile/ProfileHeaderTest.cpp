@@ -6,8 +6,10 @@
 #include "app/profile/LRVProfileTabButton.h"
 #include "app/profile/LRVProfileTabView.h"
 #include "app/profile/LRVProfileView.h"
+#include "app/profile/ProfilePorts.h"
 #include "app/service/LRVAccountTestSupport.h"
 #include "app/service/User.h"
+#include "app/shell/ProfilePortAdapters.h"
 #include "app/uikit/GuidancePopupView.h"
 #include "app/uikit/URLLinkManager.h"
 #include "platform/foundation/UserDefaults.h"
@@ -56,7 +58,7 @@ TEST_F(ProfileHeaderTest, HeaderHeightFollowsDescriptionOwnershipAndBanner) {
             json["bannerImage"] = "http://127.0.0.1:9/banner.png";
             json["userType"] = 2;
         }
-        auto header = LRVProfileView::create({0, 0, 320, 100});
+        auto header = LRVProfileView::create({0, 0, 320, 100}, ProfilePortAdapters::make());
         header->setUser(User::initWithDictionary(json));
         header->sizeFit();
         const double text = URLLinkManager::getLinkLabelHeight(

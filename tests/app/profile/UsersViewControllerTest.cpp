@@ -158,7 +158,8 @@ TEST_F(UsersViewControllerTest, ARowWithoutAnIconShowsTheDefaultMemberIcon) {
                   CannedResponse::text("no such icon", "text/plain", 404));
     const auto placeholder = ImageMask::defaultUserIcon("sns_usericon_mask.png");
     ASSERT_FALSE(placeholder.empty());
-    auto cell = std::make_shared<UserViewCell>(ui::TableViewCellStyle::Default, "Cell");
+    auto cell = std::make_shared<UserViewCell>(ui::TableViewCellStyle::Default, "Cell",
+                                               ProfilePortAdapters::make());
     for (const Json& icon : {Json(), Json(""), Json(service.url("/icons/missing.png"))}) {
         SCOPED_TRACE(icon.dump());
         Json user = {{"identifier", 8}, {"displayName", "Eight"}};
