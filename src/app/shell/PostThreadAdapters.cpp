@@ -103,9 +103,11 @@ class ThreadService final : public PostThread::Service {
     }
 };
 
-class ThreadMember final : public PostThread::Member {
+// The post thread's member, and the home timeline's, which also asks for a device-only user.
+class ThreadMember final : public TimelineFlow::Member {
   public:
     bool isMember() override { return LRVAccountManager::currentAccount().isSNSUser(); }
+    bool isReadOnly() override { return LRVAccountManager::currentAccount().isROMUser(); }
     bool isSelf(std::int64_t identifier) override {
         return LRVAccountManager::currentAccount().hasSNSIdentifier(Json(identifier));
     }
@@ -148,6 +150,8 @@ class ThreadLog final : public PostThread::Log {
 
 void PostThreadAdapters::add(TimelinePorts& ports) {
     ports.threadService = std::make_shared<ThreadService>();
-    ports.threadMember = std::make_shared<ThreadMember>();
+    auto member = std::make_shared<ThreadMember>();
+    ports.threadMember = member;
+    ports.homeMember = member;
     ports.threadLog = std::make_shared<ThreadLog>();
 }

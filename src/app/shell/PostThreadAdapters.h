@@ -3,7 +3,7 @@
 struct TimelinePorts;
 
 // The post thread's ports on the service's posts, comments, likes and reports, the account
-// and the usage log.
+// (the home timeline's too) and the usage log.
 class PostThreadAdapters {
   public:
     static void add(TimelinePorts& ports);

@@ -1,5 +1,6 @@
 #include "app/shell/TimelinePortAdapters.h"
 
+#include "app/shell/HomeTimelineAdapters.h"
 #include "app/shell/PostThreadAdapters.h"
 
 #include <algorithm>
@@ -184,5 +185,6 @@ TimelinePorts TimelinePortAdapters::make() {
     ports.alerts = std::make_shared<PopularAlerts>();
     ports.observed = std::make_shared<TimelineObserved>();
     PostThreadAdapters::add(ports);
+    HomeTimelineAdapters::add(ports);
     return ports;
 }

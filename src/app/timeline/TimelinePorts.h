@@ -4,6 +4,7 @@
 
 #include "app/timeline/PostThread.h"
 #include "app/timeline/PublicFlow.h"
+#include "app/timeline/TimelineFlow.h"
 
 // What the timeline's screens reach outside the feature, wired once by the shell. The screens
 // add their own Screen ports.
@@ -19,4 +20,10 @@ struct TimelinePorts {
     std::shared_ptr<PostThread::Service> threadService;
     std::shared_ptr<PostThread::Member> threadMember;
     std::shared_ptr<PostThread::Log> threadLog;
+    // The home timeline's; it deletes and reports posts through `threadService`.
+    std::shared_ptr<TimelineFlow::Store> home;
+    std::shared_ptr<TimelineFlow::Member> homeMember;
+    std::shared_ptr<TimelineFlow::Device> homeDevice;
+    std::shared_ptr<TimelineFlow::Observed> homeObserved;
+    std::shared_ptr<UsageLogPort> homeLog;
 };
