@@ -105,25 +105,25 @@ void TimelineFlow::appeared() {
 
 void TimelineFlow::makePagedList() {
     std::weak_ptr<TimelineFlow> weak = weak_from_this();
-    pagedList_ = LRVPagedList::create({}, [weak](LRVPagedList::Page page,
-                                                 const LRVPagedList::Ticket& ticket) {
-        auto self = weak.lock();
-        if (!self)
-            return;
-        auto store = self->ports_.store;
-        const bool first = page == LRVPagedList::Page::First;
-        const auto before = static_cast<long>(store->posts()->size());
-        const std::int64_t last =
-            first || self->posts_->empty() ? 0 : self->posts_->back()->identifier().value_or(0);
-        store->load(
-            last,
-            [store, ticket, first, before] {
-                const auto count = static_cast<long>(store->posts()->size());
-                ticket.answer(first ? count >= kPageSize : count - before >= kPageSize);
-            },
-            [ticket](const foundation::Error& error) { ticket.fail(error); },
-            [ticket] { return ticket.current(); });
-    });
+    pagedList_ = LRVPagedList::create(
+        {}, [weak](LRVPagedList::Page page, const LRVPagedList::Ticket& ticket) {
+            auto self = weak.lock();
+            if (!self)
+                return;
+            auto store = self->ports_.store;
+            const bool first = page == LRVPagedList::Page::First;
+            const auto before = static_cast<long>(store->posts()->size());
+            const std::int64_t last =
+                first || self->posts_->empty() ? 0 : self->posts_->back()->identifier().value_or(0);
+            store->load(
+                last,
+                [store, ticket, first, before] {
+                    const auto count = static_cast<long>(store->posts()->size());
+                    ticket.answer(first ? count >= kPageSize : count - before >= kPageSize);
+                },
+                [ticket](const foundation::Error& error) { ticket.fail(error); },
+                [ticket] { return ticket.current(); });
+        });
     pagedList_->setHandlers({[weak](LRVPagedList::Page) {
                                  if (auto self = weak.lock())
                                      self->pageLoaded();
@@ -188,9 +188,9 @@ void TimelineFlow::prefetchFrom(long section, long row) {
 std::shared_ptr<Post> TimelineFlow::likeTapped(std::optional<long> row) {
     auto post = postAt(row);
     if (post)
-        ports_.log->stamp(UsageEvent::TimelineLikeTapped,
-                          {{"user_id", homeAuthorOf(*post)},
-                           {"photo_id", homeNumberOrNull(post->identifier())}});
+        ports_.log->stamp(
+            UsageEvent::TimelineLikeTapped,
+            {{"user_id", homeAuthorOf(*post)}, {"photo_id", homeNumberOrNull(post->identifier())}});
     return post;
 }
 
@@ -308,10 +308,9 @@ TimelineFlow::HandOver TimelineFlow::handOver(const std::string& segue, std::opt
                                .previousControllerType = PreviousControllerType::Timeline};
     }
     if (segue == kMentionProfileSegue || segue == kDirectUserSegue) {
-        ProfileHandOver profile{
-            .user = User::initWithDictionary(Json{{"identifier", identifier}}),
-            .transNavi = true,
-            .previousControllerType = PreviousControllerType::Timeline};
+        ProfileHandOver profile{.user = User::initWithDictionary(Json{{"identifier", identifier}}),
+                                .transNavi = true,
+                                .previousControllerType = PreviousControllerType::Timeline};
         if (segue == kDirectUserSegue) {
             profile.previousControllerType = PreviousControllerType::DirectOpen;
             profile.selectedTabType = 1;

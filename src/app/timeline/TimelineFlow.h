@@ -116,7 +116,8 @@ class TimelineFlow : public std::enable_shared_from_this<TimelineFlow>,
         // The post menu: tweet, then delete (own post) or report.
         virtual void showMenu(bool ownPost) = 0;
         virtual void confirm(PostThread::Confirmation confirmation, std::function<void()> ok) = 0;
-        virtual void tweet(const std::shared_ptr<Post>& post, std::function<void(bool sent)> done) = 0;
+        virtual void tweet(const std::shared_ptr<Post>& post,
+                           std::function<void(bool sent)> done) = 0;
         virtual void openProfile(std::int64_t identifier) = 0;
         // The post list of a hashtag (mark included).
         virtual void openHashtag(const std::string& hashtag) = 0;
