@@ -33,6 +33,7 @@
 #include "app/service/LirvaneSNSPhotoContributor.h"
 #include "app/service/Post.h"
 #include "app/shell/MainAppDelegate.h"
+#include "app/shell/TimelinePortAdapters.h"
 #include "app/social/LikeManager.h"
 #include "app/timeline/CommentPostDataManager.h"
 #include "app/timeline/TimelineDataManager.h"
@@ -234,7 +235,8 @@ class Phone {
         std::optional<bool> refreshed;
         auto& timeline = TimelineDataManager::sharedManager();
         timeline.loadTimelineWithIdentifier(
-            0, [&] { refreshed = true; }, [&](const foundation::Error&) { refreshed = false; });
+            TimelinePortAdapters::requester(), 0, [&] { refreshed = true; },
+            [&](const foundation::Error&) { refreshed = false; });
         loop.runUntil([&] { return refreshed.has_value(); }, 30);
         if (sent != true || refreshed != true || timeline.timeLineItems().empty())
             return false;

@@ -7,6 +7,7 @@
 #include "app/service/LRVUserAccount.h"
 #include "app/service/Post.h"
 #include "app/shell/SharedUsageLogPort.h"
+#include "app/shell/TimelinePortAdapters.h"
 #include "app/timeline/TimelineDataManager.h"
 #include "app/timeline/TimelinePorts.h"
 #include "app/timeline/TimelineViewController.h"
@@ -28,7 +29,8 @@ class KeptTimeline final : public TimelineFlow::Store {
     void load(std::int64_t last, std::function<void()> done, TimelineFlow::Failure failed,
               std::function<bool()> stillWanted) override {
         TimelineDataManager::sharedManager().loadTimelineWithIdentifier(
-            last, std::move(done), std::move(failed), std::move(stillWanted));
+            TimelinePortAdapters::requester(), last, std::move(done), std::move(failed),
+            std::move(stillWanted));
     }
     void remove(const std::shared_ptr<Post>& post) override {
         auto& store = TimelineDataManager::sharedManager();

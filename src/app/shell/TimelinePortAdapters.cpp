@@ -36,8 +36,8 @@ class PopularPosts final : public PublicFlow::Populars {
   public:
     PublicFlow::Posts populars() override { return PopularDataManager::sharedManager().populars(); }
     void load(Done done, Failure failed) override {
-        PopularDataManager::sharedManager().loadPopularwithLastIdentifier(0, std::move(done),
-                                                                          std::move(failed));
+        PopularDataManager::sharedManager().loadPopularwithLastIdentifier(
+            TimelinePortAdapters::requester(), 0, std::move(done), std::move(failed));
     }
     void remove(const std::shared_ptr<Post>& post) override {
         auto& store = PopularDataManager::sharedManager();
@@ -58,8 +58,8 @@ class OfficialUsers final : public PublicFlow::Officials {
         return users;
     }
     void load(Done done, Failure failed) override {
-        LRVCelebritiesDataManager::sharedManager().loadCelebritiesWithCompletion(std::move(done),
-                                                                                 std::move(failed));
+        LRVCelebritiesDataManager::sharedManager().loadCelebritiesWithCompletion(
+            TimelinePortAdapters::requester(), std::move(done), std::move(failed));
     }
 };
 
@@ -173,6 +173,18 @@ class TimelineObserved final : public PublicFlow::Observed {
 };
 
 }  // namespace
+
+TimelineRequester TimelinePortAdapters::requester() {
+    const auto& account = LRVAccountManager::currentAccount();
+    const auto identifier = account.SNSIdentifier();
+    return {
+        .readOnly = account.isROMUser(),
+        .identifier = identifier,
+        .token = account.SNSToken(),
+        .stillSignedIn = [captured = identifier ? Json(*identifier) : Json(nullptr)] {
+            return LRVAccountManager::currentAccount().hasSameIdentityWithSNSIdentifier(captured);
+        }};
+}
 
 TimelinePorts TimelinePortAdapters::make() {
     TimelinePorts ports;

@@ -233,14 +233,14 @@ struct FakeHomeScreen final : TimelineFlow::Screen {
 };
 
 std::shared_ptr<TimelineFlow> homeFlowIn(HomeWorld& world) {
-    auto flow = std::make_shared<TimelineFlow>(TimelineFlow::Ports{
-        .store = std::make_shared<FakeHomeStore>(world),
-        .member = std::make_shared<FakeHomeMember>(world),
-        .device = std::make_shared<FakeHomeDevice>(world),
-        .observed = std::make_shared<FakeHomeObserved>(world),
-        .log = std::make_shared<FakeHomeLog>(world),
-        .service = std::make_shared<FakeHomeService>(world),
-        .screen = std::make_shared<FakeHomeScreen>(world)});
+    auto flow = std::make_shared<TimelineFlow>(
+        TimelineFlow::Ports{.store = std::make_shared<FakeHomeStore>(world),
+                            .member = std::make_shared<FakeHomeMember>(world),
+                            .device = std::make_shared<FakeHomeDevice>(world),
+                            .observed = std::make_shared<FakeHomeObserved>(world),
+                            .log = std::make_shared<FakeHomeLog>(world),
+                            .service = std::make_shared<FakeHomeService>(world),
+                            .screen = std::make_shared<FakeHomeScreen>(world)});
     flow->start();
     world.events.clear();
     return flow;
@@ -266,21 +266,62 @@ TEST_F(TimelineFlowTest, Appearing) {
         HomeEvents stamps;
     };
     const Case cases[] = {
-        {"a device-only user gets the read-only timeline", true, false, false, 0, 3,
-         {"read-only"}, {}},
-        {"the list is loaded again", false, false, false, 0, 3,
-         {"bar", "load 0", "reload and prefetch", "finished"}, {refreshed}},
-        {"after a share the list goes to its top", false, true, false, 0, 3,
-         {"bar", "top", "load 0", "reload and prefetch", "finished"}, {refreshed}},
-        {"back from a screen that changed nothing", false, false, true, 600, 3,
-         {"bar", "reload"}, {}},
-        {"scrolled far down keeps the place", false, false, false,
-         TimelineFlow::kKeepPlaceOffset, 3, {"bar"}, {}},
-        {"just above the kept place loads", false, false, false,
-         TimelineFlow::kKeepPlaceOffset - 1, 3,
-         {"bar", "load 0", "reload and prefetch", "finished"}, {refreshed}},
-        {"an empty list far down loads", false, false, false, 600, 0,
-         {"bar", "load 0", "reload and prefetch", "finished"}, {refreshed}},
+        {"a device-only user gets the read-only timeline",
+         true,
+         false,
+         false,
+         0,
+         3,
+         {"read-only"},
+         {}},
+        {"the list is loaded again",
+         false,
+         false,
+         false,
+         0,
+         3,
+         {"bar", "load 0", "reload and prefetch", "finished"},
+         {refreshed}},
+        {"after a share the list goes to its top",
+         false,
+         true,
+         false,
+         0,
+         3,
+         {"bar", "top", "load 0", "reload and prefetch", "finished"},
+         {refreshed}},
+        {"back from a screen that changed nothing",
+         false,
+         false,
+         true,
+         600,
+         3,
+         {"bar", "reload"},
+         {}},
+        {"scrolled far down keeps the place",
+         false,
+         false,
+         false,
+         TimelineFlow::kKeepPlaceOffset,
+         3,
+         {"bar"},
+         {}},
+        {"just above the kept place loads",
+         false,
+         false,
+         false,
+         TimelineFlow::kKeepPlaceOffset - 1,
+         3,
+         {"bar", "load 0", "reload and prefetch", "finished"},
+         {refreshed}},
+        {"an empty list far down loads",
+         false,
+         false,
+         false,
+         600,
+         0,
+         {"bar", "load 0", "reload and prefetch", "finished"},
+         {refreshed}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -304,7 +345,8 @@ TEST_F(TimelineFlowTest, ShownIsStampedForMembersOnly) {
         world.member = member;
         auto flow = homeFlowIn(world);
         flow->appeared();
-        EXPECT_EQ(world.stamps, member ? HomeEvents{homeStamp(UsageEvent::TimelineShown)} : HomeEvents{});
+        EXPECT_EQ(world.stamps,
+                  member ? HomeEvents{homeStamp(UsageEvent::TimelineShown)} : HomeEvents{});
     }
 }
 
@@ -353,9 +395,13 @@ TEST_F(TimelineFlowTest, ScrollingLoadsMoreOnlyAtTheEndOfALongerList) {
         HomeEvents stamps;
     };
     const Case cases[] = {
-        {"the end in sight", 10, true,
+        {"the end in sight",
+         10,
+         true,
          {homeStamp(UsageEvent::TimelineMoreLoaded, {{"more_count", 1}})}},
-        {"the count of pages so far", 21, true,
+        {"the count of pages so far",
+         21,
+         true,
          {homeStamp(UsageEvent::TimelineMoreLoaded, {{"more_count", 3}})}},
         {"the end not in sight", 10, false, {}},
         {"an empty list", 0, true, {}},
@@ -390,7 +436,8 @@ TEST_F(TimelineFlowTest, AFailedPageWaitsForTheNextScroll) {
     world.answer = HomeAnswer::Failed;
     world.events.clear();
     flow->scrolled(true);
-    EXPECT_EQ(world.events, (HomeEvents{"load 91", "error", "finished"})) << "asked once, not again";
+    EXPECT_EQ(world.events, (HomeEvents{"load 91", "error", "finished"}))
+        << "asked once, not again";
     EXPECT_EQ(flow->posts().size(), 10u);
     world.answer = HomeAnswer::Done;
     world.finished = nullptr;
@@ -434,7 +481,10 @@ TEST_F(TimelineFlowTest, PrefetchWalksElevenRowsFromTheFirstInSight) {
         tenFromTheTop += " photo/" + std::to_string(id);
     const Case cases[] = {
         {"from the banner: ten posts", 0, 0, 30, {tenFromTheTop}},
-        {"from a post: eleven", 1, 18, 30,
+        {"from a post: eleven",
+         1,
+         18,
+         30,
          {"prefetch photo/82 photo/81 photo/80 photo/79 photo/78 photo/77 photo/76 photo/75 "
           "photo/74 photo/73 photo/72"}},
         {"up to the last post", 1, 27, 30, {"prefetch photo/73 photo/72 photo/71"}},
@@ -474,37 +524,93 @@ TEST_F(TimelineFlowTest, TheMenu) {
         std::size_t held;
     };
     const Case cases[] = {
-        {"a sent tweet", kHomeOther, 0, true, true, HomeAnswer::Done, {"menu", "tweet 5"},
+        {"a sent tweet",
+         kHomeOther,
+         0,
+         true,
+         true,
+         HomeAnswer::Done,
+         {"menu", "tweet 5"},
          {opened, homeStamp(UsageEvent::TimelinePostMenuTweetTapped),
           homeStamp(UsageEvent::TimelinePostMenuTweetSent,
                     {{"photo_id", 5}, {"user_id", kHomeOther}})},
          2},
-        {"a tweet not sent", kHomeOther, 0, true, false, HomeAnswer::Done, {"menu", "tweet 5"},
+        {"a tweet not sent",
+         kHomeOther,
+         0,
+         true,
+         false,
+         HomeAnswer::Done,
+         {"menu", "tweet 5"},
          {opened, homeStamp(UsageEvent::TimelinePostMenuTweetTapped),
           homeStamp(UsageEvent::TimelinePostMenuTweetNotSent)},
          2},
-        {"an own post is deleted", kHomeMember, 1, true, true, HomeAnswer::Done,
+        {"an own post is deleted",
+         kHomeMember,
+         1,
+         true,
+         true,
+         HomeAnswer::Done,
          {"own menu", "ask delete", "progress", "delete 5", "deleted notice", "remove 5",
           "reload and prefetch"},
-         {opened}, 1},
-        {"a deletion the service refuses", kHomeMember, 1, true, true, HomeAnswer::Failed,
-         {"own menu", "ask delete", "progress", "delete 5", "dismiss", "error"}, {opened}, 2},
-        {"a deletion not confirmed", kHomeMember, 1, false, true, HomeAnswer::Done,
-         {"own menu", "ask delete"}, {opened}, 2},
-        {"another's post is reported", kHomeOther, 1, true, true, HomeAnswer::Done,
+         {opened},
+         1},
+        {"a deletion the service refuses",
+         kHomeMember,
+         1,
+         true,
+         true,
+         HomeAnswer::Failed,
+         {"own menu", "ask delete", "progress", "delete 5", "dismiss", "error"},
+         {opened},
+         2},
+        {"a deletion not confirmed",
+         kHomeMember,
+         1,
+         false,
+         true,
+         HomeAnswer::Done,
+         {"own menu", "ask delete"},
+         {opened},
+         2},
+        {"another's post is reported",
+         kHomeOther,
+         1,
+         true,
+         true,
+         HomeAnswer::Done,
          {"menu", "ask report", "progress", "report 5", "reported notice"},
          {opened, homeStamp(UsageEvent::TimelinePostMenuReportTapped),
           homeStamp(UsageEvent::TimelinePostReported, others)},
          2},
-        {"a report the service refuses", kHomeOther, 1, true, true, HomeAnswer::Failed,
+        {"a report the service refuses",
+         kHomeOther,
+         1,
+         true,
+         true,
+         HomeAnswer::Failed,
          {"menu", "ask report", "progress", "report 5", "dismiss", "error"},
          {opened, homeStamp(UsageEvent::TimelinePostMenuReportTapped),
           homeStamp(UsageEvent::TimelinePostReported, others)},
          2},
-        {"a report not confirmed", kHomeOther, 1, false, true, HomeAnswer::Done, {"menu", "ask report"},
-         {opened, homeStamp(UsageEvent::TimelinePostMenuReportTapped)}, 2},
-        {"cancelled", kHomeOther, 2, true, true, HomeAnswer::Done, {"menu"},
-         {opened, homeStamp(UsageEvent::TimelinePostMenuCancelled)}, 2},
+        {"a report not confirmed",
+         kHomeOther,
+         1,
+         false,
+         true,
+         HomeAnswer::Done,
+         {"menu", "ask report"},
+         {opened, homeStamp(UsageEvent::TimelinePostMenuReportTapped)},
+         2},
+        {"cancelled",
+         kHomeOther,
+         2,
+         true,
+         true,
+         HomeAnswer::Done,
+         {"menu"},
+         {opened, homeStamp(UsageEvent::TimelinePostMenuCancelled)},
+         2},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -526,8 +632,8 @@ TEST_F(TimelineFlowTest, TheMenu) {
 }
 
 TEST_F(TimelineFlowTest, TapsOutsideTheListDoNothing) {
-    for (const std::optional<long> row : {std::optional<long>(), std::optional<long>(-1),
-                                          std::optional<long>(2)}) {
+    for (const std::optional<long> row :
+         {std::optional<long>(), std::optional<long>(-1), std::optional<long>(2)}) {
         HomeWorld world;
         *world.posts = homePosts(2, 10);
         auto flow = homeFlowIn(world);
@@ -544,7 +650,7 @@ TEST_F(TimelineFlowTest, ALikeIsStampedWithTheAuthorAndThePhoto) {
     auto flow = homeFlowIn(world);
     EXPECT_EQ(flow->likeTapped(1), world.posts->at(1));
     EXPECT_EQ(world.stamps, (HomeEvents{homeStamp(UsageEvent::TimelineLikeTapped,
-                                              {{"user_id", kHomeOther}, {"photo_id", 9}})}));
+                                                  {{"user_id", kHomeOther}, {"photo_id", 9}})}));
 }
 
 TEST_F(TimelineFlowTest, Links) {
@@ -609,19 +715,37 @@ TEST_F(TimelineFlowTest, WhatEachSegueHandsOver) {
         HomeEvents stamps;
     };
     const Case cases[] = {
-        {"TimelineProfile", 0, {}, false, false, "profile 7 from " + timeline,
+        {"TimelineProfile",
+         0,
+         {},
+         false,
+         false,
+         "profile 7 from " + timeline,
          {homeStamp(UsageEvent::TimelineProfileTapped, author)}},
         {"TimelineProfile", 5, {}, false, false, "nothing", {}},
         {"MentionProfile", {}, 123, false, false, "profile 123 from " + timeline, {}},
         {"DirectOpenUser", {}, 124, false, false, "profile 124 from " + direct + " tab 1", {}},
-        {"PostDetail", 0, {}, false, false,
+        {"PostDetail",
+         0,
+         {},
+         false,
+         false,
          "post 10" + action(PreviousActionType::Post) + " bottom",
          {homeStamp(UsageEvent::TimelineCommentsOpened, author)}},
-        {"PostDetail", 0, {}, true, false,
+        {"PostDetail",
+         0,
+         {},
+         true,
+         false,
          "post 10" + action(PreviousActionType::CommentButton) + " keyboard bottom",
          {homeStamp(UsageEvent::TimelineCommentTapped)}},
         {"PostDetail", 0, {}, false, true, "post 10" + action(PreviousActionType::Picture), {}},
-        {"LikeList", 1, {}, false, false, "likers of 9 from " + timeline,
+        {"LikeList",
+         1,
+         {},
+         false,
+         false,
+         "likers of 9 from " + timeline,
          {homeStamp(UsageEvent::TimelineLikersTapped, author)}},
         {"LikeList", {}, {}, false, false, "likers of 0 from " + timeline, {}},
         {"DirectOpenPost", {}, 77, false, false, "post 77 from " + direct, {}},
