@@ -1,5 +1,9 @@
 #pragma once
 
+#include <memory>
+
+#include "app/timeline/CommentPostDataManager.h"
+
 struct TimelinePorts;
 
 // The post thread's ports on the service's posts, comments, likes and reports, the account
@@ -7,4 +11,6 @@ struct TimelinePorts;
 class PostThreadAdapters {
   public:
     static void add(TimelinePorts& ports);
+    // The points programme and the usage log that count the member's comments.
+    static std::shared_ptr<CommentPostDataManager::Counting> commentCounting();
 };
