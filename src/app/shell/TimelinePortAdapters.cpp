@@ -147,6 +147,28 @@ class PopularAlerts final : public PublicFlow::Alerts {
     }
 };
 
+class OfficialRowSources final : public OfficialCellSources {
+  public:
+    bool isMember(std::optional<std::int64_t> identifier) override {
+        return LRVAccountManager::currentAccount().hasSNSIdentifier(identifier ? Json(*identifier)
+                                                                               : Json(nullptr));
+    }
+    long badgeCount(std::optional<std::int64_t> identifier) override {
+        if (!identifier)
+            return 0;
+        const Json badges = LRVApplicationMetadata::sharedInstance().userDefaults().badges();
+        const Json* entry = foundation::json::get(badges, std::to_string(*identifier));
+        return entry ? static_cast<long>(foundation::json::integerFromValue(entry)) : 0;
+    }
+    Picture icon(const std::string& url, std::function<void(Picture)> fetched) override {
+        return ImageCacheManager::sharedInstance().imageWithURL(
+            url, [fetched = std::move(fetched)](auto image, const auto& error) {
+                if (!error && image)
+                    fetched(image);
+            });
+    }
+};
+
 class TimelineObserved final : public PublicFlow::Observed {
   public:
     void add(const std::shared_ptr<PublicFlow>& flow) override {
@@ -196,6 +218,7 @@ TimelinePorts TimelinePortAdapters::make() {
     ports.log = std::make_shared<TimelineLog>();
     ports.alerts = std::make_shared<PopularAlerts>();
     ports.observed = std::make_shared<TimelineObserved>();
+    ports.officialCells = std::make_shared<OfficialRowSources>();
     PostThreadAdapters::add(ports);
     HomeTimelineAdapters::add(ports);
     return ports;

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "app/timeline/OfficialCellSources.h"
 #include "app/timeline/PostThread.h"
 #include "app/timeline/PublicFlow.h"
 #include "app/timeline/TimelineFlow.h"
@@ -17,6 +18,7 @@ struct TimelinePorts {
     std::shared_ptr<PublicFlow::Log> log;
     std::shared_ptr<PublicFlow::Alerts> alerts;
     std::shared_ptr<PublicFlow::Observed> observed;
+    std::shared_ptr<OfficialCellSources> officialCells;
     std::shared_ptr<PostThread::Service> threadService;
     std::shared_ptr<PostThread::Member> threadMember;
     std::shared_ptr<PostThread::Log> threadLog;
