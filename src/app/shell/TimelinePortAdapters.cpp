@@ -169,6 +169,11 @@ class OfficialRowSources final : public OfficialCellSources {
     }
 };
 
+class SignedInRequesters final : public TimelineRequesters {
+  public:
+    TimelineRequester current() override { return TimelinePortAdapters::requester(); }
+};
+
 class TimelineObserved final : public PublicFlow::Observed {
   public:
     void add(const std::shared_ptr<PublicFlow>& flow) override {
@@ -219,6 +224,7 @@ TimelinePorts TimelinePortAdapters::make() {
     ports.alerts = std::make_shared<PopularAlerts>();
     ports.observed = std::make_shared<TimelineObserved>();
     ports.officialCells = std::make_shared<OfficialRowSources>();
+    ports.requesters = std::make_shared<SignedInRequesters>();
     PostThreadAdapters::add(ports);
     HomeTimelineAdapters::add(ports);
     return ports;

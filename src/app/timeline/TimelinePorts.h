@@ -6,6 +6,7 @@
 #include "app/timeline/PostThread.h"
 #include "app/timeline/PublicFlow.h"
 #include "app/timeline/TimelineFlow.h"
+#include "app/timeline/TimelineRequester.h"
 
 // What the timeline's screens reach outside the feature, wired once by the shell. The screens
 // add their own Screen ports.
@@ -19,6 +20,7 @@ struct TimelinePorts {
     std::shared_ptr<PublicFlow::Alerts> alerts;
     std::shared_ptr<PublicFlow::Observed> observed;
     std::shared_ptr<OfficialCellSources> officialCells;
+    std::shared_ptr<TimelineRequesters> requesters;
     std::shared_ptr<PostThread::Service> threadService;
     std::shared_ptr<PostThread::Member> threadMember;
     std::shared_ptr<PostThread::Log> threadLog;

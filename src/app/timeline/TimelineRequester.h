@@ -18,3 +18,10 @@ struct TimelineRequester {
 
     bool isStillSignedIn() const { return !stillSignedIn || stillSignedIn(); }
 };
+
+// Names the member signed in at the moment of asking.
+class TimelineRequesters {
+  public:
+    virtual ~TimelineRequesters() = default;
+    virtual TimelineRequester current() = 0;
+};
