@@ -37,6 +37,7 @@ class KeptTimeline final : public TimelineFlow::Store {
         std::erase(store.timeLineItems(), post);
         store.saveArchive();
     }
+    void save() override { TimelineDataManager::sharedManager().saveArchive(); }
 };
 
 class HomeDevice final : public TimelineFlow::Device {
@@ -81,5 +82,5 @@ void HomeTimelineAdapters::add(TimelinePorts& ports) {
     ports.home = std::make_shared<KeptTimeline>();
     ports.homeDevice = std::make_shared<HomeDevice>();
     ports.homeObserved = std::make_shared<HomeObserved>();
-    ports.homeLog = std::make_shared<SharedUsageLogPort<UsageLogPort>>();
+    ports.usageLog = std::make_shared<SharedUsageLogPort<UsageLogPort>>();
 }

@@ -168,7 +168,9 @@ class PostViewController::ThreadScreen final : public PostThread::Screen {
 };
 
 PostViewController::PostViewController(TimelinePorts ports)
-    : threadScreen_(std::make_shared<ThreadScreen>()) {
+    : timeline_(std::move(ports.home)),
+      usageLog_(std::move(ports.usageLog)),
+      threadScreen_(std::make_shared<ThreadScreen>()) {
     thread_ = std::make_shared<PostThread>(
         PostThread::Ports{std::move(ports.threadService), std::move(ports.threadMember),
                           std::move(ports.threadLog), threadScreen_});
@@ -199,8 +201,9 @@ void PostViewController::loadView() {
     table->setAutoresizingMask(ui::ViewAutoresizingFlexibleWidth |
                                ui::ViewAutoresizingFlexibleHeight);
     table->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
-    table->registerPrototype(kSinglePostCell, [] {
-        return std::make_shared<TimelineViewCell>(ui::TableViewCellStyle::Default, kSinglePostCell);
+    table->registerPrototype(kSinglePostCell, [log = usageLog_] {
+        return std::make_shared<TimelineViewCell>(ui::TableViewCellStyle::Default, kSinglePostCell,
+                                                  log);
     });
     table->registerPrototype(kPostLoadMoreCell, postLoadMoreCell);
     table->registerPrototype(kCommentCell, [] {
@@ -522,10 +525,12 @@ void PostViewController::pressLikeButton(const std::shared_ptr<ui::Button>& send
         auto self = weak.lock();
         if (!self)
             return;
-        PostLikeToggle::toggle(self->post(), sender, [weak] {
-            if (auto self = weak.lock())
-                self->threadScreen_->reload();
-        });
+        PostLikeToggle::toggle(
+            self->post(), sender, [timeline = self->timeline_] { timeline->save(); },
+            [weak] {
+                if (auto self = weak.lock())
+                    self->threadScreen_->reload();
+            });
     });
 }
 

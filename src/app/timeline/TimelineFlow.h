@@ -66,6 +66,8 @@ class TimelineFlow : public std::enable_shared_from_this<TimelineFlow>,
                           std::function<bool()> stillWanted) = 0;
         // Drops the post and saves the list.
         virtual void remove(const std::shared_ptr<Post>& post) = 0;
+        // Saves the list after a post in it changed.
+        virtual void save() = 0;
     };
 
     // The signed-in member.

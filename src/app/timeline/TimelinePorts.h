@@ -29,5 +29,6 @@ struct TimelinePorts {
     std::shared_ptr<TimelineFlow::Member> homeMember;
     std::shared_ptr<TimelineFlow::Device> homeDevice;
     std::shared_ptr<TimelineFlow::Observed> homeObserved;
-    std::shared_ptr<UsageLogPort> homeLog;
+    // The usage log, for what only stamps.
+    std::shared_ptr<UsageLogPort> usageLog;
 };

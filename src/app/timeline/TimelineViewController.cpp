@@ -154,13 +154,15 @@ class TimelineViewController::FlowScreen final : public TimelineFlow::Screen {
 };
 
 TimelineViewController::TimelineViewController(TimelinePorts ports)
-    : flowScreen_(std::make_shared<FlowScreen>()),
+    : timeline_(ports.home),
+      usageLog_(ports.usageLog),
+      flowScreen_(std::make_shared<FlowScreen>()),
       flow_(std::make_shared<TimelineFlow>(
           TimelineFlow::Ports{.store = std::move(ports.home),
                               .member = std::move(ports.homeMember),
                               .device = std::move(ports.homeDevice),
                               .observed = std::move(ports.homeObserved),
-                              .log = std::move(ports.homeLog),
+                              .log = std::move(ports.usageLog),
                               .service = std::move(ports.threadService),
                               .screen = flowScreen_})) {}
 
@@ -191,8 +193,8 @@ void TimelineViewController::loadView() {
         cell->textLabel()->setTextColor(graphics::Color::white(0.6));
         return cell;
     });
-    table->registerPrototype(kPostCell, [] {
-        return std::make_shared<TimelineViewCell>(ui::TableViewCellStyle::Default, kPostCell);
+    table->registerPrototype(kPostCell, [log = usageLog_] {
+        return std::make_shared<TimelineViewCell>(ui::TableViewCellStyle::Default, kPostCell, log);
     });
     table->registerPrototype(kLoadMoreCell, loadMoreCell);
     root->addSubview(table);
@@ -424,10 +426,12 @@ void TimelineViewController::pressLikeButton(const std::shared_ptr<ui::Button>& 
     if (!post)
         return;
     std::weak_ptr<FlowScreen> screen = flowScreen_;
-    PostLikeToggle::toggle(post, sender, [screen] {
-        if (auto shown = screen.lock())
-            shown->reloadTable(true);
-    });
+    PostLikeToggle::toggle(
+        post, sender, [timeline = timeline_] { timeline->save(); },
+        [screen] {
+            if (auto shown = screen.lock())
+                shown->reloadTable(true);
+        });
 }
 
 void TimelineViewController::pressMenuButton(const std::shared_ptr<ui::Button>& sender) {

@@ -102,6 +102,8 @@ class TimelineViewController : public SNSBaseViewController,
     // empty band stands where the bar was.
     void placeTableForNavigationBar(bool hidden);
 
+    std::shared_ptr<TimelineFlow::Store> timeline_;
+    std::shared_ptr<UsageLogPort> usageLog_;
     std::weak_ptr<ui::TableView> tableView_;
     std::weak_ptr<ui::RefreshTableHeaderView> refreshHeaderView_;
     std::shared_ptr<TimelineViewCell> timeCellForHeight_;

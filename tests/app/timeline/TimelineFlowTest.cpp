@@ -105,6 +105,7 @@ struct FakeHomeStore final : TimelineFlow::Store {
         world.record("remove " + std::to_string(post->identifier().value_or(0)));
         std::erase(*world.posts, post);
     }
+    void save() override { world.record("save"); }
 };
 
 struct FakeHomeMember final : TimelineFlow::Member {

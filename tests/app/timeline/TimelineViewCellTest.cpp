@@ -1,3 +1,5 @@
+#include "app/shell/TimelinePortAdapters.h"
+#include "app/timeline/TimelinePorts.h"
 #include "app/timeline/TimelineViewCell.h"
 
 #include <climits>
@@ -39,7 +41,8 @@ class TimelineViewCellTest : public testsupport::Fixture {
     std::shared_ptr<TimelineViewCell> cell;
     void SetUp() override {
         testsupport::Fixture::SetUp();
-        cell = std::make_shared<TimelineViewCell>(ui::TableViewCellStyle::Default, "Cell");
+        cell = std::make_shared<TimelineViewCell>(ui::TableViewCellStyle::Default, "Cell",
+                                                  TimelinePortAdapters::make().usageLog);
         cell->awakeFromNib();
     }
 };
