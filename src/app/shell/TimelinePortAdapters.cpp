@@ -223,7 +223,9 @@ TimelinePorts TimelinePortAdapters::make() {
     ports.log = std::make_shared<TimelineLog>();
     ports.alerts = std::make_shared<PopularAlerts>();
     ports.observed = std::make_shared<TimelineObserved>();
-    ports.officialCells = std::make_shared<OfficialRowSources>();
+    auto rows = std::make_shared<OfficialRowSources>();
+    ports.officialCells = rows;
+    ports.pictures = rows;
     ports.requesters = std::make_shared<SignedInRequesters>();
     PostThreadAdapters::add(ports);
     HomeTimelineAdapters::add(ports);

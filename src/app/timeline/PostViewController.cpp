@@ -170,6 +170,7 @@ class PostViewController::ThreadScreen final : public PostThread::Screen {
 PostViewController::PostViewController(TimelinePorts ports)
     : timeline_(std::move(ports.home)),
       usageLog_(std::move(ports.usageLog)),
+      pictures_(std::move(ports.pictures)),
       threadScreen_(std::make_shared<ThreadScreen>()) {
     thread_ = std::make_shared<PostThread>(
         PostThread::Ports{std::move(ports.threadService), std::move(ports.threadMember),
@@ -206,8 +207,9 @@ void PostViewController::loadView() {
                                                   log);
     });
     table->registerPrototype(kPostLoadMoreCell, postLoadMoreCell);
-    table->registerPrototype(kCommentCell, [] {
-        return std::make_shared<PostCommentCell>(ui::TableViewCellStyle::Default, kCommentCell);
+    table->registerPrototype(kCommentCell, [pictures = pictures_] {
+        return std::make_shared<PostCommentCell>(ui::TableViewCellStyle::Default, kCommentCell,
+                                                 pictures);
     });
     root->addSubview(table);
     tableView_ = table;

@@ -23,6 +23,7 @@
 
 class Comment;
 class LRVShareMentionUsersDataSource;
+class TimelinePictures;
 class Post;
 class PostCommentCell;
 class ReplyTextView;
@@ -156,6 +157,7 @@ class PostViewController : public SNSBaseViewController,
     // The timeline a like is saved with, and the log the post's cell stamps links in.
     std::shared_ptr<TimelineFlow::Store> timeline_;
     std::shared_ptr<UsageLogPort> usageLog_;
+    std::shared_ptr<TimelinePictures> pictures_;
     std::shared_ptr<ThreadScreen> threadScreen_;
     std::shared_ptr<PostThread> thread_;
 

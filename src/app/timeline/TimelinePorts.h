@@ -20,6 +20,8 @@ struct TimelinePorts {
     std::shared_ptr<PublicFlow::Alerts> alerts;
     std::shared_ptr<PublicFlow::Observed> observed;
     std::shared_ptr<OfficialCellSources> officialCells;
+    // The icons of comments (the official rows' source serves them too).
+    std::shared_ptr<TimelinePictures> pictures;
     std::shared_ptr<TimelineRequesters> requesters;
     std::shared_ptr<PostThread::Service> threadService;
     std::shared_ptr<PostThread::Member> threadMember;
