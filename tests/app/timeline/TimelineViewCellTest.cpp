@@ -168,7 +168,8 @@ TEST_F(TimelineViewCellTest, WebLinksOfTheSinglePostAreStamped) {
 }
 
 TEST_F(TimelineViewCellTest, SectionHeaderPlacesTheTimeAndTagsItsButtons) {
-    auto header = std::make_shared<TimelineSectionView>(ui::Rect(0, 0, 320, 55));
+    auto header = std::make_shared<TimelineSectionView>(ui::Rect(0, 0, 320, 55),
+                                                        TimelinePortAdapters::make().pictures);
     header->setPost(post({{"created", "2025-12-31 23:00:00"}}), {4, 0});
     const auto time = header->timeLabel()->frame();
     EXPECT_GT(time.width(), 0);
