@@ -18,6 +18,7 @@
 #include "app/service/LirvaneSNSPhotoContributor.h"
 #include "app/shell/LRVMainTabBarController.h"
 #include "app/shell/MainAppDelegate.h"
+#include "app/shell/TimelinePortAdapters.h"
 #include "app/timeline/TimelineDataManager.h"
 #include "app/timeline/TimelineViewCell.h"
 #include "app/timeline/TimelineViewController.h"
@@ -191,7 +192,8 @@ void BM_PostAPhoto(benchmark::State& state) {
         loop.runUntil([&] { return sent.has_value(); }, 30);
         std::optional<bool> refreshed;
         TimelineDataManager::sharedManager().loadTimelineWithIdentifier(
-            0, [&] { refreshed = true; }, [&](const foundation::Error&) { refreshed = false; });
+            TimelinePortAdapters::requester(), 0, [&] { refreshed = true; },
+            [&](const foundation::Error&) { refreshed = false; });
         loop.runUntil([&] { return refreshed.has_value(); }, 30);
         if (sent != true || refreshed != true) {
             state.SkipWithError("the post or the refresh failed");

@@ -33,6 +33,8 @@
 #include "app/service/LirvaneSNSPhotoContributor.h"
 #include "app/service/Post.h"
 #include "app/shell/MainAppDelegate.h"
+#include "app/shell/PostThreadAdapters.h"
+#include "app/shell/TimelinePortAdapters.h"
 #include "app/social/LikeManager.h"
 #include "app/timeline/CommentPostDataManager.h"
 #include "app/timeline/TimelineDataManager.h"
@@ -234,7 +236,8 @@ class Phone {
         std::optional<bool> refreshed;
         auto& timeline = TimelineDataManager::sharedManager();
         timeline.loadTimelineWithIdentifier(
-            0, [&] { refreshed = true; }, [&](const foundation::Error&) { refreshed = false; });
+            TimelinePortAdapters::requester(), 0, [&] { refreshed = true; },
+            [&](const foundation::Error&) { refreshed = false; });
         loop.runUntil([&] { return refreshed.has_value(); }, 30);
         if (sent != true || refreshed != true || timeline.timeLineItems().empty())
             return false;
@@ -244,7 +247,9 @@ class Phone {
             true, post, std::nullopt, [&](bool, std::optional<std::int64_t>) { liked = true; },
             [&](const foundation::Error&) { liked = false; });
         std::optional<bool> commented;
-        CommentPostDataManager::sendComment("Lovely light", R"({"mentionUsers":[]})", post,
+        CommentPostDataManager::sendComment(TimelinePortAdapters::requester(),
+                                            PostThreadAdapters::commentCounting(), "Lovely light",
+                                            R"({"mentionUsers":[]})", post,
                                             [&](std::optional<std::int64_t> identifier,
                                                 const std::optional<foundation::Error>& error) {
                                                 commented = identifier.has_value() && !error;

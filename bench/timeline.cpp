@@ -18,6 +18,8 @@
 #include "BenchDevice.h"
 
 #include "app/service/Post.h"
+#include "app/shell/TimelinePortAdapters.h"
+#include "app/timeline/TimelinePorts.h"
 #include "app/timeline/TimelineViewCell.h"
 #include "platform/display/Renderer.h"
 #include "platform/foundation/FileManager.h"
@@ -61,8 +63,15 @@ std::shared_ptr<Post> post(int i, bool withPhoto = false) {
     return Post::initWithDictionary(json);
 }
 
+// The usage log the shell gives the timeline's cells.
+std::shared_ptr<UsageLogPort> cellLog() {
+    static const auto log = TimelinePortAdapters::make().usageLog;
+    return log;
+}
+
 void BM_PostRowHeight(benchmark::State& state) {
-    auto cell = std::make_shared<TimelineViewCell>(ui::TableViewCellStyle::Default, "Cell");
+    auto cell =
+        std::make_shared<TimelineViewCell>(ui::TableViewCellStyle::Default, "Cell", cellLog());
     cell->awakeFromNib();
     std::vector<std::shared_ptr<Post>> posts;
     for (int i = 0; i < 64; ++i)
@@ -80,7 +89,7 @@ class Source : public ui::TableViewDataSource, public ui::TableViewDelegate {
   public:
     std::vector<std::shared_ptr<Post>> posts;
     std::shared_ptr<TimelineViewCell> measure =
-        std::make_shared<TimelineViewCell>(ui::TableViewCellStyle::Default, "Cell");
+        std::make_shared<TimelineViewCell>(ui::TableViewCellStyle::Default, "Cell", cellLog());
     long tableViewNumberOfRowsInSection(ui::TableView&, long) override {
         return static_cast<long>(posts.size());
     }
@@ -101,7 +110,8 @@ std::shared_ptr<ui::TableView> timelineTable(const std::shared_ptr<Source>& sour
     auto table =
         std::make_shared<ui::TableView>(ui::Rect(0, 0, 320, 504), ui::TableViewStyle::Plain);
     table->registerPrototype("Cell", [] {
-        return std::make_shared<TimelineViewCell>(ui::TableViewCellStyle::Default, "Cell");
+        return std::make_shared<TimelineViewCell>(ui::TableViewCellStyle::Default, "Cell",
+                                                  cellLog());
     });
     table->setDataSource(source);
     table->setDelegate(source);

@@ -93,17 +93,6 @@ void LRVStoryboards::registerScenes() {
                               [] { return std::make_shared<LRVRootViewController>(); });
     registerNavigationScene(kMainStoryboard, kRootIdentifier, "RootViewController", true);
 
-    Storyboard::registerScene(kMainStoryboard, TimelineViewController::kStoryboardIdentifier,
-                              [] { return std::make_shared<TimelineViewController>(); });
-    BaseScreenSupport::registerPushSegues(
-        kMainStoryboard, TimelineViewController::kStoryboardIdentifier,
-        {{"DirectOpenPost", kPostIdentifier},
-         {"DirectOpenUser", LRVProfileViewController::kStoryboardIdentifier},
-         {"DirectOpenLikeList", kUsersIdentifier},
-         {"PostDetail", kPostIdentifier},
-         {"LikeList", kUsersIdentifier},
-         {"TimelineProfile", LRVProfileViewController::kStoryboardIdentifier},
-         {"MentionProfile", LRVProfileViewController::kStoryboardIdentifier}});
     NewsScenes::registerScenes(NewsPortAdapters::make(), AccountPortAdapters::make());
     Storyboard::registerScene(
         kMainStoryboard, LRVMainTabBarController::kStoryboardIdentifier,

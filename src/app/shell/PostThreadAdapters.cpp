@@ -5,12 +5,14 @@
 
 #include "app/service/APIManager.h"
 #include "app/service/APIRequest.h"
+#include "app/service/IncentiveDataManager.h"
 #include "app/service/LRVAccountManager.h"
 #include "app/service/LRVUserAccount+LRVUserLog.h"
 #include "app/service/LRVUserAccount.h"
 #include "app/service/LirvaneSNSPhotoContributor.h"
 #include "app/service/Post.h"
 #include "app/service/User.h"
+#include "app/shell/TimelinePortAdapters.h"
 #include "app/social/LRVHashtag.h"
 #include "app/social/LikeManager.h"
 #include "app/social/ReportManager.h"
@@ -75,7 +77,7 @@ class ThreadService final : public PostThread::Service {
     void deleteComment(std::int64_t comment,
                        std::function<void(const foundation::Error*)> done) override {
         CommentPostDataManager::deleteCommentWithCommentID(
-            comment, std::nullopt,
+            TimelinePortAdapters::requester(), comment, std::nullopt,
             [done = std::move(done)](std::optional<std::int64_t>,
                                      const std::optional<foundation::Error>& error) {
                 done(error ? &*error : nullptr);
@@ -90,7 +92,8 @@ class ThreadService final : public PostThread::Service {
                      const std::shared_ptr<Post>& post,
                      std::function<void(const foundation::Error*)> done) override {
         CommentPostDataManager::sendComment(
-            wire, mentions, post,
+            TimelinePortAdapters::requester(), PostThreadAdapters::commentCounting(), wire,
+            mentions, post,
             [done = std::move(done)](std::optional<std::int64_t>,
                                      const std::optional<foundation::Error>& error) {
                 done(error ? &*error : nullptr);
@@ -103,9 +106,11 @@ class ThreadService final : public PostThread::Service {
     }
 };
 
-class ThreadMember final : public PostThread::Member {
+// The post thread's member, and the home timeline's, which also asks for a device-only user.
+class ThreadMember final : public TimelineFlow::Member {
   public:
     bool isMember() override { return LRVAccountManager::currentAccount().isSNSUser(); }
+    bool isReadOnly() override { return LRVAccountManager::currentAccount().isROMUser(); }
     bool isSelf(std::int64_t identifier) override {
         return LRVAccountManager::currentAccount().hasSNSIdentifier(Json(identifier));
     }
@@ -146,8 +151,33 @@ class ThreadLog final : public PostThread::Log {
 
 }  // namespace
 
+std::shared_ptr<CommentPostDataManager::Counting> PostThreadAdapters::commentCounting() {
+    class SharedCounting final : public CommentPostDataManager::Counting {
+      public:
+        bool isActionComplete(long code) override {
+            return IncentiveDataManager::sharedManager().checkCompleteAction(code);
+        }
+        void permitAction(long code, std::function<void(int result)> done) override {
+            IncentiveDataManager::sharedManager().permitIncentive(
+                code, [done = std::move(done)](int result, int) { done(result); });
+        }
+        int accountLevel() override {
+            return LRVUserLog::accountLevelForUserLog(LRVAccountManager::currentAccount());
+        }
+        Json statusAttributes() override {
+            return LRVLogUserStatus::sharedObject().logAttributes();
+        }
+        void stamp(UsageEvent event, const Json& attributes) override {
+            UserLogManager::sharedManager().stamp(event, attributes);
+        }
+    };
+    return std::make_shared<SharedCounting>();
+}
+
 void PostThreadAdapters::add(TimelinePorts& ports) {
     ports.threadService = std::make_shared<ThreadService>();
-    ports.threadMember = std::make_shared<ThreadMember>();
+    auto member = std::make_shared<ThreadMember>();
+    ports.threadMember = member;
+    ports.homeMember = member;
     ports.threadLog = std::make_shared<ThreadLog>();
 }

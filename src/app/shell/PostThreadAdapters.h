@@ -1,10 +1,16 @@
 #pragma once
 
+#include <memory>
+
+#include "app/timeline/CommentPostDataManager.h"
+
 struct TimelinePorts;
 
 // The post thread's ports on the service's posts, comments, likes and reports, the account
-// and the usage log.
+// (the home timeline's too) and the usage log.
 class PostThreadAdapters {
   public:
     static void add(TimelinePorts& ports);
+    // The points programme and the usage log that count the member's comments.
+    static std::shared_ptr<CommentPostDataManager::Counting> commentCounting();
 };

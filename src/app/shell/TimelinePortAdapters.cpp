@@ -1,5 +1,6 @@
 #include "app/shell/TimelinePortAdapters.h"
 
+#include "app/shell/HomeTimelineAdapters.h"
 #include "app/shell/PostThreadAdapters.h"
 
 #include <algorithm>
@@ -35,8 +36,8 @@ class PopularPosts final : public PublicFlow::Populars {
   public:
     PublicFlow::Posts populars() override { return PopularDataManager::sharedManager().populars(); }
     void load(Done done, Failure failed) override {
-        PopularDataManager::sharedManager().loadPopularwithLastIdentifier(0, std::move(done),
-                                                                          std::move(failed));
+        PopularDataManager::sharedManager().loadPopularwithLastIdentifier(
+            TimelinePortAdapters::requester(), 0, std::move(done), std::move(failed));
     }
     void remove(const std::shared_ptr<Post>& post) override {
         auto& store = PopularDataManager::sharedManager();
@@ -57,8 +58,8 @@ class OfficialUsers final : public PublicFlow::Officials {
         return users;
     }
     void load(Done done, Failure failed) override {
-        LRVCelebritiesDataManager::sharedManager().loadCelebritiesWithCompletion(std::move(done),
-                                                                                 std::move(failed));
+        LRVCelebritiesDataManager::sharedManager().loadCelebritiesWithCompletion(
+            TimelinePortAdapters::requester(), std::move(done), std::move(failed));
     }
 };
 
@@ -146,6 +147,33 @@ class PopularAlerts final : public PublicFlow::Alerts {
     }
 };
 
+class OfficialRowSources final : public OfficialCellSources {
+  public:
+    bool isMember(std::optional<std::int64_t> identifier) override {
+        return LRVAccountManager::currentAccount().hasSNSIdentifier(identifier ? Json(*identifier)
+                                                                               : Json(nullptr));
+    }
+    long badgeCount(std::optional<std::int64_t> identifier) override {
+        if (!identifier)
+            return 0;
+        const Json badges = LRVApplicationMetadata::sharedInstance().userDefaults().badges();
+        const Json* entry = foundation::json::get(badges, std::to_string(*identifier));
+        return entry ? static_cast<long>(foundation::json::integerFromValue(entry)) : 0;
+    }
+    Picture icon(const std::string& url, std::function<void(Picture)> fetched) override {
+        return ImageCacheManager::sharedInstance().imageWithURL(
+            url, [fetched = std::move(fetched)](auto image, const auto& error) {
+                if (!error && image)
+                    fetched(image);
+            });
+    }
+};
+
+class SignedInRequesters final : public TimelineRequesters {
+  public:
+    TimelineRequester current() override { return TimelinePortAdapters::requester(); }
+};
+
 class TimelineObserved final : public PublicFlow::Observed {
   public:
     void add(const std::shared_ptr<PublicFlow>& flow) override {
@@ -173,6 +201,18 @@ class TimelineObserved final : public PublicFlow::Observed {
 
 }  // namespace
 
+TimelineRequester TimelinePortAdapters::requester() {
+    const auto& account = LRVAccountManager::currentAccount();
+    const auto identifier = account.SNSIdentifier();
+    return {
+        .readOnly = account.isROMUser(),
+        .identifier = identifier,
+        .token = account.SNSToken(),
+        .stillSignedIn = [captured = identifier ? Json(*identifier) : Json(nullptr)] {
+            return LRVAccountManager::currentAccount().hasSameIdentityWithSNSIdentifier(captured);
+        }};
+}
+
 TimelinePorts TimelinePortAdapters::make() {
     TimelinePorts ports;
     ports.populars = std::make_shared<PopularPosts>();
@@ -183,6 +223,11 @@ TimelinePorts TimelinePortAdapters::make() {
     ports.log = std::make_shared<TimelineLog>();
     ports.alerts = std::make_shared<PopularAlerts>();
     ports.observed = std::make_shared<TimelineObserved>();
+    auto rows = std::make_shared<OfficialRowSources>();
+    ports.officialCells = rows;
+    ports.pictures = rows;
+    ports.requesters = std::make_shared<SignedInRequesters>();
     PostThreadAdapters::add(ports);
+    HomeTimelineAdapters::add(ports);
     return ports;
 }

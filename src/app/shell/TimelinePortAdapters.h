@@ -1,6 +1,7 @@
 #pragma once
 
 struct TimelinePorts;
+struct TimelineRequester;
 
 // The timeline feature's ports on the popular and official lists' managers, the application
 // settings, the hashtag store, the account, the follow requests and the usage log. Each call
@@ -8,4 +9,6 @@ struct TimelinePorts;
 class TimelinePortAdapters {
   public:
     static TimelinePorts make();
+    // The member signed in now, as the timeline's lists and comments are asked for.
+    static TimelineRequester requester();
 };

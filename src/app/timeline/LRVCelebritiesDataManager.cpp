@@ -2,8 +2,6 @@
 
 #include "app/service/APIManager.h"
 #include "app/service/APIRequest.h"
-#include "app/service/LRVAccountManager.h"
-#include "app/service/LRVUserAccount.h"
 #include "app/service/User.h"
 #include "app/support/NSError+LRVUtilities.h"
 #include "platform/foundation/Shared.h"
@@ -54,19 +52,17 @@ LRVCelebritiesDataManager::Users LRVCelebritiesDataManager::parseCelebrityUsers(
     return users;
 }
 
-void LRVCelebritiesDataManager::loadCelebritiesWithCompletion(Completion completion,
+void LRVCelebritiesDataManager::loadCelebritiesWithCompletion(const TimelineRequester& requester,
+                                                              Completion completion,
                                                               Failure failure) {
     if (!completion)
         completion = [] {};
-    const auto member = LRVAccountManager::currentAccount().SNSIdentifier();
-    const Json captured = member ? Json(*member) : Json(nullptr);
     APIManager::apiRequest(
         {.method = APIMethod::GET,
          .urlPath = APIManager::pathForGetCelebritiesAPIWithLastIdentifier(0)},
-        [weak = weakSelf(*this), captured, completion](const Json& JSON) {
+        [weak = weakSelf(*this), requester, completion](const Json& JSON) {
             auto self = weak.lock();
-            if (self &&
-                LRVAccountManager::currentAccount().hasSameIdentityWithSNSIdentifier(captured)) {
+            if (self && requester.isStillSignedIn()) {
                 self->shopUsers() =
                     parseCelebrityUsers(foundation::json::get(JSON, "gridCelebrityDto"));
                 self->celebrityUsers() =

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/service/TypedCommonDataManager.h"
+#include "app/timeline/TimelineRequester.h"
 #include "platform/foundation/ArchiveValue.h"
 #include "platform/foundation/Error.h"
 #include "platform/foundation/JsonFwd.h"
@@ -43,11 +44,12 @@ class LRVCelebritiesDataManager : public TypedCommonDataManager<LRVCelebrityList
     Users& celebrityUsers() { return managedData()->celebrities; }
     Users& rankingUsers() { return managedData()->ranking; }
 
-    // GET of the official lists. For the member who asked, each list is replaced by its
-    // answer value and the archive is written; for another member nothing changes. The
+    // GET of the official lists. For the member who asked (`requester`), each list is replaced by
+    // its answer value and the archive is written; for another member nothing changes. The
     // completion runs either way; a failure reaches `failure` described by the message
     // of its code.
-    void loadCelebritiesWithCompletion(Completion completion, Failure failure);
+    void loadCelebritiesWithCompletion(const TimelineRequester& requester, Completion completion,
+                                       Failure failure);
     // The users of an answer value: each entry's "user" that gives one, in order.
     static Users parseCelebrityUsers(const Json* value);
 

@@ -2,30 +2,27 @@
 
 #include "app/service/APIManager.h"
 #include "app/service/APIRequest.h"
-#include "app/service/LRVAccountManager.h"
-#include "app/service/LRVUserAccount.h"
 #include "platform/foundation/Localization.h"
 
-std::shared_ptr<LRVLatestPhotosManager> LRVLatestPhotosManager::init() {
-    return std::shared_ptr<LRVLatestPhotosManager>(new LRVLatestPhotosManager());
+std::shared_ptr<LRVLatestPhotosManager> LRVLatestPhotosManager::init(
+    std::shared_ptr<TimelineRequesters> requesters) {
+    return std::shared_ptr<LRVLatestPhotosManager>(
+        new LRVLatestPhotosManager(std::move(requesters)));
 }
 
 std::string LRVLatestPhotosManager::latestTitle() {
     return foundation::format("#%@", foundation::localizedString("SNS_LATEST_PHOTO_TITLE"));
 }
 
-LRVLatestPhotosManager::LRVLatestPhotosManager() : LRVPagedPostManager(latestTitle()) {}
+LRVLatestPhotosManager::LRVLatestPhotosManager(std::shared_ptr<TimelineRequesters> requesters)
+    : LRVPagedPostManager(latestTitle()), requesters_(std::move(requesters)) {}
 
 LRVLatestPhotosManager::Posts LRVLatestPhotosManager::parseNewsItems(const Json& JSON) {
     return postsInAnswer(JSON, "newPosts");
 }
 
 LRVPagedPostManager::AnswerGuard LRVLatestPhotosManager::answerGuard() const {
-    const auto identifier = LRVAccountManager::currentAccount().SNSIdentifier();
-    const Json captured = identifier ? Json(*identifier) : Json(nullptr);
-    return [captured] {
-        return LRVAccountManager::currentAccount().hasSameIdentityWithSNSIdentifier(captured);
-    };
+    return [requester = requesters_->current()] { return requester.isStillSignedIn(); };
 }
 
 void LRVLatestPhotosManager::requestPage(const Json& lastIdentifier, PageHandler onPage,

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/timeline/LRVPagedPostManager.h"
+#include "app/timeline/TimelineRequester.h"
 #include "platform/foundation/JsonFwd.h"
 
 // The newest posts of the whole service, paged for the post-list screen. An answer that
@@ -11,8 +12,10 @@
 // ends the paging until the next reload.
 class LRVLatestPhotosManager : public LRVPagedPostManager {
   public:
-    // Titled "#" + "SNS_LATEST_PHOTO_TITLE".
-    static std::shared_ptr<LRVLatestPhotosManager> init();
+    // Titled "#" + "SNS_LATEST_PHOTO_TITLE"; each page is asked for the member `requesters`
+    // names then.
+    static std::shared_ptr<LRVLatestPhotosManager> init(
+        std::shared_ptr<TimelineRequesters> requesters);
     // The title a newest-posts entry carries.
     static std::string latestTitle();
 
@@ -20,7 +23,10 @@ class LRVLatestPhotosManager : public LRVPagedPostManager {
     static Posts parseNewsItems(const Json& JSON);
 
   protected:
-    LRVLatestPhotosManager();
+    explicit LRVLatestPhotosManager(std::shared_ptr<TimelineRequesters> requesters);
     void requestPage(const Json& lastIdentifier, PageHandler onPage, Failure onFailure) override;
     AnswerGuard answerGuard() const override;
+
+  private:
+    std::shared_ptr<TimelineRequesters> requesters_;
 };

@@ -1,10 +1,7 @@
 #include "app/timeline/OfficialViewCell.h"
 
-#include "app/service/ImageCacheManager.h"
-#include "app/service/LRVAccountManager.h"
-#include "app/service/LRVApplicationMetadata.h"
-#include "app/service/LRVUserAccount.h"
 #include "app/service/User.h"
+#include "app/timeline/OfficialCellSources.h"
 #include "app/uikit/BadgeView.h"
 #include "app/uikit/UIButton+LRVUtilities.h"
 #include "app/uikit/UIImage+ImageMask.h"
@@ -44,8 +41,9 @@ graphics::Image maskedIcon(const graphics::Image& image) {
 
 }  // namespace
 
-OfficialViewCell::OfficialViewCell(ui::TableViewCellStyle style, const std::string& reuseIdentifier)
-    : ui::TableViewCell(style, reuseIdentifier) {
+OfficialViewCell::OfficialViewCell(ui::TableViewCellStyle style, const std::string& reuseIdentifier,
+                                   std::shared_ptr<OfficialCellSources> sources)
+    : ui::TableViewCell(style, reuseIdentifier), sources_(std::move(sources)) {
     setFrame({0, 0, 320, kHeight});
     auto content = contentView();
     auto icon = std::make_shared<ui::Button>(Rect(10, 14, 58, 58));
@@ -168,8 +166,7 @@ void OfficialViewCell::setFollowState(const User& user, long row) {
     follow->setBackgroundImage(LRVUtilities::touchedImage(background), ui::ControlStateHighlighted);
     LRVUtilities::setTouchedColorsAnimated(*follow, true);
     follow->setAccessibilityLabel(follow->titleForState(ui::ControlStateNormal));
-    const Json identifier = user.identifier() ? Json(*user.identifier()) : Json(nullptr);
-    follow->setHidden(LRVAccountManager::currentAccount().hasSNSIdentifier(identifier));
+    follow->setHidden(sources_->isMember(user.identifier()));
 }
 
 void OfficialViewCell::setIcon(const User& user, long row) {
@@ -180,11 +177,11 @@ void OfficialViewCell::setIcon(const User& user, long row) {
     if (!user.iconFile())
         return;
     auto token = std::static_pointer_cast<std::string>(icon->associatedObject(&kIconTokenKey));
-    auto cached = ImageCacheManager::sharedInstance().imageWithURL(
-        user.iconFile(), [weak = std::weak_ptr<OfficialViewCell>(self<OfficialViewCell>()), token](
-                             auto image, const auto& error) {
+    auto cached = sources_->icon(
+        *user.iconFile(),
+        [weak = std::weak_ptr<OfficialViewCell>(self<OfficialViewCell>()), token](auto image) {
             auto self = weak.lock();
-            if (!self || error || !image)
+            if (!self || !image)
                 return;
             auto button = self->userIconImageButton();
             // A newer user replaced the token: this icon belongs to an earlier row.
@@ -212,13 +209,7 @@ void OfficialViewCell::setBadge(const User& user) {
         addSubview(badge);
         badgeView_ = badge;
     }
-    long count = 0;
-    const Json badges = LRVApplicationMetadata::sharedInstance().userDefaults().badges();
-    if (user.identifier()) {
-        if (const Json* entry = foundation::json::get(badges, std::to_string(*user.identifier())))
-            count = static_cast<long>(foundation::json::integerFromValue(entry));
-    }
-    badge->setBadgeCount(count);
+    badge->setBadgeCount(sources_->badgeCount(user.identifier()));
 }
 
 void OfficialViewCell::setOfficial(const std::shared_ptr<User>& user,

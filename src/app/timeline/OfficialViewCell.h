@@ -13,6 +13,7 @@ class Button;
 class Label;
 }  // namespace ui
 class BadgeView;
+class OfficialCellSources;
 class User;
 
 // One official user of the popular screen (shop user, celebrity or ranking user): masked
@@ -22,8 +23,9 @@ class OfficialViewCell : public ui::TableViewCell {
   public:
     static constexpr double kHeight = 92;
 
-    // The storyboard prototype's layout.
-    OfficialViewCell(ui::TableViewCellStyle style, const std::string& reuseIdentifier);
+    // The storyboard prototype's layout; the owner gives the `sources`.
+    OfficialViewCell(ui::TableViewCellStyle style, const std::string& reuseIdentifier,
+                     std::shared_ptr<OfficialCellSources> sources);
 
     void awakeFromNib() override;
     void layoutSubviews() override;
@@ -52,6 +54,7 @@ class OfficialViewCell : public ui::TableViewCell {
     void setIcon(const User& user, long row);
     void setBadge(const User& user);
 
+    std::shared_ptr<OfficialCellSources> sources_;
     std::weak_ptr<ui::Button> userIconImageButton_;
     std::weak_ptr<ui::Button> userNameButton_;
     std::weak_ptr<ui::Label> userNameLabel_;

@@ -2,8 +2,6 @@
 
 #include "app/service/APIManager.h"
 #include "app/service/APIRequest.h"
-#include "app/service/LRVAccountManager.h"
-#include "app/service/LRVUserAccount.h"
 #include "app/service/Post.h"
 #include "platform/foundation/Shared.h"
 
@@ -45,21 +43,19 @@ PopularDataManager::Posts PopularDataManager::parseTimeLineItems(const Json& JSO
     return result;
 }
 
-void PopularDataManager::loadPopularwithLastIdentifier(const Json& lastIdentifier,
+void PopularDataManager::loadPopularwithLastIdentifier(const TimelineRequester& requester,
+                                                       const Json& lastIdentifier,
                                                        CompleteHandler complete,
                                                        FailedHandler failed) {
-    const auto member = LRVAccountManager::currentAccount().SNSIdentifier();
-    const Json captured = member ? Json(*member) : Json(nullptr);
     const bool firstPage = foundation::json::integerFromValue(&lastIdentifier) == 0;
     if (!failed)
         failed = [](const foundation::Error&) {};
     APIManager::apiRequest(
         {.method = APIMethod::GET,
          .urlPath = APIManager::pathForGetPopularAPIWithLastIdentifier(lastIdentifier)},
-        [weak = weakSelf(*this), captured, firstPage, complete](const Json& JSON) {
+        [weak = weakSelf(*this), requester, firstPage, complete](const Json& JSON) {
             auto self = weak.lock();
-            if (self &&
-                LRVAccountManager::currentAccount().hasSameIdentityWithSNSIdentifier(captured)) {
+            if (self && requester.isStillSignedIn()) {
                 auto page = self->parseTimeLineItems(JSON);
                 Posts& list = self->populars();
                 if (firstPage)

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/service/TypedCommonDataManager.h"
+#include "app/timeline/TimelineRequester.h"
 #include "platform/foundation/Error.h"
 #include "platform/foundation/JsonFwd.h"
 
@@ -32,10 +33,11 @@ class PopularDataManager : public TypedCommonDataManager<std::vector<std::shared
     Posts& populars() { return *managedData(); }
 
     // GET of the popular posts after `lastIdentifier` (0: the first page). For the member
-    // who asked, the first page replaces the list and a further page is appended; an
+    // who asked (`requester`), the first page replaces the list and a further page is appended; an
     // answer for another member is dropped. The completion runs either way; failures
     // reach `failed` unchanged.
-    void loadPopularwithLastIdentifier(const Json& lastIdentifier, CompleteHandler complete,
+    void loadPopularwithLastIdentifier(const TimelineRequester& requester,
+                                       const Json& lastIdentifier, CompleteHandler complete,
                                        FailedHandler failed);
     // The posts of "popularPosts"; a post already held keeps its object.
     Posts parseTimeLineItems(const Json& JSON);

@@ -1,10 +1,10 @@
 #include "app/timeline/PostCommentCell.h"
 
 #include "app/service/Comment.h"
-#include "app/service/ImageCacheManager.h"
 #include "app/service/MentionDisplayText.h"
 #include "app/service/User.h"
 #include "app/timeline/PostViewButton.h"
+#include "app/timeline/TimelinePictures.h"
 #include "app/uikit/UIColor+LirvaneColor.h"
 #include "app/uikit/UIImage+ImageMask.h"
 #include "app/uikit/URLLinkDelegate.h"
@@ -37,8 +37,9 @@ Color notLikedColour() {
 
 }  // namespace
 
-PostCommentCell::PostCommentCell(ui::TableViewCellStyle style, const std::string& reuseIdentifier)
-    : ui::TableViewCell(style, reuseIdentifier) {
+PostCommentCell::PostCommentCell(ui::TableViewCellStyle style, const std::string& reuseIdentifier,
+                                 std::shared_ptr<TimelinePictures> pictures)
+    : ui::TableViewCell(style, reuseIdentifier), pictures_(std::move(pictures)) {
     setFrame({0, 0, 320, kHeightWithoutText});
     setBackgroundColor(Color::white());
     auto content = contentView();
@@ -192,16 +193,15 @@ void PostCommentCell::setComment(const std::shared_ptr<Comment>& comment,
     if (author && author->iconFile() && !author->iconFile()->empty()) {
         std::weak_ptr<PostCommentCell> weak = self<PostCommentCell>();
         const ui::IndexPath shownPath = withIndexPath;
-        auto cached = ImageCacheManager::sharedInstance().imageWithURL(
-            author->iconFile(), [weak, shownPath](auto image, const auto& error) {
-                auto self = weak.lock();
-                // A reused cell keeps the icon of the row it shows now.
-                if (!self || error || !image || !(self->indexPath_ == shownPath))
-                    return;
-                self->iconImageButton()->setBackgroundImage(
-                    ImageMask::fittedToMaskNamed(*image, "sns_usericon_mask.png"),
-                    ui::ControlStateNormal);
-            });
+        auto cached = pictures_->icon(*author->iconFile(), [weak, shownPath](auto image) {
+            auto self = weak.lock();
+            // A reused cell keeps the icon of the row it shows now.
+            if (!self || !image || !(self->indexPath_ == shownPath))
+                return;
+            self->iconImageButton()->setBackgroundImage(
+                ImageMask::fittedToMaskNamed(*image, "sns_usericon_mask.png"),
+                ui::ControlStateNormal);
+        });
         if (cached)
             icon->setBackgroundImage(ImageMask::fittedToMaskNamed(*cached, "sns_usericon_mask.png"),
                                      ui::ControlStateNormal);

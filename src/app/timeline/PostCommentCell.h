@@ -14,6 +14,7 @@ class View;
 }  // namespace ui
 class Comment;
 class PostViewButton;
+class TimelinePictures;
 class URLLinkDelegate;
 
 // One comment of the single-post screen: the author's icon and name, the date, the text
@@ -24,7 +25,9 @@ class PostCommentCell : public ui::TableViewCell, public ui::LinkLabelDelegate {
     // The row's height without its text.
     static constexpr double kHeightWithoutText = 53;
 
-    PostCommentCell(ui::TableViewCellStyle style, const std::string& reuseIdentifier);
+    // `pictures` serves the authors' icons.
+    PostCommentCell(ui::TableViewCellStyle style, const std::string& reuseIdentifier,
+                    std::shared_ptr<TimelinePictures> pictures);
 
     void awakeFromNib() override;
     void setSelected(bool selected, bool animated) override;
@@ -55,6 +58,7 @@ class PostCommentCell : public ui::TableViewCell, public ui::LinkLabelDelegate {
   private:
     double layOutText(const graphics::AttributedString& text);
 
+    std::shared_ptr<TimelinePictures> pictures_;
     std::shared_ptr<Comment> comment_;
     ui::IndexPath indexPath_;
     std::shared_ptr<ui::View> blackView_;

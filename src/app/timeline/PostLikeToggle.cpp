@@ -4,7 +4,6 @@
 #include "app/service/User.h"
 #include "app/social/LikeManager.h"
 #include "app/support/ErrorManager.h"
-#include "app/timeline/TimelineDataManager.h"
 #include "app/timeline/TimelineViewCell.h"
 #include "app/usage/LRVLogUserStatus.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -20,7 +19,7 @@ Json toggleNumberOrNull(const std::optional<std::int64_t>& value) {
 }  // namespace
 
 void PostLikeToggle::toggle(const std::shared_ptr<Post>& post,
-                            const std::shared_ptr<ui::Button>& button,
+                            const std::shared_ptr<ui::Button>& button, std::function<void()> keep,
                             std::function<void()> answered) {
     if (!post)
         return;
@@ -40,12 +39,13 @@ void PostLikeToggle::toggle(const std::shared_ptr<Post>& post,
     std::weak_ptr<ui::Button> weakButton = button;
     LikeManager::sendLike(
         post->liked(), post, std::nullopt,
-        [post, weakButton, answered = std::move(answered)](bool liked,
-                                                           std::optional<std::int64_t> count) {
+        [post, weakButton, keep = std::move(keep), answered = std::move(answered)](
+            bool liked, std::optional<std::int64_t> count) {
             post->setLiked(liked);
             if (count)
                 post->setLikeCount(count);
-            TimelineDataManager::sharedManager().saveArchive();
+            if (keep)
+                keep();
             if (auto button = weakButton.lock())
                 button->setUserInteractionEnabled(true);
             if (answered)

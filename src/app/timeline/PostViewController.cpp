@@ -13,10 +13,10 @@
 #include "app/social/ReplyTextViewInternal.h"
 #include "app/social/handover/ProfileHandOvers.h"
 #include "app/social/handover/TimelineHandOvers.h"
-#include "app/support/ErrorManager.h"
 #include "app/support/NSString+LRVHastag.h"
 #include "app/timeline/LRVHashTagManager.h"
 #include "app/timeline/LikePostViewController.h"
+#include "app/timeline/PostAlerts.h"
 #include "app/timeline/PostCommentCell.h"
 #include "app/timeline/PostLikeToggle.h"
 #include "app/timeline/PostViewButton.h"
@@ -52,8 +52,6 @@ constexpr double kPostTableTop = 64;
 constexpr double kPostLoadMoreHeight = 28;
 // Comment menus are told apart from the post menu by their tag.
 constexpr long kCommentMenuTag = 1000;
-// The custom alert over a black mask; the overlay's mask that only blocks touches.
-constexpr unsigned long kPostBlackMask = 1;
 constexpr double kPostCommentBarHeight = PostViewController::kCommentBarHeight;
 
 std::shared_ptr<ui::TableViewCell> postLoadMoreCell() {
@@ -94,17 +92,8 @@ class PostViewController::ThreadScreen final : public PostThread::Screen {
     }
     void showProgress() override { ui::ProgressOverlay::show(); }
     void dismissProgress() override { ui::ProgressOverlay::dismiss(); }
-    void showError(const foundation::Error& error) override {
-        ui::ProgressOverlay::showErrorWithStatus(
-            ErrorManager::getErrorMessage(ErrorManager::getErrorCode(error)));
-    }
-    void showNotice(PostThread::Notice notice) override {
-        ui::ProgressOverlay::showSuccessWithStatus(foundation::localizedString(
-            notice == PostThread::Notice::PostDeleted ? "SNS_POST_ACTIONSHEET_DELETE_COMPLETE"
-            : notice == PostThread::Notice::PostReported
-                ? "SNS_POST_ACTIONSHEET_ALERT_COMPLETE"
-                : "SNS_COMMENT_ACTIONSHEET_ALERT_COMPLETE"));
-    }
+    void showError(const foundation::Error& error) override { PostAlerts::showError(error); }
+    void showNotice(PostThread::Notice notice) override { PostAlerts::showNotice(notice); }
     void reload() override {
         auto screen = screen_.lock();
         if (!screen || !screen->isLiving())
@@ -146,27 +135,7 @@ class PostViewController::ThreadScreen final : public PostThread::Screen {
     }
     void confirm(PostThread::Confirmation confirmation, std::function<void()> ok,
                  std::function<void()> cancel) override {
-        // Title, message and confirming button of each question, in the order of its kinds.
-        static constexpr const char* kTexts[][3] = {
-            {"SNS_POST_ACTIONSHEET_BUTTON_4", "SNS_POST_ACTIONSHEET_DELETE_MESSAGE",
-             "SNS_POST_ACTIONSHEET_DELETE_OK"},
-            {"SNS_POST_ACTIONSHEET_BUTTON_2", "SNS_POST_ACTIONSHEET_ALERT_MESSAGE",
-             "SNS_POST_ACTIONSHEET_ALERT_OK"},
-            {"SNS_POST_ACTIONSHEET_BUTTON_6", "SNS_COMMENT_ACTIONSHEET_DELETE_MESSAGE",
-             "SNS_POST_ACTIONSHEET_DELETE_OK"},
-            {"SNS_POST_ACTIONSHEET_BUTTON_5", "SNS_POST_ACTIONSHEET_COMMENT_ALERT_MESSAGE",
-             "SNS_POST_ACTIONSHEET_ALERT_OK"}};
-        const auto& [title, message, okTitle] = kTexts[static_cast<int>(confirmation)];
-        auto alert = KVTCustomAlertView::alertViewWithTitle(foundation::localizedString(title),
-                                                            foundation::localizedString(message));
-        KVTCustomAlertView::Handler onCancel;
-        if (cancel)
-            onCancel = [cancel = std::move(cancel)](KVTCustomAlertView&) { cancel(); };
-        alert->addCancelButtonWithTitle(foundation::localizedString("ACTION_SHEET_MENU_CANCEL"),
-                                        std::move(onCancel));
-        alert->addButtonWithTitle(foundation::localizedString(okTitle),
-                                  [ok = std::move(ok)](KVTCustomAlertView&) { ok(); });
-        alert->showWithMaskType(kPostBlackMask);
+        PostAlerts::confirm(confirmation, std::move(ok), std::move(cancel));
     }
     void showCommentLimit() override {
         auto alert = KVTCustomAlertView::alertViewWithTitle(
@@ -199,7 +168,10 @@ class PostViewController::ThreadScreen final : public PostThread::Screen {
 };
 
 PostViewController::PostViewController(TimelinePorts ports)
-    : threadScreen_(std::make_shared<ThreadScreen>()) {
+    : timeline_(std::move(ports.home)),
+      usageLog_(std::move(ports.usageLog)),
+      pictures_(std::move(ports.pictures)),
+      threadScreen_(std::make_shared<ThreadScreen>()) {
     thread_ = std::make_shared<PostThread>(
         PostThread::Ports{std::move(ports.threadService), std::move(ports.threadMember),
                           std::move(ports.threadLog), threadScreen_});
@@ -230,12 +202,14 @@ void PostViewController::loadView() {
     table->setAutoresizingMask(ui::ViewAutoresizingFlexibleWidth |
                                ui::ViewAutoresizingFlexibleHeight);
     table->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
-    table->registerPrototype(kSinglePostCell, [] {
-        return std::make_shared<TimelineViewCell>(ui::TableViewCellStyle::Default, kSinglePostCell);
+    table->registerPrototype(kSinglePostCell, [log = usageLog_] {
+        return std::make_shared<TimelineViewCell>(ui::TableViewCellStyle::Default, kSinglePostCell,
+                                                  log);
     });
     table->registerPrototype(kPostLoadMoreCell, postLoadMoreCell);
-    table->registerPrototype(kCommentCell, [] {
-        return std::make_shared<PostCommentCell>(ui::TableViewCellStyle::Default, kCommentCell);
+    table->registerPrototype(kCommentCell, [pictures = pictures_] {
+        return std::make_shared<PostCommentCell>(ui::TableViewCellStyle::Default, kCommentCell,
+                                                 pictures);
     });
     root->addSubview(table);
     tableView_ = table;
@@ -553,10 +527,12 @@ void PostViewController::pressLikeButton(const std::shared_ptr<ui::Button>& send
         auto self = weak.lock();
         if (!self)
             return;
-        PostLikeToggle::toggle(self->post(), sender, [weak] {
-            if (auto self = weak.lock())
-                self->threadScreen_->reload();
-        });
+        PostLikeToggle::toggle(
+            self->post(), sender, [timeline = self->timeline_] { timeline->save(); },
+            [weak] {
+                if (auto self = weak.lock())
+                    self->threadScreen_->reload();
+            });
     });
 }
 

@@ -12,6 +12,7 @@
 #include "app/social/handover/TimelineHandOvers.h"
 #include "app/timeline/PostCommentBar.h"
 #include "app/timeline/PostThread.h"
+#include "app/timeline/TimelineFlow.h"
 #include "app/timeline/TimelineViewCellDelegate.h"
 #include "app/uikit/SNSBaseViewController.h"
 #include "app/uikit/URLLinkDelegate.h"
@@ -22,6 +23,7 @@
 
 class Comment;
 class LRVShareMentionUsersDataSource;
+class TimelinePictures;
 class Post;
 class PostCommentCell;
 class ReplyTextView;
@@ -152,6 +154,10 @@ class PostViewController : public SNSBaseViewController,
     void showOlder(std::size_t count, bool limited);
     void showMenu(std::vector<std::string> buttons, long tag);
 
+    // The timeline a like is saved with, and the log the post's cell stamps links in.
+    std::shared_ptr<TimelineFlow::Store> timeline_;
+    std::shared_ptr<UsageLogPort> usageLog_;
+    std::shared_ptr<TimelinePictures> pictures_;
     std::shared_ptr<ThreadScreen> threadScreen_;
     std::shared_ptr<PostThread> thread_;
 

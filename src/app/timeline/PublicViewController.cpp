@@ -71,7 +71,7 @@ class PublicViewController::FlowScreen final : public PublicFlow::Screen {
         if (!list)
             return;
         if (text == LRVLatestPhotosManager::latestTitle())
-            list->setPostManager(LRVLatestPhotosManager::init());
+            list->setPostManager(LRVLatestPhotosManager::init(screen->ports_.requesters));
         else
             list->setPostManager(LRVHashTagManager::initWithHashTag(text));
         screen->setIgnoreReload(true);

@@ -128,7 +128,7 @@ class PublicViewController : public SNSBaseViewController,
 
     void makeHeader();
     // The storyboard's row prototypes of the table.
-    static void registerCellPrototypes(ui::TableView& table);
+    void registerCellPrototypes(ui::TableView& table);
 
     std::shared_ptr<ui::TableViewCell> sectionBar(ui::TableView& tableView,
                                                   const std::optional<std::string>& text);

@@ -35,8 +35,9 @@ long photoRows(std::size_t posts) {
 }  // namespace
 
 void PublicViewController::registerCellPrototypes(ui::TableView& table) {
-    table.registerPrototype(kOfficialRow, [] {
-        return std::make_shared<OfficialViewCell>(ui::TableViewCellStyle::Default, kOfficialRow);
+    table.registerPrototype(kOfficialRow, [sources = ports_.officialCells] {
+        return std::make_shared<OfficialViewCell>(ui::TableViewCellStyle::Default, kOfficialRow,
+                                                  sources);
     });
     table.registerPrototype(kLoadingRow, [] {
         return std::make_shared<NoDataCell>(ui::TableViewCellStyle::Default, kLoadingRow);

@@ -2,8 +2,6 @@
 
 #include "app/service/APIManager.h"
 #include "app/service/APIRequest.h"
-#include "app/service/LRVAccountManager.h"
-#include "app/service/LRVUserAccount.h"
 #include "app/service/Post.h"
 #include "platform/foundation/Format.h"
 #include "platform/foundation/Shared.h"
@@ -24,30 +22,26 @@ TimelineDataManager::Posts TimelineDataManager::parseTimeLineItems(const Json& J
     return ModelObject::listForKey<Post>(JSON, "posts");
 }
 
-void TimelineDataManager::loadTimelineWithIdentifier(std::int64_t identifier,
+void TimelineDataManager::loadTimelineWithIdentifier(const TimelineRequester& requester,
+                                                     std::int64_t identifier,
                                                      CompleteHandler complete, FailedHandler failed,
                                                      std::function<bool()> stillWanted) {
-    auto& account = LRVAccountManager::currentAccount();
-    if (account.isROMUser()) {
+    if (requester.readOnly) {
         if (complete)
             complete();
         return;
     }
-    const auto member = account.SNSIdentifier();
-    const Json captured = member ? Json(*member) : Json(nullptr);
     const std::string path =
-        foundation::format("/timelines/feeds/v2/%@/%lld", account.SNSToken().value_or(""),
+        foundation::format("/timelines/feeds/v2/%@/%lld", requester.token.value_or(""),
                            static_cast<long long>(identifier));
     if (!failed)
         failed = [](const foundation::Error&) {};
     APIManager::apiRequest(
         {.method = APIMethod::GET, .urlPath = path},
-        [weak = weakSelf(*this), captured, identifier, complete,
+        [weak = weakSelf(*this), requester, identifier, complete,
          stillWanted = std::move(stillWanted)](const Json& JSON) {
             auto self = weak.lock();
-            if (self &&
-                LRVAccountManager::currentAccount().hasSameIdentityWithSNSIdentifier(captured) &&
-                (!stillWanted || stillWanted())) {
+            if (self && requester.isStillSignedIn() && (!stillWanted || stillWanted())) {
                 auto page = parseTimeLineItems(JSON);
                 Posts& list = self->timeLineItems();
                 if (identifier == 0)

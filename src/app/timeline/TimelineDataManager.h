@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/service/TypedCommonDataManager.h"
+#include "app/timeline/TimelineRequester.h"
 #include "platform/foundation/Error.h"
 #include "platform/foundation/JsonFwd.h"
 
@@ -31,14 +32,14 @@ class TimelineDataManager : public TypedCommonDataManager<std::vector<std::share
     Posts& timeLineItems() { return *managedData(); }
 
     // GET of the page after the post `identifier` (0: the first page). For the member who
-    // asked, the first page replaces the list, a further page is appended, and the
+    // asked (`requester`), the first page replaces the list, a further page is appended, and the
     // archive is saved; an answer that arrives for another member is dropped. The
     // completion runs either way, at once for a device-only user (nothing is sent);
     // failures reach `failed` unchanged and leave the list alone. When `stillWanted` is
     // given and answers false on arrival (the screen asked again since), the answer is
     // dropped as for another member.
-    void loadTimelineWithIdentifier(std::int64_t identifier, CompleteHandler complete,
-                                    FailedHandler failed,
+    void loadTimelineWithIdentifier(const TimelineRequester& requester, std::int64_t identifier,
+                                    CompleteHandler complete, FailedHandler failed,
                                     std::function<bool()> stillWanted = nullptr);
     // The posts of "posts"; entries that are not posts are skipped.
     static Posts parseTimeLineItems(const Json& JSON);

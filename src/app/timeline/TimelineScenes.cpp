@@ -7,6 +7,7 @@
 #include "app/timeline/PostViewController.h"
 #include "app/timeline/PublicViewController.h"
 #include "app/timeline/TimelinePorts.h"
+#include "app/timeline/TimelineViewController.h"
 #include "app/uikit/BaseScreenSupport.h"
 #include "app/uikit/ScreenHandOver.h"
 
@@ -16,6 +17,18 @@ void TimelineScenes::registerScenes(TimelinePorts ports) {
             return std::make_shared<PublicViewController>(ports);
         }))
         return;
+    BaseScreenSupport::registerSceneOnce(kStoryboardName, kTimelineIdentifier, [ports] {
+        return std::make_shared<TimelineViewController>(ports);
+    });
+    BaseScreenSupport::registerPushSegues(
+        kStoryboardName, kTimelineIdentifier,
+        {{TimelineFlow::kDirectPostSegue, kPostIdentifier},
+         {TimelineFlow::kDirectUserSegue, ProfileScenes::kProfileIdentifier},
+         {TimelineFlow::kDirectLikeListSegue, ProfileScenes::kUsersIdentifier},
+         {TimelineFlow::kPostDetailSegue, kPostIdentifier},
+         {TimelineFlow::kLikeListSegue, ProfileScenes::kUsersIdentifier},
+         {TimelineFlow::kProfileSegue, ProfileScenes::kProfileIdentifier},
+         {TimelineFlow::kMentionProfileSegue, ProfileScenes::kProfileIdentifier}});
     ScreenHandOver::accept(&PostViewController::receive);
     BaseScreenSupport::registerSceneOnce(
         kStoryboardName, kPostIdentifier,

@@ -4,8 +4,8 @@
 
 struct TimelinePorts;
 
-// The timeline feature's scene registry: the popular screen with its segues and their
-// destinations in the main storyboard, each popular screen built with the ports.
+// The timeline feature's scene registry: the home timeline and the popular screen with their
+// segues and their destinations in the main storyboard, each screen built with the ports.
 namespace TimelineScenes {
 void registerScenes(TimelinePorts ports);
 }  // namespace TimelineScenes

@@ -1,9 +1,9 @@
 #include "app/timeline/TimelineSectionView.h"
 
-#include "app/service/ImageCacheManager.h"
 #include "app/service/Post.h"
 #include "app/service/User.h"
 #include "app/support/NSObject+Comments.h"
+#include "app/timeline/TimelinePictures.h"
 #include "app/uikit/UIImage+ImageMask.h"
 #include "platform/graphics/Image.h"
 #include "platform/ui/Button.h"
@@ -22,7 +22,9 @@ graphics::Image sectionMaskedIcon(const graphics::Image& image) {
 
 }  // namespace
 
-TimelineSectionView::TimelineSectionView(const ui::Rect& frame) : ui::View(frame) {
+TimelineSectionView::TimelineSectionView(const ui::Rect& frame,
+                                         std::shared_ptr<TimelinePictures> pictures)
+    : ui::View(frame), pictures_(std::move(pictures)) {
     userIconImageButton_ = std::make_shared<ui::Button>(Rect(10, 15, 25, 25));
     userIconImageButton_->setAccessibilityLabel(std::string("Author icon"));
     addSubview(userIconImageButton_);
@@ -70,15 +72,14 @@ void TimelineSectionView::setPost(const std::shared_ptr<Post>& post,
     if (author && author->iconFile() && !author->iconFile()->empty()) {
         std::weak_ptr<TimelineSectionView> weak = self<TimelineSectionView>();
         const ui::IndexPath shown = withIndexPath;
-        auto cached = ImageCacheManager::sharedInstance().imageWithURL(
-            author->iconFile(), [weak, shown](auto image, const auto& error) {
-                auto self = weak.lock();
-                // A late icon of a section this view no longer shows is dropped.
-                if (!self || error || !image || !(self->indexPath_ == shown))
-                    return;
-                self->userIconImageButton_->setBackgroundImage(sectionMaskedIcon(*image),
-                                                               ui::ControlStateNormal);
-            });
+        auto cached = pictures_->icon(*author->iconFile(), [weak, shown](auto image) {
+            auto self = weak.lock();
+            // A late icon of a section this view no longer shows is dropped.
+            if (!self || !image || !(self->indexPath_ == shown))
+                return;
+            self->userIconImageButton_->setBackgroundImage(sectionMaskedIcon(*image),
+                                                           ui::ControlStateNormal);
+        });
         if (cached)
             userIconImageButton_->setBackgroundImage(sectionMaskedIcon(*cached),
                                                      ui::ControlStateNormal);

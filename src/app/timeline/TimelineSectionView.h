@@ -11,12 +11,14 @@ class ImageView;
 class Label;
 }  // namespace ui
 class Post;
+class TimelinePictures;
 
 // The author line of a post shown in its own table section: icon, name, time with its
 // clock and the menu button, over a white ground.
 class TimelineSectionView : public ui::View {
   public:
-    explicit TimelineSectionView(const ui::Rect& frame);
+    // `pictures` serves the author's icon.
+    TimelineSectionView(const ui::Rect& frame, std::shared_ptr<TimelinePictures> pictures);
 
     void setPost(const std::shared_ptr<Post>& post, const ui::IndexPath& withIndexPath);
 
@@ -29,6 +31,7 @@ class TimelineSectionView : public ui::View {
     const std::shared_ptr<ui::Button>& menuButton() const { return menuButton_; }
 
   private:
+    std::shared_ptr<TimelinePictures> pictures_;
     std::shared_ptr<Post> post_;
     ui::IndexPath indexPath_;
     std::shared_ptr<ui::Label> userNameLabel_;

@@ -4,7 +4,7 @@
 #include "app/service/Post.h"
 #include "app/timeline/TimelineViewCellDelegate.h"
 #include "app/uikit/URLLinkDelegate.h"
-#include "app/usage/UserLogManager.h"
+#include "app/usage/UsageLogPort.h"
 #include "platform/foundation/Format.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/Text.h"
@@ -22,9 +22,11 @@ Color greyText() {
 
 }  // namespace
 
-TimelineViewCell::TimelineViewCell(ui::TableViewCellStyle style, const std::string& reuseIdentifier)
+TimelineViewCell::TimelineViewCell(ui::TableViewCellStyle style, const std::string& reuseIdentifier,
+                                   std::shared_ptr<UsageLogPort> log)
     : PostCardCell(PostCardStyle::timeline(), style, reuseIdentifier,
-                   std::make_shared<ui::Button>(ui::Rect())) {
+                   std::make_shared<ui::Button>(ui::Rect())),
+      log_(std::move(log)) {
     photoImageBtn()->addTarget(this, &TimelineViewCell::pressImageViewBtn,
                                ui::ControlEventTouchUpInside);
 }
@@ -113,7 +115,7 @@ bool TimelineViewCell::linkLabelShouldFollowLink(ui::LinkLabel&, const std::stri
             d->openURL(url);
         return false;
     }
-    if (fromPostViewController_)
-        UserLogManager::sharedManager().stamp(UsageEvent::PostURLTapped);
+    if (fromPostViewController_ && log_)
+        log_->stamp(UsageEvent::PostURLTapped, Json(nullptr));
     return true;
 }

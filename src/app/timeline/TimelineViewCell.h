@@ -12,6 +12,7 @@ class Button;
 }  // namespace ui
 class Post;
 class TimelineViewCellDelegate;
+class UsageLogPort;
 class URLLinkDelegate;
 
 // The timeline's post card: the photo goes to the cell delegate, member and hashtag links
@@ -24,7 +25,9 @@ class TimelineViewCell : public PostCardCell, public ui::LinkLabelDelegate {
     static constexpr double kHeightWithoutText = 452;
     static constexpr double kTextGap = PostCardCell::kTextGap;
 
-    TimelineViewCell(ui::TableViewCellStyle style, const std::string& reuseIdentifier);
+    // `log` stamps the links followed from the single post.
+    TimelineViewCell(ui::TableViewCellStyle style, const std::string& reuseIdentifier,
+                     std::shared_ptr<UsageLogPort> log);
 
     void awakeFromNib() override;
 
@@ -55,6 +58,7 @@ class TimelineViewCell : public PostCardCell, public ui::LinkLabelDelegate {
     double layOutText();
 
     bool fromPostViewController_ = false;
+    std::shared_ptr<UsageLogPort> log_;
     std::weak_ptr<TimelineViewCellDelegate> delegate_;
     std::weak_ptr<URLLinkDelegate> urlLinkDelegate_;
 };

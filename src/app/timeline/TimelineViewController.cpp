@@ -3,45 +3,25 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "app/service/LRVAccountManager.h"
-#include "app/service/LRVUserAccount.h"
-#include "app/service/LirvaneSNSPhotoContributor.h"
-#include "app/service/MentionDisplayText.h"
 #include "app/service/Post.h"
-#include "app/service/User.h"
-#include "app/social/LRVPagedList.h"
 #include "app/social/PostTweetSheet.h"
-#include "app/social/ReportManager.h"
 #include "app/social/handover/ProfileHandOvers.h"
-#include "app/social/handover/TimelineHandOvers.h"
-#include "app/support/ErrorManager.h"
 #include "app/timeline/LRVHashTagManager.h"
 #include "app/timeline/LikePostViewController.h"
+#include "app/timeline/PostAlerts.h"
 #include "app/timeline/PostLikeToggle.h"
 #include "app/timeline/PostViewButton.h"
-#include "app/timeline/PostViewController.h"
-#include "app/timeline/TimelineDataManager.h"
 #include "app/timeline/TimelineViewCell.h"
-#include "app/uikit/KVTCustomAlertView.h"
 #include "app/uikit/MainTabNavigation.h"
 #include "app/uikit/ScreenHandOver.h"
 #include "app/uikit/URLLinkManager.h"
-#include "app/usage/LRVLogUserStatus.h"
-#include "app/usage/UserLogManager.h"
 #include "platform/foundation/Clock.h"
-#include "platform/foundation/Config.h"
 #include "platform/foundation/Localization.h"
-#include "platform/foundation/NotificationCenter.h"
-#include "platform/foundation/PercentEncoding.h"
-#include "platform/foundation/Text.h"
-#include "platform/foundation/UserDefaults.h"
-#include "platform/net/WebImagePrefetcher.h"
 #include "platform/ui/ActivityIndicatorView.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
-#include "platform/ui/ProgressOverlay.h"
 #include "platform/ui/Storyboard.h"
 #include "platform/ui/StoryboardSegue.h"
 #include "platform/ui/TabBarController.h"
@@ -58,38 +38,6 @@ constexpr long kAdViewTag = 2;
 constexpr double kTableTop = 64;
 constexpr double kAdRowHeight = 50;
 constexpr double kLoadMoreHeight = 44;
-constexpr std::size_t kPrefetchWalk = 11;
-// The custom alert over a black mask.
-constexpr unsigned long kBlackMask = 1;
-// The banner's ad unit; a setting so that builds can point elsewhere.
-constexpr const char* kDefaultAdUnit = "e8c1b4d7f2a6093c5d8e1f4a7b2c6d90";
-
-// The identifier a segue was sent with.
-std::int64_t identifierOf(const ui::SegueSender& sender) {
-    return sender.number().value_or(0);
-}
-
-Json authorIdentifier(const Post& post) {
-    const auto identifier = post.user() ? post.user()->identifier() : std::nullopt;
-    return identifier ? Json(*identifier) : Json(nullptr);
-}
-
-Json postIdentifier(const Post& post) {
-    return post.identifier() ? Json(*post.identifier()) : Json(nullptr);
-}
-
-// The photo of a post that rows show, when it has one.
-std::optional<std::string> shownPhotoURL(const Post& post) {
-    const auto& photos = post.photos();
-    if (!photos || photos->size() < 2 || !(*photos)[1] || (*photos)[1]->empty())
-        return std::nullopt;
-    return (*photos)[1];
-}
-
-bool isOwnPost(const Post& post) {
-    const auto author = post.user() ? post.user()->identifier() : std::nullopt;
-    return author && LRVAccountManager::currentAccount().hasSNSIdentifier(Json(*author));
-}
 
 std::shared_ptr<ui::TableViewCell> loadMoreCell() {
     auto cell = std::make_shared<ui::TableViewCell>(ui::TableViewCellStyle::Default, kLoadMoreCell);
@@ -104,10 +52,121 @@ std::shared_ptr<ui::TableViewCell> loadMoreCell() {
 
 }  // namespace
 
-TimelineViewController::~TimelineViewController() {
-    LRVAccountManager::currentAccount().removeObserver(this);
-    TimelineDataManager::sharedManager().removeObserver(this);
-}
+// Carries out what the flow decides; the notices and the progress overlay outlive the screen.
+class TimelineViewController::FlowScreen final : public TimelineFlow::Screen {
+  public:
+    void attach(const std::shared_ptr<TimelineViewController>& screen) { screen_ = screen; }
+    void pushReadOnly() override {
+        auto screen = screen_.lock();
+        auto storyboard = screen ? screen->storyboard() : nullptr;
+        auto rom =
+            storyboard
+                ? storyboard->instantiateViewControllerWithIdentifier(kRomStoryboardIdentifier)
+                : nullptr;
+        if (auto navigation = screen ? screen->navigationController() : nullptr; rom && navigation)
+            navigation->pushViewController(rom, false);
+    }
+    void leaveToReadOnly() override {
+        auto screen = screen_.lock();
+        auto navigation = screen ? screen->navigationController() : nullptr;
+        if (navigation && !navigation->viewControllers().empty() &&
+            navigation->viewControllers().front() == screen)
+            navigation->popToRootViewControllerAnimated(true);
+    }
+    void placeNavigationBar() override {
+        auto screen = screen_.lock();
+        auto navigation = screen ? screen->navigationController() : nullptr;
+        if (!navigation)
+            return;
+        navigation->setNavigationBarHidden(
+            screen->tableView()->contentOffset().y > 44 && !screen->timelineItems().empty(), true);
+        screen->placeTableForNavigationBar(navigation->isNavigationBarHidden());
+    }
+    double scrolledOffset() override {
+        auto screen = screen_.lock();
+        return screen ? screen->tableView()->contentOffset().y : 0;
+    }
+    void scrollToTop() override {
+        if (auto screen = screen_.lock())
+            screen->tableView()->scrollToRowAtIndexPath({0, 0}, ui::TableViewScrollPosition::Top,
+                                                        true);
+    }
+    void reloadTable(bool prefetch) override {
+        auto screen = screen_.lock();
+        auto table = screen ? screen->tableView() : nullptr;
+        if (!table)
+            return;
+        table->reloadData();
+        if (prefetch)
+            screen->prefetchImagesForTableView(*table);
+    }
+    void loadingFinished() override {
+        if (auto screen = screen_.lock())
+            screen->doneLoadingTableViewData();
+    }
+    void showProgress() override { ui::ProgressOverlay::show(); }
+    void dismissProgress() override { ui::ProgressOverlay::dismiss(); }
+    void showError(const foundation::Error& error) override { PostAlerts::showError(error); }
+    void showNotice(PostThread::Notice notice) override { PostAlerts::showNotice(notice); }
+    void showMenu(bool ownPost) override {
+        auto screen = screen_.lock();
+        if (!screen)
+            return;
+        auto sheet = std::make_shared<ui::ActionSheet>(
+            std::nullopt, screen, foundation::localizedString("SNS_POST_ACTIONSHEET_BUTTON_1"),
+            std::nullopt,
+            std::vector<std::string>{
+                foundation::localizedString("SNS_POST_ACTIONSHEET_BUTTON_3"),
+                foundation::localizedString(ownPost ? "SNS_POST_ACTIONSHEET_BUTTON_4"
+                                                    : "SNS_POST_ACTIONSHEET_BUTTON_2")});
+        if (auto tabs = screen->tabBarController())
+            sheet->showFromTabBar(tabs->tabBar());
+        else
+            sheet->showInView(screen->view());
+    }
+    void confirm(PostThread::Confirmation confirmation, std::function<void()> ok) override {
+        PostAlerts::confirm(confirmation, std::move(ok), nullptr);
+    }
+    void tweet(const std::shared_ptr<Post>& post, std::function<void(bool sent)> done) override {
+        if (auto screen = screen_.lock())
+            PostTweetSheet::present(screen, *post, std::move(done));
+    }
+    void openProfile(std::int64_t identifier) override {
+        if (auto screen = screen_.lock())
+            screen->performSegueWithIdentifier(TimelineFlow::kMentionProfileSegue, identifier);
+    }
+    void openHashtag(const std::string& hashtag) override {
+        auto screen = screen_.lock();
+        auto list = screen ? LikePostViewController::newFromStoryboad() : nullptr;
+        auto navigation = screen ? screen->navigationController() : nullptr;
+        if (!list || !navigation)
+            return;
+        list->setPostManager(LRVHashTagManager::initWithHashTag(hashtag));
+        navigation->pushViewController(list, true);
+    }
+    void openWebPage(const std::string& url) override {
+        if (auto screen = screen_.lock())
+            URLLinkManager::showURLLinkWebView(screen, url);
+    }
+
+  private:
+    std::weak_ptr<TimelineViewController> screen_;
+};
+
+TimelineViewController::TimelineViewController(TimelinePorts ports)
+    : timeline_(ports.home),
+      usageLog_(ports.usageLog),
+      flowScreen_(std::make_shared<FlowScreen>()),
+      flow_(std::make_shared<TimelineFlow>(
+          TimelineFlow::Ports{.store = std::move(ports.home),
+                              .member = std::move(ports.homeMember),
+                              .device = std::move(ports.homeDevice),
+                              .observed = std::move(ports.homeObserved),
+                              .log = std::move(ports.usageLog),
+                              .service = std::move(ports.threadService),
+                              .screen = flowScreen_})) {}
+
+TimelineViewController::~TimelineViewController() = default;
 
 void TimelineViewController::loadView() {
     SNSBaseViewController::loadView();
@@ -134,8 +193,8 @@ void TimelineViewController::loadView() {
         cell->textLabel()->setTextColor(graphics::Color::white(0.6));
         return cell;
     });
-    table->registerPrototype(kPostCell, [] {
-        return std::make_shared<TimelineViewCell>(ui::TableViewCellStyle::Default, kPostCell);
+    table->registerPrototype(kPostCell, [log = usageLog_] {
+        return std::make_shared<TimelineViewCell>(ui::TableViewCellStyle::Default, kPostCell, log);
     });
     table->registerPrototype(kLoadMoreCell, loadMoreCell);
     root->addSubview(table);
@@ -152,14 +211,12 @@ void TimelineViewController::viewDidLoad() {
     setIgnoreReload(false);
     auto table = tableView();
     auto self = this->self<TimelineViewController>();
+    flowScreen_->attach(self);
     table->setDataSource(self);
     table->setDelegate(self);
     timeCellForHeight_ = std::dynamic_pointer_cast<TimelineViewCell>(
         table->dequeueReusableCellWithIdentifier(kPostCell));
-    auto& store = TimelineDataManager::sharedManager();
-    timelineItems_ = store.managedData();
-    store.addObserver(self);
-    makePagedList();
+    flow_->start();
     if (!refreshHeaderView()) {
         const ui::Rect bounds = table->bounds();
         auto header = std::make_shared<ui::RefreshTableHeaderView>(
@@ -170,8 +227,6 @@ void TimelineViewController::viewDidLoad() {
         table->addSubview(header);
         refreshHeaderView_ = header;
     }
-    isPressedImageViewBtn_ = false;
-    LRVAccountManager::currentAccount().addObserver(self);
 }
 
 void TimelineViewController::viewWillAppear(bool animated) {
@@ -180,129 +235,15 @@ void TimelineViewController::viewWillAppear(bool animated) {
     // Only a hidden tab bar moves: a pointless slide would hold off other requests.
     if (auto tabs = MainTabNavigation::of(*this); tabs && tabs->tabBarHidden())
         tabs->setTabBarHidden(false);
-    auto navigation = navigationController();
-    if (LRVAccountManager::currentAccount().isROMUser()) {
-        auto storyboard = this->storyboard();
-        auto rom =
-            storyboard
-                ? storyboard->instantiateViewControllerWithIdentifier(kRomStoryboardIdentifier)
-                : nullptr;
-        if (rom && navigation)
-            navigation->pushViewController(rom, false);
-        return;
-    }
-    auto table = tableView();
-    const double offset = table->contentOffset().y;
-    const bool empty = timelineItems_->empty();
-    if (navigation) {
-        navigation->setNavigationBarHidden(offset > 44 && !empty, true);
-        placeTableForNavigationBar(navigation->isNavigationBarHidden());
-    }
-    auto& defaults = foundation::UserDefaults::standard();
-    if (defaults.boolForKey(kAfterShootingKey)) {
-        table->scrollToRowAtIndexPath({0, 0}, ui::TableViewScrollPosition::Top, true);
-        defaults.setBool(false, kAfterShootingKey);
-    }
-    pagedList_->setIsLastPage(static_cast<long>(timelineItems_->size()) < kPageSize);
-    if (ignoreReload()) {
-        table->reloadData();
-        return;
-    }
-    // Someone who scrolled far down keeps the place and the list.
-    if (!(table->contentOffset().y >= 480 && !timelineItems_->empty()))
-        reloadTableViewDataSource();
+    flow_->appearing(ignoreReload());
 }
 
 void TimelineViewController::viewDidAppear(bool animated) {
     SNSBaseViewController::viewDidAppear(animated);
-    if (LRVAccountManager::currentAccount().isSNSUser())
-        UserLogManager::sharedManager().stamp(UsageEvent::TimelineShown);
+    flow_->appeared();
 }
 
 // Loading
-
-void TimelineViewController::rereadList() {
-    timelineItems_ = TimelineDataManager::sharedManager().managedData();
-}
-
-void TimelineViewController::refreshAfterChange() {
-    rereadList();
-    if (auto table = tableView()) {
-        table->reloadData();
-        prefetchImagesForTableView(*table);
-    }
-}
-
-void TimelineViewController::showError(const foundation::Error& error) {
-    ui::ProgressOverlay::showErrorWithStatus(
-        ErrorManager::getErrorMessage(ErrorManager::getErrorCode(error)));
-}
-
-bool TimelineViewController::isLoading() const {
-    return pagedList_ && pagedList_->isLoading();
-}
-
-bool TimelineViewController::isLoadLimited() const {
-    return pagedList_ && pagedList_->isLastPage();
-}
-
-void TimelineViewController::makePagedList() {
-    std::weak_ptr<TimelineViewController> weak = self<TimelineViewController>();
-    pagedList_ = LRVPagedList::create({}, [weak](LRVPagedList::Page page,
-                                                 const LRVPagedList::Ticket& ticket) {
-        auto self = weak.lock();
-        if (!self)
-            return;
-        auto& store = TimelineDataManager::sharedManager();
-        const bool first = page == LRVPagedList::Page::First;
-        const auto before = static_cast<long>(store.timeLineItems().size());
-        const std::int64_t last =
-            first ? 0 : self->timelineItems_->back()->identifier().value_or(0);
-        store.loadTimelineWithIdentifier(
-            last,
-            [ticket, first, before] {
-                const auto count =
-                    static_cast<long>(TimelineDataManager::sharedManager().timeLineItems().size());
-                ticket.answer(first ? count >= kPageSize : count - before >= kPageSize);
-            },
-            [ticket](const foundation::Error& error) { ticket.fail(error); },
-            [ticket] { return ticket.current(); });
-    });
-    pagedList_->setHandlers({[weak](LRVPagedList::Page) {
-                                 auto self = weak.lock();
-                                 if (!self)
-                                     return;
-                                 self->rereadList();
-                                 if (auto table = self->tableView()) {
-                                     table->reloadData();
-                                     self->prefetchImagesForTableView(*table);
-                                 }
-                                 self->doneLoadingTableViewData();
-                             },
-                             [weak](LRVPagedList::Page, const foundation::Error& error) {
-                                 auto self = weak.lock();
-                                 if (!self)
-                                     return;
-                                 self->showError(error);
-                                 self->holdsFailedPage_ = true;
-                                 self->doneLoadingTableViewData();
-                                 self->holdsFailedPage_ = false;
-                             }});
-}
-
-void TimelineViewController::reloadTableViewDataSource() {
-    UserLogManager::sharedManager().stamp(UsageEvent::TimelineRefreshed);
-    pagedList_->refresh();
-}
-
-void TimelineViewController::loadNextTableViewDataSource() {
-    if (timelineItems_->empty() || !pagedList_->canLoadNextPage())
-        return;
-    const auto count = static_cast<long>(timelineItems_->size());
-    UserLogManager::sharedManager().stamp(UsageEvent::TimelineMoreLoaded,
-                                          {{"more_count", 1 + (std::max(count, 1L) - 1) / 10}});
-    pagedList_->loadNextPage();
-}
 
 void TimelineViewController::doneLoadingTableViewData() {
     auto table = tableView();
@@ -318,33 +259,11 @@ void TimelineViewController::prefetchImagesForTableView(ui::TableView& table) {
     auto visible = table.indexPathsForVisibleRows();
     if (visible.empty())
         return;
-    ui::IndexPath at = *std::min_element(
+    const ui::IndexPath first = *std::min_element(
         visible.begin(), visible.end(), [](const ui::IndexPath& a, const ui::IndexPath& b) {
             return a.section != b.section ? a.section < b.section : a.row < b.row;
         });
-    std::vector<std::string> urls;
-    const long sections = table.numberOfSections();
-    for (std::size_t step = 0; step < kPrefetchWalk; ++step) {
-        if (at.section == 1 && at.row < static_cast<long>(timelineItems_->size())) {
-            if (auto url = shownPhotoURL(*(*timelineItems_)[at.row]))
-                urls.push_back(*url);
-        }
-        if (at.row + 1 < table.numberOfRowsInSection(at.section)) {
-            ++at.row;
-        } else {
-            do {
-                ++at.section;
-            } while (at.section < sections && table.numberOfRowsInSection(at.section) == 0);
-            if (at.section >= sections)
-                break;
-            at.row = 0;
-        }
-    }
-    if (urls.empty())
-        return;
-    auto& prefetcher = net::WebImagePrefetcher::sharedImagePrefetcher();
-    prefetcher.setOptions(net::WebImageRetryFailed);
-    prefetcher.prefetchURLs(std::move(urls));
+    flow_->prefetchFrom(first.section, first.row);
 }
 
 // Table
@@ -356,9 +275,9 @@ long TimelineViewController::numberOfSectionsInTableView(ui::TableView&) {
 long TimelineViewController::tableViewNumberOfRowsInSection(ui::TableView&, long section) {
     if (section == 0)
         return 1;
-    if (timelineItems_->empty())
+    if (timelineItems().empty())
         return 1;
-    return static_cast<long>(timelineItems_->size()) + 1;
+    return static_cast<long>(timelineItems().size()) + 1;
 }
 
 std::shared_ptr<ui::TableViewCell> TimelineViewController::tableViewCellForRowAtIndexPath(
@@ -367,9 +286,8 @@ std::shared_ptr<ui::TableViewCell> TimelineViewController::tableViewCellForRowAt
         auto cell = table.dequeueReusableCellWithIdentifier(kAdCell, indexPath);
         // One banner per cell: a reused ad row keeps the one it has.
         if (!cell->viewWithTag(kAdViewTag)) {
-            auto banner = std::make_shared<ui::BannerAdView>(
-                ui::Size{320, kAdRowHeight},
-                foundation::Config::shared().string("ads.timelineBannerUnit", kDefaultAdUnit));
+            auto banner = std::make_shared<ui::BannerAdView>(ui::Size{320, kAdRowHeight},
+                                                             flow_->bannerUnit());
             banner->setTag(kAdViewTag);
             banner->setDelegate(self<TimelineViewController>());
             cell->contentView()->addSubview(banner);
@@ -377,13 +295,13 @@ std::shared_ptr<ui::TableViewCell> TimelineViewController::tableViewCellForRowAt
         }
         return cell;
     }
-    if (timelineItems_->empty()) {
+    if (timelineItems().empty()) {
         auto cell = table.dequeueReusableCellWithIdentifier(kNoDataCell, indexPath);
         cell->textLabel()->setText(foundation::localizedString("NO_PHOTO_TEXT"));
         return cell;
     }
     const long row = indexPath.row;
-    if (row >= static_cast<long>(timelineItems_->size())) {
+    if (row >= static_cast<long>(timelineItems().size())) {
         auto cell = table.dequeueReusableCellWithIdentifier(kLoadMoreCell, indexPath);
         if (auto indicator = std::dynamic_pointer_cast<ui::ActivityIndicatorView>(
                 cell->viewWithTag(kIndicatorTag))) {
@@ -400,7 +318,7 @@ std::shared_ptr<ui::TableViewCell> TimelineViewController::tableViewCellForRowAt
     auto self = this->self<TimelineViewController>();
     cell->setDelegate(self);
     cell->setUrlLinkDelegate(self);
-    cell->setPost((*timelineItems_)[row], indexPath, true);
+    cell->setPost(timelineItems()[row], indexPath, true);
     using Action = void (TimelineViewController::*)(const std::shared_ptr<ui::Button>&);
     const std::pair<std::shared_ptr<ui::Button>, Action> wiring[] = {
         {cell->likeButton(), &TimelineViewController::pressLikeButton},
@@ -423,11 +341,11 @@ double TimelineViewController::tableViewHeightForRowAtIndexPath(ui::TableView& t
                                                                 const ui::IndexPath& indexPath) {
     if (indexPath.section == 0)
         return kAdRowHeight;
-    if (timelineItems_->empty())
+    if (timelineItems().empty())
         return table.frame().height();
-    if (indexPath.row >= static_cast<long>(timelineItems_->size()))
+    if (indexPath.row >= static_cast<long>(timelineItems().size()))
         return kLoadMoreHeight;
-    return timeCellForHeight_->heightForPost(*(*timelineItems_)[indexPath.row]);
+    return timeCellForHeight_->heightForPost(*timelineItems()[indexPath.row]);
 }
 
 void TimelineViewController::setNavigationBarHiddenIfNeeded(bool hidden) {
@@ -454,10 +372,8 @@ void TimelineViewController::scrollViewDidScroll(ui::ScrollView& scrollView) {
     const double offset = scrollView.contentOffset().y;
     auto navigation = navigationController();
     const bool visible = navigation && navigation->visibleViewController().get() == this;
-    setNavigationBarHiddenIfNeeded(offset > 44 && timelineItems_->size() >= 2 && visible);
-    if (offset > scrollView.contentSize().height - scrollView.frame().height() - 44 &&
-        !timelineItems_->empty() && !isLoadLimited() && !holdsFailedPage_)
-        loadNextTableViewDataSource();
+    setNavigationBarHiddenIfNeeded(offset > 44 && timelineItems().size() >= 2 && visible);
+    flow_->scrolled(offset > scrollView.contentSize().height - scrollView.frame().height() - 44);
 }
 
 void TimelineViewController::scrollViewDidEndDragging(ui::ScrollView& scrollView, bool) {
@@ -484,295 +400,62 @@ std::shared_ptr<ui::ViewController> TimelineViewController::viewControllerForPre
 
 // Actions
 
-std::shared_ptr<Post> TimelineViewController::postForSender(const ui::SegueSender& sender) const {
-    const auto tag = sender.tag();
-    if (!tag || *tag < 0 || *tag >= static_cast<long>(timelineItems_->size()))
-        return nullptr;
-    return (*timelineItems_)[*tag];
-}
-
 void TimelineViewController::pressUserButton(const std::shared_ptr<ui::Button>& sender) {
-    performSegueWithIdentifier("TimelineProfile", sender);
+    performSegueWithIdentifier(TimelineFlow::kProfileSegue, sender);
 }
 
 void TimelineViewController::pressCommentButton(const std::shared_ptr<ui::Button>& sender) {
-    performSegueWithIdentifier("PostDetail", sender);
+    performSegueWithIdentifier(TimelineFlow::kPostDetailSegue, sender);
 }
 
 void TimelineViewController::pressCommentCountButton(const std::shared_ptr<ui::Button>& sender) {
-    performSegueWithIdentifier("PostDetail", sender);
+    performSegueWithIdentifier(TimelineFlow::kPostDetailSegue, sender);
 }
 
 void TimelineViewController::pressLikeCountButton(const std::shared_ptr<ui::Button>& sender) {
-    performSegueWithIdentifier("LikeList", sender);
+    performSegueWithIdentifier(TimelineFlow::kLikeListSegue, sender);
 }
 
 void TimelineViewController::pressImageViewBtn(const std::shared_ptr<ui::Button>& sender) {
-    isPressedImageViewBtn_ = true;
-    performSegueWithIdentifier("PostDetail", sender);
+    flow_->imageTapped();
+    performSegueWithIdentifier(TimelineFlow::kPostDetailSegue, sender);
 }
 
 void TimelineViewController::pressLikeButton(const std::shared_ptr<ui::Button>& sender) {
-    auto post = postForSender(sender);
+    auto post = flow_->likeTapped(sender->tag());
     if (!post)
         return;
-    UserLogManager::sharedManager().stamp(
-        UsageEvent::TimelineLikeTapped,
-        {{"user_id", authorIdentifier(*post)}, {"photo_id", postIdentifier(*post)}});
-    std::weak_ptr<TimelineViewController> weak = self<TimelineViewController>();
-    PostLikeToggle::toggle(post, sender, [weak] {
-        if (auto self = weak.lock()) {
-            if (auto table = self->tableView()) {
-                table->reloadData();
-                self->prefetchImagesForTableView(*table);
-            }
-        }
-    });
+    std::weak_ptr<FlowScreen> screen = flowScreen_;
+    PostLikeToggle::toggle(
+        post, sender, [timeline = timeline_] { timeline->save(); },
+        [screen] {
+            if (auto shown = screen.lock())
+                shown->reloadTable(true);
+        });
 }
 
 void TimelineViewController::pressMenuButton(const std::shared_ptr<ui::Button>& sender) {
-    auto post = postForSender(sender);
-    if (!post)
-        return;
-    UserLogManager::sharedManager().stamp(UsageEvent::TimelinePostMenuOpened);
-    menuPost_ = post;
-    const std::string destructive =
-        isOwnPost(*post) ? foundation::localizedString("SNS_POST_ACTIONSHEET_BUTTON_4")
-                         : foundation::localizedString("SNS_POST_ACTIONSHEET_BUTTON_2");
-    auto sheet = std::make_shared<ui::ActionSheet>(
-        std::nullopt, self<TimelineViewController>(),
-        foundation::localizedString("SNS_POST_ACTIONSHEET_BUTTON_1"), std::nullopt,
-        std::vector<std::string>{foundation::localizedString("SNS_POST_ACTIONSHEET_BUTTON_3"),
-                                 destructive});
-    sheet->setTag(sender->tag());
-    if (auto tabs = tabBarController())
-        sheet->showFromTabBar(tabs->tabBar());
-    else
-        sheet->showInView(view());
+    flow_->menuTapped(sender->tag());
 }
 
 void TimelineViewController::actionSheet(ui::ActionSheet&, long clickedButtonAtIndex) {
-    auto post = std::move(menuPost_);
-    menuPost_.reset();
-    if (!post)
-        return;
-    if (clickedButtonAtIndex == 1) {
-        if (isOwnPost(*post)) {
-            confirmDelete(post);
-        } else {
-            UserLogManager::sharedManager().stamp(UsageEvent::TimelinePostMenuReportTapped);
-            confirmReport(post);
-        }
-        return;
-    }
-    if (clickedButtonAtIndex == 0) {
-        UserLogManager::sharedManager().stamp(UsageEvent::TimelinePostMenuTweetTapped);
-        const Json author =
-            post->user() && post->user()->identifier() ? Json(*post->user()->identifier()) : Json();
-        const Json photo = post->identifier() ? Json(*post->identifier()) : Json();
-        PostTweetSheet::present(self<TimelineViewController>(), *post, [author, photo](bool sent) {
-            if (sent)
-                UserLogManager::sharedManager().stamp(UsageEvent::TimelinePostMenuTweetSent,
-                                                      {{"photo_id", photo}, {"user_id", author}});
-            else
-                UserLogManager::sharedManager().stamp(UsageEvent::TimelinePostMenuTweetNotSent);
-        });
-        return;
-    }
-    UserLogManager::sharedManager().stamp(UsageEvent::TimelinePostMenuCancelled);
-}
-
-void TimelineViewController::confirmDelete(const std::shared_ptr<Post>& post) {
-    auto alert = KVTCustomAlertView::alertViewWithTitle(
-        foundation::localizedString("SNS_POST_ACTIONSHEET_BUTTON_4"),
-        foundation::localizedString("SNS_POST_ACTIONSHEET_DELETE_MESSAGE"));
-    alert->addCancelButtonWithTitle(foundation::localizedString("ACTION_SHEET_MENU_CANCEL"),
-                                    nullptr);
-    std::weak_ptr<TimelineViewController> weak = self<TimelineViewController>();
-    alert->addButtonWithTitle(
-        foundation::localizedString("SNS_POST_ACTIONSHEET_DELETE_OK"),
-        [weak, post](KVTCustomAlertView&) {
-            ui::ProgressOverlay::show();
-            LirvaneSNSPhotoContributor::deletePostWithPostIdentifier(
-                post->identifier().value_or(0),
-                [weak, post](std::int64_t) {
-                    ui::ProgressOverlay::showSuccessWithStatus(
-                        foundation::localizedString("SNS_POST_ACTIONSHEET_DELETE_COMPLETE"));
-                    if (auto self = weak.lock())
-                        self->removePost(post);
-                },
-                [weak](const foundation::Error& error) {
-                    ui::ProgressOverlay::dismiss();
-                    if (auto self = weak.lock())
-                        self->showError(error);
-                });
-        });
-    alert->showWithMaskType(kBlackMask);
-}
-
-void TimelineViewController::confirmReport(const std::shared_ptr<Post>& post) {
-    auto alert = KVTCustomAlertView::alertViewWithTitle(
-        foundation::localizedString("SNS_POST_ACTIONSHEET_BUTTON_2"),
-        foundation::localizedString("SNS_POST_ACTIONSHEET_ALERT_MESSAGE"));
-    alert->addCancelButtonWithTitle(foundation::localizedString("ACTION_SHEET_MENU_CANCEL"),
-                                    nullptr);
-    std::weak_ptr<TimelineViewController> weak = self<TimelineViewController>();
-    alert->addButtonWithTitle(
-        foundation::localizedString("SNS_POST_ACTIONSHEET_ALERT_OK"),
-        [weak, post](KVTCustomAlertView&) {
-            UserLogManager::sharedManager().stamp(UsageEvent::TimelinePostReported,
-                                                  {{"user_id", authorIdentifier(*post)}});
-            ui::ProgressOverlay::show();
-            ReportManager::sendReportWithPostIdentifier(
-                post->identifier().value_or(0),
-                [] {
-                    ui::ProgressOverlay::showSuccessWithStatus(
-                        foundation::localizedString("SNS_POST_ACTIONSHEET_ALERT_COMPLETE"));
-                },
-                [weak](const foundation::Error& error) {
-                    ui::ProgressOverlay::dismiss();
-                    if (auto self = weak.lock())
-                        self->showError(error);
-                });
-        });
-    alert->showWithMaskType(kBlackMask);
-}
-
-void TimelineViewController::removePost(const std::shared_ptr<Post>& post) {
-    auto& store = TimelineDataManager::sharedManager();
-    auto& list = store.timeLineItems();
-    list.erase(std::remove(list.begin(), list.end(), post), list.end());
-    store.saveArchive();
-    refreshAfterChange();
-}
-
-void TimelineViewController::openURL(const std::string& url) {
-    if (foundation::text::hasPrefix(url, "id")) {
-        // A link without a number opens nothing.
-        if (auto identifier = MentionDisplayText::memberIdentifierOfLink(url.substr(2)))
-            performSegueWithIdentifier("MentionProfile", *identifier);
-        return;
-    }
-    const std::string decoded = foundation::percentEncoding::decoded(url).value_or(url);
-    if (foundation::text::hasPrefix(decoded, "#") || foundation::text::hasPrefix(decoded, "＃")) {
-        openHashtag(decoded);
-        return;
-    }
-    URLLinkManager::showURLLinkWebView(self<TimelineViewController>(), url);
-}
-
-// Observers
-
-void TimelineViewController::userAccountDidChangeSNSIdentity(LRVUserAccount& account) {
-    reloadTableViewDataSource();
-    auto navigation = navigationController();
-    if (account.isROMUser() && navigation && !navigation->viewControllers().empty() &&
-        navigation->viewControllers().front().get() == this)
-        navigation->popToRootViewControllerAnimated(true);
-}
-
-void TimelineViewController::commonDataManagerDidClearAllData(CommonDataManager&) {
-    refreshAfterChange();
+    flow_->menuChoice(clickedButtonAtIndex);
 }
 
 // Segues
 
 void TimelineViewController::prepareForSegue(const std::shared_ptr<ui::StoryboardSegue>& segue,
                                              const ui::SegueSender& sender) {
-    const std::string& identifier = segue->identifier();
+    auto handOver =
+        flow_->handOver(segue->identifier(), sender.tag(), sender.number(),
+                        std::dynamic_pointer_cast<PostViewButton>(sender.view()) != nullptr);
     auto destination = segue->destinationViewController();
-    auto post = postForSender(sender);
-    if (identifier == "TimelineProfile") {
-        if (!post)
-            return;
-        UserLogManager::sharedManager().stamp(UsageEvent::TimelineProfileTapped,
-                                              {{"user_id", authorIdentifier(*post)}});
-        if (destination)
-            ScreenHandOver::give(
-                *destination,
-                ProfileHandOver{.user = post->user(),
-                                .transNavi = true,
-                                .previousControllerType = PreviousControllerType::Timeline});
-    } else if (identifier == "MentionProfile" || identifier == "DirectOpenUser") {
-        if (!destination)
-            return;
-        ProfileHandOver profile{
-            .user = User::initWithDictionary(Json{{"identifier", identifierOf(sender)}}),
-            .transNavi = true,
-            .previousControllerType = PreviousControllerType::Timeline};
-        if (identifier == "DirectOpenUser") {
-            profile.previousControllerType = PreviousControllerType::DirectOpen;
-            profile.selectedTabType = 1;
-        }
-        ScreenHandOver::give(*destination, profile);
-    } else if (identifier == "PostDetail") {
-        preparePostDetail(destination, post, sender);
-    } else if (identifier == "LikeList") {
-        if (post)
-            UserLogManager::sharedManager().stamp(UsageEvent::TimelineLikersTapped,
-                                                  {{"user_id", authorIdentifier(*post)}});
-        prepareUsers(destination, post ? post->identifier().value_or(0) : 0,
-                     PreviousControllerType::Timeline);
-    } else if (identifier == "DirectOpenPost") {
-        prepareDirectPost(destination, identifierOf(sender));
-    } else if (identifier == "DirectOpenLikeList") {
-        prepareUsers(destination, identifierOf(sender), PreviousControllerType::DirectOpen);
-    }
-}
-
-void TimelineViewController::preparePostDetail(
-    const std::shared_ptr<ui::ViewController>& destination, const std::shared_ptr<Post>& post,
-    const ui::SegueSender& sender) {
-    PostHandOver handOver;
-    if (post) {
-        std::weak_ptr<TimelineViewController> weak = self<TimelineViewController>();
-        handOver.deleteCompleteHandler = [weak](const std::shared_ptr<Post>& deleted) {
-            if (auto self = weak.lock())
-                self->removePost(deleted);
-        };
-        handOver.post = post;
-        handOver.isScrollToBottom = !isPressedImageViewBtn_;
-    }
-    if (std::dynamic_pointer_cast<PostViewButton>(sender.view())) {
-        UserLogManager::sharedManager().stamp(UsageEvent::TimelineCommentTapped);
-        handOver.previousActionType = PreviousActionType::CommentButton;
-        handOver.keyboardIsOpen = true;
-    } else if (isPressedImageViewBtn_) {
-        handOver.previousActionType = PreviousActionType::Picture;
-    } else {
-        if (post)
-            UserLogManager::sharedManager().stamp(UsageEvent::TimelineCommentsOpened,
-                                                  {{"user_id", authorIdentifier(*post)}});
-        handOver.previousActionType = PreviousActionType::Post;
-    }
-    if (destination)
-        ScreenHandOver::give(*destination, handOver);
-    isPressedImageViewBtn_ = false;
-}
-
-void TimelineViewController::prepareUsers(const std::shared_ptr<ui::ViewController>& destination,
-                                          std::int64_t postIdentifier,
-                                          PreviousControllerType previousControllerType) {
-    if (destination)
-        ScreenHandOver::give(*destination,
-                             UsersHandOver{.type = UsersHandOver::kTypeLikes,
-                                           .identifier = postIdentifier,
-                                           .previousControllerType = previousControllerType});
-}
-
-void TimelineViewController::prepareDirectPost(
-    const std::shared_ptr<ui::ViewController>& destination, std::int64_t identifier) {
-    if (destination)
-        ScreenHandOver::give(*destination, PostHandOver{.identifier = identifier,
-                                                        .previousControllerType =
-                                                            PreviousControllerType::DirectOpen});
-}
-
-void TimelineViewController::openHashtag(const std::string& hashtag) {
-    auto list = LikePostViewController::newFromStoryboad();
-    auto navigation = navigationController();
-    if (!list || !navigation)
+    if (!destination)
         return;
-    list->setPostManager(LRVHashTagManager::initWithHashTag(hashtag));
-    navigation->pushViewController(list, true);
+    std::visit(
+        [&](auto& value) {
+            if constexpr (!std::is_same_v<std::decay_t<decltype(value)>, std::monostate>)
+                ScreenHandOver::give(*destination, value);
+        },
+        handOver);
 }

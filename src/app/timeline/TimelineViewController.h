@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "app/service/CommonDataManagerObserver.h"
-#include "app/service/LRVUserAccountObserver.h"
 #include "app/social/handover/TimelineHandOvers.h"
+#include "app/timeline/TimelineFlow.h"
+#include "app/timeline/TimelinePorts.h"
 #include "app/timeline/TimelineViewCellDelegate.h"
 #include "app/uikit/SNSBaseViewController.h"
 #include "app/uikit/URLLinkDelegate.h"
@@ -18,14 +18,13 @@
 #include "platform/ui/TableViewDataSource.h"
 #include "platform/ui/TableViewDelegate.h"
 
-class LRVPagedList;
 class Post;
 class TimelineViewCell;
 
 // The root screen of the home tab: the member's timeline, a banner row over the posts of
 // followed users, pull-to-refresh, further pages while scrolling down, photo prefetching
-// and the actions on each post. A device-only user gets the read-only timeline pushed
-// instead. The tab bar opens a post, a profile or a post's likers through the segues
+// and the actions on each post, as its flow decides. A device-only user gets the read-only timeline
+// pushed instead. The tab bar opens a post, a profile or a post's likers through the segues
 // "DirectOpenPost", "DirectOpenUser" and "DirectOpenLikeList", each with the identifier
 // (a number) as sender.
 class TimelineViewController : public SNSBaseViewController,
@@ -35,15 +34,14 @@ class TimelineViewController : public SNSBaseViewController,
                                public ui::BannerAdViewDelegate,
                                public ui::ActionSheetDelegate,
                                public TimelineViewCellDelegate,
-                               public URLLinkDelegate,
-                               public LRVUserAccountObserver,
-                               public CommonDataManagerObserver {
+                               public URLLinkDelegate {
   public:
     static constexpr const char* kStoryboardIdentifier = TimelineScenes::kTimelineIdentifier;
     static constexpr const char* kRomStoryboardIdentifier = "TimeLineRom";
     static constexpr const char* kAfterShootingKey = "TIMELINE_AFTER_SHOOTING";
-    static constexpr long kPageSize = 10;
+    static constexpr long kPageSize = TimelineFlow::kPageSize;
 
+    explicit TimelineViewController(TimelinePorts ports);
     ~TimelineViewController() override;
 
     void loadView() override;
@@ -54,8 +52,8 @@ class TimelineViewController : public SNSBaseViewController,
                          const ui::SegueSender& sender) override;
 
     // Loading.
-    void reloadTableViewDataSource();
-    void loadNextTableViewDataSource();
+    void reloadTableViewDataSource() { flow_->refresh(); }
+    void loadNextTableViewDataSource() { flow_->loadNext(); }
     void doneLoadingTableViewData();
     void prefetchImagesForTableView(ui::TableView& tableView);
 
@@ -85,56 +83,30 @@ class TimelineViewController : public SNSBaseViewController,
     void pressMenuButton(const std::shared_ptr<ui::Button>& sender);
     void pressImageViewBtn(const std::shared_ptr<ui::Button>& sender) override;
     void actionSheet(ui::ActionSheet& actionSheet, long clickedButtonAtIndex) override;
-    void openURL(const std::string& url) override;
-
-    // Observers.
-    void userAccountDidChangeSNSIdentity(LRVUserAccount& account) override;
-    void commonDataManagerDidClearAllData(CommonDataManager& manager) override;
+    void openURL(const std::string& url) override { flow_->linkTapped(url); }
 
     std::shared_ptr<ui::TableView> tableView() const { return tableView_.lock(); }
     std::shared_ptr<ui::RefreshTableHeaderView> refreshHeaderView() const {
         return refreshHeaderView_.lock();
     }
-    const std::vector<std::shared_ptr<Post>>& timelineItems() const { return *timelineItems_; }
-    bool isLoading() const;
-    bool isLoadLimited() const;
-    bool isPressedImageViewBtn() const { return isPressedImageViewBtn_; }
+    const std::vector<std::shared_ptr<Post>>& timelineItems() const { return flow_->posts(); }
+    bool isLoading() const { return flow_->isLoading(); }
+    bool isLoadLimited() const { return flow_->isLoadLimited(); }
+    bool isPressedImageViewBtn() const { return flow_->isPressedImageViewBtn(); }
 
   private:
-    // The post at a sender's row, if any.
-    std::shared_ptr<Post> postForSender(const ui::SegueSender& sender) const;
-    void rereadList();
-    // The paging over the store: a first page under 10 posts or a further page adding 9 or
-    // fewer ends it.
-    void makePagedList();
-    void refreshAfterChange();
-    void showError(const foundation::Error& error);
+    class FlowScreen;
+
     void setNavigationBarHiddenIfNeeded(bool hidden);
     // The list reaches up to the window's top while the navigation bar is hidden, so that no
     // empty band stands where the bar was.
     void placeTableForNavigationBar(bool hidden);
-    void confirmDelete(const std::shared_ptr<Post>& post);
-    void confirmReport(const std::shared_ptr<Post>& post);
-    void removePost(const std::shared_ptr<Post>& post);
-    // Destinations of the segues.
-    void preparePostDetail(const std::shared_ptr<ui::ViewController>& destination,
-                           const std::shared_ptr<Post>& post, const ui::SegueSender& sender);
-    void prepareUsers(const std::shared_ptr<ui::ViewController>& destination,
-                      std::int64_t postIdentifier, PreviousControllerType previousControllerType);
-    void prepareDirectPost(const std::shared_ptr<ui::ViewController>& destination,
-                           std::int64_t postIdentifier);
-    // The post list of a hashtag (mark included), pushed.
-    void openHashtag(const std::string& hashtag);
 
+    std::shared_ptr<TimelineFlow::Store> timeline_;
+    std::shared_ptr<UsageLogPort> usageLog_;
     std::weak_ptr<ui::TableView> tableView_;
     std::weak_ptr<ui::RefreshTableHeaderView> refreshHeaderView_;
     std::shared_ptr<TimelineViewCell> timeCellForHeight_;
-    std::shared_ptr<std::vector<std::shared_ptr<Post>>> timelineItems_;
-    std::shared_ptr<LRVPagedList> pagedList_;
-    // Set while a failed page ends loading: the page is asked again by the member's next
-    // scroll, not at once in a loop while the list rests at its bottom.
-    bool holdsFailedPage_ = false;
-    bool isPressedImageViewBtn_ = false;
-    // The post the menu sheet was opened for (rows may move while it is shown).
-    std::shared_ptr<Post> menuPost_;
+    std::shared_ptr<FlowScreen> flowScreen_;
+    std::shared_ptr<TimelineFlow> flow_;
 };

@@ -4,6 +4,8 @@
 #include "app/service/IncentiveDataManager.h"
 #include "app/service/LRVAccountTestSupport.h"
 #include "app/service/Post.h"
+#include "app/shell/PostThreadAdapters.h"
+#include "app/shell/TimelinePortAdapters.h"
 #include "app/timeline/CommentPostDataManager.h"
 #include "app/timeline/CommentsDataManager.h"
 #include "app/uikit/UikitTestSupport.h"
@@ -41,11 +43,12 @@ class CommentRequestsTest : public testsupport::Fixture {
     std::optional<std::int64_t> send(const std::string& text) {
         std::optional<std::int64_t> identifier;
         bool done = false;
-        CommentPostDataManager::sendComment(text, R"({"mentionUsers":[]})", post,
-                                            [&](auto id, const auto&) {
-                                                identifier = id;
-                                                done = true;
-                                            });
+        CommentPostDataManager::sendComment(
+            TimelinePortAdapters::requester(), PostThreadAdapters::commentCounting(), text,
+            R"({"mentionUsers":[]})", post, [&](auto id, const auto&) {
+                identifier = id;
+                done = true;
+            });
         EXPECT_TRUE(runUntil([&] { return done; }));
         return identifier;
     }
@@ -126,8 +129,9 @@ TEST_F(CommentRequestsTest, AnAnswerForAnEarlierMemberCountsNothingAndDeleteEcho
     kits::KitRecorder::shared().clear();
     std::optional<std::int64_t> identifier;
     bool done = false;
-    CommentPostDataManager::sendComment("x", R"({"mentionUsers":[]})", post,
-                                        [&](auto id, const auto&) {
+    CommentPostDataManager::sendComment(TimelinePortAdapters::requester(),
+                                        PostThreadAdapters::commentCounting(), "x",
+                                        R"({"mentionUsers":[]})", post, [&](auto id, const auto&) {
                                             identifier = id;
                                             done = true;
                                         });
@@ -141,10 +145,11 @@ TEST_F(CommentRequestsTest, AnAnswerForAnEarlierMemberCountsNothingAndDeleteEcho
     service.route("DELETE", "/service/comments/delete/v1",
                   CannedResponse::json({{"status", 1}, {"commentIdentifier", 1}}));
     done = false;
-    CommentPostDataManager::deleteCommentWithCommentID(66, std::nullopt, [&](auto id, const auto&) {
-        identifier = id;
-        done = true;
-    });
+    CommentPostDataManager::deleteCommentWithCommentID(TimelinePortAdapters::requester(), 66,
+                                                       std::nullopt, [&](auto id, const auto&) {
+                                                           identifier = id;
+                                                           done = true;
+                                                       });
     ASSERT_TRUE(runUntil([&] { return done; }));
     EXPECT_EQ(identifier, 66);
     EXPECT_EQ(service.lastRequest()->queryValue("commentIdentifier"), "66");

@@ -6,8 +6,10 @@
 #include "app/service/LRVApplicationMetadata.h"
 #include "app/service/Post.h"
 #include "app/service/User.h"
+#include "app/shell/TimelinePortAdapters.h"
 #include "app/timeline/NewsViewCell.h"
 #include "app/timeline/OfficialViewCell.h"
+#include "app/timeline/TimelinePorts.h"
 #include "app/uikit/BadgeView.h"
 #include "app/uikit/CellButton.h"
 #include "platform/foundation/CompilerWarnings.h"
@@ -47,7 +49,8 @@ class OfficialAndNewsCellsTest : public testsupport::Fixture {
     }
     static std::shared_ptr<OfficialViewCell> officialCell() {
         auto cell =
-            std::make_shared<OfficialViewCell>(ui::TableViewCellStyle::Default, "OfficialCell2");
+            std::make_shared<OfficialViewCell>(ui::TableViewCellStyle::Default, "OfficialCell2",
+                                               TimelinePortAdapters::make().officialCells);
         cell->awakeFromNib();
         return cell;
     }

@@ -4,6 +4,7 @@
 #include "app/service/LRVAccountTestSupport.h"
 #include "app/service/Post.h"
 #include "app/service/User.h"
+#include "app/shell/TimelinePortAdapters.h"
 #include "app/support/ErrorManager.h"
 #include "app/timeline/LRVCelebritiesDataManager.h"
 #include "app/timeline/PopularDataManager.h"
@@ -35,12 +36,12 @@ class PopularStoresTest : public testsupport::Fixture {
     LRVCelebritiesDataManager& official() { return LRVCelebritiesDataManager::sharedManager(); }
     void loadPopular(std::int64_t last) {
         popular().loadPopularwithLastIdentifier(
-            last, [this] { ++completions; },
+            TimelinePortAdapters::requester(), last, [this] { ++completions; },
             [this](const foundation::Error& error) { failures.push_back(error); });
     }
     void loadOfficial() {
         official().loadCelebritiesWithCompletion(
-            [this] { ++completions; },
+            TimelinePortAdapters::requester(), [this] { ++completions; },
             [this](const foundation::Error& error) { failures.push_back(error); });
     }
     bool settle(std::size_t answers) {
@@ -189,7 +190,7 @@ TEST_F(PopularStoresTest, OfficialFailuresAreDescribedByTheirCode) {
     ASSERT_EQ(failures.size(), 1u);
     EXPECT_EQ(failures[0].localizedDescription(), ErrorManager::getErrorMessage(18));
     // Without blocks the load runs and calls nothing back.
-    official().loadCelebritiesWithCompletion(nullptr, nullptr);
+    official().loadCelebritiesWithCompletion(TimelinePortAdapters::requester(), nullptr, nullptr);
     ASSERT_TRUE(runUntil([&] { return service.requestCount() == 2; }));
     runUntilQuiet();
 }

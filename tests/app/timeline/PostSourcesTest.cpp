@@ -4,11 +4,13 @@
 #include "app/service/APIManager.h"
 #include "app/service/LRVAccountTestSupport.h"
 #include "app/service/Post.h"
+#include "app/shell/TimelinePortAdapters.h"
 #include "app/social/LRVHashtag.h"
 #include "app/timeline/LRVHashTagManager.h"
 #include "app/timeline/LRVHashtagAPIManager.h"
 #include "app/timeline/LRVLatestPhotosManager.h"
 #include "app/timeline/LRVLikePostManager.h"
+#include "app/timeline/TimelinePorts.h"
 #include "platform/foundation/Config.h"
 #include "support/StandInService.h"
 #include "support/TestFixture.h"
@@ -162,7 +164,7 @@ TEST_F(PostSourcesTest, HashtagPagesRecordViewsOnlyForFurtherPages) {
 }
 
 TEST_F(PostSourcesTest, NewestPostsOfAnotherMemberAreDroppedAndAnEmptyPageEndsThePaging) {
-    auto source = LRVLatestPhotosManager::init();
+    auto source = LRVLatestPhotosManager::init(TimelinePortAdapters::make().requesters);
     EXPECT_EQ(source->title(), "#NewPhotos");
     service.route("GET", "/service/trends/getNewPosts/v2/token-7/0", [](const auto&) {
         CannedResponse late = CannedResponse::json(page("newPosts", postsJSON(3)));
@@ -218,7 +220,7 @@ TEST_F(PostSourcesTest, AnUnreachableServiceFailsThePage) {
 
 TEST_F(PostSourcesTest, DeviceOnlyUsersReadTheNewestPostsWithoutToken) {
     LRVAccountManager::setLevelToROMForced();
-    auto source = LRVLatestPhotosManager::init();
+    auto source = LRVLatestPhotosManager::init(TimelinePortAdapters::make().requesters);
     service.route("GET", "/service/trends/getNewPosts/v2r/0",
                   CannedResponse::json(page("newPosts", postsJSON(2))));
     next(*source);

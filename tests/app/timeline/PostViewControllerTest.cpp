@@ -7,6 +7,7 @@
 #include "app/service/LRVAccountTestSupport.h"
 #include "app/service/Post.h"
 #include "app/shell/LRVStoryboards.h"
+#include "app/shell/TimelinePortAdapters.h"
 #include "app/social/LRVHashtag.h"
 #include "app/social/LRVRegistrationNavigationController.h"
 #include "app/social/LRVShareMentionUsersDataSource.h"
@@ -15,6 +16,7 @@
 #include "app/timeline/PostCommentCell.h"
 #include "app/timeline/PostPictures.h"
 #include "app/timeline/PostViewButton.h"
+#include "app/timeline/TimelinePorts.h"
 #include "app/timeline/TimelineViewCell.h"
 #include "app/uikit/KVTCustomAlertView.h"
 #include "app/uikit/UIImage+ImageMask.h"
@@ -165,11 +167,13 @@ TEST_F(PostViewControllerTest, CommentHeightsShareTheDisplayText) {
     auto comment = Comment::initWithDictionary({{"identifier", 1},
                                                 {"comment", "line one\\nline &#39;two&#39;"},
                                                 {"mentionUsers", nullptr}});
-    PostCommentCell cell(ui::TableViewCellStyle::Default, "CommentCell");
+    PostCommentCell cell(ui::TableViewCellStyle::Default, "CommentCell",
+                         TimelinePortAdapters::make().pictures);
     const double height = cell.heightForComment(*comment);
     EXPECT_EQ(height, cell.commentLabel()->frame().height() + 53);
     EXPECT_GT(cell.commentLabel()->frame().height(), 20) << "two lines";
-    auto shown = std::make_shared<PostCommentCell>(ui::TableViewCellStyle::Default, "CommentCell");
+    auto shown = std::make_shared<PostCommentCell>(ui::TableViewCellStyle::Default, "CommentCell",
+                                                   TimelinePortAdapters::make().pictures);
     shown->awakeFromNib();
     shown->setComment(comment, {2, 0});
     EXPECT_EQ(shown->commentLabel()->attributedText()->string(), "line one\nline 'two'");
@@ -181,7 +185,8 @@ TEST_F(PostViewControllerTest, CommentHeightsShareTheDisplayText) {
 }
 
 TEST_F(PostViewControllerTest, TheCommentLikeHeartStandsBeforeItsWord) {
-    auto cell = std::make_shared<PostCommentCell>(ui::TableViewCellStyle::Default, "CommentCell");
+    auto cell = std::make_shared<PostCommentCell>(ui::TableViewCellStyle::Default, "CommentCell",
+                                                  TimelinePortAdapters::make().pictures);
     cell->awakeFromNib();
     cell->setComment(Comment::initWithDictionary({{"identifier", 1}, {"comment", "Nice"}}), {0, 0});
     auto like = cell->likeButton();

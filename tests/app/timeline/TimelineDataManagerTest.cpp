@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "app/service/LRVAccountTestSupport.h"
+#include "app/shell/TimelinePortAdapters.h"
 
 #include "app/service/CommonDataManagerObserver.h"
 #include "app/service/Post.h"
@@ -35,7 +36,7 @@ TEST_F(TimelineDataManagerTest, DeviceOnlyUserCompletesAtOnceWithoutARequest) {
     ASSERT_TRUE(LRVAccountManager::currentAccount().isROMUser());
     bool done = false;
     TimelineDataManager::sharedManager().loadTimelineWithIdentifier(
-        0, [&] { done = true; }, nullptr);
+        TimelinePortAdapters::requester(), 0, [&] { done = true; }, nullptr);
     EXPECT_TRUE(done);
     advance(1);
     EXPECT_TRUE(service.requests().empty());
@@ -90,7 +91,8 @@ class TimelineLoadTest : public testsupport::Fixture {
     bool load(std::int64_t last) {
         int outcome = -1;
         manager->loadTimelineWithIdentifier(
-            last, [&] { outcome = 1; }, [&](const foundation::Error&) { outcome = 0; });
+            TimelinePortAdapters::requester(), last, [&] { outcome = 1; },
+            [&](const foundation::Error&) { outcome = 0; });
         EXPECT_TRUE(runUntil([&] { return outcome >= 0; }));
         return outcome == 1;
     }
@@ -156,7 +158,7 @@ TEST_F(TimelineLoadTest, AnswerForAnEarlierMemberIsDroppedButCompletes) {
     answer(0, {{"status", 1}, {"posts", dataManagerPostsJSON(10, 100)}});
     bool done = false;
     manager->loadTimelineWithIdentifier(
-        0, [&] { done = true; }, nullptr);
+        TimelinePortAdapters::requester(), 0, [&] { done = true; }, nullptr);
     accounttest::becomeMember(43);
     ASSERT_TRUE(runUntil([&] { return done; }));
     EXPECT_TRUE(manager->timeLineItems().empty()) << "cleared by the change, not refilled";
@@ -168,7 +170,7 @@ TEST_F(TimelineLoadTest, AnswerNoLongerWantedIsDroppedButCompletes) {
     answer(5, {{"status", 1}, {"posts", dataManagerPostsJSON(3, 90)}});
     bool done = false;
     manager->loadTimelineWithIdentifier(
-        5, [&] { done = true; }, nullptr, [] { return false; });
+        TimelinePortAdapters::requester(), 5, [&] { done = true; }, nullptr, [] { return false; });
     ASSERT_TRUE(runUntil([&] { return done; }));
     EXPECT_EQ(identifiers(), std::vector<std::int64_t>{1});
     EXPECT_EQ(archivedCount(), 1u);
@@ -183,7 +185,7 @@ TEST_F(TimelineLoadTest, FailureLeavesTheList) {
     // A failure without a handler of its own is swallowed.
     bool done = false;
     manager->loadTimelineWithIdentifier(
-        0, [&] { done = true; }, nullptr);
+        TimelinePortAdapters::requester(), 0, [&] { done = true; }, nullptr);
     advance(1);
     EXPECT_FALSE(done);
 }

@@ -7,10 +7,13 @@
 
 #include "app/service/MentionDisplayText.h"
 #include "app/service/Post.h"
+#include "app/shell/TimelinePortAdapters.h"
 #include "app/timeline/PostViewButton.h"
+#include "app/timeline/TimelinePorts.h"
 #include "app/timeline/TimelineSectionView.h"
 #include "app/uikit/UIImage+ImageMask.h"
 #include "app/uikit/URLLinkDelegate.h"
+#include "app/usage/UsageLogPort.h"
 #include "platform/foundation/Format.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/Utf16.h"
@@ -39,7 +42,8 @@ class TimelineViewCellTest : public testsupport::Fixture {
     std::shared_ptr<TimelineViewCell> cell;
     void SetUp() override {
         testsupport::Fixture::SetUp();
-        cell = std::make_shared<TimelineViewCell>(ui::TableViewCellStyle::Default, "Cell");
+        cell = std::make_shared<TimelineViewCell>(ui::TableViewCellStyle::Default, "Cell",
+                                                  TimelinePortAdapters::make().usageLog);
         cell->awakeFromNib();
     }
 };
@@ -129,8 +133,43 @@ TEST_F(TimelineViewCellTest, MentionAndHashtagLinksGoToTheLinkDelegateOnly) {
     EXPECT_EQ(recorder->urls, (std::vector<std::string>{"id123", "%23spring", "%EF%BC%83spring"}));
 }
 
+// A web link followed from the single post is stamped through the log its owner gave the cell;
+// on the timeline, or for a member's or hashtag's link, nothing is.
+TEST_F(TimelineViewCellTest, WebLinksOfTheSinglePostAreStamped) {
+    struct Log : UsageLogPort {
+        std::vector<int> events;
+        void stamp(UsageEvent event, const Json&) override {
+            events.push_back(static_cast<int>(event));
+        }
+    };
+    struct Case {
+        bool fromPost;
+        const char* url;
+        bool stamped;
+    };
+    const Case cases[] = {
+        {true, "http://example.com/", true},
+        {false, "http://example.com/", false},
+        {true, "id123", false},
+        {true, "%23spring", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.url);
+        auto log = std::make_shared<Log>();
+        auto shown =
+            std::make_shared<TimelineViewCell>(ui::TableViewCellStyle::Default, "Cell", log);
+        shown->awakeFromNib();
+        shown->setFromPostViewController(c.fromPost);
+        shown->linkLabelShouldFollowLink(*shown->commentTextLabel(), c.url);
+        EXPECT_EQ(log->events, c.stamped
+                                   ? std::vector<int>{static_cast<int>(UsageEvent::PostURLTapped)}
+                                   : std::vector<int>{});
+    }
+}
+
 TEST_F(TimelineViewCellTest, SectionHeaderPlacesTheTimeAndTagsItsButtons) {
-    auto header = std::make_shared<TimelineSectionView>(ui::Rect(0, 0, 320, 55));
+    auto header = std::make_shared<TimelineSectionView>(ui::Rect(0, 0, 320, 55),
+                                                        TimelinePortAdapters::make().pictures);
     header->setPost(post({{"created", "2025-12-31 23:00:00"}}), {4, 0});
     const auto time = header->timeLabel()->frame();
     EXPECT_GT(time.width(), 0);
