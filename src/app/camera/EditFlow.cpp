@@ -158,10 +158,11 @@ void EditFlow::filterScrollViewDidAskGetIncentive(long section) {
     // Who asks, read as the stamp is made: a device-only user has no member number yet.
     const auto rewardStamp = [host = host_, log = log_, filterName, userType,
                               member](UsageEvent stampCode) {
-        const auto identifier = member ? host->member().identifier : std::nullopt;
-        log->stamp(stampCode, Json{{"filter_name", filterName},
-                                   {"user_type", userType},
-                                   {"user_id", identifier.value_or(0)}});
+        long userId = 0;
+        if (member)
+            userId = host->member().identifier.value_or(0);
+        log->stamp(stampCode,
+                   Json{{"filter_name", filterName}, {"user_type", userType}, {"user_id", userId}});
     };
     if (reward)
         rewardStamp(UsageEvent::PointsFilterDialogShown);
