@@ -45,6 +45,11 @@ void NotificationRomViewController::viewWillAppear(bool animated) {
 
 void NotificationRomViewController::viewDidAppear(bool animated) {
     LRVRomViewController::viewDidAppear(animated);
+    // The news list this screen is pushed over shows the bar as it disappears, which comes
+    // after this screen hid it: hidden again, or an empty bar covers the examples.
+    if (auto navigation = navigationController();
+        navigation && !navigation->isNavigationBarHidden())
+        navigation->setNavigationBarHidden(true, false);
     makeExampleImage();
     stamp(UsageEvent::GuestNewsShown);
 }

@@ -649,6 +649,9 @@ TEST_F(NotificationViewControllerTest, MemberChangesReloadAndADeviceOnlyAccountP
     EXPECT_EQ(navigation->viewControllers().front(), screen);
     EXPECT_TRUE(
         std::dynamic_pointer_cast<NotificationRomViewController>(navigation->topViewController()));
+    // The list shows the bar as it leaves, after the read-only news hid it: an empty bar
+    // would cover the top of the examples.
+    EXPECT_TRUE(navigation->isNavigationBarHidden());
 }
 
 TEST_F(NotificationViewControllerTest, CelebrityLinkOpensTheWallpaperGroupOnTheOtherTab) {
