@@ -266,6 +266,9 @@ Json FilterCatalogue::filterList(const std::string& baseURL) {
                     continue;
                 filter["fileURL"] = baseURL + "/lirvane-filters/packages/" + *name + ".zip";
                 filter["fileMd5"] = md5->second;
+                // Newer than the copy the application holds, as a published package is:
+                // the application keeps its own entry otherwise, storage address and all.
+                filter["version"] = foundation::json::integer(filter, "version") + 1;
                 if (filter.contains("thumbnails") && filter["thumbnails"].is_object())
                     filter["thumbnails"]["URL"] =
                         baseURL + "/lirvane-filters/thumbnails/" + *name + "_thumbs.zip";

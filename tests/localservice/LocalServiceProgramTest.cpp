@@ -50,6 +50,8 @@ TEST(LocalServiceProgramTest, PortZeroPrintsTheChosenPortAndServesUntilStopped) 
                 continue;
             ++downloads;
             const std::string name = foundation::json::string(filter, "name");
+            // Above the shipped list's versions (0), or the application keeps its own copy.
+            EXPECT_GE(foundation::json::integer(filter, "version"), 1) << name;
             for (const std::string& url : {filter["fileURL"].get<std::string>(),
                                            filter["thumbnails"]["URL"].get<std::string>()}) {
                 ASSERT_EQ(url.rfind(base, 0), 0u) << name << ": " << url;
