@@ -19,7 +19,8 @@
 //   loading of the program, the dynamic loader's work on its libraries and everything before
 //   main count;
 // - first_frame_ms, worst_first_frame_ms: the program's own figure, from its first static
-//   initialiser, so without the loading;
+//   initialiser, so without the loading (minimal_first_frame_ms the minimal program's: the
+//   difference of the two splits exec_ratio into loading and the programs' own work);
 // - rss_mb and page_faults: the child's resident set (the largest of the runs) and the page
 //   faults it took, read when it reports its first frame (faults are what makes a start slow
 //   on a machine short of memory);
@@ -284,6 +285,7 @@ void report(benchmark::State& state, const std::vector<Run>& runs,
     state.counters["cpu_ms"] = figures.cpu;
     const Figures yardstick = summary(minimalRuns);
     state.counters["minimal_exec_to_frame_ms"] = yardstick.execToFrame;
+    state.counters["minimal_first_frame_ms"] = yardstick.reported;
     state.counters["minimal_rss_mb"] = yardstick.rss;
     state.counters["minimal_page_faults"] = yardstick.faults;
     state.counters["minimal_cpu_ms"] = yardstick.cpu;

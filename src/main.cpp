@@ -28,12 +28,14 @@
 #include "platform/foundation/Memory.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Sandbox.h"
+#include "platform/graphics/Context.h"
 #include "platform/graphics/TextEngine.h"
 #include "platform/kits/DesktopEntry.h"
 #include "platform/net/NetworkEngine.h"
 #include "platform/security/Keychain.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/InstanceChannel.h"
+#include "platform/ui/Screen.h"
 #include "platform/ui/View.h"
 #include "platform/ui/Window.h"
 
@@ -225,6 +227,11 @@ int run(bool headless, const std::optional<std::string>& screenshot,
     // keychain and the screens do.
     graphics::TextEngine::prepareInBackground();
     security::Keychain::prepareCipherInBackground();
+    // And the first frame's memory: the window's at the screen's scale, or the one drawn off
+    // screen.
+    const ui::Screen& screen = ui::Screen::mainScreen();
+    graphics::Context::prepareInBackground({screen.bounds().width(), screen.bounds().height()},
+                                           true, screen.scale());
     foundation::Config::shared().reload();
     std::printf("lirvane: sandbox %s%s\n", foundation::Sandbox::home().c_str(),
                 headless ? " (headless)" : "");

@@ -5,9 +5,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <condition_variable>
 #include <cstdint>
 #include <cstdlib>
 #include <iterator>
+#include <mutex>
+
+#include "platform/foundation/Dispatch.h"
 
 namespace foundation {
 namespace {
@@ -27,6 +31,24 @@ constexpr std::uintptr_t kHugeTail = 512 * 1024;
 // What the start heap holds back while it lasts: the heap below its first huge page boundary.
 void* gBelowHugePages = nullptr;
 
+// A large buffer a worker makes resident before it is asked for (the first frame's).
+struct PreparedBuffer {
+    enum class Stage { None, Queued, Filling, Ready };
+    std::mutex mutex;
+    std::condition_variable filled;
+    Stage stage = Stage::None;
+    // Given back when filled rather than handed out: the start ended without asking for it.
+    bool discard = false;
+    std::size_t length = 0;
+    void* buffer = nullptr;
+};
+
+// Never destroyed: a worker may still fill it while the program exits.
+PreparedBuffer& prepared() {
+    static auto* buffer = new PreparedBuffer;
+    return *buffer;
+}
+
 std::uintptr_t roundUp(std::uintptr_t value, std::uintptr_t unit) {
     return (value + unit - 1) / unit * unit;
 }
@@ -42,6 +64,96 @@ std::size_t mappedLength(std::size_t bytes) {
     const std::uintptr_t page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
     const std::uintptr_t whole = roundDown(bytes, kHugePage);
     return bytes - whole >= kHugeTail ? roundUp(bytes, kHugePage) : roundUp(bytes, page);
+}
+
+// A mapping of `length` bytes starting on a huge page boundary, asking for huge pages.
+void* mapAligned(std::size_t length) {
+    // Room to start on a boundary; what lies before and after it is given back at once.
+    void* raw = ::mmap(nullptr, length + kHugePage, PROT_READ | PROT_WRITE,
+                       MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (raw == MAP_FAILED)
+        return nullptr;
+    const auto rawBegin = reinterpret_cast<std::uintptr_t>(raw);
+    const std::uintptr_t begin = roundUp(rawBegin, kHugePage);
+    if (begin > rawBegin)
+        ::munmap(raw, begin - rawBegin);
+    const std::uintptr_t end = begin + length;
+    const std::uintptr_t rawEnd = rawBegin + length + kHugePage;
+    if (rawEnd > end)
+        ::munmap(reinterpret_cast<void*>(end), rawEnd - end);
+    ::madvise(reinterpret_cast<void*>(begin), length, MADV_HUGEPAGE);
+    return reinterpret_cast<void*>(begin);
+}
+
+void fillPrepared() {
+    PreparedBuffer& slot = prepared();
+    std::size_t length = 0;
+    {
+        std::lock_guard lock(slot.mutex);
+        // Asked for before this worker came to it: mapped on the spot instead.
+        if (slot.stage != PreparedBuffer::Stage::Queued)
+            return;
+        slot.stage = PreparedBuffer::Stage::Filling;
+        length = slot.length;
+    }
+    void* buffer = mapAligned(length);
+    if (buffer) {
+        // A write per page makes it resident; the zeroes it holds stay as they are.
+        auto* bytes = static_cast<volatile unsigned char*>(buffer);
+        const std::size_t page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+        for (std::size_t offset = 0; offset < length; offset += page)
+            bytes[offset] = 0;
+    }
+    std::unique_lock lock(slot.mutex);
+    if (slot.discard) {
+        if (buffer)
+            ::munmap(buffer, length);
+        buffer = nullptr;
+        slot.discard = false;
+    }
+    slot.buffer = buffer;
+    slot.stage = buffer ? PreparedBuffer::Stage::Ready : PreparedBuffer::Stage::None;
+    lock.unlock();
+    slot.filled.notify_all();
+}
+
+// The prepared buffer when it has `length` bytes (waiting for a worker that is filling it),
+// else nullptr.
+void* takePrepared(std::size_t length) {
+    PreparedBuffer& slot = prepared();
+    std::unique_lock lock(slot.mutex);
+    if (slot.stage == PreparedBuffer::Stage::None || slot.length != length)
+        return nullptr;
+    if (slot.stage == PreparedBuffer::Stage::Queued) {
+        // Not begun: mapping it here costs no more than waiting for the worker would.
+        slot.stage = PreparedBuffer::Stage::None;
+        return nullptr;
+    }
+    slot.filled.wait(lock, [&slot] { return slot.stage != PreparedBuffer::Stage::Filling; });
+    void* buffer = slot.buffer;
+    slot.buffer = nullptr;
+    slot.stage = PreparedBuffer::Stage::None;
+    return buffer;
+}
+
+void discardPrepared() {
+    PreparedBuffer& slot = prepared();
+    std::lock_guard lock(slot.mutex);
+    switch (slot.stage) {
+        case PreparedBuffer::Stage::None:
+            break;
+        case PreparedBuffer::Stage::Queued:
+            slot.stage = PreparedBuffer::Stage::None;
+            break;
+        case PreparedBuffer::Stage::Filling:
+            slot.discard = true;
+            break;
+        case PreparedBuffer::Stage::Ready:
+            ::munmap(slot.buffer, slot.length);
+            slot.buffer = nullptr;
+            slot.stage = PreparedBuffer::Stage::None;
+            break;
+    }
 }
 
 }  // namespace
@@ -110,25 +222,26 @@ void endStartHeap() {
     mallopt(M_TOP_PAD, kDefaultTopPad);
     std::free(gBelowHugePages);
     gBelowHugePages = nullptr;
+    discardPrepared();
+}
+
+void prepareLargeBufferInBackground(std::size_t bytes) {
+    PreparedBuffer& slot = prepared();
+    {
+        std::lock_guard lock(slot.mutex);
+        if (slot.stage != PreparedBuffer::Stage::None)
+            return;
+        slot.stage = PreparedBuffer::Stage::Queued;
+        slot.length = mappedLength(bytes);
+    }
+    dispatch::global(dispatch::Priority::High, fillPrepared);
 }
 
 void* mapLargeBuffer(std::size_t bytes) {
     const std::size_t length = mappedLength(bytes);
-    // Room to start on a boundary; what lies before and after it is given back at once.
-    void* raw = ::mmap(nullptr, length + kHugePage, PROT_READ | PROT_WRITE,
-                       MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (raw == MAP_FAILED)
-        return nullptr;
-    const auto rawBegin = reinterpret_cast<std::uintptr_t>(raw);
-    const std::uintptr_t begin = roundUp(rawBegin, kHugePage);
-    if (begin > rawBegin)
-        ::munmap(raw, begin - rawBegin);
-    const std::uintptr_t end = begin + length;
-    const std::uintptr_t rawEnd = rawBegin + length + kHugePage;
-    if (rawEnd > end)
-        ::munmap(reinterpret_cast<void*>(end), rawEnd - end);
-    ::madvise(reinterpret_cast<void*>(begin), length, MADV_HUGEPAGE);
-    return reinterpret_cast<void*>(begin);
+    if (void* buffer = takePrepared(length))
+        return buffer;
+    return mapAligned(length);
 }
 
 void unmapLargeBuffer(void* buffer, std::size_t bytes) {

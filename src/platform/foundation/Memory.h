@@ -27,4 +27,9 @@ void endStartHeap();
 void* mapLargeBuffer(std::size_t bytes);
 void unmapLargeBuffer(void* buffer, std::size_t bytes);
 
+// A worker maps and faults in the memory of the next large buffer of `bytes` (the first
+// frame's), which mapLargeBuffer() then hands out (waiting for the worker if it is filling
+// it). One at a time; endStartHeap() gives it back if nothing asked for it.
+void prepareLargeBufferInBackground(std::size_t bytes);
+
 }  // namespace foundation

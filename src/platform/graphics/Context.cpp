@@ -171,10 +171,18 @@ struct LargeSurfaceMemory {
 
 cairo_user_data_key_t gLargeSurfaceMemoryKey;
 
+std::size_t surfaceBytes(cairo_format_t format, int width, int height) {
+    const int stride = cairo_format_stride_for_width(format, width);
+    return stride > 0 && height > 0 ? std::size_t(stride) * std::size_t(height) : 0;
+}
+
+int pixelsFor(double points, double scale) {
+    return int(std::ceil(std::max(0.0, points) * scale - 1e-9));
+}
+
 cairo_surface_t* makeImageSurface(cairo_format_t format, int width, int height) {
     const int stride = cairo_format_stride_for_width(format, width);
-    const std::size_t bytes =
-        stride > 0 && height > 0 ? std::size_t(stride) * std::size_t(height) : 0;
+    const std::size_t bytes = surfaceBytes(format, width, height);
     if (bytes < kLargeSurfaceBytes)
         return cairo_image_surface_create(format, width, height);
     void* data = foundation::mapLargeBuffer(bytes);
@@ -233,8 +241,18 @@ Context::Context(Size size, bool opaque, double scale) {
         scale = screenScale();
     double w = std::max(0.0, size.width), h = std::max(0.0, size.height);
     size_ = {w, h};
-    initBitmap(int(std::ceil(w * scale - 1e-9)), int(std::ceil(h * scale - 1e-9)), opaque, scale);
+    initBitmap(pixelsFor(w, scale), pixelsFor(h, scale), opaque, scale);
     cairo_scale(cr_, scale, scale);
+}
+
+void Context::prepareInBackground(Size size, bool opaque, double scale) {
+    if (!(scale > 0))
+        scale = screenScale();
+    const std::size_t bytes =
+        surfaceBytes(opaque ? CAIRO_FORMAT_RGB24 : CAIRO_FORMAT_ARGB32,
+                     pixelsFor(size.width, scale), pixelsFor(size.height, scale));
+    if (bytes >= kLargeSurfaceBytes)
+        foundation::prepareLargeBufferInBackground(bytes);
 }
 
 std::unique_ptr<Context> Context::bitmap(int widthPixels, int heightPixels, bool hasAlpha) {

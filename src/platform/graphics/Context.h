@@ -68,6 +68,9 @@ class Context {
     // An image context of `size` points at `scale` pixels per point (0: the screen scale),
     // transparent, or black when opaque.
     Context(Size size, bool opaque, double scale);
+    // The memory of the next such context made ready on a worker (the first frame's), so that
+    // drawing it does not wait for the system to hand the memory over page by page.
+    static void prepareInBackground(Size size, bool opaque, double scale);
     // A bitmap context of whole pixels at scale 1, origin bottom left and y up; without
     // alpha every pixel stays opaque.
     static std::unique_ptr<Context> bitmap(int widthPixels, int heightPixels, bool hasAlpha);

@@ -1,10 +1,15 @@
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <optional>
+#include <vector>
 
 #include <gtest/gtest.h>
 
+#include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Memory.h"
 
 namespace {
@@ -57,6 +62,61 @@ TEST(MemoryTest, LargeBufferTailsGetAWholeHugePageOnlyWhenLarge) {
         foundation::unmapLargeBuffer(buffer, c.bytes);
         EXPECT_EQ(mappingLength(buffer), std::nullopt) << c.bytes;
     }
+}
+
+// How many of the pages of [buffer, buffer + bytes) are resident.
+std::size_t residentPages(void* buffer, std::size_t bytes) {
+    const std::size_t page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+    std::vector<unsigned char> resident((bytes + page - 1) / page);
+    if (::mincore(buffer, bytes, resident.data()) != 0)
+        return 0;
+    std::size_t count = 0;
+    for (unsigned char flags : resident)
+        count += flags & 1;
+    return count;
+}
+
+constexpr std::size_t kFrameBytes = 640 * 1136 * 4;
+
+// The first frame's memory, made resident by a worker, goes to the next buffer of its size
+// only: whole, zeroed and on a huge page boundary like any other.
+TEST(MemoryTest, APreparedBufferGoesResidentToTheNextBufferOfItsSize) {
+    foundation::prepareLargeBufferInBackground(kFrameBytes);
+    foundation::dispatch::waitForGlobalIdle();
+
+    void* other = foundation::mapLargeBuffer(kFrameBytes - 1024 * 1024);
+    ASSERT_NE(other, nullptr);
+    EXPECT_EQ(residentPages(other, kFrameBytes - 1024 * 1024), 0u);
+    foundation::unmapLargeBuffer(other, kFrameBytes - 1024 * 1024);
+
+    void* frame = foundation::mapLargeBuffer(kFrameBytes);
+    ASSERT_NE(frame, nullptr);
+    const std::size_t page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+    EXPECT_EQ(residentPages(frame, kFrameBytes), (kFrameBytes + page - 1) / page);
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(frame) % (2 * kMB), 0u);
+    EXPECT_EQ(mappingLength(frame), 4 * kMB);
+    auto* bytes = static_cast<unsigned char*>(frame);
+    EXPECT_EQ(bytes[0], 0);
+    EXPECT_EQ(bytes[kFrameBytes - 1], 0);
+    foundation::unmapLargeBuffer(frame, kFrameBytes);
+
+    // Handed out once: the next one is fresh.
+    void* next = foundation::mapLargeBuffer(kFrameBytes);
+    ASSERT_NE(next, nullptr);
+    EXPECT_EQ(residentPages(next, kFrameBytes), 0u);
+    foundation::unmapLargeBuffer(next, kFrameBytes);
+}
+
+// A start that ends without asking for it gives it back.
+TEST(MemoryTest, APreparedBufferNobodyAskedForGoesWithTheStartHeap) {
+    foundation::prepareLargeBufferInBackground(kFrameBytes);
+    foundation::dispatch::waitForGlobalIdle();
+    foundation::endStartHeap();
+
+    void* frame = foundation::mapLargeBuffer(kFrameBytes);
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(residentPages(frame, kFrameBytes), 0u);
+    foundation::unmapLargeBuffer(frame, kFrameBytes);
 }
 
 }  // namespace
