@@ -40,6 +40,7 @@
 #include "platform/display/Screenshot.h"
 #include "platform/foundation/Config.h"
 #include "platform/foundation/Localization.h"
+#include "platform/foundation/UserDefaults.h"
 #include "platform/media/PhotoLibrary.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ComposeViewController.h"
@@ -174,6 +175,9 @@ TEST_F(LRVHookProductsDataSourceTest, ASellersProfileShowsTheProductsTheStripAnd
     products[0]["image"] = service.url("/pictures/item1.jpg");
     products[1]["image"] = service.url("/pictures/item2.jpg");
     products[2]["image"] = service.url("/pictures/item3.jpg");
+    // The limited tab's tip is shown once per person: seen already here, so that the picture
+    // does not depend on which test ran before.
+    foundation::UserDefaults::standard().setBool(true, LRVProfileTabView::kGuidanceShownKey);
     open();
     EXPECT_EQ(screen->profileType(), 1u);
     EXPECT_TRUE(std::dynamic_pointer_cast<LRVShopProfileView>(screen->profileView()));
