@@ -5,9 +5,11 @@
 #include "app/support/NSDictionary+LRVUtilities.h"
 #include "app/uikit/UIViewController+LRVUtilities.h"
 #include "platform/foundation/Format.h"
+#include "platform/foundation/Json.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/Text.h"
 #include "platform/net/URLRequest.h"
+#include "platform/ui/MailComposeViewController.h"
 #include "platform/ui/WebView.h"
 
 FAQViewController::FAQViewController(AccountPorts ports) : ports_(std::move(ports)) {}

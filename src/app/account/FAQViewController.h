@@ -5,7 +5,7 @@
 
 #include "app/account/AccountPorts.h"
 #include "app/uikit/BaseViewController.h"
-#include "platform/ui/MailComposeViewController.h"
+#include "platform/ui/MailComposeViewControllerDelegate.h"
 #include "platform/ui/WebViewDelegate.h"
 
 namespace ui {

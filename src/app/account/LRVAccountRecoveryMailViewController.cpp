@@ -10,6 +10,8 @@
 #include "platform/graphics/Color.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/MailComposeViewController.h"
+#include "platform/ui/MessageComposeViewController.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/View.h"
 

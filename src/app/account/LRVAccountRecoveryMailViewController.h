@@ -5,8 +5,8 @@
 #include <string>
 
 #include "app/account/LRVSupportMail.h"
-#include "platform/ui/MailComposeViewController.h"
-#include "platform/ui/MessageComposeViewController.h"
+#include "platform/ui/MailComposeViewControllerDelegate.h"
+#include "platform/ui/MessageComposeViewControllerDelegate.h"
 #include "platform/ui/ViewController.h"
 
 namespace ui {

@@ -14,6 +14,8 @@
 #include "platform/foundation/Config.h"
 #include "platform/foundation/Json.h"
 #include "platform/foundation/Localization.h"
+#include "platform/ui/MailComposeViewController.h"
+#include "platform/ui/MessageComposeViewController.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/TableView.h"

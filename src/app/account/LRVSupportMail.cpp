@@ -5,6 +5,8 @@
 #include "app/uikit/KVTCustomAlertView.h"
 #include "platform/foundation/Format.h"
 #include "platform/foundation/Localization.h"
+#include "platform/ui/MailComposeViewController.h"
+#include "platform/ui/MessageComposeViewController.h"
 
 std::string LRVSupportMail::bodyAbout(const AccountPorts& ports) {
     return ports.device->mailBody() + foundation::format(" %@", ports.member->recoveryInfo());

@@ -5,8 +5,8 @@
 #include <optional>
 #include <string>
 
-#include "platform/ui/MailComposeViewController.h"
-#include "platform/ui/MessageComposeViewController.h"
+#include "platform/ui/MailComposeViewControllerDelegate.h"
+#include "platform/ui/MessageComposeViewControllerDelegate.h"
 
 struct AccountPorts;
 namespace ui {

@@ -10,8 +10,8 @@
 #include "app/service/MemberRelationsObserver.h"
 #include "app/uikit/SNSBaseViewController.h"
 #include "platform/foundation/Error.h"
-#include "platform/ui/MailComposeViewController.h"
-#include "platform/ui/MessageComposeViewController.h"
+#include "platform/ui/MailComposeViewControllerDelegate.h"
+#include "platform/ui/MessageComposeViewControllerDelegate.h"
 #include "platform/ui/TableViewDataSource.h"
 #include "platform/ui/TableViewDelegate.h"
 

@@ -5,6 +5,7 @@
 #include "app/points/LRVShopManager.h"
 #include "app/service/LRVApplicationMetadata.h"
 #include "platform/foundation/Json.h"
+#include "platform/foundation/Notification.h"
 #include "platform/foundation/NotificationCenter.h"
 
 namespace {

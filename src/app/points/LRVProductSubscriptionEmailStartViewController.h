@@ -6,7 +6,7 @@
 #include <string>
 
 #include "app/points/PointsPorts.h"
-#include "platform/ui/MailComposeViewController.h"
+#include "platform/ui/MailComposeViewControllerDelegate.h"
 #include "platform/ui/ViewController.h"
 
 namespace ui {

@@ -34,6 +34,7 @@
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/DispatchGroup.h"
 #include "platform/foundation/Localization.h"
+#include "platform/foundation/Notification.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/URL.h"
 #include "platform/ui/ActionSheet.h"

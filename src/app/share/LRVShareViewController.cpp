@@ -21,6 +21,7 @@
 #include "app/uikit/UIButton+LRVUtilities.h"
 #include "app/uikit/UIColor+LirvaneColor.h"
 #include "platform/foundation/Localization.h"
+#include "platform/foundation/Notification.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Utf16.h"
 #include "platform/graphics/AttributedString.h"

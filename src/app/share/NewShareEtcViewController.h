@@ -8,8 +8,8 @@
 #include "app/share/SharePorts.h"
 #include "app/uikit/BaseViewController.h"
 #include "platform/graphics/Image.h"
-#include "platform/ui/DocumentInteractionController.h"
-#include "platform/ui/MailComposeViewController.h"
+#include "platform/ui/DocumentInteractionControllerDelegate.h"
+#include "platform/ui/MailComposeViewControllerDelegate.h"
 #include "platform/ui/TableViewDataSource.h"
 #include "platform/ui/TableViewDelegate.h"
 

@@ -25,6 +25,7 @@
 #include "app/timeline/LRVPopularsAlertManager.h"
 #include "app/timeline/TimelineDataManager.h"
 #include "app/usage/LRVUserLogSources.h"
+#include "platform/foundation/Notification.h"
 #include "platform/foundation/NotificationCenter.h"
 
 namespace {

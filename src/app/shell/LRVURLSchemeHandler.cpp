@@ -4,6 +4,7 @@
 #include "app/shell/LRVRootScenesManager.h"
 #include "app/support/NSURL+LRVUtilities.h"
 #include "app/usage/UserLogManager.h"
+#include "platform/foundation/Notification.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/URL.h"
 #include "platform/kits/FacebookSession.h"

@@ -1,6 +1,7 @@
 #include "app/uikit/AAMBatchCommand.h"
 
 #include "platform/foundation/Error.h"
+#include "platform/foundation/Notification.h"
 #include "platform/foundation/NotificationCenter.h"
 
 AAMBatchCommand::AAMBatchCommand(std::vector<std::shared_ptr<AAMCommand>> commands)

@@ -3,6 +3,7 @@
 #include "app/uikit/AAMCommandDelegate.h"
 #include "app/uikit/AAMCommandManager.h"
 #include "platform/foundation/Error.h"
+#include "platform/foundation/Notification.h"
 #include "platform/foundation/NotificationCenter.h"
 
 AAMCommand::~AAMCommand() = default;

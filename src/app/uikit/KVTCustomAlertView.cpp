@@ -8,6 +8,7 @@
 #include "app/uikit/KVTInsetLabel.h"
 #include "app/uikit/KVTNotSelTextView.h"
 #include "platform/foundation/Dispatch.h"
+#include "platform/foundation/Notification.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Shared.h"
 #include "platform/foundation/Timer.h"

@@ -8,6 +8,7 @@
 #include "app/usage/LRVLogTimer.h"
 #include "app/usage/LRVUserLogAttribute.h"
 #include "app/usage/LRVUserLogAttributeDefaults.h"
+#include "platform/foundation/Notification.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/foundation/Shared.h"

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "platform/foundation/Notification.h"
+
 namespace foundation {
 
 NotificationCenter& NotificationCenter::defaultCenter() {
@@ -116,8 +118,12 @@ void NotificationCenter::post(const Notification& notification) {
     }
 }
 
-void NotificationCenter::post(std::string name, const void* object, Json userInfo) {
-    post(Notification{std::move(name), object, std::move(userInfo)});
+void NotificationCenter::post(std::string name, const void* object) {
+    post(Notification{std::move(name), object, Json::object()});
+}
+
+void NotificationCenter::post(std::string name, const void* object, const Json& userInfo) {
+    post(Notification{std::move(name), object, userInfo});
 }
 
 std::size_t NotificationCenter::registrationCount() const {

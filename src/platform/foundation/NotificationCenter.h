@@ -7,15 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/foundation/Json.h"
+#include "platform/foundation/JsonFwd.h"
 
 namespace foundation {
 
-struct Notification {
-    std::string name;
-    const void* object = nullptr;  // the sender, compared by identity only
-    Json userInfo = Json::object();
-};
+// Defined in Notification.h, which whoever reads a notification includes.
+struct Notification;
 
 // Application notification names.
 inline constexpr const char* kApplicationDidBecomeActiveNotification =
@@ -91,7 +88,9 @@ class NotificationCenter {
     void removeToken(Token token);
 
     void post(const Notification& notification);
-    void post(std::string name, const void* object = nullptr, Json userInfo = Json::object());
+    // Posts with an empty object as the user info.
+    void post(std::string name, const void* object = nullptr);
+    void post(std::string name, const void* object, const Json& userInfo);
 
     std::size_t registrationCount() const;
     // Drops every registration (between tests).

@@ -8,27 +8,14 @@
 #include <vector>
 
 #include "platform/foundation/Json.h"
+#include "platform/ui/DocumentInteractionControllerDelegate.h"
 #include "platform/ui/Geometry.h"
 #include "platform/ui/Object.h"
 
 namespace ui {
 
 class ActionSheet;
-class DocumentInteractionController;
 class View;
-
-class DocumentInteractionControllerDelegate {
-  public:
-    virtual ~DocumentInteractionControllerDelegate() = default;
-    virtual void documentInteractionControllerWillPresentOpenInMenu(
-        DocumentInteractionController& controller) {}
-    virtual void documentInteractionControllerDidDismissOpenInMenu(
-        DocumentInteractionController& controller) {}
-    virtual void documentInteractionControllerWillBeginSendingToApplication(
-        DocumentInteractionController& controller, const std::string& application) {}
-    virtual void documentInteractionControllerDidEndSendingToApplication(
-        DocumentInteractionController& controller, const std::string& application) {}
-};
 
 // The "open in" menu for a file: the applications that take the file's type identifier,
 // as a sheet of buttons. Applications are registered by the program with the handler that

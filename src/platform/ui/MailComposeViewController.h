@@ -9,25 +9,13 @@
 
 #include "platform/foundation/Error.h"
 #include "platform/kits/Outbox.h"
+#include "platform/ui/MailComposeViewControllerDelegate.h"
 #include "platform/ui/SheetViewController.h"
 
 namespace ui {
 
-class MailComposeViewController;
 class TextField;
 class TextView;
-
-// The platform's result codes.
-enum class MailComposeResult { Cancelled = 0, Saved = 1, Sent = 2, Failed = 3 };
-
-class MailComposeViewControllerDelegate {
-  public:
-    virtual ~MailComposeViewControllerDelegate() = default;
-    // The sheet stays up: the delegate dismisses it.
-    virtual void mailComposeController(MailComposeViewController& controller,
-                                       MailComposeResult didFinishWithResult,
-                                       const std::optional<foundation::Error>& error) {}
-};
 
 // The mail sheet. Sending writes the message to the outbox (kits::Outbox) as an RFC 5322
 // file; the recipients, subject and body are what the sheet's fields hold then, so the

@@ -7,24 +7,13 @@
 #include <vector>
 
 #include "platform/kits/Outbox.h"
+#include "platform/ui/MessageComposeViewControllerDelegate.h"
 #include "platform/ui/SheetViewController.h"
 
 namespace ui {
 
-class MessageComposeViewController;
 class TextField;
 class TextView;
-
-// The platform's result codes.
-enum class MessageComposeResult { Cancelled = 0, Sent = 1, Failed = 2 };
-
-class MessageComposeViewControllerDelegate {
-  public:
-    virtual ~MessageComposeViewControllerDelegate() = default;
-    // The sheet stays up: the delegate dismisses it.
-    virtual void messageComposeViewController(MessageComposeViewController& controller,
-                                              MessageComposeResult didFinishWithResult) {}
-};
 
 // The text-message sheet. Sending writes the message to the outbox (kits::Outbox) as a
 // JSON file.

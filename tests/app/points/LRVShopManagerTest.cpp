@@ -12,6 +12,7 @@
 #include "app/service/LRVApplicationMetadata.h"
 #include "app/service/LRVMutableUserAccount.h"
 #include "app/shell/PointsPortAdapters.h"
+#include "platform/foundation/Notification.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Shared.h"
 #include "support/StandInService.h"

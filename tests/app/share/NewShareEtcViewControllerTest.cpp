@@ -14,6 +14,7 @@
 #include "platform/foundation/Utf16.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ComposeViewController.h"
+#include "platform/ui/DocumentInteractionController.h"
 #include "platform/ui/MailComposeViewController.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Pasteboard.h"

@@ -10,6 +10,7 @@
 #include "app/service/LRVApplicationMetadata.h"
 #include "app/shell/LRVDownloadTrackingHandler.h"
 #include "app/usage/LRVUserLogAttribute.h"
+#include "platform/foundation/Notification.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/URL.h"

@@ -20,6 +20,7 @@
 #include "platform/foundation/KeyedArchive.h"
 #include "platform/foundation/Locale.h"
 #include "platform/foundation/Localization.h"
+#include "platform/foundation/Notification.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/kits/AdKit.h"

@@ -17,6 +17,7 @@
 #include "app/uikit/AAMTransformCommand.h"
 #include "app/uikit/AAMWaitCommand.h"
 #include "platform/foundation/Error.h"
+#include "platform/foundation/Notification.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/View.h"
 #include "support/TestFixture.h"

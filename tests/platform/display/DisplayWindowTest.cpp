@@ -11,6 +11,7 @@
 #include "platform/display/DisplayWindow.h"
 #include "platform/display/Renderer.h"
 #include "platform/display/SdlLibrary.h"
+#include "platform/foundation/Notification.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/Application.h"

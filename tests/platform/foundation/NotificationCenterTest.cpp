@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/foundation/Notification.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "support/TestFixture.h"
 

@@ -3,6 +3,7 @@
 #include <fstream>
 
 #include "platform/foundation/Config.h"
+#include "platform/foundation/Notification.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/graphics/ImageIO.h"
 #include "platform/media/PhotoLibrary.h"

@@ -1,3 +1,4 @@
+#include "platform/foundation/Notification.h"
 #include "platform/ui/Keyboard.h"
 
 #include <gtest/gtest.h>
