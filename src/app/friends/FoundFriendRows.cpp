@@ -4,6 +4,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "app/service/AddressBookManager.h"
 #include "app/service/MemberRelation.h"
 #include "platform/foundation/Json.h"
 

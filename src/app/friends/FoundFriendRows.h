@@ -4,9 +4,9 @@
 #include <optional>
 #include <vector>
 
-#include "app/service/AddressBookManager.h"
 #include "platform/foundation/JsonFwd.h"
 
+struct AddressBookPerson;
 struct MemberRelation;
 
 // What the rows of the found-friends list are: the service's entries of a network's friends

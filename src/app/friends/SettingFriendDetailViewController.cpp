@@ -4,6 +4,7 @@
 #include "app/friends/FriendSearchSupport.h"
 #include "app/friends/FriendsPorts.h"
 #include "app/friends/UserSettingDataManager.h"
+#include "app/service/AddressBookManager.h"
 #include "app/service/IncentiveDataManager.h"
 #include "app/service/MemberRelation.h"
 #include "app/service/User.h"
@@ -84,6 +85,10 @@ SettingFriendDetailViewController::SettingFriendDetailViewController(const Frien
 SettingFriendDetailViewController::~SettingFriendDetailViewController() {
     if (follows_)
         follows_->removeObserver(this);
+}
+
+void SettingFriendDetailViewController::setFriendList(std::vector<Row> list) {
+    friendList_ = std::move(list);
 }
 
 void SettingFriendDetailViewController::receive(const FriendInvitationHandOver& handOver) {

@@ -51,7 +51,7 @@ class SettingFriendDetailViewController : public SNSBaseViewController,
     bool isFirstTime() const { return isFirstTime_; }
     void setIsFirstTime(bool first) { isFirstTime_ = first; }
     const std::vector<Row>& friendList() const { return friendList_; }
-    void setFriendList(std::vector<Row> list) { friendList_ = std::move(list); }
+    void setFriendList(std::vector<Row> list);
     std::shared_ptr<ui::TableView> listTable() const { return listTable_.lock(); }
     bool isLoading() const { return isLoading_; }
     bool isLoadLimited() const { return isLoadLimited_; }

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/service/AddressBookManager.h"
 #include "app/service/MemberRelation.h"
 #include "platform/foundation/Json.h"
 

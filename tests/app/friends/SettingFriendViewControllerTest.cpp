@@ -9,6 +9,7 @@
 #include "app/friends/SettingFriendSearchIDViewController.h"
 #include "app/friends/SettingFriendViewCell.h"
 #include "app/friends/SettingFriendsListCell.h"
+#include "app/service/AddressBookManager.h"
 #include "app/service/LRVAccountTestSupport.h"
 #include "app/service/LRVMutableUserAccount.h"
 #include "app/service/MemberRelation.h"
