@@ -8,6 +8,7 @@
 #include "app/uikit/BaseScreenSupport.h"
 #include "app/uikit/KVTCustomAlertView.h"
 #include "platform/foundation/Dispatch.h"
+#include "platform/foundation/Json.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/graphics/Image.h"
@@ -31,7 +32,12 @@ constexpr std::size_t kOwnCodeIndex = 2;
 }  // namespace
 
 SettingFriendResultQRViewController::SettingFriendResultQRViewController(const FriendsPorts& ports)
-    : follows_(ports.follows), log_(ports.log), icons_(ports.icons) {}
+    : follows_(ports.follows),
+      log_(ports.log),
+      icons_(ports.icons),
+      accountInfo_(std::make_unique<Json>(Json::object())) {}
+
+SettingFriendResultQRViewController::~SettingFriendResultQRViewController() = default;
 
 void SettingFriendResultQRViewController::loadView() {
     SNSBaseViewController::loadView();
@@ -72,15 +78,15 @@ void SettingFriendResultQRViewController::viewDidLoad() {
     const Json stored = foundation::UserDefaults::standard()
                             .objectForKey(SettingFriendReadQRViewController::kAccountInfoKey)
                             .value_or(Json());
-    accountInfo_ = stored.is_object() ? stored : Json::object();
-    const Json* identifier = json::get(accountInfo_, "identifier");
+    *accountInfo_ = stored.is_object() ? stored : Json::object();
+    const Json* identifier = json::get(*accountInfo_, "identifier");
     log_->stamp(UsageEvent::QRCodeFound,
                 identifier ? Json{{"user_id", *identifier}} : Json::object());
-    if (json::boolean(accountInfo_, "follow")) {
+    if (json::boolean(*accountInfo_, "follow")) {
         setTitle(foundation::localizedString("SETTING_FRIEND_RESULT_QR_TITLE_ALREADY"));
         return;
     }
-    auto user = identifier ? User::initWithDictionary(accountInfo_) : nullptr;
+    auto user = identifier ? User::initWithDictionary(*accountInfo_) : nullptr;
     if (!user) {
         auto alert = KVTCustomAlertView::alertViewWithTitle(
             std::nullopt, foundation::localizedString("SETTING_FRIEND_RESULT_QR_GET_INFO_FAIL"));
@@ -137,7 +143,7 @@ SettingFriendResultQRViewController::tableViewCellForRowAtIndexPath(
     if (!cell)
         return tableView.dequeueReusableCellWithIdentifier(FriendSearchSupport::kFriendCell,
                                                            indexPath);
-    if (auto icon = json::optionalString(accountInfo_, "iconFile"); icon && !icon->empty()) {
+    if (auto icon = json::optionalString(*accountInfo_, "iconFile"); icon && !icon->empty()) {
         // The icon comes through the image cache, never read on the main thread.
         std::weak_ptr<SettingFriendDetailViewCell> weakCell = cell;
         auto cached = icons_->icon(*icon, [weakCell](FriendsPorts::Icons::Picture image) {
@@ -152,7 +158,7 @@ SettingFriendResultQRViewController::tableViewCellForRowAtIndexPath(
     } else if (auto picture = cell->userPicture()) {
         picture->setImage(graphics::Image::named("info_img_account_photo.png"));
     }
-    if (auto name = json::optionalString(accountInfo_, "displayName")) {
+    if (auto name = json::optionalString(*accountInfo_, "displayName")) {
         if (auto label = cell->userName())
             label->setText(*name);
         if (auto info = cell->infoBtn())
@@ -165,7 +171,7 @@ SettingFriendResultQRViewController::tableViewCellForRowAtIndexPath(
 
 void SettingFriendResultQRViewController::tableViewDidSelectRowAtIndexPath(
     ui::TableView& tableView, const ui::IndexPath& indexPath) {
-    const Json* identifier = json::get(accountInfo_, "identifier");
+    const Json* identifier = json::get(*accountInfo_, "identifier");
     FriendSearchSupport::pushProfile(
         *this, User::initWithDictionary(
                    Json{{"identifier", identifier ? json::integerFromValue(identifier) : 0}}));

@@ -4,7 +4,7 @@
 
 #include "app/friends/FriendsPorts.h"
 #include "app/uikit/SNSBaseViewController.h"
-#include "platform/foundation/Json.h"
+#include "platform/foundation/JsonFwd.h"
 #include "platform/ui/TableViewDataSource.h"
 #include "platform/ui/TableViewDelegate.h"
 
@@ -24,6 +24,7 @@ class SettingFriendResultQRViewController : public SNSBaseViewController,
     static constexpr const char* kStoryboardIdentifier = "SettingFriendResultQR";
 
     explicit SettingFriendResultQRViewController(const FriendsPorts& ports);
+    ~SettingFriendResultQRViewController() override;
 
     void loadView() override;
     void viewDidLoad() override;
@@ -38,7 +39,7 @@ class SettingFriendResultQRViewController : public SNSBaseViewController,
     void tapRetakeBtn(const std::shared_ptr<ui::Button>& sender);
     void tapCloseBtn(const std::shared_ptr<ui::Object>& sender) override;
 
-    const Json& accountInfo() const { return accountInfo_; }
+    const Json& accountInfo() const { return *accountInfo_; }
     std::shared_ptr<ui::TableView> resultTableView() const { return resultTableView_.lock(); }
     std::shared_ptr<ui::Button> retakeButton() const { return retakeButton_.lock(); }
 
@@ -46,7 +47,7 @@ class SettingFriendResultQRViewController : public SNSBaseViewController,
     std::shared_ptr<IDSearchFlow::Follows> follows_;
     std::shared_ptr<IDSearchFlow::Log> log_;
     std::shared_ptr<FriendsPorts::Icons> icons_;
-    Json accountInfo_ = Json::object();
+    std::unique_ptr<Json> accountInfo_;
     std::weak_ptr<ui::TableView> resultTableView_;
     std::weak_ptr<ui::Button> retakeButton_;
 };

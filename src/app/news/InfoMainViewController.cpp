@@ -63,7 +63,13 @@ void refreshOtherTabBadge(ui::ViewController& screen) {
 
 }  // namespace
 
-InfoMainViewController::InfoMainViewController(NewsPorts ports) : ports_(std::move(ports)) {}
+InfoMainViewController::InfoMainViewController(NewsPorts ports)
+    : ports_(std::move(ports)),
+      tableItems_(std::make_unique<Json>(Json::array())),
+      oldItems_(std::make_unique<Json>(Json::array())),
+      shownItemList_(std::make_unique<Json>(Json::array())) {}
+
+InfoMainViewController::~InfoMainViewController() = default;
 
 std::string InfoMainViewController::setStyle(const Json& notice) {
     return "<span style=font-size:14px;color:#333333>" +
@@ -108,10 +114,10 @@ void InfoMainViewController::viewWillAppear(bool animated) {
     BaseViewController::viewWillAppear(animated);
     auto& defaults = foundation::UserDefaults::standard();
     auto shown = defaults.objectForKey(NoticeDataManager::shownListKey(noticeLanguage()));
-    shownItemList_ = shown && shown->is_array() ? *shown : Json::array();
+    *shownItemList_ = shown && shown->is_array() ? *shown : Json::array();
     auto old = defaults.objectForKey(kOldNoticesKey);
-    oldItems_ = old && old->is_array() ? *old : Json::array();
-    tableItems_ = Json::array();
+    *oldItems_ = old && old->is_array() ? *old : Json::array();
+    *tableItems_ = Json::array();
     indexSectionSelected_ = -1;
     prevNewsCnt_ = storedTotal();
     // Each visit starts again at the first page, so a later pull asks for the second.
@@ -136,8 +142,8 @@ void InfoMainViewController::viewDidAppear(bool animated) {
 void InfoMainViewController::viewWillDisappear(bool animated) {
     BaseViewController::viewWillDisappear(animated);
     auto& defaults = foundation::UserDefaults::standard();
-    defaults.setObject(tableItems_, kOldNoticesKey);
-    defaults.setObject(shownItemList_, NoticeDataManager::shownListKey(noticeLanguage()));
+    defaults.setObject(*tableItems_, kOldNoticesKey);
+    defaults.setObject(*shownItemList_, NoticeDataManager::shownListKey(noticeLanguage()));
 }
 
 void InfoMainViewController::viewDidLayoutSubviews() {
@@ -154,7 +160,7 @@ void InfoMainViewController::tapCloseBtn(const std::shared_ptr<ui::Object>& send
 void InfoMainViewController::getServerDataSucceed(const Json& notices) {
     if (measuring_) {
         // Shown once the open body is measured.
-        pendingPage_ = notices;
+        pendingPage_ = std::make_unique<Json>(notices);
         return;
     }
     showPage(notices);
@@ -163,7 +169,7 @@ void InfoMainViewController::getServerDataSucceed(const Json& notices) {
 void InfoMainViewController::showPage(const Json& notices) {
     if (notices.is_array()) {
         for (const auto& notice : notices)
-            tableItems_.push_back(notice);
+            tableItems_->push_back(notice);
     }
     indexSectionSelected_ = -1;
     heightSelectedDetailCell_ = 0;
@@ -174,7 +180,7 @@ void InfoMainViewController::showPage(const Json& notices) {
     infoTableView_->reloadData();
     pullToRefresh_->tableViewReloadFinished();
     const long total = storedTotal();
-    const long count = static_cast<long>(tableItems_.size());
+    const long count = static_cast<long>(tableItems_->size());
     if (count <= 19 || total == count)
         pullToRefresh_->setPullToRefreshViewVisible(false);
     if (total != prevNewsCnt_)
@@ -182,10 +188,10 @@ void InfoMainViewController::showPage(const Json& notices) {
 }
 
 void InfoMainViewController::getServerDataFailed() {
-    tableItems_ = oldItems_;
+    *tableItems_ = *oldItems_;
     pullToRefresh_->setPullToRefreshViewVisible(false);
     pullToRefresh_->tableViewReloadFinished();
-    if (oldItems_.empty() && !noMessageLabel_) {
+    if (oldItems_->empty() && !noMessageLabel_) {
         const ui::Rect bounds = view()->bounds();
         noMessageLabel_ = std::make_shared<ui::Label>(
             ui::Rect{bounds.width() / 2 - 150, bounds.height() / 2 - 72, 300, 120});
@@ -228,16 +234,16 @@ void InfoMainViewController::tableViewDidSelectRowAtIndexPath(ui::TableView& tab
 void InfoMainViewController::openNotice(long section) {
     measuring_ = true;
     indexSectionSelected_ = section;
-    const Json& notice = noticeAt(tableItems_, section);
+    const Json& notice = noticeAt(*tableItems_, section);
     webviewMeasureHeight_ =
         std::make_shared<ui::WebView>(ui::Rect{0, 0, ui::Screen::mainScreen().bounds().width(), 1});
     webviewMeasureHeight_->setDelegate(self<InfoMainViewController>());
     webviewMeasureHeight_->loadHTMLString(setStyle(notice), std::nullopt);
     const Json key = sortKeyOf(notice);
-    if (!key.is_null() && !contains(shownItemList_, key)) {
-        shownItemList_.push_back(key);
+    if (!key.is_null() && !contains(*shownItemList_, key)) {
+        shownItemList_->push_back(key);
         auto& defaults = foundation::UserDefaults::standard();
-        defaults.setObject(shownItemList_, NoticeDataManager::shownListKey(noticeLanguage()));
+        defaults.setObject(*shownItemList_, NoticeDataManager::shownListKey(noticeLanguage()));
         defaults.synchronize();
         refreshOtherTabBadge(*this);
     }
@@ -302,7 +308,7 @@ void InfoMainViewController::presentPushContents(ui::ViewController& from, const
 }
 
 long InfoMainViewController::numberOfSectionsInTableView(ui::TableView&) {
-    return static_cast<long>(tableItems_.size());
+    return static_cast<long>(tableItems_->size());
 }
 
 long InfoMainViewController::tableViewNumberOfRowsInSection(ui::TableView&, long) {
@@ -318,14 +324,14 @@ double InfoMainViewController::tableViewHeightForRowAtIndexPath(ui::TableView&,
 
 std::shared_ptr<ui::TableViewCell> InfoMainViewController::tableViewCellForRowAtIndexPath(
     ui::TableView& tableView, const ui::IndexPath& indexPath) {
-    const Json& notice = noticeAt(tableItems_, indexPath.section);
+    const Json& notice = noticeAt(*tableItems_, indexPath.section);
     if (indexPath.row == 0) {
         auto cell = std::dynamic_pointer_cast<InfoTitleCell>(
             tableView.dequeueReusableCellWithIdentifier(InfoTitleCell::kReuseIdentifier));
         if (!cell)
             cell = std::make_shared<InfoTitleCell>(ui::TableViewCellStyle::Default,
                                                    InfoTitleCell::kReuseIdentifier);
-        cell->setCell(notice, !contains(shownItemList_, sortKeyOf(notice)));
+        cell->setCell(notice, !contains(*shownItemList_, sortKeyOf(notice)));
         if (indexPath.section == indexSectionSelected_)
             cell->setBtnImageSpread();
         return cell;

@@ -9,7 +9,7 @@
 #include "app/news/NewsPorts.h"
 #include "app/service/NoticeDataManagerDelegate.h"
 #include "app/uikit/BaseViewController.h"
-#include "platform/foundation/Json.h"
+#include "platform/foundation/JsonFwd.h"
 #include "platform/ui/BottomPullToRefreshManager.h"
 #include "platform/ui/TableViewDataSource.h"
 #include "platform/ui/TableViewDelegate.h"
@@ -39,6 +39,7 @@ class InfoMainViewController : public BaseViewController,
     static constexpr const char* kOldNoticesKey = "ud_notice_oldNotices";
 
     explicit InfoMainViewController(NewsPorts ports);
+    ~InfoMainViewController() override;
 
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
@@ -77,11 +78,11 @@ class InfoMainViewController : public BaseViewController,
     // The body as the rows show it.
     static std::string setStyle(const Json& notice);
 
-    const Json& tableItems() const { return tableItems_; }
+    const Json& tableItems() const { return *tableItems_; }
     long indexSectionSelected() const { return indexSectionSelected_; }
     long heightSelectedDetailCell() const { return heightSelectedDetailCell_; }
     unsigned long page() const { return page_; }
-    const Json& shownItemList() const { return shownItemList_; }
+    const Json& shownItemList() const { return *shownItemList_; }
     std::shared_ptr<ui::TableView> infoTableView() const { return infoTableView_; }
     std::shared_ptr<ui::Label> noMessageLabel() const { return noMessageLabel_; }
     std::shared_ptr<ui::WebView> webviewMeasureHeight() const { return webviewMeasureHeight_; }
@@ -95,18 +96,18 @@ class InfoMainViewController : public BaseViewController,
 
     NewsPorts ports_;
     std::shared_ptr<ui::TableView> infoTableView_;
-    Json tableItems_ = Json::array();
+    std::unique_ptr<Json> tableItems_;
     long indexSectionSelected_ = -1;
     long heightSelectedDetailCell_ = 0;
     std::shared_ptr<ui::WebView> webviewMeasureHeight_;
-    Json oldItems_ = Json::array();
-    Json shownItemList_ = Json::array();
+    std::unique_ptr<Json> oldItems_;
+    std::unique_ptr<Json> shownItemList_;
     std::unique_ptr<ui::BottomPullToRefreshManager> pullToRefresh_;
     unsigned long page_ = 0;
     std::shared_ptr<NoticeDataManager> noticeDataManager_;
     long prevNewsCnt_ = 0;
     std::shared_ptr<ui::Label> noMessageLabel_;
     // A page that arrived while a body was measured, shown once the measuring ends.
-    std::optional<Json> pendingPage_;
+    std::unique_ptr<Json> pendingPage_;
     bool measuring_ = false;
 };

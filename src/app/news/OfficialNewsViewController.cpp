@@ -11,6 +11,7 @@
 #include "app/uikit/BaseScreenSupport.h"
 #include "app/uikit/ScreenHandOver.h"
 #include "platform/foundation/Dispatch.h"
+#include "platform/foundation/Json.h"
 #include "platform/foundation/Locale.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -57,7 +58,9 @@ void OfficialNewsViewController::registerScene(const NewsPorts& ports) {
 }
 
 OfficialNewsViewController::OfficialNewsViewController(NewsPorts ports)
-    : ports_(std::move(ports)) {}
+    : ports_(std::move(ports)), oldReadedData_(std::make_unique<Json>(Json::array())) {}
+
+OfficialNewsViewController::~OfficialNewsViewController() = default;
 
 std::shared_ptr<OfficialNew> OfficialNewsViewController::noticeIn(long section) const {
     auto& list = ports_.officialNotices->officialNews();
@@ -109,7 +112,7 @@ void OfficialNewsViewController::viewDidLoad() {
     ui::ViewController::viewDidLoad();
     auto shown = foundation::UserDefaults::standard().objectForKey(
         NoticeDataManager::shownListKey(officialNewsScreenLanguage()));
-    oldReadedData_ = shown && shown->is_array() ? *shown : Json::array();
+    *oldReadedData_ = shown && shown->is_array() ? *shown : Json::array();
     contentCellHeightArray_.clear();
 }
 
@@ -181,12 +184,12 @@ void OfficialNewsViewController::firstPageFailed(const foundation::Error& error)
 void OfficialNewsViewController::viewWillDisappear(bool animated) {
     ui::ViewController::viewWillDisappear(animated);
     for (const auto& notice : ports_.officialNotices->officialNews()) {
-        if (holds(oldReadedData_, keyOf(*notice)))
+        if (holds(*oldReadedData_, keyOf(*notice)))
             notice->setReaded(true);
     }
     ports_.officialNotices->save();
     auto& defaults = foundation::UserDefaults::standard();
-    defaults.setObject(oldReadedData_,
+    defaults.setObject(*oldReadedData_,
                        NoticeDataManager::shownListKey(officialNewsScreenLanguage()));
     defaults.synchronize();
     foundation::NotificationCenter::defaultCenter().post(kBadgeUpdateNotification);
@@ -199,11 +202,11 @@ void OfficialNewsViewController::tapBackButton() {
 
 void OfficialNewsViewController::markShown(long section) {
     auto notice = noticeIn(section);
-    if (!readedFlg_ || !notice || holds(oldReadedData_, keyOf(*notice)))
+    if (!readedFlg_ || !notice || holds(*oldReadedData_, keyOf(*notice)))
         return;
-    oldReadedData_.push_back(keyOf(*notice));
+    oldReadedData_->push_back(keyOf(*notice));
     auto& defaults = foundation::UserDefaults::standard();
-    defaults.setObject(oldReadedData_,
+    defaults.setObject(*oldReadedData_,
                        NoticeDataManager::shownListKey(officialNewsScreenLanguage()));
     defaults.synchronize();
     foundation::NotificationCenter::defaultCenter().post(kBadgeUpdateNotification);

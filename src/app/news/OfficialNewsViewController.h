@@ -8,7 +8,7 @@
 #include "app/news/OfficialNewsContentCellDelegate.h"
 #include "app/news/OfficialNewsHandOver.h"
 #include "app/news/OfficialNewsPages.h"
-#include "platform/foundation/Json.h"
+#include "platform/foundation/JsonFwd.h"
 #include "platform/ui/TableViewDataSource.h"
 #include "platform/ui/TableViewDelegate.h"
 #include "platform/ui/ViewController.h"
@@ -41,6 +41,7 @@ class OfficialNewsViewController : public ui::ViewController,
     // Registers the scene (once); each screen it makes gets `ports`.
     static void registerScene(const NewsPorts& ports);
     explicit OfficialNewsViewController(NewsPorts ports);
+    ~OfficialNewsViewController() override;
     void receive(const OfficialNewsHandOver& handOver);
 
     void loadView() override;
@@ -79,7 +80,7 @@ class OfficialNewsViewController : public ui::ViewController,
     long loadedPage() const { return pages_.loadedPage(); }
     long nowOpenContentSection() const { return nowOpenContentSection_; }
     std::shared_ptr<ui::WebView> webViewForHeight() const { return webViewForHeight_; }
-    const Json& oldReadedData() const { return oldReadedData_; }
+    const Json& oldReadedData() const { return *oldReadedData_; }
     const std::vector<long>& contentCellHeightArray() const { return contentCellHeightArray_; }
 
   private:
@@ -103,6 +104,6 @@ class OfficialNewsViewController : public ui::ViewController,
     bool readedFlg_ = false;
     long nowOpenContentSection_ = -1;
     std::shared_ptr<ui::WebView> webViewForHeight_;
-    Json oldReadedData_ = Json::array();
+    std::unique_ptr<Json> oldReadedData_;
     std::vector<long> contentCellHeightArray_;
 };

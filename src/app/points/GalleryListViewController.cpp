@@ -13,6 +13,7 @@
 #include "platform/foundation/ArchiveValue.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/FileManager.h"
+#include "platform/foundation/Json.h"
 #include "platform/foundation/KeyedArchive.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/OperationQueue.h"
@@ -53,7 +54,7 @@ long versionOf(const Json& record) {
 }  // namespace
 
 GalleryListViewController::GalleryListViewController(PointsPorts ports)
-    : ports_(std::move(ports)) {}
+    : ports_(std::move(ports)), wallPaperInfo_(std::make_unique<Json>(Json::array())) {}
 GalleryListViewController::~GalleryListViewController() {
     if (queue_)
         queue_->cancelAllOperations();
@@ -122,10 +123,11 @@ void GalleryListViewController::viewDidLoad() {
         static_cast<long>(foundation::UserDefaults::standard().integerForKey("release_num"));
     queue_ = std::make_shared<foundation::OperationQueue>("gallery list");
     queue_->setMaxConcurrentOperationCount(1);
-    oldWallPaperInfo_ = storedWallPaperInfo();
+    auto stored = storedWallPaperInfo();
+    oldWallPaperInfo_ = stored ? std::make_unique<Json>(std::move(*stored)) : nullptr;
     updateWallPapersInfo();
     if (oldWallPaperInfo_)
-        wallPaperInfo_ = *oldWallPaperInfo_;
+        *wallPaperInfo_ = *oldWallPaperInfo_;
     tableView_->setDataSource(self<GalleryListViewController>());
     tableView_->setDelegate(self<GalleryListViewController>());
     makeThumbData();
@@ -167,7 +169,7 @@ void GalleryListViewController::tapCloseBtn(const std::shared_ptr<ui::Object>& s
 
 void GalleryListViewController::makeThumbData() {
     std::vector<Path> files;
-    for (const Json& record : wallPaperInfo_) {
+    for (const Json& record : *wallPaperInfo_) {
         if (auto path = cachePathOfRecord(record, "imageUrlSmall"))
             files.push_back(*path);
     }
@@ -205,7 +207,7 @@ void GalleryListViewController::updateWallPapersInfo() {
             const Json* list = json::get(JSON, "wallpapers");
             if (screen && json::stringFromValue(json::get(JSON, "status")) == "1" && list &&
                 list->is_array()) {
-                screen->neoWallPaperInfo_ = *list;
+                screen->neoWallPaperInfo_ = std::make_unique<Json>(*list);
                 auto& defaults = foundation::UserDefaults::standard();
                 defaults.setObject(foundation::UserDefaults::dataValue(
                                        foundation::KeyedArchiver::archivedDataWithRootObject(
@@ -229,22 +231,22 @@ void GalleryListViewController::setWallPaperInfo() {
         ui::ProgressOverlay::showErrorWithStatus(
             foundation::localizedString("PROGRESS_ERROR_LOADING_WP_INFO"));
     if (neoWallPaperInfo_)
-        wallPaperInfo_ = *neoWallPaperInfo_;
+        *wallPaperInfo_ = *neoWallPaperInfo_;
     else if (oldWallPaperInfo_)
-        wallPaperInfo_ = *oldWallPaperInfo_;
+        *wallPaperInfo_ = *oldWallPaperInfo_;
     updateWallPapers();
 }
 
 long GalleryListViewController::wallpaperCount() const {
-    return static_cast<long>(wallPaperInfo_.size());
+    return static_cast<long>(wallPaperInfo_->size());
 }
 
 void GalleryListViewController::updateWallPapers() {
     ports_.activity->began();
     errorCount_ = 0;
     updating_ = true;
-    for (std::size_t i = 0; i < wallPaperInfo_.size(); ++i) {
-        const Json& record = wallPaperInfo_[i];
+    for (std::size_t i = 0; i < wallPaperInfo_->size(); ++i) {
+        const Json& record = (*wallPaperInfo_)[i];
         auto path = cachePathOfRecord(record, "imageUrlSmall");
         if (!path) {
             ++errorCount_;
@@ -322,8 +324,8 @@ void GalleryListViewController::downloadDone(bool thumbnailPhase, bool failed) {
 }
 
 void GalleryListViewController::startFullImages() {
-    for (std::size_t i = 0; i < wallPaperInfo_.size(); ++i) {
-        const Json& record = wallPaperInfo_[i];
+    for (std::size_t i = 0; i < wallPaperInfo_->size(); ++i) {
+        const Json& record = (*wallPaperInfo_)[i];
         auto path = cachePathOfRecord(record, "imageUrl");
         if (!path) {
             ++errorCount_;
@@ -386,7 +388,7 @@ std::shared_ptr<ui::TableViewCell> GalleryListViewController::tableViewCellForRo
     const long end = std::min(first + GalleryCell::kSlots, wallpaperCount());
     for (long m = first; m < end; ++m) {
         const int k = static_cast<int>(m % GalleryCell::kSlots);
-        const Json& record = wallPaperInfo_[static_cast<std::size_t>(m)];
+        const Json& record = (*wallPaperInfo_)[static_cast<std::size_t>(m)];
         auto button = cell->btn(k);
         button->removeTarget(this, ui::ControlEventTouchUpInside);
         button->setTag(m);

@@ -8,7 +8,7 @@
 
 #include "app/points/PointsPorts.h"
 #include "app/uikit/BaseViewController.h"
-#include "platform/foundation/Json.h"
+#include "platform/foundation/JsonFwd.h"
 #include "platform/graphics/Image.h"
 #include "platform/ui/TableViewDataSource.h"
 #include "platform/ui/TableViewDelegate.h"
@@ -80,7 +80,7 @@ class GalleryListViewController : public BaseViewController,
     long releaseNum() const { return releaseNum_; }
     bool nowFront() const { return nowFront_; }
     const std::shared_ptr<ui::TableView>& tableView() const { return tableView_; }
-    const Json& wallPaperInfo() const { return wallPaperInfo_; }
+    const Json& wallPaperInfo() const { return *wallPaperInfo_; }
     const std::map<Path, graphics::Image>& thumbList() const { return thumbList_; }
     // From the list request to the end of its cache pass.
     bool isUpdating() const { return pendingDownloads_ > 0 || updating_; }
@@ -99,9 +99,9 @@ class GalleryListViewController : public BaseViewController,
     bool nowFront_ = false;
     std::shared_ptr<foundation::OperationQueue> queue_;
     std::shared_ptr<ui::TableView> tableView_;
-    Json wallPaperInfo_ = Json::array();
-    std::optional<Json> oldWallPaperInfo_;
-    std::optional<Json> neoWallPaperInfo_;
+    std::unique_ptr<Json> wallPaperInfo_;
+    std::unique_ptr<Json> oldWallPaperInfo_;
+    std::unique_ptr<Json> neoWallPaperInfo_;
     std::map<Path, graphics::Image> thumbList_;
     // The cache pass: downloads in flight and errors so far.
     int pendingDownloads_ = 0;

@@ -9,6 +9,7 @@
 #include "app/uikit/KVTCustomAlertView.h"
 #include "app/uikit/MainTabNavigation.h"
 #include "platform/foundation/Dispatch.h"
+#include "platform/foundation/Json.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/OperationQueue.h"
 #include "platform/foundation/UserDefaults.h"
@@ -32,6 +33,7 @@ constexpr const char* kGalleryCellIdentifier = "ImageCell";
 
 GalleryViewController::GalleryViewController(PointsPorts ports)
     : ports_(std::move(ports)),
+      wallPaperInfo_(std::make_unique<Json>(Json::array())),
       decodeQueue_(std::make_shared<foundation::OperationQueue>("gallery pages")) {
     decodeQueue_->setMaxConcurrentOperationCount(1);
 }
@@ -82,7 +84,7 @@ void GalleryViewController::viewDidLoad() {
         WallpaperPager::turn(*holder);
     releaseNum_ =
         static_cast<long>(foundation::UserDefaults::standard().integerForKey("release_num"));
-    wallPaperInfo_ = GalleryListViewController::storedWallPaperInfo().value_or(Json::array());
+    *wallPaperInfo_ = GalleryListViewController::storedWallPaperInfo().value_or(Json::array());
     if (table) {
         table->setPagingEnabled(true);
         table->setDataSource(self<GalleryViewController>());
@@ -97,7 +99,7 @@ void GalleryViewController::localized() {
 }
 
 long GalleryViewController::pageCount() const {
-    return std::clamp(releaseNum_, 0L, static_cast<long>(wallPaperInfo_.size()));
+    return std::clamp(releaseNum_, 0L, static_cast<long>(wallPaperInfo_->size()));
 }
 
 void GalleryViewController::viewWillAppear(bool animated) {
@@ -129,9 +131,9 @@ std::shared_ptr<ui::TableViewCell> GalleryViewController::tableViewCellForRowAtI
     cell->setSelectionStyle(ui::TableViewCellSelectionStyle::None);
     cell->detailImageView()->setImage(graphics::Image());
     const long index = pageCount() - indexPath.row - 1;
-    if (index >= 0 && index < static_cast<long>(wallPaperInfo_.size())) {
+    if (index >= 0 && index < static_cast<long>(wallPaperInfo_->size())) {
         auto path = GalleryListViewController::cachePathOfRecord(
-            wallPaperInfo_[static_cast<std::size_t>(index)], "imageUrl");
+            (*wallPaperInfo_)[static_cast<std::size_t>(index)], "imageUrl");
         if (path && std::filesystem::exists(*path)) {
             // One decode at a time; a new page drops the decodes still waiting.
             decodeQueue_->cancelAllOperations();
@@ -170,7 +172,7 @@ void GalleryViewController::tapSaveBtn(const std::shared_ptr<ui::Object>&) {
     std::optional<graphics::Image> image;
     if (pageIndex_ >= 0 && pageIndex_ < pageCount()) {
         if (auto path = GalleryListViewController::cachePathOfRecord(
-                wallPaperInfo_[static_cast<std::size_t>(pageIndex_)], "imageUrl"))
+                (*wallPaperInfo_)[static_cast<std::size_t>(pageIndex_)], "imageUrl"))
             image = graphics::decodeImageFile(*path);
     }
     ports_.log->stamp(UsageEvent::WallpaperSaveTapped,

@@ -8,7 +8,7 @@
 #include "app/service/LRVAlbumLibraryManagerDelegate.h"
 #include "app/uikit/BaseViewController.h"
 #include "platform/foundation/Error.h"
-#include "platform/foundation/Json.h"
+#include "platform/foundation/JsonFwd.h"
 #include "platform/ui/TableViewDataSource.h"
 #include "platform/ui/TableViewDelegate.h"
 
@@ -61,7 +61,7 @@ class GalleryViewController : public BaseViewController,
     void setPageIndex(long index) { pageIndex_ = index; }
     void receive(const GalleryPageHandOver& handOver);
     long releaseNum() const { return releaseNum_; }
-    const Json& wallPaperInfo() const { return wallPaperInfo_; }
+    const Json& wallPaperInfo() const { return *wallPaperInfo_; }
     std::shared_ptr<ui::TableView> tableView() const { return tableView_.lock(); }
     std::shared_ptr<ui::View> bgView() const { return bgView_.lock(); }
     const std::shared_ptr<ui::Button>& saveBtn() const { return saveBtn_; }
@@ -74,7 +74,7 @@ class GalleryViewController : public BaseViewController,
 
     long pageIndex_ = 0;
     long releaseNum_ = 0;
-    Json wallPaperInfo_ = Json::array();
+    std::unique_ptr<Json> wallPaperInfo_;
     std::weak_ptr<ui::TableView> tableView_;
     std::weak_ptr<ui::View> bgView_;
     std::shared_ptr<ui::Button> saveBtn_;

@@ -8,6 +8,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "app/points/RewardBuyer.h"
 #include "platform/foundation/Error.h"
 #include "platform/foundation/Shared.h"
 #include "platform/foundation/WeakSet.h"
@@ -39,13 +40,7 @@ class LRVRewardTransactionManager {
     using PointShortageFailure = std::function<void(Number point, Number requiredPoint)>;
     using Failure = std::function<void(const foundation::Error& error)>;
 
-    // The member a spending request is made as (nothing is sent without a token and a device),
-    // and what follows a bought filter.
-    struct Buyer {
-        std::string token;
-        std::string uuid;
-        std::function<void()> filterBought;
-    };
+    using Buyer = RewardBuyer;
 
     static LRVRewardTransactionManager& sharedManager();
 

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "app/points/LRVRewardTransactionManager.h"
+#include "app/points/RewardBuyer.h"
 #include "app/usage/UsageEvent.h"
 #include "platform/foundation/JsonFwd.h"
 
@@ -99,7 +99,7 @@ struct PointsPorts {
                                        std::function<void(const std::string& tokenEmail)> done,
                                        Failed failed) = 0;
         // The member points are spent as; a bought filter has the incentives read again.
-        virtual LRVRewardTransactionManager::Buyer buyer() = 0;
+        virtual RewardBuyer buyer() = 0;
     };
 
     // Pictures by address, kept once loaded.

@@ -8,6 +8,7 @@
 #include "app/points/WallpaperPager.h"
 #include "app/support/ErrorManager.h"
 #include "app/uikit/KVTCustomAlertView.h"
+#include "platform/foundation/Json.h"
 #include "platform/foundation/Localization.h"
 #include "platform/graphics/Font.h"
 #include "platform/ui/Button.h"
@@ -27,7 +28,14 @@ constexpr const char* kDetailCellIdentifier = "ImageCell";
 
 SettingIncentiveWallpapersDetailViewController::SettingIncentiveWallpapersDetailViewController(
     PointsPorts ports)
-    : ports_(std::move(ports)) {}
+    : ports_(std::move(ports)), wgData_(std::make_unique<Json>(Json::array())) {}
+
+SettingIncentiveWallpapersDetailViewController::~SettingIncentiveWallpapersDetailViewController() =
+    default;
+
+long SettingIncentiveWallpapersDetailViewController::wallpaperCount() const {
+    return static_cast<long>(wgData_->size());
+}
 
 void SettingIncentiveWallpapersDetailViewController::loadView() {
     SNSBaseViewController::loadView();
@@ -75,12 +83,12 @@ void SettingIncentiveWallpapersDetailViewController::localized() {
 
 void SettingIncentiveWallpapersDetailViewController::viewWillAppear(bool animated) {
     SNSBaseViewController::viewWillAppear(animated);
-    wgData_ = ports_.wallpapers->wallpapers(wgIdentifier_, true).value_or(Json::array());
+    *wgData_ = ports_.wallpapers->wallpapers(wgIdentifier_, true).value_or(Json::array());
     // A wallpaper no longer among the completed ones opens the first page.
     long p = 0;
     for (long i = 0; i < wallpaperCount(); ++i) {
         if (json::integerFromValue(
-                json::get(wgData_[static_cast<std::size_t>(i)], "widentifier")) == wIdentifier_) {
+                json::get((*wgData_)[static_cast<std::size_t>(i)], "widentifier")) == wIdentifier_) {
             p = i;
             break;
         }
@@ -116,7 +124,7 @@ SettingIncentiveWallpapersDetailViewController::tableViewCellForRowAtIndexPath(
     std::optional<std::string> url;
     if (index >= 0 && index < wallpaperCount())
         url =
-            json::stringFromValue(json::get(wgData_[static_cast<std::size_t>(index)], "wimageUrl"));
+            json::stringFromValue(json::get((*wgData_)[static_cast<std::size_t>(index)], "wimageUrl"));
     cell->setWallpapersWithImageUrl(url, indexPath);
     cell->detailImageView()->setTransform(ui::AffineTransform::makeRotation(-std::numbers::pi / 2));
     return cell;
@@ -141,7 +149,7 @@ void SettingIncentiveWallpapersDetailViewController::tapSave(const std::shared_p
         endSaveWithError(foundation::localizedString("INCENTIVE_WALLPAPER_SAVE_NO_IMAGE"));
         return;
     }
-    const Json wallpaper = wgData_[static_cast<std::size_t>(pageIndex_)];
+    const Json wallpaper = (*wgData_)[static_cast<std::size_t>(pageIndex_)];
     auto url = json::stringFromValue(json::get(wallpaper, "wimageUrl"));
     if (!url || url->empty()) {
         endSaveWithError(foundation::localizedString("INCENTIVE_WALLPAPER_SAVE_NO_IMAGE"));

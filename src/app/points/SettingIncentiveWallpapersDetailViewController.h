@@ -9,7 +9,7 @@
 #include "app/service/LRVAlbumLibraryManagerDelegate.h"
 #include "app/uikit/SNSBaseViewController.h"
 #include "platform/foundation/Error.h"
-#include "platform/foundation/Json.h"
+#include "platform/foundation/JsonFwd.h"
 #include "platform/ui/TableViewDataSource.h"
 #include "platform/ui/TableViewDelegate.h"
 
@@ -33,6 +33,7 @@ class SettingIncentiveWallpapersDetailViewController : public SNSBaseViewControl
     static constexpr double kPageSide = 320;
 
     explicit SettingIncentiveWallpapersDetailViewController(PointsPorts ports);
+    ~SettingIncentiveWallpapersDetailViewController() override;
 
     void loadView() override;
     void viewDidLoad() override;
@@ -72,7 +73,7 @@ class SettingIncentiveWallpapersDetailViewController : public SNSBaseViewControl
     std::shared_ptr<ui::Button> saveButton() const { return saveButton_.lock(); }
 
   private:
-    long wallpaperCount() const { return static_cast<long>(wgData_.size()); }
+    long wallpaperCount() const;
     void saveImage(const graphics::Image& image, const Json& wallpaper);
     void endSaveWithError(const std::string& message);
     // Stops hearing from the photo library when this screen is its delegate.
@@ -85,5 +86,5 @@ class SettingIncentiveWallpapersDetailViewController : public SNSBaseViewControl
     std::weak_ptr<ui::View> bgView_;
     std::weak_ptr<ui::TableView> wallpapersTable_;
     std::weak_ptr<ui::Button> saveButton_;
-    Json wgData_ = Json::array();
+    std::unique_ptr<Json> wgData_;
 };

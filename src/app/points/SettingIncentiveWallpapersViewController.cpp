@@ -17,6 +17,7 @@
 #include "app/uikit/ScreenHandOver.h"
 #include "app/uikit/UIViewController+LRVUtilities.h"
 #include "platform/foundation/Dispatch.h"
+#include "platform/foundation/Json.h"
 #include "platform/foundation/Localization.h"
 #include "platform/graphics/Font.h"
 #include "platform/ui/Button.h"
@@ -58,7 +59,9 @@ static_assert(std::string_view(SettingIncentiveWallpapersViewController::kStoryb
 
 SettingIncentiveWallpapersViewController::SettingIncentiveWallpapersViewController(
     PointsPorts ports)
-    : ports_(std::move(ports)) {}
+    : ports_(std::move(ports)), wgData_(std::make_unique<Json>(Json::array())) {}
+
+SettingIncentiveWallpapersViewController::~SettingIncentiveWallpapersViewController() = default;
 
 void SettingIncentiveWallpapersViewController::receive(
     const IncentiveWallpaperGroupHandOver& handOver) {
@@ -104,7 +107,7 @@ void SettingIncentiveWallpapersViewController::viewDidLoad() {
 
 void SettingIncentiveWallpapersViewController::viewWillAppear(bool animated) {
     auto& manager = *ports_.wallpapers;
-    wgData_ = manager.wallpapers(wgIdentifier_, false).value_or(Json::array());
+    *wgData_ = manager.wallpapers(wgIdentifier_, false).value_or(Json::array());
     setTitle(manager.groupTitle(wgIdentifier_));
     SNSBaseViewController::viewWillAppear(animated);
     if (auto navigation = navigationController())
@@ -140,7 +143,7 @@ void SettingIncentiveWallpapersViewController::layoutGroup() {
 }
 
 long SettingIncentiveWallpapersViewController::wallpaperCount() const {
-    return static_cast<long>(wgData_.size());
+    return static_cast<long>(wgData_->size());
 }
 
 long SettingIncentiveWallpapersViewController::tableViewNumberOfRowsInSection(ui::TableView&,
@@ -174,7 +177,7 @@ SettingIncentiveWallpapersViewController::tableViewCellForRowAtIndexPath(
             views[k]->setHidden(true);
             continue;
         }
-        const Json& wallpaper = wgData_[static_cast<std::size_t>(i)];
+        const Json& wallpaper = (*wgData_)[static_cast<std::size_t>(i)];
         const long identifier = wallpaperIdentifier(wallpaper);
         auto url = json::stringFromValue(json::get(wallpaper, "wimageUrlSmall"));
         cell->setThumbnailURL(k, url);
@@ -274,7 +277,7 @@ void SettingIncentiveWallpapersViewController::tapLockWallpaper(
 }
 
 void SettingIncentiveWallpapersViewController::reloadGroup() {
-    wgData_ = ports_.wallpapers->wallpapers(wgIdentifier_, false).value_or(Json::array());
+    *wgData_ = ports_.wallpapers->wallpapers(wgIdentifier_, false).value_or(Json::array());
     layoutGroup();
 }
 

@@ -5,7 +5,7 @@
 
 #include "app/points/PointsPorts.h"
 #include "app/uikit/SNSBaseViewController.h"
-#include "platform/foundation/Json.h"
+#include "platform/foundation/JsonFwd.h"
 #include "platform/ui/TableViewDataSource.h"
 #include "platform/ui/TableViewDelegate.h"
 
@@ -34,6 +34,7 @@ class SettingIncentiveWallpapersViewController : public SNSBaseViewController,
         "SettingIncentiveWallpapersDetailViewController";
 
     explicit SettingIncentiveWallpapersViewController(PointsPorts ports);
+    ~SettingIncentiveWallpapersViewController() override;
 
     void loadView() override;
     void viewDidLoad() override;
@@ -74,5 +75,5 @@ class SettingIncentiveWallpapersViewController : public SNSBaseViewController,
     std::weak_ptr<ui::View> inView_;
     std::weak_ptr<ui::Label> decriptionLabel_;
     std::weak_ptr<ui::TableView> wgTable_;
-    Json wgData_ = Json::array();
+    std::unique_ptr<Json> wgData_;
 };

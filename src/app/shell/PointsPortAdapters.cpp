@@ -1,6 +1,7 @@
 #include "app/shell/PointsPortAdapters.h"
 
 #include "app/points/LRVHookProduct.h"
+#include "app/points/LRVRewardTransactionManager.h"
 #include "app/points/LRVShopManager.h"
 #include "app/points/PointsPorts.h"
 #include "app/service/ImageCacheManager.h"
