@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "app/points/LRVRewardTransactionManager.h"
 #include "app/uikit/UIColor+LirvaneColor.h"
 #include "platform/foundation/DateFormatter.h"
 #include "platform/foundation/Format.h"

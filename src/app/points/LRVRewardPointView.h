@@ -3,7 +3,7 @@
 #include <memory>
 #include <optional>
 
-#include "app/points/LRVRewardTransactionManager.h"
+#include "app/points/LRVRewardTransactionManagerObserver.h"
 #include "app/points/PointsPorts.h"
 #include "platform/ui/View.h"
 

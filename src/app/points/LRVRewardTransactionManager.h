@@ -8,23 +8,13 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "app/points/LRVRewardTransactionManagerObserver.h"
 #include "app/points/RewardBuyer.h"
 #include "platform/foundation/Error.h"
 #include "platform/foundation/Shared.h"
 #include "platform/foundation/WeakSet.h"
 
 class LRVHookProduct;
-
-// Told whenever the member's point balance or its expiry date is set. Both calls are
-// optional: the defaults do nothing.
-class LRVRewardTransactionManagerObserver {
-  public:
-    virtual ~LRVRewardTransactionManagerObserver() = default;
-    virtual void rewardTransactionDidChangePoint(std::optional<double> point,
-                                                 std::optional<double> previousPoint) {}
-    // Seconds since 1970.
-    virtual void rewardTransactionDidChangePointLimitDate(std::optional<double> limitDate) {}
-};
 
 // Knows the member's point balance (in memory, handed in by the list answers) and spends
 // points on shop products: purchases and lottery entries. Main thread only.
