@@ -62,8 +62,9 @@ Json cachedRecords() {
     for (int i = 0; i < 200; ++i) {
         Json record{{"imageUrlSmall", "http://example.com/s" + std::to_string(i) + ".jpg"},
                     {"imageUrl", "http://example.com/l" + std::to_string(i) + ".jpg"}};
-        auto path = *GalleryListViewController::cachePathOfRecord(record, "imageUrlSmall");
-        GalleryListViewController::storeData(thumbnail, path.parent_path(),
+        const std::filesystem::path path =
+            *GalleryListViewController::cachePathOfRecord(record, "imageUrlSmall");
+        GalleryListViewController::storeData(thumbnail, path.parent_path().string(),
                                              path.filename().string());
         records.push_back(std::move(record));
     }
@@ -75,9 +76,10 @@ void BM_GalleryRowFileTests(benchmark::State& state) {
     std::size_t row = 0;
     for (auto _ : state) {
         for (std::size_t m = row * 3; m < row * 3 + 3; ++m) {
-            auto path = GalleryListViewController::cachePathOfRecord(records[m], "imageUrlSmall");
+            const std::filesystem::path path =
+                *GalleryListViewController::cachePathOfRecord(records[m], "imageUrlSmall");
             benchmark::DoNotOptimize(GalleryListViewController::checkDataWithPath(
-                path->parent_path(), path->filename().string()));
+                path.parent_path().string(), path.filename().string()));
         }
         row = (row + 1) % 66;
     }

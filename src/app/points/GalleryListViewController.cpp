@@ -1,5 +1,7 @@
 #include "app/points/GalleryListViewController.h"
 
+#include <filesystem>
+
 #include "app/points/GalleryCell.h"
 #include "app/points/GalleryPageHandOver.h"
 #include "app/points/GalleryViewController.h"
@@ -64,7 +66,7 @@ std::optional<Json> GalleryListViewController::storedWallPaperInfo() {
     return StoredWallpaperList::read();
 }
 
-std::optional<GalleryListViewController::Path> GalleryListViewController::cachePathOfRecord(
+std::optional<std::string> GalleryListViewController::cachePathOfRecord(
     const Json& record, const char* key) {
     std::string url = urlOf(record, key);
     if (url.rfind("http://", 0) != 0 && url.rfind("https://", 0) != 0)
@@ -80,21 +82,24 @@ std::optional<GalleryListViewController::Path> GalleryListViewController::cacheP
         name.find('\0') != std::string::npos)
         return std::nullopt;
     const bool thumbnail = std::string_view(key) == "imageUrlSmall";
-    return foundation::Sandbox::caches() / (thumbnail ? "gallery_thumb" : "gallery") / name;
+    return (foundation::Sandbox::caches() / (thumbnail ? "gallery_thumb" : "gallery") / name)
+        .string();
 }
 
-bool GalleryListViewController::checkDataWithPath(const Path& path,
+bool GalleryListViewController::checkDataWithPath(const std::string& path,
                                                   const std::string& WithFileName) {
+    const std::filesystem::path folder(path);
     std::error_code ec;
-    return std::filesystem::is_directory(path, ec) &&
-           std::filesystem::is_regular_file(path / WithFileName, ec);
+    return std::filesystem::is_directory(folder, ec) &&
+           std::filesystem::is_regular_file(folder / WithFileName, ec);
 }
 
-bool GalleryListViewController::storeData(const std::string& data, const Path& path,
+bool GalleryListViewController::storeData(const std::string& data, const std::string& path,
                                           const std::string& fileName) {
-    if (!foundation::FileManager::createDirectoryAtPath(path, true))
+    const std::filesystem::path folder(path);
+    if (!foundation::FileManager::createDirectoryAtPath(folder, true))
         return false;
-    return foundation::FileManager::writeToFile(std::string_view(data), path / fileName, true);
+    return foundation::FileManager::writeToFile(std::string_view(data), folder / fileName, true);
 }
 
 void GalleryListViewController::loadView() {
@@ -168,14 +173,14 @@ void GalleryListViewController::tapCloseBtn(const std::shared_ptr<ui::Object>& s
 }
 
 void GalleryListViewController::makeThumbData() {
-    std::vector<Path> files;
+    std::vector<std::string> files;
     for (const Json& record : *wallPaperInfo_) {
         if (auto path = cachePathOfRecord(record, "imageUrlSmall"))
             files.push_back(*path);
     }
     std::weak_ptr<GalleryListViewController> weak = self<GalleryListViewController>();
     foundation::dispatch::global([weak, files] {
-        std::vector<std::pair<Path, graphics::Image>> decoded;
+        std::vector<std::pair<std::string, graphics::Image>> decoded;
         for (const auto& file : files) {
             if (auto image = graphics::decodeImageFile(file))
                 decoded.emplace_back(file, std::move(*image));
@@ -271,7 +276,7 @@ void GalleryListViewController::fetch(const Json& record, const char* key, bool 
     ++pendingDownloads_;
     std::weak_ptr<GalleryListViewController> weak = self<GalleryListViewController>();
     const char* fileKey = thumbnail ? "imageUrlSmall" : "imageUrl";
-    const Path path = *cachePathOfRecord(record, fileKey);
+    const std::filesystem::path path = *cachePathOfRecord(record, fileKey);
     auto store = [weak, path, thumbnail](std::optional<std::string> data) {
         foundation::dispatch::global([weak, path, thumbnail, data = std::move(data)] {
             std::optional<graphics::Image> image;
@@ -279,7 +284,8 @@ void GalleryListViewController::fetch(const Json& record, const char* key, bool 
             if (data) {
                 image = graphics::decodeImage(std::span<const std::uint8_t>(
                     reinterpret_cast<const std::uint8_t*>(data->data()), data->size()));
-                failed = !image || !storeData(*data, path.parent_path(), path.filename().string());
+                failed = !image ||
+                         !storeData(*data, path.parent_path().string(), path.filename().string());
             } else {
                 image = graphics::decodeImageFile(path);
                 failed = !image;
@@ -289,7 +295,7 @@ void GalleryListViewController::fetch(const Json& record, const char* key, bool 
                 if (!screen)
                     return;
                 if (thumbnail && image && !failed)
-                    screen->thumbList_[path] = *image;
+                    screen->thumbList_[path.string()] = *image;
                 screen->downloadDone(thumbnail, failed);
             });
         });
@@ -393,8 +399,10 @@ std::shared_ptr<ui::TableViewCell> GalleryListViewController::tableViewCellForRo
         button->removeTarget(this, ui::ControlEventTouchUpInside);
         button->setTag(m);
         auto path = cachePathOfRecord(record, "imageUrlSmall");
-        const bool unlocked = m < releaseNum_ && path &&
-                              checkDataWithPath(path->parent_path(), path->filename().string());
+        const std::filesystem::path file = path ? *path : std::string();
+        const bool unlocked =
+            m < releaseNum_ && path &&
+            checkDataWithPath(file.parent_path().string(), file.filename().string());
         auto name = json::stringFromValue(json::get(record, "name"));
         if (unlocked) {
             button->addTarget(this, &GalleryListViewController::tapImageBtn,

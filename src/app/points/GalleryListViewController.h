@@ -1,6 +1,5 @@
 #pragma once
 
-#include <filesystem>
 #include <map>
 #include <memory>
 #include <optional>
@@ -29,7 +28,6 @@ class GalleryListViewController : public BaseViewController,
                                   public ui::TableViewDataSource,
                                   public ui::TableViewDelegate {
   public:
-    using Path = std::filesystem::path;
     static constexpr const char* kStoryboardName = "MainStoryboard";
     static constexpr const char* kStoryboardIdentifier = "GalleryList";
     static constexpr const char* kDetailIdentifier = "Gallery";
@@ -73,15 +71,16 @@ class GalleryListViewController : public BaseViewController,
     // The cache file of a record's URL (key "imageUrlSmall" into "gallery_thumb", "imageUrl"
     // into "gallery"): nullopt for no http(s) URL or a last path component that is no
     // single safe file name.
-    static std::optional<Path> cachePathOfRecord(const Json& record, const char* key);
-    static bool checkDataWithPath(const Path& path, const std::string& WithFileName);
-    static bool storeData(const std::string& data, const Path& path, const std::string& fileName);
+    static std::optional<std::string> cachePathOfRecord(const Json& record, const char* key);
+    static bool checkDataWithPath(const std::string& path, const std::string& WithFileName);
+    static bool storeData(const std::string& data, const std::string& path,
+                          const std::string& fileName);
 
     long releaseNum() const { return releaseNum_; }
     bool nowFront() const { return nowFront_; }
     const std::shared_ptr<ui::TableView>& tableView() const { return tableView_; }
     const Json& wallPaperInfo() const { return *wallPaperInfo_; }
-    const std::map<Path, graphics::Image>& thumbList() const { return thumbList_; }
+    const std::map<std::string, graphics::Image>& thumbList() const { return thumbList_; }
     // From the list request to the end of its cache pass.
     bool isUpdating() const { return pendingDownloads_ > 0 || updating_; }
 
@@ -102,7 +101,7 @@ class GalleryListViewController : public BaseViewController,
     std::unique_ptr<Json> wallPaperInfo_;
     std::unique_ptr<Json> oldWallPaperInfo_;
     std::unique_ptr<Json> neoWallPaperInfo_;
-    std::map<Path, graphics::Image> thumbList_;
+    std::map<std::string, graphics::Image> thumbList_;
     // The cache pass: downloads in flight and errors so far.
     int pendingDownloads_ = 0;
     int errorCount_ = 0;

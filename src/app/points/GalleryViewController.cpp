@@ -1,6 +1,7 @@
 #include "app/points/GalleryViewController.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <numbers>
 
 #include "app/points/GalleryDetailCell.h"

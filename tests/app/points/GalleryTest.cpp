@@ -1,6 +1,8 @@
 // The official wallpaper gallery and its pager, against the stand-in service, the caches
 // folder and the photo library of the sandbox.
 
+#include <filesystem>
+
 #include <gtest/gtest.h>
 
 #include "PointsTestSupport.h"
@@ -217,8 +219,9 @@ TEST_F(GalleryTest, CacheFileNamesAreOneSafeComponentOfAnHttpAddress) {
             GalleryListViewController::cachePathOfRecord(Json{{"imageUrl", url}}, "imageUrl");
         if (name) {
             ASSERT_TRUE(path) << url;
-            EXPECT_EQ(path->filename(), name) << url;
-            EXPECT_EQ(path->parent_path().filename(), "gallery") << url;
+            const std::filesystem::path file(*path);
+            EXPECT_EQ(file.filename(), name) << url;
+            EXPECT_EQ(file.parent_path().filename(), "gallery") << url;
         } else {
             EXPECT_FALSE(path) << url;
         }
