@@ -66,8 +66,8 @@ std::optional<Json> GalleryListViewController::storedWallPaperInfo() {
     return StoredWallpaperList::read();
 }
 
-std::optional<std::string> GalleryListViewController::cachePathOfRecord(
-    const Json& record, const char* key) {
+std::optional<std::string> GalleryListViewController::cachePathOfRecord(const Json& record,
+                                                                        const char* key) {
     std::string url = urlOf(record, key);
     if (url.rfind("http://", 0) != 0 && url.rfind("https://", 0) != 0)
         return std::nullopt;

@@ -87,8 +87,8 @@ void SettingIncentiveWallpapersDetailViewController::viewWillAppear(bool animate
     // A wallpaper no longer among the completed ones opens the first page.
     long p = 0;
     for (long i = 0; i < wallpaperCount(); ++i) {
-        if (json::integerFromValue(
-                json::get((*wgData_)[static_cast<std::size_t>(i)], "widentifier")) == wIdentifier_) {
+        if (json::integerFromValue(json::get((*wgData_)[static_cast<std::size_t>(i)],
+                                             "widentifier")) == wIdentifier_) {
             p = i;
             break;
         }
@@ -123,8 +123,8 @@ SettingIncentiveWallpapersDetailViewController::tableViewCellForRowAtIndexPath(
     const long index = wallpaperCount() - 1 - indexPath.row;
     std::optional<std::string> url;
     if (index >= 0 && index < wallpaperCount())
-        url =
-            json::stringFromValue(json::get((*wgData_)[static_cast<std::size_t>(index)], "wimageUrl"));
+        url = json::stringFromValue(
+            json::get((*wgData_)[static_cast<std::size_t>(index)], "wimageUrl"));
     cell->setWallpapersWithImageUrl(url, indexPath);
     cell->detailImageView()->setTransform(ui::AffineTransform::makeRotation(-std::numbers::pi / 2));
     return cell;
