@@ -10,6 +10,7 @@
 #include "app/points/LRVRewardItemsViewController.h"
 #include "app/points/LRVRewardTransactionManager.h"
 #include "app/points/LRVShopManager.h"
+#include "app/service/LRVAccountManager.h"
 #include "app/service/LRVApplicationMetadata.h"
 #include "app/service/User.h"
 #include "app/social/LRVProfileBlankCell.h"

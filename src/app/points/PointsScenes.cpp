@@ -7,6 +7,7 @@
 #include "app/points/PointsPorts.h"
 #include "app/points/SettingIncentiveWallpapersDetailViewController.h"
 #include "app/points/SettingIncentiveWallpapersViewController.h"
+#include "app/social/handover/PointsHandOvers.h"
 #include "app/uikit/BaseScreenSupport.h"
 #include "app/uikit/ScreenHandOver.h"
 #include "app/uikit/UIViewController+LRVUtilities.h"

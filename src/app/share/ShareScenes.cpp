@@ -5,6 +5,7 @@
 #include "app/share/LRVShareViewController.h"
 #include "app/share/NewShareEtcViewController.h"
 #include "app/share/SharePorts.h"
+#include "app/social/handover/ShareHandOvers.h"
 #include "app/uikit/ScreenHandOver.h"
 #include "platform/ui/Storyboard.h"
 

@@ -1,5 +1,7 @@
 #include "app/account/LRVInquiryManager.h"
 
+#include "app/account/AccountPorts.h"
+
 #include <filesystem>
 #include <fstream>
 

@@ -9,6 +9,7 @@
 #include "app/profile/ProfilePorts.h"
 #include "app/profile/ProfileScenes.h"
 #include "app/service/LRVAccountTestSupport.h"
+#include "app/service/MemberRelation.h"
 #include "app/service/MemberRelations.h"
 #include "app/service/User.h"
 #include "app/shell/FriendsPortAdapters.h"

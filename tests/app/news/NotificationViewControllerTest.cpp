@@ -16,6 +16,7 @@
 #include "app/service/LRVAccountTestSupport.h"
 #include "app/service/LRVApplicationMetadata.h"
 #include "app/service/LRVMutableUserAccount.h"
+#include "app/service/MemberRelation.h"
 #include "app/service/MemberRelations.h"
 #include "app/shell/AccountPortAdapters.h"
 #include "app/shell/LRVStoryboards.h"

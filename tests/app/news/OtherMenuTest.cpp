@@ -20,6 +20,7 @@
 #include "app/uikit/BaseViewController.h"
 #include "app/uikit/UikitTestSupport.h"
 #include "platform/display/Screenshot.h"
+#include "platform/foundation/Config.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/Locale.h"
 #include "platform/foundation/Localization.h"

@@ -10,6 +10,7 @@
 #include "app/profile/UsersViewController.h"
 #include "app/service/LRVAccountTestSupport.h"
 #include "app/service/LRVApplicationMetadata.h"
+#include "app/service/MemberRelation.h"
 #include "app/service/MemberRelations.h"
 #include "app/service/Post.h"
 #include "app/service/User.h"
