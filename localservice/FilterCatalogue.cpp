@@ -10,6 +10,7 @@
 #include "platform/graphics/Color.h"
 #include "platform/graphics/Context.h"
 #include "platform/graphics/ImageIO.h"
+#include "platform/kits/ZipArchive.h"
 #include "platform/security/Digest.h"
 
 namespace localservice {
@@ -53,8 +54,10 @@ std::vector<Package> packagesOf(const std::optional<Json>& builtIn) {
         if (foundation::json::integer(filter, "download") != 1)
             continue;
         const auto name = foundation::json::optionalString(filter, "directoryName");
-        // The name becomes a path inside the archives: a plain name only.
-        if (!name || name->empty() || name->find_first_of("/\\.") != std::string::npos)
+        // The name becomes a path inside the archives and a file name in the URLs: a plain
+        // name, as the application itself checks, without dots.
+        if (!name || !kits::ZipArchive::isSafePathComponent(*name) ||
+            name->find('.') != std::string::npos)
             continue;
         Package package{*name, 0xd8ccb0, {}};
         if (const Json* thumbnails = foundation::json::get(filter, "thumbnails")) {
@@ -62,7 +65,7 @@ std::vector<Package> packagesOf(const std::optional<Json>& builtIn) {
                 names && names->is_array()) {
                 for (const auto& thumbnail : *names) {
                     if (thumbnail.is_string() &&
-                        thumbnail.get<std::string>().find_first_of("/\\") == std::string::npos)
+                        kits::ZipArchive::isSafePathComponent(thumbnail.get<std::string>()))
                         package.thumbnailNames.push_back(thumbnail.get<std::string>());
                 }
             }
