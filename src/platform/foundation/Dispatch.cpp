@@ -208,9 +208,10 @@ struct SerialQueue::State {
     std::condition_variable ready;
     std::condition_variable empty;
     std::deque<std::function<void()>> tasks;
-    bool running = false;  // a task is executing
+    bool running = false;  // a task is executing, on the queue's thread or a caller's
     bool stopping = false;
     std::thread::id worker;
+    std::thread::id borrower;  // the caller whose sync task runs on its own thread
     std::thread thread;
 };
 
@@ -225,7 +226,10 @@ SerialQueue::SerialQueue(std::string label)
             std::function<void()> task;
             {
                 std::unique_lock lock(state->mutex);
-                state->ready.wait(lock, [&] { return state->stopping || !state->tasks.empty(); });
+                // Not while a caller runs a sync task itself: the queue is still one task at a time.
+                state->ready.wait(lock, [&] {
+                    return !state->running && (state->stopping || !state->tasks.empty());
+                });
                 if (state->tasks.empty())
                     return;  // stopping and drained
                 task = std::move(state->tasks.front());
@@ -279,7 +283,36 @@ void SerialQueue::sync(const std::function<void()>& task) {
         task();
         return;
     }
-    runAndWait(task, [this](std::function<void()> work) { async(std::move(work)); });
+    // A queue with nothing queued or running lends itself to the caller, who would only wait: the
+    // task runs on the caller's thread as the queue's one task, without two thread switches
+    // (a render makes hundreds of small sync calls). Tasks queued meanwhile wait for it.
+    const auto state = state_;
+    {
+        std::unique_lock lock(state->mutex);
+        if (state->running || !state->tasks.empty() || state->stopping) {
+            lock.unlock();
+            runAndWait(task, [this](std::function<void()> work) { async(std::move(work)); });
+            return;
+        }
+        state->running = true;
+        state->borrower = std::this_thread::get_id();
+    }
+    serialTasksBusy.fetch_add(1, std::memory_order_acq_rel);
+    struct GiveBack {
+        State& state;
+        ~GiveBack() {
+            {
+                std::lock_guard lock(state.mutex);
+                state.running = false;
+                state.borrower = {};
+                if (state.tasks.empty())
+                    state.empty.notify_all();
+            }
+            state.ready.notify_one();
+            serialTasksBusy.fetch_sub(1, std::memory_order_acq_rel);
+        }
+    } giveBack{*state};
+    task();
 }
 
 std::size_t SerialQueue::busyTaskCount() {
@@ -287,8 +320,9 @@ std::size_t SerialQueue::busyTaskCount() {
 }
 
 bool SerialQueue::isCurrent() const {
+    const auto me = std::this_thread::get_id();
     std::lock_guard lock(state_->mutex);
-    return state_->worker == std::this_thread::get_id();
+    return state_->worker == me || state_->borrower == me;
 }
 
 void SerialQueue::drain() {

@@ -32,7 +32,8 @@ bool isGlobalIdle();
 
 namespace foundation {
 
-// A private serial queue: tasks run one after another, in order, on a thread of its own.
+// A private serial queue: tasks run one after another, in order, on a thread of its own (a sync
+// task on an idle queue on its caller's).
 class SerialQueue {
   public:
     explicit SerialQueue(std::string label);
@@ -41,8 +42,10 @@ class SerialQueue {
     SerialQueue& operator=(const SerialQueue&) = delete;
 
     void async(std::function<void()> task);
-    // Runs `task` on the queue and waits for it; inline when called from the queue itself.
-    // What the task throws is thrown here; the queue carries on.
+    // Runs `task` on the queue and waits for it; inline when called from the queue itself. On
+    // an idle queue the task runs on the calling thread, as the queue's one task (isCurrent()
+    // is true there meanwhile, and tasks queued meanwhile run after it). What the task throws
+    // is thrown here; the queue carries on.
     void sync(const std::function<void()>& task);
     bool isCurrent() const;
     const std::string& label() const { return label_; }

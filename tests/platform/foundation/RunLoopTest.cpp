@@ -5,6 +5,7 @@
 #include <condition_variable>
 #include <future>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -183,6 +184,66 @@ TEST_F(RunLoopTest, SerialQueueRunsInOrderAndSyncIsReentrant) {
     ASSERT_EQ(order.size(), 50u);
     for (int i = 0; i < 50; ++i)
         EXPECT_EQ(order[i], i);
+}
+
+// An idle queue lends itself to a sync caller, who would only wait: the task runs on the
+// caller's thread but is still the queue's one task, so what others queue meanwhile waits for it.
+TEST_F(RunLoopTest, ASyncTaskOnAnIdleQueueRunsOnItsCallerAsTheQueuesOnlyTask) {
+    SerialQueue queue("test.borrowed");
+    queue.sync([] {});  // the queue's thread is up and idle
+    const auto caller = std::this_thread::get_id();
+    std::thread::id ranOn;
+    std::vector<std::string> order;
+    std::mutex orderMutex;
+    auto note = [&](const char* what) {
+        std::lock_guard lock(orderMutex);
+        order.emplace_back(what);
+    };
+    std::future<void> drained;
+    queue.sync([&] {
+        ranOn = std::this_thread::get_id();
+        EXPECT_TRUE(queue.isCurrent());
+        EXPECT_EQ(SerialQueue::busyTaskCount(), 1u);
+        note("sync begins");
+        // From another thread, as a second caller would: queued behind the running task.
+        std::thread([&] {
+            queue.async([&] { note("queued meanwhile"); });
+        }).join();
+        drained = std::async(std::launch::async, [&] { queue.drain(); });
+        for (int i = 0; i < 2000; ++i)
+            std::this_thread::yield();
+        EXPECT_EQ(drained.wait_for(std::chrono::seconds(0)), std::future_status::timeout)
+            << "drain returned while the queue's task still ran";
+        note("sync ends");
+    });
+    EXPECT_EQ(ranOn, caller);
+    EXPECT_FALSE(queue.isCurrent());
+    drained.get();
+    EXPECT_EQ(order, (std::vector<std::string>{"sync begins", "sync ends", "queued meanwhile"}));
+    EXPECT_EQ(SerialQueue::busyTaskCount(), 0u);
+}
+
+// A queue with work in hand runs a sync task on its own thread after that work, as before.
+TEST_F(RunLoopTest, ASyncTaskOnABusyQueueWaitsItsTurnOnTheQueuesThread) {
+    SerialQueue queue("test.busy");
+    std::thread::id worker;
+    std::promise<void> release;
+    auto released = release.get_future().share();
+    queue.async([&, released] {
+        worker = std::this_thread::get_id();
+        released.wait();
+    });
+    std::thread::id ranOn;
+    auto caller = std::async(std::launch::async, [&] {
+        queue.sync([&] { ranOn = std::this_thread::get_id(); });
+    });
+    // Released once the sync task is queued behind the running one.
+    while (SerialQueue::busyTaskCount() < 2)
+        std::this_thread::yield();
+    EXPECT_EQ(caller.wait_for(std::chrono::milliseconds(0)), std::future_status::timeout);
+    release.set_value();
+    caller.get();
+    EXPECT_EQ(ranOn, worker);
 }
 
 // What a queue's tasks capture belongs to its owner: none runs after the queue is gone.
