@@ -226,7 +226,8 @@ SerialQueue::SerialQueue(std::string label)
             std::function<void()> task;
             {
                 std::unique_lock lock(state->mutex);
-                // Not while a caller runs a sync task itself: the queue is still one task at a time.
+                // Not while a caller runs a sync task itself: the queue is still one task at a
+                // time.
                 state->ready.wait(lock, [&] {
                     return !state->running && (state->stopping || !state->tasks.empty());
                 });

@@ -206,9 +206,7 @@ TEST_F(RunLoopTest, ASyncTaskOnAnIdleQueueRunsOnItsCallerAsTheQueuesOnlyTask) {
         EXPECT_EQ(SerialQueue::busyTaskCount(), 1u);
         note("sync begins");
         // From another thread, as a second caller would: queued behind the running task.
-        std::thread([&] {
-            queue.async([&] { note("queued meanwhile"); });
-        }).join();
+        std::thread([&] { queue.async([&] { note("queued meanwhile"); }); }).join();
         drained = std::async(std::launch::async, [&] { queue.drain(); });
         for (int i = 0; i < 2000; ++i)
             std::this_thread::yield();
@@ -234,9 +232,8 @@ TEST_F(RunLoopTest, ASyncTaskOnABusyQueueWaitsItsTurnOnTheQueuesThread) {
         released.wait();
     });
     std::thread::id ranOn;
-    auto caller = std::async(std::launch::async, [&] {
-        queue.sync([&] { ranOn = std::this_thread::get_id(); });
-    });
+    auto caller = std::async(std::launch::async,
+                             [&] { queue.sync([&] { ranOn = std::this_thread::get_id(); }); });
     // Released once the sync task is queued behind the running one.
     while (SerialQueue::busyTaskCount() < 2)
         std::this_thread::yield();
