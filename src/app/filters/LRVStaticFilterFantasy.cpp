@@ -1,7 +1,7 @@
 #include "app/filters/LRVStaticFilterFantasy.h"
 
 #include <cassert>
-#include <initializer_list>
+#include <cstring>
 #include <vector>
 
 #include "app/filters/CustomGPUImageFilterGroup.h"
@@ -19,44 +19,60 @@
 #include "platform/gpu/GPUImagePicture.h"
 #include "platform/gpu/GPUImageSaturationFilter.h"
 #include "platform/gpu/GPUImageToneCurveFilter.h"
+#include "platform/gpu/Texture.h"
+#include "platform/gpu/TexturePool.h"
 #include "platform/graphics/Image.h"
 
 namespace {
 
 struct MaskKind {
     float black;
-    unsigned passes;
+    int passes;
 };
 
 // fast blur(mask(I, levels(grey I))) for each kind: the photo's colour wherever its grey copy
-// is bright. The masks share the photo's pictures and its grey copy.
+// is bright. The masks share the photo's pictures and its grey copy, and they differ only in
+// alpha: the blur keeps channels apart, so the colour is blurred once, in the longer mask, which
+// on its way has the shorter one's colour; the shorter mask's alpha is blurred alone.
 SourceImageTextureCache::Textures brightMasks(const std::shared_ptr<gpu::Texture>& image,
-                                              std::initializer_list<MaskKind> kinds) {
+                                              MaskKind longer, MaskKind shorter) {
+    assert(longer.passes >= shorter.passes && shorter.passes >= 1);
+    constexpr float kBlurSize = 2.0f;
     auto grey = std::make_shared<GPUImagePicture>(image);
     auto colour = std::make_shared<GPUImagePicture>(image);
     auto saturation = std::make_shared<GPUImageSaturationFilter>();
     saturation->setSaturation(0.0f);
     grey->addTarget(saturation);
-    std::vector<std::shared_ptr<GPUImageFastBlurFilter>> blurs;
-    for (const MaskKind& kind : kinds) {
+    std::vector<std::shared_ptr<GPUImageMaskFilter>> masks;
+    for (const MaskKind& kind : {longer, shorter}) {
         auto levels = std::make_shared<GPUImageLevelsFilter>();
         levels->setMin(kind.black, 0.5f, 0.9f);
         auto mask = std::make_shared<GPUImageMaskFilter>();
-        auto blur = std::make_shared<GPUImageFastBlurFilter>();
-        blur->setBlurSize(2.0f);
-        blur->setBlurPasses(kind.passes);
         saturation->addTarget(levels);
         colour->addTarget(mask, 0);
         levels->addTarget(mask, 1);
-        mask->addTarget(blur);
-        blurs.push_back(std::move(blur));
+        masks.push_back(std::move(mask));
     }
     grey->processImage();
     colour->processImage();
     SourceImageTextureCache::Textures textures;
     GPUImageContext::runSynchronouslyOnVideoProcessingQueue([&] {
-        for (const auto& blur : blurs)
-            textures.push_back(blur->framebufferForOutput());
+        const auto longMask = masks[0]->framebufferForOutput();
+        const auto shortMask = masks[1]->framebufferForOutput();
+        if (!longMask || !shortMask)
+            return;
+        auto& pool = gpu::TexturePool::shared();
+        // The longer mask after the shorter one's passes: the shorter one's colour.
+        auto shared = pool.acquire(longMask->width(), longMask->height());
+        GPUImageFastBlurFilter::blur(*longMask, *shared, kBlurSize, shorter.passes);
+        auto longBlur = pool.acquire(longMask->width(), longMask->height());
+        if (longer.passes > shorter.passes)
+            GPUImageFastBlurFilter::blur(*shared, *longBlur, kBlurSize,
+                                         longer.passes - shorter.passes);
+        else
+            std::memcpy(longBlur->data(), shared->data(), shared->byteCount());
+        GPUImageFastBlurFilter::blurAlpha(*shortMask, *shared, kBlurSize, shorter.passes);
+        textures = {longBlur, shared};
     });
     return textures;
 }
@@ -85,7 +101,7 @@ LRVStaticFilterFantasy::Group LRVStaticFilterFantasy::fantacyFilterWithImage(
         image, "fantasy", [&]() -> SourceImageTextureCache::Textures {
             // One picture of the photo feeds both masks.
             const auto photo = OverlayTextureCache::preparedTexture(*image, 0, 0, false);
-            return brightMasks(photo, {{0.0f, 6}, {0.1f, 4}});
+            return brightMasks(photo, {0.0f, 6}, {0.1f, 4});
         });
     const bool full = image->pointWidth() > 600 && image->pointHeight() > 600;
     auto& textures = OverlayTextureCache::shared();

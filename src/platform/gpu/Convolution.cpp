@@ -505,6 +505,55 @@ void convolveSeparableRepeated(const Texture& in, Texture& out, const Tap* taps,
     }
 }
 
+// The channels of a blur never mix, so one channel can be blurred in a picture a quarter as
+// tall: its rows in four bands, one per channel. A band that ends inside the picture reaches
+// `margin` rows past its share on that side, so that its share comes out as in the whole
+// picture; one that ends at the picture's edge repeats the edge itself, as the whole does.
+void convolveSeparableRepeatedAlpha(const Texture& in, Texture& out, const Tap* taps, int tapCount,
+                                    int passes) {
+    const int w = in.width();
+    const int h = in.height();
+    const FixedKernel down = quantise(unfold(taps, tapCount, true));
+    const int margin = std::max(down.maxDy, -down.minDy) * std::max(passes, 1);
+    const int share = (h + 3) / 4;
+    const int bandHeight = share + 2 * margin;
+    // The middle bands must lie wholly inside the picture.
+    if (down.terms.empty() || share < margin || 3 * share + margin > h) {
+        Texture whole(w, h, Texture::Uninitialised{});
+        convolveSeparableRepeated(in, whole, taps, tapCount, passes);
+        for (int y = 0; y < h; ++y) {
+            const std::uint8_t* s = whole.row(y);
+            std::uint8_t* d = out.row(y);
+            for (int x = 0; x < w; ++x)
+                d[4 * x + 3] = s[4 * x + 3];
+        }
+        return;
+    }
+    const std::array<int, 4> start = {0, share - margin, 2 * share - margin, h - bandHeight};
+    Texture bands(w, bandHeight, Texture::Uninitialised{});
+    {
+        const TextureRows rows(in);
+        std::vector<std::uint8_t> scratch(rows.pending() ? std::size_t(w) * 4 : 0);
+        for (int c = 0; c < 4; ++c) {
+            for (int r = 0; r < bandHeight; ++r) {
+                const std::uint8_t* s = rows.row(start[std::size_t(c)] + r, scratch.data());
+                std::uint8_t* d = bands.row(r) + c;
+                for (int x = 0; x < w; ++x)
+                    d[4 * x] = s[4 * x + 3];
+            }
+        }
+    }
+    Texture blurred(w, bandHeight, Texture::Uninitialised{});
+    convolveSeparableRepeated(bands, blurred, taps, tapCount, passes);
+    for (int y = 0; y < h; ++y) {
+        const int c = std::min(y / share, 3);
+        const std::uint8_t* s = blurred.row(y - start[std::size_t(c)]) + c;
+        std::uint8_t* d = out.row(y);
+        for (int x = 0; x < w; ++x)
+            d[4 * x + 3] = s[4 * x];
+    }
+}
+
 void convolve2D(const Texture& in, Texture& out, const Tap2* taps, int tapCount) {
     Weights weights;
     for (int i = 0; i < tapCount; ++i) {

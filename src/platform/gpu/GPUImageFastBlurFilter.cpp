@@ -1,5 +1,7 @@
 #include "platform/gpu/GPUImageFastBlurFilter.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 
@@ -21,16 +23,39 @@ void GPUImageFastBlurFilter::setBlurPasses(unsigned newValue) {
     setFloat(static_cast<float>(newValue), blurPassesUniform_);
 }
 
+namespace {
+
+struct Taps {
+    explicit Taps(float s) {
+        const float o1 = 1.3846153846f * s;
+        const float o2 = 3.2307692308f * s;
+        taps = {{{-o2, 0.0702702703f},
+                 {-o1, 0.3162162162f},
+                 {0.0f, 0.2270270270f},
+                 {o1, 0.3162162162f},
+                 {o2, 0.0702702703f}}};
+    }
+    std::array<gpu::kernel::Tap, 5> taps;
+};
+
+}  // namespace
+
+void GPUImageFastBlurFilter::blur(const gpu::Texture& in, gpu::Texture& out, float blurSize,
+                                  int passes) {
+    const Taps t(blurSize);
+    gpu::kernel::convolveSeparableRepeated(in, out, t.taps.data(), int(t.taps.size()),
+                                           std::max(1, passes));
+}
+
+void GPUImageFastBlurFilter::blurAlpha(const gpu::Texture& in, gpu::Texture& out, float blurSize,
+                                       int passes) {
+    const Taps t(blurSize);
+    gpu::kernel::convolveSeparableRepeatedAlpha(in, out, t.taps.data(), int(t.taps.size()),
+                                                std::max(1, passes));
+}
+
 void GPUImageFastBlurFilter::renderToTexture(const std::vector<const gpu::Texture*>& inputs,
                                              gpu::Texture& output) {
-    const float s = uniformFloat(blurSizeUniform_);
-    const int passes = std::max(1, static_cast<int>(uniformFloat(blurPassesUniform_)));
-    const float o1 = 1.3846153846f * s;
-    const float o2 = 3.2307692308f * s;
-    const gpu::kernel::Tap taps[5] = {{-o2, 0.0702702703f},
-                                      {-o1, 0.3162162162f},
-                                      {0.0f, 0.2270270270f},
-                                      {o1, 0.3162162162f},
-                                      {o2, 0.0702702703f}};
-    gpu::kernel::convolveSeparableRepeated(*inputs[0], output, taps, 5, passes);
+    blur(*inputs[0], output, uniformFloat(blurSizeUniform_),
+         static_cast<int>(uniformFloat(blurPassesUniform_)));
 }

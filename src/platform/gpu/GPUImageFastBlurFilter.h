@@ -17,6 +17,12 @@ class GPUImageFastBlurFilter : public GPUImageFilter {
     unsigned blurPasses() const { return blurPasses_; }
     void setBlurPasses(unsigned newValue);
 
+    // The blur of `in` into `out` (of its size), as a filter of these settings renders it
+    // (processing queue).
+    static void blur(const gpu::Texture& in, gpu::Texture& out, float blurSize, int passes);
+    // The same for the alpha alone, into the alpha of `out`; its colour stays.
+    static void blurAlpha(const gpu::Texture& in, gpu::Texture& out, float blurSize, int passes);
+
   protected:
     void renderToTexture(const std::vector<const gpu::Texture*>& inputs,
                          gpu::Texture& output) override;

@@ -395,6 +395,10 @@ void convolveSeparable(const Texture& in, Texture& out, const Tap* firstTaps, in
 // through 8-bit textures, in one sweep for up to sixteen passes.
 void convolveSeparableRepeated(const Texture& in, Texture& out, const Tap* taps, int tapCount,
                                int passes);
+// The same over the alpha of `in` alone, into the alpha of `out` (its colour stays): the bytes
+// convolveSeparableRepeated gives there, for about a third of its work on large pictures.
+void convolveSeparableRepeatedAlpha(const Texture& in, Texture& out, const Tap* taps, int tapCount,
+                                    int passes);
 
 // Bilinear sample at texture coordinates (u, v) in 0..1, clamp to edge, texel centres at
 // (i + 0.5) / size. Result in 0..1.

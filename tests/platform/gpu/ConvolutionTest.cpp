@@ -244,3 +244,55 @@ TEST(Convolution, RepeatedPassesGiveTheBytesOfThePassesOneByOne) {
     pool.setThreadCount(saved);
     pool.setMinParallelCost(savedCost);
 }
+
+// Blurred alone, the alpha is packed four bands to a picture: each size is at or just past the
+// edge of the sizes that pack (a middle band needs its share plus the passes' reach on both
+// sides), or well inside.
+TEST(Convolution, AnAlphaBlurredAloneHasTheBytesOfTheWholeBlursAlphaAndLeavesTheColour) {
+    using gpu::kernel::Tap;
+    const float o1 = 1.3846153846f * 2, o2 = 3.2307692308f * 2;  // reaches 7 rows
+    const std::vector<Tap> fast = {{-o2, 0.0702702703f},
+                                   {-o1, 0.3162162162f},
+                                   {0, 0.2270270270f},
+                                   {o1, 0.3162162162f},
+                                   {o2, 0.0702702703f}};
+    const std::vector<Tap> sharpen = {{-1, -0.5f}, {0, 2.0f}, {1, -0.5f}};
+    const struct {
+        const char* what;
+        int w, h, passes;
+        const std::vector<Tap>& taps;
+    } cases[] = {
+        {"packs, share 28 = reach", 40, 112, 4, fast},
+        {"one row short of packing", 40, 111, 4, fast},
+        {"packs, height not a multiple of four", 33, 150, 4, fast},
+        {"packs, a photo's height", 24, 640, 6, fast},
+        {"packs, one pass", 20, 31, 1, fast},
+        {"too small, one pass", 20, 30, 1, fast},
+        {"negative weights", 9, 40, 3, sharpen},
+    };
+    for (const auto& c : cases) {
+        const auto in = patternTexture(c.w, c.h);
+        gpu::Texture whole(c.w, c.h);
+        gpu::kernel::convolveSeparableRepeated(in, whole, c.taps.data(), int(c.taps.size()),
+                                               c.passes);
+        gpu::Texture got = patternTexture(c.w, c.h);
+        for (std::size_t i = 0; i < got.byteCount(); i += 4)
+            got.data()[i] = std::uint8_t(255 - got.data()[i]);
+        const gpu::Texture colour = [&] {
+            gpu::Texture t(c.w, c.h);
+            std::memcpy(t.data(), got.data(), got.byteCount());
+            return t;
+        }();
+        gpu::kernel::convolveSeparableRepeatedAlpha(in, got, c.taps.data(), int(c.taps.size()),
+                                                    c.passes);
+        int wrongAlpha = 0, wrongColour = 0;
+        for (std::size_t i = 0; i < got.byteCount(); ++i) {
+            if (i % 4 == 3)
+                wrongAlpha += got.data()[i] != whole.data()[i];
+            else
+                wrongColour += got.data()[i] != colour.data()[i];
+        }
+        EXPECT_EQ(wrongAlpha, 0) << c.what;
+        EXPECT_EQ(wrongColour, 0) << c.what;
+    }
+}
