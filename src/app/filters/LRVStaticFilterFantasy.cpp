@@ -62,15 +62,16 @@ SourceImageTextureCache::Textures brightMasks(const std::shared_ptr<gpu::Texture
         if (!longMask || !shortMask)
             return;
         auto& pool = gpu::TexturePool::shared();
+        auto longBlur = pool.acquire(longMask->width(), longMask->height());
         // The longer mask after the shorter one's passes: the shorter one's colour.
         auto shared = pool.acquire(longMask->width(), longMask->height());
-        GPUImageFastBlurFilter::blur(*longMask, *shared, kBlurSize, shorter.passes);
-        auto longBlur = pool.acquire(longMask->width(), longMask->height());
-        if (longer.passes > shorter.passes)
-            GPUImageFastBlurFilter::blur(*shared, *longBlur, kBlurSize,
-                                         longer.passes - shorter.passes);
-        else
-            std::memcpy(longBlur->data(), shared->data(), shared->byteCount());
+        if (longer.passes > shorter.passes) {
+            GPUImageFastBlurFilter::blur(*longMask, *longBlur, kBlurSize, longer.passes,
+                                         shared.get(), shorter.passes);
+        } else {
+            GPUImageFastBlurFilter::blur(*longMask, *longBlur, kBlurSize, longer.passes);
+            std::memcpy(shared->data(), longBlur->data(), shared->byteCount());
+        }
         GPUImageFastBlurFilter::blurAlpha(*shortMask, *shared, kBlurSize, shorter.passes);
         textures = {longBlur, shared};
     });

@@ -302,8 +302,11 @@ void separableRows(const TextureRows& in, Texture& out, const FixedKernel& first
 // rounded and clamped to bytes), so that the bytes are those of the passes one by one.
 class PassChain {
   public:
+    // `early`, when given, also takes the rows of pass `earlyPass` (counted from 0, before the
+    // last).
     PassChain(const TextureRows& in, Texture& out, const FixedKernel& across,
-              const FixedKernel& down, int passes, const Build& build)
+              const FixedKernel& down, int passes, const Build& build, Texture* early = nullptr,
+              int earlyPass = -1)
         : in_(in),
           out_(out),
           across_(across),
@@ -313,14 +316,19 @@ class PassChain {
           h_(out.height()),
           left_(std::max(0, -across.minDx)),
           right_(std::max(0, across.maxDx)),
-          scratch_(in.pending() ? std::size_t(out.width()) * 4 : 0) {
+          scratch_(in.pending() ? std::size_t(out.width()) * 4 : 0),
+          early_(early),
+          earlyPass_(early ? earlyPass : -1) {
         stages_.reserve(std::size_t(passes));
         for (int p = 0; p < passes; ++p)
             stages_.push_back(std::make_unique<Stage>(*this));
     }
 
-    // Rows [y0, y1) of the last pass into the output.
+    // Rows [y0, y1) of the last pass into the output (and of the early pass into its texture:
+    // a band makes the early rows past its own too, which are another band's to write).
     void run(int y0, int y1) {
+        y0_ = y0;
+        y1_ = y1;
         for (int y = y0; y < y1; ++y)
             produce(int(stages_.size()) - 1, y);
     }
@@ -362,6 +370,13 @@ class PassChain {
         }
         std::uint16_t* next = stages_[std::size_t(s) + 1]->padded.get();
         build_.sumWords(sum, next + 4 * left_, 4 * w_);
+        if (s == earlyPass_ && y >= y0_ && y < y1_) {
+            // The words hold byte values already.
+            const std::uint16_t* words = next + 4 * left_;
+            std::uint8_t* bytes = early_->row(y);
+            for (int i = 0; i < 4 * w_; ++i)
+                bytes[i] = static_cast<std::uint8_t>(words[i]);
+        }
         WidePixel first, last;
         std::memcpy(&first, next + 4 * left_, 8);
         std::memcpy(&last, next + 4 * (left_ + w_ - 1), 8);
@@ -398,6 +413,9 @@ class PassChain {
     const Build& build_;
     int w_, h_, left_, right_;
     std::vector<std::uint8_t> scratch_;
+    Texture* early_;
+    int earlyPass_;
+    int y0_ = 0, y1_ = 0;
     std::vector<std::unique_ptr<Stage>> stages_;
 };
 
@@ -475,11 +493,16 @@ void convolveSeparable(const Texture& in, Texture& out, const Tap* firstTaps, in
 }
 
 void convolveSeparableRepeated(const Texture& in, Texture& out, const Tap* taps, int tapCount,
-                               int passes) {
+                               int passes, Texture* early, int earlyPasses) {
     const FixedKernel across = quantise(unfold(taps, tapCount, false));
     const FixedKernel down = quantise(unfold(taps, tapCount, true));
-    if (across.terms.empty() || down.terms.empty())
+    if (early && (earlyPasses < 1 || earlyPasses >= passes))
+        early = nullptr;
+    if (across.terms.empty() || down.terms.empty()) {
+        if (early)
+            clear(*early);
         return clear(out);
+    }
     const Build build = pickBuild();
     // Long chains go through a texture in parts, which bounds the rows a band keeps.
     constexpr int kPassesAtOnce = 16;
@@ -487,6 +510,14 @@ void convolveSeparableRepeated(const Texture& in, Texture& out, const Tap* taps,
     const Texture* source = &in;
     for (int done = 0; done < passes;) {
         const int part = std::min(kPassesAtOnce, passes - done);
+        // The early pass, when it falls in this part and before its end.
+        Texture* partEarly =
+            early && earlyPasses > done && earlyPasses < done + part ? early : nullptr;
+        const int earlyPass = earlyPasses - done - 1;
+        if (early && earlyPasses == done) {
+            // It ended the part before.
+            std::memcpy(early->data(), source->data(), early->byteCount());
+        }
         done += part;
         std::unique_ptr<Texture> made;
         if (done < passes)
@@ -497,7 +528,8 @@ void convolveSeparableRepeated(const Texture& in, Texture& out, const Tap* taps,
         const TextureRows rows(*source);
         parallelBands(out.height(), overlap, (rowCost(out, across) + rowCost(out, down)) * part,
                       [&](int y0, int y1) {
-                          PassChain chain(rows, target, across, down, part, build);
+                          PassChain chain(rows, target, across, down, part, build, partEarly,
+                                          earlyPass);
                           chain.run(y0, y1);
                       });
         between = std::move(made);
@@ -530,28 +562,31 @@ void convolveSeparableRepeatedAlpha(const Texture& in, Texture& out, const Tap* 
         return;
     }
     const std::array<int, 4> start = {0, share - margin, 2 * share - margin, h - bandHeight};
+    auto& pool = KernelPool::shared();
     Texture bands(w, bandHeight, Texture::Uninitialised{});
-    {
-        const TextureRows rows(in);
+    const TextureRows rows(in);
+    pool.parallelRows(bandHeight, long(w) * 4, [&](int r0, int r1) {
         std::vector<std::uint8_t> scratch(rows.pending() ? std::size_t(w) * 4 : 0);
-        for (int c = 0; c < 4; ++c) {
-            for (int r = 0; r < bandHeight; ++r) {
+        for (int r = r0; r < r1; ++r) {
+            std::uint8_t* d = bands.row(r);
+            for (int c = 0; c < 4; ++c) {
                 const std::uint8_t* s = rows.row(start[std::size_t(c)] + r, scratch.data());
-                std::uint8_t* d = bands.row(r) + c;
                 for (int x = 0; x < w; ++x)
-                    d[4 * x] = s[4 * x + 3];
+                    d[4 * x + c] = s[4 * x + 3];
             }
         }
-    }
+    });
     Texture blurred(w, bandHeight, Texture::Uninitialised{});
     convolveSeparableRepeated(bands, blurred, taps, tapCount, passes);
-    for (int y = 0; y < h; ++y) {
-        const int c = std::min(y / share, 3);
-        const std::uint8_t* s = blurred.row(y - start[std::size_t(c)]) + c;
-        std::uint8_t* d = out.row(y);
-        for (int x = 0; x < w; ++x)
-            d[4 * x + 3] = s[4 * x];
-    }
+    pool.parallelRows(h, w, [&](int y0, int y1) {
+        for (int y = y0; y < y1; ++y) {
+            const int c = std::min(y / share, 3);
+            const std::uint8_t* s = blurred.row(y - start[std::size_t(c)]) + c;
+            std::uint8_t* d = out.row(y);
+            for (int x = 0; x < w; ++x)
+                d[4 * x + 3] = s[4 * x];
+        }
+    });
 }
 
 void convolve2D(const Texture& in, Texture& out, const Tap2* taps, int tapCount) {

@@ -41,10 +41,10 @@ struct Taps {
 }  // namespace
 
 void GPUImageFastBlurFilter::blur(const gpu::Texture& in, gpu::Texture& out, float blurSize,
-                                  int passes) {
+                                  int passes, gpu::Texture* early, int earlyPasses) {
     const Taps t(blurSize);
     gpu::kernel::convolveSeparableRepeated(in, out, t.taps.data(), int(t.taps.size()),
-                                           std::max(1, passes));
+                                           std::max(1, passes), early, earlyPasses);
 }
 
 void GPUImageFastBlurFilter::blurAlpha(const gpu::Texture& in, gpu::Texture& out, float blurSize,

@@ -18,8 +18,9 @@ class GPUImageFastBlurFilter : public GPUImageFilter {
     void setBlurPasses(unsigned newValue);
 
     // The blur of `in` into `out` (of its size), as a filter of these settings renders it
-    // (processing queue).
-    static void blur(const gpu::Texture& in, gpu::Texture& out, float blurSize, int passes);
+    // (processing queue); `early`, when given, also takes it after `earlyPasses` passes.
+    static void blur(const gpu::Texture& in, gpu::Texture& out, float blurSize, int passes,
+                     gpu::Texture* early = nullptr, int earlyPasses = 0);
     // The same for the alpha alone, into the alpha of `out`; its colour stays.
     static void blurAlpha(const gpu::Texture& in, gpu::Texture& out, float blurSize, int passes);
 

@@ -392,9 +392,10 @@ void convolve(const Texture& in, Texture& out, const Tap* taps, int tapCount, bo
 void convolveSeparable(const Texture& in, Texture& out, const Tap* firstTaps, int firstCount,
                        const Tap* secondTaps, int secondCount, bool firstVertical);
 // The taps along x, then along y, `passes` times over: the bytes of the passes one by one
-// through 8-bit textures, in one sweep for up to sixteen passes.
+// through 8-bit textures, in one sweep for up to sixteen passes. `early`, when given, takes the
+// bytes after the first `earlyPasses` of them on the way (1 ≤ earlyPasses < passes).
 void convolveSeparableRepeated(const Texture& in, Texture& out, const Tap* taps, int tapCount,
-                               int passes);
+                               int passes, Texture* early = nullptr, int earlyPasses = 0);
 // The same over the alpha of `in` alone, into the alpha of `out` (its colour stays): the bytes
 // convolveSeparableRepeated gives there, for about a third of its work on large pictures.
 void convolveSeparableRepeatedAlpha(const Texture& in, Texture& out, const Tap* taps, int tapCount,

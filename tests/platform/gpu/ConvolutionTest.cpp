@@ -216,7 +216,9 @@ TEST(Convolution, RepeatedPassesGiveTheBytesOfThePassesOneByOne) {
         const auto in = patternTexture(size.w, size.h);
         for (const auto& c : cases) {
             for (int passes : size.passes) {
-                gpu::Texture expected(size.w, size.h);
+                // Taken on the way: half way, or where the first sweep of a long chain ends.
+                const int earlyAt = passes > 16 ? 16 : passes / 2;
+                gpu::Texture expected(size.w, size.h), expectedEarly(size.w, size.h);
                 std::memcpy(expected.data(), in.data(), in.byteCount());
                 for (int p = 0; p < passes; ++p) {
                     gpu::Texture next(size.w, size.h);
@@ -224,17 +226,27 @@ TEST(Convolution, RepeatedPassesGiveTheBytesOfThePassesOneByOne) {
                                                    int(c.taps.size()), c.taps.data(),
                                                    int(c.taps.size()), false);
                     std::memcpy(expected.data(), next.data(), next.byteCount());
+                    if (p + 1 == earlyAt)
+                        std::memcpy(expectedEarly.data(), next.data(), next.byteCount());
                 }
                 for (auto width : {KernelWidth::Avx512, KernelWidth::Avx2, KernelWidth::Baseline}) {
                     for (int threads : {1, 2, 3}) {
                         gpu::kernel::setKernelWidthLimit(width);
                         pool.setThreadCount(threads);
-                        gpu::Texture got(size.w, size.h);
+                        gpu::Texture got(size.w, size.h), early(size.w, size.h);
                         gpu::kernel::convolveSeparableRepeated(in, got, c.taps.data(),
-                                                               int(c.taps.size()), passes);
+                                                               int(c.taps.size()), passes,
+                                                               earlyAt ? &early : nullptr, earlyAt);
                         EXPECT_EQ(0, std::memcmp(got.data(), expected.data(), got.byteCount()))
                             << c.name << ", " << size.w << " × " << size.h << ", " << passes
                             << " passes, width " << int(width) << ", " << threads << " threads";
+                        if (earlyAt) {
+                            EXPECT_EQ(0, std::memcmp(early.data(), expectedEarly.data(),
+                                                     early.byteCount()))
+                                << c.name << ", " << size.w << " × " << size.h << ", after "
+                                << earlyAt << " of " << passes << " passes, width " << int(width)
+                                << ", " << threads << " threads";
+                        }
                     }
                 }
             }
