@@ -239,13 +239,14 @@ SerialQueue::SerialQueue(std::string label)
             }
             task();
             task = nullptr;
+            // Counted out before a drain can return.
+            serialTasksBusy.fetch_sub(1, std::memory_order_acq_rel);
             {
                 std::lock_guard lock(state->mutex);
                 state->running = false;
                 if (state->tasks.empty())
                     state->empty.notify_all();
             }
-            serialTasksBusy.fetch_sub(1, std::memory_order_acq_rel);
         }
     });
 }
@@ -302,6 +303,7 @@ void SerialQueue::sync(const std::function<void()>& task) {
     struct GiveBack {
         State& state;
         ~GiveBack() {
+            serialTasksBusy.fetch_sub(1, std::memory_order_acq_rel);
             {
                 std::lock_guard lock(state.mutex);
                 state.running = false;
@@ -310,7 +312,6 @@ void SerialQueue::sync(const std::function<void()>& task) {
                     state.empty.notify_all();
             }
             state.ready.notify_one();
-            serialTasksBusy.fetch_sub(1, std::memory_order_acq_rel);
         }
     } giveBack{*state};
     task();
