@@ -150,8 +150,10 @@ TEST_F(CaptureVideoPreviewLayerTest, EveryPixelOfEachFrameLandsWhereTheOrientati
             }
         return image;
     };
+    // The larger two span many of the blocks a quarter turn goes in, and end inside one.
     for (const auto& [w, h] :
-         {std::pair{16, 12}, std::pair{20, 18}, std::pair{9, 7}, std::pair{4, 4}, std::pair{1, 5}})
+         {std::pair{16, 12}, std::pair{20, 18}, std::pair{9, 7}, std::pair{4, 4}, std::pair{1, 5},
+          std::pair{150, 70}, std::pair{70, 150}})
         for (const O o : {O::Portrait, O::PortraitUpsideDown, O::LandscapeRight, O::LandscapeLeft})
             for (const bool front : {false, true}) {
                 auto camera = std::make_shared<testsupport::ScriptedCamera>();
