@@ -24,6 +24,7 @@
 
 #include "platform/gpu/Kernel.h"
 #include "platform/gpu/RowSums.h"
+#include "platform/gpu/TexturePool.h"
 #include "platform/gpu/TextureRows.h"
 
 namespace gpu::kernel {
@@ -551,10 +552,10 @@ void convolveSeparableRepeatedAlpha(const Texture& in, Texture& out, const Tap* 
     const int bandHeight = share + 2 * margin;
     // The middle bands must lie wholly inside the picture.
     if (down.terms.empty() || share < margin || 3 * share + margin > h) {
-        Texture whole(w, h, Texture::Uninitialised{});
-        convolveSeparableRepeated(in, whole, taps, tapCount, passes);
+        const auto whole = TexturePool::shared().acquire(w, h);
+        convolveSeparableRepeated(in, *whole, taps, tapCount, passes);
         for (int y = 0; y < h; ++y) {
-            const std::uint8_t* s = whole.row(y);
+            const std::uint8_t* s = whole->row(y);
             std::uint8_t* d = out.row(y);
             for (int x = 0; x < w; ++x)
                 d[4 * x + 3] = s[4 * x + 3];
@@ -563,12 +564,13 @@ void convolveSeparableRepeatedAlpha(const Texture& in, Texture& out, const Tap* 
     }
     const std::array<int, 4> start = {0, share - margin, 2 * share - margin, h - bandHeight};
     auto& pool = KernelPool::shared();
-    Texture bands(w, bandHeight, Texture::Uninitialised{});
+    // From the pool: the next picture of this size takes the same memory again.
+    const auto bands = TexturePool::shared().acquire(w, bandHeight);
     const TextureRows rows(in);
     pool.parallelRows(bandHeight, long(w) * 4, [&](int r0, int r1) {
         std::vector<std::uint8_t> scratch(rows.pending() ? std::size_t(w) * 4 : 0);
         for (int r = r0; r < r1; ++r) {
-            std::uint8_t* d = bands.row(r);
+            std::uint8_t* d = bands->row(r);
             for (int c = 0; c < 4; ++c) {
                 const std::uint8_t* s = rows.row(start[std::size_t(c)] + r, scratch.data());
                 for (int x = 0; x < w; ++x)
@@ -576,12 +578,12 @@ void convolveSeparableRepeatedAlpha(const Texture& in, Texture& out, const Tap* 
             }
         }
     });
-    Texture blurred(w, bandHeight, Texture::Uninitialised{});
-    convolveSeparableRepeated(bands, blurred, taps, tapCount, passes);
+    const auto blurred = TexturePool::shared().acquire(w, bandHeight);
+    convolveSeparableRepeated(*bands, *blurred, taps, tapCount, passes);
     pool.parallelRows(h, w, [&](int y0, int y1) {
         for (int y = y0; y < y1; ++y) {
             const int c = std::min(y / share, 3);
-            const std::uint8_t* s = blurred.row(y - start[std::size_t(c)]) + c;
+            const std::uint8_t* s = blurred->row(y - start[std::size_t(c)]) + c;
             std::uint8_t* d = out.row(y);
             for (int x = 0; x < w; ++x)
                 d[4 * x + 3] = s[4 * x];
