@@ -213,6 +213,17 @@ struct SerialQueue::State {
     std::thread::id worker;
     std::thread::id borrower;  // the caller whose sync task runs on its own thread
     std::thread thread;
+
+    // The running task has returned, on whichever thread: counted out before a drain waiting
+    // for it can return.
+    void taskEnded() {
+        serialTasksBusy.fetch_sub(1, std::memory_order_acq_rel);
+        std::lock_guard lock(mutex);
+        running = false;
+        borrower = {};
+        if (tasks.empty())
+            empty.notify_all();
+    }
 };
 
 SerialQueue::SerialQueue(std::string label)
@@ -239,14 +250,7 @@ SerialQueue::SerialQueue(std::string label)
             }
             task();
             task = nullptr;
-            // Counted out before a drain can return.
-            serialTasksBusy.fetch_sub(1, std::memory_order_acq_rel);
-            {
-                std::lock_guard lock(state->mutex);
-                state->running = false;
-                if (state->tasks.empty())
-                    state->empty.notify_all();
-            }
+            state->taskEnded();
         }
     });
 }
@@ -303,14 +307,8 @@ void SerialQueue::sync(const std::function<void()>& task) {
     struct GiveBack {
         State& state;
         ~GiveBack() {
-            serialTasksBusy.fetch_sub(1, std::memory_order_acq_rel);
-            {
-                std::lock_guard lock(state.mutex);
-                state.running = false;
-                state.borrower = {};
-                if (state.tasks.empty())
-                    state.empty.notify_all();
-            }
+            state.taskEnded();
+            // The queue's thread may be waiting to run what was queued meanwhile.
             state.ready.notify_one();
         }
     } giveBack{*state};
