@@ -1,7 +1,6 @@
 #include "app/filters/LRVStaticFilterFantasy.h"
 
 #include <cassert>
-#include <cstring>
 #include <vector>
 
 #include "app/filters/CustomGPUImageFilterGroup.h"
@@ -36,7 +35,7 @@ struct MaskKind {
 // on its way has the shorter one's colour; the shorter mask's alpha is blurred alone.
 SourceImageTextureCache::Textures brightMasks(const std::shared_ptr<gpu::Texture>& image,
                                               MaskKind longer, MaskKind shorter) {
-    assert(longer.passes >= shorter.passes && shorter.passes >= 1);
+    assert(longer.passes > shorter.passes && shorter.passes >= 1);
     constexpr float kBlurSize = 2.0f;
     auto grey = std::make_shared<GPUImagePicture>(image);
     auto colour = std::make_shared<GPUImagePicture>(image);
@@ -65,13 +64,8 @@ SourceImageTextureCache::Textures brightMasks(const std::shared_ptr<gpu::Texture
         auto longBlur = pool.acquire(longMask->width(), longMask->height());
         // The longer mask after the shorter one's passes: the shorter one's colour.
         auto shared = pool.acquire(longMask->width(), longMask->height());
-        if (longer.passes > shorter.passes) {
-            GPUImageFastBlurFilter::blur(*longMask, *longBlur, kBlurSize, longer.passes,
-                                         shared.get(), shorter.passes);
-        } else {
-            GPUImageFastBlurFilter::blur(*longMask, *longBlur, kBlurSize, longer.passes);
-            std::memcpy(shared->data(), longBlur->data(), shared->byteCount());
-        }
+        GPUImageFastBlurFilter::blur(*longMask, *longBlur, kBlurSize, longer.passes, shared.get(),
+                                     shorter.passes);
         GPUImageFastBlurFilter::blurAlpha(*shortMask, *shared, kBlurSize, shorter.passes);
         textures = {longBlur, shared};
     });
