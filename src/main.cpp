@@ -223,10 +223,8 @@ int run(bool headless, const std::optional<std::string>& screenshot,
         return 1;
     }
 
-    // The fonts and the cipher library load on other cores while the configuration, the
-    // keychain and the screens do.
+    // The fonts load on other cores while the configuration, the keychain and the screens do.
     graphics::TextEngine::prepareInBackground();
-    security::Keychain::prepareCipherInBackground();
     // And the first frame's memory: the window's at the screen's scale, or the one drawn off
     // screen.
     const ui::Screen& screen = ui::Screen::mainScreen();

@@ -1,13 +1,12 @@
 #include "platform/kits/OAuth1.h"
 
-#include <openssl/evp.h>
-#include <openssl/hmac.h>
-
 #include <algorithm>
 #include <cctype>
 
 #include "platform/foundation/PercentEncoding.h"
 #include "platform/net/FormURLEncoding.h"
+#include "platform/security/Base64.h"
+#include "platform/security/Digest.h"
 
 namespace kits {
 namespace {
@@ -100,16 +99,8 @@ std::string OAuth1::signatureBaseString(std::string_view method, std::string_vie
 std::string OAuth1::hmacSha1Signature(std::string_view baseString, std::string_view consumerSecret,
                                       std::string_view tokenSecret) {
     const std::string key = percentEncode(consumerSecret) + "&" + percentEncode(tokenSecret);
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int length = 0;
-    HMAC(EVP_sha1(), key.data(), static_cast<int>(key.size()),
-         reinterpret_cast<const unsigned char*>(baseString.data()), baseString.size(), digest,
-         &length);
-    std::string out(4 * ((length + 2) / 3) + 1, '\0');
-    const int written = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()), digest,
-                                        static_cast<int>(length));
-    out.resize(static_cast<std::size_t>(written));
-    return out;
+    return security::Base64::encode(
+        security::Digest::hmacSha1(security::bytesOf(key), security::bytesOf(baseString)));
 }
 
 std::string OAuth1::authorizationHeader(const Parameters& oauthParameters, std::string_view realm) {

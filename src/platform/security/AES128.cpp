@@ -2,59 +2,92 @@
 
 #include <algorithm>
 #include <climits>
-#include <memory>
 
-#include <openssl/crypto.h>
-#include <openssl/evp.h>
+#include <nettle/aes.h>
+#include <nettle/cbc.h>
 
 #include "platform/security/Base64.h"
+#include "platform/security/SecureMemory.h"
 
 namespace security {
 
 namespace {
 
-struct FreeCipherContext {
-    void operator()(EVP_CIPHER_CTX* context) const { EVP_CIPHER_CTX_free(context); }
+constexpr std::size_t kAESBlock = AES128::kBlockSize;
+
+// The key schedule is as secret as the key.
+struct AES128Context {
+    aes128_ctx context{};
+    AES128Context(const AES128::Block& key, bool encrypting) {
+        if (encrypting)
+            aes128_set_encrypt_key(&context, key.data());
+        else
+            aes128_set_decrypt_key(&context, key.data());
+    }
+    ~AES128Context() { SecureMemory::wipe(&context, sizeof context); }
+    AES128Context(const AES128Context&) = delete;
+    AES128Context& operator=(const AES128Context&) = delete;
 };
+
+// The length of the PKCS#7 padding that ends `plain` (whole blocks), or 0 when it is not
+// padding. Every padding byte is looked at whatever the first mismatch.
+std::size_t paddingLength(ByteView plain) {
+    const std::uint8_t count = plain.back();
+    unsigned bad = unsigned(count == 0) | unsigned(count > kAESBlock);
+    for (std::size_t i = 1; i <= kAESBlock; ++i) {
+        const std::uint8_t byte = plain[plain.size() - i];
+        // Only the last `count` bytes must equal it.
+        bad |= unsigned(i <= count) & unsigned(byte != count);
+    }
+    return bad ? 0 : count;
+}
 
 std::optional<Bytes> run(bool encrypting, ByteView input, std::string_view keyText,
                          const AESOptions& options) {
-    if (input.size() > std::size_t(INT_MAX) - AES128::kBlockSize)
+    if (input.size() > std::size_t(INT_MAX) - kAESBlock)
         return std::nullopt;
-    if (!encrypting && (input.empty() || input.size() % AES128::kBlockSize != 0)) {
+    if (!encrypting && (input.empty() || input.size() % kAESBlock != 0)) {
         return std::nullopt;
     }
-    std::unique_ptr<EVP_CIPHER_CTX, FreeCipherContext> context(EVP_CIPHER_CTX_new());
-    if (!context)
-        return std::nullopt;
-
     const bool cbc = options.mode == AESMode::CBC;
     auto key = AES128::blockFromText(keyText);
+    AES128Context aes(key, encrypting);
+    SecureMemory::wipe(key);
     AES128::Block iv{};
     if (cbc && options.iv)
         iv = AES128::blockFromText(*options.iv);
 
-    const EVP_CIPHER* cipher = cbc ? EVP_aes_128_cbc() : EVP_aes_128_ecb();
-    int ready = EVP_CipherInit_ex(context.get(), cipher, nullptr, key.data(),
-                                  cbc ? iv.data() : nullptr, encrypting ? 1 : 0);
-    OPENSSL_cleanse(key.data(), key.size());
-    if (ready != 1)
-        return std::nullopt;
-
-    Bytes out(input.size() + AES128::kBlockSize);
-    int written = 0;
-    if (!input.empty() && EVP_CipherUpdate(context.get(), out.data(), &written, input.data(),
-                                           static_cast<int>(input.size())) != 1) {
-        OPENSSL_cleanse(out.data(), out.size());
+    Bytes out;
+    if (encrypting) {
+        // PKCS#7: always one to sixteen bytes of padding, each the count.
+        const std::size_t padding = kAESBlock - input.size() % kAESBlock;
+        out.assign(input.begin(), input.end());
+        out.resize(input.size() + padding, std::uint8_t(padding));
+    } else {
+        out.resize(input.size());
+    }
+    const std::uint8_t* source = encrypting ? out.data() : input.data();
+    if (cbc && encrypting) {
+        cbc_encrypt(&aes.context, reinterpret_cast<nettle_cipher_func*>(aes128_encrypt), kAESBlock,
+                    iv.data(), out.size(), out.data(), source);
+    } else if (cbc) {
+        cbc_decrypt(&aes.context, reinterpret_cast<nettle_cipher_func*>(aes128_decrypt), kAESBlock,
+                    iv.data(), out.size(), out.data(), source);
+    } else if (encrypting) {
+        aes128_encrypt(&aes.context, out.size(), out.data(), source);
+    } else {
+        aes128_decrypt(&aes.context, out.size(), out.data(), source);
+    }
+    if (encrypting)
+        return out;
+    const std::size_t padding = paddingLength(out);
+    if (padding == 0) {
+        // Bad padding: whatever was deciphered must not linger.
+        SecureMemory::wipe(out);
         return std::nullopt;
     }
-    int last = 0;
-    if (EVP_CipherFinal_ex(context.get(), out.data() + written, &last) != 1) {
-        // Bad padding: whatever was deciphered so far must not linger.
-        OPENSSL_cleanse(out.data(), out.size());
-        return std::nullopt;
-    }
-    out.resize(std::size_t(written) + std::size_t(last));
+    SecureMemory::wipe(out.data() + out.size() - padding, padding);
+    out.resize(out.size() - padding);
     return out;
 }
 

@@ -1,31 +1,33 @@
 #include "platform/security/Digest.h"
 
-#include <stdexcept>
-
-#include <openssl/evp.h>
+#include <nettle/hmac.h>
+#include <nettle/md5.h>
+#include <nettle/sha2.h>
 
 #include "platform/foundation/Hex.h"
+#include "platform/security/SecureMemory.h"
 
 namespace security {
 
 namespace {
 
-Bytes digest(const EVP_MD* kind, ByteView data) {
-    Bytes out(EVP_MAX_MD_SIZE);
-    unsigned int length = 0;
-    // A one-shot digest only fails when the library cannot allocate or the algorithm is
-    // missing from the provider: nothing a caller could recover from.
-    if (EVP_Digest(data.data(), data.size(), out.data(), &length, kind, nullptr) != 1) {
-        throw std::runtime_error("message digest unavailable");
-    }
-    out.resize(length);
+template <class Context, std::size_t Size>
+Bytes digestOf(ByteView data, void (*init)(Context*),
+               void (*update)(Context*, std::size_t, const std::uint8_t*),
+               void (*finish)(Context*, std::size_t, std::uint8_t*)) {
+    Context context{};
+    init(&context);
+    if (!data.empty())
+        update(&context, data.size(), data.data());
+    Bytes out(Size);
+    finish(&context, out.size(), out.data());
     return out;
 }
 
 }  // namespace
 
 Bytes Digest::md5(ByteView data) {
-    return digest(EVP_md5(), data);
+    return digestOf<md5_ctx, MD5_DIGEST_SIZE>(data, md5_init, md5_update, md5_digest);
 }
 Bytes Digest::md5(std::string_view text) {
     return md5(bytesOf(text));
@@ -38,7 +40,8 @@ std::string Digest::md5Hex(std::string_view text, HexCase letters) {
 }
 
 Bytes Digest::sha256(ByteView data) {
-    return digest(EVP_sha256(), data);
+    return digestOf<sha256_ctx, SHA256_DIGEST_SIZE>(data, sha256_init, sha256_update,
+                                                    sha256_digest);
 }
 Bytes Digest::sha256(std::string_view text) {
     return sha256(bytesOf(text));
@@ -48,6 +51,18 @@ std::string Digest::sha256Hex(ByteView data, HexCase letters) {
 }
 std::string Digest::sha256Hex(std::string_view text, HexCase letters) {
     return hex(sha256(text), letters);
+}
+
+Bytes Digest::hmacSha1(ByteView key, ByteView data) {
+    hmac_sha1_ctx context{};
+    hmac_sha1_set_key(&context, key.size(), key.data());
+    if (!data.empty())
+        hmac_sha1_update(&context, data.size(), data.data());
+    Bytes out(SHA1_DIGEST_SIZE);
+    hmac_sha1_digest(&context, out.size(), out.data());
+    // The padded key is in the context.
+    SecureMemory::wipe(&context, sizeof context);
+    return out;
 }
 
 std::string Digest::hex(ByteView data, HexCase letters) {

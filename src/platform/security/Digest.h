@@ -9,7 +9,7 @@ namespace security {
 
 enum class HexCase { Lower, Upper };
 
-// Message digests and their hexadecimal texts.
+// Message digests, message authentication codes and their hexadecimal texts.
 class Digest {
   public:
     static Bytes md5(ByteView data);
@@ -21,6 +21,9 @@ class Digest {
     static Bytes sha256(std::string_view text);
     static std::string sha256Hex(ByteView data, HexCase letters = HexCase::Lower);
     static std::string sha256Hex(std::string_view text, HexCase letters = HexCase::Lower);
+
+    // HMAC with SHA-1 (RFC 2104): 20 bytes.
+    static Bytes hmacSha1(ByteView key, ByteView data);
 
     // Two hexadecimal digits per byte, no separators; "" for no bytes.
     static std::string hex(ByteView data, HexCase letters = HexCase::Lower);

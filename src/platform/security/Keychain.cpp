@@ -7,7 +7,6 @@
 #include <utility>
 
 #include "platform/foundation/Clock.h"
-#include "platform/foundation/Dispatch.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/foundation/Shared.h"
@@ -227,11 +226,6 @@ std::string Keychain::keyProtection() {
         return "nothing: there is no keychain folder";
     KeychainStore::Lock lock(current, false);
     return current.keyProtection();
-}
-
-void Keychain::prepareCipherInBackground() {
-    foundation::dispatch::global(foundation::dispatch::Priority::High,
-                                 [] { KeychainStore::prepareCipher(); });
 }
 
 foundation::Error Keychain::osStatusError(long status) {

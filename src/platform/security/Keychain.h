@@ -60,11 +60,6 @@ class Keychain {
     // What protects the store's key, in words for the user.
     std::string keyProtection();
 
-    // Readies the cipher library on a worker thread: its configuration, its random generator
-    // and the store's cipher, which the launch's first keychain use would otherwise wait for
-    // (most of that use's cost). The program's start asks for it before it loads its screens.
-    static void prepareCipherInBackground();
-
     // The error of a status code (kOSStatusErrorDomain).
     static foundation::Error osStatusError(long status);
 

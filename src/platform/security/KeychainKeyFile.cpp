@@ -3,11 +3,10 @@
 #include <algorithm>
 #include <cerrno>
 
-#include <openssl/crypto.h>
-
 #include "platform/foundation/FileManager.h"
 #include "platform/security/KeychainFiles.h"
 #include "platform/security/KeychainItem.h"
+#include "platform/security/SecureMemory.h"
 
 namespace security {
 
@@ -35,8 +34,7 @@ KeychainKeySource::Status KeychainKeyFile::load(const std::filesystem::path& dir
                 std::copy(bytes.begin(), bytes.end(), key.begin());
             break;
     }
-    if (!bytes.empty())
-        OPENSSL_cleanse(bytes.data(), bytes.size());
+    SecureMemory::wipe(bytes);
     return status;
 }
 

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
-#include <climits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -13,15 +12,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <openssl/crypto.h>
-#include <openssl/evp.h>
-#include <openssl/rand.h>
-
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/Json.h"
+#include "platform/security/AES256GCM.h"
 #include "platform/security/Base64.h"
 #include "platform/security/KeychainFiles.h"
 #include "platform/security/KeychainKeyFile.h"
+#include "platform/security/SecureMemory.h"
+#include "platform/security/SecureRandom.h"
 
 namespace security {
 
@@ -38,8 +36,8 @@ constexpr char kSecretServiceMarker[] =
 // Store file: magic, format version, nonce, sealed document, tag. The header is bound
 // to the contents as associated data.
 constexpr std::array<std::uint8_t, 5> kHeader = {'L', 'V', 'K', 'C', 1};
-constexpr std::size_t kNonceSize = 12;
-constexpr std::size_t kTagSize = 16;
+constexpr std::size_t kNonceSize = AES256GCM::kNonceSize;
+constexpr std::size_t kTagSize = AES256GCM::kTagSize;
 // Far beyond any real keychain; guards against reading a runaway file into memory.
 constexpr std::size_t kMaxStoreSize = 16 * 1024 * 1024;
 
@@ -49,56 +47,17 @@ using Key = KeychainKey;
 template <class Buffer>
 struct Wiped {
     Buffer& buffer;
-    ~Wiped() {
-        if (!buffer.empty())
-            OPENSSL_cleanse(buffer.data(), buffer.size());
-    }
+    ~Wiped() { SecureMemory::wipe(buffer); }
 };
-
-struct ContextFree {
-    void operator()(EVP_CIPHER_CTX* context) const { EVP_CIPHER_CTX_free(context); }
-};
-
-// The store's cipher, for sealing, opening and readying alike.
-const EVP_CIPHER* storeCipher() {
-    return EVP_aes_256_gcm();
-}
 
 std::optional<Bytes> seal(const Key& key, ByteView plain) {
-    if (plain.size() > std::size_t(INT_MAX))
-        return std::nullopt;
     std::array<std::uint8_t, kNonceSize> nonce{};
-    if (RAND_bytes(nonce.data(), int(nonce.size())) != 1)
+    if (!SecureRandom::fill(nonce))
         return std::nullopt;
-    std::unique_ptr<EVP_CIPHER_CTX, ContextFree> context(EVP_CIPHER_CTX_new());
-    if (!context)
-        return std::nullopt;
-
     Bytes out(kHeader.begin(), kHeader.end());
     out.insert(out.end(), nonce.begin(), nonce.end());
-    std::size_t bodyOffset = out.size();
-    out.resize(bodyOffset + plain.size() + kTagSize);
-
-    int length = 0;
-    int last = 0;
-    bool ok =
-        EVP_EncryptInit_ex(context.get(), storeCipher(), nullptr, nullptr, nullptr) == 1 &&
-        EVP_CIPHER_CTX_ctrl(context.get(), EVP_CTRL_GCM_SET_IVLEN, int(kNonceSize), nullptr) == 1 &&
-        EVP_EncryptInit_ex(context.get(), nullptr, nullptr, key.data(), nonce.data()) == 1 &&
-        EVP_EncryptUpdate(context.get(), nullptr, &length, kHeader.data(), int(kHeader.size())) ==
-            1;
-    if (ok && !plain.empty()) {
-        ok = EVP_EncryptUpdate(context.get(), out.data() + bodyOffset, &length, plain.data(),
-                               int(plain.size())) == 1;
-    } else {
-        length = 0;
-    }
-    ok = ok && EVP_EncryptFinal_ex(context.get(), out.data() + bodyOffset + length, &last) == 1;
-    ok = ok && std::size_t(length + last) == plain.size();
-    ok = ok && EVP_CIPHER_CTX_ctrl(context.get(), EVP_CTRL_GCM_GET_TAG, int(kTagSize),
-                                   out.data() + bodyOffset + plain.size()) == 1;
-    if (!ok)
-        return std::nullopt;
+    Bytes body = AES256GCM::seal(key, nonce, kHeader, plain);
+    out.insert(out.end(), body.begin(), body.end());
     return out;
 }
 
@@ -108,38 +67,10 @@ std::optional<Bytes> unseal(const Key& key, const Bytes& sealed) {
         return std::nullopt;
     if (!std::equal(kHeader.begin(), kHeader.end(), sealed.begin()))
         return std::nullopt;
-    const std::uint8_t* nonce = sealed.data() + kHeader.size();
-    const std::uint8_t* body = nonce + kNonceSize;
-    const std::size_t bodySize = sealed.size() - overhead;
-    std::array<std::uint8_t, kTagSize> tag{};
-    std::copy_n(body + bodySize, kTagSize, tag.begin());
-
-    std::unique_ptr<EVP_CIPHER_CTX, ContextFree> context(EVP_CIPHER_CTX_new());
-    if (!context)
-        return std::nullopt;
-    Bytes plain(bodySize);
-    int length = 0;
-    int last = 0;
-    bool ok =
-        EVP_DecryptInit_ex(context.get(), storeCipher(), nullptr, nullptr, nullptr) == 1 &&
-        EVP_CIPHER_CTX_ctrl(context.get(), EVP_CTRL_GCM_SET_IVLEN, int(kNonceSize), nullptr) == 1 &&
-        EVP_DecryptInit_ex(context.get(), nullptr, nullptr, key.data(), nonce) == 1 &&
-        EVP_DecryptUpdate(context.get(), nullptr, &length, kHeader.data(), int(kHeader.size())) ==
-            1;
-    if (ok && bodySize > 0) {
-        ok = EVP_DecryptUpdate(context.get(), plain.data(), &length, body, int(bodySize)) == 1;
-    } else {
-        length = 0;
-    }
-    ok = ok &&
-         EVP_CIPHER_CTX_ctrl(context.get(), EVP_CTRL_GCM_SET_TAG, int(kTagSize), tag.data()) == 1;
+    const ByteView all(sealed);
     // The tag check happens here: altered contents never come back as items.
-    ok = ok && EVP_DecryptFinal_ex(context.get(), plain.data() + length, &last) == 1;
-    if (!ok) {
-        OPENSSL_cleanse(plain.data(), plain.size());
-        return std::nullopt;
-    }
-    return plain;
+    return AES256GCM::open(key, all.subspan<kHeader.size(), kNonceSize>(), kHeader,
+                           all.subspan(kHeader.size() + kNonceSize));
 }
 
 Json itemToJson(const KeychainItem& item) {
@@ -187,19 +118,6 @@ KeychainStore::KeychainStore(std::filesystem::path directory,
     : directory_(std::move(directory)),
       keyFile_(std::make_shared<KeychainKeyFile>()),
       secretService_(std::move(secretService)) {}
-
-void KeychainStore::prepareCipher() {
-    OPENSSL_init_crypto(OPENSSL_INIT_LOAD_CONFIG, nullptr);
-    RAND_status();
-    // Set up once with a throw-away key: the library finds and readies the cipher's
-    // implementation on its first use.
-    std::unique_ptr<EVP_CIPHER_CTX, ContextFree> context(EVP_CIPHER_CTX_new());
-    if (!context)
-        return;
-    const Key key{};
-    const std::array<std::uint8_t, kNonceSize> nonce{};
-    EVP_DecryptInit_ex(context.get(), storeCipher(), nullptr, key.data(), nonce.data());
-}
 
 fs::path KeychainStore::storePath() const {
     return directory_ / kStoreName;
@@ -252,13 +170,10 @@ std::string KeychainStore::keyProtection() const {
 }
 
 KeychainStore::Memo::~Memo() {
-    OPENSSL_cleanse(key.data(), key.size());
-    if (!sealed.empty())
-        OPENSSL_cleanse(sealed.data(), sealed.size());
-    for (auto& item : items) {
-        if (!item.data.empty())
-            OPENSSL_cleanse(item.data.data(), item.data.size());
-    }
+    SecureMemory::wipe(key);
+    SecureMemory::wipe(sealed);
+    for (auto& item : items)
+        SecureMemory::wipe(item.data);
 }
 
 void KeychainStore::remember(Bytes sealed, const KeychainKey& key,
@@ -322,7 +237,7 @@ KeychainStore::Contents KeychainStore::load() const {
     // The same sealed bytes under the same key hold the same items (every sealing draws a
     // new nonce, so a changed store never repeats them).
     if (memo_ && *memo_ && (*memo_)->store == storePath() && (*memo_)->sealed == sealed &&
-        CRYPTO_memcmp((*memo_)->key.data(), key.data(), key.size()) == 0) {
+        SecureMemory::equal((*memo_)->key.data(), key.data(), key.size())) {
         contents.items = (*memo_)->items;
         return contents;
     }
@@ -363,7 +278,7 @@ long KeychainStore::prepareKey(KeychainKey& key) const {
                 return errSecNotAvailable;
             case KeychainKeySource::Status::Absent:
             case KeychainKeySource::Status::Damaged:
-                if (RAND_bytes(key.data(), int(key.size())) != 1)
+                if (!SecureRandom::fill(key))
                     return errSecAllocate;
                 if (long status = secretService_->save(directory_, key); status != errSecSuccess)
                     return status;
@@ -390,7 +305,7 @@ long KeychainStore::prepareKey(KeychainKey& key) const {
         case KeychainKeySource::Status::Absent:
             break;
     }
-    if (RAND_bytes(key.data(), int(key.size())) != 1)
+    if (!SecureRandom::fill(key))
         return errSecAllocate;
     if (secretService_ && secretService_->isAvailable() &&
         secretService_->save(directory_, key) == errSecSuccess && writeSecretServiceMarker()) {

@@ -25,11 +25,6 @@ class KeychainStore {
     explicit KeychainStore(std::filesystem::path directory,
                            std::shared_ptr<KeychainKeySource> secretService = nullptr);
 
-    // Sets the cipher library up as sealing and opening a store will use it (its configuration,
-    // its random generator, the cipher), without a key or a store: what a first seal or unseal
-    // would otherwise wait for.
-    static void prepareCipher();
-
     // What a keychain keeps of its store from one operation to the next: the sealed file as
     // last read or written, the key that opened it and the items it holds. A store whose
     // file still holds those bytes, and whose key is still that key, is not decrypted and

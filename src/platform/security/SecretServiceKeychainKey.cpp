@@ -7,11 +7,10 @@
 #include <mutex>
 #include <string>
 
-#include <openssl/crypto.h>
-
 #include "platform/foundation/RuntimeLibrary.h"
 #include "platform/security/Base64.h"
 #include "platform/security/KeychainItem.h"
+#include "platform/security/SecureMemory.h"
 
 namespace security {
 namespace {
@@ -79,10 +78,7 @@ struct ErrorHolder {
 // The text kept in the service: the key in Base64, wiped when it goes.
 struct KeyText {
     std::string text;
-    ~KeyText() {
-        if (!text.empty())
-            OPENSSL_cleanse(text.data(), text.size());
-    }
+    ~KeyText() { SecureMemory::wipe(text); }
 };
 
 }  // namespace
@@ -151,8 +147,8 @@ KeychainKeySource::Status SecretServiceKeychainKey::load(const std::filesystem::
             std::copy(bytes->begin(), bytes->end(), key.begin());
             status = Status::Found;
         }
-        if (bytes && !bytes->empty())
-            OPENSSL_cleanse(bytes->data(), bytes->size());
+        if (bytes)
+            SecureMemory::wipe(*bytes);
         secretLibrary().valueUnref(value);
     }
     g_list_free_full(items, g_object_unref);

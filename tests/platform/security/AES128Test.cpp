@@ -205,3 +205,50 @@ TEST(AES128Test, SameInputGivesTheSameCipherText) {
     EXPECT_EQ(AES128::encryptToBase64("token,1767225600", "key"),
               AES128::encryptToBase64("token,1767225600", "key"));
 }
+
+// The padding is checked at its edges: a count of 0 or above a block, and the first of the
+// bytes it covers.
+TEST(AES128Test, PaddingRuleAtItsEdges) {
+    const std::string key = "padding key";
+    const AESOptions ecb{AESMode::ECB, std::nullopt};
+    auto blockEnding = [](std::initializer_list<std::uint8_t> tail, std::uint8_t fill) {
+        Bytes block(AES128::kBlockSize - tail.size(), fill);
+        block.insert(block.end(), tail);
+        return block;
+    };
+    struct Case {
+        const char* name;
+        Bytes plainBlock;
+        std::optional<std::size_t> kept;
+    };
+    const Case cases[] = {
+        {"a count of zero", blockEnding({0x00}, 0x41), std::nullopt},
+        {"a count of one", blockEnding({0x01}, 0x41), 15},
+        {"three bytes of three", blockEnding({0x03, 0x03, 0x03}, 0x41), 13},
+        {"the first of three is wrong", blockEnding({0x02, 0x03, 0x03}, 0x41), std::nullopt},
+        {"a whole block of sixteens", Bytes(16, 0x10), 0},
+        {"sixteens but for the first",
+         [] {
+             Bytes block(16, 0x10);
+             block[0] = 0x0f;
+             return block;
+         }(),
+         std::nullopt},
+        {"a count above a block", Bytes(16, 0x11), std::nullopt},
+        {"a count of 255", Bytes(16, 0xff), std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The cipher of exactly this block, padding block left off.
+        auto sealed = AES128::encrypt(c.plainBlock, key, ecb);
+        ASSERT_TRUE(sealed);
+        const Bytes block(sealed->begin(), sealed->begin() + 16);
+        auto opened = AES128::decrypt(block, key, ecb);
+        if (!c.kept) {
+            EXPECT_FALSE(opened);
+            continue;
+        }
+        ASSERT_TRUE(opened);
+        EXPECT_EQ(*opened, Bytes(c.plainBlock.begin(), c.plainBlock.begin() + *c.kept));
+    }
+}

@@ -22,6 +22,12 @@ const DigestCase kCases[] = {
      "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"},
     {"The quick brown fox jumps over the lazy dog", "9e107d9d372bb6826bd81d3542a419d6",
      "d7a8fbb307d7809469ca9abcb0082e4f8d5651e46d3cdb762d02d0bf37c9e592"},
+    {"abcdefghijklmnopqrstuvwxyz", "c3fcd3d76192e4007dfb496cca67e13b", nullptr},
+    // More than one block of input.
+    {"12345678901234567890123456789012345678901234567890123456789012345678901234567890",
+     "57edf4a22be3c955ac49da2e2107b67a", nullptr},
+    {"abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq", nullptr,
+     "248d6a61d20638b8e5c026930c3e6039a33ce45964ff2167f6ecedd419db06c1"},
     {"https://example.com/a.jpg", "7cff6e664a8bf6783610a2814043d343", nullptr},
     {"0312345678", nullptr, "03f19e1dad737c9a2d228fc5fba499253e79816bf4b66f64e067845bb12efeaf"},
 };
@@ -68,4 +74,37 @@ TEST(DigestTest, HexWritesTwoDigitsPerByte) {
     EXPECT_EQ(Digest::hex(bytes), "00ab10");
     EXPECT_EQ(Digest::hex(bytes, HexCase::Upper), "00AB10");
     EXPECT_EQ(Digest::hex(security::Bytes{}), "");
+}
+
+// RFC 2202, section 3: keys shorter than, equal to and longer than the hash's block.
+TEST(DigestTest, HmacSha1KnownAnswers) {
+    struct Case {
+        security::Bytes key;
+        security::Bytes data;
+        const char* mac;
+    };
+    const Case cases[] = {
+        {security::Bytes(20, 0x0b), security::toBytes("Hi There"),
+         "b617318655057264e28bc0b6fb378c8ef146be00"},
+        {security::toBytes("Jefe"), security::toBytes("what do ya want for nothing?"),
+         "effcdf6ae5eb2fa2d27416d5f184df9c259a7c79"},
+        {security::Bytes(20, 0xaa), security::Bytes(50, 0xdd),
+         "125d7342b9ac11cd91a39af48aa17b4f63f175d3"},
+        {security::Bytes(80, 0xaa),
+         security::toBytes("Test Using Larger Than Block-Size Key - Hash Key First"),
+         "aa4ae5e15272d00e95705637ce8a3b55ed402112"},
+        {security::Bytes(80, 0xaa),
+         security::toBytes("Test Using Larger Than Block-Size Key and Larger Than One "
+                           "Block-Size Data"),
+         "e8e99d0f45237d786d6bbaa7965c7808bbff1a91"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mac);
+        EXPECT_EQ(Digest::hex(Digest::hmacSha1(c.key, c.data)), c.mac);
+    }
+}
+
+TEST(DigestTest, HmacSha1OfNothingUnderNoKey) {
+    EXPECT_EQ(Digest::hex(Digest::hmacSha1(security::Bytes{}, security::Bytes{})),
+              "fbdb1d1b18aa6c08324b7d64b71fb76370690e1d");
 }

@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include "platform/foundation/Clock.h"
-#include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/foundation/Shared.h"
 #include "platform/security/Base64.h"
@@ -78,16 +77,6 @@ TEST_F(KeychainTest, WriteAddsThenUpdates) {
     ASSERT_EQ(updated.size(), 1u);
     EXPECT_EQ(updated[0].creationDate, foundation::Clock::kManualStart);
     EXPECT_EQ(updated[0].modificationDate, foundation::Clock::kManualStart + 60);
-}
-
-// The start readies the cipher library on a worker while the main thread already uses the
-// keychain (the sanitizer builds check that both may).
-TEST_F(KeychainTest, ReadyingTheCipherLibraryWhileTheKeychainIsUsed) {
-    Keychain::prepareCipherInBackground();
-    ASSERT_TRUE(keychain().setString("secret", "token", "Lirvane"));
-    EXPECT_EQ(keychain().stringForAccount("token", "Lirvane"), "secret");
-    foundation::dispatch::waitForGlobalIdle();
-    EXPECT_EQ(keychain().stringForAccount("token", "Lirvane"), "secret");
 }
 
 TEST_F(KeychainTest, WriteMakesAnExistingItemAccessibleAfterFirstUnlock) {

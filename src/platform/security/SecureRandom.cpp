@@ -1,0 +1,27 @@
+#include "platform/security/SecureRandom.h"
+
+#include <sys/random.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace security {
+
+bool SecureRandom::fill(std::span<std::uint8_t> bytes) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        // Large requests come back in parts, and a signal may cut one short.
+        const ssize_t got = ::getrandom(bytes.data() + done, bytes.size() - done, 0);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0) {
+            if (!bytes.empty())
+                std::memset(bytes.data(), 0, bytes.size());
+            return false;
+        }
+        done += std::size_t(got);
+    }
+    return true;
+}
+
+}  // namespace security
