@@ -4,6 +4,8 @@
 #include <fstream>
 #include <iterator>
 
+#include "platform/foundation/Hex.h"
+
 namespace testsupport {
 
 std::filesystem::path fixturePath(const std::filesystem::path& relative) {
@@ -29,6 +31,15 @@ std::vector<std::uint8_t> fileBytes(const std::filesystem::path& path) {
 std::string readFile(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::vector<std::uint8_t> bytesFromHex(std::string_view hex) {
+    std::vector<std::uint8_t> out;
+    for (std::size_t i = 0; i + 1 < hex.size(); i += 2) {
+        out.push_back(std::uint8_t(foundation::hex::digitValue(hex[i]) * 16 +
+                                   foundation::hex::digitValue(hex[i + 1])));
+    }
+    return out;
 }
 
 }  // namespace testsupport

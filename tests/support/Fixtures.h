@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace testsupport {
@@ -14,5 +15,8 @@ std::vector<std::filesystem::path> fixtureFiles(const std::filesystem::path& rel
 // The whole contents of a file, as bytes or as text; empty when it cannot be read.
 std::vector<std::uint8_t> fileBytes(const std::filesystem::path& path);
 std::string readFile(const std::filesystem::path& path);
+// The bytes that hexadecimal text (two digits a byte, either case) stands for, as test vectors
+// are written.
+std::vector<std::uint8_t> bytesFromHex(std::string_view hex);
 
 }  // namespace testsupport

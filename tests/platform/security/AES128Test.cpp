@@ -3,6 +3,7 @@
 #include "platform/security/AES128.h"
 #include "platform/security/Base64.h"
 #include "platform/security/Digest.h"
+#include "support/Fixtures.h"
 
 using security::AES128;
 using security::AESMode;
@@ -10,14 +11,6 @@ using security::AESOptions;
 using security::Bytes;
 
 namespace {
-
-Bytes fromHex(std::string_view hex) {
-    Bytes out;
-    for (std::size_t i = 0; i + 1 < hex.size(); i += 2) {
-        out.push_back(std::uint8_t(std::stoi(std::string(hex.substr(i, 2)), nullptr, 16)));
-    }
-    return out;
-}
 
 std::string bytesText(const Bytes& bytes) {
     return std::string(bytes.begin(), bytes.end());
@@ -43,15 +36,15 @@ const char* kNistCBC =
 }  // namespace
 
 TEST(AES128Test, NistVectorsWithPaddingBlock) {
-    const std::string key = bytesText(fromHex(kNistKey));
-    const Bytes plain = fromHex(kNistPlain);
+    const std::string key = bytesText(testsupport::bytesFromHex(kNistKey));
+    const Bytes plain = testsupport::bytesFromHex(kNistPlain);
     struct Case {
         AESOptions options;
         const char* expected;
     };
     const Case cases[] = {
         {{AESMode::ECB, std::nullopt}, kNistECB},
-        {{AESMode::CBC, bytesText(fromHex(kNistIV))}, kNistCBC},
+        {{AESMode::CBC, bytesText(testsupport::bytesFromHex(kNistIV))}, kNistCBC},
     };
     for (const auto& c : cases) {
         auto cipher = AES128::encrypt(plain, key, c.options);
@@ -67,9 +60,10 @@ TEST(AES128Test, NistVectorsWithPaddingBlock) {
 }
 
 TEST(AES128Test, FipsAppendixC1) {
-    auto cipher = AES128::encrypt(fromHex("00112233445566778899aabbccddeeff"),
-                                  bytesText(fromHex("000102030405060708090a0b0c0d0e0f")),
-                                  {AESMode::ECB, std::nullopt});
+    auto cipher =
+        AES128::encrypt(testsupport::bytesFromHex("00112233445566778899aabbccddeeff"),
+                        bytesText(testsupport::bytesFromHex("000102030405060708090a0b0c0d0e0f")),
+                        {AESMode::ECB, std::nullopt});
     ASSERT_TRUE(cipher);
     EXPECT_EQ(hex(Bytes(cipher->begin(), cipher->begin() + 16)),
               "69c4e0d86a7b0430d8cdb78070b4c55a");

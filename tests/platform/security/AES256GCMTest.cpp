@@ -2,18 +2,12 @@
 
 #include "platform/security/AES256GCM.h"
 #include "platform/security/Digest.h"
+#include "support/Fixtures.h"
 
 using security::AES256GCM;
 using security::Bytes;
 
 namespace {
-
-Bytes gcmBytes(std::string_view hex) {
-    Bytes out;
-    for (std::size_t i = 0; i + 1 < hex.size(); i += 2)
-        out.push_back(std::uint8_t(std::stoi(std::string(hex.substr(i, 2)), nullptr, 16)));
-    return out;
-}
 
 struct GcmCase {
     const char* name;
@@ -58,11 +52,11 @@ struct GcmInputs {
     Bytes plain;
     Bytes sealed;
     explicit GcmInputs(const GcmCase& c)
-        : key(gcmBytes(c.key)),
-          nonce(gcmBytes(c.nonce)),
-          associated(gcmBytes(c.associated)),
-          plain(gcmBytes(c.plain)),
-          sealed(gcmBytes(std::string(c.cipher) + c.tag)) {}
+        : key(testsupport::bytesFromHex(c.key)),
+          nonce(testsupport::bytesFromHex(c.nonce)),
+          associated(testsupport::bytesFromHex(c.associated)),
+          plain(testsupport::bytesFromHex(c.plain)),
+          sealed(testsupport::bytesFromHex(std::string(c.cipher) + c.tag)) {}
     AES256GCM::KeyView keyView() const { return AES256GCM::KeyView(key.data(), key.size()); }
     AES256GCM::NonceView nonceView() const {
         return AES256GCM::NonceView(nonce.data(), nonce.size());
