@@ -51,6 +51,9 @@ struct Wiped {
 };
 
 std::optional<Bytes> seal(const Key& key, ByteView plain) {
+    // A store longer than load() reads would be set aside as damaged, every item with it.
+    if (plain.size() > kMaxStoreSize - kHeader.size() - kNonceSize - kTagSize)
+        return std::nullopt;
     std::array<std::uint8_t, kNonceSize> nonce{};
     if (!SecureRandom::fill(nonce))
         return std::nullopt;

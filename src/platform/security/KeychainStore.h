@@ -72,7 +72,8 @@ class KeychainStore {
     Contents load() const;
 
     // Replaces the stored items; creates the folder and the key on first use. Returns a
-    // status code.
+    // status code: errSecAllocate, with the store left as it was, when the items would make a
+    // store longer than load() reads (16 MiB).
     long save(const std::vector<KeychainItem>& items) const;
 
     // Moves a damaged store aside under a name no earlier one has ("….damaged",

@@ -95,3 +95,35 @@ TEST_F(KeychainStoreFormatTest, AnAlteredByteAnywhereInTheStoreOpensNothing) {
         EXPECT_TRUE(contents.items.empty());
     }
 }
+
+// A store is written only as long as it is read: one longer would be taken for a damaged one,
+// and every item in it set aside.
+TEST_F(KeychainStoreFormatTest, AStoreIsWrittenUpToTheLengthThatIsRead) {
+    constexpr std::uintmax_t kLongest = 16 * 1024 * 1024;
+    const KeychainStore store(keychainDir());
+    const fs::path path = store.storePath();
+    auto itemsOf = [](std::string account, std::size_t dataBytes) {
+        std::vector<KeychainItem> items(1);
+        items[0].service = "Lirvane";
+        items[0].account = std::move(account);
+        items[0].accessible = kSecAttrAccessibleAfterFirstUnlock;
+        items[0].data = Bytes(dataBytes, 0x5a);
+        return items;
+    };
+    // Every three bytes of data are four characters of the store; each character of the
+    // account, one.
+    ASSERT_EQ(store.save(itemsOf("a", 3)), errSecSuccess);
+    const std::uintmax_t small = fs::file_size(path);
+    const std::string account = "a" + std::string((kLongest - small) % 4, 'x');
+    const std::size_t dataBytes = 3 + (kLongest - small - (account.size() - 1)) / 4 * 3;
+    const auto longest = itemsOf(account, dataBytes);
+    ASSERT_EQ(store.save(longest), errSecSuccess);
+    ASSERT_EQ(fs::file_size(path), kLongest);
+    EXPECT_EQ(KeychainStore(keychainDir()).load().items, longest);
+
+    EXPECT_EQ(store.save(itemsOf(account + "x", dataBytes)), errSecAllocate);
+    EXPECT_EQ(fs::file_size(path), kLongest);
+    const auto contents = KeychainStore(keychainDir()).load();
+    EXPECT_EQ(contents.status, errSecSuccess);
+    EXPECT_EQ(contents.items, longest);
+}
