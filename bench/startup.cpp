@@ -21,9 +21,12 @@
 // - first_frame_ms, worst_first_frame_ms: the program's own figure, from its first static
 //   initialiser, so without the loading (minimal_first_frame_ms the minimal program's: the
 //   difference of the two splits exec_ratio into loading and the programs' own work);
-// - rss_mb and page_faults: the child's resident set (the largest of the runs) and the page
-//   faults it took, read when it reports its first frame (faults are what makes a start slow
-//   on a machine short of memory);
+// - rss_mb: the child's resident set at its first frame, the largest of the runs, as each
+//   program reports it in its first-frame line (read from outside after the line arrives it
+//   would count whatever ours already does after the frame: the work held for it, the loading
+//   of the network library), and read_rss_mb that outside reading;
+// - page_faults: the page faults it took, read when it reports its first frame (faults are
+//   what makes a start slow on a machine short of memory);
 // - cpu_ms: the processor time all its threads had used by then, which depends less than the
 //   wall time on what else the machine runs;
 // - peak_rss_mb: the child's maximum resident set over its whole run.
@@ -64,7 +67,8 @@ struct Run {
     double reportedMs = 0;
     double execToFrameMs = 0;
     double peakRssMb = 0;
-    double rssMb = 0;
+    double rssMb = 0;      // as the program reports it
+    double readRssMb = 0;  // as read after its line
     double pageFaults = 0;
     double cpuMs = 0;
 };
@@ -77,7 +81,7 @@ void readMemory(pid_t pid, Run& run) {
         while (std::fgets(line, sizeof line, status)) {
             long kb = 0;
             if (std::sscanf(line, "VmRSS: %ld kB", &kb) == 1)
-                run.rssMb = static_cast<double>(kb) / 1024.0;
+                run.readRssMb = static_cast<double>(kb) / 1024.0;
         }
         std::fclose(status);
     }
@@ -132,7 +136,8 @@ struct Launch {
     fs::path path;
     std::vector<std::string> arguments;
     std::vector<std::pair<std::string, std::string>> environment;
-    const char* frameLine;  // a sscanf format reading the milliseconds
+    // A sscanf format reading the milliseconds and the resident megabytes.
+    const char* frameLine;
 };
 
 Launch ours(const fs::path& home, const fs::path& keychain) {
@@ -141,12 +146,14 @@ Launch ours(const fs::path& home, const fs::path& keychain) {
     return {program(),
             {"--home", home.string(), "--headless"},
             changes,
-            "lirvane: first frame after %lf ms"};
+            "lirvane: first frame after %lf ms, %lf MB resident"};
 }
 
 Launch minimal() {
-    return {
-        minimalProgram(), {}, {{"SDL_VIDEODRIVER", "dummy"}}, "minimal: first frame after %lf ms"};
+    return {minimalProgram(),
+            {},
+            {{"SDL_VIDEODRIVER", "dummy"}},
+            "minimal: first frame after %lf ms, %lf MB resident"};
 }
 
 // The benchmark's environment with `changes` made and LIRVANE_HOME left out, as NAME=value
@@ -213,8 +220,8 @@ std::optional<Run> startOnce(const Launch& launch) {
     std::optional<Run> run;
     char line[512];
     while (output && std::fgets(line, sizeof line, output)) {
-        double ms = 0;
-        if (std::sscanf(line, launch.frameLine, &ms) == 1) {
+        double ms = 0, residentMb = 0;
+        if (std::sscanf(line, launch.frameLine, &ms, &residentMb) >= 1) {
             run = Run{};
             run->reportedMs = ms;
             run->execToFrameMs = std::chrono::duration<double, std::milli>(
@@ -222,6 +229,7 @@ std::optional<Run> startOnce(const Launch& launch) {
                                      .count();
             readMemory(pid, *run);
             run->cpuMs = cpuMilliseconds(pid);
+            run->rssMb = residentMb > 0 ? residentMb : run->readRssMb;
             break;
         }
     }
@@ -237,7 +245,8 @@ std::optional<Run> startOnce(const Launch& launch) {
 }
 
 struct Figures {
-    double reported = 0, execToFrame = 0, peak = 0, rss = 0, faults = 0, worst = 0, cpu = 0;
+    double reported = 0, execToFrame = 0, peak = 0, rss = 0, readRss = 0, faults = 0, worst = 0;
+    double cpu = 0;
     double worstExec = 0;
 };
 
@@ -250,6 +259,7 @@ Figures summary(const std::vector<Run>& runs) {
         figures.worstExec = std::max(figures.worstExec, run.execToFrameMs);
         figures.peak = std::max(figures.peak, run.peakRssMb);
         figures.rss = std::max(figures.rss, run.rssMb);
+        figures.readRss = std::max(figures.readRss, run.readRssMb);
         figures.faults += run.pageFaults;
         figures.cpu += run.cpuMs;
     }
@@ -281,6 +291,7 @@ void report(benchmark::State& state, const std::vector<Run>& runs,
     state.counters["worst_exec_to_frame_ms"] = figures.worstExec;
     state.counters["peak_rss_mb"] = figures.peak;
     state.counters["rss_mb"] = figures.rss;
+    state.counters["read_rss_mb"] = figures.readRss;
     state.counters["page_faults"] = figures.faults;
     state.counters["cpu_ms"] = figures.cpu;
     const Figures yardstick = summary(minimalRuns);

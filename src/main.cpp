@@ -280,7 +280,10 @@ int run(bool headless, const std::optional<std::string>& screenshot,
         return 1;
     }
     auto reportFirstFrame = [] {
-        std::printf("lirvane: first frame after %.1f ms\n", millisecondsSinceStart());
+        // What is resident once the frame is drawn, before the work held for it starts.
+        const double ms = millisecondsSinceStart();
+        const double residentMb = double(foundation::residentBytes()) / (1024.0 * 1024.0);
+        std::printf("lirvane: first frame after %.1f ms, %.1f MB resident\n", ms, residentMb);
         std::fflush(stdout);
         // Before anything else the loop runs, so that no input nor later frame sees that work
         // undone, and before the requests go: what is flushed to the disk then is there before

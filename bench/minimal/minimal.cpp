@@ -3,6 +3,7 @@
 // with cairo and pango, shows it, reports the time since its first static initialiser in the
 // line the benchmark reads, and waits for SIGTERM or SIGINT.
 #include <signal.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -51,10 +52,18 @@ int main() {
     cairo_surface_flush(surface);
     SDL_UnlockSurface(screen);
     SDL_UpdateWindowSurface(window);
-    std::printf(
-        "minimal: first frame after %.1f ms\n",
+    const double ms =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - gStarted)
-            .count());
+            .count();
+    // The resident set as the status file's VmRSS counts it: resident pages.
+    unsigned long size = 0, resident = 0;
+    if (FILE* statm = std::fopen("/proc/self/statm", "re")) {
+        if (std::fscanf(statm, "%lu %lu", &size, &resident) != 2)
+            resident = 0;
+        std::fclose(statm);
+    }
+    std::printf("minimal: first frame after %.1f ms, %.1f MB resident\n", ms,
+                double(resident) * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0));
     std::fflush(stdout);
 
     int signal = 0;

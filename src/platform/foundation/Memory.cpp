@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <condition_variable>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <iterator>
 #include <mutex>
@@ -248,6 +249,18 @@ void unmapLargeBuffer(void* buffer, std::size_t bytes) {
     if (!buffer)
         return;
     ::munmap(buffer, mappedLength(bytes));
+}
+
+std::size_t residentBytes() {
+    // The second figure of statm counts resident pages, as the status file's VmRSS does.
+    std::FILE* statm = std::fopen("/proc/self/statm", "re");
+    if (!statm)
+        return 0;
+    unsigned long size = 0, resident = 0;
+    const bool read = std::fscanf(statm, "%lu %lu", &size, &resident) == 2;
+    std::fclose(statm);
+    const long page = ::sysconf(_SC_PAGESIZE);
+    return read && page > 0 ? std::size_t(resident) * std::size_t(page) : 0;
 }
 
 }  // namespace foundation

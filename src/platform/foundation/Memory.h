@@ -32,4 +32,8 @@ void unmapLargeBuffer(void* buffer, std::size_t bytes);
 // it). One at a time; endStartHeap() gives it back if nothing asked for it.
 void prepareLargeBufferInBackground(std::size_t bytes);
 
+// The process's resident set in bytes (what the system counts as in memory now); 0 when the
+// system does not say.
+std::size_t residentBytes();
+
 }  // namespace foundation

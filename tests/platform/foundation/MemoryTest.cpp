@@ -120,3 +120,19 @@ TEST(MemoryTest, APreparedBufferNobodyAskedForGoesWithTheStartHeap) {
 }
 
 }  // namespace
+
+// The resident set counts memory as it is touched and stops counting it once it is given back:
+// 16 MB of fresh pages move it by their size, whatever else the process does meanwhile.
+TEST(MemoryTest, TheResidentSetFollowsPagesTouchedAndGivenBack) {
+    constexpr std::size_t kBytes = 16 * kMB;
+    const std::size_t before = foundation::residentBytes();
+    ASSERT_GT(before, 0u);
+    void* block =
+        ::mmap(nullptr, kBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    ASSERT_NE(block, MAP_FAILED);
+    std::memset(block, 1, kBytes);
+    const std::size_t touched = foundation::residentBytes();
+    EXPECT_GE(touched, before + kBytes - kMB);
+    ::munmap(block, kBytes);
+    EXPECT_LE(foundation::residentBytes(), touched - kBytes + kMB);
+}
