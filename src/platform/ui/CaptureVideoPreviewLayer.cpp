@@ -1,99 +1,95 @@
 #include "platform/ui/CaptureVideoPreviewLayer.h"
 
 #include <algorithm>
-#include <cstddef>
-#include <cstring>
+#include <cmath>
 #include <utility>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 #include "platform/media/CaptureDevice.h"
 #include "platform/media/CaptureSession.h"
+#include "platform/ui/Screen.h"
 
 namespace ui {
 namespace {
 
-// The frame as the layer shows it: turned for the orientation, then mirrored left to right,
-// in the buffer of `reuse` when it has the size.
-graphics::Image upright(const graphics::Image& frame, CaptureVideoOrientation orientation,
-                        bool mirrored, graphics::Image&& reuse) {
-    const int w = frame.width(), h = frame.height();
-    const bool swaps = orientation == CaptureVideoOrientation::Portrait ||
-                       orientation == CaptureVideoOrientation::PortraitUpsideDown;
-    if (!swaps && orientation == CaptureVideoOrientation::LandscapeRight && !mirrored)
-        return frame;
-    const int ow = swaps ? h : w, oh = swaps ? w : h;
-    // Every pixel is written below. Along an output row the source pixel moves by a fixed
-    // step (a row up or down for a quarter turn, a pixel left or right otherwise), so each
-    // row is a strided copy of whole pixels.
-    auto out = graphics::Image::uninitialised(ow, oh, frame.scale(), std::move(reuse));
-    const auto* source = frame.data();
-    auto* target = out.data();
-    // The source pixel of the output's (x, y) is start(y) + move(y) * x, in pixels.
-    auto startAndMove = [&](int y) -> std::pair<std::ptrdiff_t, std::ptrdiff_t> {
-        std::ptrdiff_t base = 0, step = 1;
-        switch (orientation) {
-            case CaptureVideoOrientation::Portrait:  // a quarter turn clockwise
-                base = std::ptrdiff_t(h - 1) * w + y, step = -std::ptrdiff_t(w);
-                break;
-            case CaptureVideoOrientation::PortraitUpsideDown:
-                base = w - 1 - y, step = w;
-                break;
-            case CaptureVideoOrientation::LandscapeLeft:
-                base = std::ptrdiff_t(h - 1 - y) * w + w - 1, step = -1;
-                break;
-            case CaptureVideoOrientation::LandscapeRight:
-                base = std::ptrdiff_t(y) * w, step = 1;
-                break;
+// How a frame is shown: which frame axis each of the picture's walks, and the part of the
+// upright frame shown at what size. `scale` is the picture's pixels per point.
+struct Placement {
+    PreviewResampler::Shape shape;
+    double scale = 1;
+};
+
+// `pixels` is the layer's size in the pixels it covers on the screen (zoomed too).
+Placement placementFor(const graphics::Image& frame, CaptureVideoOrientation orientation,
+                       bool mirrored, LayerVideoGravity gravity, Size bounds, Size pixels) {
+    Placement p;
+    auto& s = p.shape;
+    s.frameWidth = frame.width();
+    s.frameHeight = frame.height();
+    switch (orientation) {
+        case CaptureVideoOrientation::Portrait:  // a quarter turn clockwise
+            s.turned = true, s.reverseAcross = true;
+            break;
+        case CaptureVideoOrientation::PortraitUpsideDown:
+            s.turned = true, s.reverseDown = true;
+            break;
+        case CaptureVideoOrientation::LandscapeLeft:
+            s.reverseAcross = true, s.reverseDown = true;
+            break;
+        case CaptureVideoOrientation::LandscapeRight:
+            break;
+    }
+    // The mirror reads each row from its other end.
+    s.reverseAcross = s.reverseAcross != mirrored;
+    const double width = s.turned ? frame.height() : frame.width();
+    const double height = s.turned ? frame.width() : frame.height();
+    s.regionWidth = width, s.regionHeight = height;
+    s.outputWidth = int(width), s.outputHeight = int(height);
+    p.scale = frame.scale();
+    if (!(pixels.width >= 1 && pixels.height >= 1 && pixels.width < 1e9 && pixels.height < 1e9))
+        return p;
+    double wide = pixels.width, high = pixels.height;
+    switch (gravity) {
+        case LayerVideoGravity::Resize:
+            break;
+        case LayerVideoGravity::ResizeAspect: {
+            const double k = std::min(wide / width, high / height);
+            wide = width * k, high = height * k;
+            break;
         }
-        // The mirror reads the row from its other end.
-        return mirrored ? std::pair{base + step * (ow - 1), -step} : std::pair{base, step};
-    };
-    const auto pixelAt = [&](int x, int y) {
-        const auto [begin, move] = startAndMove(y);
-        std::memcpy(target + (std::size_t(y) * std::size_t(ow) + x) * 4,
-                    source + (begin + move * x) * 4, 4);
-    };
-    int doneX = 0, doneY = 0;
-#if defined(__SSE2__)
-    // A quarter turn reads a column of the source for each output row: four output rows at a
-    // time read four pixels side by side from each source row, and a 4 × 4 transpose makes
-    // them four output pixels of each row.
-    if (swaps) {
-        const std::ptrdiff_t along = startAndMove(1).first - startAndMove(0).first;  // ±1
-        doneX = ow / 4 * 4, doneY = oh / 4 * 4;
-        for (int y = 0; y < doneY; y += 4) {
-            const auto [begin, move] = startAndMove(y);
-            std::uint8_t* rows = target + std::size_t(y) * std::size_t(ow) * 4;
-            for (int x = 0; x < doneX; x += 4) {
-                __m128i r[4];
-                for (int i = 0; i < 4; ++i) {
-                    const std::ptrdiff_t at = begin + move * (x + i) + (along < 0 ? -3 : 0);
-                    r[i] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + at * 4));
-                    if (along < 0)
-                        r[i] = _mm_shuffle_epi32(r[i], _MM_SHUFFLE(0, 1, 2, 3));
-                }
-                const __m128i t0 = _mm_unpacklo_epi32(r[0], r[1]);
-                const __m128i t1 = _mm_unpacklo_epi32(r[2], r[3]);
-                const __m128i t2 = _mm_unpackhi_epi32(r[0], r[1]);
-                const __m128i t3 = _mm_unpackhi_epi32(r[2], r[3]);
-                const __m128i row[4] = {_mm_unpacklo_epi64(t0, t1), _mm_unpackhi_epi64(t0, t1),
-                                        _mm_unpacklo_epi64(t2, t3), _mm_unpackhi_epi64(t2, t3)};
-                for (int j = 0; j < 4; ++j)
-                    _mm_storeu_si128(reinterpret_cast<__m128i*>(
-                                         rows + (std::size_t(j) * std::size_t(ow) + x) * 4),
-                                     row[j]);
-            }
+        case LayerVideoGravity::ResizeAspectFill: {
+            const double k = std::max(wide / width, high / height);
+            s.regionWidth = wide / k, s.regionHeight = high / k;
+            break;
         }
     }
-#endif
-    // What the blocks left: the last columns and rows, or every pixel.
-    for (int y = 0; y < oh; ++y)
-        for (int x = y < doneY ? doneX : 0; x < ow; ++x)
-            pixelAt(x, y);
-    return out;
+    // Per axis, how many frame pixels go to a picture pixel. Enlarging is left to the drawing
+    // (the picture is the part of the frame shown, pixel for pixel), and so is reducing beyond
+    // half: a bilinear sample reads two frame pixels a side, and would skip the others.
+    auto made = [](double region, double shown) {
+        const double reduction = region / shown;
+        if (reduction <= 1)
+            return std::max(1.0, std::round(region));
+        return std::max(1.0, std::round(shown * std::min(1.0, 2 / reduction)));
+    };
+    wide = made(s.regionWidth, wide), high = made(s.regionHeight, high);
+    // Copied pixel for pixel, the part shown starts on a whole pixel.
+    if (wide == std::round(s.regionWidth) && high == std::round(s.regionHeight))
+        s.regionWidth = wide, s.regionHeight = high;
+    s.regionX = (width - s.regionWidth) / 2, s.regionY = (height - s.regionHeight) / 2;
+    if (s.regionWidth == wide && s.regionHeight == high)
+        s.regionX = std::floor(s.regionX), s.regionY = std::floor(s.regionY);
+    s.outputWidth = int(wide), s.outputHeight = int(high);
+    p.scale = wide / bounds.width;
+    return p;
+}
+
+// The layer's size in the pixels it covers: its bounds at the screen's scale, zoomed by the
+// transforms it is drawn with.
+Size coveredPixels(const View& view) {
+    auto zoom = [](const AffineTransform& t) { return std::sqrt(std::abs(t.a * t.d - t.b * t.c)); };
+    const double scale = Screen::mainScreen().scale() * zoom(view.transform()) *
+                         zoom(view.layer().affineTransform());
+    return {view.bounds().size.width * scale, view.bounds().size.height * scale};
 }
 
 }  // namespace
@@ -134,13 +130,58 @@ void CaptureVideoPreviewLayer::setVideoGravity(LayerVideoGravity gravity) {
             setContentMode(ContentMode::ScaleAspectFill);
             break;
     }
+    refresh();
+}
+
+void CaptureVideoPreviewLayer::setVideoOrientation(CaptureVideoOrientation orientation) {
+    orientation_ = orientation;
+    refresh();
+}
+
+void CaptureVideoPreviewLayer::layoutSubviews() {
+    ImageView::layoutSubviews();
+    refresh();
+}
+
+void CaptureVideoPreviewLayer::refresh() {
+    if (!session_ || session_->latestFrame().empty() || image().empty())
+        return;
+    const graphics::Image& frame = session_->latestFrame();
+    const auto& input = session_->input();
+    const bool front = input && input->position() == media::CaptureDevicePosition::Front;
+    const Placement placement =
+        placementFor(frame, orientation_, front, gravity_, bounds().size, coveredPixels(*this));
+    if (placement.shape != shown_ || placement.scale != shownScale_)
+        present(frame);
 }
 
 void CaptureVideoPreviewLayer::showFrame(const graphics::Image& frame) {
+    present(frame);
+    ++framesShown_;
+}
+
+void CaptureVideoPreviewLayer::present(const graphics::Image& frame) {
     const auto& input = session_ ? session_->input() : nullptr;
     const bool front = input && input->position() == media::CaptureDevicePosition::Front;
-    spare_ = exchangeImage(upright(frame, orientation_, front, std::move(spare_)));
-    ++framesShown_;
+    const Placement placement =
+        placementFor(frame, orientation_, front, gravity_, bounds().size, coveredPixels(*this));
+    const auto& shape = placement.shape;
+    shown_ = shape;
+    shownScale_ = placement.scale;
+    // A frame shown as it comes needs no picture of its own.
+    if (!shape.turned && !shape.reverseAcross && !shape.reverseDown &&
+        shape.outputWidth == frame.width() && shape.outputHeight == frame.height() &&
+        shape.regionWidth == frame.width() && shape.regionHeight == frame.height()) {
+        graphics::Image shown = frame;
+        shown.setScale(placement.scale);
+        spare_ = exchangeImage(std::move(shown));
+        return;
+    }
+    resampler_.prepare(shape);
+    auto picture = graphics::Image::uninitialised(shape.outputWidth, shape.outputHeight,
+                                                  placement.scale, std::move(spare_));
+    resampler_.resample(frame.data(), picture.data());
+    spare_ = exchangeImage(std::move(picture));
 }
 
 }  // namespace ui

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "platform/ui/ImageView.h"
+#include "platform/ui/PreviewResampler.h"
 
 namespace media {
 class CaptureSession;
@@ -26,6 +27,13 @@ enum class CaptureVideoOrientation {
 // orientation (portrait unless set) and mirrored for a front camera, as a mirror shows the
 // person taking the picture. A zoom is a transform of the layer
 // (layer().setAffineTransform), turning about its centre.
+//
+// The picture shown is the part of the frame the gravity shows, reduced to the pixels the
+// layer covers on the screen (its bounds at the screen's scale, zoomed by its transforms), so
+// that drawing it copies pixels rather than scaling them. It is never made larger than the
+// frame's pixels nor reduced beyond half of them: the drawing does the rest. A layer of no
+// size shows the whole frame. The picture's size in points is the layer's (the whole frame's
+// for a layer of no size), so the content mode places it.
 class CaptureVideoPreviewLayer : public ImageView {
   public:
     static constexpr double kFrameInterval = 1.0 / 30.0;
@@ -38,13 +46,19 @@ class CaptureVideoPreviewLayer : public ImageView {
     LayerVideoGravity videoGravity() const { return gravity_; }
     void setVideoGravity(LayerVideoGravity gravity);
     CaptureVideoOrientation videoOrientation() const { return orientation_; }
-    void setVideoOrientation(CaptureVideoOrientation orientation) { orientation_ = orientation; }
+    void setVideoOrientation(CaptureVideoOrientation orientation);
     // Frames shown so far.
     std::uint64_t framesShown() const { return framesShown_; }
+
+    void layoutSubviews() override;
 
   private:
     CaptureVideoPreviewLayer() = default;
     void showFrame(const graphics::Image& frame);
+    // Shows `frame` as the layer's size, scale, gravity and orientation have it now.
+    void present(const graphics::Image& frame);
+    // Shows the newest frame again when what it would look like has changed.
+    void refresh();
 
     std::shared_ptr<media::CaptureSession> session_;
     std::uint64_t token_ = 0;
@@ -53,6 +67,11 @@ class CaptureVideoPreviewLayer : public ImageView {
     std::uint64_t framesShown_ = 0;
     // The frame shown before the current one, whose buffer takes the next.
     graphics::Image spare_;
+    PreviewResampler resampler_;
+    // What the picture shown was made for: the resampler's shape, or none for a frame shown
+    // as it came; and the picture's scale.
+    PreviewResampler::Shape shown_;
+    double shownScale_ = 0;
 };
 
 }  // namespace ui

@@ -1,0 +1,277 @@
+#include "platform/ui/PreviewResampler.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstddef>
+#include <cstring>
+
+#include "platform/graphics/CpuFeatures.h"
+
+#if defined(__SSE2__)
+#include <immintrin.h>
+#endif
+
+namespace ui {
+namespace {
+
+std::atomic<PreviewResampler::Instructions> widest{PreviewResampler::Instructions::Avx2};
+
+// Eight picture columns are made at a time: their weighed pixels for one frame index are
+// eight pixels of 16-bit channels, 64 bytes.
+constexpr int kGroup = 8;
+constexpr std::size_t kGroupValues = kGroup * 4;
+
+// The weighed pixel between two: p0·(128 − w) + p1·w, at most 255·128, which fits 16 bits
+// signed for the second weighing's multiply-adds.
+inline std::int16_t weighAcross(unsigned p0, unsigned p1, int w) {
+    return static_cast<std::int16_t>(int(p0) * 128 + (int(p1) - int(p0)) * w);
+}
+
+// Rounds two weighed values' blend back to 8 bits: 128·128 is 2^14.
+inline std::uint8_t weighDown(int t0, int t1, int w) {
+    return static_cast<std::uint8_t>((t0 * (128 - w) + t1 * w + 8192) >> 14);
+}
+
+// One picture column's pixels along the down axis from `done` on: the blend of two lines of
+// the frame (`step` bytes between their pixels), into every kGroup-th pixel of `column`.
+void acrossPortable(const std::uint8_t* line0, const std::uint8_t* line1, std::size_t step,
+                    int done, int count, int w, std::int16_t* column) {
+    for (int b = done; b < count; ++b) {
+        const std::uint8_t* p0 = line0 + std::size_t(b) * step;
+        const std::uint8_t* p1 = line1 + std::size_t(b) * step;
+        std::int16_t* to = column + std::size_t(b) * kGroupValues;
+        for (int c = 0; c < 4; ++c)
+            to[c] = weighAcross(p0[c], p1[c], w);
+    }
+}
+
+// A picture row's `count` pixels of the group from two rows of weighed pixels.
+void downPortable(const std::int16_t* t0, const std::int16_t* t1, int w, int count,
+                  std::uint8_t* to) {
+    for (int i = 0; i < count * 4; ++i)
+        to[i] = weighDown(t0[i], t1[i], w);
+}
+
+#if defined(__SSE2__)
+
+// The group's columns where the frame's lines are of adjacent pixels, two pixels of each
+// line at a time; returns how many were done.
+int acrossSse2(const std::uint8_t* const* line0, const std::uint8_t* const* line1,
+               const int* weight, int count, std::int16_t* columns) {
+    const __m128i zero = _mm_setzero_si128();
+    int b = 0;
+    for (; b + 2 <= count; b += 2) {
+        __m128i t[kGroup];
+        for (int j = 0; j < kGroup; ++j) {
+            const __m128i p0 = _mm_unpacklo_epi8(
+                _mm_loadl_epi64(reinterpret_cast<const __m128i*>(line0[j] + std::size_t(b) * 4)),
+                zero);
+            const __m128i p1 = _mm_unpacklo_epi8(
+                _mm_loadl_epi64(reinterpret_cast<const __m128i*>(line1[j] + std::size_t(b) * 4)),
+                zero);
+            t[j] = _mm_add_epi16(
+                _mm_slli_epi16(p0, 7),
+                _mm_mullo_epi16(_mm_sub_epi16(p1, p0), _mm_set1_epi16(std::int16_t(weight[j]))));
+        }
+        std::int16_t* to = columns + std::size_t(b) * kGroupValues;
+        for (int j = 0; j < kGroup; j += 2) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(to + j * 4), _mm_unpacklo_epi64(t[j], t[j + 1]));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(to + kGroupValues + j * 4),
+                             _mm_unpackhi_epi64(t[j], t[j + 1]));
+        }
+    }
+    return b;
+}
+
+// Two pixels' four channels each, blended and rounded, as eight 16-bit values.
+inline __m128i downSse2(__m128i a, __m128i c, __m128i weights) {
+    const __m128i round = _mm_set1_epi32(8192);
+    const __m128i lo =
+        _mm_srai_epi32(_mm_add_epi32(_mm_madd_epi16(_mm_unpacklo_epi16(a, c), weights), round), 14);
+    const __m128i hi =
+        _mm_srai_epi32(_mm_add_epi32(_mm_madd_epi16(_mm_unpackhi_epi16(a, c), weights), round), 14);
+    return _mm_packs_epi32(lo, hi);
+}
+
+void downSse2(const std::int16_t* t0, const std::int16_t* t1, int w, std::uint8_t* to) {
+    const __m128i weights = _mm_set1_epi32(int((unsigned(w) << 16) | unsigned(128 - w)));
+    auto pair = [&](int i) {
+        return downSse2(_mm_loadu_si128(reinterpret_cast<const __m128i*>(t0 + i * 8)),
+                        _mm_loadu_si128(reinterpret_cast<const __m128i*>(t1 + i * 8)), weights);
+    };
+    for (int i = 0; i < kGroup / 2; i += 2)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i * 8),
+                         _mm_packus_epi16(pair(i), pair(i + 1)));
+}
+
+// As acrossSse2, four pixels of each line at a time.
+[[gnu::target("avx2")]] int acrossAvx2(const std::uint8_t* const* line0,
+                                       const std::uint8_t* const* line1, const int* weight,
+                                       int count, std::int16_t* columns) {
+    int b = 0;
+    for (; b + 4 <= count; b += 4) {
+        // Each column's four pixels, the first two in the low lane.
+        __m256i t[kGroup];
+        for (int j = 0; j < kGroup; ++j) {
+            const __m256i p0 = _mm256_cvtepu8_epi16(
+                _mm_loadu_si128(reinterpret_cast<const __m128i*>(line0[j] + std::size_t(b) * 4)));
+            const __m256i p1 = _mm256_cvtepu8_epi16(
+                _mm_loadu_si128(reinterpret_cast<const __m128i*>(line1[j] + std::size_t(b) * 4)));
+            t[j] = _mm256_add_epi16(_mm256_slli_epi16(p0, 7),
+                                    _mm256_mullo_epi16(_mm256_sub_epi16(p1, p0),
+                                                       _mm256_set1_epi16(std::int16_t(weight[j]))));
+        }
+        // Pairs of columns' pixels: the even pixels in `even`, the odd in `odd`; then the four
+        // pairs of a pixel make its row of the group.
+        __m256i even[kGroup / 2], odd[kGroup / 2];
+        for (int j = 0; j < kGroup / 2; ++j) {
+            even[j] = _mm256_unpacklo_epi64(t[2 * j], t[2 * j + 1]);
+            odd[j] = _mm256_unpackhi_epi64(t[2 * j], t[2 * j + 1]);
+        }
+        std::int16_t* to = columns + std::size_t(b) * kGroupValues;
+        __m256i* row = reinterpret_cast<__m256i*>(to);
+        constexpr std::size_t kRow = kGroupValues / 16;  // a pixel's row of the group, in 32 bytes
+        _mm256_storeu_si256(row + 0, _mm256_permute2x128_si256(even[0], even[1], 0x20));
+        _mm256_storeu_si256(row + 1, _mm256_permute2x128_si256(even[2], even[3], 0x20));
+        _mm256_storeu_si256(row + kRow, _mm256_permute2x128_si256(odd[0], odd[1], 0x20));
+        _mm256_storeu_si256(row + kRow + 1, _mm256_permute2x128_si256(odd[2], odd[3], 0x20));
+        _mm256_storeu_si256(row + 2 * kRow, _mm256_permute2x128_si256(even[0], even[1], 0x31));
+        _mm256_storeu_si256(row + 2 * kRow + 1, _mm256_permute2x128_si256(even[2], even[3], 0x31));
+        _mm256_storeu_si256(row + 3 * kRow, _mm256_permute2x128_si256(odd[0], odd[1], 0x31));
+        _mm256_storeu_si256(row + 3 * kRow + 1, _mm256_permute2x128_si256(odd[2], odd[3], 0x31));
+    }
+    return b;
+}
+
+// Four pixels: lane by lane, two pixels' channels interleaved with their partners'.
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256i downFourAvx2(const std::int16_t* t0,
+                                                                       const std::int16_t* t1,
+                                                                       __m256i weights) {
+    const __m256i round = _mm256_set1_epi32(8192);
+    const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(t0));
+    const __m256i c = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(t1));
+    const __m256i lo = _mm256_srai_epi32(
+        _mm256_add_epi32(_mm256_madd_epi16(_mm256_unpacklo_epi16(a, c), weights), round), 14);
+    const __m256i hi = _mm256_srai_epi32(
+        _mm256_add_epi32(_mm256_madd_epi16(_mm256_unpackhi_epi16(a, c), weights), round), 14);
+    return _mm256_packs_epi32(lo, hi);
+}
+
+[[gnu::target("avx2")]] void downAvx2(const std::int16_t* t0, const std::int16_t* t1, int w,
+                                      std::uint8_t* to) {
+    const __m256i weights = _mm256_set1_epi32(int((unsigned(w) << 16) | unsigned(128 - w)));
+    const __m256i bytes = _mm256_packus_epi16(downFourAvx2(t0, t1, weights),
+                                              downFourAvx2(t0 + 16, t1 + 16, weights));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(to),
+                        _mm256_permute4x64_epi64(bytes, _MM_SHUFFLE(3, 1, 2, 0)));
+}
+
+#endif
+
+}  // namespace
+
+void PreviewResampler::limitInstructions(Instructions widestAllowed) {
+    widest.store(widestAllowed, std::memory_order_relaxed);
+}
+
+void PreviewResampler::prepare(const Shape& shape) {
+    if (prepared_ && shape == shape_)
+        return;
+    shape_ = shape;
+    prepared_ = true;
+    const int alongAcross = shape.turned ? shape.frameHeight : shape.frameWidth;
+    const int alongDown = shape.turned ? shape.frameWidth : shape.frameHeight;
+    // Pixel centres: the picture's pixel i samples the region at (i + ½)·region/output, less
+    // ½ for the frame's own centres; outside the frame the edge pixel is repeated.
+    auto taps = [](Taps& t, int count, double start, double length, int size, bool reverse) {
+        t.first.resize(std::size_t(count));
+        t.second.resize(std::size_t(count));
+        t.weight.resize(std::size_t(count));
+        const double step = length / count;
+        for (int i = 0; i < count; ++i) {
+            const double at = std::clamp(start + (i + 0.5) * step - 0.5, 0.0, double(size - 1));
+            int low = std::min(int(std::floor(at)), size - 1);
+            int weight = int(std::lround((at - low) * 128));
+            const int high = std::min(low + 1, size - 1);
+            if (high == low)
+                weight = 0;
+            t.first[std::size_t(i)] = reverse ? size - 1 - low : low;
+            t.second[std::size_t(i)] = reverse ? size - 1 - high : high;
+            t.weight[std::size_t(i)] = std::int16_t(weight);
+        }
+    };
+    taps(across_, shape.outputWidth, shape.regionX, shape.regionWidth, alongAcross,
+         shape.reverseAcross);
+    taps(down_, shape.outputHeight, shape.regionY, shape.regionHeight, alongDown,
+         shape.reverseDown);
+    const auto [low, high] = std::minmax_element(down_.first.begin(), down_.first.end());
+    const auto [low2, high2] = std::minmax_element(down_.second.begin(), down_.second.end());
+    downFirst_ = std::min(*low, *low2);
+    downCount_ = std::max(*high, *high2) - downFirst_ + 1;
+    for (auto& index : down_.first)
+        index -= downFirst_;
+    for (auto& index : down_.second)
+        index -= downFirst_;
+    columns_.assign(std::size_t(downCount_) * kGroupValues, 0);
+}
+
+void PreviewResampler::resample(const std::uint8_t* frame, std::uint8_t* out) {
+    const Shape& s = shape_;
+    const std::size_t acrossStep = s.turned ? std::size_t(s.frameWidth) * 4 : 4;
+    const std::size_t downStep = s.turned ? 4 : std::size_t(s.frameWidth) * 4;
+    const std::size_t outStride = std::size_t(s.outputWidth) * 4;
+    std::int16_t* columns = columns_.data();
+    const Instructions use = widest.load(std::memory_order_relaxed);
+#if defined(__SSE2__)
+    const bool sse2 = use != Instructions::Portable;
+    const bool avx2 = use == Instructions::Avx2 && graphics::CpuFeatures::hasAvx2();
+#endif
+    for (int x0 = 0; x0 < s.outputWidth; x0 += kGroup) {
+        const int count = std::min(kGroup, s.outputWidth - x0);
+        // Weighed across: the group's columns of frame pixels, each a blend of two lines of
+        // the frame along the down axis (a short group repeats its last column).
+        const std::uint8_t* line0[kGroup];
+        const std::uint8_t* line1[kGroup];
+        int weight[kGroup];
+        for (int j = 0; j < kGroup; ++j) {
+            const std::size_t at = std::size_t(x0 + std::min(j, count - 1));
+            line0[j] = frame + std::size_t(across_.first[at]) * acrossStep +
+                       std::size_t(downFirst_) * downStep;
+            line1[j] = frame + std::size_t(across_.second[at]) * acrossStep +
+                       std::size_t(downFirst_) * downStep;
+            weight[j] = across_.weight[at];
+        }
+        int done = 0;
+#if defined(__SSE2__)
+        if (downStep == 4 && avx2)
+            done = acrossAvx2(line0, line1, weight, downCount_, columns);
+        else if (downStep == 4 && sse2)
+            done = acrossSse2(line0, line1, weight, downCount_, columns);
+#endif
+        for (int j = 0; j < kGroup; ++j)
+            acrossPortable(line0[j], line1[j], downStep, done, downCount_, weight[j],
+                           columns + j * 4);
+        // Weighed down: each picture row's pixels of the group from two of those lines.
+        for (int y = 0; y < s.outputHeight; ++y) {
+            const std::int16_t* t0 =
+                columns + std::size_t(down_.first[std::size_t(y)]) * kGroupValues;
+            const std::int16_t* t1 =
+                columns + std::size_t(down_.second[std::size_t(y)]) * kGroupValues;
+            const int w = down_.weight[std::size_t(y)];
+            std::uint8_t* to = out + std::size_t(y) * outStride + std::size_t(x0) * 4;
+#if defined(__SSE2__)
+            if (sse2 && count == kGroup) {
+                if (avx2)
+                    downAvx2(t0, t1, w, to);
+                else
+                    downSse2(t0, t1, w, to);
+                continue;
+            }
+#endif
+            downPortable(t0, t1, w, count, to);
+        }
+    }
+}
+
+}  // namespace ui
