@@ -46,11 +46,17 @@ void acrossPortable(const std::uint8_t* line0, const std::uint8_t* line1, std::s
     }
 }
 
-// A picture row's `count` pixels of the group from two rows of weighed pixels.
-void downPortable(const std::int16_t* t0, const std::int16_t* t1, int w, int count,
-                  std::uint8_t* to) {
-    for (int i = 0; i < count * 4; ++i)
-        to[i] = weighDown(t0[i], t1[i], w);
+// Each picture row's first `count` pixels of the group, from two rows of weighed pixels:
+// `rows` holds for each picture row the offsets of the two in `columns` and the weight of
+// the second in 128ths, then the weights as 16-bit pairs, (128 − w, w).
+void downPortable(const std::int16_t* columns, const std::int32_t* rows, int height, int count,
+                  std::uint8_t* out, std::size_t outStride) {
+    for (int y = 0; y < height; ++y, rows += 4, out += outStride) {
+        const std::int16_t* t0 = columns + rows[0];
+        const std::int16_t* t1 = columns + rows[1];
+        for (int i = 0; i < count * 4; ++i)
+            out[i] = weighDown(t0[i], t1[i], rows[2]);
+    }
 }
 
 #if defined(__SSE2__)
@@ -94,15 +100,21 @@ inline __m128i downSse2(__m128i a, __m128i c, __m128i weights) {
     return _mm_packs_epi32(lo, hi);
 }
 
-void downSse2(const std::int16_t* t0, const std::int16_t* t1, int w, std::uint8_t* to) {
-    const __m128i weights = _mm_set1_epi32(int((unsigned(w) << 16) | unsigned(128 - w)));
-    auto pair = [&](int i) {
-        return downSse2(_mm_loadu_si128(reinterpret_cast<const __m128i*>(t0 + i * 8)),
-                        _mm_loadu_si128(reinterpret_cast<const __m128i*>(t1 + i * 8)), weights);
-    };
-    for (int i = 0; i < kGroup / 2; i += 2)
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i * 8),
-                         _mm_packus_epi16(pair(i), pair(i + 1)));
+void downSse2(const std::int16_t* columns, const std::int32_t* rows, int height,
+              std::uint8_t* out, std::size_t outStride) {
+    for (int y = 0; y < height; ++y, rows += 4, out += outStride) {
+        const std::int16_t* t0 = columns + rows[0];
+        const std::int16_t* t1 = columns + rows[1];
+        const __m128i weights = _mm_set1_epi32(rows[3]);
+        auto pair = [&](int i) {
+            return downSse2(_mm_loadu_si128(reinterpret_cast<const __m128i*>(t0 + i * 8)),
+                            _mm_loadu_si128(reinterpret_cast<const __m128i*>(t1 + i * 8)),
+                            weights);
+        };
+        for (int i = 0; i < kGroup / 2; i += 2)
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i * 8),
+                             _mm_packus_epi16(pair(i), pair(i + 1)));
+    }
 }
 
 // As acrossSse2, four pixels of each line at a time.
@@ -158,13 +170,17 @@ void downSse2(const std::int16_t* t0, const std::int16_t* t1, int w, std::uint8_
     return _mm256_packs_epi32(lo, hi);
 }
 
-[[gnu::target("avx2")]] void downAvx2(const std::int16_t* t0, const std::int16_t* t1, int w,
-                                      std::uint8_t* to) {
-    const __m256i weights = _mm256_set1_epi32(int((unsigned(w) << 16) | unsigned(128 - w)));
-    const __m256i bytes = _mm256_packus_epi16(downFourAvx2(t0, t1, weights),
-                                              downFourAvx2(t0 + 16, t1 + 16, weights));
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(to),
-                        _mm256_permute4x64_epi64(bytes, _MM_SHUFFLE(3, 1, 2, 0)));
+[[gnu::target("avx2")]] void downAvx2(const std::int16_t* columns, const std::int32_t* rows,
+                                      int height, std::uint8_t* out, std::size_t outStride) {
+    for (int y = 0; y < height; ++y, rows += 4, out += outStride) {
+        const std::int16_t* t0 = columns + rows[0];
+        const std::int16_t* t1 = columns + rows[1];
+        const __m256i weights = _mm256_set1_epi32(rows[3]);
+        const __m256i bytes = _mm256_packus_epi16(downFourAvx2(t0, t1, weights),
+                                                  downFourAvx2(t0 + 16, t1 + 16, weights));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out),
+                            _mm256_permute4x64_epi64(bytes, _MM_SHUFFLE(3, 1, 2, 0)));
+    }
 }
 
 #endif
@@ -203,16 +219,21 @@ void PreviewResampler::prepare(const Shape& shape) {
     };
     taps(across_, shape.outputWidth, shape.regionX, shape.regionWidth, alongAcross,
          shape.reverseAcross);
-    taps(down_, shape.outputHeight, shape.regionY, shape.regionHeight, alongDown,
+    Taps down;
+    taps(down, shape.outputHeight, shape.regionY, shape.regionHeight, alongDown,
          shape.reverseDown);
-    const auto [low, high] = std::minmax_element(down_.first.begin(), down_.first.end());
-    const auto [low2, high2] = std::minmax_element(down_.second.begin(), down_.second.end());
+    const auto [low, high] = std::minmax_element(down.first.begin(), down.first.end());
+    const auto [low2, high2] = std::minmax_element(down.second.begin(), down.second.end());
     downFirst_ = std::min(*low, *low2);
     downCount_ = std::max(*high, *high2) - downFirst_ + 1;
-    for (auto& index : down_.first)
-        index -= downFirst_;
-    for (auto& index : down_.second)
-        index -= downFirst_;
+    rows_.resize(std::size_t(shape.outputHeight) * 4);
+    for (std::size_t y = 0; y < std::size_t(shape.outputHeight); ++y) {
+        const int w = down.weight[y];
+        rows_[y * 4] = (down.first[y] - downFirst_) * std::int32_t(kGroupValues);
+        rows_[y * 4 + 1] = (down.second[y] - downFirst_) * std::int32_t(kGroupValues);
+        rows_[y * 4 + 2] = w;
+        rows_[y * 4 + 3] = std::int32_t((unsigned(w) << 16) | unsigned(128 - w));
+    }
     columns_.assign(std::size_t(downCount_) * kGroupValues, 0);
 }
 
@@ -253,24 +274,17 @@ void PreviewResampler::resample(const std::uint8_t* frame, std::uint8_t* out) {
             acrossPortable(line0[j], line1[j], downStep, done, downCount_, weight[j],
                            columns + j * 4);
         // Weighed down: each picture row's pixels of the group from two of those lines.
-        for (int y = 0; y < s.outputHeight; ++y) {
-            const std::int16_t* t0 =
-                columns + std::size_t(down_.first[std::size_t(y)]) * kGroupValues;
-            const std::int16_t* t1 =
-                columns + std::size_t(down_.second[std::size_t(y)]) * kGroupValues;
-            const int w = down_.weight[std::size_t(y)];
-            std::uint8_t* to = out + std::size_t(y) * outStride + std::size_t(x0) * 4;
+        std::uint8_t* to = out + std::size_t(x0) * 4;
 #if defined(__SSE2__)
-            if (sse2 && count == kGroup) {
-                if (avx2)
-                    downAvx2(t0, t1, w, to);
-                else
-                    downSse2(t0, t1, w, to);
-                continue;
-            }
-#endif
-            downPortable(t0, t1, w, count, to);
+        if (sse2 && count == kGroup) {
+            if (avx2)
+                downAvx2(columns, rows_.data(), s.outputHeight, to, outStride);
+            else
+                downSse2(columns, rows_.data(), s.outputHeight, to, outStride);
+            continue;
         }
+#endif
+        downPortable(columns, rows_.data(), s.outputHeight, count, to, outStride);
     }
 }
 

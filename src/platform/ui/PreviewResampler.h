@@ -56,7 +56,10 @@ class PreviewResampler {
     };
     Shape shape_;
     bool prepared_ = false;
-    Taps across_, down_;
+    Taps across_;
+    // For each picture row: where the two weighed lines it blends start in columns_, the
+    // weight of the second in 128ths, and the two weights as 16-bit pairs (128 − w, w).
+    std::vector<std::int32_t> rows_;
     // The frame indices along the down axis that any picture row reads.
     int downFirst_ = 0, downCount_ = 0;
     // A group of picture columns' pixels along the down axis, weighed across: the 16-bit
