@@ -69,7 +69,7 @@ Placement placementFor(const graphics::Image& frame, CaptureVideoOrientation ori
         const double reduction = region / shown;
         if (reduction <= 1)
             return std::max(1.0, std::round(region));
-        return std::max(1.0, std::round(shown * std::min(1.0, 2 / reduction)));
+        return std::max(1.0, std::round(shown * std::max(1.0, reduction / 2)));
     };
     wide = made(s.regionWidth, wide), high = made(s.regionHeight, high);
     // Copied pixel for pixel, the part shown starts on a whole pixel.
@@ -161,6 +161,10 @@ void CaptureVideoPreviewLayer::showFrame(const graphics::Image& frame) {
 }
 
 void CaptureVideoPreviewLayer::present(const graphics::Image& frame) {
+    if (frame.empty()) {
+        spare_ = exchangeImage(frame);
+        return;
+    }
     const auto& input = session_ ? session_->input() : nullptr;
     const bool front = input && input->position() == media::CaptureDevicePosition::Front;
     const Placement placement =

@@ -82,7 +82,8 @@ int acrossSse2(const std::uint8_t* const* line0, const std::uint8_t* const* line
         }
         std::int16_t* to = columns + std::size_t(b) * kGroupValues;
         for (int j = 0; j < kGroup; j += 2) {
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(to + j * 4), _mm_unpacklo_epi64(t[j], t[j + 1]));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(to + j * 4),
+                             _mm_unpacklo_epi64(t[j], t[j + 1]));
             _mm_storeu_si128(reinterpret_cast<__m128i*>(to + kGroupValues + j * 4),
                              _mm_unpackhi_epi64(t[j], t[j + 1]));
         }
@@ -100,16 +101,15 @@ inline __m128i downSse2(__m128i a, __m128i c, __m128i weights) {
     return _mm_packs_epi32(lo, hi);
 }
 
-void downSse2(const std::int16_t* columns, const std::int32_t* rows, int height,
-              std::uint8_t* out, std::size_t outStride) {
+void downSse2(const std::int16_t* columns, const std::int32_t* rows, int height, std::uint8_t* out,
+              std::size_t outStride) {
     for (int y = 0; y < height; ++y, rows += 4, out += outStride) {
         const std::int16_t* t0 = columns + rows[0];
         const std::int16_t* t1 = columns + rows[1];
         const __m128i weights = _mm_set1_epi32(rows[3]);
         auto pair = [&](int i) {
             return downSse2(_mm_loadu_si128(reinterpret_cast<const __m128i*>(t0 + i * 8)),
-                            _mm_loadu_si128(reinterpret_cast<const __m128i*>(t1 + i * 8)),
-                            weights);
+                            _mm_loadu_si128(reinterpret_cast<const __m128i*>(t1 + i * 8)), weights);
         };
         for (int i = 0; i < kGroup / 2; i += 2)
             _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i * 8),
@@ -158,8 +158,8 @@ void downSse2(const std::int16_t* columns, const std::int32_t* rows, int height,
 
 // Four pixels: lane by lane, two pixels' channels interleaved with their partners'.
 [[gnu::target("avx2"), gnu::always_inline]] inline __m256i downFourAvx2(const std::int16_t* t0,
-                                                                       const std::int16_t* t1,
-                                                                       __m256i weights) {
+                                                                        const std::int16_t* t1,
+                                                                        __m256i weights) {
     const __m256i round = _mm256_set1_epi32(8192);
     const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(t0));
     const __m256i c = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(t1));
@@ -220,8 +220,7 @@ void PreviewResampler::prepare(const Shape& shape) {
     taps(across_, shape.outputWidth, shape.regionX, shape.regionWidth, alongAcross,
          shape.reverseAcross);
     Taps down;
-    taps(down, shape.outputHeight, shape.regionY, shape.regionHeight, alongDown,
-         shape.reverseDown);
+    taps(down, shape.outputHeight, shape.regionY, shape.regionHeight, alongDown, shape.reverseDown);
     const auto [low, high] = std::minmax_element(down.first.begin(), down.first.end());
     const auto [low2, high2] = std::minmax_element(down.second.begin(), down.second.end());
     downFirst_ = std::min(*low, *low2);
