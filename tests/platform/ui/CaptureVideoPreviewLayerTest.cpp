@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <random>
+#include <set>
 #include <sstream>
 #include <utility>
 
@@ -370,6 +371,29 @@ TEST_F(CaptureVideoPreviewLayerTest, ThePictureIsMadeAgainWhenWhatItShowsChanges
     advance(session->frameInterval());
     EXPECT_EQ(size(), (std::pair{24, 18}));
     EXPECT_EQ(layer->framesShown(), shown + 1);
+}
+
+}  // namespace
+
+namespace {
+
+// A running preview fills the buffers of the pictures it showed before rather than taking
+// fresh memory for each frame.
+TEST_F(CaptureVideoPreviewLayerTest, FramesReuseThePicturesBuffers) {
+    ScreenScale scale(2);
+    Preview preview(false);
+    preview.camera->setFrame(noise(96, 72, 3));
+    preview.layer->setVideoGravity(ui::LayerVideoGravity::ResizeAspectFill);
+    preview.layer->setFrame(ui::Rect(0, 0, 32, 32));
+    preview.session->startRunning();
+    std::set<const std::uint8_t*> buffers;
+    for (int i = 0; i < 10; ++i) {
+        advance(preview.session->frameInterval());
+        buffers.insert(std::as_const(*preview.layer).image().data());
+    }
+    EXPECT_EQ(preview.layer->framesShown(), 10u);
+    EXPECT_EQ(preview.layer->image().width(), 64);
+    EXPECT_LE(buffers.size(), 2u);
 }
 
 }  // namespace

@@ -82,14 +82,14 @@ std::vector<Shape> shapes() {
         double rx, ry, rw, rh;
         int ow, oh;
     } sizes[] = {
-        {16, 12, 0, 0, 16, 12, 16, 12},     // pixel for pixel
-        {9, 7, 0, 0, 9, 7, 9, 7},           // odd, pixel for pixel
-        {1, 5, 0, 0, 1, 5, 3, 2},           // one pixel wide
-        {35, 21, 2.5, 1, 30, 18, 27, 16},   // cropped and reduced by 0.9
-        {40, 30, 0, 0, 40, 30, 23, 17},     // reduced by more
-        {13, 11, 1, 0.5, 9, 9, 17, 17},     // enlarged
-        {96, 72, 0, 12, 72, 72, 64, 64},    // the camera's frame at a tenth
-        {24, 20, 2, 2, 20, 14, 20, 14},     // cropped, pixel for pixel
+        {16, 12, 0, 0, 16, 12, 16, 12},    // pixel for pixel
+        {9, 7, 0, 0, 9, 7, 9, 7},          // odd, pixel for pixel
+        {1, 5, 0, 0, 1, 5, 3, 2},          // one pixel wide
+        {35, 21, 2.5, 1, 30, 18, 27, 16},  // cropped and reduced by 0.9
+        {40, 30, 0, 0, 40, 30, 23, 17},    // reduced by more
+        {13, 11, 1, 0.5, 9, 9, 17, 17},    // enlarged
+        {96, 72, 0, 12, 72, 72, 64, 64},   // the camera's frame at a tenth
+        {24, 20, 2, 2, 20, 14, 20, 14},    // cropped, pixel for pixel
     };
     for (const auto& z : sizes)
         for (int flags = 0; flags < 8; ++flags) {
@@ -139,10 +139,10 @@ TEST(PreviewResamplerTest, PixelForPixelThePictureIsACopyOfTheFrame) {
         for (int y = 0; y < s.outputHeight; ++y)
             for (int x = 0; x < s.outputWidth; ++x)
                 for (int c = 0; c < 4; ++c)
-                    wrong += out[(std::size_t(y) * std::size_t(s.outputWidth) + std::size_t(x)) *
-                                     4 +
-                                 std::size_t(c)] !=
-                             upright(s, frame, int(s.regionX) + x, int(s.regionY) + y, c);
+                    wrong +=
+                        out[(std::size_t(y) * std::size_t(s.outputWidth) + std::size_t(x)) * 4 +
+                            std::size_t(c)] !=
+                        upright(s, frame, int(s.regionX) + x, int(s.regionY) + y, c);
         EXPECT_EQ(wrong, 0) << describe(s);
     }
 }
@@ -178,8 +178,7 @@ TEST(PreviewResamplerTest, ANewShapeTakesNewTables) {
         const auto frame = noise(s.frameWidth, s.frameHeight, unsigned(s.outputWidth));
         resampler.prepare(s);
         EXPECT_EQ(resampler.shape(), s);
-        std::vector<std::uint8_t> out(std::size_t(s.outputWidth) * std::size_t(s.outputHeight) *
-                                      4);
+        std::vector<std::uint8_t> out(std::size_t(s.outputWidth) * std::size_t(s.outputHeight) * 4);
         resampler.resample(frame.data(), out.data());
         EXPECT_EQ(out, run(s, frame)) << describe(s);
     }
