@@ -73,7 +73,7 @@ struct ScreenScale {
     ~ScreenScale() { ui::Screen::mainScreen().setScale(before); }
 };
 
-graphics::Image noise(int w, int h, unsigned seed) {
+graphics::Image noiseFrame(int w, int h, unsigned seed) {
     std::mt19937 random(seed);
     auto image = graphics::Image::uninitialised(w, h);
     for (int i = 0; i < w * h; ++i) {
@@ -294,7 +294,7 @@ TEST_F(CaptureVideoPreviewLayerTest, ALayerOfASizeShowsWhatItsGravityShowsAtTheP
             for (const bool front : {false, true}) {
                 ScreenScale scale(c.scale);
                 const bool swaps = o == O::Portrait || o == O::PortraitUpsideDown;
-                const auto frame = noise(swaps ? c.uprightHeight : c.uprightWidth,
+                const auto frame = noiseFrame(swaps ? c.uprightHeight : c.uprightWidth,
                                          swaps ? c.uprightWidth : c.uprightHeight, seed++);
                 Preview preview(front);
                 preview.camera->setFrame(frame);
@@ -342,7 +342,7 @@ TEST_F(CaptureVideoPreviewLayerTest, ThePictureIsMadeAgainWhenWhatItShowsChanges
     ScreenScale scale(2);
     Preview preview(false);
     auto& [camera, session, layer] = preview;
-    camera->setFrame(noise(40, 30, 7));  // 30 × 40 upright
+    camera->setFrame(noiseFrame(40, 30, 7));  // 30 × 40 upright
     layer->setVideoGravity(ui::LayerVideoGravity::ResizeAspectFill);
     layer->setFrame(ui::Rect(0, 0, 10, 10));
     session->startRunning();
@@ -382,7 +382,7 @@ namespace {
 TEST_F(CaptureVideoPreviewLayerTest, FramesReuseThePicturesBuffers) {
     ScreenScale scale(2);
     Preview preview(false);
-    preview.camera->setFrame(noise(96, 72, 3));
+    preview.camera->setFrame(noiseFrame(96, 72, 3));
     preview.layer->setVideoGravity(ui::LayerVideoGravity::ResizeAspectFill);
     preview.layer->setFrame(ui::Rect(0, 0, 32, 32));
     preview.session->startRunning();

@@ -19,7 +19,7 @@ struct Limit {
     ~Limit() { ui::PreviewResampler::limitInstructions(Instructions::Avx2); }
 };
 
-std::vector<std::uint8_t> noise(int w, int h, unsigned seed) {
+std::vector<std::uint8_t> noiseBytes(int w, int h, unsigned seed) {
     std::mt19937 random(seed);
     std::vector<std::uint8_t> pixels(std::size_t(w) * std::size_t(h) * 4);
     for (auto& byte : pixels)
@@ -107,7 +107,7 @@ std::vector<Shape> shapes() {
 TEST(PreviewResamplerTest, EachPixelIsTheBilinearSampleOfTheRegionTurnedAndMirrored) {
     unsigned seed = 1;
     for (const Shape& s : shapes()) {
-        const auto frame = noise(s.frameWidth, s.frameHeight, seed++);
+        const auto frame = noiseBytes(s.frameWidth, s.frameHeight, seed++);
         const auto out = run(s, frame);
         int wrong = 0;
         double worst = 0;
@@ -133,7 +133,7 @@ TEST(PreviewResamplerTest, PixelForPixelThePictureIsACopyOfTheFrame) {
         if (s.regionWidth != s.outputWidth || s.regionHeight != s.outputHeight ||
             s.regionX != std::floor(s.regionX) || s.regionY != std::floor(s.regionY))
             continue;
-        const auto frame = noise(s.frameWidth, s.frameHeight, seed++);
+        const auto frame = noiseBytes(s.frameWidth, s.frameHeight, seed++);
         const auto out = run(s, frame);
         int wrong = 0;
         for (int y = 0; y < s.outputHeight; ++y)
@@ -150,7 +150,7 @@ TEST(PreviewResamplerTest, PixelForPixelThePictureIsACopyOfTheFrame) {
 TEST(PreviewResamplerTest, EveryInstructionSetMakesTheSameBytes) {
     unsigned seed = 200;
     for (const Shape& s : shapes()) {
-        const auto frame = noise(s.frameWidth, s.frameHeight, seed++);
+        const auto frame = noiseBytes(s.frameWidth, s.frameHeight, seed++);
         std::vector<std::uint8_t> portable;
         {
             Limit limit(Instructions::Portable);
@@ -175,7 +175,7 @@ TEST(PreviewResamplerTest, ANewShapeTakesNewTables) {
     large.outputWidth = 41, large.outputHeight = 41;
     ui::PreviewResampler resampler;
     for (const Shape& s : {small, small, large, small}) {
-        const auto frame = noise(s.frameWidth, s.frameHeight, unsigned(s.outputWidth));
+        const auto frame = noiseBytes(s.frameWidth, s.frameHeight, unsigned(s.outputWidth));
         resampler.prepare(s);
         EXPECT_EQ(resampler.shape(), s);
         std::vector<std::uint8_t> out(std::size_t(s.outputWidth) * std::size_t(s.outputHeight) * 4);
