@@ -295,7 +295,7 @@ TEST_F(CaptureVideoPreviewLayerTest, ALayerOfASizeShowsWhatItsGravityShowsAtTheP
                 ScreenScale scale(c.scale);
                 const bool swaps = o == O::Portrait || o == O::PortraitUpsideDown;
                 const auto frame = noiseFrame(swaps ? c.uprightHeight : c.uprightWidth,
-                                         swaps ? c.uprightWidth : c.uprightHeight, seed++);
+                                              swaps ? c.uprightWidth : c.uprightHeight, seed++);
                 Preview preview(front);
                 preview.camera->setFrame(frame);
                 auto& layer = preview.layer;
