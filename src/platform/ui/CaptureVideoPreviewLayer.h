@@ -32,8 +32,9 @@ enum class CaptureVideoOrientation {
 // layer covers on the screen (its bounds at the screen's scale, zoomed by its transforms), so
 // that drawing it copies pixels rather than scaling them. It is never made larger than the
 // frame's pixels nor reduced beyond half of them: the drawing does the rest. A layer of no
-// size shows the whole frame. The picture's size in points is the layer's (the whole frame's
-// for a layer of no size), so the content mode places it.
+// size shows the whole frame. The picture's size in points is that of the part shown where
+// the gravity places it (the whole frame's for a layer of no size), so the content mode
+// places it.
 class CaptureVideoPreviewLayer : public ImageView {
   public:
     static constexpr double kFrameInterval = 1.0 / 30.0;
