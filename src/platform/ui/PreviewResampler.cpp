@@ -243,6 +243,7 @@ void PreviewResampler::resample(const std::uint8_t* frame, std::uint8_t* out) {
     const std::size_t outStride = std::size_t(s.outputWidth) * 4;
     std::int16_t* columns = columns_.data();
     const Instructions use = widest.load(std::memory_order_relaxed);
+    (void)use;  // portable builds have nothing wider
 #if defined(__SSE2__)
     const bool sse2 = use != Instructions::Portable;
     const bool avx2 = use == Instructions::Avx2 && graphics::CpuFeatures::hasAvx2();
