@@ -17,10 +17,13 @@ namespace {
 
 std::atomic<PreviewResampler::Instructions> widest{PreviewResampler::Instructions::Avx2};
 
-// Eight picture columns are made at a time: their weighed pixels for one frame index are
-// eight pixels of 16-bit channels, 64 bytes.
-constexpr int kGroup = 8;
+// Sixteen picture columns are made at a time, so that each picture row's share is a whole
+// cache line: their weighed pixels for one frame index are sixteen pixels of 16-bit channels,
+// 128 bytes.
+constexpr int kGroup = 16;
 constexpr std::size_t kGroupValues = kGroup * 4;
+// The columns weighed across in one pass (all the registers hold).
+constexpr int kAcross = 8;
 
 // The weighed pixel between two: p0·(128 − w) + p1·w, at most 255·128, which fits 16 bits
 // signed for the second weighing's multiply-adds.
@@ -61,15 +64,15 @@ void downPortable(const std::int16_t* columns, const std::int32_t* rows, int hei
 
 #if defined(__SSE2__)
 
-// The group's columns where the frame's lines are of adjacent pixels, two pixels of each
-// line at a time; returns how many were done.
+// kAcross of the group's columns (from `columns`, in the group's rows) where the frame's lines
+// are of adjacent pixels, two pixels of each line at a time; returns how many were done.
 int acrossSse2(const std::uint8_t* const* line0, const std::uint8_t* const* line1,
                const int* weight, int count, std::int16_t* columns) {
     const __m128i zero = _mm_setzero_si128();
     int b = 0;
     for (; b + 2 <= count; b += 2) {
-        __m128i t[kGroup];
-        for (int j = 0; j < kGroup; ++j) {
+        __m128i t[kAcross];
+        for (int j = 0; j < kAcross; ++j) {
             const __m128i p0 = _mm_unpacklo_epi8(
                 _mm_loadl_epi64(reinterpret_cast<const __m128i*>(line0[j] + std::size_t(b) * 4)),
                 zero);
@@ -81,7 +84,7 @@ int acrossSse2(const std::uint8_t* const* line0, const std::uint8_t* const* line
                 _mm_mullo_epi16(_mm_sub_epi16(p1, p0), _mm_set1_epi16(std::int16_t(weight[j]))));
         }
         std::int16_t* to = columns + std::size_t(b) * kGroupValues;
-        for (int j = 0; j < kGroup; j += 2) {
+        for (int j = 0; j < kAcross; j += 2) {
             _mm_storeu_si128(reinterpret_cast<__m128i*>(to + j * 4),
                              _mm_unpacklo_epi64(t[j], t[j + 1]));
             _mm_storeu_si128(reinterpret_cast<__m128i*>(to + kGroupValues + j * 4),
@@ -124,8 +127,8 @@ void downSse2(const std::int16_t* columns, const std::int32_t* rows, int height,
     int b = 0;
     for (; b + 4 <= count; b += 4) {
         // Each column's four pixels, the first two in the low lane.
-        __m256i t[kGroup];
-        for (int j = 0; j < kGroup; ++j) {
+        __m256i t[kAcross];
+        for (int j = 0; j < kAcross; ++j) {
             const __m256i p0 = _mm256_cvtepu8_epi16(
                 _mm_loadu_si128(reinterpret_cast<const __m128i*>(line0[j] + std::size_t(b) * 4)));
             const __m256i p1 = _mm256_cvtepu8_epi16(
@@ -135,9 +138,9 @@ void downSse2(const std::int16_t* columns, const std::int32_t* rows, int height,
                                                        _mm256_set1_epi16(std::int16_t(weight[j]))));
         }
         // Pairs of columns' pixels: the even pixels in `even`, the odd in `odd`; then the four
-        // pairs of a pixel make its row of the group.
-        __m256i even[kGroup / 2], odd[kGroup / 2];
-        for (int j = 0; j < kGroup / 2; ++j) {
+        // pairs of a pixel make its part of the group's row.
+        __m256i even[kAcross / 2], odd[kAcross / 2];
+        for (int j = 0; j < kAcross / 2; ++j) {
             even[j] = _mm256_unpacklo_epi64(t[2 * j], t[2 * j + 1]);
             odd[j] = _mm256_unpackhi_epi64(t[2 * j], t[2 * j + 1]);
         }
@@ -176,10 +179,13 @@ void downSse2(const std::int16_t* columns, const std::int32_t* rows, int height,
         const std::int16_t* t0 = columns + rows[0];
         const std::int16_t* t1 = columns + rows[1];
         const __m256i weights = _mm256_set1_epi32(rows[3]);
-        const __m256i bytes = _mm256_packus_epi16(downFourAvx2(t0, t1, weights),
-                                                  downFourAvx2(t0 + 16, t1 + 16, weights));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out),
-                            _mm256_permute4x64_epi64(bytes, _MM_SHUFFLE(3, 1, 2, 0)));
+        for (int i = 0; i < kGroup / 8; ++i) {
+            const __m256i bytes =
+                _mm256_packus_epi16(downFourAvx2(t0 + i * 32, t1 + i * 32, weights),
+                                    downFourAvx2(t0 + i * 32 + 16, t1 + i * 32 + 16, weights));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i * 32),
+                                _mm256_permute4x64_epi64(bytes, _MM_SHUFFLE(3, 1, 2, 0)));
+        }
     }
 }
 
@@ -263,16 +269,20 @@ void PreviewResampler::resample(const std::uint8_t* frame, std::uint8_t* out) {
                        std::size_t(downFirst_) * downStep;
             weight[j] = across_.weight[at];
         }
-        int done = 0;
+        for (int j0 = 0; j0 < kGroup; j0 += kAcross) {
+            int done = 0;
 #if defined(__SSE2__)
-        if (downStep == 4 && avx2)
-            done = acrossAvx2(line0, line1, weight, downCount_, columns);
-        else if (downStep == 4 && sse2)
-            done = acrossSse2(line0, line1, weight, downCount_, columns);
+            if (downStep == 4 && avx2)
+                done =
+                    acrossAvx2(line0 + j0, line1 + j0, weight + j0, downCount_, columns + j0 * 4);
+            else if (downStep == 4 && sse2)
+                done =
+                    acrossSse2(line0 + j0, line1 + j0, weight + j0, downCount_, columns + j0 * 4);
 #endif
-        for (int j = 0; j < kGroup; ++j)
-            acrossPortable(line0[j], line1[j], downStep, done, downCount_, weight[j],
-                           columns + j * 4);
+            for (int j = j0; j < j0 + kAcross; ++j)
+                acrossPortable(line0[j], line1[j], downStep, done, downCount_, weight[j],
+                               columns + j * 4);
+        }
         // Weighed down: each picture row's pixels of the group from two of those lines.
         std::uint8_t* to = out + std::size_t(x0) * 4;
 #if defined(__SSE2__)
