@@ -20,6 +20,7 @@
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/graphics/TextLayout.h"
+#include "platform/graphics/TextLayoutCache.h"
 
 // fontconfig links its patterns, value lists and character sets by self-relative
 // offsets, not pointers, so LeakSanitizer sees them as unreachable while the
@@ -227,7 +228,16 @@ void TextEngine::prepareInBackground() {
     });
 }
 
-TextEngine::TextEngine() {
+namespace {
+
+// Some hundreds of labels: a few screens' worth, whose layouts take a few kilobytes each.
+constexpr std::size_t kKeptLayouts = 512;
+constexpr std::size_t kKeptLayoutBytes = 4u << 20;
+
+}  // namespace
+
+TextEngine::TextEngine()
+    : layouts_(std::make_unique<TextLayoutCache>(kKeptLayouts, kKeptLayoutBytes)) {
     for (const auto& f : kFontFiles) {
         auto path = locate(f);
         if (path.empty())
@@ -281,6 +291,7 @@ TextEngine::TextEngine() {
 }
 
 TextEngine::~TextEngine() {
+    layouts_.reset();  // before the context its layouts refer to
     for (auto& [key, desc] : descriptions_)
         pango_font_description_free(desc);
     if (context_)

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <tuple>
@@ -14,6 +15,8 @@ using PangoFontMap = struct _PangoFontMap;
 using PangoFontDescription = struct _PangoFontDescription;
 
 namespace graphics {
+
+class TextLayoutCache;
 
 struct FontMetrics {
     double ascender = 0;
@@ -45,6 +48,10 @@ class TextEngine {
     // Caller holds the lock. Owned by the engine, valid for its lifetime.
     PangoFontDescription* description(const Font& font);
     FontMetrics metrics(const Font& font);
+    // Caller holds the lock. The texts laid out on this engine's context, kept for drawing
+    // and measuring again. A layout notices a change of its context's settings by itself
+    // and lays its text out again.
+    TextLayoutCache& layouts() { return *layouts_; }
 
     // The font files in use, and those that were looked for but not found.
     const std::vector<std::filesystem::path>& fontFiles() const { return files_; }
@@ -76,6 +83,7 @@ class TextEngine {
     PangoContext* context_ = nullptr;
     std::map<Key, PangoFontDescription*> descriptions_;
     std::map<Key, FontMetrics> metrics_;
+    std::unique_ptr<TextLayoutCache> layouts_;
     std::vector<std::filesystem::path> files_;
     std::vector<std::string> missing_;
 };

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdio>
 #include <mutex>
+#include <optional>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -12,6 +14,7 @@
 
 #include "platform/graphics/Context.h"
 #include "platform/graphics/TextEngine.h"
+#include "platform/graphics/TextLayoutCache.h"
 
 namespace graphics {
 namespace {
@@ -223,6 +226,168 @@ Size ceilSize(Size s) {
     return {std::ceil(s.width - 1e-9), std::ceil(s.height - 1e-9)};
 }
 
+// The key of a kept layout: its kind, what sets it up besides the text (`head`), the
+// settings, the truncation of the last line, and last the text with its attributes, so that
+// no text can pass for another's settings.
+std::string layoutKey(char kind, std::string_view head, const LayoutSpec& spec,
+                      PangoEllipsizeMode ellipsize, int height, std::string_view body) {
+    std::string key;
+    key.reserve(head.size() + body.size() + 96);
+    key += kind;
+    key += std::to_string(head.size());
+    key += ':';
+    key += head;
+    appendNumber(key, spec.width);
+    key += char('0' + int(wrapFor(spec.mode)));
+    key += char('0' + int(spec.alignment));
+    key += char('0' + int(ellipsize));
+    key += std::to_string(height);
+    key += '|';
+    appendNumber(key, spec.spacing);
+    key += body;
+    return key;
+}
+
+// A font exactly as the engine tells fonts apart.
+std::string fontKey(const Font& font) {
+    std::string key = font.familyName();
+    key += font.bold() ? 'b' : '-';
+    key += font.italic() ? 'i' : '-';
+    appendNumber(key, font.pointSize());
+    return key;
+}
+
+// What a layout is reckoned to hold: its lines, runs and glyphs, a few dozen bytes for each
+// byte of text.
+std::size_t layoutBytes(const std::string& text) {
+    return 2048 + 64 * text.size();
+}
+
+// The layout kept under `key`, or a new one that `setUp` prepares, then kept. The engine's
+// lock is held.
+template <typename SetUp>
+TextLayoutCache::Layout keptLayout(TextEngine& engine, const std::string& key, std::size_t bytes,
+                                   const SetUp& setUp) {
+    TextLayoutCache& kept = engine.layouts();
+    if (auto layout = kept.find(key))
+        return layout;
+    TextLayoutCache::Layout layout(pango_layout_new(engine.context()));
+    setUp(layout.get());
+    kept.insert(key, layout, bytes);
+    return layout;
+}
+
+// A text colour as the source pango sets for a colour attribute of it: channels of 16 bits, and
+// never quite transparent.
+Color inkOf(const Color& c) {
+    auto rounded = [](guint16 v) { return double(v) / 65535.0; };
+    return Color(rounded(channel(c.redComponent())), rounded(channel(c.greenComponent())),
+                 rounded(channel(c.blueComponent())),
+                 rounded(std::max<guint16>(1, channel(c.alpha()))));
+}
+
+// The colour of a text drawn in one colour with nothing else marking it (no underline nor
+// background, one foreground colour over all of it, or none at all), rounded as pango rounds
+// a colour attribute: drawn with it as the source, the text needs no colour attributes, and
+// its layout is the one measuring made. Nullopt for any other text.
+std::optional<Color> plainInk(const AttributedString& text) {
+    std::optional<Color> ink;
+    bool coversAll = false;
+    for (const auto& span : text.spans()) {
+        if (span.kind == AttributedString::Span::Kind::Underline ||
+            span.kind == AttributedString::Span::Kind::Background)
+            return std::nullopt;
+        if (span.kind != AttributedString::Span::Kind::Color)
+            continue;
+        if (ink && *ink != span.color)
+            return std::nullopt;
+        ink = span.color;
+        coversAll = coversAll || (span.range.location == 0 && span.range.end() >= text.length());
+    }
+    if (!ink)
+        return AttributedString::defaultColor();
+    if (!coversAll)
+        return std::nullopt;
+    return inkOf(*ink);
+}
+
+// The colours of a text drawn with colour attributes, for its layout's key.
+std::string colourDigest(const AttributedString& text) {
+    std::string digest;
+    for (const auto& span : text.spans()) {
+        if (span.kind != AttributedString::Span::Kind::Color &&
+            span.kind != AttributedString::Span::Kind::Background)
+            continue;
+        digest += char('0' + int(span.kind));
+        digest +=
+            std::to_string(span.range.location) + ',' + std::to_string(span.range.length) + ',';
+        const Color& c = span.color;
+        for (double v : {c.redComponent(), c.greenComponent(), c.blueComponent(), c.alpha()})
+            digest += std::to_string(channel(v)) + ',';
+        digest += ';';
+    }
+    return digest;
+}
+
+// Draws a text laid out by `setUp` (kept under `kind`, `head`, `spec` and `body`) into `rect`
+// in the source colour `ink`: only the lines that fit its height and `numberOfLines`, the last
+// one truncated as `mode` says.
+template <typename SetUp>
+Size showText(Context& context, TextEngine& engine, char kind, std::string_view head,
+              const LayoutSpec& spec, const std::string& body, std::size_t bytes, const Rect& rect,
+              int numberOfLines, const Color& ink, const SetUp& setUp) {
+    auto layout = keptLayout(engine, layoutKey(kind, head, spec, PANGO_ELLIPSIZE_NONE, -1, body),
+                             bytes, setUp);
+    double heightLimit = rect.height() > 0 ? rect.height() : TextLayout::unlimited;
+    TextLayout::Metrics m = collect(layout.get(), heightLimit, numberOfLines);
+    PangoEllipsizeMode ellipsize = ellipsizeFor(spec.mode);
+    if (m.lineCount < m.totalLines && ellipsize != PANGO_ELLIPSIZE_NONE) {
+        // Truncate: pango keeps the lines that fit the height and ellipsizes the last.
+        int height = int(std::ceil(m.size.height * PANGO_SCALE));
+        layout = keptLayout(engine, layoutKey(kind, head, spec, ellipsize, height, body), bytes,
+                            [&](PangoLayout* truncated) {
+                                setUp(truncated);
+                                pango_layout_set_ellipsize(truncated, ellipsize);
+                                pango_layout_set_height(truncated, height);
+                            });
+    }
+    context.drawWith([&](cairo_t* cr) {
+        cairo_new_path(cr);
+        // Clipping mode and wrapped text cut at the last whole line and at the sides.
+        cairo_rectangle(cr, rect.x(), rect.y(), rect.width(), m.size.height);
+        cairo_clip(cr);
+        bool faded = context.alpha() < 1.0;
+        if (faded)
+            cairo_push_group(cr);
+        cairo_set_source_rgba(cr, ink.redComponent(), ink.greenComponent(), ink.blueComponent(),
+                              ink.alpha());
+        cairo_move_to(cr, rect.x(), rect.y());
+        pango_cairo_show_layout(cr, layout.get());
+        if (faded) {
+            cairo_pop_group_to_source(cr);
+            cairo_paint_with_alpha(cr, context.alpha());
+        }
+    });
+    return m.size;
+}
+
+// Sets up a layout of a text in one font, without attributes of its own.
+void setUpPlain(PangoLayout* layout, TextEngine& engine, const Font& font, const LayoutSpec& spec,
+                const std::string& valid) {
+    configure(layout, engine.description(font), nullptr, spec);
+    pango_layout_set_text(layout, valid.data(), int(valid.size()));
+}
+
+// Sets up a layout of an attributed text: its fonts, and its colours and underlines when
+// `withColours`.
+void setUpAttributed(PangoLayout* layout, TextEngine& engine, const AttributedString& text,
+                     const LayoutSpec& spec, const std::string& valid, bool withColours) {
+    PangoAttrList* attrs = attributesFor(engine, text, withColours);
+    configure(layout, engine.description(AttributedString::defaultFont()), attrs, spec);
+    pango_attr_list_unref(attrs);
+    pango_layout_set_text(layout, valid.data(), int(valid.size()));
+}
+
 }  // namespace
 
 TextLayout::Metrics TextLayout::measure(const std::string& text, const Font& font, Size constraint,
@@ -249,12 +414,13 @@ TextLayout::Metrics TextLayout::measure(const std::string& text, const Font& fon
     auto& engine = TextEngine::shared();
     {
         auto lock = engine.lock();
-        PangoLayout* layout = sharedLayout(engine);
-        configure(layout, engine.description(font), nullptr,
-                  {width, mode, TextAlignment::Left, lineSpacing});
-        std::string valid = validText(text);
-        pango_layout_set_text(layout, valid.data(), int(valid.size()));
-        m = collect(layout, height, numberOfLines);
+        // Kept for drawing: a label is measured at the width it is then drawn at.
+        const LayoutSpec spec{width, mode, TextAlignment::Left, lineSpacing};
+        auto layout = keptLayout(
+            engine, layoutKey('P', fontKey(font), spec, PANGO_ELLIPSIZE_NONE, -1, text),
+            layoutBytes(text),
+            [&](PangoLayout* fresh) { setUpPlain(fresh, engine, font, spec, validText(text)); });
+        m = collect(layout.get(), height, numberOfLines);
     }
     store(std::move(key), m);
     return m;
@@ -278,16 +444,14 @@ TextLayout::Metrics TextLayout::measure(const AttributedString& text, Size const
     auto& engine = TextEngine::shared();
     {
         auto lock = engine.lock();
-        PangoLayout* layout = sharedLayout(engine);
-        PangoAttrList* attrs = attributesFor(engine, text, false);
         const auto& p = text.paragraphStyle();
-        configure(layout, engine.description(AttributedString::defaultFont()), attrs,
-                  {width, p.lineBreakMode, TextAlignment::Left, p.lineSpacing});
-        std::string valid = validText(text.string());
-        pango_layout_set_text(layout, valid.data(), int(valid.size()));
-        m = collect(layout, height, numberOfLines);
-        pango_layout_set_attributes(layout, nullptr);
-        pango_attr_list_unref(attrs);
+        const LayoutSpec spec{width, p.lineBreakMode, TextAlignment::Left, p.lineSpacing};
+        auto layout = keptLayout(
+            engine, layoutKey('A', {}, spec, PANGO_ELLIPSIZE_NONE, -1, text.cacheKey()),
+            layoutBytes(text.string()), [&](PangoLayout* fresh) {
+                setUpAttributed(fresh, engine, text, spec, validText(text.string()), false);
+            });
+        m = collect(layout.get(), height, numberOfLines);
     }
     store(std::move(key), m);
     return m;
@@ -407,50 +571,32 @@ Size TextLayout::draw(Context& context, const AttributedString& text, const Rect
         return {};
     auto& engine = TextEngine::shared();
     auto lock = engine.lock();
-    PangoLayout* layout = pango_layout_new(engine.context());
-    PangoAttrList* attrs = attributesFor(engine, text, true);
     const auto& p = text.paragraphStyle();
-    configure(layout, engine.description(AttributedString::defaultFont()), attrs,
-              {rect.width(), p.lineBreakMode, p.alignment, p.lineSpacing});
-    std::string valid = validText(text.string());
-    pango_layout_set_text(layout, valid.data(), int(valid.size()));
-    double heightLimit = rect.height() > 0 ? rect.height() : unlimited;
-    Metrics m = collect(layout, heightLimit, numberOfLines);
-    PangoEllipsizeMode ellipsize = ellipsizeFor(p.lineBreakMode);
-    if (m.lineCount < m.totalLines && ellipsize != PANGO_ELLIPSIZE_NONE) {
-        // Truncate: pango keeps the lines that fit the height and ellipsizes the last.
-        pango_layout_set_ellipsize(layout, ellipsize);
-        pango_layout_set_height(layout, int(std::ceil(m.size.height * PANGO_SCALE)));
-    }
-    Color base = AttributedString::defaultColor();
-    context.drawWith([&](cairo_t* cr) {
-        cairo_new_path(cr);
-        // Clipping mode and wrapped text cut at the last whole line and at the sides.
-        cairo_rectangle(cr, rect.x(), rect.y(), rect.width(), m.size.height);
-        cairo_clip(cr);
-        bool faded = context.alpha() < 1.0;
-        if (faded)
-            cairo_push_group(cr);
-        cairo_set_source_rgba(cr, base.redComponent(), base.greenComponent(), base.blueComponent(),
-                              base.alpha());
-        cairo_move_to(cr, rect.x(), rect.y());
-        pango_cairo_show_layout(cr, layout);
-        if (faded) {
-            cairo_pop_group_to_source(cr);
-            cairo_paint_with_alpha(cr, context.alpha());
-        }
-    });
-    pango_attr_list_unref(attrs);
-    g_object_unref(layout);
-    return m.size;
+    const LayoutSpec spec{rect.width(), p.lineBreakMode, p.alignment, p.lineSpacing};
+    const std::string body = text.cacheKey();
+    const std::optional<Color> ink = plainInk(text);
+    // A text in one colour shares its layout with measuring; one of several colours or
+    // underlined is laid out with them.
+    const std::string head = ink ? std::string() : colourDigest(text);
+    return showText(context, engine, ink ? 'A' : 'D', head, spec, body, layoutBytes(text.string()),
+                    rect, numberOfLines, ink.value_or(AttributedString::defaultColor()),
+                    [&](PangoLayout* fresh) {
+                        setUpAttributed(fresh, engine, text, spec, validText(text.string()), !ink);
+                    });
 }
 
 Size TextLayout::draw(Context& context, const std::string& text, const Rect& rect, const Font& font,
                       const Color& color, LineBreakMode mode, TextAlignment alignment,
                       int numberOfLines) {
-    AttributedString attributed(text, font, color);
-    attributed.setParagraphStyle({alignment, mode, 0});
-    return draw(context, attributed, rect, numberOfLines);
+    if (text.empty() || rect.width() <= 0)
+        return {};
+    auto& engine = TextEngine::shared();
+    auto lock = engine.lock();
+    const LayoutSpec spec{rect.width(), mode, alignment, 0};
+    return showText(context, engine, 'P', fontKey(font), spec, text, layoutBytes(text), rect,
+                    numberOfLines, inkOf(color), [&](PangoLayout* fresh) {
+                        setUpPlain(fresh, engine, font, spec, validText(text));
+                    });
 }
 
 Size TextLayout::draw(Context& context, const std::string& text, Point point, const Font& font,
@@ -461,8 +607,13 @@ Size TextLayout::draw(Context& context, const std::string& text, Point point, co
 }
 
 void TextLayout::clearCache() {
-    std::lock_guard lock(gCacheMutex);
-    gCache.clear();
+    {
+        std::lock_guard lock(gCacheMutex);
+        gCache.clear();
+    }
+    auto& engine = TextEngine::shared();
+    auto lock = engine.lock();
+    engine.layouts().clear();
 }
 
 std::size_t TextLayout::cacheSize() {

@@ -1,5 +1,6 @@
 #include <atomic>
 #include <cmath>
+#include <functional>
 #include <thread>
 #include <vector>
 
@@ -331,4 +332,141 @@ TEST(TextLayoutTest, TextHonoursAnImageMaskClip) {
                 ++(x < 50 ? left : right);
     EXPECT_GT(left, 100);
     EXPECT_EQ(right, 0);
+}
+
+namespace {
+
+using Drawing = std::function<void(Context&)>;
+
+Image pictureOf(const Drawing& draw) {
+    Context context(Size{220, 90}, false, 2);
+    context.setFillColor(Color::white(0.9));
+    context.fillRect(Rect(0, 0, 220, 90));
+    draw(context);
+    return context.makeImage();
+}
+
+Drawing plainText(const char* text, Rect rect, Font font, Color color,
+                  LineBreakMode mode = LineBreakMode::WordWrap,
+                  TextAlignment alignment = TextAlignment::Left, int lines = 0, double alpha = 1) {
+    return [=](Context& context) {
+        context.setAlpha(alpha);
+        TextLayout::draw(context, text, rect, font, color, mode, alignment, lines);
+    };
+}
+
+Drawing attributedText(AttributedString text, Rect rect, int lines = 0) {
+    return [=](Context& context) { TextLayout::draw(context, text, rect, lines); };
+}
+
+AttributedString linked(Color link) {
+    AttributedString text(kMixed, Font::systemFont(13), Color::darkGray());
+    text.setColor(link, {13, 9});
+    text.setUnderline(UnderlineStyle::Single, {13, 9});
+    return text;
+}
+
+AttributedString paragraph(TextAlignment alignment, LineBreakMode mode) {
+    AttributedString text(kLatin, Font::systemFont(12), Color::rgb255(30, 120, 220));
+    text.setFont(Font::boldSystemFont(12), {4, 6});
+    text.setParagraphStyle({alignment, mode, 0});
+    return text;
+}
+
+struct KeptLayoutCase {
+    const char* name;
+    Drawing first;   // drawn first, leaving its layout behind
+    Drawing second;  // must come out as drawn with nothing kept
+};
+
+}  // namespace
+
+// A layout kept from one drawing never stands in for another that differs in anything.
+TEST(TextLayoutTest, AKeptLayoutIsNeverDrawnForAnotherText) {
+    const Font font = Font::systemFont(14);
+    const Rect box(4, 4, 200, 80);
+    const KeptLayoutCase cases[] = {
+        {"narrower", plainText(kLatin, box, font, Color::black()),
+         plainText(kLatin, Rect(4, 4, 90, 80), font, Color::black())},
+        {"another colour", plainText(kLatin, box, font, Color::black()),
+         plainText(kLatin, box, font, Color::red())},
+        {"a translucent colour", plainText(kLatin, box, font, Color::blue()),
+         plainText(kLatin, box, font, Color::blue().withAlpha(0.4))},
+        {"a faded context", plainText(kLatin, box, font, Color::black()),
+         plainText(kLatin, box, font, Color::black(), LineBreakMode::WordWrap, TextAlignment::Left,
+                   0, 0.5)},
+        {"fewer lines fit",
+         plainText(kLatin, box, font, Color::black(), LineBreakMode::TruncateTail),
+         plainText(kLatin, Rect(4, 4, 200, 40), font, Color::black(), LineBreakMode::TruncateTail)},
+        {"fewer lines counted",
+         plainText(kLatin, box, font, Color::black(), LineBreakMode::TruncateTail),
+         plainText(kLatin, box, font, Color::black(), LineBreakMode::TruncateTail,
+                   TextAlignment::Left, 1)},
+        {"truncated elsewhere",
+         plainText(kLatin, box, font, Color::black(), LineBreakMode::TruncateTail,
+                   TextAlignment::Left, 1),
+         plainText(kLatin, box, font, Color::black(), LineBreakMode::TruncateHead,
+                   TextAlignment::Left, 1)},
+        {"centred", plainText(kLatin, box, font, Color::black()),
+         plainText(kLatin, box, font, Color::black(), LineBreakMode::WordWrap,
+                   TextAlignment::Center)},
+        {"a little larger", plainText(kLatin, box, font, Color::black()),
+         plainText(kLatin, box, Font::systemFont(14.5), Color::black())},
+        {"bold", plainText(kLatin, box, font, Color::black()),
+         plainText(kLatin, box, Font::boldSystemFont(14), Color::black())},
+        {"another text", plainText("Lirvane", box, font, Color::black()),
+         plainText("Lirvane!", box, font, Color::black())},
+        {"links of another colour", attributedText(linked(Color::blue()), box),
+         attributedText(linked(Color::red()), box)},
+        {"attributed, right-aligned",
+         attributedText(paragraph(TextAlignment::Left, LineBreakMode::WordWrap), box),
+         attributedText(paragraph(TextAlignment::Right, LineBreakMode::WordWrap), box)},
+        {"attributed, truncated in the middle",
+         attributedText(paragraph(TextAlignment::Left, LineBreakMode::TruncateTail), box, 1),
+         attributedText(paragraph(TextAlignment::Left, LineBreakMode::TruncateMiddle), box, 1)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TextLayout::clearCache();
+        const Image alone = pictureOf(c.second);
+        TextLayout::clearCache();
+        const Image first = pictureOf(c.first);
+        ASSERT_NE(first.pixels(), alone.pixels());  // the case tells the two apart
+        EXPECT_EQ(pictureOf(c.second).pixels(), alone.pixels());
+        // And the first again, now with the second's layout kept as well.
+        EXPECT_EQ(pictureOf(c.first).pixels(), first.pixels());
+    }
+}
+
+TEST(TextLayoutTest, DrawingAfterMeasuringOrClearingDrawsTheSame) {
+    AttributedString centred = paragraph(TextAlignment::Center, LineBreakMode::TruncateTail);
+    const Rect box(4, 4, 150, 50);
+    TextLayout::clearCache();
+    const Image alone = pictureOf(attributedText(centred, box, 2));
+    TextLayout::clearCache();
+    TextLayout::measure(centred, box.size, 2);
+    TextLayout::measure(kLatin, Font::systemFont(12), box.size, LineBreakMode::TruncateTail, 2);
+    EXPECT_EQ(pictureOf(attributedText(centred, box, 2)).pixels(), alone.pixels());
+    TextLayout::clearCache();
+    EXPECT_EQ(pictureOf(attributedText(centred, box, 2)).pixels(), alone.pixels());
+}
+
+// A text in one colour is drawn with that colour as its source, without colour attributes in
+// its layout; it must come out exactly as with them.
+TEST(TextLayoutTest, OneColourTextDrawsAsWithColourAttributes) {
+    const Color colours[] = {Color::black(), Color::rgb255(30, 120, 220),
+                             Color::rgb(0.3, 0.5, 0.7, 0.5), Color::white(0.4, 0.8),
+                             Color::red().withAlpha(0.001)};
+    for (const Color& colour : colours) {
+        SCOPED_TRACE(colour.redComponent() + colour.alpha());
+        AttributedString plain(kMixed, Font::systemFont(13), colour);
+        AttributedString marked = plain;
+        // An underline of no style marks nothing, but asks for the colours as attributes.
+        marked.setUnderline(UnderlineStyle::None, {0, marked.length()});
+        const Rect box(4, 4, 200, 60);
+        const Image byAttributes = pictureOf(attributedText(marked, box));
+        EXPECT_EQ(pictureOf(attributedText(plain, box)).pixels(), byAttributes.pixels());
+        EXPECT_EQ(pictureOf(plainText(kMixed, box, Font::systemFont(13), colour)).pixels(),
+                  byAttributes.pixels());
+    }
 }
