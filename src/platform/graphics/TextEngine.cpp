@@ -230,14 +230,19 @@ void TextEngine::prepareInBackground() {
 
 namespace {
 
-// Some hundreds of labels: a few screens' worth, whose layouts take a few kilobytes each.
-constexpr std::size_t kKeptLayouts = 512;
-constexpr std::size_t kKeptLayoutBytes = 4u << 20;
+// A few screens' worth of labels, whose layouts take a few kilobytes each. Measured ones are
+// kept only for a screen's worth: a table measures hundreds of texts it never draws, and
+// keeping those would only crowd the processor's caches.
+constexpr std::size_t kDrawnLayouts = 256;
+constexpr std::size_t kDrawnLayoutBytes = 2u << 20;
+constexpr std::size_t kMeasuredLayouts = 64;
+constexpr std::size_t kMeasuredLayoutBytes = 512u << 10;
 
 }  // namespace
 
 TextEngine::TextEngine()
-    : layouts_(std::make_unique<TextLayoutCache>(kKeptLayouts, kKeptLayoutBytes)) {
+    : drawnLayouts_(std::make_unique<TextLayoutCache>(kDrawnLayouts, kDrawnLayoutBytes)),
+      measuredLayouts_(std::make_unique<TextLayoutCache>(kMeasuredLayouts, kMeasuredLayoutBytes)) {
     for (const auto& f : kFontFiles) {
         auto path = locate(f);
         if (path.empty())
@@ -291,7 +296,9 @@ TextEngine::TextEngine()
 }
 
 TextEngine::~TextEngine() {
-    layouts_.reset();  // before the context its layouts refer to
+    // Before the context their layouts refer to.
+    drawnLayouts_.reset();
+    measuredLayouts_.reset();
     for (auto& [key, desc] : descriptions_)
         pango_font_description_free(desc);
     if (context_)

@@ -48,10 +48,11 @@ class TextEngine {
     // Caller holds the lock. Owned by the engine, valid for its lifetime.
     PangoFontDescription* description(const Font& font);
     FontMetrics metrics(const Font& font);
-    // Caller holds the lock. The texts laid out on this engine's context, kept for drawing
-    // and measuring again. A layout notices a change of its context's settings by itself
-    // and lays its text out again.
-    TextLayoutCache& layouts() { return *layouts_; }
+    // Caller holds the lock. The texts laid out on this engine's context and drawn, kept for
+    // drawing again; and the few last measured, which a label is drawn with next. A layout
+    // notices a change of its context's settings by itself and lays its text out again.
+    TextLayoutCache& drawnLayouts() { return *drawnLayouts_; }
+    TextLayoutCache& measuredLayouts() { return *measuredLayouts_; }
 
     // The font files in use, and those that were looked for but not found.
     const std::vector<std::filesystem::path>& fontFiles() const { return files_; }
@@ -83,7 +84,8 @@ class TextEngine {
     PangoContext* context_ = nullptr;
     std::map<Key, PangoFontDescription*> descriptions_;
     std::map<Key, FontMetrics> metrics_;
-    std::unique_ptr<TextLayoutCache> layouts_;
+    std::unique_ptr<TextLayoutCache> drawnLayouts_;
+    std::unique_ptr<TextLayoutCache> measuredLayouts_;
     std::vector<std::filesystem::path> files_;
     std::vector<std::string> missing_;
 };

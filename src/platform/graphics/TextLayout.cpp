@@ -263,17 +263,21 @@ std::size_t layoutBytes(const std::string& text) {
     return 2048 + 64 * text.size();
 }
 
-// The layout kept under `key`, or a new one that `setUp` prepares, then kept. The engine's
-// lock is held.
+// The layout drawn or measured under `key`, or a new one that `setUp` prepares; kept in
+// `keep` either way. The engine's lock is held.
 template <typename SetUp>
-TextLayoutCache::Layout keptLayout(TextEngine& engine, const std::string& key, std::size_t bytes,
-                                   const SetUp& setUp) {
-    TextLayoutCache& kept = engine.layouts();
-    if (auto layout = kept.find(key))
+TextLayoutCache::Layout keptLayout(TextEngine& engine, TextLayoutCache& keep,
+                                   const std::string& key, std::size_t bytes, const SetUp& setUp) {
+    if (auto layout = keep.find(key))
         return layout;
-    TextLayoutCache::Layout layout(pango_layout_new(engine.context()));
-    setUp(layout.get());
-    kept.insert(key, layout, bytes);
+    TextLayoutCache& other =
+        &keep == &engine.drawnLayouts() ? engine.measuredLayouts() : engine.drawnLayouts();
+    TextLayoutCache::Layout layout = other.find(key);
+    if (!layout) {
+        layout.reset(pango_layout_new(engine.context()));
+        setUp(layout.get());
+    }
+    keep.insert(key, layout, bytes);
     return layout;
 }
 
@@ -336,15 +340,17 @@ template <typename SetUp>
 Size showText(Context& context, TextEngine& engine, char kind, std::string_view head,
               const LayoutSpec& spec, const std::string& body, std::size_t bytes, const Rect& rect,
               int numberOfLines, const Color& ink, const SetUp& setUp) {
-    auto layout = keptLayout(engine, layoutKey(kind, head, spec, PANGO_ELLIPSIZE_NONE, -1, body),
-                             bytes, setUp);
+    auto layout =
+        keptLayout(engine, engine.drawnLayouts(),
+                   layoutKey(kind, head, spec, PANGO_ELLIPSIZE_NONE, -1, body), bytes, setUp);
     double heightLimit = rect.height() > 0 ? rect.height() : TextLayout::unlimited;
     TextLayout::Metrics m = collect(layout.get(), heightLimit, numberOfLines);
     PangoEllipsizeMode ellipsize = ellipsizeFor(spec.mode);
     if (m.lineCount < m.totalLines && ellipsize != PANGO_ELLIPSIZE_NONE) {
         // Truncate: pango keeps the lines that fit the height and ellipsizes the last.
         int height = int(std::ceil(m.size.height * PANGO_SCALE));
-        layout = keptLayout(engine, layoutKey(kind, head, spec, ellipsize, height, body), bytes,
+        layout = keptLayout(engine, engine.drawnLayouts(),
+                            layoutKey(kind, head, spec, ellipsize, height, body), bytes,
                             [&](PangoLayout* truncated) {
                                 setUp(truncated);
                                 pango_layout_set_ellipsize(truncated, ellipsize);
@@ -417,8 +423,8 @@ TextLayout::Metrics TextLayout::measure(const std::string& text, const Font& fon
         // Kept for drawing: a label is measured at the width it is then drawn at.
         const LayoutSpec spec{width, mode, TextAlignment::Left, lineSpacing};
         auto layout = keptLayout(
-            engine, layoutKey('P', fontKey(font), spec, PANGO_ELLIPSIZE_NONE, -1, text),
-            layoutBytes(text),
+            engine, engine.measuredLayouts(),
+            layoutKey('P', fontKey(font), spec, PANGO_ELLIPSIZE_NONE, -1, text), layoutBytes(text),
             [&](PangoLayout* fresh) { setUpPlain(fresh, engine, font, spec, validText(text)); });
         m = collect(layout.get(), height, numberOfLines);
     }
@@ -447,7 +453,8 @@ TextLayout::Metrics TextLayout::measure(const AttributedString& text, Size const
         const auto& p = text.paragraphStyle();
         const LayoutSpec spec{width, p.lineBreakMode, TextAlignment::Left, p.lineSpacing};
         auto layout = keptLayout(
-            engine, layoutKey('A', {}, spec, PANGO_ELLIPSIZE_NONE, -1, text.cacheKey()),
+            engine, engine.measuredLayouts(),
+            layoutKey('A', {}, spec, PANGO_ELLIPSIZE_NONE, -1, text.cacheKey()),
             layoutBytes(text.string()), [&](PangoLayout* fresh) {
                 setUpAttributed(fresh, engine, text, spec, validText(text.string()), false);
             });
@@ -613,7 +620,8 @@ void TextLayout::clearCache() {
     }
     auto& engine = TextEngine::shared();
     auto lock = engine.lock();
-    engine.layouts().clear();
+    engine.drawnLayouts().clear();
+    engine.measuredLayouts().clear();
 }
 
 std::size_t TextLayout::cacheSize() {

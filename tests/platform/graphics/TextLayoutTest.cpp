@@ -421,6 +421,17 @@ TEST(TextLayoutTest, AKeptLayoutIsNeverDrawnForAnotherText) {
         {"attributed, right-aligned",
          attributedText(paragraph(TextAlignment::Left, LineBreakMode::WordWrap), box),
          attributedText(paragraph(TextAlignment::Right, LineBreakMode::WordWrap), box)},
+        {"measured at another width",
+         [&](Context&) {
+             TextLayout::measure(kLatin, font, {90, 80}, LineBreakMode::WordWrap);
+         },
+         plainText(kLatin, box, font, Color::black())},
+        {"measured, then drawn centred",
+         [&](Context&) {
+             TextLayout::measure(paragraph(TextAlignment::Center, LineBreakMode::WordWrap),
+                                 box.size);
+         },
+         attributedText(paragraph(TextAlignment::Center, LineBreakMode::WordWrap), box)},
         {"attributed, truncated in the middle",
          attributedText(paragraph(TextAlignment::Left, LineBreakMode::TruncateTail), box, 1),
          attributedText(paragraph(TextAlignment::Left, LineBreakMode::TruncateMiddle), box, 1)},
