@@ -39,10 +39,8 @@ TEST(TextLayoutCacheTest, KeepsTheMostRecentlyUsedWithinItsCount) {
 
 TEST(TextLayoutCacheTest, KeepsWithinItsBytes) {
     TextLayoutCache cache(100, 400);
-    cache.insert("a", newLayout("A"), 100);
-    cache.insert("b", newLayout("B"), 100);
-    cache.insert("c", newLayout("C"), 100);
-    cache.insert("d", newLayout("D"), 100);
+    for (const char* key : {"a", "b", "c", "d"})
+        cache.insert(key, newLayout(key), 100);
     EXPECT_EQ(cache.bytes(), 400u);  // the bound itself
     cache.insert("e", newLayout("E"), 1);
     EXPECT_EQ(cache.size(), 4u);
