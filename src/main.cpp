@@ -289,6 +289,8 @@ int run(bool headless, const std::optional<std::string>& screenshot,
         // undone, and before the requests go: what is flushed to the disk then is there before
         // anything leaves the device.
         foundation::FirstFrame::drawn();
+        // The next start readies the fonts of this one's first frame while it loads.
+        graphics::TextEngine::keepStartFonts();
         net::NetworkEngine::release();
         foundation::endStartHeap();
     };

@@ -1,5 +1,6 @@
 #include "platform/graphics/TextEngine.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -214,13 +215,102 @@ TextEngine& TextEngine::shared() {
     return *engine;
 }
 
+namespace {
+
+constexpr const char* kStartFontsFile = "start-fonts";
+// Set on the worker that readies the start's fonts.
+thread_local bool tReadyingFonts = false;
+// Far more than kMaxStartFonts lines take.
+constexpr std::uintmax_t kMaxStartFontsBytes = 4096;
+
+}  // namespace
+
+std::string TextEngine::startFontsText(const std::vector<Font>& fonts) {
+    std::string text;
+    for (const Font& font : fonts) {
+        char line[64];
+        std::snprintf(line, sizeof line, "%.17g %d %d\n", font.pointSize(), int(font.bold()),
+                      int(font.italic()));
+        text += line;
+    }
+    return text;
+}
+
+std::vector<Font> TextEngine::startFontsFromText(std::string_view text) {
+    std::vector<Font> fonts;
+    while (!text.empty() && fonts.size() < kMaxStartFonts) {
+        const std::size_t end = std::min(text.find('\n'), text.size());
+        const std::string line(text.substr(0, end));
+        text.remove_prefix(std::min(end + 1, text.size()));
+        double size = 0;
+        int bold = -1, italic = -1, used = 0;
+        if (line.size() > 40 ||
+            std::sscanf(line.c_str(), "%lf %d %d%n", &size, &bold, &italic, &used) != 3 ||
+            std::size_t(used) != line.size() || !(size >= 1 && size <= 200) || bold < 0 ||
+            bold > 1 || italic < 0 || italic > 1)
+            continue;
+        const char* style = bold && italic ? "BoldOblique"
+                            : bold         ? "Bold"
+                            : italic       ? "Oblique"
+                                           : "Regular";
+        fonts.push_back(Font::fontWithName(style, size));
+    }
+    return fonts;
+}
+
+void TextEngine::keepStartFonts() {
+    TextEngine& engine = shared();
+    std::string text;
+    {
+        auto lock = engine.lock();
+        if (!engine.countingStartFonts_)
+            return;
+        engine.countingStartFonts_ = false;
+        text = startFontsText(engine.startFonts_);
+        if (text == engine.keptStartFonts_)
+            return;
+    }
+    foundation::dispatch::global(foundation::dispatch::Priority::Low, [text] {
+        const std::filesystem::path root = fontCacheFolder();
+        std::error_code ec;
+        // Only into the private folder the engine made (or found) for its fonts.
+        if (!root.empty() && std::filesystem::is_directory(root / "fontconfig", ec))
+            foundation::FileManager::writePrivateFile(text, root / kStartFontsFile, false);
+    });
+}
+
 void TextEngine::prepareInBackground() {
     foundation::dispatch::global(foundation::dispatch::Priority::High, [] {
+        // The worker goes on to other tasks after this one.
+        struct Readying {
+            Readying() { tReadyingFonts = true; }
+            ~Readying() { tReadyingFonts = false; }
+        } readying;
         try {
             // A word and a figure: the faces' Latin shaping is what screens need first.
-            for (const Font& font : {Font::boldSystemFont(Font::labelFontSize()),
-                                     Font::systemFont(Font::labelFontSize())})
+            std::vector<Font> fonts = {Font::boldSystemFont(Font::labelFontSize()),
+                                       Font::systemFont(Font::labelFontSize())};
+            for (const Font& font : fonts)
                 TextLayout::measure("Ag 0", font, Size{1000, 1000}, LineBreakMode::WordWrap, 0, 0);
+            TextEngine& engine = shared();
+            const std::filesystem::path kept = fontCacheFolder() / kStartFontsFile;
+            std::error_code ec;
+            if (std::filesystem::file_size(kept, ec) > kMaxStartFontsBytes || ec)
+                return;
+            const auto bytes = foundation::FileManager::contentsAtPath(kept);
+            if (!bytes || bytes->size() > kMaxStartFontsBytes)
+                return;
+            const std::string text(bytes->begin(), bytes->end());
+            {
+                auto lock = engine.lock();
+                engine.keptStartFonts_ = text;
+            }
+            for (const Font& font : startFontsFromText(text)) {
+                if (std::find(fonts.begin(), fonts.end(), font) != fonts.end())
+                    continue;
+                fonts.push_back(font);
+                TextLayout::measure("Ag 0", font, Size{1000, 1000}, LineBreakMode::WordWrap, 0, 0);
+            }
         } catch (const std::exception&) {
             // An engine that cannot be made fails again where text is first needed, and is
             // reported there.
@@ -308,6 +398,10 @@ TextEngine::~TextEngine() {
 }
 
 PangoFontDescription* TextEngine::description(const Font& font) {
+    // What the start's own work asks for, not what the worker readies for it.
+    if (countingStartFonts_ && !tReadyingFonts && startFonts_.size() < kMaxStartFonts &&
+        std::find(startFonts_.begin(), startFonts_.end(), font) == startFonts_.end())
+        startFonts_.push_back(font);
     Key key{font.familyName(), font.pointSize(), font.bold(), font.italic()};
     auto it = descriptions_.find(key);
     if (it != descriptions_.end())

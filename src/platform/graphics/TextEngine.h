@@ -5,6 +5,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <tuple>
 #include <vector>
 
@@ -39,7 +40,19 @@ class TextEngine {
     // Readies the shared engine and the system font's two faces (regular and bold) on a worker
     // thread: the program's start asks for it before it loads its screens, whose first text
     // would otherwise wait for the font set, the font files and their shaping tables.
+    // Also readies the fonts the last start drew its first frame with (kept by
+    // keepStartFonts()), whose shaping and metrics the first frame would otherwise wait for.
     static void prepareInBackground();
+    // Keeps the fonts asked for so far as the next start's, in the font cache folder (on a
+    // worker, and only when they changed); asked for once the first frame is drawn. Fonts
+    // asked for later are not counted.
+    static void keepStartFonts();
+    // The kept start fonts as the file holds them, and back: a line per font, its size and
+    // whether it is bold and italic ("15 1 0"). Reading keeps at most `kMaxStartFonts`
+    // fonts of sizes from 1 to 200 points, and skips any line that is not one.
+    static constexpr std::size_t kMaxStartFonts = 16;
+    static std::string startFontsText(const std::vector<Font>& fonts);
+    static std::vector<Font> startFontsFromText(std::string_view text);
 
     std::unique_lock<std::recursive_mutex> lock() { return std::unique_lock(mutex_); }
     PangoContext* context() { return context_; }
@@ -88,6 +101,10 @@ class TextEngine {
     std::unique_ptr<TextLayoutCache> measuredLayouts_;
     std::vector<std::filesystem::path> files_;
     std::vector<std::string> missing_;
+    // The fonts asked for until the first frame, in order, and what the last start kept.
+    bool countingStartFonts_ = true;
+    std::vector<Font> startFonts_;
+    std::string keptStartFonts_;
 };
 
 }  // namespace graphics
