@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <algorithm>
 
 #include "platform/security/AES128.h"
 #include "platform/security/Base64.h"
@@ -206,8 +207,8 @@ TEST(AES128Test, PaddingRuleAtItsEdges) {
     const std::string key = "padding key";
     const AESOptions ecb{AESMode::ECB, std::nullopt};
     auto blockEnding = [](std::initializer_list<std::uint8_t> tail, std::uint8_t fill) {
-        Bytes block(AES128::kBlockSize - tail.size(), fill);
-        block.insert(block.end(), tail);
+        Bytes block(AES128::kBlockSize, fill);
+        std::copy(tail.begin(), tail.end(), block.end() - std::ptrdiff_t(tail.size()));
         return block;
     };
     struct Case {
