@@ -21,6 +21,8 @@ std::string ShowLicenseViewController::licenceTexts() {
            "libjpeg-turbo — Copyright (c) the libjpeg-turbo authors. IJG and BSD licences.\n\n"
            "libpng — Copyright (c) the PNG Reference Library authors. PNG licence.\n\n"
            "OpenSSL — Copyright (c) the OpenSSL Project Authors. Apache License 2.0.\n\n"
+           "Nettle — Copyright (c) Niels Möller and contributors. LGPL 3 or later / GPL 2 or "
+           "later.\n\n"
            "SDL2 — Copyright (c) Sam Lantinga. zlib licence.\n\n"
            "gumbo — Copyright (c) Google Inc. Apache License 2.0.\n\n"
            "ZXing-C++ — Copyright (c) the ZXing authors. Apache License 2.0.\n\n"
