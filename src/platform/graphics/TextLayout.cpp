@@ -216,8 +216,8 @@ TextLayout::Metrics collect(PangoLayout* layout, double heightLimit, int numberO
 }
 
 PangoLayout* sharedLayout(TextEngine& engine) {
-    // One layout reused for every measurement (under the engine lock): creating one per
-    // call costs more than measuring a short text.
+    // One layout reused for every question of where a text's characters are (under the
+    // engine lock): creating one per call costs more than asking about a short text.
     static PangoLayout* layout = pango_layout_new(engine.context());
     return layout;
 }

@@ -19,8 +19,8 @@ struct GcmCase {
     const char* tag;
 };
 
-// The AES-256 cases of the GCM specification (McGrew and Viega, test cases 13 to 16), as
-// NIST's validation suite carries them.
+// The AES-256 cases of McGrew and Viega's GCM paper (test cases 13 to 16), as NIST's
+// validation suite carries them.
 const char* kGcmKey15 = "feffe9928665731c6d6a8f9467308308feffe9928665731c6d6a8f9467308308";
 const char* kGcmPlain15 =
     "d9313225f88406e5a55909c5aff5269a86a7a9531534f7da2e4c303d8a318a72"
