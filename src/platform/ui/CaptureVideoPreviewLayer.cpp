@@ -92,6 +92,17 @@ Size coveredPixels(const View& view) {
     return {view.bounds().size.width * scale, view.bounds().size.height * scale};
 }
 
+// How a layer of `session` shows `frame` now: mirrored for a front camera, at the pixels it
+// covers.
+Placement placementOf(const graphics::Image& frame, const media::CaptureSession* session,
+                      CaptureVideoOrientation orientation, LayerVideoGravity gravity,
+                      const View& layer) {
+    const auto& input = session ? session->input() : nullptr;
+    const bool front = input && input->position() == media::CaptureDevicePosition::Front;
+    return placementFor(frame, orientation, front, gravity, layer.bounds().size,
+                        coveredPixels(layer));
+}
+
 }  // namespace
 
 std::shared_ptr<CaptureVideoPreviewLayer> CaptureVideoPreviewLayer::layerWithSession(
@@ -147,43 +158,38 @@ void CaptureVideoPreviewLayer::refresh() {
     if (!session_ || session_->latestFrame().empty() || image().empty())
         return;
     const graphics::Image& frame = session_->latestFrame();
-    const auto& input = session_->input();
-    const bool front = input && input->position() == media::CaptureDevicePosition::Front;
-    const Placement placement =
-        placementFor(frame, orientation_, front, gravity_, bounds().size, coveredPixels(*this));
+    const Placement placement = placementOf(frame, session_.get(), orientation_, gravity_, *this);
     if (placement.shape != shown_ || placement.scale != shownScale_)
-        present(frame);
+        present(frame, placement.shape, placement.scale);
 }
 
 void CaptureVideoPreviewLayer::showFrame(const graphics::Image& frame) {
-    present(frame);
+    if (frame.empty()) {
+        spare_ = exchangeImage(frame);
+    } else {
+        const Placement placement =
+            placementOf(frame, session_.get(), orientation_, gravity_, *this);
+        present(frame, placement.shape, placement.scale);
+    }
     ++framesShown_;
 }
 
-void CaptureVideoPreviewLayer::present(const graphics::Image& frame) {
-    if (frame.empty()) {
-        spare_ = exchangeImage(frame);
-        return;
-    }
-    const auto& input = session_ ? session_->input() : nullptr;
-    const bool front = input && input->position() == media::CaptureDevicePosition::Front;
-    const Placement placement =
-        placementFor(frame, orientation_, front, gravity_, bounds().size, coveredPixels(*this));
-    const auto& shape = placement.shape;
+void CaptureVideoPreviewLayer::present(const graphics::Image& frame,
+                                       const PreviewResampler::Shape& shape, double scale) {
     shown_ = shape;
-    shownScale_ = placement.scale;
+    shownScale_ = scale;
     // A frame shown as it comes needs no picture of its own.
     if (!shape.turned && !shape.reverseAcross && !shape.reverseDown &&
         shape.outputWidth == frame.width() && shape.outputHeight == frame.height() &&
         shape.regionWidth == frame.width() && shape.regionHeight == frame.height()) {
         graphics::Image shown = frame;
-        shown.setScale(placement.scale);
+        shown.setScale(scale);
         spare_ = exchangeImage(std::move(shown));
         return;
     }
     resampler_.prepare(shape);
-    auto picture = graphics::Image::uninitialised(shape.outputWidth, shape.outputHeight,
-                                                  placement.scale, std::move(spare_));
+    auto picture = graphics::Image::uninitialised(shape.outputWidth, shape.outputHeight, scale,
+                                                  std::move(spare_));
     resampler_.resample(frame.data(), picture.data());
     spare_ = exchangeImage(std::move(picture));
 }

@@ -56,8 +56,8 @@ class CaptureVideoPreviewLayer : public ImageView {
   private:
     CaptureVideoPreviewLayer() = default;
     void showFrame(const graphics::Image& frame);
-    // Shows `frame` as the layer's size, scale, gravity and orientation have it now.
-    void present(const graphics::Image& frame);
+    // Shows `frame` resampled to `shape`, a picture of `scale` pixels per point.
+    void present(const graphics::Image& frame, const PreviewResampler::Shape& shape, double scale);
     // Shows the newest frame again when what it would look like has changed.
     void refresh();
 
