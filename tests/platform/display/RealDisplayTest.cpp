@@ -172,8 +172,10 @@ TEST_F(RealDisplayTest, TheArrowKeysMoveTheCaretInAFieldOfTheRealWindow) {
         auto shot = sandbox() / ("typed-" + std::to_string(i) + ".png");
         const std::string id = startProgram(sandbox() / "home", shot);
         ASSERT_FALSE(id.empty());
-        // The nickname field's middle: (160, 189) points.
-        ASSERT_TRUE(xdo({"mousemove", "--window", id, "--sync", "320", "378", "click", "1"}));
+        // The nickname field's middle: (160, 189) points. No --sync: the second program's window
+        // opens where the first one's was, so the pointer is already there and xdotool would
+        // wait in vain for it to move; the click follows the move on the same connection.
+        ASSERT_TRUE(xdo({"mousemove", "--window", id, "320", "378", "click", "1"}));
         for (auto step : ways[i]) {
             step.insert(step.begin() + 1, {"--delay", "20"});
             ASSERT_TRUE(xdo(step));
