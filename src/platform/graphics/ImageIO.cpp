@@ -234,6 +234,10 @@ std::optional<Image> decodePNG(std::span<const std::uint8_t> bytes, std::uint64_
     for (std::uint64_t y = 0; y < height; ++y)
         state.rows[y] = state.image.data() + y * width * 4;
     png_read_image(png, state.rows.data());
+    // Every pixel is read by now: a damaged checksum in what follows (the end chunk) spoils
+    // none of them, so it is a warning, as libpng's own readers take it. A missing end or a
+    // chunk that runs past the file is still an error.
+    png_set_crc_action(png, PNG_CRC_WARN_USE, PNG_CRC_WARN_USE);
     png_read_end(png, nullptr);
     png_destroy_read_struct(&png, &info, nullptr);
     lastPngPeak = memory.peak();
