@@ -11,19 +11,16 @@ using graphics::CountedMemory;
 // blocks still held leave no room for it, and room comes back as blocks are given back.
 TEST(CountedMemoryTest, ABlockIsRefusedWhenTheBlocksHeldLeaveItNoRoom) {
     struct Step {
-        std::size_t allocate;   // 0: give back the oldest block still held
+        std::size_t allocate;  // 0: give back the oldest block still held
         bool given;
         std::size_t live;
     };
     const Step steps[] = {
-        {600, true, 600},
-        {300, true, 900},
+        {600, true, 600},  {300, true, 900},
         {101, false, 900},  // 1,001 held: one past the bound, though 101 alone is far below it
         {100, true, 1000},  // the bound itself
-        {1, false, 1000},
-        {0, true, 400},     // the 600 given back
-        {600, true, 1000},
-        {1001, false, 1000},
+        {1, false, 1000},  {0, true, 400},  // the 600 given back
+        {600, true, 1000}, {1001, false, 1000},
     };
     CountedMemory memory(1000);
     std::vector<void*> held;
