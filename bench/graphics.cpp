@@ -338,6 +338,14 @@ std::vector<std::vector<std::uint8_t>> pngKind(int kind) {
         case 5:
             // About 11 MB, in more than a thousand chunks.
             return {writePng(photo(2560, 2560), false, PNG_ALL_FILTERS)};
+        case 7: {
+            // The end chunk's checksum damaged: nothing of the picture is lost, and the peers
+            // show it.
+            auto file = writePng(photo(), false, PNG_FILTER_SUB);
+            if (!file.empty())
+                file.back() ^= 1;
+            return {file};
+        }
         default: {
             // Every picture of the application.
             std::vector<std::vector<std::uint8_t>> files;
@@ -360,7 +368,8 @@ const char* const kPngKinds[] = {"RGB 640² Sub",
                                  "RGB 640² Up",
                                  "RGBA 2048² adaptive",
                                  "RGB 2560² adaptive (large file)",
-                                 "the application's pictures"};
+                                 "the application's pictures",
+                                 "RGB 640² Sub, the end's checksum damaged"};
 
 // Reading PNG against stb_image and libspng on the same bytes, taking turns (budget: at most
 // 0.6 × stb_image on every kind the fast path takes). Each side makes a fresh buffer per picture.
@@ -384,7 +393,7 @@ void BM_PngDecodeAgainstPeers(benchmark::State& state) {
                 theirs = stbi_load_from_memory(file.data(), int(file.size()), &width, &height,
                                                &channels, 4);
             });
-            if (kind < 6)
+            if (kind != 6)
                 same = same && ours && theirs &&
                        std::equal(ours->pixels().begin(), ours->pixels().end(), theirs);
             stbi_image_free(theirs);
@@ -407,7 +416,7 @@ void BM_PngDecodeAgainstPeers(benchmark::State& state) {
     state.counters["file_MB"] = double(bytes) / 1e6;
     state.counters["same_pixels"] = same ? 1 : 0;
 }
-BENCHMARK(BM_PngDecodeAgainstPeers)->DenseRange(0, 6)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PngDecodeAgainstPeers)->DenseRange(0, 7)->Unit(benchmark::kMillisecond);
 #endif
 
 }  // namespace

@@ -376,10 +376,8 @@ std::shared_ptr<GPUImagePicture> FiltersManager::imagePictureWithParams(
     if (const auto color = textSetting(params, "color"); color && !color->empty()) {
         if (width == 0 || height == 0)
             return nullptr;
-        texture = cache.textureForKey("color\n" + *color, width, height, [&] {
-            return colorImageWithColor(hexToUIColor(*color, 1.0f),
-                                       {0, 0, double(width), double(height)});
-        });
+        // The texture the picture of colorImageWithColor over (0, 0, width, height) gives.
+        texture = cache.colorTexture(hexToUIColor(*color, 1.0f), width, height);
     } else {
         const auto imageName = textSetting(params, "imageName");
         const auto thumbnailName = textSetting(params, "thumbnailImageName");

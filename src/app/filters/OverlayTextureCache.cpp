@@ -1,13 +1,20 @@
 #include "app/filters/OverlayTextureCache.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+
 #include "platform/foundation/Shared.h"
 #include "platform/gpu/GPUImageContext.h"
 #include "platform/gpu/GPUImagePicture.h"
 #include "platform/gpu/Texture.h"
 #include "platform/gpu/TextureOps.h"
+#include "platform/gpu/TexturePool.h"
+#include "platform/graphics/Color.h"
 #include "platform/graphics/Context.h"
 #include "platform/graphics/Image.h"
 #include "platform/graphics/ImageLibrary.h"
+#include "platform/graphics/PixelConversion.h"
 
 OverlayTextureCache& OverlayTextureCache::shared() {
     return foundation::Shared<OverlayTextureCache>::instance();
@@ -27,6 +34,27 @@ OverlayTextureCache::Texture OverlayTextureCache::textureForKey(
     const graphics::Image image = load();
     Texture texture = image.empty() ? nullptr : preparedTexture(image, width, height, smooth);
     cache_.setObject(texture, fullKey);
+    return texture;
+}
+
+OverlayTextureCache::Texture OverlayTextureCache::colorTexture(const graphics::Color& color,
+                                                               int width, int height) {
+    if (width <= 0 || height <= 0)
+        return nullptr;
+    const std::uint8_t straight[4] = {color.red8(), color.green8(), color.blue8(), color.alpha8()};
+    std::uint8_t premultiplied[4];
+    graphics::PixelConversion::premultiply(straight, premultiplied, 1);
+    std::uint32_t pixel;
+    std::memcpy(&pixel, premultiplied, 4);
+    const std::string key = "color\n" + std::to_string(pixel) + '\n' + std::to_string(width) + 'x' +
+                            std::to_string(height);
+    if (auto found = cache_.objectForKey(key))
+        return *found;
+    Texture texture = gpu::TexturePool::shared().acquire(width, height);
+    auto* out = reinterpret_cast<std::uint32_t*>(texture->data());
+    std::fill(out, out + std::size_t(width) * std::size_t(height), pixel);
+    texture->markDrawn();
+    cache_.setObject(texture, key);
     return texture;
 }
 

@@ -12,8 +12,9 @@ template <class T>
 class Shared;
 }
 namespace graphics {
+class Color;
 class Image;
-}
+}  // namespace graphics
 class GPUImagePicture;
 namespace gpu {
 class Texture;
@@ -37,6 +38,11 @@ class OverlayTextureCache {
     // picture).
     Texture textureForKey(const std::string& key, int width, int height,
                           const std::function<graphics::Image()>& load, bool smooth = true);
+    // A picture of one colour at width × height pixels, the texture colorImageWithColor's
+    // picture of it gives. Its pixels are written straight into a texture of the pool: a solid
+    // colour needs no picture of its own, nor the passes over fresh memory that drawing one,
+    // converting it and uploading it would cost a look's first render.
+    Texture colorTexture(const graphics::Color& color, int width, int height);
     // An application image as a picture drawn at width × height (its own size when either
     // is 0); nil when the application has no image of that name.
     std::shared_ptr<GPUImagePicture> resourcePicture(const std::string& name, int width, int height,

@@ -13,6 +13,7 @@
 #include <jpeglib.h>
 #include <png.h>
 
+#include "platform/graphics/CountedMemory.h"
 #include "platform/graphics/PixelConversion.h"
 #include "platform/graphics/PlainPng.h"
 
@@ -159,38 +160,14 @@ void pngError(png_structp png, png_const_charp) {
 constexpr std::size_t kPngFixedBytes = std::size_t(256) << 10;
 constexpr std::size_t kPngBytesPerColumn = 32;
 
-struct PngMemory {
-    std::size_t limit = 0;
-    std::size_t live = 0;
-    std::size_t peak = 0;
-};
-
 thread_local std::size_t lastPngPeak = 0;
 
-// Each block carries its size ahead of it, so that what is freed is counted off.
-constexpr std::size_t kPngBlockHeader = alignof(std::max_align_t);
-
 png_voidp pngAllocate(png_structp png, png_alloc_size_t size) {
-    auto* memory = static_cast<PngMemory*>(png_get_mem_ptr(png));
-    if (size > memory->limit - memory->live)
-        return nullptr;
-    auto* block = static_cast<std::uint8_t*>(std::malloc(size + kPngBlockHeader));
-    if (!block)
-        return nullptr;
-    std::memcpy(block, &size, sizeof size);
-    memory->live += size;
-    memory->peak = std::max(memory->peak, memory->live);
-    return block + kPngBlockHeader;
+    return static_cast<CountedMemory*>(png_get_mem_ptr(png))->allocate(size);
 }
 
 void pngFree(png_structp png, png_voidp pointer) {
-    if (!pointer)
-        return;
-    auto* block = static_cast<std::uint8_t*>(pointer) - kPngBlockHeader;
-    std::size_t size = 0;
-    std::memcpy(&size, block, sizeof size);
-    static_cast<PngMemory*>(png_get_mem_ptr(png))->live -= size;
-    std::free(block);
+    static_cast<CountedMemory*>(png_get_mem_ptr(png))->release(pointer);
 }
 
 std::optional<Image> decodePNG(std::span<const std::uint8_t> bytes, std::uint64_t maximumPixels) {
@@ -207,10 +184,10 @@ std::optional<Image> decodePNG(std::span<const std::uint8_t> bytes, std::uint64_
     // The width the header declares sets the rows' share; a header the decoder then refuses
     // costs no more than its fixed part.
     const auto declared = imagePixelSize(bytes);
-    PngMemory memory;
-    memory.limit = kPngFixedBytes;
-    if (declared && std::uint64_t(declared->width) <= maximumPixels)
-        memory.limit += kPngBytesPerColumn * std::size_t(declared->width);
+    CountedMemory memory(kPngFixedBytes +
+                         (declared && std::uint64_t(declared->width) <= maximumPixels
+                              ? kPngBytesPerColumn * std::size_t(declared->width)
+                              : 0));
     png_structp png = png_create_read_struct_2(PNG_LIBPNG_VER_STRING, nullptr, pngError,
                                                pngSilentWarning, &memory, pngAllocate, pngFree);
     if (!png)
@@ -225,7 +202,7 @@ std::optional<Image> decodePNG(std::span<const std::uint8_t> bytes, std::uint64_
     png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
     png_set_user_limits(png, plainpng::kMaximumSide, plainpng::kMaximumSide);
     png_set_chunk_cache_max(png, plainpng::kMaximumChunks);
-    png_set_chunk_malloc_max(png, memory.limit);
+    png_set_chunk_malloc_max(png, memory.limit());
     PngReader reader{bytes};
     struct State {
         Image image;
@@ -233,7 +210,7 @@ std::optional<Image> decodePNG(std::span<const std::uint8_t> bytes, std::uint64_
     } state;
     if (setjmp(png_jmpbuf(png))) {
         png_destroy_read_struct(&png, &info, nullptr);
-        lastPngPeak = memory.peak;
+        lastPngPeak = memory.peak();
         return std::nullopt;
     }
     png_set_read_fn(png, &reader, pngRead);
@@ -242,7 +219,7 @@ std::optional<Image> decodePNG(std::span<const std::uint8_t> bytes, std::uint64_
     const std::uint64_t height = png_get_image_height(png, info);
     if (!acceptableSize(width, height, maximumPixels)) {
         png_destroy_read_struct(&png, &info, nullptr);
-        lastPngPeak = memory.peak;
+        lastPngPeak = memory.peak();
         return std::nullopt;
     }
     png_set_expand(png);
@@ -257,9 +234,13 @@ std::optional<Image> decodePNG(std::span<const std::uint8_t> bytes, std::uint64_
     for (std::uint64_t y = 0; y < height; ++y)
         state.rows[y] = state.image.data() + y * width * 4;
     png_read_image(png, state.rows.data());
+    // Every pixel is read by now: a damaged checksum in what follows (the end chunk) spoils
+    // none of them, so it is a warning, as libpng's own readers take it. A missing end or a
+    // chunk that runs past the file is still an error.
+    png_set_crc_action(png, PNG_CRC_WARN_USE, PNG_CRC_WARN_USE);
     png_read_end(png, nullptr);
     png_destroy_read_struct(&png, &info, nullptr);
-    lastPngPeak = memory.peak;
+    lastPngPeak = memory.peak();
     return std::move(state.image);
 }
 

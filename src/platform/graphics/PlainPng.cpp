@@ -274,7 +274,9 @@ Result decode(std::span<const std::uint8_t> bytes, std::uint64_t maximumPixels, 
         inData = false;
         ++others;
         if (is(chunk, "IEND")) {
-            if (!dataSeen || !chunk.data.empty() || !checksumHolds(chunk))
+            // The end carries nothing the picture needs: a damaged checksum there spoils no
+            // pixel, and the general decoder shows such a picture too.
+            if (!dataSeen || !chunk.data.empty())
                 return Result::NotPlain;
             ended = true;
         } else if (!(chunk.type[0] & 0x20) || is(chunk, "tRNS")) {

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <functional>
 
 #include "LookTestSupport.h"
@@ -39,6 +40,7 @@
 #include "platform/gpu/GPUImageScreenBlendFilter.h"
 #include "platform/gpu/GPUImageSoftLightBlendFilter.h"
 #include "platform/gpu/GPUImageToneCurveFilter.h"
+#include "platform/gpu/Texture.h"
 #include "platform/graphics/Color.h"
 
 namespace {
@@ -370,6 +372,46 @@ TEST_F(RecipeInterpreterTest, AColourOverlayFillsTheRenderSize) {
         EXPECT_FALSE(
             manager().imagePictureWithParams({{"color", color}}, {640, 640}, *filter, false));
     }
+}
+
+// A colour's picture is written straight into its texture: the same bytes as the picture of
+// the colour image drawn for it, at every size a render asks for, without drawing one.
+TEST_F(RecipeInterpreterTest, AColourPictureHasTheBytesOfItsColourImage) {
+    struct Row {
+        const char* color;
+        std::uint8_t expected[4];
+    } rows[] = {
+        {"F4EEE0", {244, 238, 224, 255}}, {"0x6A8FB8", {106, 143, 184, 255}},
+        {"E8C090", {232, 192, 144, 255}}, {"000000", {0, 0, 0, 255}},
+        {"FFFFFF", {255, 255, 255, 255}},
+    };
+    auto& cache = OverlayTextureCache::shared();
+    for (const auto& row : rows) {
+        for (auto [width, height] : {std::pair{640, 640}, std::pair{90, 90}, std::pair{3, 2}}) {
+            SCOPED_TRACE(std::string(row.color) + " at " + std::to_string(width) + "x" +
+                         std::to_string(height));
+            const auto color = FiltersManager::hexToUIColor(row.color, 1.0f);
+            const auto texture = cache.colorTexture(color, width, height);
+            ASSERT_TRUE(texture);
+            ASSERT_EQ(texture->width(), width);
+            ASSERT_EQ(texture->height(), height);
+            EXPECT_EQ(std::vector<std::uint8_t>(texture->pixel(width - 1, height - 1),
+                                                texture->pixel(width - 1, height - 1) + 4),
+                      std::vector<std::uint8_t>(row.expected, row.expected + 4));
+            const auto drawn = OverlayTextureCache::preparedTexture(
+                FiltersManager::colorImageWithColor(color, {0, 0, double(width), double(height)}),
+                width, height);
+            ASSERT_TRUE(drawn);
+            EXPECT_EQ(0, std::memcmp(texture->data(), drawn->data(), texture->byteCount()));
+        }
+    }
+    // Kept once per colour and size, as the pictures are.
+    cache.removeAllObjects();
+    const auto color = FiltersManager::hexToUIColor("F4EEE0", 1.0f);
+    EXPECT_EQ(cache.colorTexture(color, 8, 8), cache.colorTexture(color, 8, 8));
+    EXPECT_NE(cache.colorTexture(color, 8, 8), cache.colorTexture(color, 8, 9));
+    EXPECT_EQ(cache.count(), 2u);
+    EXPECT_FALSE(cache.colorTexture(color, 0, 8));
 }
 
 TEST_F(RecipeInterpreterTest, PackageTexturesBySizeFaceAndMirror) {

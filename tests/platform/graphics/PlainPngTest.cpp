@@ -41,7 +41,8 @@ struct Picture {
     int width = 7, height = 5, channels = 4, filter = 0, parts = 1;
     std::vector<std::uint8_t> samples;
     Bytes extraBefore, extraAfter;  // whole chunks
-    bool damageData = false, damageAncillary = false, endless = false, trailing = false;
+    bool damageData = false, damageAncillary = false, damageEnd = false, endless = false,
+         trailing = false;
     int interlace = 0;
 };
 
@@ -98,7 +99,7 @@ Bytes encode(const Picture& picture) {
     }
     out.insert(out.end(), picture.extraAfter.begin(), picture.extraAfter.end());
     if (!picture.endless)
-        appendChunk(out, "IEND", {});
+        appendChunk(out, "IEND", {}, picture.damageEnd);
     return out;
 }
 
@@ -273,6 +274,27 @@ TEST(PlainPngTest, LeavesEverythingElseToTheGeneralDecoder) {
     Image image;
     ASSERT_EQ(plainpng::decode(encode(damagedText), 1u << 30, image), plainpng::Result::Decoded);
     EXPECT_EQ(pixelsOf(image), expectedRgba(damagedText));
+
+    // Nor is a damaged end, whose chunk holds nothing the picture needs (libpng's readers,
+    // libspng and stb_image all show such a picture): both decoders read the pixels.
+    for (int channels : {3, 4}) {
+        SCOPED_TRACE(std::to_string(channels) + " channels, a damaged end");
+        Picture damagedEnd = samplePicture(channels, 5);
+        damagedEnd.damageEnd = true;
+        const Bytes bytes = encode(damagedEnd);
+        ASSERT_EQ(plainpng::decode(bytes, 1u << 30, image), plainpng::Result::Decoded);
+        EXPECT_EQ(pixelsOf(image), expectedRgba(damagedEnd));
+    }
+    {
+        // The general decoder's way to it: gray with alpha, which only it reads.
+        Picture gray = samplePicture(2, 5);
+        gray.damageEnd = true;
+        auto general = decodeImage(encode(gray));
+        ASSERT_TRUE(general) << "a damaged end";
+        EXPECT_EQ(general->width(), 7);
+        EXPECT_EQ(general->pixel(0, 0)[0], gray.samples[0]);
+        EXPECT_EQ(general->pixel(0, 0)[3], gray.samples[1]);
+    }
 
     // Other depths and colour kinds, written by the general encoder.
     for (int colour : {PNG_COLOR_TYPE_GRAY, PNG_COLOR_TYPE_GRAY_ALPHA}) {
