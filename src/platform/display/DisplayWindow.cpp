@@ -20,6 +20,7 @@
 #include "platform/display/SdlLibrary.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/Text.h"
 #include "platform/foundation/Timer.h"
 #include "platform/graphics/Color.h"
 #include "platform/graphics/Context.h"
@@ -522,17 +523,12 @@ void DisplayWindow::shareClipboard(bool share) {
              char* text = sdl().GetClipboardText();
              if (!text)
                  return std::nullopt;
-             // Another program's text is outside input: what a field could take, at most.
-             std::string taken(text, strnlen(text, kMaximumClipboardBytes + 1));
+             // Another program's text is outside input: what a field could take, at most,
+             // and not half a character at the cut.
+             std::string taken(foundation::text::utf8Prefix(
+                 std::string_view(text, strnlen(text, kMaximumClipboardBytes + 1)),
+                 kMaximumClipboardBytes));
              sdl().free(text);
-             if (taken.size() > kMaximumClipboardBytes) {
-                 taken.resize(kMaximumClipboardBytes);
-                 // Not half a character at the cut.
-                 while (!taken.empty() && (static_cast<unsigned char>(taken.back()) & 0xC0) == 0x80)
-                     taken.pop_back();
-                 if (!taken.empty() && static_cast<unsigned char>(taken.back()) >= 0xC0)
-                     taken.pop_back();
-             }
              return taken;
          },
          [](const std::string& text) {

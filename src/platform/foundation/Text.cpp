@@ -209,6 +209,22 @@ std::string xmlEscaped(std::string_view text) {
     return out;
 }
 
+std::string_view utf8Prefix(std::string_view text, std::size_t maxBytes) {
+    if (text.size() <= maxBytes)
+        return text;
+    // The character the limit falls in starts at the last byte before it that is not a
+    // continuation byte; it is kept when it ends at the limit.
+    std::size_t start = maxBytes;
+    while (start > 0 && maxBytes - start < 4 &&
+           (static_cast<unsigned char>(text[start - 1]) & 0xC0) == 0x80)
+        --start;
+    if (start == 0)
+        return text.substr(0, 0);
+    const auto lead = static_cast<unsigned char>(text[start - 1]);
+    const std::size_t length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
+    return text.substr(0, start - 1 + length <= maxBytes ? maxBytes : start - 1);
+}
+
 bool isValidUtf8(std::string_view text) {
     const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
     const auto size = static_cast<int32_t>(text.size());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -50,6 +51,9 @@ std::string decimalDigits(std::string_view text);
 bool isLosslessAscii(std::string_view text);
 // True when `text` is valid UTF-8.
 bool isValidUtf8(std::string_view text);
+// The first `maxBytes` bytes of UTF-8 text, or fewer so as not to end inside a character: a
+// character cut at the limit is left out whole, one that ends at it is kept.
+std::string_view utf8Prefix(std::string_view text, std::size_t maxBytes);
 
 // Text for XML or HTML element content and quoted attributes: "&", "<", ">" and '"' as
 // character entities.

@@ -484,6 +484,20 @@ TEST_F(EditFlowTest, AnIncentiveAnswerLeadsByCodeAndMembership) {
          true,
          "ALERT_BUTTON_OK",
          {"sign up 5", answered("1")}},
+        // The programme's actions are 1 to 9: the last leads through a sign-up, the next one not.
+        {"a device-only user's last action",
+         9,
+         false,
+         true,
+         "ALERT_BUTTON_OK",
+         {"sign up 9", answered("1")}},
+        {"a device-only user's code past the last action",
+         10,
+         false,
+         true,
+         "ALERT_BUTTON_OK",
+         {answered("1")}},
+        {"a device-only user's code 0", 0, false, true, "ALERT_BUTTON_OK", {answered("1")}},
         {"a device-only user's unknown code", 77, false, true, "ALERT_BUTTON_OK", {answered("1")}},
     };
     for (const auto& c : cases) {

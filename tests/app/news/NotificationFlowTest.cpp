@@ -343,6 +343,29 @@ TEST_F(NotificationFlowTest, Follows) {
     }
 }
 
+// Which rows follow a relation changed elsewhere: those of the follow kinds (0, 4, 5 and 7),
+// however the row of another kind names the same member.
+TEST_F(NotificationFlowTest, OnlyTheFollowKindsFollowAChangedRelation) {
+    NewsFlow::Notifications list;
+    for (int action = 0; action <= 13; ++action) {
+        list.push_back(Notification::initWithDictionary(
+            {{"action", action}, {"user", member(30, 0)}, {"targetPosts", posts(1)}}));
+    }
+    *world.own = list;
+    flow->reloadDataManagers();
+    world.events.clear();
+    world.relations.publish(
+        {.identifier = 30, .follow = true, .block = std::nullopt, .followersCount = std::nullopt});
+    EXPECT_EQ(world.events, (Events{"row 0 following", "row 4 following", "row 5 following",
+                                    "row 7 following", "save"}));
+    std::vector<int> followed;
+    for (int row = 0; row <= 13; ++row) {
+        if (flow->notifications()[std::size_t(row)]->user()->isFollowed())
+            followed.push_back(row);
+    }
+    EXPECT_EQ(followed, (std::vector<int>{0, 4, 5, 7}));
+}
+
 // A follow the service answered on another screen (the profile, the popular tab, find
 // friends): every follow-type row of the member in both lists takes it, the shown list's rows
 // show it, the archive keeps it.

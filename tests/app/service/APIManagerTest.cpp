@@ -251,15 +251,19 @@ TEST_F(APIManagerTest, WireFormsAreTheLiteralBytes) {
     routeJSON("POST", "/upload", Json{{"status", 1}});
     Json params{{"name", "a b&c/é"}, {"n", 5}, {"token", "t=1+2"}};
     const std::string encoded = "n=5&name=a%20b%26c%2F%C3%A9&token=t%3D1%2B2";
-    for (APIMethod method : {APIMethod::GET, APIMethod::DELETE}) {
+    const std::pair<APIMethod, const char*> inTheQuery[] = {{APIMethod::GET, "GET"},
+                                                            {APIMethod::DELETE, "DELETE"}};
+    for (auto [method, wire] : inTheQuery) {
         ASSERT_TRUE(send(method, "/w", params).json);
-        EXPECT_EQ(service.lastRequest()->method, APIMethodName(method));
+        EXPECT_EQ(service.lastRequest()->method, wire);
         EXPECT_EQ(service.lastRequest()->query, encoded);
         EXPECT_EQ(service.lastRequest()->body, "");
     }
-    for (APIMethod method : {APIMethod::POST, APIMethod::PUT}) {
+    const std::pair<APIMethod, const char*> inTheBody[] = {{APIMethod::POST, "POST"},
+                                                           {APIMethod::PUT, "PUT"}};
+    for (auto [method, wire] : inTheBody) {
         ASSERT_TRUE(send(method, "/w", params).json);
-        EXPECT_EQ(service.lastRequest()->method, APIMethodName(method));
+        EXPECT_EQ(service.lastRequest()->method, wire);
         EXPECT_EQ(service.lastRequest()->query, "");
         EXPECT_EQ(service.lastRequest()->body, encoded);
         EXPECT_EQ(service.lastRequest()->header("Content-Type"),
@@ -312,6 +316,7 @@ TEST_F(APIManagerTest, WireFormsOfEveryKindAndMethod) {
     const std::string bare = "application/x-www-form-urlencoded";
     struct Case {
         APIMethod method;
+        const char* wire;  // the method on the wire
         APIRequestKind kind;
         bool withParams;
         const char* query;
@@ -320,28 +325,27 @@ TEST_F(APIManagerTest, WireFormsOfEveryKindAndMethod) {
         bool acceptsJSON;         // "Accept: application/json" set by the client itself
     };
     const Case cases[] = {
-        {APIMethod::GET, APIRequestKind::Plain, true, "n=5&name=a%20b", "", "", false},
-        {APIMethod::GET, APIRequestKind::Plain, false, "", "", "", false},
-        {APIMethod::POST, APIRequestKind::Plain, true, "", "n=5&name=a%20b", form, false},
-        {APIMethod::POST, APIRequestKind::Plain, false, "", "", bare, false},
-        {APIMethod::PUT, APIRequestKind::Plain, true, "", "n=5&name=a%20b", form, false},
-        {APIMethod::PUT, APIRequestKind::Plain, false, "", "", bare, false},
-        {APIMethod::DELETE, APIRequestKind::Plain, true, "n=5&name=a%20b", "", "", false},
-        {APIMethod::DELETE, APIRequestKind::Plain, false, "", "", "", false},
-        {APIMethod::GET, APIRequestKind::Multipart, true, "n=5&name=a%20b", "", "", true},
-        {APIMethod::POST, APIRequestKind::Multipart, true, "",
+        {APIMethod::GET, "GET", APIRequestKind::Plain, true, "n=5&name=a%20b", "", "", false},
+        {APIMethod::GET, "GET", APIRequestKind::Plain, false, "", "", "", false},
+        {APIMethod::POST, "POST", APIRequestKind::Plain, true, "", "n=5&name=a%20b", form, false},
+        {APIMethod::POST, "POST", APIRequestKind::Plain, false, "", "", bare, false},
+        {APIMethod::PUT, "PUT", APIRequestKind::Plain, true, "", "n=5&name=a%20b", form, false},
+        {APIMethod::PUT, "PUT", APIRequestKind::Plain, false, "", "", bare, false},
+        {APIMethod::DELETE, "DELETE", APIRequestKind::Plain, true, "n=5&name=a%20b", "", "", false},
+        {APIMethod::DELETE, "DELETE", APIRequestKind::Plain, false, "", "", "", false},
+        {APIMethod::GET, "GET", APIRequestKind::Multipart, true, "n=5&name=a%20b", "", "", true},
+        {APIMethod::POST, "POST", APIRequestKind::Multipart, true, "",
          fields + "--<B>" + part + "--<B>--\r\n", multipart, true},
-        {APIMethod::POST, APIRequestKind::Multipart, false, "", "--<B>" + part + "--<B>--\r\n",
-         multipart, true},
-        {APIMethod::PUT, APIRequestKind::Multipart, true, "",
+        {APIMethod::POST, "POST", APIRequestKind::Multipart, false, "",
+         "--<B>" + part + "--<B>--\r\n", multipart, true},
+        {APIMethod::PUT, "PUT", APIRequestKind::Multipart, true, "",
          fields + "--<B>" + part + "--<B>--\r\n", multipart, true},
-        {APIMethod::DELETE, APIRequestKind::Multipart, true, "",
+        {APIMethod::DELETE, "DELETE", APIRequestKind::Multipart, true, "",
          fields + "--<B>" + part + "--<B>--\r\n", multipart, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message()
-                     << APIMethodName(c.method)
-                     << (c.kind == APIRequestKind::Multipart ? " multipart" : " plain")
+                     << c.wire << (c.kind == APIRequestKind::Multipart ? " multipart" : " plain")
                      << (c.withParams ? " with" : " without") << " parameters");
         service.clearRequests();
         auto o = std::make_shared<APIOutcome>();
@@ -361,7 +365,7 @@ TEST_F(APIManagerTest, WireFormsOfEveryKindAndMethod) {
         auto r = service.lastRequest();
         ASSERT_TRUE(r);
         // Every method has a route of its own: only the method on the wire tells them apart.
-        EXPECT_EQ(r->method, APIMethodName(c.method));
+        EXPECT_EQ(r->method, c.wire);
         std::string type = r->header("Content-Type").value_or("");
         const std::string prefix = "multipart/form-data; boundary=";
         std::string boundary =

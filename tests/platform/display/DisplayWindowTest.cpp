@@ -18,6 +18,7 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/Pasteboard.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/Touch.h"
@@ -490,6 +491,34 @@ TEST_F(DisplayWindowTest, EditingKeysAndTheClipboardReachTheTextBeingEdited) {
     display->pump();
     EXPECT_EQ(field->text(), "elsewhere");
     field->resignFirstResponder();
+}
+
+// Another program's text is outside input: a mebibyte of it is taken whole, anything longer is
+// cut there, and never in the middle of a character.
+TEST_F(DisplayWindowTest, TheDesktopClipboardIsReadUpToAMebibyte) {
+    constexpr std::size_t kMebibyte = 1048576;
+    struct Case {
+        const char* what;
+        std::string put;
+        std::size_t read;
+    };
+    const std::string euro = "\xE2\x82\xAC";  // three bytes
+    const Case cases[] = {
+        {"a mebibyte", std::string(kMebibyte, 'a'), kMebibyte},
+        {"a byte more", std::string(kMebibyte + 1, 'a'), kMebibyte},
+        {"sixteen mebibytes", std::string(16 * kMebibyte, 'a'), kMebibyte},
+        {"a character across the cut", std::string(kMebibyte - 1, 'a') + euro, kMebibyte - 1},
+        {"a character ending at the cut", std::string(kMebibyte - 3, 'a') + euro + "b", kMebibyte},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(display::SdlLibrary::get()->SetClipboardText(c.put.c_str()), 0);
+        const auto read = ui::Pasteboard::generalPasteboard().string();
+        ASSERT_TRUE(read);
+        EXPECT_EQ(read->size(), c.read);
+        // Compared without printing a mebibyte where they differ.
+        EXPECT_TRUE(*read == c.put.substr(0, c.read));
+    }
 }
 
 TEST_F(DisplayWindowTest, TypingGoesToTheFirstResponderOnly) {

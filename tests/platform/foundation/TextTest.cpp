@@ -124,6 +124,31 @@ TEST(TextTest, SplitPrefixSuffixAscii) {
     }
 }
 
+// A prefix never ends inside a character: one the limit cuts is left out whole, one that ends
+// at the limit is kept, whatever its length.
+TEST(TextTest, AUtf8PrefixEndsBetweenCharacters) {
+    struct Case {
+        std::string text;
+        std::size_t limit;
+        std::string prefix;
+    };
+    const Case cases[] = {
+        {"abc", 3, "abc"},
+        {"abc", 5, "abc"},
+        {"abcd", 3, "abc"},
+        {"ab\xC3\xA9", 4, "ab\xC3\xA9"},               // é ends at the limit
+        {"ab\xC3\xA9", 3, "ab"},                       // é cut after its first byte
+        {"a\xE2\x82\xAC!", 4, "a\xE2\x82\xAC"},        // € ends at the limit
+        {"a\xE2\x82\xAC!", 3, "a"},                    // € cut after two bytes
+        {"a\xE2\x82\xAC!", 2, "a"},                    // € cut after one byte
+        {"\xF0\x9F\x99\x82x", 4, "\xF0\x9F\x99\x82"},  // 🙂 ends at the limit
+        {"\xF0\x9F\x99\x82x", 3, ""},
+        {"abc", 0, ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(text::utf8Prefix(c.text, c.limit), c.prefix) << c.text << " at " << c.limit;
+}
+
 TEST(Utf16Test, DiacriticInsensitiveSearch) {
     const utf16::SearchOptions accents{.diacriticInsensitive = true};
     struct Case {
