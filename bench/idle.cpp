@@ -3,18 +3,34 @@
 //   IdleWindow: an open window on which nothing happens for 10 s. Budget: under 1% of
 //     one core (process CPU time over wall time, every thread counted).
 //   ChangeReachesTheScreen: a label's text changes, after the window rested 0 to 40 ms
-//     since its last frame; the time until the window has been rendered again. Budget:
-//     within one frame (16.7 ms). (Frames are at most 1/60 s apart: a change right after
-//     a frame waits for the next one.)
+//     since its last frame. The window begins a frame at most every 1/60 s, so a change waits
+//     for the next frame, which begins at most one frame interval after the frame before it
+//     began (the change comes after that one was drawn, so it waits less than an interval).
+//     Budget: the frame that draws the change begins within one frame (16.7 ms) of it
+//     (worst_wait_ms); the change is on the screen once that frame is drawn and shown
+//     (worst_ms: the wait and the frame's own drawing, worst_draw_ms). How long after it was
+//     due that frame began (median_late_ms, p95_late_ms) is the run loop's and the system's
+//     lateness in waking for it.
 //   LivePreviewWindow: the camera's live picture as the camera screen shows it (a 960 × 720
 //     test pattern turned upright and filling a square over the width of the window, at the
 //     preview's 30 frames a second) for 5 s. Budget: at most 10% of one core.
+//   LivePreviewOnScreen/W/H: the same in a window on an X server of its own (Xvfb) whose
+//     screen is W × H pixels, so that the window opens at the scale it really has on such a
+//     screen: 1024 × 768 and 1366 × 768, a laptop's, where the phone's 2 pixels a point do not
+//     fit and the window shows 1.35. Budget: at most 10% of one core. Measured by this program
+//     run again as a child on that server; skipped where Xvfb is not installed.
 // The window opens on the desktop when $DISPLAY names one, else on SDL's offscreen driver.
+#include <fcntl.h>
+#include <signal.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,6 +39,7 @@
 
 #include "platform/display/DisplayWindow.h"
 #include "platform/foundation/Clock.h"
+#include "platform/foundation/Json.h"
 #include "platform/foundation/Memory.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/graphics/Color.h"
@@ -34,6 +51,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
+#include "support/ChildProcess.h"
 
 namespace {
 
@@ -98,34 +116,56 @@ void IdleWindow(benchmark::State& state) {
 }
 BENCHMARK(IdleWindow)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
+// A view that draws nothing and notes when a frame's drawing reaches it.
+class FrameStamp : public ui::View {
+  public:
+    using ui::View::View;
+    void drawRect(const ui::Rect&) override { drawnAt = std::chrono::steady_clock::now(); }
+    std::chrono::steady_clock::time_point drawnAt;
+};
+
 void ChangeReachesTheScreen(benchmark::State& state) {
     Screen screen;
     if (!screen.display) {
         state.SkipWithError("no window could be opened");
         return;
     }
+    // Under the label: the first thing a frame drawing the label draws after the window.
+    auto stamp = std::make_shared<FrameStamp>(screen.window->bounds());
+    screen.window->insertSubview(stamp, 0);
     auto& loop = foundation::RunLoop::main();
-    std::vector<double> latencies;
+    std::vector<double> latencies, waits, draws, lates;
     long changes = 0;
     const double rests[] = {0.0, 0.005, 0.010, 0.020, 0.040};
+    auto seconds = [](auto duration) { return std::chrono::duration<double>(duration).count(); };
+    const auto frame = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+        std::chrono::duration<double>(1.0 / 60.0));
     for (auto _ : state) {
         loop.runUntil(nullptr, rests[changes % 5]);
         const long rendered = screen.display->renderedFrames();
+        const auto frameBefore = stamp->drawnAt;
         screen.label->setText("Lirvane " + std::to_string(++changes));
         const auto start = std::chrono::steady_clock::now();
         loop.runUntil([&] { return screen.display->renderedFrames() > rendered; }, 1.0);
-        const double latency =
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        state.SetIterationTime(latency);
-        latencies.push_back(latency);
+        const auto shown = std::chrono::steady_clock::now();
+        state.SetIterationTime(seconds(shown - start));
+        latencies.push_back(seconds(shown - start));
+        waits.push_back(seconds(stamp->drawnAt - start));
+        draws.push_back(seconds(shown - stamp->drawnAt));
+        // When the frame was due: at once, or one frame after the one before began.
+        lates.push_back(seconds(stamp->drawnAt - std::max(start, frameBefore + frame)));
     }
-    std::sort(latencies.begin(), latencies.end());
-    auto at = [&](double share) {
-        return 1000.0 * latencies[std::size_t(share * double(latencies.size() - 1))];
+    auto at = [](std::vector<double>& values, double share) {
+        std::sort(values.begin(), values.end());
+        return 1000.0 * values[std::size_t(share * double(values.size() - 1))];
     };
-    state.counters["median_ms"] = at(0.5);
-    state.counters["p95_ms"] = at(0.95);
-    state.counters["worst_ms"] = at(1.0);
+    state.counters["median_ms"] = at(latencies, 0.5);
+    state.counters["p95_ms"] = at(latencies, 0.95);
+    state.counters["worst_ms"] = at(latencies, 1.0);
+    state.counters["worst_wait_ms"] = at(waits, 1.0);
+    state.counters["worst_draw_ms"] = at(draws, 1.0);
+    state.counters["median_late_ms"] = at(lates, 0.5);
+    state.counters["p95_late_ms"] = at(lates, 0.95);
     state.counters["frame_ms"] = 1000.0 / 60.0;
 }
 void LivePreviewWindow(benchmark::State& state) {
@@ -151,24 +191,103 @@ void LivePreviewWindow(benchmark::State& state) {
     screen.window->addSubview(holder);
     session->startRunning();
     auto& loop = foundation::RunLoop::main();
+    // As the program runs it: asleep until the loop has something to do (runUntil would also
+    // wake every few milliseconds to ask whether it is done).
+    auto runFor = [&loop](double seconds) {
+        loop.schedule(foundation::Clock::current().now() + seconds, [&loop] { loop.stop(); });
+        loop.run();
+    };
     // The first frames (surfaces and buffers made) are no part of the measurement.
-    loop.runUntil(nullptr, 0.5);
+    runFor(0.5);
     for (auto _ : state) {
         const long rendered = screen.display->renderedFrames();
         const auto shown = preview->framesShown();
         const double cpu = cpuSeconds();
         const auto start = std::chrono::steady_clock::now();
-        loop.runUntil(nullptr, 5.0);
+        runFor(5.0);
         const double wall =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         state.counters["cpu_percent_of_a_core"] = 100.0 * (cpuSeconds() - cpu) / wall;
         state.counters["frames_shown_per_second"] = double(preview->framesShown() - shown) / wall;
         state.counters["frames_rendered_per_second"] =
             double(screen.display->renderedFrames() - rendered) / wall;
+        state.counters["window_scale"] = screen.display->scale();
     }
     session->stopRunning();
 }
 BENCHMARK(LivePreviewWindow)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+std::string findXvfb() {
+    for (const char* dir : {"/usr/bin", "/usr/local/bin", "/bin"}) {
+        const std::filesystem::path candidate = std::filesystem::path(dir) / "Xvfb";
+        if (::access(candidate.c_str(), X_OK) == 0)
+            return candidate;
+    }
+    return {};
+}
+
+void LivePreviewOnScreen(benchmark::State& state) {
+    const std::string size = std::to_string(state.range(0)) + "x" + std::to_string(state.range(1));
+    const std::string xvfb = findXvfb();
+    if (xvfb.empty()) {
+        state.SkipWithError("Xvfb is not installed (Debian package xvfb)");
+        return;
+    }
+    // Xvfb picks a free display itself and writes its number on a pipe.
+    int displayPipe[2];
+    if (::pipe2(displayPipe, O_CLOEXEC) != 0) {
+        state.SkipWithError("no pipe for Xvfb's display number");
+        return;
+    }
+    auto server = testsupport::ChildProcess::spawn(
+        {xvfb, "-displayfd", std::to_string(displayPipe[1]), "-screen", "0", size + "x24",
+         "-nolisten", "tcp", "-noreset"},
+        {}, displayPipe[1]);
+    ::close(displayPipe[1]);
+    std::string number;
+    char c;
+    while (::read(displayPipe[0], &c, 1) == 1 && c != '\n')
+        number += c;
+    ::close(displayPipe[0]);
+    if (number.empty()) {
+        state.SkipWithError(("Xvfb could not start: " + server.readAll()).c_str());
+        return;
+    }
+    char report[] = "/tmp/bench_idle-screen-XXXXXX";
+    const int reportFd = ::mkstemp(report);
+    if (reportFd >= 0)
+        ::close(reportFd);
+    for (auto _ : state) {
+        // The whole window, SDL's connection to its server included, is the child's: one
+        // process talks to one X server.
+        const auto ran = testsupport::ChildProcess::run(
+            {std::filesystem::read_symlink("/proc/self/exe").string(),
+             "--benchmark_filter=^LivePreviewWindow/", std::string("--benchmark_out=") + report,
+             "--benchmark_out_format=json"},
+            {{"DISPLAY", ":" + number}, {"SDL_VIDEODRIVER", "x11"}});
+        std::ifstream in(report);
+        const std::string text{std::istreambuf_iterator<char>(in), {}};
+        const auto parsed = foundation::json::parse(text);
+        const Json* runs = parsed ? foundation::json::get(*parsed, "benchmarks") : nullptr;
+        const Json* run = runs ? foundation::json::at(*runs, 0) : nullptr;
+        if (!ran || !run ||
+            foundation::json::boolFromValue(foundation::json::get(*run, "error_occurred"))) {
+            state.SkipWithError(("the window on " + size + " was not measured").c_str());
+            break;
+        }
+        for (const char* counter : {"cpu_percent_of_a_core", "frames_shown_per_second",
+                                    "frames_rendered_per_second", "window_scale"})
+            state.counters[counter] = foundation::json::number(*run, counter);
+    }
+    ::unlink(report);
+    server.finish(SIGTERM);
+}
+BENCHMARK(LivePreviewOnScreen)
+    ->Args({1024, 768})
+    ->Args({1366, 768})
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime();
 
 BENCHMARK(ChangeReachesTheScreen)->Iterations(200)->UseManualTime()->Unit(benchmark::kMillisecond);
 

@@ -773,6 +773,9 @@ bool DisplayWindow::makeTarget(double scale) {
     context_ = std::move(context);
     scale_ = scale;
     lastFrame_.clear();
+    // The screen the views lay out for is this window: what is made for its pixels (the
+    // camera's picture, pictures drawn at the screen's scale) is made for the window's.
+    ui::Screen::mainScreen().setScale(scale);
     return true;
 }
 

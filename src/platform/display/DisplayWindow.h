@@ -42,6 +42,9 @@ class Renderer;
 // visibility are the application's state: losing the keyboard resigns it, iconifying or
 // unmapping sends it to the background, and the keyboard coming back makes it active again.
 //
+// The screen the views lay out for (ui::Screen) has the window's scale from the window's
+// opening on, and follows every change of it.
+//
 // Nothing runs while nothing happens: input is handled when the window system's
 // connection has some (the main run loop watches it), and the tree is rendered only when
 // the UI window says something it shows changed, at most once per frame (1/60 s), and

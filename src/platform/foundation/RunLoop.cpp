@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cmath>
+#include <ctime>
 #include <limits>
 
 #include "platform/foundation/Clock.h"
@@ -112,13 +113,19 @@ void RunLoop::unwatch(WatchId id) {
     std::erase_if(watches_, [id](const Watch& w) { return w.id == id; });
 }
 
-void RunLoop::sleep(int timeoutMs) {
+void RunLoop::sleep(double timeoutSeconds) {
     std::vector<pollfd> fds;
     fds.reserve(watches_.size() + 1);
     fds.push_back({wakeFd_, POLLIN, 0});
     for (const auto& w : watches_)
         fds.push_back({w.fd, POLLIN, 0});
-    int ready = ::poll(fds.data(), fds.size(), timeoutMs);
+    // The timeout to the nanosecond: one in whole milliseconds (rounded up, so as not to wake
+    // early) fires every timer up to a millisecond late, a frame due at 16.7 ms begun at 17.
+    const double whole = std::floor(timeoutSeconds);
+    const timespec timeout{
+        static_cast<time_t>(whole),
+        static_cast<long>(std::min(999999999.0, (timeoutSeconds - whole) * 1e9))};
+    int ready = ::ppoll(fds.data(), fds.size(), &timeout, nullptr);
     wakes_.fetch_add(1, std::memory_order_relaxed);
     if (ready <= 0)
         return;
@@ -172,11 +179,10 @@ bool RunLoop::drive(const std::function<bool()>& done, bool untilStopped, double
         }
         if (steady::now() >= deadline)
             return done && done();
-        int timeoutMs = static_cast<int>(
-            std::clamp(std::ceil(std::max(0.0, waitSeconds) * 1000.0), 0.0, 3600.0 * 1000.0));
+        waitSeconds = std::clamp(waitSeconds, 0.0, 3600.0);
         if (recheckMs >= 0)
-            timeoutMs = std::min(timeoutMs, recheckMs);
-        sleep(timeoutMs);
+            waitSeconds = std::min(waitSeconds, recheckMs / 1000.0);
+        sleep(waitSeconds);
     }
 }
 

@@ -70,9 +70,9 @@ class RunLoop {
     // at least every `recheckMs` milliseconds (−1: only when woken).
     bool drive(const std::function<bool()>& done, bool untilStopped, double timeoutSeconds,
                int recheckMs);
-    // Sleeps until a post, a watched descriptor or `timeoutMs` (−1: no limit), then
+    // Sleeps until a post, a watched descriptor or `timeoutSeconds` have passed, then
     // handles the descriptors that have input.
-    void sleep(int timeoutMs);
+    void sleep(double timeoutSeconds);
     void wake();
 
     struct TimerEntry {

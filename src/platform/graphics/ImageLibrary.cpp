@@ -38,6 +38,11 @@ std::optional<PixelSize> pngSize(const std::filesystem::path& file) {
     return size;
 }
 
+// Whether the "@2x" files come first: on every screen of more than one pixel a point.
+bool prefersDoubleResolution() {
+    return Context::screenScale() > 1.0;
+}
+
 }  // namespace
 
 ImageLibrary& ImageLibrary::shared() {
@@ -85,7 +90,7 @@ std::optional<std::pair<std::filesystem::path, double>> ImageLibrary::pathForNam
     std::vector<std::pair<std::string, double>> variants;
     if (given == 2.0) {
         variants = {{stem, 2.0}};
-    } else if (Context::screenScale() >= 2.0) {
+    } else if (prefersDoubleResolution()) {
         variants = {{stem + "@2x", 2.0}, {stem, 1.0}};
     } else {
         variants = {{stem, 1.0}, {stem + "@2x", 2.0}};
@@ -102,9 +107,9 @@ std::optional<std::pair<std::filesystem::path, double>> ImageLibrary::pathForNam
 }
 
 Image ImageLibrary::imageNamed(const std::string& name) {
-    // Keyed by folder and screen scale too: tests point the bundle elsewhere and change
-    // the scale.
-    std::string key = root().string() + '\n' + std::to_string(Context::screenScale()) + '\n' + name;
+    // Keyed by folder and the files preferred too: tests point the bundle elsewhere, and the
+    // screen's scale changes with the window's.
+    std::string key = root().string() + (prefersDoubleResolution() ? "\n@2x\n" : "\n@1x\n") + name;
     {
         std::lock_guard lock(mutex_);
         auto it = cache_.find(key);

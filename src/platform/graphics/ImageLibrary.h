@@ -14,8 +14,10 @@ namespace graphics {
 //
 // Layout: <resourcePath>/images/<name>[@2x].<png|jpg>, names may contain subfolders
 // ("tabbar/home"). A name with an extension is looked up as given; a bare name tries
-// ".png", then ".jpg". On a screen of scale 2 the "@2x" file wins and gives an image of
-// scale 2; the plain file is the fallback (scale 1), and the other way round at scale 1.
+// ".png", then ".jpg". On a screen of more than one pixel a point (a window at 1.35 as much as
+// a phone at 2) the "@2x" file wins and gives an image of scale 2, drawn smaller rather than
+// the plain one enlarged; the plain file is the fallback (scale 1), and the other way round
+// at scale 1 and below.
 // Language variants are separate names: "<name>_<language>" (the language tag as the
 // preferred-language list gives it, e.g. "button_ja", "button_zh-Hans").
 //

@@ -114,6 +114,11 @@ std::shared_ptr<CaptureVideoPreviewLayer> CaptureVideoPreviewLayer::layerWithSes
         return layer;
     session->setFrameInterval(kFrameInterval);
     std::weak_ptr<CaptureVideoPreviewLayer> weak = layer;
+    layer->scaleChanges_ = foundation::NotificationCenter::defaultCenter().observe(
+        UIScreenModeDidChangeNotification, nullptr, [weak](const foundation::Notification&) {
+            if (auto self = weak.lock())
+                self->refresh();
+        });
     layer->token_ = session->addFrameObserver([weak](const graphics::Image& frame) {
         if (auto self = weak.lock())
             self->showFrame(frame);

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/PreviewResampler.h"
 
@@ -34,7 +35,7 @@ enum class CaptureVideoOrientation {
 // frame's pixels nor reduced beyond half of them: the drawing does the rest. A layer of no
 // size shows the whole frame. The picture's size in points is that of the part shown where
 // the gravity places it (the whole frame's for a layer of no size), so the content mode
-// places it.
+// places it. A change of the screen's scale (the window's) makes the picture again.
 class CaptureVideoPreviewLayer : public ImageView {
   public:
     static constexpr double kFrameInterval = 1.0 / 30.0;
@@ -63,6 +64,7 @@ class CaptureVideoPreviewLayer : public ImageView {
 
     std::shared_ptr<media::CaptureSession> session_;
     std::uint64_t token_ = 0;
+    foundation::NotificationCenter::Observation scaleChanges_;
     LayerVideoGravity gravity_ = LayerVideoGravity::ResizeAspect;
     CaptureVideoOrientation orientation_ = CaptureVideoOrientation::Portrait;
     std::uint64_t framesShown_ = 0;

@@ -14,16 +14,22 @@
 #include "platform/foundation/Notification.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/graphics/Context.h"
+#include "platform/media/CaptureDevice.h"
+#include "platform/media/CaptureSession.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/CaptureVideoPreviewLayer.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Pasteboard.h"
+#include "platform/ui/Screen.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/Touch.h"
 #include "platform/ui/View.h"
 #include "platform/ui/Window.h"
+#include "support/ScriptedCamera.h"
 #include "support/TestFixture.h"
 
 namespace {
@@ -387,6 +393,64 @@ TEST_F(DisplayWindowTest, ViewsAreDrawnAtTheWindowsScaleAndAResizeChangesIt) {
         display->pump();
         ASSERT_EQ(view->log.size(), 2u);
         EXPECT_EQ(view->log[0], "began " + ui::toString(ui::Point{10, 10}));
+    }
+}
+
+// The screen the views lay out for has the window's scale from the window's opening on and
+// follows every change of it, announced once; the camera's picture is made at it, and so drawn
+// pixel for pixel.
+TEST_F(DisplayWindowTest, TheScreenHasTheWindowsScaleAndTheCamerasPictureFollowsIt) {
+    auto& screen = ui::Screen::mainScreen();
+    EXPECT_DOUBLE_EQ(screen.scale(), display->scale());
+    display->close();
+    screen.setScale(3);
+    int announced = 0;
+    auto observation = foundation::NotificationCenter::defaultCenter().observe(
+        ui::UIScreenModeDidChangeNotification, &screen,
+        [&](const foundation::Notification&) { ++announced; });
+    ASSERT_TRUE(display->open()) << display->lastError();
+    EXPECT_EQ(announced, 1);
+    EXPECT_DOUBLE_EQ(screen.scale(), display->scale());
+    EXPECT_DOUBLE_EQ(graphics::Context::screenScale(), display->scale());
+
+    auto camera = std::make_shared<testsupport::ScriptedCamera>();
+    graphics::Image frame(960, 720);
+    camera->setFrame(frame);
+    auto session = media::CaptureSession::create();
+    ASSERT_TRUE(session->addInput(std::make_shared<media::CaptureDevice>(
+        "cam", "Camera", media::CaptureDevicePosition::Back, camera)));
+    auto preview = ui::CaptureVideoPreviewLayer::layerWithSession(session);
+    preview->setVideoGravity(ui::LayerVideoGravity::ResizeAspectFill);
+    preview->setFrame(ui::Rect(0, 44, 320, 320));
+    window->addSubview(preview);
+    session->startRunning();
+    advance(session->frameInterval());
+    session->stopRunning();
+
+    struct Case {
+        int width, height;  // the desktop window's, pixels
+        double scale;
+        int picture;  // the picture's side, pixels
+        bool announced;
+    };
+    const Case cases[] = {
+        {480, 852, 1.5, 480, true},
+        {481, 852, 1.5, 480, false},  // wider, at the same scale
+        {432, 768, 1.35, 432, true},  // as tall as a laptop's 768 pixels
+        {640, 1136, 2.0, 640, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+        announced = 0;
+        display->setWindowSize(c.width, c.height);
+        display->pump();
+        advance(0.1);
+        EXPECT_EQ(announced, c.announced ? 1 : 0);
+        EXPECT_DOUBLE_EQ(screen.scale(), c.scale);
+        EXPECT_DOUBLE_EQ(graphics::Context::screenScale(), c.scale);
+        EXPECT_EQ(preview->image().width(), c.picture);
+        EXPECT_EQ(preview->image().height(), c.picture);
+        EXPECT_DOUBLE_EQ(preview->image().scale(), c.scale);
     }
 }
 

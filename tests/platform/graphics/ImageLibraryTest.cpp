@@ -65,9 +65,18 @@ TEST_F(ImageLibraryTest, PrefersTheDoubleResolutionFileOnAScale2Screen) {
         EXPECT_EQ(image.scale(), c.scale) << c.name;
         EXPECT_EQ(image.pointWidth(), c.pointWidth) << c.name;
     }
-    Context::setScreenScale(1);
-    EXPECT_EQ(Image::named("icon").width(), 2);
-    EXPECT_EQ(Image::named("icon").scale(), 1);
+    // A window drawn at 1.35 (a laptop's 768 pixels high) draws the 2× file smaller rather
+    // than the 1× one larger; at 1 and below the 1× file is the one.
+    const struct {
+        double screenScale;
+        int width;
+        double scale;
+    } screens[] = {{1.35, 4, 2}, {1.01, 4, 2}, {1, 2, 1}, {0.5, 2, 1}};
+    for (const auto& screen : screens) {
+        Context::setScreenScale(screen.screenScale);
+        EXPECT_EQ(Image::named("icon").width(), screen.width) << screen.screenScale;
+        EXPECT_EQ(Image::named("icon").scale(), screen.scale) << screen.screenScale;
+    }
 }
 
 TEST_F(ImageLibraryTest, FindsJpegsAndSubfolders) {

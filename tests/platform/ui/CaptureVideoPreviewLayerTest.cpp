@@ -7,6 +7,8 @@
 #include <utility>
 
 #include "UiTestSupport.h"
+#include "platform/foundation/Notification.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/media/CaptureDevice.h"
 #include "platform/media/CaptureSession.h"
 #include "platform/ui/CaptureVideoPreviewLayer.h"
@@ -371,6 +373,54 @@ TEST_F(CaptureVideoPreviewLayerTest, ThePictureIsMadeAgainWhenWhatItShowsChanges
     advance(session->frameInterval());
     EXPECT_EQ(size(), (std::pair{24, 18}));
     EXPECT_EQ(layer->framesShown(), shown + 1);
+}
+
+// The picture is made at the scale it is shown at: the screen's, which is the window's (on a
+// desktop 768 pixels high the window is 432 × 768 pixels, 1.35 a point), and made again at once
+// when that changes, also for a session that stopped.
+TEST_F(CaptureVideoPreviewLayerTest, ThePictureIsMadeAtTheScaleOfTheWindowShowingIt) {
+    ScreenScale scale(1.35);
+    Preview preview(false);
+    auto& [camera, session, layer] = preview;
+    camera->setFrame(noiseFrame(960, 720, 5));  // 720 × 960 upright
+    layer->setVideoGravity(ui::LayerVideoGravity::ResizeAspectFill);
+    layer->setFrame(ui::Rect(0, 44, 320, 320));
+    session->startRunning();
+    advance(session->frameInterval());
+    session->stopRunning();
+    const auto shown = layer->framesShown();
+    // 320 points are 432 pixels: the middle 720 × 720 of the frame, reduced to them.
+    EXPECT_EQ(layer->image().width(), 432);
+    EXPECT_EQ(layer->image().height(), 432);
+    EXPECT_DOUBLE_EQ(layer->image().scale(), 1.35);
+
+    int announced = 0;
+    auto observation = foundation::NotificationCenter::defaultCenter().observe(
+        ui::UIScreenModeDidChangeNotification, &ui::Screen::mainScreen(),
+        [&](const foundation::Notification&) { ++announced; });
+    struct Case {
+        double scale;
+        int width;  // of the picture, pixels
+    };
+    const Case cases[] = {
+        {2.0, 640},  // the phone's pixels: 720 reduced by 1.125
+        {1.5, 480},
+        {1.0, 360},  // reduced by 2 at most: half the frame, drawn smaller
+        {0.5, 360},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.scale);
+        ui::Screen::mainScreen().setScale(c.scale);
+        EXPECT_EQ(layer->image().width(), c.width);
+        EXPECT_EQ(layer->image().height(), c.width);
+    }
+    EXPECT_EQ(announced, 4);
+    // The same scale again announces nothing, and a scale of no size is refused.
+    ui::Screen::mainScreen().setScale(0.5);
+    ui::Screen::mainScreen().setScale(0);
+    EXPECT_EQ(announced, 4);
+    EXPECT_EQ(ui::Screen::mainScreen().scale(), 0.5);
+    EXPECT_EQ(layer->framesShown(), shown);
 }
 
 }  // namespace
