@@ -128,8 +128,6 @@ void ConnectionGate::run() {
                 drop(waiting_.begin()->first);
             return;
         }
-        // Before what arrived is read: a connection is silent until its bytes are read.
-        dropSilent();
         for (int i = 0; i < count; ++i) {
             const int fd = events[i].data.fd;
             if (fd == wake_) {
@@ -155,6 +153,8 @@ void ConnectionGate::run() {
             else if (!open)
                 drop(fd);
         }
+        // After what arrived is read: a request that comes as the silence ends is heard.
+        dropSilent();
     }
 }
 

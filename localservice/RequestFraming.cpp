@@ -162,8 +162,7 @@ void RequestFraming::readHead(std::string& buffered, std::size_t end) {
     continueWanted_ = !expectLines.empty() && stage_ != Stage::Complete;
 }
 
-bool RequestFraming::nextLine(const std::string& buffered, std::size_t longest,
-                              std::string& line) {
+bool RequestFraming::nextLine(const std::string& buffered, std::size_t longest, std::string& line) {
     // A line that comes slowly is searched once: from where the last search ended.
     const std::size_t from = std::max(cursor_, lineSearched_ > 0 ? lineSearched_ - 1 : 0);
     const auto end = buffered.find("\r\n", from);

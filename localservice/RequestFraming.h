@@ -55,7 +55,7 @@ class RequestFraming {
     Stage stage_ = Stage::Head;
     std::size_t cursor_ = 0;
     std::size_t bodyStart_ = 0;
-    std::size_t remaining_ = 0;  // of the declared body, or of the chunk being read
+    std::size_t remaining_ = 0;     // of the declared body, or of the chunk being read
     std::size_t lineSearched_ = 0;  // how far the line being read was searched
     bool continueWanted_ = false;
     bool refused_ = false;

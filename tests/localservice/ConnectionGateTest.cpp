@@ -151,7 +151,7 @@ TEST_F(ConnectionGateFixture, ASilenceCountsFromTheLastBytesHeard) {
     auto limits = this->limits();
     limits.silenceSeconds = 5;
     open(limits);
-    const std::string head = "POST / HTTP/1.1\r\nContent-Length: 4\r\n\r\n";
+    const std::string head = "POST / HTTP/1.1\r\nContent-Length: 9\r\n\r\n";
     const int client = connect(head);
     ASSERT_TRUE(until([&] { return gate->heldBytes() == head.size(); })) << "admitted at 0 s";
     setClock(4000);
@@ -162,6 +162,11 @@ TEST_F(ConnectionGateFixture, ASilenceCountsFromTheLastBytesHeard) {
     send(client, "b");
     ASSERT_TRUE(
         until([&] { return gate->heldBytes() == head.size() + 2 || gate->waiting() == 0; }));
+    // The silences are checked once what arrived is read: a byte more shows whether the
+    // connection was kept.
+    send(client, "c");
+    ASSERT_TRUE(
+        until([&] { return gate->heldBytes() == head.size() + 3 || gate->waiting() == 0; }));
     EXPECT_EQ(gate->waiting(), 1u) << "dropped while it kept sending";
     // Silent for 5 s itself.
     setClock(13999);

@@ -77,7 +77,8 @@ class NetworkSignInJourneyFixture : public JourneyFixture {
         ASSERT_TRUE(waitFor([&] {
             page = webViewIn(window);
             return page && linkNamed(*page, choice) >= 0;
-        })) << "no link " << choice;
+        })) << "no link "
+            << choice;
         advance(1);
         ui::View::layoutPendingViews();
         const auto where = page->pointOfLink(static_cast<std::size_t>(linkNamed(*page, choice)));
