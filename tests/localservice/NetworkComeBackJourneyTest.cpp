@@ -18,11 +18,14 @@ class NetworkComeBackJourneyTest : public localservicetest::NetworkSignInJourney
     // taps them from the More tab.
     void logOut() {
         ASSERT_TRUE(tapOn(localizedString("SNS_TAB_MENU_OTHER")));
-        ASSERT_TRUE(waitFor([&] { return find(localizedString("SETTINGSNS_SETTING_TITLE")) != nullptr; }));
+        ASSERT_TRUE(
+            waitFor([&] { return find(localizedString("SETTINGSNS_SETTING_TITLE")) != nullptr; }));
         ASSERT_TRUE(tapOn(localizedString("SETTINGSNS_SETTING_TITLE")));
-        ASSERT_TRUE(waitFor([&] { return find(localizedString("SETTINGSNS_ACCOUNT_TITLE")) != nullptr; }));
+        ASSERT_TRUE(
+            waitFor([&] { return find(localizedString("SETTINGSNS_ACCOUNT_TITLE")) != nullptr; }));
         ASSERT_TRUE(tapOn(localizedString("SETTINGSNS_ACCOUNT_TITLE")));
-        ASSERT_TRUE(waitFor([&] { return find(localizedString("LOGOUT_CHANGE_USER")) != nullptr; }));
+        ASSERT_TRUE(
+            waitFor([&] { return find(localizedString("LOGOUT_CHANGE_USER")) != nullptr; }));
         ASSERT_TRUE(tapOn(localizedString("LOGOUT_CHANGE_USER")));
         ASSERT_TRUE(waitFor([] { return KVTCustomAlertView::currentAlertView() != nullptr; }));
         advance(1);
