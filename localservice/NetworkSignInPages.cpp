@@ -110,6 +110,21 @@ std::optional<std::string> knownName(ServiceWorld& world, const std::string& net
         {network, identity});
 }
 
+// The identity a person agreed as: the known one the request names ("identity"), or a new
+// one named from `newPrefix`; nullopt for an identity this world does not know.
+std::optional<std::pair<std::string, std::string>> chosenIdentity(ServiceWorld& world,
+                                                                  const std::string& network,
+                                                                  const ServiceRequest& request,
+                                                                  const std::string& newPrefix) {
+    const std::string identity = limited(request, "identity");
+    if (identity.empty())
+        return newIdentity(newPrefix);
+    const auto name = knownName(world, network, identity);
+    if (!name)
+        return std::nullopt;
+    return std::pair(identity, *name);
+}
+
 void openSession(ServiceWorld& world, const std::string& network, const std::string& token,
                  const std::string& secret, const std::string& identity, const std::string& name) {
     world.db().run(
@@ -281,15 +296,10 @@ void installFacebook(Router& router, ServiceWorld& world) {
             const auto dialog = facebookDialogOf(request);
             if (!dialog)
                 return refusedDialogPage();
-            std::pair<std::string, std::string> who;
-            if (const std::string identity = limited(request, "identity"); !identity.empty()) {
-                const auto name = knownName(world, "facebook", identity);
-                if (!name)
-                    return refusedDialogPage();
-                who = {identity, *name};
-            } else {
-                who = newIdentity("Facebook member ");
-            }
+            const auto chosen = chosenIdentity(world, "facebook", request, "Facebook member ");
+            if (!chosen)
+                return refusedDialogPage();
+            const auto& who = *chosen;
             const std::string token = kits::RandomToken::hex(24);
             openSession(world, "facebook", token, "", who.first, who.second);
             return ServiceAnswer::redirect(
@@ -358,15 +368,10 @@ void installTwitter(Router& router, ServiceWorld& world) {
             if (!waiting)
                 return expiredSignInPage();
             if (waiting->verifier.empty()) {
-                std::pair<std::string, std::string> who;
-                if (const std::string identity = limited(request, "identity"); !identity.empty()) {
-                    const auto name = knownName(world, "twitter", identity);
-                    if (!name)
-                        return expiredSignInPage();
-                    who = {identity, *name};
-                } else {
-                    who = newIdentity("tw");
-                }
+                const auto chosen = chosenIdentity(world, "twitter", request, "tw");
+                if (!chosen)
+                    return expiredSignInPage();
+                const auto& who = *chosen;
                 waiting->identity = who.first;
                 waiting->name = who.second;
                 waiting->verifier = kits::RandomToken::hex(8);

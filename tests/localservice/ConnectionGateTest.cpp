@@ -279,19 +279,27 @@ int connectTo(int port) {
     return fd;
 }
 
+// A service with two workers in all, whose clients may stay silent `silenceSeconds`.
+std::unique_ptr<localservice::LocalService> twoWorkerService(const std::filesystem::path& directory,
+                                                             int silenceSeconds) {
+    localservice::LocalService::Options options;
+    options.dataDirectory = directory;
+    options.threads = 1;
+    options.maximumConnectionWorkers = 2;
+    options.readTimeoutSeconds = silenceSeconds;
+    options.keepAliveSeconds = silenceSeconds;
+    auto service = std::make_unique<localservice::LocalService>(options);
+    service->start();
+    return service;
+}
+
 TEST(ConnectionGateServiceTest, SlowClientsLeaveTheWorkersToOthers) {
     const auto directory = testsupport::makeTemporaryFolder("gate");
     {
-        localservice::LocalService::Options options;
-        options.dataDirectory = directory;
-        // Two workers, and slow clients allowed a minute of silence: were each connection
-        // to hold a worker while it is read, a request beside them would wait that minute.
-        options.threads = 1;
-        options.maximumConnectionWorkers = 2;
-        options.readTimeoutSeconds = 60;
-        options.keepAliveSeconds = 60;
-        localservice::LocalService service(options);
-        service.start();
+        // Slow clients allowed a minute of silence: were each connection to hold a worker
+        // while it is read, a request beside them would wait that minute.
+        auto started = twoWorkerService(directory, 60);
+        auto& service = *started;
         const std::string host = "Host: 127.0.0.1:" + std::to_string(service.port()) + "\r\n";
         const std::string kinds[] = {
             "",
@@ -401,16 +409,10 @@ TEST(ConnectionGateServiceTest, SlowChunkedAndExpectingBodiesLeaveTheWorkersToOt
         SCOPED_TRACE(kind.name);
         const auto directory = testsupport::makeTemporaryFolder("gate");
         {
-            localservice::LocalService::Options options;
-            options.dataDirectory = directory;
-            // Two workers, and slow clients never dropped while the test runs: were a worker
-            // to wait for a body, the normal request would wait for its guard to end.
-            options.threads = 1;
-            options.maximumConnectionWorkers = 2;
-            options.readTimeoutSeconds = 600;
-            options.keepAliveSeconds = 600;
-            localservice::LocalService service(options);
-            service.start();
+            // Slow clients never dropped while the test runs: were a worker to wait for a
+            // body, the normal request would wait for its guard to end.
+            auto started = twoWorkerService(directory, 600);
+            auto& service = *started;
             const std::string begun = "POST /accounts/idCheck/v1 HTTP/1.1\r\nHost: 127.0.0.1:" +
                                       std::to_string(service.port()) + "\r\n" + kind.head;
             std::vector<int> slow;
