@@ -166,6 +166,7 @@ void applyProfile(ServiceWorld& world, std::int64_t member, const ServiceRequest
         StoredPicture::Limits limits;
         limits.maximumBytes = 4 * 1024 * 1024;
         limits.maximumSide = 2048;
+        limits.waiting = &world.waitingTotal();
         std::string name = StoredPicture::store(*icon, world.iconDirectory(),
                                                 std::to_string(member) + "icon", limits);
         db.run("UPDATE members SET icon = ? WHERE id = ?", {name, member});

@@ -8,11 +8,10 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdlib>
 #include <stdexcept>
 #include <string_view>
 
-#include "platform/foundation/Text.h"
+#include "WaitingTotal.h"
 
 namespace localservice {
 namespace {
@@ -23,46 +22,34 @@ void setBlocking(int fd, bool blocking) {
         ::fcntl(fd, F_SETFL, blocking ? flags & ~O_NONBLOCK : flags | O_NONBLOCK);
 }
 
+RequestFraming::Limits framingLimits(const ConnectionGate::Limits& limits) {
+    return {limits.maximumHeadBytes, limits.maximumBodyBytes};
+}
+
+// Sends all of a short text on a connection that is not waited on; false when it could not.
+bool sendAll(int fd, std::string_view text) {
+    while (!text.empty()) {
+        const ssize_t n = ::send(fd, text.data(), text.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        text.remove_prefix(std::size_t(n));
+    }
+    return true;
+}
+
 }  // namespace
 
 bool ConnectionGate::isComplete(const std::string& buffered, const Limits& limits) {
-    const auto end = buffered.find("\r\n\r\n");
-    if (end == std::string::npos)
-        return buffered.size() > limits.maximumHeadBytes;
-    if (end > limits.maximumHeadBytes)
-        return true;
-    const std::string_view head(buffered.data(), end);
-    std::size_t declared = 0;
-    for (std::size_t start = head.find("\r\n"); start != std::string_view::npos;) {
-        start += 2;
-        const auto stop = std::min(head.find("\r\n", start), head.size());
-        const std::string_view line = head.substr(start, stop - start);
-        start = stop < head.size() ? stop : std::string_view::npos;
-        const auto colon = line.find(':');
-        if (colon == std::string_view::npos)
-            continue;
-        const std::string name = foundation::text::trimmedSpacesAndTabs(line.substr(0, colon));
-        const std::string value = foundation::text::trimmedSpacesAndTabs(line.substr(colon + 1));
-        // A chunked body, or a client waiting to be told to send its body: its reader
-        // takes it from here.
-        if (foundation::text::equalsCaseInsensitive(name, "transfer-encoding") ||
-            foundation::text::equalsCaseInsensitive(name, "expect"))
-            return true;
-        if (foundation::text::equalsCaseInsensitive(name, "content-length")) {
-            if (value.empty() || value.size() > 12 ||
-                !std::all_of(value.begin(), value.end(),
-                             [](char c) { return c >= '0' && c <= '9'; }))
-                return true;
-            declared = std::strtoull(value.c_str(), nullptr, 10);
-            if (declared > limits.maximumBodyBytes)
-                return true;
-        }
-    }
-    return buffered.size() >= end + 4 + declared;
+    std::string copy = buffered;
+    RequestFraming framing(framingLimits(limits));
+    framing.read(copy);
+    return framing.complete();
 }
 
 ConnectionGate::ConnectionGate(Limits limits, Ready ready)
-    : limits_(limits), ready_(std::move(ready)) {
+    : limits_(std::move(limits)), ready_(std::move(ready)) {
     epoll_ = ::epoll_create1(EPOLL_CLOEXEC);
     wake_ = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     if (epoll_ < 0 || wake_ < 0)
@@ -113,8 +100,16 @@ std::size_t ConnectionGate::waiting() const {
     return waitingCount_;
 }
 
+std::size_t ConnectionGate::heldBytes() const {
+    std::lock_guard lock(mutex_);
+    return heldBytes_;
+}
+
+ConnectionGate::Clock::time_point ConnectionGate::now() const {
+    return limits_.clock ? limits_.clock() : Clock::now();
+}
+
 void ConnectionGate::run() {
-    using Clock = std::chrono::steady_clock;
     epoll_event events[64];
     for (;;) {
         // Deadlines are checked a few times a second: a second's precision is all they need.
@@ -143,33 +138,43 @@ void ConnectionGate::run() {
             auto found = waiting_.find(fd);
             if (found == waiting_.end())
                 continue;
-            const bool open = readFrom(fd, found->second);
+            Waiting& waiting = found->second;
+            const bool open = readFrom(fd, waiting);
+            if (waiting_.find(fd) == waiting_.end())
+                continue;  // refused as busy
+            waiting.framing.read(waiting.buffered);
+            if (waiting.framing.takeContinue() && !sendAll(fd, "HTTP/1.1 100 Continue\r\n\r\n")) {
+                drop(fd);
+                continue;
+            }
             // A client may end its side once its request is sent.
-            if (isComplete(found->second.buffered, limits_) && !found->second.buffered.empty())
+            if (waiting.framing.complete())
                 handOver(fd);
             else if (!open)
                 drop(fd);
         }
-        const auto now = Clock::now();
-        std::vector<int> expired;
-        for (const auto& [fd, waiting] : waiting_) {
-            const int allowed =
-                waiting.buffered.empty() ? limits_.idleSeconds : limits_.silenceSeconds;
-            if (now - waiting.lastHeard >= std::chrono::seconds(allowed))
-                expired.push_back(fd);
-        }
-        for (int fd : expired)
-            drop(fd);
+        // After what arrived is read: a request that comes as the silence ends is heard.
+        dropSilent();
     }
 }
 
 void ConnectionGate::take(int fd, std::string buffered) {
     setBlocking(fd, false);
-    Waiting& waiting = waiting_[fd];
+    Waiting& waiting = waiting_.try_emplace(fd, framingLimits(limits_)).first->second;
+    waiting.lastHeard = now();
+    if (!hold(buffered.size())) {
+        refuseBusy(fd);
+        return;
+    }
+    waiting.held = buffered.size();
     waiting.buffered = std::move(buffered);
-    waiting.lastHeard = std::chrono::steady_clock::now();
     // A request read ahead whole (pipelined after the last one) goes on at once.
-    if (!waiting.buffered.empty() && isComplete(waiting.buffered, limits_)) {
+    waiting.framing.read(waiting.buffered);
+    if (waiting.framing.takeContinue() && !sendAll(fd, "HTTP/1.1 100 Continue\r\n\r\n")) {
+        drop(fd);
+        return;
+    }
+    if (waiting.framing.complete()) {
         handOver(fd);
         return;
     }
@@ -182,7 +187,7 @@ void ConnectionGate::take(int fd, std::string buffered) {
 
 bool ConnectionGate::readFrom(int fd, Waiting& waiting) {
     // Past the limits the request is complete (refused by its reader): nothing more is read.
-    const std::size_t most = limits_.maximumHeadBytes + limits_.maximumBodyBytes + 4;
+    const std::size_t most = limits_.maximumHeadBytes + 4 + limits_.maximumBodyBytes + 1;
     char chunk[16 * 1024];
     for (;;) {
         if (waiting.buffered.size() >= most)
@@ -190,8 +195,13 @@ bool ConnectionGate::readFrom(int fd, Waiting& waiting) {
         const ssize_t n =
             ::recv(fd, chunk, std::min(sizeof chunk, most - waiting.buffered.size()), 0);
         if (n > 0) {
+            if (!hold(std::size_t(n))) {
+                refuseBusy(fd);
+                return false;
+            }
+            waiting.held += std::size_t(n);
             waiting.buffered.append(chunk, std::size_t(n));
-            waiting.lastHeard = std::chrono::steady_clock::now();
+            waiting.lastHeard = now();
             continue;
         }
         if (n < 0 && errno == EINTR)
@@ -200,9 +210,49 @@ bool ConnectionGate::readFrom(int fd, Waiting& waiting) {
     }
 }
 
+bool ConnectionGate::hold(std::size_t bytes) {
+    if (limits_.total && !limits_.total->add(bytes))
+        return false;
+    std::lock_guard lock(mutex_);
+    heldBytes_ += bytes;
+    return true;
+}
+
+void ConnectionGate::release(std::size_t bytes) {
+    if (limits_.total)
+        limits_.total->remove(bytes);
+    std::lock_guard lock(mutex_);
+    heldBytes_ -= bytes;
+}
+
+void ConnectionGate::refuseBusy(int fd) {
+    // What the client sent on is read first: a connection closed with bytes unread is reset,
+    // and the reset may overtake the answer.
+    char chunk[16 * 1024];
+    for (int reads = 0; reads < 64 && ::recv(fd, chunk, sizeof chunk, MSG_DONTWAIT) > 0; ++reads) {
+    }
+    sendAll(fd, limits_.busyAnswer);
+    drop(fd);
+}
+
+void ConnectionGate::dropSilent() {
+    const auto time = now();
+    std::vector<int> expired;
+    for (const auto& [fd, waiting] : waiting_) {
+        const int allowed = waiting.buffered.empty() ? limits_.idleSeconds : limits_.silenceSeconds;
+        if (time - waiting.lastHeard >= std::chrono::seconds(allowed))
+            expired.push_back(fd);
+    }
+    for (int fd : expired)
+        drop(fd);
+}
+
 void ConnectionGate::drop(int fd) {
     ::epoll_ctl(epoll_, EPOLL_CTL_DEL, fd, nullptr);
-    waiting_.erase(fd);
+    if (auto found = waiting_.find(fd); found != waiting_.end()) {
+        release(found->second.held);
+        waiting_.erase(found);
+    }
     ::shutdown(fd, SHUT_RDWR);
     ::close(fd);
     std::lock_guard lock(mutex_);
@@ -211,14 +261,22 @@ void ConnectionGate::drop(int fd) {
 
 void ConnectionGate::handOver(int fd) {
     ::epoll_ctl(epoll_, EPOLL_CTL_DEL, fd, nullptr);
-    std::string buffered = std::move(waiting_[fd].buffered);
-    waiting_.erase(fd);
+    auto found = waiting_.find(fd);
+    Arrived arrived;
+    arrived.request = std::move(found->second.buffered);
+    arrived.refused = found->second.framing.refused();
+    if (!arrived.refused) {
+        arrived.following = arrived.request.substr(found->second.framing.length());
+        arrived.request.resize(found->second.framing.length());
+    }
+    release(found->second.held);
+    waiting_.erase(found);
     {
         std::lock_guard lock(mutex_);
         --waitingCount_;
     }
     setBlocking(fd, true);
-    ready_(fd, std::move(buffered));
+    ready_(fd, std::move(arrived));
 }
 
 }  // namespace localservice

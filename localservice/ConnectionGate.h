@@ -8,14 +8,20 @@
 #include <thread>
 #include <vector>
 
+#include "RequestFraming.h"
+
 namespace localservice {
+
+class WaitingTotal;
 
 // Where a connection waits for its next request without holding a worker: one thread
 // reads every waiting connection as its bytes arrive, and a connection goes to a worker
-// only once a whole request is here (its head, and the body its Content-Length declares).
+// only once a whole request is here (its head, and its body: the length it declares, or its
+// chunks up to the last; a client that waits to be told to send its body is told here).
 // A slow or stalled client then costs a buffer, not a thread that others wait for.
 class ConnectionGate {
   public:
+    using Clock = std::chrono::steady_clock;
     struct Limits {
         // A connection silent this long in the middle of a request is dropped.
         int silenceSeconds = 5;
@@ -24,10 +30,25 @@ class ConnectionGate {
         // Past these, the request goes to a worker as it is (whose reader refuses it).
         std::size_t maximumHeadBytes = 64 * 1024;
         std::size_t maximumBodyBytes = 12 * 1024 * 1024;
+        // What the bytes waiting at the gate count against, beside what else waits (none:
+        // only each connection's own limits hold). A connection whose bytes would pass it
+        // is answered `busyAnswer` (a whole HTTP response) at once and closed.
+        WaitingTotal* total = nullptr;
+        std::string busyAnswer;
+        // The clock the silences are measured on (none: the steady clock).
+        std::function<Clock::time_point()> clock;
     };
-    // Serves a connection whose request is here (`buffered` holds what was read of it);
-    // called on a thread of the gate's own, it hands the work on and returns at once.
-    using Ready = std::function<void(int fd, std::string buffered)>;
+    // A request whole at the gate: its bytes, and those read after it (the next request's,
+    // sent before its answer). A refused one (past a limit, its framing broken) holds all
+    // that was read: its reader refuses it, and the connection ends with the answer.
+    struct Arrived {
+        std::string request;
+        std::string following;
+        bool refused = false;
+    };
+    // Serves a connection whose request is here; called on a thread of the gate's own, it
+    // hands the work on and returns at once.
+    using Ready = std::function<void(int fd, Arrived arrived)>;
 
     ConnectionGate(Limits limits, Ready ready);
     ~ConnectionGate();
@@ -40,8 +61,9 @@ class ConnectionGate {
     // Closes every connection waiting and ends the thread; later ones are closed at once.
     void stop();
 
-    // How many connections wait.
+    // How many connections wait, and the bytes they hold.
     std::size_t waiting() const;
+    std::size_t heldBytes() const;
 
     // Whether `buffered` holds a whole request (or one its reader will refuse, so that it
     // need not wait for more).
@@ -49,13 +71,23 @@ class ConnectionGate {
 
   private:
     struct Waiting {
+        explicit Waiting(RequestFraming::Limits limits) : framing(limits) {}
         std::string buffered;
-        std::chrono::steady_clock::time_point lastHeard;
+        RequestFraming framing;
+        Clock::time_point lastHeard;
+        std::size_t held = 0;  // counted in (what was read; a line taken out stays counted)
     };
     void run();
+    Clock::time_point now() const;
     void take(int fd, std::string buffered);
-    // Reads what arrived; false when the connection ended.
+    // Reads what arrived; false when the connection ended or was refused.
     bool readFrom(int fd, Waiting& waiting);
+    // Counts bytes a connection holds in (false, counting nothing, past the total) and out.
+    bool hold(std::size_t bytes);
+    void release(std::size_t bytes);
+    // Answers busy and drops the connection.
+    void refuseBusy(int fd);
+    void dropSilent();
     void drop(int fd);
     void handOver(int fd);
 
@@ -68,6 +100,7 @@ class ConnectionGate {
     bool stopping_ = false;
     std::map<int, Waiting> waiting_;  // the gate's thread only
     std::size_t waitingCount_ = 0;
+    std::size_t heldBytes_ = 0;
     std::thread thread_;
 };
 

@@ -19,6 +19,15 @@ DecodeBudget::Share DecodeBudget::take(std::size_t bytes) {
     return Share(this, share);
 }
 
+std::optional<DecodeBudget::Share> DecodeBudget::tryTake(std::size_t bytes) {
+    const std::size_t share = std::min(bytes, capacity_);
+    std::lock_guard lock(mutex_);
+    if (taken_ + share > capacity_)
+        return std::nullopt;
+    taken_ += share;
+    return Share(this, share);
+}
+
 std::size_t DecodeBudget::taken() const {
     std::lock_guard lock(mutex_);
     return taken_;

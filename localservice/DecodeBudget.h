@@ -3,6 +3,7 @@
 #include <condition_variable>
 #include <cstddef>
 #include <mutex>
+#include <optional>
 
 namespace localservice {
 
@@ -36,6 +37,8 @@ class DecodeBudget {
     // Waits until `bytes` fit beside the shares taken (a share larger than the whole budget
     // waits until no other is taken, and is then the only one).
     Share take(std::size_t bytes);
+    // The share at once when it fits beside the shares taken; none when it would wait.
+    std::optional<Share> tryTake(std::size_t bytes);
 
     std::size_t capacity() const { return capacity_; }
     std::size_t taken() const;

@@ -49,35 +49,22 @@ void addressOf(const sockaddr_storage& address, std::string& ip, int& port) {
     ip = text;
 }
 
-// A connection whose request the gate read already: those bytes first, then the socket.
+// A connection whose request the gate read whole: the request is read from those bytes
+// alone, never from the socket, so that a worker never waits for a client (a request the
+// gate took as complete but its reader would read on from ends where the bytes end).
 class BufferedStream : public httplib::Stream {
   public:
-    BufferedStream(int fd, std::string buffered, int readSeconds, int writeSeconds)
-        : fd_(fd),
-          buffered_(std::move(buffered)),
-          readSeconds_(readSeconds),
-          writeSeconds_(writeSeconds) {}
+    BufferedStream(int fd, std::string buffered, int writeSeconds)
+        : fd_(fd), buffered_(std::move(buffered)), writeSeconds_(writeSeconds) {}
 
-    bool is_readable() const override {
-        return offset_ < buffered_.size() || waitFor(fd_, POLLIN, readSeconds_);
-    }
+    bool is_readable() const override { return offset_ < buffered_.size(); }
     bool is_writable() const override { return waitFor(fd_, POLLOUT, writeSeconds_); }
 
     ssize_t read(char* ptr, size_t size) override {
-        if (offset_ < buffered_.size()) {
-            const std::size_t n = std::min(size, buffered_.size() - offset_);
-            std::memcpy(ptr, buffered_.data() + offset_, n);
-            offset_ += n;
-            return static_cast<ssize_t>(n);
-        }
-        if (!waitFor(fd_, POLLIN, readSeconds_))
-            return -1;
-        for (;;) {
-            const ssize_t n = ::recv(fd_, ptr, size, 0);
-            if (n < 0 && errno == EINTR)
-                continue;
-            return n;
-        }
+        const std::size_t n = std::min(size, buffered_.size() - offset_);
+        std::memcpy(ptr, buffered_.data() + offset_, n);
+        offset_ += n;
+        return static_cast<ssize_t>(n);
     }
     ssize_t write(const char* ptr, size_t size) override {
         if (!is_writable())
@@ -103,14 +90,10 @@ class BufferedStream : public httplib::Stream {
     }
     ::socket_t socket() const override { return fd_; }
 
-    // What was read past the request served (the next one, sent before its answer).
-    std::string leftover() const { return buffered_.substr(offset_); }
-
   private:
     const int fd_;
     const std::string buffered_;
     std::size_t offset_ = 0;
-    const int readSeconds_;
     const int writeSeconds_;
 };
 
@@ -122,9 +105,9 @@ class GatedServer::Behind : public httplib::Server {
         : options_(options),
           pool_(std::max(1, options.minimumWorkers),
                 std::max(options.minimumWorkers, options.maximumWorkers)),
-          gate_(options.limits, [this](int fd, std::string buffered) {
-              pool_.enqueue([this, fd, buffered = std::move(buffered)]() mutable {
-                  serve(fd, std::move(buffered));
+          gate_(options.limits, [this](int fd, ConnectionGate::Arrived arrived) {
+              pool_.enqueue([this, fd, arrived = std::move(arrived)]() mutable {
+                  serve(fd, std::move(arrived));
               });
           }) {
         new_task_queue = [] { return new AdmitAtOnce; };
@@ -143,13 +126,14 @@ class GatedServer::Behind : public httplib::Server {
         return true;
     }
 
-    void serve(int fd, std::string buffered) {
-        BufferedStream stream(fd, std::move(buffered), options_.limits.silenceSeconds,
-                              options_.writeTimeoutSeconds);
+    void serve(int fd, ConnectionGate::Arrived arrived) {
+        BufferedStream stream(fd, std::move(arrived.request), options_.writeTimeoutSeconds);
         bool closed = false;
         const bool served = process_request(stream, false, closed, nullptr);
-        if (served && !closed) {
-            gate_.admit(fd, stream.leftover());
+        // The next request begins where this one ends, however much of it was read (a
+        // request refused before its body was read leaves the body unread).
+        if (served && !closed && !arrived.refused) {
+            gate_.admit(fd, std::move(arrived.following));
             return;
         }
         ::shutdown(fd, SHUT_RDWR);

@@ -53,6 +53,14 @@ Json envelope(int code, const std::string& message) {
     return Json{{"status", 0}, {"error", {{"code", text}, {"message", message}}}};
 }
 
+// The answer of a request refused because too much waits already, as the gate sends it.
+std::string busyAnswer() {
+    const std::string body = envelope(ServiceError::kBusy, ServiceError::kBusyMessage).dump();
+    return "HTTP/1.1 503 Service Unavailable\r\nContent-Type: application/json\r\n"
+           "Content-Length: " +
+           std::to_string(body.size()) + "\r\nRetry-After: 1\r\nConnection: close\r\n\r\n" + body;
+}
+
 std::string lowerCase(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
@@ -99,6 +107,7 @@ LocalService::LocalService(Options options) : options_(std::move(options)) {
     worldOptions.dataDirectory = options_.dataDirectory;
     worldOptions.tokenLifetimeSeconds = options_.tokenLifetimeSeconds;
     worldOptions.clock = options_.clock;
+    worldOptions.maximumWaitingBytes = options_.maximumWaitingBytes;
     const bool firstStart = SeedWorld::isEmptyFolder(options_.dataDirectory);
     world_ = std::make_unique<ServiceWorld>(worldOptions);
     if (options_.seedEmptyFolder && firstStart)
@@ -262,6 +271,8 @@ int LocalService::listen(const Router& router, int port, int threads,
     gated.limits.silenceSeconds = options_.readTimeoutSeconds;
     gated.limits.idleSeconds = options_.keepAliveSeconds;
     gated.limits.maximumBodyBytes = options_.limits.maximumBodyBytes + 64 * 1024;
+    gated.limits.total = &world_->waitingTotal();
+    gated.limits.busyAnswer = busyAnswer();
     gated.minimumWorkers = std::max(1, threads);
     gated.maximumWorkers = std::max(threads, options_.maximumConnectionWorkers);
     gated.writeTimeoutSeconds = options_.readTimeoutSeconds;

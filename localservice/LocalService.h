@@ -55,6 +55,10 @@ class LocalService {
         int readTimeoutSeconds = 5;
         // How long an idle kept-alive connection stays open (stopping closes it at once).
         int keepAliveSeconds = 5;
+        // What the requests that wait may hold together: the bytes of requests not yet whole
+        // at the gate, and uploads waiting for the decode budget (WaitingTotal). Past it a
+        // request is answered busy (503) at once.
+        std::size_t maximumWaitingBytes = 256 * 1024 * 1024;
         // The phone verification host is another host than the service: it listens on a
         // port of its own (0: the kernel chooses).
         int verificationPort = 0;

@@ -1,11 +1,14 @@
 #include "NetworkSignInPages.h"
 
+#include <algorithm>
 #include <deque>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "Router.h"
 #include "ServiceError.h"
@@ -48,6 +51,18 @@ std::string link(const std::string& href, const std::string& text) {
     return "<p><a href=\"" + escaped(href) + "\">" + escaped(text) + "</a></p>";
 }
 
+// A button that posts `fields` to `action`: what changes state is a POST, which the service
+// takes from its own pages only (a page of another site cannot make a browser send it).
+std::string button(const std::string& action,
+                   const std::vector<std::pair<std::string, std::string>>& fields,
+                   const std::string& text) {
+    std::string form = "<form method=\"post\" action=\"" + escaped(action) + "\">";
+    for (const auto& [name, value] : fields)
+        form += "<input type=\"hidden\" name=\"" + escaped(name) + "\" value=\"" + escaped(value) +
+                "\">";
+    return form + "<p><button type=\"submit\">" + escaped(text) + "</button></p></form>";
+}
+
 std::string query(const std::vector<std::pair<std::string, std::string>>& pairs) {
     Json parameters = Json::object();
     for (const auto& [name, value] : pairs)
@@ -64,6 +79,50 @@ std::pair<std::string, std::string> newIdentity(const std::string& prefix) {
             digits[0] = '1';
     }
     return {digits, prefix + digits.substr(digits.size() - 6)};
+}
+
+// An identity of a network this world knows: one a session was opened for.
+struct KnownIdentity {
+    std::string identity;
+    std::string name;
+};
+
+// The identities of `network` this world knows, the most recently signed in first: a
+// network's own page shows the person already signed in there, so that one who joined with
+// it comes back as the same member.
+std::vector<KnownIdentity> knownIdentities(ServiceWorld& world, const std::string& network) {
+    std::vector<KnownIdentity> known;
+    world.db().run(
+        "SELECT identity, name FROM network_sessions WHERE network = ? GROUP BY identity "
+        "ORDER BY MAX(rowid) DESC LIMIT ?",
+        {network, std::int64_t(NetworkSignInPages::kMostIdentitiesShown)}, [&](const SqlRow& row) {
+            known.push_back({row.text(0), row.text(1)});
+        });
+    return known;
+}
+
+// The name of a known identity of `network`; nullopt for one this world does not know.
+std::optional<std::string> knownName(ServiceWorld& world, const std::string& network,
+                                     const std::string& identity) {
+    return world.db().text(
+        "SELECT name FROM network_sessions WHERE network = ? AND identity = ? "
+        "ORDER BY rowid DESC LIMIT 1",
+        {network, identity});
+}
+
+// The identity a person agreed as: the known one the request names ("identity"), or a new
+// one named from `newPrefix`; nullopt for an identity this world does not know.
+std::optional<std::pair<std::string, std::string>> chosenIdentity(ServiceWorld& world,
+                                                                  const std::string& network,
+                                                                  const ServiceRequest& request,
+                                                                  const std::string& newPrefix) {
+    const std::string identity = limited(request, "identity");
+    if (identity.empty())
+        return newIdentity(newPrefix);
+    const auto name = knownName(world, network, identity);
+    if (!name)
+        return std::nullopt;
+    return std::pair(identity, *name);
 }
 
 void openSession(ServiceWorld& world, const std::string& network, const std::string& token,
@@ -106,6 +165,25 @@ bool isFacebookCallback(const std::string& clientID, const std::string& redirect
             return false;
     }
     return redirect.rfind("fb" + clientID + "://authorize", 0) == 0;
+}
+
+// The Twitter callback the pages may send the person back to: the application's own, its
+// site's "/twitteroauth", where the site is this world (`ownHosts`, its host and port as
+// the request named them), which the application's page catches instead of loading. Nothing
+// else is ever written into a page or a redirect: a "javascript:" callback would run in the
+// service's own pages.
+bool isTwitterCallback(const std::string& callback, const std::vector<std::string>& ownHosts) {
+    constexpr std::string_view kScheme = "http://";
+    constexpr std::string_view kPath = "/twitteroauth";
+    if (callback.size() <= kScheme.size() + kPath.size() ||
+        !foundation::text::equalsCaseInsensitive(callback.substr(0, kScheme.size()), kScheme) ||
+        callback.compare(callback.size() - kPath.size(), kPath.size(), kPath) != 0)
+        return false;
+    const std::string host =
+        callback.substr(kScheme.size(), callback.size() - kScheme.size() - kPath.size());
+    return std::any_of(ownHosts.begin(), ownHosts.end(), [&](const std::string& own) {
+        return !own.empty() && foundation::text::equalsCaseInsensitive(host, own);
+    });
 }
 
 // A Twitter sign-in under way: the request token's secret, where the person goes back, and
@@ -187,37 +265,49 @@ ServiceAnswer refusedDialogPage() {
 }
 
 void installFacebook(Router& router, ServiceWorld& world) {
-    router.add("GET", "/facebook/dialog/oauth", Access::None, [](ServiceRequest& request) {
+    router.add("GET", "/facebook/dialog/oauth", Access::None, [&world](ServiceRequest& request) {
         const auto dialog = facebookDialogOf(request);
         if (!dialog)
             return refusedDialogPage();
-        const auto agree =
-            "/facebook/dialog/oauth/allow?" + query({{"client_id", dialog->client},
-                                                     {"redirect_uri", dialog->redirect},
-                                                     {"state", dialog->state}});
+        const std::string allow = "/facebook/dialog/oauth/allow";
+        const std::vector<std::pair<std::string, std::string>> asked = {
+            {"client_id", dialog->client},
+            {"redirect_uri", dialog->redirect},
+            {"state", dialog->state}};
+        std::string choices;
+        for (const auto& known : knownIdentities(world, "facebook")) {
+            auto fields = asked;
+            fields.emplace_back("identity", known.identity);
+            choices += button(allow, fields, "Continue as " + known.name);
+        }
+        choices += button(allow, asked, "Continue as a new Facebook member");
         const auto refuse = dialog->redirect + "#" +
                             query({{"error", "access_denied"},
                                    {"error_reason", "user_denied"},
                                    {"state", dialog->state}});
-        return networkPage("Facebook", "Sign in to Lirvane with Facebook",
-                           "<p>Lirvane will receive your public profile.</p>" +
-                               link(agree, "Continue as a new Facebook member") +
-                               link(refuse, "Cancel"));
+        return networkPage(
+            "Facebook", "Sign in to Lirvane with Facebook",
+            "<p>Lirvane will receive your public profile.</p>" + choices + link(refuse, "Cancel"));
     });
-    router.add("GET", "/facebook/dialog/oauth/allow", Access::None,
-               [&world](ServiceRequest& request) {
-                   const auto dialog = facebookDialogOf(request);
-                   if (!dialog)
-                       return refusedDialogPage();
-                   const auto [identity, name] = newIdentity("Facebook member ");
-                   const std::string token = kits::RandomToken::hex(24);
-                   openSession(world, "facebook", token, "", identity, name);
-                   return ServiceAnswer::redirect(
-                       dialog->redirect + "#" +
-                       query({{"access_token", token},
-                              {"expires_in", std::to_string(kFacebookTokenSeconds)},
-                              {"state", dialog->state}}));
-               });
+    // Agreeing opens a session: a POST of the dialog's own page, as the person agrees as
+    // one of the identities the page shows or as a new one.
+    router.add(
+        "POST", "/facebook/dialog/oauth/allow", Access::None, [&world](ServiceRequest& request) {
+            const auto dialog = facebookDialogOf(request);
+            if (!dialog)
+                return refusedDialogPage();
+            const auto chosen = chosenIdentity(world, "facebook", request, "Facebook member ");
+            if (!chosen)
+                return refusedDialogPage();
+            const auto& who = *chosen;
+            const std::string token = kits::RandomToken::hex(24);
+            openSession(world, "facebook", token, "", who.first, who.second);
+            return ServiceAnswer::redirect(
+                dialog->redirect + "#" +
+                query({{"access_token", token},
+                       {"expires_in", std::to_string(kFacebookTokenSeconds)},
+                       {"state", dialog->state}}));
+        });
 }
 
 ServiceAnswer expiredSignInPage() {
@@ -228,12 +318,16 @@ ServiceAnswer expiredSignInPage() {
 void installTwitter(Router& router, ServiceWorld& world) {
     auto requests = std::make_shared<TwitterRequests>();
     router.add("POST", "/twitter/oauth/request_token", Access::None,
-               [requests](ServiceRequest& request) {
+               [requests, &world](ServiceRequest& request) {
                    const std::string header = request.header("authorization").value_or("");
                    const auto callback = oauthParameter(header, "oauth_callback");
                    const auto consumer = oauthParameter(header, "oauth_consumer_key");
-                   if (!callback || callback->empty() || callback->size() > kLongestText ||
-                       !consumer || consumer->empty())
+                   const std::string base = world.baseURL();
+                   const std::vector<std::string> ownHosts = {
+                       request.header("host").value_or(""),
+                       base.substr(std::min(base.size(), base.find("://") + 3))};
+                   if (!callback || callback->size() > kLongestText ||
+                       !isTwitterCallback(*callback, ownHosts) || !consumer || consumer->empty())
                        return ServiceAnswer::raw("Failed to validate oauth signature and token",
                                                  "text/plain", 401);
                    TwitterRequest waiting;
@@ -246,16 +340,24 @@ void installTwitter(Router& router, ServiceWorld& world) {
                                                            {"oauth_callback_confirmed", "true"}}),
                                              "application/x-www-form-urlencoded");
                });
-    auto authorizePage = [requests](ServiceRequest& request) {
+    // The page opens in the application's own web page, which follows links only: its
+    // links name the sign-in's request token, which only the application's signed request
+    // could get.
+    auto authorizePage = [requests, &world](ServiceRequest& request) {
         const std::string token = limited(request, "oauth_token");
         const auto waiting = requests->find(token);
         if (!waiting)
             return expiredSignInPage();
+        std::string choices;
+        for (const auto& known : knownIdentities(world, "twitter"))
+            choices += link("/twitter/oauth/allow?" +
+                                query({{"oauth_token", token}, {"identity", known.identity}}),
+                            "Authorize app as " + known.name);
+        choices += link("/twitter/oauth/allow?" + query({{"oauth_token", token}}),
+                        "Authorize app as a new Twitter member");
         return networkPage(
             "Twitter", "Authorize Lirvane to use your account?",
-            link("/twitter/oauth/allow?" + query({{"oauth_token", token}}),
-                 "Authorize app as a new Twitter member") +
-                link(withQuery(waiting->callback, query({{"denied", token}})), "Cancel"));
+            choices + link(withQuery(waiting->callback, query({{"denied", token}})), "Cancel"));
     };
     router.add("GET", "/twitter/oauth/authenticate", Access::None, authorizePage);
     router.add("GET", "/twitter/oauth/authorize", Access::None, authorizePage);
@@ -266,11 +368,14 @@ void installTwitter(Router& router, ServiceWorld& world) {
             if (!waiting)
                 return expiredSignInPage();
             if (waiting->verifier.empty()) {
-                auto [identity, name] = newIdentity("tw");
-                waiting->identity = identity;
-                waiting->name = name;
+                const auto chosen = chosenIdentity(world, "twitter", request, "tw");
+                if (!chosen)
+                    return expiredSignInPage();
+                const auto& who = *chosen;
+                waiting->identity = who.first;
+                waiting->name = who.second;
                 waiting->verifier = kits::RandomToken::hex(8);
-                waiting->token = identity + "-" + kits::RandomToken::hex();
+                waiting->token = who.first + "-" + kits::RandomToken::hex();
                 waiting->tokenSecret = kits::RandomToken::hex();
                 openSession(world, "twitter", waiting->token, waiting->tokenSecret,
                             waiting->identity, waiting->name);

@@ -59,8 +59,10 @@ void installPosting(Router& router, ServiceWorld& world) {
         const UploadedFile* photo = request.file("photo");
         if (!photo)
             throw ServiceError(ServiceError::kPhotoRefused, "the photo part is missing");
-        std::string file =
-            StoredPicture::store(*photo, world.photoDirectory(), std::to_string(member) + "p", {});
+        StoredPicture::Limits limits;
+        limits.waiting = &world.waitingTotal();
+        std::string file = StoredPicture::store(*photo, world.photoDirectory(),
+                                                std::to_string(member) + "p", limits);
         std::int64_t post = 0;
         auto& db = world.db();
         db.transaction([&] {
@@ -369,8 +371,11 @@ void installLikes(Router& router, ServiceWorld& world) {
             std::int64_t post = request.integer("postIdentifier");
             std::int64_t comment = ofComment ? request.integer("commentIdentifier") : 0;
             requirePost(world, post);
+            // A member reports a post (or a comment) once: reporting it again adds nothing.
             world.db().run(
-                "INSERT INTO reports(reporter_id, post_id, comment_id, created) VALUES(?, ?, ?, ?)",
+                "INSERT INTO reports(reporter_id, post_id, comment_id, created) "
+                "SELECT ?1, ?2, ?3, ?4 WHERE NOT EXISTS (SELECT 1 FROM reports WHERE "
+                "reporter_id = ?1 AND post_id = ?2 AND comment_id = ?3)",
                 {member, post, comment, world.now()});
             return Json::object();
         };

@@ -40,6 +40,9 @@ class ServiceError : public std::runtime_error {
     static constexpr int kMailTokenExpired = 138;
     static constexpr int kAddressOrPasswordInvalid = 139;
     static constexpr int kNotFound = 404;
+    // Refused at once because too much waits already; the HTTP status is the same.
+    static constexpr int kBusy = 503;
+    static constexpr const char* kBusyMessage = "the service is busy: try again in a moment";
 
   private:
     int code_;

@@ -18,6 +18,7 @@
 #include "ServiceError.h"
 #include "ServiceRequest.h"
 #include "StandInSecret.h"
+#include "WaitingTotal.h"
 #include "platform/foundation/Regex.h"
 #include "platform/foundation/Text.h"
 #include "platform/foundation/Utf16.h"
@@ -72,6 +73,7 @@ ServiceWorld::ServiceWorld(Options options)
     makePrivateFolder(mailDirectory());
     Schema::migrate(db_);
     standIn_ = std::make_unique<StandInSecret>(options_.dataDirectory);
+    waitingTotal_ = std::make_unique<WaitingTotal>(options_.maximumWaitingBytes);
 }
 
 ServiceWorld::~ServiceWorld() = default;
@@ -252,6 +254,16 @@ void ServiceWorld::bindDevice(const ServiceRequest& request, std::optional<std::
         uuid = request.header("uuid");
     if (!uuid || uuid->empty())
         throw ServiceError(ServiceError::kBadRequest, "missing uuid");
+    // A device is recorded without credentials: what it may leave is bounded.
+    const std::pair<const char*, std::size_t> longest[] = {{"deviceToken", kLongestDeviceToken},
+                                                           {"locale", kLongestDeviceWord},
+                                                           {"os", kLongestDeviceWord}};
+    if (uuid->size() > kLongestDeviceUUID)
+        throw ServiceError(ServiceError::kBadRequest, "uuid is too long");
+    for (const auto& [name, most] : longest) {
+        if (request.has(name) && request.text(name).size() > most)
+            throw ServiceError(ServiceError::kBadRequest, std::string(name) + " is too long");
+    }
     SqlValue bound = member ? SqlValue(*member) : SqlValue(nullptr);
     db_.run(
         "INSERT INTO devices(uuid, device_token, locale, os, member_id, updated) "

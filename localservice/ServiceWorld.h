@@ -17,6 +17,7 @@ namespace localservice {
 
 class ServiceRequest;
 class StandInSecret;
+class WaitingTotal;
 
 // The local world's state: one SQLite file and the folders of stored photos and icons
 // under the data folder, the members' tokens and the JSON forms of users, posts and
@@ -28,6 +29,8 @@ class ServiceWorld {
         double tokenLifetimeSeconds = 30 * 24 * 3600;
         // Seconds since 1970; the real clock when unset.
         std::function<double()> clock;
+        // What waiting requests may hold together (WaitingTotal).
+        std::size_t maximumWaitingBytes = 256 * 1024 * 1024;
     };
 
     explicit ServiceWorld(Options options);
@@ -48,6 +51,8 @@ class ServiceWorld {
     std::filesystem::path mailDirectory() const;
     // The stand-in networks' secret, kept in the data folder.
     const StandInSecret& standIn() const { return *standIn_; }
+    // What the requests waiting at the gate and for the decode budget hold together.
+    WaitingTotal& waitingTotal() { return *waitingTotal_; }
     // Writes a file that only the owner may read (the data folder's files all are).
     static void writePrivateFile(const std::filesystem::path& path, const std::string& content);
 
@@ -80,8 +85,13 @@ class ServiceWorld {
     std::optional<std::string> unwrapFirstField(const std::string& base64,
                                                 const std::string& key) const;
 
-    // Binds a device to a member (activation, login) and records what it sent.
+    // Binds a device to a member (activation, login) and records what it sent: its UUID
+    // (at most kLongestDeviceUUID bytes), push token (kLongestDeviceToken), locale and system
+    // (kLongestDeviceWord each); longer ones are refused.
     void bindDevice(const ServiceRequest& request, std::optional<std::int64_t> member);
+    static constexpr std::size_t kLongestDeviceUUID = 128;
+    static constexpr std::size_t kLongestDeviceToken = 256;
+    static constexpr std::size_t kLongestDeviceWord = 64;
 
     // --- records ----------------------------------------------------------------------
     // Appends what a caller without credentials reported (deliveries, usage stamps) to the
@@ -130,6 +140,7 @@ class ServiceWorld {
     Options options_;
     Database db_;
     std::unique_ptr<StandInSecret> standIn_;
+    std::unique_ptr<WaitingTotal> waitingTotal_;
     mutable std::mutex baseURLMutex_;
     std::string baseURL_;
 };

@@ -1,5 +1,6 @@
 #include "StoredPicture.h"
 
+#include <algorithm>
 #include <fstream>
 #include <span>
 #include <sstream>
@@ -8,6 +9,7 @@
 #include "RequestBody.h"
 #include "ServiceError.h"
 #include "ServiceWorld.h"
+#include "WaitingTotal.h"
 #include "platform/graphics/ImageIO.h"
 #include "platform/kits/RandomToken.h"
 
@@ -30,8 +32,20 @@ std::string StoredPicture::store(const UploadedFile& file, const std::filesystem
     {
         // Its pixels, four bytes each, and the file's own bytes are what decoding it takes;
         // both are given back once it is checked.
-        auto share = DecodeBudget::pictures().take(
-            std::size_t(declared->width) * std::size_t(declared->height) * 4 + file.content.size());
+        const std::size_t decoding =
+            std::size_t(declared->width) * std::size_t(declared->height) * 4 + file.content.size();
+        auto share = DecodeBudget::pictures().tryTake(decoding);
+        if (!share) {
+            // Counted while it waits; once it decodes, the budget bounds it.
+            std::optional<WaitingTotal::Charge> waiting;
+            if (limits.waiting) {
+                waiting.emplace(
+                    limits.waiting->charge(std::max(kLeastWaitingCharge, 2 * file.content.size())));
+                if (!*waiting)
+                    throw ServiceError(ServiceError::kBusy, ServiceError::kBusyMessage, 503);
+            }
+            share.emplace(DecodeBudget::pictures().take(decoding));
+        }
         auto image = graphics::decodeImage(data);
         if (!image || image->width() <= 0 || image->width() > limits.maximumSide ||
             image->height() <= 0 || image->height() > limits.maximumSide)

@@ -117,7 +117,7 @@ POST /dev/networkSession/v1 stand-in
 GET /facebook/me none
 GET /twitter/account/verify_credentials.json none
 GET /facebook/dialog/oauth none
-GET /facebook/dialog/oauth/allow none
+POST /facebook/dialog/oauth/allow none
 POST /twitter/oauth/request_token none
 GET /twitter/oauth/authenticate none
 GET /twitter/oauth/authorize none

@@ -88,6 +88,39 @@ TEST_F(LocalServiceCallersTest, OnlyItsOwnHostsAreAnsweredAndOnlyItsOwnPagesChan
         403);
 }
 
+// Every method but GET, HEAD and OPTIONS changes state: from another site's page, each is
+// refused; the three that only read pass (whatever the route then answers).
+TEST_F(LocalServiceCallersTest, EveryMethodButTheReadingOnesIsRefusedFromAnotherSite) {
+    const int port = world->service->port();
+    const std::string own = "127.0.0.1:" + std::to_string(port);
+    struct Case {
+        const char* method;
+        bool changes;
+    };
+    const Case cases[] = {{"POST", true}, {"PUT", true},   {"PATCH", true},   {"DELETE", true},
+                          {"GET", false}, {"HEAD", false}, {"OPTIONS", false}};
+    for (const auto& c : cases) {
+        for (const std::string& origin : {std::string("http://evil.example"), "http://" + own}) {
+            httplib::Client http("127.0.0.1", port);
+            httplib::Request request;
+            request.method = c.method;
+            request.path = "/";
+            request.headers = {{"Host", own}, {"Origin", origin}};
+            auto result = http.send(request);
+            ASSERT_TRUE(result) << c.method << " " << origin;
+            const bool refused = c.changes && origin == "http://evil.example";
+            if (refused) {
+                EXPECT_EQ(result->status, 403) << c.method;
+                EXPECT_NE(result->body.find("a page of another site may not change"),
+                          std::string::npos)
+                    << c.method << " " << result->body;
+            } else {
+                EXPECT_NE(result->status, 403) << c.method << " " << origin;
+            }
+        }
+    }
+}
+
 TEST_F(LocalServiceCallersTest, ARequestWithoutAHostAndTheSchemesOwnPort) {
     EXPECT_TRUE(localservice::CallerCheck("127.0.0.1", 8080).refusal("GET", {}));
     EXPECT_TRUE(localservice::CallerCheck("127.0.0.1", 8080).refusal("GET", {{"host", ""}}));

@@ -1,6 +1,7 @@
 // What callers without credentials leave in the world is bounded: delivery reports, usage
-// stamps and the maker library's uploads keep only their newest records, a member's phone
-// list only its last, and renewing a token does not pile up old ones.
+// stamps and the maker library's uploads keep only their newest records, a device's fields
+// have caps, a member's phone list only its last, renewing a token does not pile up old
+// ones, and a member's report of a post is kept once.
 
 #include <gtest/gtest.h>
 
@@ -105,6 +106,69 @@ TEST_F(LocalServiceRecordsTest, OnlyTheLastPhoneListAndTheCurrentTokenAreKept) {
     EXPECT_EQ(
         world->get("/accounts/startup/v1/" + member.token, {{"UUID", member.uuid}}).errorCode(),
         "err.037");
+}
+
+// The legacy sign-up takes a device without credentials: each field it keeps has a cap.
+TEST_F(LocalServiceRecordsTest, ADevicesFieldsAreBounded) {
+    struct Case {
+        std::string field;
+        std::size_t cap;
+    };
+    const Case cases[] = {{"uuid", 128}, {"deviceToken", 256}, {"locale", 64}, {"os", 64}};
+    int made = 0;
+    for (const auto& c : cases) {
+        for (const std::size_t length : {c.cap, c.cap + 1}) {
+            std::map<std::string, std::string> fields = {
+                {"uuid", "0123456789ABCDEF-" + std::to_string(++made)},
+                {"deviceToken", "t"},
+                {"locale", "en"},
+                {"os", "iOS7.000000"}};
+            fields[c.field] = std::string(length, 'a');
+            std::string form;
+            for (const auto& [name, value] : fields)
+                form += (form.empty() ? "" : "&") + name + "=" + value;
+            const auto before = count("SELECT COUNT(*) FROM devices");
+            auto answer = postForm("/users/signup/v1", form);
+            const bool kept = length == c.cap;
+            EXPECT_EQ(answer.body.find("err.001") == std::string::npos, kept)
+                << c.field << " " << length << " " << answer.body;
+            EXPECT_EQ(count("SELECT COUNT(*) FROM devices"), before + kept)
+                << c.field << " " << length;
+        }
+    }
+}
+
+// A member who reports a post (or a comment) again adds nothing; another member's report is
+// another.
+TEST_F(LocalServiceRecordsTest, AMemberReportsAPostOnce) {
+    Member alice = world->signUp("Alice");
+    Member bob = world->signUp("Bob");
+    ASSERT_TRUE(world->postPhoto(alice, "reported", R"({"mentionUsers":[]})").ok());
+    const auto post = count("SELECT MAX(id) FROM posts");
+    ASSERT_TRUE(world
+                    ->post("/comments/add/v2", {{"token", alice.token},
+                                                {"postIdentifier", std::to_string(post)},
+                                                {"comment", "a comment"},
+                                                {"mentionUserIds", R"({"mentionUsers":[]})"}})
+                    .ok());
+    const auto comment = count("SELECT MAX(id) FROM comments");
+    auto report = [&](const Member& member) {
+        return world->post("/report/v1",
+                           {{"token", member.token}, {"postIdentifier", std::to_string(post)}});
+    };
+    auto reportComment = [&](const Member& member) {
+        return world->post("/report/comment/v1", {{"token", member.token},
+                                                  {"postIdentifier", std::to_string(post)},
+                                                  {"commentIdentifier", std::to_string(comment)}});
+    };
+    for (int time = 0; time < 3; ++time) {
+        EXPECT_TRUE(report(bob).ok());
+        EXPECT_TRUE(reportComment(bob).ok());
+    }
+    EXPECT_EQ(count("SELECT COUNT(*) FROM reports"), 2);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM reports WHERE comment_id = 0"), 1);
+    EXPECT_TRUE(report(alice).ok());
+    EXPECT_EQ(count("SELECT COUNT(*) FROM reports"), 3);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -102,6 +103,46 @@ class Client {
     httplib::Client http_;
 };
 
+// A form of a page, as a browser posts it: where to, and its hidden fields' values.
+struct PageForm {
+    std::string action;
+    Json fields = Json::object();
+};
+
+// The form of the page's button that reads `text`, unescaped as a browser reads it; an
+// empty action when there is none.
+inline PageForm formWithButton(const std::string& html, const std::string& text) {
+    auto unescaped = [](std::string value) {
+        const std::pair<const char*, const char*> entities[] = {
+            {"&quot;", "\""}, {"&lt;", "<"}, {"&gt;", ">"}, {"&amp;", "&"}};
+        for (const auto& [entity, plain] : entities)
+            for (auto at = value.find(entity); at != std::string::npos;
+                 at = value.find(entity, at + 1))
+                value.replace(at, std::string_view(entity).size(), plain);
+        return value;
+    };
+    auto attribute = [&](const std::string& tag, const std::string& name) {
+        const auto start = tag.find(" " + name + "=\"");
+        if (start == std::string::npos)
+            return std::string();
+        const auto from = start + name.size() + 3;
+        return unescaped(tag.substr(from, tag.find('"', from) - from));
+    };
+    PageForm form;
+    const auto end = html.find(">" + text + "</button>");
+    const auto start = end == std::string::npos ? end : html.rfind("<form ", end);
+    if (start == std::string::npos)
+        return form;
+    const std::string inside = html.substr(start, end - start);
+    form.action = attribute(inside.substr(0, inside.find('>')), "action");
+    for (auto at = inside.find("<input "); at != std::string::npos;
+         at = inside.find("<input ", at + 1)) {
+        const std::string tag = inside.substr(at, inside.find('>', at) - at);
+        form.fields[attribute(tag, "name")] = attribute(tag, "value");
+    }
+    return form;
+}
+
 class Harness {
   public:
     using Client = localservicetest::Client;
@@ -110,9 +151,10 @@ class Harness {
     // a client left open at once): never 0, which would close a connection a client is
     // about to reuse.
     // The world is empty unless `seeded` asks for the world a first start of the program
-    // makes.
-    explicit Harness(const std::filesystem::path& directory, int keepAliveSeconds = 1,
-                     bool seeded = false) {
+    // makes. `adjust` changes the service's options before it starts.
+    explicit Harness(
+        const std::filesystem::path& directory, int keepAliveSeconds = 1, bool seeded = false,
+        const std::function<void(localservice::LocalService::Options&)>& adjust = nullptr) {
         localservice::LocalService::Options options;
         options.dataDirectory = directory;
         options.seedEmptyFolder = seeded;
@@ -127,6 +169,8 @@ class Harness {
         // beside it for the next ones: drawing them is most of a launch's service time.
         options.keptDrawings =
             std::filesystem::read_symlink("/proc/self/exe").parent_path() / "filter-drawings";
+        if (adjust)
+            adjust(options);
         service = std::make_unique<localservice::LocalService>(options);
         service->start();
         client = std::make_unique<Client>(service->port());

@@ -1,4 +1,6 @@
-// The stand-in networks' sign-in pages, followed link by link as a browser would.
+// The stand-in networks' sign-in pages, followed link by link and form by form as a browser
+// would: they offer the identities the world knows beside a new one, change nothing but
+// through their own pages' posts, and send the person back only to the application.
 
 #include <gtest/gtest.h>
 
@@ -57,6 +59,16 @@ class NetworkSignInPagesTest : public testsupport::Fixture {
                 .integer("SELECT COUNT(*) FROM network_sessions WHERE network = ?", {network})
                 .value_or(-1));
     }
+    // The form of a page whose button reads `text`, posted as the browser showing the page
+    // posts it (with the page's origin).
+    Answer postForm(const std::string& html, const std::string& text) {
+        const auto form = localservicetest::formWithButton(html, text);
+        if (form.action.empty())
+            return Answer{};
+        return world->post(form.action, form.fields, {{"Origin", world->service->baseURL()}});
+    }
+    // The application's own Twitter callback: its site's, the site being this world.
+    std::string callback() const { return world->service->baseURL() + "/twitteroauth"; }
     // The page's first request of a Twitter sign-in, as the application's client signs it.
     Answer requestToken(const std::string& callback) {
         return world->post("/twitter/oauth/request_token", Json::object(),
@@ -77,23 +89,50 @@ TEST_F(NetworkSignInPagesTest, TheFacebookDialogLeadsBackToTheApplicationWithATo
     EXPECT_EQ(page.contentType, "text/html; charset=utf-8");
     EXPECT_EQ(linkTo(page.body, "Cancel"),
               "fblirvanelocal://authorize/#error=access_denied&error_reason=user_denied&state=s1");
-    const std::string agree = linkTo(page.body, "Continue as a new Facebook member");
-    ASSERT_EQ(agree.rfind("/facebook/dialog/oauth/allow?", 0), 0u) << page.body;
     EXPECT_EQ(sessions("facebook"), "0") << "looking at the page opens no session";
+    const auto agree =
+        localservicetest::formWithButton(page.body, "Continue as a new Facebook member");
+    ASSERT_EQ(agree.action, "/facebook/dialog/oauth/allow") << page.body;
+    // Agreeing is a post of the page's own: a link to it, or another site's post, opens nothing.
+    auto fields = agree.fields;
+    const std::string link =
+        agree.action + "?" + net::FormURLEncoding::queryStringFromParameters(fields);
+    Answer followed = world->get(link);
+    EXPECT_EQ(followed.status, 405) << link << " " << followed.body;
+    EXPECT_EQ(world->post(agree.action, fields, {{"Origin", "http://evil.example"}}).status, 403);
+    EXPECT_EQ(sessions("facebook"), "0");
 
-    Answer back = world->get(agree);
+    Answer back = postForm(page.body, "Continue as a new Facebook member");
     ASSERT_EQ(back.status, 303) << back.body;
     const std::string prefix = "fblirvanelocal://authorize/#";
     ASSERT_EQ(back.location.rfind(prefix, 0), 0u) << back.location;
-    auto fields = fieldsOf(back.location.substr(prefix.size()));
-    EXPECT_EQ(fields["state"], "s1");
-    EXPECT_EQ(fields["expires_in"], "5184000");
-    ASSERT_FALSE(fields["access_token"].empty());
+    auto answer = fieldsOf(back.location.substr(prefix.size()));
+    EXPECT_EQ(answer["state"], "s1");
+    EXPECT_EQ(answer["expires_in"], "5184000");
+    ASSERT_FALSE(answer["access_token"].empty());
 
-    Answer me = world->get("/facebook/me?access_token=" + fields["access_token"]);
+    Answer me = world->get("/facebook/me?access_token=" + answer["access_token"]);
     ASSERT_EQ(me.status, 200) << me.body;
-    EXPECT_FALSE(foundation::json::string(me.json, "id").empty());
-    EXPECT_EQ(foundation::json::string(me.json, "name").rfind("Facebook member ", 0), 0u);
+    const std::string identity = foundation::json::string(me.json, "id");
+    const std::string name = foundation::json::string(me.json, "name");
+    EXPECT_FALSE(identity.empty());
+    EXPECT_EQ(name.rfind("Facebook member ", 0), 0u);
+
+    // The next time the dialog shows the identity signed in, beside a new one: choosing it
+    // gives another token of the same identity.
+    page = world->get(dialog);
+    Answer again = postForm(page.body, "Continue as " + name);
+    ASSERT_EQ(again.status, 303) << page.body;
+    auto second = fieldsOf(again.location.substr(prefix.size()));
+    EXPECT_NE(second["access_token"], answer["access_token"]);
+    Answer same = world->get("/facebook/me?access_token=" + second["access_token"]);
+    EXPECT_EQ(foundation::json::string(same.json, "id"), identity);
+    EXPECT_EQ(sessions("facebook"), "2");
+    // An identity the world does not know cannot be chosen.
+    fields["identity"] = "4242";
+    EXPECT_EQ(world->post(agree.action, fields, {{"Origin", world->service->baseURL()}}).status,
+              400);
+    EXPECT_EQ(sessions("facebook"), "2");
 }
 
 // The dialog sends the browser back only to the application that asked.
@@ -111,7 +150,9 @@ TEST_F(NetworkSignInPagesTest, TheFacebookDialogRefusesAnotherCallback) {
             "?client_id=" + net::FormURLEncoding::percentEscape(client) +
             "&redirect_uri=" + net::FormURLEncoding::percentEscape(redirect) + "&state=s";
         EXPECT_EQ(world->get("/facebook/dialog/oauth" + parameters).status, 400) << redirect;
-        Answer allow = world->get("/facebook/dialog/oauth/allow" + parameters);
+        Answer allow =
+            world->post("/facebook/dialog/oauth/allow",
+                        {{"client_id", client}, {"redirect_uri", redirect}, {"state", "s"}});
         EXPECT_EQ(allow.status, 400) << redirect;
         EXPECT_TRUE(allow.location.empty()) << redirect;
     }
@@ -119,7 +160,7 @@ TEST_F(NetworkSignInPagesTest, TheFacebookDialogRefusesAnotherCallback) {
 }
 
 TEST_F(NetworkSignInPagesTest, TheTwitterPagesLeadFromARequestTokenToTheMembersToken) {
-    Answer requested = requestToken("http://127.0.0.1:9/twitteroauth");
+    Answer requested = requestToken(callback());
     ASSERT_EQ(requested.status, 200) << requested.body;
     auto request = fieldsOf(requested.body);
     ASSERT_FALSE(request["oauth_token"].empty());
@@ -130,13 +171,12 @@ TEST_F(NetworkSignInPagesTest, TheTwitterPagesLeadFromARequestTokenToTheMembersT
         Answer page = world->get(std::string(path) + "?oauth_token=" + request["oauth_token"] +
                                  "&force_login=true");
         ASSERT_EQ(page.status, 200) << path;
-        EXPECT_EQ(linkTo(page.body, "Cancel"),
-                  "http://127.0.0.1:9/twitteroauth?denied=" + request["oauth_token"]);
+        EXPECT_EQ(linkTo(page.body, "Cancel"), callback() + "?denied=" + request["oauth_token"]);
     }
     Answer page = world->get("/twitter/oauth/authenticate?oauth_token=" + request["oauth_token"]);
     Answer back = world->get(linkTo(page.body, "Authorize app as a new Twitter member"));
     ASSERT_EQ(back.status, 303) << back.body;
-    const std::string prefix = "http://127.0.0.1:9/twitteroauth?";
+    const std::string prefix = callback() + "?";
     ASSERT_EQ(back.location.rfind(prefix, 0), 0u) << back.location;
     auto callback = fieldsOf(back.location.substr(prefix.size()));
     EXPECT_EQ(callback["oauth_token"], request["oauth_token"]);
@@ -170,14 +210,83 @@ TEST_F(NetworkSignInPagesTest, TwitterRefusesARequestWithoutCallbackAndForgetsTh
     EXPECT_EQ(world->get("/twitter/oauth/authenticate?oauth_token=unknown").status, 404);
     EXPECT_EQ(world->get("/twitter/oauth/allow?oauth_token=unknown").status, 404);
 
-    const auto first = fieldsOf(requestToken("http://127.0.0.1:9/cb").body)["oauth_token"];
+    const auto first = fieldsOf(requestToken(callback()).body)["oauth_token"];
     for (int i = 1; i < localservice::NetworkSignInPages::kMaximumWaiting; ++i)
-        ASSERT_EQ(requestToken("http://127.0.0.1:9/cb").status, 200);
+        ASSERT_EQ(requestToken(callback()).status, 200);
     EXPECT_EQ(world->get("/twitter/oauth/authenticate?oauth_token=" + first).status, 200)
         << "the cap itself is kept";
-    ASSERT_EQ(requestToken("http://127.0.0.1:9/cb").status, 200);
+    ASSERT_EQ(requestToken(callback()).status, 200);
     EXPECT_EQ(world->get("/twitter/oauth/authenticate?oauth_token=" + first).status, 404);
     EXPECT_EQ(sessions("twitter"), "0");
+}
+
+// The person is sent back only to the application's own callback (its site's "/twitteroauth",
+// the site being this world): no other address is taken, so none reaches a page or a redirect.
+TEST_F(NetworkSignInPagesTest, TwitterTakesOnlyTheApplicationsOwnCallback) {
+    const std::string own = "127.0.0.1:" + std::to_string(world->service->port());
+    const std::string other = "127.0.0.1:" + std::to_string(world->service->port() + 1);
+    struct Case {
+        std::string callback;
+        bool taken;
+    };
+    const Case cases[] = {
+        {"http://" + own + "/twitteroauth", true},
+        {"HTTP://" + own + "/twitteroauth", true},
+        {"http://LocalHost:" + std::to_string(world->service->port()) + "/twitteroauth", false},
+        {"", false},
+        {"javascript:alert(document.cookie)//http://" + own + "/twitteroauth", false},
+        {"JavaScript:alert(1)", false},
+        {"data:text/html,<script>alert(1)</script>", false},
+        {"http://evil.example/twitteroauth", false},
+        {"https://evil.example/twitteroauth", false},
+        {"http://" + other + "/twitteroauth", false},
+        {"https://" + own + "/twitteroauth", false},
+        {"http://" + own + "/twitteroauth?x=1", false},
+        {"http://" + own + "/elsewhere", false},
+        {"http://" + own + ".evil.example/twitteroauth", false},
+        {"http://evil.example@" + own + "/twitteroauth", false},
+        {"lirvane://twitteroauth", false},
+    };
+    for (const auto& c : cases) {
+        Answer requested = requestToken(c.callback);
+        if (!c.taken) {
+            EXPECT_EQ(requested.status, 401) << c.callback;
+            continue;
+        }
+        ASSERT_EQ(requested.status, 200) << c.callback;
+        const auto token = fieldsOf(requested.body)["oauth_token"];
+        Answer page = world->get("/twitter/oauth/authenticate?oauth_token=" + token);
+        EXPECT_EQ(linkTo(page.body, "Cancel"), c.callback + "?denied=" + token);
+    }
+}
+
+// Twitter's page shows the identities the world knows: a person who signed in with one
+// comes back as it.
+TEST_F(NetworkSignInPagesTest, TwitterOffersTheIdentitiesTheWorldKnows) {
+    auto signIn = [&](const std::string& choice) {
+        const auto token = fieldsOf(requestToken(callback()).body)["oauth_token"];
+        Answer page = world->get("/twitter/oauth/authenticate?oauth_token=" + token);
+        Answer back = world->get(linkTo(page.body, choice));
+        auto verifier = fieldsOf(back.location.substr(callback().size() + 1))["oauth_verifier"];
+        Answer exchanged =
+            world->post("/twitter/oauth/access_token", Json::object(),
+                        {{"Authorization", "OAuth oauth_token=\"" + token +
+                                               "\", oauth_verifier=\"" + verifier + "\""}});
+        return fieldsOf(exchanged.body);
+    };
+    auto first = signIn("Authorize app as a new Twitter member");
+    ASSERT_FALSE(first["user_id"].empty());
+    auto again = signIn("Authorize app as " + first["screen_name"]);
+    EXPECT_EQ(again["user_id"], first["user_id"]);
+    EXPECT_EQ(again["screen_name"], first["screen_name"]);
+    EXPECT_NE(again["oauth_token"], first["oauth_token"]);
+    auto another = signIn("Authorize app as a new Twitter member");
+    EXPECT_NE(another["user_id"], first["user_id"]);
+    // An identity the world does not know cannot be chosen.
+    const auto token = fieldsOf(requestToken(callback()).body)["oauth_token"];
+    EXPECT_EQ(world->get("/twitter/oauth/allow?oauth_token=" + token + "&identity=4242").status,
+              404);
+    EXPECT_EQ(sessions("twitter"), "3");
 }
 
 }  // namespace

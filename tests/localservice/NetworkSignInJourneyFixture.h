@@ -1,0 +1,153 @@
+#pragma once
+
+// Journeys through the stand-in networks' sign-in pages: the application pointed at the
+// local world's Facebook and Twitter, as scripts/run points it; Twitter's page followed in
+// the application's web page, Facebook's dialog in the browser (what the program hands the
+// desktop is kept for the test to follow, as a browser would, and its callback handed back).
+
+#include <gtest/gtest.h>
+
+#include "JourneyFixture.h"
+#include "app/service/LRVAccountManager.h"
+#include "app/service/LRVUserAccount.h"
+#include "app/social/LRVRegistrationNavigationController.h"
+#include "app/timeline/TimelineViewController.h"
+#include "app/uikit/KVTCustomAlertView.h"
+#include "platform/foundation/Config.h"
+#include "platform/foundation/Localization.h"
+#include "platform/kits/DesktopHandoff.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/ProgressOverlay.h"
+#include "platform/ui/WebView.h"
+
+namespace localservicetest {
+
+class NetworkSignInJourneyFixture : public JourneyFixture {
+  protected:
+    void SetUp() override {
+        JourneyFixture::SetUp();
+        auto& config = foundation::Config::shared();
+        const std::string base = world->service->baseURL();
+        config.set("facebook.appID", "lirvanelocal");
+        config.set("facebook.baseURL", base + "/facebook/");
+        config.set("facebook.dialogBaseURL", base + "/facebook/");
+        config.set("twitter.baseURL", base + "/twitter/");
+        config.set("twitter.consumerKey", "lirvane-local");
+        config.set("twitter.consumerSecret", "lirvane-local-secret");
+        kits::DesktopHandoff::shared().setHook([this](const std::string& url, bool open) {
+            if (open)
+                browserAsked.push_back(url);
+            return true;
+        });
+    }
+    void TearDown() override {
+        kits::DesktopHandoff::shared().setHook(nullptr);
+        JourneyFixture::TearDown();
+    }
+    localservice::Database& db() { return world->service->world().db(); }
+    std::shared_ptr<ui::NavigationController> home() const {
+        return std::dynamic_pointer_cast<ui::NavigationController>(tabBar().viewControllers()[0]);
+    }
+
+    // The link of a page whose text is `text`; -1 when there is none.
+    static long linkNamed(const ui::WebView& page, const std::string& text) {
+        const auto& links = page.document().links();
+        for (std::size_t i = 0; i < links.size(); ++i) {
+            if (links[i].text.find(text) != std::string::npos)
+                return static_cast<long>(i);
+        }
+        return -1;
+    }
+    static std::shared_ptr<ui::WebView> webViewIn(const std::shared_ptr<ui::View>& view) {
+        if (!view || view->isHidden())
+            return nullptr;
+        if (auto page = std::dynamic_pointer_cast<ui::WebView>(view))
+            return page;
+        for (const auto& child : view->subviews()) {
+            if (auto page = webViewIn(child))
+                return page;
+        }
+        return nullptr;
+    }
+
+    // On Twitter's page, once the application shows it, taps the link that reads `choice`.
+    void authorizeOnTwitterAs(const std::string& choice) {
+        std::shared_ptr<ui::WebView> page;
+        ASSERT_TRUE(waitFor([&] {
+            page = webViewIn(window);
+            return page && linkNamed(*page, choice) >= 0;
+        })) << "no link "
+            << choice;
+        advance(1);
+        ui::View::layoutPendingViews();
+        const auto where = page->pointOfLink(static_cast<std::size_t>(linkNamed(*page, choice)));
+        ASSERT_TRUE(where);
+        window->tap(page->convertPointToView(*where, nullptr));
+    }
+    // In the browser the program sent to Facebook's dialog, presses the button that reads
+    // `choice` (posting its form from the dialog's page) and hands the program the address
+    // the dialog sends the browser back to; the program then asks the person to confirm
+    // the account, which the person does.
+    void continueOnFacebookAs(const std::string& choice) {
+        ASSERT_TRUE(waitFor([&] { return !browserAsked.empty(); }));
+        const std::string base = world->service->baseURL();
+        const std::string asked = browserAsked.back();
+        ASSERT_EQ(asked.rfind(base + "/facebook/dialog/oauth?", 0), 0u) << asked;
+        auto dialog = world->get(asked.substr(base.size()));
+        ASSERT_EQ(dialog.status, 200) << dialog.body;
+        const auto form = formWithButton(dialog.body, choice);
+        ASSERT_FALSE(form.action.empty()) << "no button " << choice << " in " << dialog.body;
+        auto back = world->post(form.action, form.fields, {{"Origin", base}});
+        ASSERT_EQ(back.status, 303) << back.body;
+        ASSERT_EQ(back.location.rfind("fblirvanelocal://authorize/#", 0), 0u) << back.location;
+        EXPECT_TRUE(
+            ui::Application::sharedApplication().openURLFromOutside(back.location, std::nullopt));
+        // The program shows whose account it received, for the person to confirm.
+        ASSERT_TRUE(waitFor([] { return KVTCustomAlertView::currentAlertView() != nullptr; }));
+        advance(1);
+        const auto ok = foundation::localizedString("ALERT_BUTTON_OK");
+        ASSERT_TRUE(find(ok)) << "the confirmation of the account";
+        ASSERT_TRUE(tapOn(ok));
+        advance(1);
+    }
+
+    // From the suggestions the sign-up shows to the member's own timeline on Home.
+    void finishOnHome() {
+        using foundation::localizedString;
+        // What the person was shown on the way, should the sign-up not end.
+        std::string seen;
+        ASSERT_TRUE(waitFor([&seen] {
+            if (ui::ProgressOverlay::isVisible())
+                seen += ui::ProgressOverlay::sharedView()->status().value_or("(spinner)") + "|";
+            return LRVAccountManager::currentAccount().isSNSUser();
+        })) << "shown: "
+            << seen;
+        ASSERT_TRUE(waitFor([] { return KVTCustomAlertView::currentAlertView() != nullptr; }));
+        advance(1);
+        ASSERT_TRUE(tapOn(localizedString("SNSWELCOME_BULKFOLLOW_CUSTOMALERT_BTN_TEXT")));
+        advance(1);
+        ASSERT_TRUE(tapOn(localizedString("SNSWELCOME_BULKFOLLOW_FINISH_BUTTON")));
+        ASSERT_TRUE(waitFor([&] {
+            return home()->viewControllers().size() == 1 &&
+                   LRVRegistrationNavigationController::shownNavigationController() == nullptr;
+        }));
+        advance(1);
+        ASSERT_TRUE(std::dynamic_pointer_cast<TimelineViewController>(home()->topViewController()));
+    }
+    // The member on this phone is the identity the network's sign-in page made.
+    void expectMemberOf(const std::string& network) {
+        auto& account = LRVAccountManager::currentAccount();
+        ASSERT_TRUE(account.isSNSUser());
+        const std::int64_t member = account.SNSIdentifier().value_or(0);
+        const auto identity =
+            db().text("SELECT identity FROM network_sessions WHERE network = ?", {network});
+        ASSERT_TRUE(identity) << network;
+        EXPECT_EQ(db().text("SELECT " + network + "_id FROM members WHERE id = ?", {member}),
+                  identity);
+    }
+
+    std::vector<std::string> browserAsked;
+};
+
+}  // namespace localservicetest
