@@ -170,7 +170,7 @@ class Person {
 
     // A member's profile from the timeline, scrolled; then her own, from "More".
     bool profiles() {
-        if (!tapOn("Author icon"))
+        if (!tapOn("Author icon", "Back"))
             return false;
         rest(2);
         swipe({160, 430}, {160, 130});
@@ -179,7 +179,7 @@ class Person {
             return false;
         rest(1);
         if (!tapOn(localizedString("SNS_TAB_MENU_OTHER")) ||
-            !tapOn(localizedString("ETC_ACCOUNT_TITLE")))
+            !tapOn(localizedString("ETC_ACCOUNT_TITLE"), "Back"))
             return false;
         rest(2);
         if (!tapOn("Back"))
@@ -190,7 +190,7 @@ class Person {
 
     // The camera, its live picture watched for a while.
     bool camera() {
-        if (!tapOn("Camera"))
+        if (!tapOn("Camera", "Shutter"))
             return false;
         rest(3);
         return true;
@@ -199,7 +199,7 @@ class Person {
     // A shot taken and opened in the editor, its guidance and news answered, `looks` tried on
     // it.
     bool edit(const std::vector<std::string>& looks) {
-        if (!tapOn("Shutter") || !waitForView("Finish"))
+        if (!tapOn("Shutter", "Finish"))
             return false;
         rest(1.5);
         answerEditorMessages();
@@ -217,9 +217,9 @@ class Person {
         static const std::vector<std::vector<std::string>> looks = {
             {"Warm", "Glow"}, {"Film", "Bloom"}, {"Mono", "Ink"}, {"Layers", "Soft"}};
         for (int i = 0; i < 3; ++i) {
-            if (!edit(looks[std::size_t(i + loop) % looks.size()]) || !tapOn("Back") ||
-                !tapOn(localizedString("ALERT_OK_BUTTON_RETAKE_ATTENTION")) ||
-                !waitForView("Shutter"))
+            if (!edit(looks[std::size_t(i + loop) % looks.size()]) ||
+                !tapOn("Back", localizedString("ALERT_OK_BUTTON_RETAKE_ATTENTION")) ||
+                !tapOn(localizedString("ALERT_OK_BUTTON_RETAKE_ATTENTION"), "Shutter"))
                 return false;
             rest(2);
         }
@@ -243,9 +243,11 @@ class Person {
 
     // The settings: the filters' order and the notifications, and out again.
     bool settings() {
-        if (!tapOn(localizedString("SNS_TAB_MENU_OTHER")) ||
-            !tapOn(localizedString("SETTINGSNS_SETTING_TITLE")) ||
-            !tapOn(localizedString("SETTINGSNS_FILTER_ORDER_TITLE")))
+        if (!tapOn(localizedString("SNS_TAB_MENU_OTHER"),
+                   localizedString("SETTINGSNS_SETTING_TITLE")) ||
+            !tapOn(localizedString("SETTINGSNS_SETTING_TITLE"),
+                   localizedString("SETTINGSNS_FILTER_ORDER_TITLE")) ||
+            !tapOn(localizedString("SETTINGSNS_FILTER_ORDER_TITLE"), "Original"))
             return false;
         rest(2);
         swipe({160, 430}, {160, 130});
@@ -282,13 +284,21 @@ class Person {
     bool waitForView(const std::string& label) {
         return waitFor("\"" + label + "\"", [&] { return find(label) != nullptr; });
     }
-    // Taps the view showing `label` once it shows, and lets the tap's answer begin.
-    bool tapOn(const std::string& label) {
-        if (!waitForView(label))
-            return false;
-        tapAt(centreOf(*find(label)));
-        rest(0.6);
-        return true;
+    // Taps the view showing `label` once it shows, and lets the tap's answer begin. With
+    // `then`, the tap is made again (a tap that lands on a list still coasting only stops it)
+    // until the view showing `then` comes.
+    bool tapOn(const std::string& label, const std::string& then = {}) {
+        for (int tries = 0; tries < 3; ++tries) {
+            if (!waitForView(label))
+                return false;
+            tapAt(centreOf(*find(label)));
+            rest(0.6);
+            if (then.empty())
+                return true;
+            if (foundation::RunLoop::main().runUntil([&] { return find(then) != nullptr; }, 15))
+                return true;
+        }
+        return fail("\"" + label + "\" did not bring \"" + then + "\"");
     }
     // Taps the editor's look named `name`, swiping the strip of looks until it shows it.
     bool tapLook(const std::string& name) {
@@ -351,8 +361,11 @@ class Person {
         return fail("waited in vain for " + what);
     }
     bool fail(std::string why) {
-        if (failure_.empty())
+        if (failure_.empty()) {
             failure_ = std::move(why);
+            if (auto alert = KVTCustomAlertView::currentAlertView())
+                failure_ += " (an alert is up)";
+        }
         return false;
     }
 
