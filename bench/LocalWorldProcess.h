@@ -79,6 +79,15 @@ class Service {
             config.set(key, url_);
         config.set("verification.baseURL", verification_);
     }
+    // The settings read afresh, the application pointed at the service, and the phone as the
+    // program finds it: a system version and access to the photos granted.
+    void serveAPhone() const {
+        auto& config = foundation::Config::shared();
+        config.reload();
+        serveTheApplication();
+        config.set("device.systemVersion", "8.1");
+        config.set("photos.authorization", "authorized");
+    }
 
   private:
     testsupport::ChildProcess process_;

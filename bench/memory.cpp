@@ -101,11 +101,7 @@ class Phone {
         service_ = std::make_unique<Service>(directory_ / "service");
         if (!service_->ready())
             return;
-        foundation::Config::shared().reload();
-        service_->serveTheApplication();
-        auto& config = foundation::Config::shared();
-        config.set("device.systemVersion", "8.1");
-        config.set("photos.authorization", "authorized");
+        service_->serveAPhone();
         media::CaptureDevice::setDevices({std::make_shared<media::CaptureDevice>(
             "pattern:back", "Back Camera", media::CaptureDevicePosition::Back,
             std::make_shared<media::PatternCameraSource>(960, 720, 0))});

@@ -99,11 +99,7 @@ class Person {
             failure_ = "the local service did not start (build lirvane-localservice)";
             return;
         }
-        foundation::Config::shared().reload();
-        service_->serveTheApplication();
-        auto& config = foundation::Config::shared();
-        config.set("device.systemVersion", "8.1");
-        config.set("photos.authorization", "authorized");
+        service_->serveAPhone();
     }
     ~Person() {
         if (display_)
