@@ -175,7 +175,7 @@ TEST_F(ImageLibraryTest, AtRestPixelsOnlyTheLibraryHoldsGoBackToTheirFiles) {
     write("unheld.png", 8, 20);
     write("unused.png", 2, 30);
     write("photo.jpg", 6, 0, true);
-    Image held = Image::named("held");
+    const Image held = Image::named("held");  // read only: its pixels stay shared
     EXPECT_EQ(held.pixel(0, 0)[0], 10);
     EXPECT_EQ(Image::named("unheld").pixel(0, 0)[0], 20);
     EXPECT_EQ(Image::named("unused").width(), 2);
