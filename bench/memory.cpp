@@ -11,13 +11,11 @@
 //
 // Counters (MB): rss_<phase> (resident set), anon_<phase> (of which heap and other private
 // memory), and growth (the second walk's rss less the first's).
-#include <malloc.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <optional>
 #include <string>
@@ -26,6 +24,7 @@
 
 #include "BenchDevice.h"
 #include "EditorBenchRig.h"
+#include "LocalWorldProcess.h"
 #include "app/filters/OverlayTextureCache.h"
 #include "app/service/ImageCacheManager.h"
 #include "app/service/LRVAccountManager.h"
@@ -58,17 +57,13 @@
 #include "platform/ui/ProgressOverlay.h"
 #include "platform/ui/View.h"
 #include "platform/ui/Window.h"
-#include "support/ChildProcess.h"
 #include "support/TestFixture.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Resident {
-    double rss = 0;
-    double anon = 0;
-    double heap = 0;  // what the allocator has handed out and not had back
+struct Resident : localworld::Resident {
     // The bounded caches that hold on to pictures between walks.
     double webImages = 0;  // MB of decoded pictures
     double texturePool = 0;
@@ -76,20 +71,9 @@ struct Resident {
     std::size_t remoteImages = 0;
 };
 
-// The process's resident set, from the kernel's own count.
 Resident resident() {
     Resident r;
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        double kb = 0;
-        if (std::sscanf(line.c_str(), "VmRSS: %lf kB", &kb) == 1)
-            r.rss = kb / 1024;
-        else if (std::sscanf(line.c_str(), "RssAnon: %lf kB", &kb) == 1)
-            r.anon = kb / 1024;
-    }
-    const struct mallinfo2 info = mallinfo2();
-    r.heap = static_cast<double>(info.uordblks + info.hblkhd) / (1024 * 1024);
+    static_cast<localworld::Resident&>(r) = localworld::resident();
     return r;
 }
 
@@ -104,47 +88,7 @@ Resident residentWithCaches() {
     return r;
 }
 
-// The local service as scripts/run starts it, on a free loopback port with a fresh data
-// folder; the application's every address points at it.
-class Service {
-  public:
-    explicit Service(const fs::path& data) {
-        process_ = testsupport::ChildProcess::spawn(
-            {testsupport::buildOutput("localservice/lirvane-localservice").string(), "--data",
-             data.string(), "--port", "0"});
-        std::string transcript;
-        if (!process_.waitForLine("listening on ", &transcript))
-            return;
-        auto after = [&](const std::string& marker) {
-            auto at = transcript.find(marker);
-            if (at == std::string::npos)
-                return std::string();
-            auto end = transcript.find('\n', at);
-            return transcript.substr(at + marker.size(), end == std::string::npos
-                                                             ? std::string::npos
-                                                             : end - at - marker.size());
-        };
-        url_ = after("listening on ");
-        verification_ = after("verification host on ");
-    }
-    ~Service() {
-        if (process_.started())
-            process_.finish(SIGTERM);
-    }
-    bool ready() const { return !url_.empty() && !verification_.empty(); }
-    void serveTheApplication() const {
-        auto& config = foundation::Config::shared();
-        for (const char* key : {"service.baseURL", "tokenServer.baseURL", "stamp.baseURL",
-                                "storage.baseURL", "site.baseURL"})
-            config.set(key, url_);
-        config.set("verification.baseURL", verification_);
-    }
-
-  private:
-    testsupport::ChildProcess process_;
-    std::string url_;
-    std::string verification_;
-};
+using localworld::Service;
 
 // The application launched as the program launches it, on a device of its own.
 class Phone {
@@ -157,11 +101,7 @@ class Phone {
         service_ = std::make_unique<Service>(directory_ / "service");
         if (!service_->ready())
             return;
-        foundation::Config::shared().reload();
-        service_->serveTheApplication();
-        auto& config = foundation::Config::shared();
-        config.set("device.systemVersion", "8.1");
-        config.set("photos.authorization", "authorized");
+        service_->serveAPhone();
         media::CaptureDevice::setDevices({std::make_shared<media::CaptureDevice>(
             "pattern:back", "Back Camera", media::CaptureDevicePosition::Back,
             std::make_shared<media::PatternCameraSource>(960, 720, 0))});

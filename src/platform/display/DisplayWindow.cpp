@@ -19,6 +19,7 @@
 #include "platform/display/Renderer.h"
 #include "platform/display/SdlLibrary.h"
 #include "platform/foundation/Clock.h"
+#include "platform/foundation/MemoryAtRest.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Text.h"
 #include "platform/foundation/Timer.h"
@@ -231,7 +232,7 @@ void DisplayWindow::watchInput() {
 
 void DisplayWindow::close() {
     auto& loop = foundation::RunLoop::main();
-    for (auto* timer : {&frameTimer_, &followUpTimer_}) {
+    for (auto* timer : {&frameTimer_, &followUpTimer_, &restTimer_}) {
         if (*timer)
             loop.cancel(*timer);
         *timer = 0;
@@ -382,12 +383,34 @@ void DisplayWindow::handleEvents() {
                 break;
         }
     }
+    if (any)
+        noteActivity();
     if (any && inputWatch_ && !followUpTimer_) {
         followUpTimer_ = foundation::RunLoop::main().schedule(now() + kFollowUpSeconds, [this] {
             followUpTimer_ = 0;
             pump();
         });
     }
+}
+
+void DisplayWindow::noteActivity() {
+    lastActivity_ = now();
+    if (!restTimer_ && isOpen())
+        restTimer_ = foundation::RunLoop::main().schedule(lastActivity_ + kRestSeconds,
+                                                          [this] { restIfQuiet(); });
+}
+
+void DisplayWindow::restIfQuiet() {
+    restTimer_ = 0;
+    if (!isOpen())
+        return;
+    // One timer for the whole rest: frames and input only move its end.
+    const double end = lastActivity_ + kRestSeconds;
+    if (now() < end) {
+        restTimer_ = foundation::RunLoop::main().schedule(end, [this] { restIfQuiet(); });
+        return;
+    }
+    foundation::MemoryAtRest::giveBack();
 }
 
 void DisplayWindow::followApplicationState(int windowEvent) {
@@ -648,6 +671,7 @@ void DisplayWindow::render() {
     const bool all = part.x == 0 && part.y == 0 && part.w == width && part.h == height;
     present(all ? nullptr : &part);
     ++presented_;
+    noteActivity();
     // Showing a frame can bring input into the connection's queue without the connection
     // becoming readable again.
     handleEvents();

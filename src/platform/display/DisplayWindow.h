@@ -45,6 +45,9 @@ class Renderer;
 // The screen the views lay out for (ui::Screen) has the window's scale from the window's
 // opening on, and follows every change of it.
 //
+// Once nothing has been drawn and no input has come for kRestSeconds, the program rests: what
+// its caches keep only to be quick is given back (foundation::MemoryAtRest), once a rest.
+//
 // Nothing runs while nothing happens: input is handled when the window system's
 // connection has some (the main run loop watches it), and the tree is rendered only when
 // the UI window says something it shows changed, at most once per frame (1/60 s), and
@@ -81,6 +84,7 @@ class DisplayWindow {
     // the whole screen fits.
     static double scaleForPixels(ui::Size points, ui::Size pixels);
     static constexpr double kMinimumScale = 0.5;
+    static constexpr double kRestSeconds = 2.0;
 
     // Pixels per point the views are drawn at now, and the drawn picture's size.
     double scale() const { return scale_; }
@@ -104,6 +108,9 @@ class DisplayWindow {
     void handleEvents();
     void scheduleFrame();
     void render();
+    // Something was drawn or came in: the rest starts again from now.
+    void noteActivity();
+    void restIfQuiet();
     // Shows the frame: only `part` of it (target pixels) changed when given.
     void present(const SDL_Rect* part = nullptr);
     // The wheel without modifiers, and what it does: scrolls the list under the pointer by
@@ -145,9 +152,11 @@ class DisplayWindow {
     std::unique_ptr<Renderer> renderer_;
     std::unique_ptr<graphics::Context> context_;
     std::vector<unsigned char> lastFrame_;
-    std::uint64_t frameTimer_ = 0;                   // a render scheduled on the main run loop
-    std::uint64_t followUpTimer_ = 0;                // another look at the input after some came
-    std::uint64_t inputWatch_ = 0;                   // the window system's connection, watched
+    std::uint64_t frameTimer_ = 0;     // a render scheduled on the main run loop
+    std::uint64_t followUpTimer_ = 0;  // another look at the input after some came
+    std::uint64_t inputWatch_ = 0;     // the window system's connection, watched
+    std::uint64_t restTimer_ = 0;      // the end of the rest, if nothing comes
+    double lastActivity_ = 0;
     std::shared_ptr<foundation::Timer> inputTimer_;  // input of drivers without one
     double lastRender_ = -1;
     double scale_ = 0;

@@ -2,12 +2,19 @@
 
 #include <algorithm>
 
+#include "platform/foundation/MemoryAtRest.h"
+
 namespace gpu {
 
 TexturePool& TexturePool::shared() {
     // Never destroyed: textures may come back from objects released during exit.
     static TexturePool* pool = new TexturePool();
     return *pool;
+}
+
+TexturePool::TexturePool() {
+    // Never removed: the pool lives as long as the program.
+    foundation::MemoryAtRest::add([this] { purge(); });
 }
 
 std::unique_ptr<Texture> TexturePool::take(Shelf& shelf, int width, int height) {

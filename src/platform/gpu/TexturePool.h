@@ -12,7 +12,8 @@ namespace gpu {
 
 // Textures keyed by size, handed out as shared pointers that come back to the pool when the
 // last holder lets go; a steady render therefore reuses the same buffers. Contents of an
-// acquired texture are undefined. Safe from any thread.
+// acquired texture are undefined. While the program rests (foundation::MemoryAtRest) the pool
+// lets go of every texture it keeps: the next render finds none. Safe from any thread.
 class TexturePool {
   public:
     static TexturePool& shared();
@@ -28,7 +29,7 @@ class TexturePool {
     std::size_t cachedBytes() const;
 
   private:
-    TexturePool() = default;
+    TexturePool();
     void giveBack(Texture* texture);
 
     // The pool keeps as many bytes as were ever out at once (since the last purge), so that a

@@ -77,6 +77,12 @@ class Image {
     // Moves the pixel buffer out (to be worked on in place), leaving the image empty; a copy
     // of it when other images share it.
     PixelBuffer releasePixels();
+    // Whether this image's pixels are decoded and no other image shares them: what a cache
+    // holding it could let go of without anyone losing a picture they hold.
+    bool holdsDecodedPixelsAlone() const {
+        return shared_ && !shared_->pending.load(std::memory_order_acquire) &&
+               shared_->owners.load(std::memory_order_acquire) == 1;
+    }
     // Whether this image and `other` share one pixel buffer (copies not written since).
     bool sharesPixelsWith(const Image& other) const { return shared_ && shared_ == other.shared_; }
     // A number for the buffer the pixels are in that no buffer had before, 0 for an empty

@@ -4,6 +4,7 @@
 
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Locale.h"
+#include "platform/foundation/MemoryAtRest.h"
 #include "platform/graphics/Context.h"
 #include "platform/graphics/ImageIO.h"
 
@@ -48,6 +49,29 @@ bool prefersDoubleResolution() {
 ImageLibrary& ImageLibrary::shared() {
     static ImageLibrary library;
     return library;
+}
+
+ImageLibrary::ImageLibrary()
+    : restToken_(foundation::MemoryAtRest::add([this] { releaseUnheldPixels(); })) {}
+
+ImageLibrary::~ImageLibrary() {
+    foundation::MemoryAtRest::remove(restToken_);
+}
+
+std::size_t ImageLibrary::releaseUnheldPixels() {
+    std::size_t released = 0;
+    std::lock_guard lock(mutex_);
+    // Copies are only made under this lock, so an image held alone stays so meanwhile.
+    for (auto& [key, entry] : cache_) {
+        Image& image = entry.image;
+        if (entry.file.empty() || !image.holdsDecodedPixelsAlone())
+            continue;
+        released += image.stride() * std::size_t(image.height());
+        Image pending =
+            Image::decodedOnFirstUse(entry.file, image.width(), image.height(), image.scale());
+        image = std::move(pending);
+    }
+    return released;
 }
 
 std::filesystem::path ImageLibrary::root() const {
@@ -114,15 +138,16 @@ Image ImageLibrary::imageNamed(const std::string& name) {
         std::lock_guard lock(mutex_);
         auto it = cache_.find(key);
         if (it != cache_.end())
-            return it->second;
+            return it->second.image;
     }
     Image image;
+    std::string file;
     if (auto found = pathForName(name)) {
         // A PNG is decoded when first drawn: screens ask for the pictures of states they may
         // never show (the tab bar's selected and highlighted icons, a button's pressed look).
         if (auto size = pngSize(found->first)) {
-            image = Image::decodedOnFirstUse(found->first.string(), size->width, size->height,
-                                             found->second);
+            file = found->first.string();
+            image = Image::decodedOnFirstUse(file, size->width, size->height, found->second);
         } else if (auto decoded = decodeImageFile(found->first)) {
             image = std::move(*decoded);
             image.setScale(found->second);
@@ -130,8 +155,8 @@ Image ImageLibrary::imageNamed(const std::string& name) {
     }
     std::lock_guard lock(mutex_);
     // Missing names are remembered too: buttons ask for the same absent image often.
-    cache_.emplace(std::move(key), image);
-    return image;
+    // When another thread asked for it meanwhile, its copy is the one kept.
+    return cache_.emplace(std::move(key), Entry{image, std::move(file)}).first->second.image;
 }
 
 Image ImageLibrary::localizedImageNamed(const std::string& name) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <mutex>
@@ -23,7 +24,9 @@ namespace graphics {
 //
 // A name that finds nothing, or that would leave the images folder ("..", absolute),
 // gives an empty image. A PNG is decoded when its pixels are first used (see
-// Image::decodedOnFirstUse); images are kept until clearCache().
+// Image::decodedOnFirstUse); images are kept until clearCache(). While the program rests
+// (foundation::MemoryAtRest) the decoded pixels of PNGs that nothing else holds any longer go
+// back to their files, to be decoded again when next used.
 class ImageLibrary {
   public:
     static ImageLibrary& shared();
@@ -38,13 +41,23 @@ class ImageLibrary {
     std::filesystem::path root() const;
     void setRoot(const std::filesystem::path& root);
     void clearCache();
+    // Lets go of the decoded pixels of the PNGs only this library holds; the bytes given back.
+    std::size_t releaseUnheldPixels();
 
   private:
-    ImageLibrary() = default;
+    ImageLibrary();
+    ~ImageLibrary();
 
+    struct Entry {
+        Image image;
+        // The PNG the pixels come from, where they can be decoded from again; empty for a
+        // picture decoded when it was asked for.
+        std::string file;
+    };
     mutable std::mutex mutex_;
     std::optional<std::filesystem::path> root_;
-    std::map<std::string, Image> cache_;
+    std::map<std::string, Entry> cache_;
+    std::uint64_t restToken_ = 0;
 };
 
 }  // namespace graphics

@@ -44,7 +44,7 @@ class CameraSource {
     // The current preview picture; nullopt (and `error`) when there is none.
     virtual std::optional<graphics::Image> previewFrame(foundation::Error* error) = 0;
     // A preview picture its taker is done with: a source may fill its buffer again for a
-    // later frame rather than allocate one.
+    // later frame rather than allocate one. An empty picture: let go of the buffer kept.
     virtual void reuseFrame(graphics::Image&&) {}
     // A still photo as JPEG data.
     virtual std::optional<std::vector<std::uint8_t>> captureStill(foundation::Error* error) = 0;

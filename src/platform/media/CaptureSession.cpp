@@ -85,6 +85,14 @@ void CaptureSession::stopRunning() {
     }
 }
 
+void CaptureSession::releaseFrames() {
+    if (running_)
+        return;
+    latest_ = graphics::Image();
+    if (input_)
+        input_->source()->reuseFrame(graphics::Image());
+}
+
 void CaptureSession::takeFrame() {
     if (!running_ || !input_) {
         return;

@@ -55,6 +55,9 @@ class CaptureSession : public std::enable_shared_from_this<CaptureSession> {
     double frameInterval() const { return frameInterval_; }
     // The newest preview frame; empty before the first.
     const graphics::Image& latestFrame() const { return latest_; }
+    // Lets go of the newest frame and of the buffer the source keeps for the next one, for a
+    // session that is stopped and will not be shown for a while; ignored while it runs.
+    void releaseFrames();
     Token addFrameObserver(FrameObserver observer);
     void removeFrameObserver(Token token);
     // The error of the last preview frame that could not be taken.

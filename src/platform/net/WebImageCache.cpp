@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "platform/foundation/Config.h"
+#include "platform/foundation/MemoryAtRest.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/foundation/Shared.h"
 #include "platform/graphics/ImageIO.h"
@@ -33,6 +34,7 @@ WebImageCache::WebImageCache(std::filesystem::path folder) : folder_(std::move(f
     const double limit =
         foundation::Config::shared().number("net.webImageMemoryCacheBytes", kDefaultMemoryCost);
     costLimit_ = limit > 0 ? static_cast<std::size_t>(std::min(limit, 1e18)) : 0;
+    restToken_ = foundation::MemoryAtRest::add([this] { releaseUnheldImages(kRestingBytes); });
 }
 
 std::size_t WebImageCache::costOf(const graphics::Image& image) {
@@ -40,7 +42,27 @@ std::size_t WebImageCache::costOf(const graphics::Image& image) {
 }
 
 WebImageCache::~WebImageCache() {
+    foundation::MemoryAtRest::remove(restToken_);
     io_.drain();
+}
+
+std::size_t WebImageCache::releaseUnheldImages(std::size_t keepBytes) {
+    std::lock_guard lock(mutex_);
+    std::size_t kept = 0, released = 0;
+    for (auto it = recency_.begin(); it != recency_.end();) {
+        const std::string key = *it++;  // before the entry, and its place in the list, go
+        const Entry& entry = memory_.at(key);
+        // Held elsewhere (a view shows it, a request hands it on): letting go frees nothing.
+        if (entry.image.use_count() > 1 || !entry.image->holdsDecodedPixelsAlone())
+            continue;
+        if (kept + entry.cost <= keepBytes) {
+            kept += entry.cost;
+            continue;
+        }
+        released += entry.cost;
+        eraseLocked(key);
+    }
+    return released;
 }
 
 std::filesystem::path WebImageCache::cachePathForKey(const std::string& key) const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <list>
@@ -26,7 +27,9 @@ enum class WebImageCacheType {
 // Memory holds pictures up to a total cost in bytes of decoded pixels (the setting
 // "net.webImageMemoryCacheBytes", 64 MiB unless set), dropping the least recently used
 // first; a picture that costs more than the whole limit is not kept. An optional count
-// limit works the same way.
+// limit works the same way. While the program rests (foundation::MemoryAtRest), of the
+// pictures that nothing else holds (shown nowhere) only the most recently used
+// kRestingBytes stay: the disk has the others.
 class WebImageCache {
   public:
     static WebImageCache& sharedImageCache();
@@ -62,12 +65,18 @@ class WebImageCache {
     // What a decoded picture costs the memory cache.
     static std::size_t costOf(const graphics::Image& image);
 
+    // Lets go of the pictures nothing else holds, the most recently used `keepBytes` of them
+    // aside; the bytes given back.
+    std::size_t releaseUnheldImages(std::size_t keepBytes);
+    static constexpr std::size_t kRestingBytes = std::size_t(4) << 20;
+
   private:
     void insertInMemory(const std::string& key, ImagePtr image);
     void eraseLocked(const std::string& key);
     void trimLocked();
 
     std::filesystem::path folder_;
+    std::uint64_t restToken_ = 0;
     std::size_t costLimit_ = 0;
     std::size_t countLimit_ = 0;
     std::size_t totalCost_ = 0;

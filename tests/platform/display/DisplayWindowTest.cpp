@@ -11,6 +11,7 @@
 #include "platform/display/DisplayWindow.h"
 #include "platform/display/Renderer.h"
 #include "platform/display/SdlLibrary.h"
+#include "platform/foundation/MemoryAtRest.h"
 #include "platform/foundation/Notification.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
@@ -135,6 +136,41 @@ TEST_F(DisplayWindowTest, AnIdleWindowRendersNothingAndSchedulesNothing) {
     EXPECT_EQ(display->renderedFrames(), rendered);
     EXPECT_EQ(foundation::RunLoop::main().pendingTimerCount(), 0u);
     EXPECT_EQ(foundation::RunLoop::main().pendingTaskCount(), 0u);
+}
+
+// Two seconds after the last frame shown or the last input the program rests: the caches give
+// back, once, and no timer is left behind; a frame or input moves the rest's end, and the next
+// rest comes only after something happened again.
+TEST_F(DisplayWindowTest, TheProgramRestsOnceTwoSecondsAfterItsLastFrameOrInput) {
+    int rests = 0;
+    const auto token = foundation::MemoryAtRest::add([&] { ++rests; });
+    advance(0.1);  // the first frame
+    ASSERT_EQ(display->presentedFrames(), 1);
+    advance(1.8);
+    EXPECT_EQ(rests, 0);
+    view->setBackgroundColor(graphics::Color::blue());
+    advance(0.05);
+    ASSERT_EQ(display->presentedFrames(), 2);
+    advance(1.9);
+    EXPECT_EQ(rests, 0);
+    SDL_Event motion;
+    std::memset(&motion, 0, sizeof motion);
+    motion.type = SDL_MOUSEMOTION;
+    motion.motion.x = 30;
+    motion.motion.y = 40;
+    push(motion);
+    display->pump();
+    advance(1.9);
+    EXPECT_EQ(rests, 0);
+    advance(0.2);
+    EXPECT_EQ(rests, 1);
+    advance(10.0);
+    EXPECT_EQ(rests, 1);
+    EXPECT_EQ(foundation::RunLoop::main().pendingTimerCount(), 0u);
+    view->setBackgroundColor(graphics::Color::red());
+    advance(2.1);
+    EXPECT_EQ(rests, 2);
+    foundation::MemoryAtRest::remove(token);
 }
 
 TEST_F(DisplayWindowTest, AChangeIsRenderedWithinOneFrameAndChangesTogetherOnce) {

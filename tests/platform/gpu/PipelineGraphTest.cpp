@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/foundation/Dispatch.h"
+#include "platform/foundation/MemoryAtRest.h"
 #include "platform/gpu/GPUImageBrightnessFilter.h"
 #include "platform/gpu/GPUImageContext.h"
 #include "platform/gpu/GPUImageFilterGroup.h"
@@ -320,6 +321,20 @@ TEST(TexturePoolTest, ReusesTexturesOfTheSameSize) {
     auto again = pool.acquire(33, 17);
     EXPECT_EQ(again.get(), first);
     EXPECT_EQ(pool.cachedCount(), 0u);
+}
+
+// While the program rests the pool keeps nothing: the next render takes fresh textures.
+TEST(TexturePoolTest, TheRestEmptiesThePool) {
+    auto& pool = gpu::TexturePool::shared();
+    pool.purge();
+    {
+        auto a = pool.acquire(33, 17);
+        auto b = pool.acquire(8, 8);
+    }
+    EXPECT_EQ(pool.cachedCount(), 2u);
+    foundation::MemoryAtRest::giveBack();
+    EXPECT_EQ(pool.cachedCount(), 0u);
+    EXPECT_EQ(pool.cachedBytes(), 0u);
 }
 
 TEST(TexturePoolTest, ASteadyRenderReusesItsTextures) {

@@ -6,6 +6,7 @@
 
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Config.h"
+#include "platform/foundation/MemoryAtRest.h"
 #include "platform/graphics/Context.h"
 #include "platform/graphics/ImageIO.h"
 #include "platform/graphics/ImageLibrary.h"
@@ -173,4 +174,32 @@ TEST_F(ImageLibraryTest, PngsDecodedOnFirstUseGiveTheDecodersPixelsToEveryCopy) 
     EXPECT_EQ(cut.width(), 37);
     EXPECT_EQ(cut.height(), 5);
     EXPECT_TRUE(cut.pixels() == PixelBuffer(37 * 5 * 4, 0));
+}
+
+// While the program rests, the pixels only the library holds go back to their files, and come
+// back as they were when next looked at; a picture someone holds keeps its pixels, and one
+// never looked at costs nothing to begin with.
+TEST_F(ImageLibraryTest, AtRestPixelsOnlyTheLibraryHoldsGoBackToTheirFiles) {
+    write("held.png", 4, 10);
+    write("unheld.png", 8, 20);
+    write("unused.png", 2, 30);
+    write("photo.jpg", 6, 0, true);
+    const Image held = Image::named("held");  // read only: its pixels stay shared
+    EXPECT_EQ(held.pixel(0, 0)[0], 10);
+    EXPECT_EQ(Image::named("unheld").pixel(0, 0)[0], 20);
+    EXPECT_EQ(Image::named("unused").width(), 2);
+    EXPECT_EQ(Image::named("photo").width(), 6);  // decoded when asked for: no file to go back to
+    auto& library = ImageLibrary::shared();
+    EXPECT_EQ(library.releaseUnheldPixels(), 8u * 4);
+    EXPECT_EQ(library.releaseUnheldPixels(), 0u);
+    EXPECT_TRUE(held.sharesPixelsWith(Image::named("held")));
+    Image again = Image::named("unheld");
+    EXPECT_EQ(again.width(), 8);
+    EXPECT_EQ(again.pixel(0, 0)[0], 20);
+    EXPECT_EQ(again.pixel(7, 0)[3], 255);
+    // The rest asks the library itself.
+    again = Image();
+    foundation::MemoryAtRest::giveBack();
+    EXPECT_EQ(library.releaseUnheldPixels(), 0u);
+    EXPECT_EQ(Image::named("unheld").pixel(0, 0)[0], 20);
 }

@@ -140,6 +140,28 @@ TEST_F(CameraTest, PreviewFramesFollowTheClockWhileRunning) {
     EXPECT_FALSE(session->isRunning());
 }
 
+// A stopped session lets go of its newest frame when asked (a camera out of sight for a while);
+// a running one keeps showing.
+TEST_F(CameraTest, AStoppedSessionLetsGoOfItsFrames) {
+    auto [device, camera] = testsupport::ScriptedCamera::install();
+    camera->setFrame(grey(8, 6, 50));
+    auto session = CaptureSession::create();
+    ASSERT_TRUE(session->addInput(device));
+    session->setFrameInterval(0.1);
+    session->startRunning();
+    advance(0.15);
+    session->releaseFrames();
+    EXPECT_EQ(session->latestFrame().width(), 8);
+    session->stopRunning();
+    EXPECT_EQ(session->latestFrame().width(), 8);
+    session->releaseFrames();
+    EXPECT_TRUE(session->latestFrame().empty());
+    session->startRunning();
+    advance(0.15);
+    EXPECT_EQ(session->latestFrame().width(), 8);
+    session->stopRunning();
+}
+
 TEST_F(CameraTest, StillCaptureAnswersDataErrorsAndInactiveConnections) {
     auto [device, camera] = testsupport::ScriptedCamera::install();
     const auto jpeg = graphics::encodeJPEG(grey(4, 4, 9), 0.9);

@@ -3,6 +3,7 @@
 #include "NetTestSupport.h"
 #include "platform/foundation/Config.h"
 #include "platform/foundation/Dispatch.h"
+#include "platform/foundation/MemoryAtRest.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Shared.h"
 #include "platform/graphics/ImageIO.h"
@@ -300,6 +301,45 @@ TEST_F(WebImageTest, TheMemoryCacheIsBoundedByTheBytesOfItsPictures) {
     EXPECT_EQ(cache.memoryCost(), cost);
     cache.clearMemory();
     EXPECT_EQ(cache.memoryCost(), 0u);
+}
+
+// At rest the memory cache keeps, of the pictures nothing else holds, only the most recently
+// used few, counted in bytes (the bound itself, and one byte short of it); a picture a view
+// shows (a copy of it) or someone still holds stays whatever it costs.
+TEST_F(WebImageTest, AtRestOnlyTheLatestPicturesShownNowhereStayInMemory) {
+    net::WebImageCache cache(sandbox() / "rest-test");
+    auto picture = [] { return std::make_shared<const graphics::Image>(10, 10); };
+    const std::size_t cost = net::WebImageCache::costOf(*picture());
+    auto held = picture();
+    const graphics::Image shown = *picture();
+    cache.storeImage(held, "", "held", false);
+    cache.storeImage(std::make_shared<const graphics::Image>(shown), "", "shown", false);
+    for (const char* key : {"a", "b", "c"})
+        cache.storeImage(picture(), "", key, false);
+    // The most recent first: c, b, a, shown, held.
+    EXPECT_EQ(cache.releaseUnheldImages(2 * cost), cost);
+    EXPECT_EQ(cache.memoryCount(), 4u);
+    EXPECT_EQ(cache.releaseUnheldImages(2 * cost), 0u);
+    EXPECT_EQ(cache.releaseUnheldImages(2 * cost - 1), cost);
+    EXPECT_EQ(cache.memoryCount(), 3u);
+    EXPECT_TRUE(cache.imageFromMemoryCacheForKey("c"));
+    EXPECT_FALSE(cache.imageFromMemoryCacheForKey("b"));
+    EXPECT_FALSE(cache.imageFromMemoryCacheForKey("a"));
+    EXPECT_EQ(cache.releaseUnheldImages(0), cost);
+    EXPECT_EQ(cache.memoryCount(), 2u);
+    EXPECT_TRUE(cache.imageFromMemoryCacheForKey("held"));
+    EXPECT_TRUE(cache.imageFromMemoryCacheForKey("shown"));
+}
+
+// The rest keeps 4 MiB of pictures shown nowhere: one 2 MiB picture, not two.
+TEST_F(WebImageTest, TheRestKeepsFourMebibytesOfPicturesShownNowhere) {
+    net::WebImageCache cache(sandbox() / "resting-test");
+    for (const char* key : {"1", "2", "3"})
+        cache.storeImage(std::make_shared<const graphics::Image>(1024, 512), "", key, false);
+    EXPECT_EQ(cache.memoryCount(), 3u);
+    foundation::MemoryAtRest::giveBack();
+    EXPECT_EQ(cache.memoryCount(), 1u);
+    EXPECT_TRUE(cache.imageFromMemoryCacheForKey("3"));
 }
 
 TEST_F(WebImageTest, TheMemoryCacheHoldsSixtyFourMebibytesUnlessSet) {

@@ -1,0 +1,425 @@
+// The application's resident memory over a person's hour: the route a person walks, looped, by
+// touches and typing in a window of the phone's own pixel size (640 × 1136, two pixels a point)
+// on the display driver the tests use (SDL's dummy driver, unless $SDL_VIDEODRIVER names
+// another), on the real clock, against the local service's seeded world running as a program of
+// its own (so that its memory is not counted).
+//
+// The route, once a loop: the home timeline, scrolled; a member's profile opened from it and her
+// own from "More"; the camera, its live picture watched; three shots taken, each given two looks
+// in the editor (the plain ones and those that lay pictures over the photo, different ones each
+// time) and discarded; a fourth given a look and shared with a caption; the settings
+// (the filters' order, the notifications); and home again, where the person rests a few
+// seconds before the resident set is read.
+//
+// Targets: ≤ 100 MB resident after the first loop, and no growth from the second loop on
+// (within 2 MB a loop).
+//
+// Counters (MB): rss_first_screen, rss_loop_<n> (after each loop), anon_loop_<n> (of which heap
+// and other private memory), worst_growth (the largest rise from one loop to the next, from the
+// second loop on). What the caches hold after each loop is printed beside.
+//
+// LIRVANE_BENCH_LOOPS sets the number of loops (default 4; about 40 loops make an hour).
+// LIRVANE_BENCH_ALLOCATOR=default measures the allocator untuned.
+#include <malloc.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include <benchmark/benchmark.h>
+
+#include "BenchDevice.h"
+#include "LocalWorldProcess.h"
+#include "app/filters/OverlayTextureCache.h"
+#include "app/service/ImageCacheManager.h"
+#include "app/service/LRVAccountManager.h"
+#include "app/service/LRVUserAccount.h"
+#include "app/shell/LRVMainTabBarController.h"
+#include "app/shell/MainAppDelegate.h"
+#include "app/uikit/KVTCustomAlertView.h"
+#include "localservice/ApplicationLaunch.h"
+#include "platform/display/DisplayWindow.h"
+#include "platform/foundation/Config.h"
+#include "platform/foundation/Dispatch.h"
+#include "platform/foundation/Localization.h"
+#include "platform/foundation/Memory.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/gpu/GPUImageContext.h"
+#include "platform/gpu/TexturePool.h"
+#include "platform/net/WebImageCache.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Keyboard.h"
+#include "platform/ui/ProgressOverlay.h"
+#include "platform/ui/View.h"
+#include "platform/ui/Window.h"
+#include "support/TestFixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using foundation::localizedString;
+
+// What the caches hold, and how the allocator's memory is spread, for the lines printed beside
+// the counters.
+std::string cacheReport() {
+    const struct mallinfo2 info = mallinfo2();
+    constexpr double kMB = 1024.0 * 1024.0;
+    char line[512];
+    std::snprintf(
+        line, sizeof line,
+        "heap in use %.1f MB, free in the heaps %.1f MB (%.1f MB at their tops), own mappings "
+        "%.1f MB; texture pool %.1f MB; %zu overlay textures; web pictures %.1f MB; %zu remote "
+        "pictures",
+        double(info.uordblks) / kMB, double(info.fordblks) / kMB, double(info.keepcost) / kMB,
+        double(info.hblkhd) / kMB, double(gpu::TexturePool::shared().cachedBytes()) / kMB,
+        OverlayTextureCache::shared().count(),
+        double(net::WebImageCache::sharedImageCache().memoryCost()) / kMB,
+        ImageCacheManager::sharedInstance().memoryCount());
+    return line;
+}
+
+// The application launched as the program launches it, in its window, and a person at it: she
+// finds what she touches by what it shows, and waits for it as long as a slow machine may take.
+class Person {
+  public:
+    Person() {
+        if (!std::getenv("SDL_VIDEODRIVER"))
+            ::setenv("SDL_VIDEODRIVER", "dummy", 1);
+        benchdevice::useTwoCores();
+        benchdevice::device();
+        foundation::RunLoop::main().bindToCurrentThread();
+        directory_ = testsupport::makeTemporaryFolder("bench-memoryhour");
+        service_ = std::make_unique<localworld::Service>(directory_ / "service");
+        if (!service_->ready()) {
+            failure_ = "the local service did not start (build lirvane-localservice)";
+            return;
+        }
+        service_->serveAPhone();
+    }
+    ~Person() {
+        if (display_)
+            display_->close();
+        display_.reset();
+        ui::ProgressOverlay::dismiss();
+        ui::Application::sharedApplication().setDelegate(nullptr);
+        delegate_.reset();
+        window_.reset();
+        GPUImageContext::waitForProcessingQueue();
+        foundation::dispatch::waitForGlobalIdle();
+        foundation::RunLoop::main().runPending();
+        service_.reset();
+        std::error_code ec;
+        fs::remove_all(directory_, ec);
+    }
+    // Why the walk stopped; empty while it goes on.
+    const std::string& failure() const { return failure_; }
+
+    bool launch() {
+        delegate_ = localservicetest::launchTheApplication();
+        window_ = delegate_->window();
+        if (!window_)
+            return fail("the application made no window");
+        display_ = std::make_unique<display::DisplayWindow>(window_);
+        if (!display_->open())
+            return fail("no window could be opened: " + display_->lastError());
+        display_->setWindowSize(640, 1136);
+        display_->pump();
+        rest(2);
+        return true;
+    }
+
+    // Joins from the home tab's invitation, following the suggested members.
+    bool join() {
+        return tapOn("Nickname") && type("Alice") &&
+               tapOn(localizedString("ROM_HOME_BUTTON_TITLE_LIRVANE")) &&
+               tapOn(localizedString("SNSWELCOME_BULKFOLLOW_CUSTOMALERT_BTN_TEXT")) &&
+               tapOn(localizedString("SNSWELCOME_BULKFOLLOW_FINISH_BUTTON")) &&
+               waitFor("the member's home timeline",
+                       [] { return LRVAccountManager::currentAccount().isSNSUser(); }) &&
+               (rest(2), true);
+    }
+
+    bool walk(int loop) {
+        return home() && profiles() && camera() && discardedEdits(loop) && share(loop) &&
+               settings() && tapOn(localizedString("SNS_TAB_MENU_HOME")) && (rest(4), true);
+    }
+
+  private:
+    // The home timeline, scrolled down a few screens and back up.
+    bool home() {
+        if (!tapOn(localizedString("SNS_TAB_MENU_HOME")))
+            return false;
+        rest(1.5);
+        for (int i = 0; i < 4; ++i)
+            swipe({160, 430}, {160, 130});
+        rest(1);
+        for (int i = 0; i < 4; ++i)
+            swipe({160, 130}, {160, 430});
+        rest(1);
+        return true;
+    }
+
+    // A member's profile from the timeline, scrolled; then her own, from "More".
+    bool profiles() {
+        if (!tapOn("Author icon", "Back"))
+            return false;
+        rest(2);
+        swipe({160, 430}, {160, 130});
+        rest(1);
+        if (!tapOn("Back"))
+            return false;
+        rest(1);
+        if (!tapOn(localizedString("SNS_TAB_MENU_OTHER")) ||
+            !tapOn(localizedString("ETC_ACCOUNT_TITLE"), "Back"))
+            return false;
+        rest(2);
+        if (!tapOn("Back"))
+            return false;
+        rest(1);
+        return tapOn(localizedString("SNS_TAB_MENU_HOME"));
+    }
+
+    // The camera, its live picture watched for a while.
+    bool camera() {
+        if (!tapOn("Camera", "Shutter"))
+            return false;
+        rest(3);
+        return true;
+    }
+
+    // A shot taken and opened in the editor, its guidance and news answered, `looks` tried on
+    // it.
+    bool edit(const std::vector<std::string>& looks) {
+        if (!tapOn("Shutter", "Finish"))
+            return false;
+        rest(1.5);
+        answerEditorMessages();
+        for (const auto& look : looks) {
+            if (!tapLook(look))
+                return false;
+            rest(1.5);
+        }
+        return true;
+    }
+
+    bool discardedEdits(int loop) {
+        // Different looks each time, as a person tries them: plain ones, and those that lay
+        // pictures over the photo.
+        static const std::vector<std::vector<std::string>> looks = {
+            {"Warm", "Glow"}, {"Film", "Bloom"}, {"Mono", "Ink"}, {"Layers", "Soft"}};
+        for (int i = 0; i < 3; ++i) {
+            if (!edit(looks[std::size_t(i + loop) % looks.size()]) ||
+                !tapOn("Back", localizedString("ALERT_OK_BUTTON_RETAKE_ATTENTION")) ||
+                !tapOn(localizedString("ALERT_OK_BUTTON_RETAKE_ATTENTION"), "Shutter"))
+                return false;
+            rest(2);
+        }
+        return true;
+    }
+
+    // A shot given a look and shared with a caption; back on the home timeline.
+    bool share(int loop) {
+        if (!edit({"Pop"}) || !tapOn("Finish") || !tapOn(localizedString("C_POST_PLACE_HOLDER")) ||
+            !type("Walk " + std::to_string(loop) + " #sunrise") ||
+            !tapOn(localizedString("C_POST_SHARE")))
+            return false;
+        if (!waitFor("the home timeline after the share", [this] {
+                return std::dynamic_pointer_cast<LRVMainTabBarController>(
+                           window_->rootViewController()) != nullptr;
+            }))
+            return false;
+        rest(3);
+        return true;
+    }
+
+    // The settings: the filters' order and the notifications, and out again.
+    bool settings() {
+        if (!tapOn(localizedString("SNS_TAB_MENU_OTHER"),
+                   localizedString("SETTINGSNS_SETTING_TITLE")) ||
+            !tapOn(localizedString("SETTINGSNS_SETTING_TITLE"),
+                   localizedString("SETTINGSNS_FILTER_ORDER_TITLE")) ||
+            !tapOn(localizedString("SETTINGSNS_FILTER_ORDER_TITLE"), "Original"))
+            return false;
+        rest(2);
+        swipe({160, 430}, {160, 130});
+        rest(1);
+        if (!tapOn("Back") || !tapOn(localizedString("SETTINGSNS_NOTIFICATION_TITLE")))
+            return false;
+        rest(2);
+        if (!tapOn("Back") || !tapOn("Back"))
+            return false;
+        rest(1);
+        return true;
+    }
+
+    // The editor greets with its guidance and, the first time, the service's filter news.
+    void answerEditorMessages() {
+        for (int guard = 0; guard < 4; ++guard) {
+            auto ok = find(localizedString("ALERT_BUTTON_OK"));
+            if (!ok)
+                return;
+            tapAt(centreOf(*ok));
+            rest(1);
+        }
+    }
+
+    std::shared_ptr<ui::View> find(const std::string& label) const {
+        ui::View::layoutPendingViews();
+        return window_ ? window_->viewWithAccessibilityLabel(label) : nullptr;
+    }
+    static ui::Point centreOf(const ui::View& view) {
+        const ui::Rect b = view.bounds();
+        return view.convertPointToView(ui::Point{b.x() + b.width() / 2, b.y() + b.height() / 2},
+                                       nullptr);
+    }
+    bool waitForView(const std::string& label) {
+        return waitFor("\"" + label + "\"", [&] { return find(label) != nullptr; });
+    }
+    // Taps the view showing `label` once it shows, and lets the tap's answer begin. With
+    // `then`, the tap is made again (a tap that lands on a list still coasting only stops it)
+    // until the view showing `then` comes.
+    bool tapOn(const std::string& label, const std::string& then = {}) {
+        for (int tries = 0; tries < 3; ++tries) {
+            if (!waitForView(label))
+                return false;
+            tapAt(centreOf(*find(label)));
+            rest(0.6);
+            if (then.empty())
+                return true;
+            if (foundation::RunLoop::main().runUntil([&] { return find(then) != nullptr; }, 15))
+                return true;
+        }
+        return fail("\"" + label + "\" did not bring \"" + then + "\"");
+    }
+    // Taps the editor's look named `name`, swiping the strip of looks until it shows it.
+    bool tapLook(const std::string& name) {
+        for (int swipes = 0; swipes < 8; ++swipes) {
+            auto tile = find(name);
+            if (!tile)
+                break;
+            const ui::Point at = centreOf(*tile);
+            auto hit = window_->hitTest(at);
+            // The tile's button, or what its tile shows over it.
+            auto shown = tile->superview() ? tile->superview() : tile;
+            if (hit && (hit == shown || hit->isDescendantOfView(shown))) {
+                tapAt(at);
+                rest(0.6);
+                return true;
+            }
+            // Off the strip: the strip is drawn until the tile is at its middle.
+            const double distance = std::clamp(at.x - 160, -260.0, 260.0);
+            swipe({160 + distance / 2, at.y}, {160 - distance / 2, at.y}, false);
+        }
+        return fail("the look \"" + name + "\" is not on the strip");
+    }
+    void tapAt(ui::Point at) {
+        window_->touch(ui::TouchPhase::Began, at);
+        rest(0.08);
+        window_->touch(ui::TouchPhase::Ended, at);
+    }
+    // A finger drawn across the window at a person's pace; without `coast` it stops before it
+    // lifts, and what it moved stays where it was put.
+    void swipe(ui::Point from, ui::Point to, bool coast = true) {
+        constexpr int kSteps = 8;
+        window_->touch(ui::TouchPhase::Began, from);
+        for (int i = 1; i <= kSteps; ++i) {
+            rest(1.0 / 60);
+            const double f = double(i) / kSteps;
+            window_->touch(ui::TouchPhase::Moved,
+                           {from.x + (to.x - from.x) * f, from.y + (to.y - from.y) * f});
+        }
+        for (int still = 0; !coast && still < 3; ++still) {
+            rest(1.0 / 60);
+            window_->touch(ui::TouchPhase::Moved, to);
+        }
+        window_->touch(ui::TouchPhase::Ended, to);
+        rest(0.8);
+    }
+    bool type(const std::string& text) {
+        rest(0.3);
+        if (!ui::Keyboard::shared().insertText(text))
+            return fail("typing \"" + text + "\" reached no field");
+        rest(0.3);
+        return true;
+    }
+    // Time passes as the program spends it: the run loop turns, the window draws.
+    static void rest(double seconds) { foundation::RunLoop::main().runUntil(nullptr, seconds); }
+    bool waitFor(const std::string& what, const std::function<bool()>& done) {
+        // Long enough for a busy machine; a step that takes this long has gone wrong.
+        constexpr double kPatience = 60;
+        if (foundation::RunLoop::main().runUntil(done, kPatience))
+            return true;
+        return fail("waited in vain for " + what);
+    }
+    bool fail(std::string why) {
+        if (failure_.empty()) {
+            failure_ = std::move(why);
+            if (auto alert = KVTCustomAlertView::currentAlertView())
+                failure_ += " (an alert is up)";
+        }
+        return false;
+    }
+
+    fs::path directory_;
+    std::unique_ptr<localworld::Service> service_;
+    std::shared_ptr<MainAppDelegate> delegate_;
+    std::shared_ptr<ui::Window> window_;
+    std::unique_ptr<display::DisplayWindow> display_;
+    std::string failure_;
+};
+
+int loopCount() {
+    const char* text = std::getenv("LIRVANE_BENCH_LOOPS");
+    const int loops = text ? std::atoi(text) : 4;
+    return std::max(loops, 1);
+}
+
+void BM_ResidentMemoryOverAnHour(benchmark::State& state) {
+    const char* allocator = std::getenv("LIRVANE_BENCH_ALLOCATOR");
+    if (!allocator || std::string(allocator) != "default")
+        foundation::tuneAllocator();
+    const int loops = loopCount();
+    for (auto _ : state) {
+        Person person;
+        if (!person.failure().empty() || !person.launch()) {
+            state.SkipWithError(person.failure().c_str());
+            return;
+        }
+        const localworld::Resident first = localworld::resident();
+        state.counters["rss_first_screen"] = first.rss;
+        std::printf("first screen: %.1f MB resident, %.1f MB private; %s\n", first.rss, first.anon,
+                    cacheReport().c_str());
+        if (!person.join()) {
+            state.SkipWithError(("joining failed: " + person.failure()).c_str());
+            return;
+        }
+        double previous = 0;
+        double worstGrowth = 0;
+        for (int loop = 1; loop <= loops; ++loop) {
+            if (!person.walk(loop)) {
+                state.SkipWithError(
+                    ("loop " + std::to_string(loop) + " failed: " + person.failure()).c_str());
+                return;
+            }
+            const localworld::Resident after = localworld::resident();
+            state.counters["rss_loop_" + std::to_string(loop)] = after.rss;
+            state.counters["anon_loop_" + std::to_string(loop)] = after.anon;
+            if (loop > 2)
+                worstGrowth = std::max(worstGrowth, after.rss - previous);
+            previous = after.rss;
+            std::printf("loop %d: %.1f MB resident, %.1f MB private; %s\n", loop, after.rss,
+                        after.anon, cacheReport().c_str());
+            std::fflush(stdout);
+        }
+        state.counters["worst_growth"] = worstGrowth;
+    }
+}
+// One process, one walk: memory does not start again from nothing between iterations.
+BENCHMARK(BM_ResidentMemoryOverAnHour)->Unit(benchmark::kSecond)->Iterations(1);
+
+}  // namespace

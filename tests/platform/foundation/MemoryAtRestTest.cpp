@@ -1,0 +1,48 @@
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/foundation/MemoryAtRest.h"
+
+namespace {
+
+using foundation::MemoryAtRest;
+
+// What the caches register is asked at every rest, in the order registered, until removed.
+TEST(MemoryAtRestTest, EveryReleaseRegisteredRunsAtEachRestUntilRemoved) {
+    std::vector<std::string> calls;
+    const auto first = MemoryAtRest::add([&] { calls.push_back("first"); });
+    const auto second = MemoryAtRest::add([&] { calls.push_back("second"); });
+    const auto rests = MemoryAtRest::restCount();
+    MemoryAtRest::giveBack();
+    EXPECT_EQ(calls, (std::vector<std::string>{"first", "second"}));
+    MemoryAtRest::remove(first);
+    MemoryAtRest::giveBack();
+    EXPECT_EQ(calls, (std::vector<std::string>{"first", "second", "second"}));
+    MemoryAtRest::remove(second);
+    MemoryAtRest::giveBack();
+    EXPECT_EQ(calls.size(), 3u);
+    EXPECT_EQ(MemoryAtRest::restCount(), rests + 3);
+}
+
+// A cache's release may make or drop another cache, which registers or removes itself: the
+// rest neither deadlocks nor asks the newcomer before the next rest.
+TEST(MemoryAtRestTest, AReleaseMayRegisterOrRemoveAnother) {
+    int late = 0;
+    MemoryAtRest::Token added = 0;
+    const auto adding = MemoryAtRest::add([&] {
+        if (!added)
+            added = MemoryAtRest::add([&] { ++late; });
+    });
+    MemoryAtRest::giveBack();
+    EXPECT_EQ(late, 0);
+    MemoryAtRest::giveBack();
+    EXPECT_EQ(late, 1);
+    MemoryAtRest::remove(adding);
+    MemoryAtRest::remove(added);
+    MemoryAtRest::giveBack();
+    EXPECT_EQ(late, 1);
+}
+
+}  // namespace
