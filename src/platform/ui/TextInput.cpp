@@ -25,6 +25,11 @@ using TextBoundaries::previousCharacterStart;
 using TextBoundaries::splitsPair;
 using TextBoundaries::wholeCodePoints;
 
+// Where two characters meet, at a caret.
+double middleOf(const Rect& caret) {
+    return caret.x() + caret.width() / 2;
+}
+
 }  // namespace
 
 TextInput::~TextInput() {
@@ -43,8 +48,20 @@ void TextInput::drawCaret() const {
     if (!context || !isCaretShown())
         return;
     const Rect caret = caretRectForPosition(selected_.location);
+    Rect bar = caret;
+    const graphics::AffineTransform toPixels = context->transform();
+    if (toPixels.b == 0 && toPixels.c == 0 && toPixels.a > 0 && toPixels.d > 0) {
+        // On whole pixels, as many as the bar's width rounds to, around where the characters
+        // meet: a bar smeared over a third pixel would darken the letter beside it.
+        const double pixels = std::max(1.0, std::round(caret.width() * toPixels.a));
+        const double left = std::round(middleOf(caret) * toPixels.a + toPixels.tx - pixels / 2);
+        const double top = std::round(caret.y() * toPixels.d + toPixels.ty);
+        const double bottom = std::round(caret.maxY() * toPixels.d + toPixels.ty);
+        bar = Rect((left - toPixels.tx) / toPixels.a, (top - toPixels.ty) / toPixels.d,
+                   pixels / toPixels.a, std::max(1.0, bottom - top) / toPixels.d);
+    }
     context->setFillColor(tintColor().value_or(graphics::Color::rgb255(0, 122, 255)));
-    context->fillRect({caret.x(), caret.y(), caret.width(), caret.height()});
+    context->fillRect({bar.x(), bar.y(), bar.width(), bar.height()});
 }
 
 void TextInput::drawEditingMarks() const {
@@ -66,23 +83,22 @@ std::vector<Rect> TextInput::selectionRects() const {
         return rects;
     const Rect first = caretRectForPosition(selected_.location);
     const Rect last = caretRectForPosition(selected_.end());
+    const double firstX = middleOf(first), lastX = middleOf(last);
     if (std::abs(first.y() - last.y()) < 0.5) {
-        rects.emplace_back(first.x(), first.y(), std::max(0.0, last.x() - first.x()),
-                           first.height());
+        rects.emplace_back(firstX, first.y(), std::max(0.0, lastX - firstX), first.height());
         return rects;
     }
     // Over several lines: the rest of the first, the whole of those between, the start of
     // the last.
     const Rect b = bounds();
-    const double left =
-        caretRectForPosition(closestPositionToPoint({b.x() - 1e6, last.y() + last.height() / 2}))
-            .x();
+    const double left = middleOf(
+        caretRectForPosition(closestPositionToPoint({b.x() - 1e6, last.y() + last.height() / 2})));
     const double right = b.maxX() - left + b.x();
-    rects.emplace_back(first.x(), first.y(), std::max(0.0, right - first.x()), first.height());
+    rects.emplace_back(firstX, first.y(), std::max(0.0, right - firstX), first.height());
     if (last.y() > first.maxY() + 0.5)
         rects.emplace_back(left, first.maxY(), std::max(0.0, right - left),
                            last.y() - first.maxY());
-    rects.emplace_back(left, last.y(), std::max(0.0, last.x() - left), last.height());
+    rects.emplace_back(left, last.y(), std::max(0.0, lastX - left), last.height());
     return rects;
 }
 
@@ -223,7 +239,7 @@ Rect TextInput::caretRectForPosition(TextPosition position) const {
     }
     const double lineHeight = font_.lineHeight();
     const double y = std::max(0.0, (bounds().height() - lineHeight) / 2);
-    return Rect(x, y, 2, lineHeight);
+    return Rect(x - kCaretWidth / 2, y, kCaretWidth, lineHeight);
 }
 
 TextPosition TextInput::closestPositionToPoint(Point point) const {
@@ -266,7 +282,7 @@ TextPosition TextInput::positionForMove(CaretMove move, TextPosition from) const
         case CaretMove::LineDown: {
             if (!isMultiline())
                 return move == CaretMove::LineUp ? 0 : units.size();
-            const double x = goalX_ >= 0 ? goalX_ : caret.x();
+            const double x = goalX_ >= 0 ? goalX_ : middleOf(caret);
             const double y = move == CaretMove::LineUp ? caret.y() - caret.height() / 2
                                                        : caret.maxY() + caret.height() / 2;
             const TextPosition to = closestPositionToPoint({x, y});
@@ -299,7 +315,7 @@ bool TextInput::moveCaret(CaretMove move, bool extend) {
     if (!vertical)
         goalX_ = -1;
     else if (goalX_ < 0)
-        goalX_ = caretRectForPosition(moving).x();
+        goalX_ = middleOf(caretRectForPosition(moving));
     TextPosition to = moving;
     const bool collapseOnly =
         !extend && selected_.length > 0 &&

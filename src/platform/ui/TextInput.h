@@ -149,6 +149,9 @@ class TextInput : public Control {
     foundation::Range selectedTextRange() const { return selected_; }
     void setSelectedTextRange(foundation::Range range) { setSelectedRange(range); }
 
+    // The caret is a thin bar whose middle is where two characters meet, so that it covers
+    // neither: a point wide, drawn on whole pixels (one at scale 1, two at scale 2).
+    static constexpr double kCaretWidth = 1;
     // The caret's rectangle at a position, in this view's coordinates: always finite.
     virtual Rect caretRectForPosition(TextPosition position) const;
     // The caret position nearest to a point in this view's coordinates (where a click

@@ -369,6 +369,60 @@ TEST_F(DesktopEditingTest, TheCaretIsDrawnAtTheInsertionPointWithTextAndWithout)
     }
 }
 
+TEST_F(DesktopEditingTest, TheCaretIsAThinBarBetweenTwoLettersThatCoversNeither) {
+    struct Case {
+        InputKind kind;
+        std::string text;
+        std::size_t at;  // the caret's place: before the narrow letter
+        double scale;
+        int pixels;  // the bar's width
+    };
+    const std::vector<Case> cases = {
+        {InputKind::Field, "Outside", 4, 1, 1}, {InputKind::Field, "Outside", 4, 2, 2},
+        {InputKind::View, "Outside", 4, 1, 1},  {InputKind::View, "Outside", 4, 2, 2},
+        {InputKind::Field, "lil", 1, 2, 2},     {InputKind::Field, "mini", 3, 2, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE((c.kind == InputKind::Field ? "field '" : "view '") + c.text + "' at " +
+                     std::to_string(c.at) + " scale " + std::to_string(int(c.scale)));
+        auto input = edited(c.kind, c.text);
+        input->setTextColor(graphics::Color::rgb255(255, 0, 0));
+        input->setSelectedRange({c.at, 0});
+        ASSERT_TRUE(input->isCaretShown());
+        const ui::Rect caret = input->caretRectForPosition(c.at);
+        EXPECT_DOUBLE_EQ(caret.width(), 1);
+        const graphics::Image lit = uitest::drawnByItself(*input, c.scale);
+        // The other half of the blink: the same text without the caret.
+        advance(ui::TextInput::kCaretBlinkSeconds);
+        ASSERT_FALSE(input->isCaretShown());
+        const graphics::Image unlit = uitest::drawnByItself(*input, c.scale);
+        std::vector<int> columns;
+        for (int x = 0; x < lit.width(); ++x) {
+            for (int y = 0; y < lit.height(); ++y) {
+                if (!std::equal(lit.pixel(x, y), lit.pixel(x, y) + 4, unlit.pixel(x, y))) {
+                    columns.push_back(x);
+                    break;
+                }
+            }
+        }
+        ASSERT_FALSE(columns.empty()) << "no caret drawn";
+        EXPECT_EQ(int(columns.size()), c.pixels);
+        EXPECT_EQ(columns.back() - columns.front() + 1, int(columns.size()));
+        // Where the letters meet, inside the bar.
+        const double middle = (caret.x() + caret.width() / 2) * c.scale;
+        EXPECT_GE(middle, columns.front());
+        EXPECT_LE(middle, columns.back() + 1);
+        // No letter has ink where the bar is: both stay whole (a letter's edge may fade into
+        // the bar's pixels below what an eye sees, a sixteenth).
+        int covered = 0;
+        for (int x : columns)
+            for (int y = 0; y < unlit.height(); ++y)
+                covered += unlit.pixel(x, y)[3] > 16;
+        EXPECT_EQ(covered, 0);
+        input->removeFromSuperview();
+    }
+}
+
 // The input drawn over a white ground, as a screen shows it.
 graphics::Image drawnOnWhite(ui::TextInput& input) {
     graphics::Context context(input.bounds().size, true, 1);
