@@ -468,6 +468,12 @@ void DisplayWindow::handleKey(int key, unsigned modifiers) {
         case SDLK_v:
             pressed = Key::V;
             break;
+        case SDLK_z:
+            pressed = Key::Z;
+            break;
+        case SDLK_y:
+            pressed = Key::Y;
+            break;
         default:
             break;
     }

@@ -150,6 +150,8 @@ void TextInput::setTextSilently(std::string text) {
     text_ = std::move(text);
     selected_ = {length(), 0};
     marked_.reset();
+    // A text set in code is a new start: the edits before it no longer fit it.
+    history_.clear();
     setNeedsDisplay();
     if (firstResponder_)
         startCaretBlink();
@@ -197,6 +199,7 @@ void TextInput::setSelectedRange(Range range) {
     if (range == selected_)
         return;
     selected_ = range;
+    history_.endRun();
     if (firstResponder_)
         startCaretBlink();
     notifyDidChangeSelection();
@@ -301,6 +304,7 @@ bool TextInput::moveCaret(CaretMove move, bool extend) {
         return false;
     if (marked_)
         unmarkText();
+    history_.endRun();
     const bool vertical = move == CaretMove::LineUp || move == CaretMove::LineDown;
     const bool backward = move == CaretMove::CharacterBackward || move == CaretMove::WordBackward ||
                           move == CaretMove::LineUp || move == CaretMove::LineStart ||
@@ -342,6 +346,7 @@ void TextInput::clickAt(Point point, int clickCount) {
         return;
     if (marked_)
         unmarkText();
+    history_.endRun();
     goalX_ = -1;
     const TextPosition at = closestPositionToPoint(point);
     if (clickCount >= 3) {
@@ -368,7 +373,9 @@ bool TextInput::deleteForward() {
                  TextBoundaries::nextCharacterEnd(units, range.location) - range.location};
     }
     marked_.reset();
-    if (!replace(range, ""))
+    const auto kind = selected_.length > 0 ? TextEditHistory::Kind::Other
+                                           : TextEditHistory::Kind::DeletingForward;
+    if (!applyEdit(range, "", Edit(kind)))
         return false;
     // The caret stays where it was: before what followed it.
     return true;
@@ -392,6 +399,7 @@ bool TextInput::becomeFirstResponder() {
         return false;
     firstResponder_ = true;
     selected_ = {length(), 0};
+    history_.endRun();
     startCaretBlink();
     notifyDidBeginEditing();
     return true;
@@ -459,15 +467,35 @@ void TextInput::touchesEnded(const TouchSet& touches, const Event* event) {
 
 bool TextInput::replace(Range range, const std::string& replacement,
                         std::optional<Range> markedSelection) {
+    return applyEdit(range, replacement, Edit(TextEditHistory::Kind::Other, markedSelection));
+}
+
+bool TextInput::applyEdit(Range range, const std::string& replacement, const Edit& edit) {
     const std::size_t n = length();
     range.location = std::min(range.location, n);
     range.length = std::min(range.length, n - range.location);
     if (!askShouldChange(range, replacement))
         return false;
+    if (edit.replay == Replay::No && !secure_ && (range.length > 0 || !replacement.empty()))
+        history_.record(edit.kind, range, textInRange(range), replacement, selected_);
     text_ = utf16::replacing(text_, range, replacement);
     attributed_.reset();
     const std::size_t replacementLength = utf16::length(replacement);
     selected_ = {range.location + replacementLength, 0};
+    if (edit.selectionAfter) {
+        const std::size_t end = length();
+        const std::size_t location = std::min(edit.selectionAfter->location, end);
+        selected_ =
+            wholeCodePoints(utf16::fromUtf8(text_),
+                            {location, std::min(edit.selectionAfter->length, end - location)});
+    }
+    // Moved before the change is reported, so that what the delegate does then is recorded
+    // after it.
+    if (edit.replay == Replay::Undo)
+        history_.didUndo();
+    else if (edit.replay == Replay::Redo)
+        history_.didRedo();
+    const auto& markedSelection = edit.markedSelection;
     if (markedSelection && replacementLength > 0) {
         // The delegate sees the composed text as marked, with its caret inside it.
         marked_ = Range{range.location, replacementLength};
@@ -485,6 +513,10 @@ bool TextInput::replace(Range range, const std::string& replacement,
 }
 
 bool TextInput::insertText(const std::string& text) {
+    return insertTextAs(text, TextEditHistory::Kind::Typing);
+}
+
+bool TextInput::insertTextAs(const std::string& text, TextEditHistory::Kind kind) {
     if (!firstResponder_)
         return false;
     if (text == "\n" && !returnKeyInsertsNewline())
@@ -492,7 +524,7 @@ bool TextInput::insertText(const std::string& text) {
     const Range range = marked_ ? *marked_ : selected_;
     const auto marked = marked_;
     marked_.reset();
-    if (!replace(range, text)) {
+    if (!applyEdit(range, text, Edit(kind))) {
         marked_ = marked;
         return false;
     }
@@ -518,7 +550,11 @@ bool TextInput::deleteBackward() {
         range = wholeCodePoints(units, range);
     }
     auto marked = marked_;
-    if (!replace(range, ""))
+    // Inside the marked text an input method is composing: that is typing.
+    const auto kind = marked                 ? TextEditHistory::Kind::Typing
+                      : selected_.length > 0 ? TextEditHistory::Kind::Other
+                                             : TextEditHistory::Kind::DeletingBackward;
+    if (!applyEdit(range, "", Edit(kind)))
         return false;
     if (marked) {
         // Deleting inside the marked text shortens it; elsewhere the marking ends.
@@ -538,7 +574,7 @@ bool TextInput::setMarkedText(const std::string& text, Range selectedRange) {
     const Range range = marked_ ? *marked_ : selected_;
     const auto marked = marked_;
     marked_.reset();
-    if (!replace(range, text, selectedRange)) {
+    if (!applyEdit(range, text, Edit(TextEditHistory::Kind::Typing, selectedRange))) {
         marked_ = marked;
         return false;
     }
@@ -566,13 +602,14 @@ bool TextInput::performEditAction(const std::string& action) {
     }
     if (action == "cut:") {
         const std::string cut = textInRange(selected_);
-        if (!replace(selected_, ""))
+        if (!applyEdit(selected_, "", Edit(TextEditHistory::Kind::Other)))
             return false;
         pasteboard.setString(cut);
         return true;
     }
     if (action == "paste:")
-        return insertText(pasteboard.string().value_or(std::string()));
+        return insertTextAs(pasteboard.string().value_or(std::string()),
+                            TextEditHistory::Kind::Other);
     if (action == "selectAll:") {
         setSelectedRange({0, length()});
         return true;
@@ -612,6 +649,41 @@ bool TextInput::unmarkText() {
     notifyDidChangeSelection();
     // Committing is a change of the text as the delegate sees it.
     notifyDidChange();
+    return true;
+}
+
+bool TextInput::undo() {
+    return replayStep(Replay::Undo);
+}
+
+bool TextInput::redo() {
+    return replayStep(Replay::Redo);
+}
+
+bool TextInput::replayStep(Replay which) {
+    if (!firstResponder_ || secure_)
+        return false;
+    // What an input method was composing is taken as typed, then undone with the rest.
+    if (marked_)
+        unmarkText();
+    const auto step = which == Replay::Undo ? history_.nextUndo() : history_.nextRedo();
+    if (!step)
+        return false;
+    const std::string& now = which == Replay::Undo ? step->inserted : step->removed;
+    const std::string& then = which == Replay::Undo ? step->removed : step->inserted;
+    const Range range{step->location, utf16::length(now)};
+    if (textInRange(range) != now) {
+        // The text changed by a way the history did not see: it no longer applies.
+        history_.clear();
+        return false;
+    }
+    Edit edit(TextEditHistory::Kind::Other);
+    edit.replay = which;
+    if (which == Replay::Undo)
+        edit.selectionAfter = step->selectionBefore;
+    if (!applyEdit(range, then, edit))
+        return false;
+    caretDidMove();
     return true;
 }
 
