@@ -147,11 +147,14 @@ void TextInput::setText(const std::optional<std::string>& text) {
 }
 
 void TextInput::setTextSilently(std::string text) {
+    // A new text set in code is a new start: the edits before it no longer fit it. The same
+    // text set again (styled anew, as a screen colouring its hashtags does after each edit)
+    // keeps them.
+    if (text != text_)
+        history_.clear();
     text_ = std::move(text);
     selected_ = {length(), 0};
     marked_.reset();
-    // A text set in code is a new start: the edits before it no longer fit it.
-    history_.clear();
     setNeedsDisplay();
     if (firstResponder_)
         startCaretBlink();
@@ -199,7 +202,6 @@ void TextInput::setSelectedRange(Range range) {
     if (range == selected_)
         return;
     selected_ = range;
-    history_.endRun();
     if (firstResponder_)
         startCaretBlink();
     notifyDidChangeSelection();
@@ -476,8 +478,13 @@ bool TextInput::applyEdit(Range range, const std::string& replacement, const Edi
     range.length = std::min(range.length, n - range.location);
     if (!askShouldChange(range, replacement))
         return false;
-    if (edit.replay == Replay::No && !secure_ && (range.length > 0 || !replacement.empty()))
+    if (edit.replay == Replay::No && !secure_ && (range.length > 0 || !replacement.empty())) {
+        // A run goes on only from where its last edit left the selection (a screen may set it
+        // back there after restyling its text); anywhere else an edit starts a step of its own.
+        if (!(selected_ == runSelection_))
+            history_.endRun();
         history_.record(edit.kind, range, textInRange(range), replacement, selected_);
+    }
     text_ = utf16::replacing(text_, range, replacement);
     attributed_.reset();
     const std::size_t replacementLength = utf16::length(replacement);
@@ -505,6 +512,7 @@ bool TextInput::applyEdit(Range range, const std::string& replacement, const Edi
         selected_ = {range.location + location,
                      std::min(markedSelection->length, replacementLength - location)};
     }
+    runSelection_ = selected_;
     setNeedsDisplay();
     if (firstResponder_)
         startCaretBlink();

@@ -311,6 +311,8 @@ class TextInput : public Control {
     double goalX_ = -1;
     std::optional<foundation::Range> marked_;
     TextEditHistory history_;
+    // Where the last edit left the selection: a typed run goes on from there only.
+    foundation::Range runSelection_{foundation::NotFound, 0};
     bool firstResponder_ = false;
     bool forcing_ = false;
     bool longPressInstalled_ = false;

@@ -462,6 +462,32 @@ TEST_F(DesktopEditingTest, AnUndoOrRedoIsAnEditTheDelegateAllowsAndHears) {
     }
 }
 
+// Colours the text anew after each edit, as the comment and caption views colour their
+// hashtags: the same string set again, the selection put back where it was.
+class Restyler : public ui::TextViewDelegate {
+  public:
+    void textViewDidChange(ui::TextView& view) override {
+        const Range selection = view.selectedRange();
+        graphics::AttributedString styled(view.text(), view.font(), view.textColor());
+        styled.setColor(graphics::Color::rgb255(230, 40, 120), {0, 1});
+        view.setAttributedText(styled);
+        view.setSelectedRange(selection);
+    }
+};
+
+TEST_F(DesktopEditingTest, TheSameTextStyledAnewKeepsTheHistory) {
+    auto restyler = std::make_shared<Restyler>();
+    auto view = std::dynamic_pointer_cast<ui::TextView>(edited(InputKind::View, ""));
+    view->setText("#xy");
+    view->setDelegate(restyler);
+    play({Press{Key::Left}, "a", "b", "c", Press{Key::Z, kCtrl}});
+    EXPECT_EQ(view->text(), "#xy");
+    EXPECT_EQ(view->selectedRange(), (Range{2, 0}));
+    play({Press{Key::Z, kCtrl | kShift}});
+    EXPECT_EQ(view->text(), "#xabcy");
+    EXPECT_EQ(view->selectedRange(), (Range{5, 0}));
+}
+
 TEST_F(DesktopEditingTest, ASecureFieldOrATextSetInCodeLeavesNothingToUndo) {
     auto field = std::dynamic_pointer_cast<ui::TextField>(edited(InputKind::Field, "typed"));
     field->setSecureTextEntry(true);
