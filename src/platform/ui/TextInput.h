@@ -201,9 +201,10 @@ class TextInput : public Control {
     // Undo and redo of the edits made while editing (typing, deleting, pasting, cutting; see
     // TextEditHistory), each an edit like the one it reverts: the delegate is asked and may
     // refuse, and the change is reported. An undo puts the selection back as it was before the
-    // edit; a redo leaves the caret after what it made again. Setting the text
-    // in code forgets the history; a secure text keeps none. False when there is nothing to
-    // undo (redo), the delegate refused, or this input is not being edited.
+    // edit; a redo leaves the caret after what it made again. Setting another text in code
+    // forgets the history (the same text styled anew keeps it); a secure text keeps none.
+    // False when there is nothing to undo (redo), the delegate refused, or this input is not
+    // being edited.
     bool undo();
     bool redo();
     bool canUndo() const { return history_.canUndo(); }
