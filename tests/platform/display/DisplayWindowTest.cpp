@@ -83,6 +83,26 @@ class DisplayWindowTest : public testsupport::Fixture {
         const ui::Point at = display->windowFromPoint(point);
         return mouseButton(type, int(std::lround(at.x)), int(std::lround(at.y)));
     }
+    // The pointer moved to (x, y) of the window, and a turn of the wheel there: `notchesX` to
+    // the right, `notchesY` away from the user, as SDL reports them.
+    static void wheelAt(int x, int y, float notchesX, float notchesY,
+                        Uint32 direction = SDL_MOUSEWHEEL_NORMAL) {
+        SDL_Event motion;
+        std::memset(&motion, 0, sizeof motion);
+        motion.type = SDL_MOUSEMOTION;
+        motion.motion.x = x;
+        motion.motion.y = y;
+        push(motion);
+        SDL_Event wheel;
+        std::memset(&wheel, 0, sizeof wheel);
+        wheel.type = SDL_MOUSEWHEEL;
+        wheel.wheel.x = int(notchesX);
+        wheel.wheel.y = int(notchesY);
+        wheel.wheel.preciseX = notchesX;
+        wheel.wheel.preciseY = notchesY;
+        wheel.wheel.direction = direction;
+        push(wheel);
+    }
     static SDL_Event keyDown(SDL_Keycode key, Uint16 modifiers = 0) {
         SDL_Event e;
         std::memset(&e, 0, sizeof e);
@@ -400,20 +420,8 @@ TEST_F(DisplayWindowTest, TheWheelScrollsTheListUnderThePointerByAFixedStep) {
     inner->setContentSize({320, 200});
     outer->addSubview(inner);
     window->addSubview(outer);
-    auto wheelAt = [&](int x, int y, float notches, Uint32 direction) {
-        SDL_Event motion;
-        std::memset(&motion, 0, sizeof motion);
-        motion.type = SDL_MOUSEMOTION;
-        motion.motion.x = x;
-        motion.motion.y = y;
-        push(motion);
-        SDL_Event wheel;
-        std::memset(&wheel, 0, sizeof wheel);
-        wheel.type = SDL_MOUSEWHEEL;
-        wheel.wheel.y = int(notches);
-        wheel.wheel.preciseY = notches;
-        wheel.wheel.direction = direction;
-        push(wheel);
+    auto turnAt = [&](int x, int y, float notches, Uint32 direction) {
+        wheelAt(x, y, 0, notches, direction);
         display->pump();
     };
     struct Case {
@@ -435,7 +443,7 @@ TEST_F(DisplayWindowTest, TheWheelScrollsTheListUnderThePointerByAFixedStep) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        wheelAt(c.x, c.y, c.notches, c.direction);
+        turnAt(c.x, c.y, c.notches, c.direction);
         EXPECT_DOUBLE_EQ(inner->contentOffset().y, c.inner);
         EXPECT_DOUBLE_EQ(outer->contentOffset().y, c.outer);
         advance(1);
@@ -463,22 +471,10 @@ TEST_F(DisplayWindowTest, TheWheelMovesSidewaysWithShiftAHorizontalWheelAndOverA
     auto page = list(260, {320, 400}, *window);
     auto strip = list(0, {1000, 100}, *page);
     auto both = list(400, {1000, 1000}, *window);
-    auto wheelAt = [&](int y, int notchesX, int notchesY, bool shift) {
-        SDL_Event motion;
-        std::memset(&motion, 0, sizeof motion);
-        motion.type = SDL_MOUSEMOTION;
-        motion.motion.x = 100;
-        motion.motion.y = y;
-        push(motion);
+    auto turnAt = [&](int y, int notchesX, int notchesY, bool shift) {
         if (shift)
             push(keyDown(SDLK_LSHIFT, KMOD_LSHIFT));
-        SDL_Event wheel;
-        std::memset(&wheel, 0, sizeof wheel);
-        wheel.type = SDL_MOUSEWHEEL;
-        wheel.wheel.x = notchesX;
-        wheel.wheel.y = notchesY;
-        wheel.wheel.direction = SDL_MOUSEWHEEL_NORMAL;
-        push(wheel);
+        wheelAt(100, y, float(notchesX), float(notchesY));
         if (shift) {
             SDL_Event up = keyDown(SDLK_LSHIFT);
             up.type = SDL_KEYUP;
@@ -537,7 +533,7 @@ TEST_F(DisplayWindowTest, TheWheelMovesSidewaysWithShiftAHorizontalWheelAndOverA
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        wheelAt(c.y, c.notchesX, c.notchesY, c.shift);
+        turnAt(c.y, c.notchesX, c.notchesY, c.shift);
         EXPECT_EQ(upAndDown->contentOffset(), c.upAndDown);
         EXPECT_EQ(strip->contentOffset(), c.strip);
         EXPECT_EQ(page->contentOffset(), c.page);
@@ -547,12 +543,12 @@ TEST_F(DisplayWindowTest, TheWheelMovesSidewaysWithShiftAHorizontalWheelAndOverA
     // plain wheel does not go on sideways around it.
     auto pager = list(0, {960, 100}, *window);
     auto column = list(0, {320, 200}, *pager);
-    wheelAt(50, 0, -5, false);
+    turnAt(50, 0, -5, false);
     EXPECT_EQ(column->contentOffset(), (P{0, 100}));
-    wheelAt(50, 0, -1, false);
+    turnAt(50, 0, -1, false);
     EXPECT_EQ(column->contentOffset(), (P{0, 100}));
     EXPECT_EQ(pager->contentOffset(), (P{0, 0}));
-    wheelAt(50, 0, -1, true);
+    turnAt(50, 0, -1, true);
     EXPECT_EQ(pager->contentOffset(), (P{40, 0})) << "shift still moves it";
 }
 
