@@ -15,9 +15,9 @@ namespace ui {
 // (UTF-16 units) and the text put there, with the selection before it. Runs coalesce into one
 // step as a desktop's fields do: characters typed one after another (an input method's
 // composing included), Backspaces one after another, Deletes one after another. A run ends
-// where the caret moved, the editing paused for another kind of edit, or an undo or redo
-// came; a paste, a cut or a selection deleted is a step of its own. A new edit makes what
-// was undone no longer redoable.
+// where the caret moved, another kind of edit came, or an undo or redo; a paste, a cut or a
+// selection deleted is a step of its own. A new edit makes what was undone no longer
+// redoable.
 class TextEditHistory {
   public:
     enum class Kind { Typing, DeletingBackward, DeletingForward, Other };

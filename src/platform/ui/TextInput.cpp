@@ -681,7 +681,7 @@ bool TextInput::replayStep(Replay which) {
     const std::string& then = which == Replay::Undo ? step->removed : step->inserted;
     const Range range{step->location, utf16::length(now)};
     if (textInRange(range) != now) {
-        // The text changed by a way the history did not see: it no longer applies.
+        // The text changed in a way the history did not see: it no longer applies.
         history_.clear();
         return false;
     }
