@@ -492,6 +492,12 @@ void DisplayWindow::handleKey(int key, unsigned modifiers) {
         case SDLK_v:
             pressed = Key::V;
             break;
+        case SDLK_z:
+            pressed = Key::Z;
+            break;
+        case SDLK_y:
+            pressed = Key::Y;
+            break;
         default:
             break;
     }
@@ -578,28 +584,35 @@ void DisplayWindow::wheel(const SDL_MouseWheelEvent& wheel) {
         notchesX = -notchesX;
         notchesY = -notchesY;
     }
-    scrollByWheel(pointer_, notchesX * kWheelStep, notchesY * kWheelStep);
+    // SDL's wheel turns right (x) and away from the user (y) positively; the content's offset
+    // grows to the right and downwards.
+    scrollByWheel(pointer_, {notchesX * kWheelStep, -notchesY * kWheelStep},
+                  (modifiers_ & KMOD_SHIFT) != 0);
 }
 
-void DisplayWindow::scrollByWheel(ui::Point at, double dx, double dy) {
-    // Wheel up (positive) shows what lies above: the content moves down.
-    if (mouseDown_ || (dx == 0 && dy == 0))
+void DisplayWindow::scrollByWheel(ui::Point at, ui::Point turn, bool shift) {
+    if (mouseDown_ || (turn.x == 0 && turn.y == 0))
         return;
     ui::View::layoutPendingViews();
     const auto hit = window_->hitTest(at, nullptr);
+    // The innermost list that can still move the way the wheel turns it takes the step; at
+    // its edge the one around it does.
+    bool pastUpAndDown = false;
     for (ui::View* v = hit.get(); v; v = v->superviewPointer()) {
         auto* scrollView = dynamic_cast<ui::ScrollView*>(v);
         if (!scrollView || !scrollView->isScrollEnabled())
             continue;
         if (scrollView->isPagingEnabled()) {
             // Pages turn by a drag: a short one of a second finger, which the pager settles.
-            dragWithWheelFinger(at, dx, dy);
+            const ui::Point step = scrollView->wheelStep(turn, shift, pastUpAndDown);
+            if (step.x != 0 || step.y != 0) {
+                dragWithWheelFinger(at, -step.x, -step.y);
+                return;
+            }
+        } else if (scrollView->scrollByWheel(turn, shift, pastUpAndDown)) {
             return;
         }
-        // The innermost list that can still move that way takes the step; at its edge the
-        // one around it does.
-        if (scrollView->scrollByWheel({-dx, -dy}))
-            return;
+        pastUpAndDown = pastUpAndDown || scrollView->movesUpAndDown();
     }
 }
 

@@ -34,7 +34,8 @@ class Renderer;
 // keeps the layout in points and changes the scale (the picture is centred when the
 // window's shape is not the screen's). The mouse becomes one finger (Window::touch), and a
 // click gives the window the keyboard; the wheel scrolls the list under the pointer by a
-// fixed step a notch (a pager turns a page), with no momentum of its own; with Ctrl held the
+// fixed step a notch (a pager turns a page), with no momentum of its own, sideways over a list
+// that moves only sideways, with Shift held and for a horizontal wheel; with Ctrl held the
 // wheel pinches about the pointer and with Ctrl and Shift it turns (ui::WheelGesture), as does
 // a pinch that SDL reports; and the keys type through the keyboard (ui::Keyboard), which is a
 // physical one: the editing keys act on the first responder as a desktop's keys do, through
@@ -113,10 +114,10 @@ class DisplayWindow {
     void restIfQuiet();
     // Shows the frame: only `part` of it (target pixels) changed when given.
     void present(const SDL_Rect* part = nullptr);
-    // The wheel without modifiers, and what it does: scrolls the list under the pointer by
-    // (dx, dy) points of the pointer's direction.
+    // The wheel without Ctrl, and what it does: scrolls the list under the pointer by `turn`
+    // (points of content offset; ui::ScrollView::wheelStep), sideways with Shift held.
     void wheel(const SDL_MouseWheelEvent& wheel);
-    void scrollByWheel(ui::Point at, double dx, double dy);
+    void scrollByWheel(ui::Point at, ui::Point turn, bool shift);
     void dragWithWheelFinger(ui::Point at, double dx, double dy);
     void watchInput();
     // A desktop's editing keys, for the text being edited (ui::Keyboard::pressKey).

@@ -171,6 +171,10 @@ bool Keyboard::pressKey(Key key, unsigned modifiers) {
             return control && input->performEditAction("cut:");
         case Key::V:
             return control && input->performEditAction("paste:");
+        case Key::Z:
+            return control && (shift ? input->redo() : input->undo());
+        case Key::Y:
+            return control && input->redo();
         default:
             return false;
     }

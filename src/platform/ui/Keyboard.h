@@ -74,8 +74,9 @@ class Keyboard {
     // A desktop's editing keys, the way every field and text view takes them: the arrows,
     // Home and End move the caret (by word and to the text's ends with Ctrl, extending the
     // selection with Shift), Backspace and Delete delete, Ctrl+A selects all, Ctrl+C, X
-    // and V copy, cut and paste through the pasteboard, Return, Escape and Tab act as
-    // above. False when no input takes the key (it is then the window's to use).
+    // and V copy, cut and paste through the pasteboard, Ctrl+Z undoes and Ctrl+Shift+Z (or
+    // Ctrl+Y) redoes the input's edits, Return, Escape and Tab act as above. False when no
+    // input takes the key (it is then the window's to use).
     enum class Key {
         Left,
         Right,
@@ -92,6 +93,8 @@ class Keyboard {
         C,
         X,
         V,
+        Z,
+        Y,
     };
     static constexpr unsigned kShift = 1;
     static constexpr unsigned kControl = 2;

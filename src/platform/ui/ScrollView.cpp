@@ -134,17 +134,37 @@ bool ScrollView::isDesktopPointer() {
     return gDesktopPointer;
 }
 
-bool ScrollView::scrollByWheel(Point delta) {
+bool ScrollView::movesSideways() const {
+    return contentSize_.width + contentInset_.left + contentInset_.right > bounds().size.width;
+}
+
+bool ScrollView::movesUpAndDown() const {
+    return contentSize_.height + contentInset_.top + contentInset_.bottom > bounds().size.height;
+}
+
+Point ScrollView::wheelStep(Point turn, bool shift, bool pastUpAndDown) const {
+    Point step = turn;
+    if (shift || (step.x == 0 && !pastUpAndDown && movesOnlySideways()))
+        step = {step.x + step.y, 0};
+    // From where the content rests: a wheel does not pull past the edges.
+    const Point resting = clampedOffset(contentOffset());
+    const Point min = minimumContentOffset(), max = maximumContentOffset();
+    if (!canScrollHorizontally() || (step.x < 0 && resting.x <= min.x) ||
+        (step.x > 0 && resting.x >= max.x))
+        step.x = 0;
+    if (!canScrollVertically() || (step.y < 0 && resting.y <= min.y) ||
+        (step.y > 0 && resting.y >= max.y))
+        step.y = 0;
+    return step;
+}
+
+bool ScrollView::scrollByWheel(Point turn, bool shift, bool pastUpAndDown) {
     if (!scrollEnabled_ || pagingEnabled_)
         return false;
-    if (!canScrollHorizontally())
-        delta.x = 0;
-    if (!canScrollVertically())
-        delta.y = 0;
+    const Point step = wheelStep(turn, shift, pastUpAndDown);
     const Point from = contentOffset();
-    // From where the content rests: a wheel does not pull past the edges.
     const Point resting = clampedOffset(from);
-    const Point to = clampedOffset({resting.x + delta.x, resting.y + delta.y});
+    const Point to = clampedOffset({resting.x + step.x, resting.y + step.y});
     if (to == from)
         return false;
     stopScrolling();

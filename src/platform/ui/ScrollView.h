@@ -139,12 +139,25 @@ class ScrollView : public View {
     static constexpr double kDesktopDecelerationRate = 0.99;
     static constexpr double kDesktopMaximumCoastVelocity = 1500.0;
 
-    // A desktop wheel's step (or a trackpad's smooth one): the content moves by `delta`
-    // (points of offset) at once, within its edges and with no momentum of its own, and a
-    // motion under way stops. False, moving nothing, when the content cannot move that
-    // way (scrolling off, nothing to scroll, at the edge already) or the view pages (whose
-    // pages a drag turns).
-    bool scrollByWheel(Point delta);
+    // Which way the content can move: its size with the insets larger than the bounds that
+    // way. A list that moves only sideways is wider than its bounds and not taller.
+    bool movesSideways() const;
+    bool movesUpAndDown() const;
+    bool movesOnlySideways() const { return movesSideways() && !movesUpAndDown(); }
+
+    // How a desktop wheel's turn moves this content, in points of offset: `turn.y` is the
+    // plain wheel's (positive towards the user), `turn.x` a horizontal wheel's or a trackpad's
+    // sideways move (positive to the right). The plain wheel's turn goes sideways with Shift
+    // held (`shift`), and so it does on a list that moves only sideways, unless it comes to
+    // that list from a list inside it that moves up and down (`pastUpAndDown`: a list scrolled
+    // to its end does not turn the pages around it). Zero in a direction the content cannot
+    // move, or not further (it rests at that edge).
+    Point wheelStep(Point turn, bool shift = false, bool pastUpAndDown = false) const;
+    // A desktop wheel's turn (or a trackpad's smooth one): the content moves by wheelStep at
+    // once, within its edges and with no momentum of its own, and a motion under way stops.
+    // False, moving nothing, when the content cannot move that way (scrolling off, nothing
+    // to scroll, at the edge already) or the view pages (whose pages a drag turns).
+    bool scrollByWheel(Point turn, bool shift = false, bool pastUpAndDown = false);
 
     // A finger coming down on content that still coasts after a drag stops it and is the
     // scroll view's: true when it did, and then that touch reaches none of the content's

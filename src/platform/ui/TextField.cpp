@@ -95,8 +95,9 @@ double TextField::textShift(const Rect& box, double textWidth) const {
     // While edited, a text longer than the box slides left so that the caret stays in it.
     if (!isEditing() || textWidth <= box.width())
         return 0;
-    const double caret = TextInput::caretRectForPosition(selectedRange().location).x();
-    return std::clamp(caret + 2 - box.width(), 0.0, textWidth - box.width() + 2);
+    const Rect caret = TextInput::caretRectForPosition(selectedRange().location);
+    const double at = caret.x() + caret.width() / 2;
+    return std::clamp(at + 2 - box.width(), 0.0, textWidth - box.width() + 2);
 }
 
 double TextField::textOrigin() const {
@@ -121,9 +122,13 @@ Rect TextField::caretRectForPosition(TextPosition position) const {
     const Rect box = textBox();
     const Rect caret = TextInput::caretRectForPosition(position);
     const double lineHeight = font().lineHeight();
-    const double x = std::clamp(textOrigin() + caret.x(), box.x(),
-                                std::max(box.x(), box.maxX() - caret.width()));
-    return Rect(x, box.y() + (box.height() - lineHeight) / 2, caret.width(), lineHeight);
+    // Its middle where the characters meet, inside the text's box, the bar inside the field.
+    const double width = caret.width();
+    const double at =
+        std::clamp(textOrigin() + caret.x() + width / 2, box.x(), std::max(box.x(), box.maxX()));
+    const Rect b = bounds();
+    const double x = std::clamp(at - width / 2, b.x(), std::max(b.x(), b.maxX() - width));
+    return Rect(x, box.y() + (box.height() - lineHeight) / 2, width, lineHeight);
 }
 
 TextPosition TextField::closestPositionToPoint(Point point) const {

@@ -25,6 +25,11 @@ using TextBoundaries::previousCharacterStart;
 using TextBoundaries::splitsPair;
 using TextBoundaries::wholeCodePoints;
 
+// Where two characters meet, at a caret.
+double middleOf(const Rect& caret) {
+    return caret.x() + caret.width() / 2;
+}
+
 }  // namespace
 
 TextInput::~TextInput() {
@@ -43,8 +48,20 @@ void TextInput::drawCaret() const {
     if (!context || !isCaretShown())
         return;
     const Rect caret = caretRectForPosition(selected_.location);
+    Rect bar = caret;
+    const graphics::AffineTransform toPixels = context->transform();
+    if (toPixels.b == 0 && toPixels.c == 0 && toPixels.a > 0 && toPixels.d > 0) {
+        // On whole pixels, as many as the bar's width rounds to, around where the characters
+        // meet: a bar smeared over a third pixel would darken the letter beside it.
+        const double pixels = std::max(1.0, std::round(caret.width() * toPixels.a));
+        const double left = std::round(middleOf(caret) * toPixels.a + toPixels.tx - pixels / 2);
+        const double top = std::round(caret.y() * toPixels.d + toPixels.ty);
+        const double bottom = std::round(caret.maxY() * toPixels.d + toPixels.ty);
+        bar = Rect((left - toPixels.tx) / toPixels.a, (top - toPixels.ty) / toPixels.d,
+                   pixels / toPixels.a, std::max(1.0, bottom - top) / toPixels.d);
+    }
     context->setFillColor(tintColor().value_or(graphics::Color::rgb255(0, 122, 255)));
-    context->fillRect({caret.x(), caret.y(), caret.width(), caret.height()});
+    context->fillRect({bar.x(), bar.y(), bar.width(), bar.height()});
 }
 
 void TextInput::drawEditingMarks() const {
@@ -66,23 +83,22 @@ std::vector<Rect> TextInput::selectionRects() const {
         return rects;
     const Rect first = caretRectForPosition(selected_.location);
     const Rect last = caretRectForPosition(selected_.end());
+    const double firstX = middleOf(first), lastX = middleOf(last);
     if (std::abs(first.y() - last.y()) < 0.5) {
-        rects.emplace_back(first.x(), first.y(), std::max(0.0, last.x() - first.x()),
-                           first.height());
+        rects.emplace_back(firstX, first.y(), std::max(0.0, lastX - firstX), first.height());
         return rects;
     }
     // Over several lines: the rest of the first, the whole of those between, the start of
     // the last.
     const Rect b = bounds();
-    const double left =
-        caretRectForPosition(closestPositionToPoint({b.x() - 1e6, last.y() + last.height() / 2}))
-            .x();
+    const double left = middleOf(
+        caretRectForPosition(closestPositionToPoint({b.x() - 1e6, last.y() + last.height() / 2})));
     const double right = b.maxX() - left + b.x();
-    rects.emplace_back(first.x(), first.y(), std::max(0.0, right - first.x()), first.height());
+    rects.emplace_back(firstX, first.y(), std::max(0.0, right - firstX), first.height());
     if (last.y() > first.maxY() + 0.5)
         rects.emplace_back(left, first.maxY(), std::max(0.0, right - left),
                            last.y() - first.maxY());
-    rects.emplace_back(left, last.y(), std::max(0.0, last.x() - left), last.height());
+    rects.emplace_back(left, last.y(), std::max(0.0, lastX - left), last.height());
     return rects;
 }
 
@@ -131,6 +147,11 @@ void TextInput::setText(const std::optional<std::string>& text) {
 }
 
 void TextInput::setTextSilently(std::string text) {
+    // A new text set in code is a new start: the edits before it no longer fit it. The same
+    // text set again (styled anew, as a screen colouring its hashtags does after each edit)
+    // keeps them.
+    if (text != text_)
+        history_.clear();
     text_ = std::move(text);
     selected_ = {length(), 0};
     marked_.reset();
@@ -223,7 +244,7 @@ Rect TextInput::caretRectForPosition(TextPosition position) const {
     }
     const double lineHeight = font_.lineHeight();
     const double y = std::max(0.0, (bounds().height() - lineHeight) / 2);
-    return Rect(x, y, 2, lineHeight);
+    return Rect(x - kCaretWidth / 2, y, kCaretWidth, lineHeight);
 }
 
 TextPosition TextInput::closestPositionToPoint(Point point) const {
@@ -266,7 +287,7 @@ TextPosition TextInput::positionForMove(CaretMove move, TextPosition from) const
         case CaretMove::LineDown: {
             if (!isMultiline())
                 return move == CaretMove::LineUp ? 0 : units.size();
-            const double x = goalX_ >= 0 ? goalX_ : caret.x();
+            const double x = goalX_ >= 0 ? goalX_ : middleOf(caret);
             const double y = move == CaretMove::LineUp ? caret.y() - caret.height() / 2
                                                        : caret.maxY() + caret.height() / 2;
             const TextPosition to = closestPositionToPoint({x, y});
@@ -285,6 +306,7 @@ bool TextInput::moveCaret(CaretMove move, bool extend) {
         return false;
     if (marked_)
         unmarkText();
+    history_.endRun();
     const bool vertical = move == CaretMove::LineUp || move == CaretMove::LineDown;
     const bool backward = move == CaretMove::CharacterBackward || move == CaretMove::WordBackward ||
                           move == CaretMove::LineUp || move == CaretMove::LineStart ||
@@ -299,7 +321,7 @@ bool TextInput::moveCaret(CaretMove move, bool extend) {
     if (!vertical)
         goalX_ = -1;
     else if (goalX_ < 0)
-        goalX_ = caretRectForPosition(moving).x();
+        goalX_ = middleOf(caretRectForPosition(moving));
     TextPosition to = moving;
     const bool collapseOnly =
         !extend && selected_.length > 0 &&
@@ -326,6 +348,7 @@ void TextInput::clickAt(Point point, int clickCount) {
         return;
     if (marked_)
         unmarkText();
+    history_.endRun();
     goalX_ = -1;
     const TextPosition at = closestPositionToPoint(point);
     if (clickCount >= 3) {
@@ -352,7 +375,9 @@ bool TextInput::deleteForward() {
                  TextBoundaries::nextCharacterEnd(units, range.location) - range.location};
     }
     marked_.reset();
-    if (!replace(range, ""))
+    const auto kind = selected_.length > 0 ? TextEditHistory::Kind::Other
+                                           : TextEditHistory::Kind::DeletingForward;
+    if (!applyEdit(range, "", Edit(kind)))
         return false;
     // The caret stays where it was: before what followed it.
     return true;
@@ -376,6 +401,7 @@ bool TextInput::becomeFirstResponder() {
         return false;
     firstResponder_ = true;
     selected_ = {length(), 0};
+    history_.endRun();
     startCaretBlink();
     notifyDidBeginEditing();
     return true;
@@ -443,15 +469,40 @@ void TextInput::touchesEnded(const TouchSet& touches, const Event* event) {
 
 bool TextInput::replace(Range range, const std::string& replacement,
                         std::optional<Range> markedSelection) {
+    return applyEdit(range, replacement, Edit(TextEditHistory::Kind::Other, markedSelection));
+}
+
+bool TextInput::applyEdit(Range range, const std::string& replacement, const Edit& edit) {
     const std::size_t n = length();
     range.location = std::min(range.location, n);
     range.length = std::min(range.length, n - range.location);
     if (!askShouldChange(range, replacement))
         return false;
+    if (edit.replay == Replay::No && !secure_ && (range.length > 0 || !replacement.empty())) {
+        // A run goes on only from where its last edit left the selection (a screen may set it
+        // back there after restyling its text); anywhere else an edit starts a step of its own.
+        if (!(selected_ == runSelection_))
+            history_.endRun();
+        history_.record(edit.kind, range, textInRange(range), replacement, selected_);
+    }
     text_ = utf16::replacing(text_, range, replacement);
     attributed_.reset();
     const std::size_t replacementLength = utf16::length(replacement);
     selected_ = {range.location + replacementLength, 0};
+    if (edit.selectionAfter) {
+        const std::size_t end = length();
+        const std::size_t location = std::min(edit.selectionAfter->location, end);
+        selected_ =
+            wholeCodePoints(utf16::fromUtf8(text_),
+                            {location, std::min(edit.selectionAfter->length, end - location)});
+    }
+    // Moved before the change is reported, so that what the delegate does then is recorded
+    // after it.
+    if (edit.replay == Replay::Undo)
+        history_.didUndo();
+    else if (edit.replay == Replay::Redo)
+        history_.didRedo();
+    const auto& markedSelection = edit.markedSelection;
     if (markedSelection && replacementLength > 0) {
         // The delegate sees the composed text as marked, with its caret inside it.
         marked_ = Range{range.location, replacementLength};
@@ -461,6 +512,7 @@ bool TextInput::replace(Range range, const std::string& replacement,
         selected_ = {range.location + location,
                      std::min(markedSelection->length, replacementLength - location)};
     }
+    runSelection_ = selected_;
     setNeedsDisplay();
     if (firstResponder_)
         startCaretBlink();
@@ -469,6 +521,10 @@ bool TextInput::replace(Range range, const std::string& replacement,
 }
 
 bool TextInput::insertText(const std::string& text) {
+    return insertTextAs(text, TextEditHistory::Kind::Typing);
+}
+
+bool TextInput::insertTextAs(const std::string& text, TextEditHistory::Kind kind) {
     if (!firstResponder_)
         return false;
     if (text == "\n" && !returnKeyInsertsNewline())
@@ -476,7 +532,7 @@ bool TextInput::insertText(const std::string& text) {
     const Range range = marked_ ? *marked_ : selected_;
     const auto marked = marked_;
     marked_.reset();
-    if (!replace(range, text)) {
+    if (!applyEdit(range, text, Edit(kind))) {
         marked_ = marked;
         return false;
     }
@@ -502,7 +558,11 @@ bool TextInput::deleteBackward() {
         range = wholeCodePoints(units, range);
     }
     auto marked = marked_;
-    if (!replace(range, ""))
+    // Inside the marked text an input method is composing: that is typing.
+    const auto kind = marked                 ? TextEditHistory::Kind::Typing
+                      : selected_.length > 0 ? TextEditHistory::Kind::Other
+                                             : TextEditHistory::Kind::DeletingBackward;
+    if (!applyEdit(range, "", Edit(kind)))
         return false;
     if (marked) {
         // Deleting inside the marked text shortens it; elsewhere the marking ends.
@@ -522,7 +582,7 @@ bool TextInput::setMarkedText(const std::string& text, Range selectedRange) {
     const Range range = marked_ ? *marked_ : selected_;
     const auto marked = marked_;
     marked_.reset();
-    if (!replace(range, text, selectedRange)) {
+    if (!applyEdit(range, text, Edit(TextEditHistory::Kind::Typing, selectedRange))) {
         marked_ = marked;
         return false;
     }
@@ -550,13 +610,14 @@ bool TextInput::performEditAction(const std::string& action) {
     }
     if (action == "cut:") {
         const std::string cut = textInRange(selected_);
-        if (!replace(selected_, ""))
+        if (!applyEdit(selected_, "", Edit(TextEditHistory::Kind::Other)))
             return false;
         pasteboard.setString(cut);
         return true;
     }
     if (action == "paste:")
-        return insertText(pasteboard.string().value_or(std::string()));
+        return insertTextAs(pasteboard.string().value_or(std::string()),
+                            TextEditHistory::Kind::Other);
     if (action == "selectAll:") {
         setSelectedRange({0, length()});
         return true;
@@ -596,6 +657,41 @@ bool TextInput::unmarkText() {
     notifyDidChangeSelection();
     // Committing is a change of the text as the delegate sees it.
     notifyDidChange();
+    return true;
+}
+
+bool TextInput::undo() {
+    return replayStep(Replay::Undo);
+}
+
+bool TextInput::redo() {
+    return replayStep(Replay::Redo);
+}
+
+bool TextInput::replayStep(Replay which) {
+    if (!firstResponder_ || secure_)
+        return false;
+    // What an input method was composing is taken as typed, then undone with the rest.
+    if (marked_)
+        unmarkText();
+    const auto step = which == Replay::Undo ? history_.nextUndo() : history_.nextRedo();
+    if (!step)
+        return false;
+    const std::string& now = which == Replay::Undo ? step->inserted : step->removed;
+    const std::string& then = which == Replay::Undo ? step->removed : step->inserted;
+    const Range range{step->location, utf16::length(now)};
+    if (textInRange(range) != now) {
+        // The text changed in a way the history did not see: it no longer applies.
+        history_.clear();
+        return false;
+    }
+    Edit edit(TextEditHistory::Kind::Other);
+    edit.replay = which;
+    if (which == Replay::Undo)
+        edit.selectionAfter = step->selectionBefore;
+    if (!applyEdit(range, then, edit))
+        return false;
+    caretDidMove();
     return true;
 }
 

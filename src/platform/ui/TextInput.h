@@ -12,6 +12,7 @@
 #include "platform/graphics/Font.h"
 #include "platform/graphics/TextStyle.h"
 #include "platform/ui/Control.h"
+#include "platform/ui/TextEditHistory.h"
 
 namespace foundation {
 class Timer;
@@ -114,8 +115,11 @@ class TextInput : public Control {
     void setAutocapitalizationType(TextAutocapitalizationType type) { autocapitalization_ = type; }
     bool isSecureTextEntry() const { return secure_; }
     bool secureTextEntry() const { return secure_; }
+    // A secure text keeps no history of its edits.
     void setSecureTextEntry(bool secure) {
         secure_ = secure;
+        if (secure)
+            history_.clear();
         setNeedsDisplay();
     }
     bool enablesReturnKeyAutomatically() const { return enablesReturnKeyAutomatically_; }
@@ -149,6 +153,9 @@ class TextInput : public Control {
     foundation::Range selectedTextRange() const { return selected_; }
     void setSelectedTextRange(foundation::Range range) { setSelectedRange(range); }
 
+    // The caret is a thin bar whose middle is where two characters meet, so that it covers
+    // neither: a point wide, drawn on whole pixels (one at scale 1, two at scale 2).
+    static constexpr double kCaretWidth = 1;
     // The caret's rectangle at a position, in this view's coordinates: always finite.
     virtual Rect caretRectForPosition(TextPosition position) const;
     // The caret position nearest to a point in this view's coordinates (where a click
@@ -190,6 +197,18 @@ class TextInput : public Control {
     virtual bool pressReturn() = 0;
     // Deletes the selection, else the character after the caret.
     bool deleteForward();
+
+    // Undo and redo of the edits made while editing (typing, deleting, pasting, cutting; see
+    // TextEditHistory), each an edit like the one it reverts: the delegate is asked and may
+    // refuse, and the change is reported. An undo puts the selection back as it was before the
+    // edit; a redo leaves the caret after what it made again. Setting another text in code
+    // forgets the history (the same text styled anew keeps it); a secure text keeps none.
+    // False when there is nothing to undo (redo), the delegate refused, or this input is not
+    // being edited.
+    bool undo();
+    bool redo();
+    bool canUndo() const { return history_.canUndo(); }
+    bool canRedo() const { return history_.canRedo(); }
 
     // The caret's moves of a desktop's keys: by character (Left, Right), by word (Ctrl
     // with them), to the line above or below (Up, Down), to the start or end of the line
@@ -250,6 +269,23 @@ class TextInput : public Control {
     virtual void caretDidMove() {}
 
   private:
+    // How an edit reaches the history: recorded as a step of `kind`, or the undo or redo of
+    // the step at the end of the history.
+    enum class Replay { No, Undo, Redo };
+    struct Edit {
+        explicit Edit(TextEditHistory::Kind kind,
+                      std::optional<foundation::Range> markedSelection = std::nullopt)
+            : kind(kind), markedSelection(markedSelection) {}
+        TextEditHistory::Kind kind;
+        std::optional<foundation::Range> markedSelection;
+        Replay replay = Replay::No;
+        // Where the selection goes (else after the replacement).
+        std::optional<foundation::Range> selectionAfter;
+    };
+    bool applyEdit(foundation::Range range, const std::string& replacement, const Edit& edit);
+    bool insertTextAs(const std::string& text, TextEditHistory::Kind kind);
+    bool replayStep(Replay which);
+
     void startCaretBlink();
     void stopCaretBlink();
     void caretBlinked();
@@ -275,6 +311,9 @@ class TextInput : public Control {
     foundation::Range anchoredSelection_{foundation::NotFound, 0};
     double goalX_ = -1;
     std::optional<foundation::Range> marked_;
+    TextEditHistory history_;
+    // Where the last edit left the selection: a typed run goes on from there only.
+    foundation::Range runSelection_{foundation::NotFound, 0};
     bool firstResponder_ = false;
     bool forcing_ = false;
     bool longPressInstalled_ = false;

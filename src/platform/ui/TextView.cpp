@@ -99,10 +99,12 @@ Rect TextView::caretRectForPosition(TextPosition position) const {
     const double width = textWidth(bounds().width());
     const double left = textContainerInset_.left + kLineFragmentPadding;
     const double lineHeight = font().lineHeight();
+    // The bar's middle where the characters meet.
     if (!hasText())
-        return Rect(left, textContainerInset_.top, 2, lineHeight);
+        return Rect(left - kCaretWidth / 2, textContainerInset_.top, kCaretWidth, lineHeight);
     const Rect caret = TextLayout::caretRect(laidOutText(), width, position);
-    return Rect(left + std::min(width, caret.x()), textContainerInset_.top + caret.y(), 2,
+    return Rect(left + std::min(width, caret.x()) - kCaretWidth / 2,
+                textContainerInset_.top + caret.y(), kCaretWidth,
                 caret.height() > 0 ? caret.height() : lineHeight);
 }
 

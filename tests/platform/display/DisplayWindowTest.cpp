@@ -91,6 +91,26 @@ class DisplayWindowTest : public testsupport::Fixture {
         const ui::Point at = display->windowFromPoint(point);
         return mouseButton(type, int(std::lround(at.x)), int(std::lround(at.y)));
     }
+    // The pointer moved to (x, y) of the window, and a turn of the wheel there: `notchesX` to
+    // the right, `notchesY` away from the user, as SDL reports them.
+    static void wheelAt(int x, int y, float notchesX, float notchesY,
+                        Uint32 direction = SDL_MOUSEWHEEL_NORMAL) {
+        SDL_Event motion;
+        std::memset(&motion, 0, sizeof motion);
+        motion.type = SDL_MOUSEMOTION;
+        motion.motion.x = x;
+        motion.motion.y = y;
+        push(motion);
+        SDL_Event wheel;
+        std::memset(&wheel, 0, sizeof wheel);
+        wheel.type = SDL_MOUSEWHEEL;
+        wheel.wheel.x = int(notchesX);
+        wheel.wheel.y = int(notchesY);
+        wheel.wheel.preciseX = notchesX;
+        wheel.wheel.preciseY = notchesY;
+        wheel.wheel.direction = direction;
+        push(wheel);
+    }
     static SDL_Event keyDown(SDL_Keycode key, Uint16 modifiers = 0) {
         SDL_Event e;
         std::memset(&e, 0, sizeof e);
@@ -501,20 +521,8 @@ TEST_F(DisplayWindowTest, TheWheelScrollsTheListUnderThePointerByAFixedStep) {
     inner->setContentSize({320, 200});
     outer->addSubview(inner);
     window->addSubview(outer);
-    auto wheelAt = [&](int x, int y, float notches, Uint32 direction) {
-        SDL_Event motion;
-        std::memset(&motion, 0, sizeof motion);
-        motion.type = SDL_MOUSEMOTION;
-        motion.motion.x = x;
-        motion.motion.y = y;
-        push(motion);
-        SDL_Event wheel;
-        std::memset(&wheel, 0, sizeof wheel);
-        wheel.type = SDL_MOUSEWHEEL;
-        wheel.wheel.y = int(notches);
-        wheel.wheel.preciseY = notches;
-        wheel.wheel.direction = direction;
-        push(wheel);
+    auto turnAt = [&](int x, int y, float notches, Uint32 direction) {
+        wheelAt(x, y, 0, notches, direction);
         display->pump();
     };
     struct Case {
@@ -536,7 +544,7 @@ TEST_F(DisplayWindowTest, TheWheelScrollsTheListUnderThePointerByAFixedStep) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        wheelAt(c.x, c.y, c.notches, c.direction);
+        turnAt(c.x, c.y, c.notches, c.direction);
         EXPECT_DOUBLE_EQ(inner->contentOffset().y, c.inner);
         EXPECT_DOUBLE_EQ(outer->contentOffset().y, c.outer);
         advance(1);
@@ -546,6 +554,103 @@ TEST_F(DisplayWindowTest, TheWheelScrollsTheListUnderThePointerByAFixedStep) {
     // The wheel is no finger: the view under the pointer feels nothing.
     EXPECT_TRUE(view->log.empty());
     EXPECT_FALSE(view->moved);
+}
+
+TEST_F(DisplayWindowTest, TheWheelMovesSidewaysWithShiftAHorizontalWheelAndOverASidewaysList) {
+    display->setWindowSize(320, 568);
+    display->pump();
+    ASSERT_DOUBLE_EQ(display->scale(), 1);
+    // Three lists one above the other: up and down only, sideways only (a strip of filters
+    // inside a list that moves up and down), both ways.
+    auto list = [&](double y, ui::Size content, ui::View& into) {
+        auto made = std::make_shared<ui::ScrollView>(ui::Rect(0, y, 320, 100));
+        made->setContentSize(content);
+        into.addSubview(made);
+        return made;
+    };
+    auto upAndDown = list(150, {320, 1000}, *window);
+    auto page = list(260, {320, 400}, *window);
+    auto strip = list(0, {1000, 100}, *page);
+    auto both = list(400, {1000, 1000}, *window);
+    auto turnAt = [&](int y, int notchesX, int notchesY, bool shift) {
+        if (shift)
+            push(keyDown(SDLK_LSHIFT, KMOD_LSHIFT));
+        wheelAt(100, y, float(notchesX), float(notchesY));
+        if (shift) {
+            SDL_Event up = keyDown(SDLK_LSHIFT);
+            up.type = SDL_KEYUP;
+            push(up);
+        }
+        display->pump();
+    };
+    using P = ui::Point;
+    struct Case {
+        const char* name;
+        int y;                   // the pointer's, over one of the lists
+        int notchesX, notchesY;  // as SDL reports them: right and away from the user positive
+        bool shift;
+        P upAndDown, strip, page, both;  // offsets after
+    };
+    const std::vector<Case> cases = {
+        {"down over the list", 200, 0, -1, false, {0, 40}, {0, 0}, {0, 0}, {0, 0}},
+        {"shift does not move it", 200, 0, -1, true, {0, 40}, {0, 0}, {0, 0}, {0, 0}},
+        {"nor does a horizontal wheel", 200, 1, 0, false, {0, 40}, {0, 0}, {0, 0}, {0, 0}},
+        {"down over the strip moves it right", 300, 0, -1, false, {0, 40}, {40, 0}, {0, 0}, {0, 0}},
+        {"shift down too", 300, 0, -1, true, {0, 40}, {80, 0}, {0, 0}, {0, 0}},
+        {"a horizontal wheel right too", 300, 1, 0, false, {0, 40}, {120, 0}, {0, 0}, {0, 0}},
+        {"and left", 300, -1, 0, false, {0, 40}, {80, 0}, {0, 0}, {0, 0}},
+        {"up takes it back left", 300, 0, 2, false, {0, 40}, {0, 0}, {0, 0}, {0, 0}},
+        {"up at its start goes to the list around it: at its top, nothing",
+         300,
+         0,
+         1,
+         false,
+         {0, 40},
+         {0, 0},
+         {0, 0},
+         {0, 0}},
+        {"a horizontal wheel at the strip's start: nothing moves",
+         300,
+         -1,
+         0,
+         false,
+         {0, 40},
+         {0, 0},
+         {0, 0},
+         {0, 0}},
+        {"down past the strip's end moves the list around it",
+         300,
+         0,
+         -20,
+         false,
+         {0, 40},
+         {680, 0},
+         {0, 0},
+         {0, 0}},
+        {"then down again", 300, 0, -1, false, {0, 40}, {680, 0}, {0, 40}, {0, 0}},
+        {"down over the two-way list", 450, 0, -1, false, {0, 40}, {680, 0}, {0, 40}, {0, 40}},
+        {"shift down over it", 450, 0, -1, true, {0, 40}, {680, 0}, {0, 40}, {40, 40}},
+        {"a horizontal wheel over it", 450, 1, 0, false, {0, 40}, {680, 0}, {0, 40}, {80, 40}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        turnAt(c.y, c.notchesX, c.notchesY, c.shift);
+        EXPECT_EQ(upAndDown->contentOffset(), c.upAndDown);
+        EXPECT_EQ(strip->contentOffset(), c.strip);
+        EXPECT_EQ(page->contentOffset(), c.page);
+        EXPECT_EQ(both->contentOffset(), c.both);
+    }
+    // A list that moves up and down inside one that moves only sideways: at its end the
+    // plain wheel does not go on sideways around it.
+    auto pager = list(0, {960, 100}, *window);
+    auto column = list(0, {320, 200}, *pager);
+    turnAt(50, 0, -5, false);
+    EXPECT_EQ(column->contentOffset(), (P{0, 100}));
+    turnAt(50, 0, -1, false);
+    EXPECT_EQ(column->contentOffset(), (P{0, 100}));
+    EXPECT_EQ(pager->contentOffset(), (P{0, 0}));
+    turnAt(50, 0, -1, true);
+    EXPECT_EQ(pager->contentOffset(), (P{40, 0})) << "shift still moves it";
 }
 
 TEST_F(DisplayWindowTest, EditingKeysAndTheClipboardReachTheTextBeingEdited) {

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -14,10 +15,12 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/CaptureVideoPreviewLayer.h"
 #include "platform/ui/ImageView.h"
+#include "platform/ui/Keyboard.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Slider.h"
+#include "platform/ui/TextField.h"
 #include "platform/ui/View.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/WebView.h"
@@ -455,6 +458,44 @@ TEST_F(RendererTest, ABarUnderTheStatusBarCarriesItsBackgroundUpBehindIt) {
             << c.what;
     }
     application.setStatusBarHidden(false);
+}
+
+// The caret placed before the "i" of "Outside" stands between the "s" and the "i" and leaves
+// both whole: the word still reads "Outside".
+TEST_F(RendererTest, TheCaretBeforeANarrowLetterLeavesItWhole) {
+    ui::Keyboard::shared().setPhysical(true);
+    auto root = box(0, 0, 120, 40, Color::white());
+    auto field = std::make_shared<ui::TextField>(ui::Rect(10, 5, 100, 30));
+    field->setText(std::string("Outside"));
+    field->setTextColor(Color::rgb255(30, 30, 40));
+    root->addSubview(field);
+    ASSERT_TRUE(field->becomeFirstResponder());
+    field->setSelectedRange({4, 0});
+    ASSERT_TRUE(field->isCaretShown());
+    const Image lit = display::Screenshot::capture(*root, 2);
+    EXPECT_TRUE(testsupport::matchesScreenshot(lit, "caret_before_i.png"));
+    // The other half of the blink shows the word alone: the caret's pixels are the only ones
+    // that differ, two columns of them, and the word has no ink there (none an eye sees: a
+    // letter's edge may fade into them by a sixteenth at most).
+    advance(ui::TextInput::kCaretBlinkSeconds);
+    ASSERT_FALSE(field->isCaretShown());
+    const Image unlit = display::Screenshot::capture(*root, 2);
+    int first = lit.width(), last = -1, inked = 0;
+    for (int x = 0; x < lit.width(); ++x) {
+        bool differs = false;
+        for (int y = 0; y < lit.height(); ++y)
+            differs = differs || !near(at(lit, x, y), at(unlit, x, y), 0);
+        if (!differs)
+            continue;
+        first = std::min(first, x);
+        last = std::max(last, x);
+        for (int y = 0; y < unlit.height(); ++y)
+            inked += !near(at(unlit, x, y), {255, 255, 255, 255}, 16);
+    }
+    EXPECT_EQ(last - first + 1, 2);
+    EXPECT_EQ(inked, 0);
+    field->resignFirstResponder();
+    ui::Keyboard::shared().setPhysical(false);
 }
 
 }  // namespace

@@ -290,6 +290,226 @@ TEST_F(DesktopEditingTest, ASecureFieldGivesNothingToTheClipboard) {
     EXPECT_EQ(field->selectedRange(), (Range{0, 0}));
 }
 
+TEST_F(DesktopEditingTest, CtrlZAndCtrlShiftZUndoAndRedoTheEditsInEveryInput) {
+    struct Case {
+        const char* name;
+        std::string text;  // set in code: where the history starts
+        std::vector<TypingStep> steps;
+        std::string after;
+        Range selection;
+    };
+    const Press undo{Key::Z, kCtrl}, redo{Key::Z, kCtrl | kShift}, redoY{Key::Y, kCtrl};
+    const Press left{Key::Left}, home{Key::Home}, backspace{Key::Backspace};
+    const Press shiftLeft{Key::Left, kShift}, paste{Key::V, kCtrl};
+    const std::vector<Case> cases = {
+        {"nothing typed, nothing to undo", "ab", {undo}, "ab", {2, 0}},
+        {"nothing undone, nothing to redo", "ab", {"c", redo}, "abc", {3, 0}},
+        {"a typed run is one step", "ab", {"c", "d", "e", undo}, "ab", {2, 0}},
+        {"and comes back whole", "ab", {"c", "d", "e", undo, redo}, "abcde", {5, 0}},
+        {"ctrl+y redoes too", "ab", {"c", "d", undo, redoY}, "abcd", {4, 0}},
+        {"z and y without ctrl are no shortcut",
+         "ab",
+         {"c", Press{Key::Z}, Press{Key::Y}},
+         "abc",
+         {3, 0}},
+        {"a caret move ends the run", "ab", {"c", left, "x", undo}, "abc", {2, 0}},
+        {"each run is undone in turn", "ab", {"c", left, "x", undo, undo}, "ab", {2, 0}},
+        {"backspaces are one step",
+         "hello",
+         {backspace, backspace, backspace, undo},
+         "hello",
+         {5, 0}},
+        {"typing after backspaces is another", "abc", {backspace, "x", undo}, "ab", {2, 0}},
+        {"deletes forward are one step",
+         "hello",
+         {home, Press{Key::Delete}, Press{Key::Delete}, undo},
+         "hello",
+         {0, 0}},
+        {"a paste is a step of its own", "ab", {"c", paste, undo}, "abc", {3, 0}},
+        {"the paste comes back", "ab", {"c", paste, undo, redo}, "abcXY", {5, 0}},
+        {"a paste over a selection gives it back selected",
+         "hello",
+         {shiftLeft, shiftLeft, paste, undo},
+         "hello",
+         {3, 2}},
+        {"a cut gives back the text, selected",
+         "hello",
+         {shiftLeft, shiftLeft, Press{Key::X, kCtrl}, undo},
+         "hello",
+         {3, 2}},
+        {"the cut again",
+         "hello",
+         {shiftLeft, shiftLeft, Press{Key::X, kCtrl}, undo, redo},
+         "hel",
+         {3, 0}},
+        {"a selection typed over comes back selected",
+         "hello",
+         {Press{Key::A, kCtrl}, "b", "y", "e", undo},
+         "hello",
+         {0, 5}},
+        {"and the typing over it again",
+         "hello",
+         {Press{Key::A, kCtrl}, "b", "y", "e", undo, redo},
+         "bye",
+         {3, 0}},
+        {"a selection deleted is one step, the backspaces after it another",
+         "hello",
+         {shiftLeft, shiftLeft, backspace, backspace, undo},
+         "hel",
+         {3, 0}},
+        {"a new edit ends what could be redone", "ab", {"c", undo, "x", redo}, "abx", {3, 0}},
+        {"undo all, redo all", "", {"one", left, "two", undo, undo, redo, redo}, "ontwoe", {5, 0}},
+        {"a character and its mark come back whole",
+         "",
+         {"e\u0301", undo, redo},
+         "e\u0301",
+         {2, 0}},
+    };
+    for (InputKind kind : {InputKind::Field, InputKind::View}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (kind == InputKind::Field ? " (field)" : " (view)"));
+            ui::Pasteboard::generalPasteboard().setString("XY");
+            auto input = edited(kind, "");
+            input->setText(c.text);
+            play(c.steps);
+            EXPECT_EQ(input->text(), c.after);
+            EXPECT_EQ(input->selectedRange(), c.selection);
+            input->removeFromSuperview();
+        }
+    }
+}
+
+TEST_F(DesktopEditingTest, AnInputMethodsComposingIsUndoneWithTheTypingAroundIt) {
+    auto input = edited(InputKind::Field, "");
+    auto& keyboard = ui::Keyboard::shared();
+    keyboard.insertText("a");
+    keyboard.setMarkedText("k", 1, 0);
+    keyboard.setMarkedText("ka", 2, 0);
+    keyboard.insertText("\u304B");
+    keyboard.insertText("b");
+    ASSERT_EQ(input->text(), "a\u304Bb");
+    play({Press{Key::Z, kCtrl}});
+    EXPECT_EQ(input->text(), "");
+    play({Press{Key::Z, kCtrl | kShift}});
+    EXPECT_EQ(input->text(), "a\u304Bb");
+    // Undone while still composing: the composed text is taken as typed first.
+    input->setText("");
+    keyboard.insertText("a");
+    keyboard.setMarkedText("k", 1, 0);
+    play({Press{Key::Z, kCtrl}});
+    EXPECT_EQ(input->text(), "");
+    EXPECT_FALSE(input->markedTextRange().has_value());
+}
+
+// A length cap as screens set one, counting the editing-changed events of a field and the
+// did-change calls of a text view.
+class CappingDelegate : public ui::TextFieldDelegate, public ui::TextViewDelegate {
+  public:
+    bool textField(ui::TextField& field, Range range, const std::string& replacement) override {
+        return allows(field.text(), range, replacement);
+    }
+    bool textView(ui::TextView& view, Range range, const std::string& replacement) override {
+        return allows(view.text(), range, replacement);
+    }
+    void textViewDidChange(ui::TextView&) override { ++changes; }
+
+    std::size_t cap = 5;
+    int changes = 0;
+    std::vector<std::string> asked;
+
+  private:
+    bool allows(const std::string& text, Range range, const std::string& replacement) {
+        asked.push_back(std::to_string(range.location) + "," + std::to_string(range.length) + " '" +
+                        replacement + "'");
+        return foundation::utf16::length(foundation::utf16::replacing(text, range, replacement)) <=
+               cap;
+    }
+};
+
+TEST_F(DesktopEditingTest, AnUndoOrRedoIsAnEditTheDelegateAllowsAndHears) {
+    for (InputKind kind : {InputKind::Field, InputKind::View}) {
+        SCOPED_TRACE(kind == InputKind::Field ? "field" : "view");
+        auto delegate = std::make_shared<CappingDelegate>();
+        auto input = edited(kind, "");
+        if (auto field = std::dynamic_pointer_cast<ui::TextField>(input)) {
+            field->setDelegate(delegate);
+            field->addEventHandler([delegate](ui::Control&) { ++delegate->changes; },
+                                   ui::ControlEventEditingChanged);
+        } else {
+            std::dynamic_pointer_cast<ui::TextView>(input)->setDelegate(delegate);
+        }
+        play({"abc", "de", "f"});
+        EXPECT_EQ(input->text(), "abcde") << "the cap holds for typing";
+        delegate->asked.clear();
+        delegate->changes = 0;
+        play({Press{Key::Z, kCtrl}});
+        EXPECT_EQ(input->text(), "");
+        EXPECT_EQ(delegate->asked, (std::vector<std::string>{"0,5 ''"}));
+        EXPECT_EQ(delegate->changes, 1);
+        // The cap lowered meanwhile: the redo would pass it, and is refused, and stays.
+        delegate->cap = 4;
+        play({Press{Key::Z, kCtrl | kShift}});
+        EXPECT_EQ(input->text(), "");
+        EXPECT_EQ(delegate->changes, 1);
+        EXPECT_TRUE(input->canRedo());
+        // At the cap itself it passes.
+        delegate->cap = 5;
+        play({Press{Key::Y, kCtrl}});
+        EXPECT_EQ(input->text(), "abcde");
+        EXPECT_EQ(delegate->asked.back(), "0,0 'abcde'");
+        EXPECT_EQ(delegate->changes, 2);
+        input->removeFromSuperview();
+    }
+}
+
+// Colours the text anew after each edit, as the comment and caption views colour their
+// hashtags: the same string set again, the selection put back where it was.
+class Restyler : public ui::TextViewDelegate {
+  public:
+    void textViewDidChange(ui::TextView& view) override {
+        const Range selection = view.selectedRange();
+        graphics::AttributedString styled(view.text(), view.font(), view.textColor());
+        styled.setColor(graphics::Color::rgb255(230, 40, 120), {0, 1});
+        view.setAttributedText(styled);
+        view.setSelectedRange(selection);
+    }
+};
+
+TEST_F(DesktopEditingTest, TheSameTextStyledAnewKeepsTheHistory) {
+    auto restyler = std::make_shared<Restyler>();
+    auto view = std::dynamic_pointer_cast<ui::TextView>(edited(InputKind::View, ""));
+    view->setText("#xy");
+    view->setDelegate(restyler);
+    play({Press{Key::Left}, "a", "b", "c", Press{Key::Z, kCtrl}});
+    EXPECT_EQ(view->text(), "#xy");
+    EXPECT_EQ(view->selectedRange(), (Range{2, 0}));
+    play({Press{Key::Z, kCtrl | kShift}});
+    EXPECT_EQ(view->text(), "#xabcy");
+    EXPECT_EQ(view->selectedRange(), (Range{5, 0}));
+}
+
+TEST_F(DesktopEditingTest, ASecureFieldOrATextSetInCodeLeavesNothingToUndo) {
+    auto field = std::dynamic_pointer_cast<ui::TextField>(edited(InputKind::Field, "typed"));
+    field->setSecureTextEntry(true);
+    EXPECT_FALSE(field->canUndo()) << "what was typed before it became secure is forgotten";
+    ui::Keyboard::shared().insertText("secret");
+    EXPECT_FALSE(field->canUndo());
+    play({Press{Key::Z, kCtrl}});
+    EXPECT_EQ(field->text(), "typedsecret");
+    field->setSecureTextEntry(false);
+    ui::Keyboard::shared().insertText("abc");
+    ASSERT_TRUE(field->canUndo());
+    field->setText("set in code");
+    EXPECT_FALSE(field->canUndo());
+    play({Press{Key::Z, kCtrl}});
+    EXPECT_EQ(field->text(), "set in code");
+    // Not being edited, it undoes nothing.
+    ui::Keyboard::shared().insertText("!");
+    ASSERT_TRUE(field->resignFirstResponder());
+    EXPECT_FALSE(field->undo());
+    EXPECT_EQ(field->text(), "set in code!");
+}
+
 TEST_F(DesktopEditingTest, TheDesktopClipboardIsReadAndWritten) {
     std::string desktop = "from another program";
     ui::Pasteboard::generalPasteboard().setDesktopClipboard(
@@ -365,6 +585,60 @@ TEST_F(DesktopEditingTest, TheCaretIsDrawnAtTheInsertionPointWithTextAndWithout)
         ASSERT_LE(left, right) << "no caret drawn";
         EXPECT_NEAR(left, caret.x(), 1);
         EXPECT_LE(right - left, 3);
+        input->removeFromSuperview();
+    }
+}
+
+TEST_F(DesktopEditingTest, TheCaretIsAThinBarBetweenTwoLettersThatCoversNeither) {
+    struct Case {
+        InputKind kind;
+        std::string text;
+        std::size_t at;  // the caret's place: before the narrow letter
+        double scale;
+        int pixels;  // the bar's width
+    };
+    const std::vector<Case> cases = {
+        {InputKind::Field, "Outside", 4, 1, 1}, {InputKind::Field, "Outside", 4, 2, 2},
+        {InputKind::View, "Outside", 4, 1, 1},  {InputKind::View, "Outside", 4, 2, 2},
+        {InputKind::Field, "lil", 1, 2, 2},     {InputKind::Field, "mini", 3, 2, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE((c.kind == InputKind::Field ? "field '" : "view '") + c.text + "' at " +
+                     std::to_string(c.at) + " scale " + std::to_string(int(c.scale)));
+        auto input = edited(c.kind, c.text);
+        input->setTextColor(graphics::Color::rgb255(255, 0, 0));
+        input->setSelectedRange({c.at, 0});
+        ASSERT_TRUE(input->isCaretShown());
+        const ui::Rect caret = input->caretRectForPosition(c.at);
+        EXPECT_DOUBLE_EQ(caret.width(), 1);
+        const graphics::Image lit = uitest::drawnByItself(*input, c.scale);
+        // The other half of the blink: the same text without the caret.
+        advance(ui::TextInput::kCaretBlinkSeconds);
+        ASSERT_FALSE(input->isCaretShown());
+        const graphics::Image unlit = uitest::drawnByItself(*input, c.scale);
+        std::vector<int> columns;
+        for (int x = 0; x < lit.width(); ++x) {
+            for (int y = 0; y < lit.height(); ++y) {
+                if (!std::equal(lit.pixel(x, y), lit.pixel(x, y) + 4, unlit.pixel(x, y))) {
+                    columns.push_back(x);
+                    break;
+                }
+            }
+        }
+        ASSERT_FALSE(columns.empty()) << "no caret drawn";
+        EXPECT_EQ(int(columns.size()), c.pixels);
+        EXPECT_EQ(columns.back() - columns.front() + 1, int(columns.size()));
+        // Where the letters meet, inside the bar.
+        const double middle = (caret.x() + caret.width() / 2) * c.scale;
+        EXPECT_GE(middle, columns.front());
+        EXPECT_LE(middle, columns.back() + 1);
+        // No letter has ink where the bar is: both stay whole (a letter's edge may fade into
+        // the bar's pixels below what an eye sees, a sixteenth).
+        int covered = 0;
+        for (int x : columns)
+            for (int y = 0; y < unlit.height(); ++y)
+                covered += unlit.pixel(x, y)[3] > 16;
+        EXPECT_EQ(covered, 0);
         input->removeFromSuperview();
     }
 }

@@ -89,6 +89,66 @@ TEST_F(DesktopPointingTest, AWheelStepMovesByItsAmountWithNoMomentum) {
     EXPECT_EQ(table->contentOffset(), (Point{0, 0}));
 }
 
+TEST_F(DesktopPointingTest, TheWheelMovesAListThatMovesOnlySidewaysSideways) {
+    // Lists of 320 x 100 points: up and down only, sideways only (a strip of filters), both.
+    struct List {
+        const char* name;
+        Size content;
+    };
+    const std::vector<List> lists = {
+        {"up and down", {320, 1000}}, {"sideways", {1000, 100}}, {"both ways", {1000, 1000}}};
+    struct Case {
+        const char* name;
+        Point turn;  // points of offset: y the plain wheel (towards the user), x a sideways one
+        bool shift;
+        bool pastUpAndDown;
+        Point after[3];  // offsets from {100, 100} (or the content's edge) for each list
+    };
+    const std::vector<Case> cases = {
+        {"plain wheel down", {0, 40}, false, false, {{0, 140}, {140, 0}, {100, 140}}},
+        {"plain wheel up", {0, -40}, false, false, {{0, 60}, {60, 0}, {100, 60}}},
+        {"shift + wheel down", {0, 40}, true, false, {{0, 100}, {140, 0}, {140, 100}}},
+        {"shift + wheel up", {0, -40}, true, false, {{0, 100}, {60, 0}, {60, 100}}},
+        {"a horizontal wheel right", {40, 0}, false, false, {{0, 100}, {140, 0}, {140, 100}}},
+        {"a horizontal wheel left", {-40, 0}, false, false, {{0, 100}, {60, 0}, {60, 100}}},
+        {"a trackpad's diagonal", {10, 20}, false, false, {{0, 120}, {110, 0}, {110, 120}}},
+        {"the plain wheel past a list inside that moves up and down",
+         {0, 40},
+         false,
+         true,
+         {{0, 140}, {100, 0}, {100, 140}}},
+        {"shift past such a list", {0, 40}, true, true, {{0, 100}, {140, 0}, {140, 100}}},
+    };
+    for (const Case& c : cases) {
+        for (std::size_t i = 0; i < lists.size(); ++i) {
+            SCOPED_TRACE(std::string(c.name) + " over the list moving " + lists[i].name);
+            auto list = std::make_shared<ScrollView>(Rect(0, 0, 320, 100));
+            list->setContentSize(lists[i].content);
+            const Point start{lists[i].content.width > 320 ? 100.0 : 0.0,
+                              lists[i].content.height > 100 ? 100.0 : 0.0};
+            list->setContentOffset(start);
+            EXPECT_EQ(list->scrollByWheel(c.turn, c.shift, c.pastUpAndDown),
+                      !(c.after[i] == start));
+            EXPECT_EQ(list->contentOffset(), c.after[i]);
+        }
+    }
+    // At the edge the way the wheel turns it, a list takes nothing (the one around it may).
+    auto strip = std::make_shared<ScrollView>(Rect(0, 0, 320, 100));
+    strip->setContentSize({1000, 100});
+    EXPECT_EQ(strip->wheelStep({0, -40}), (Point{0, 0}));
+    EXPECT_FALSE(strip->scrollByWheel({0, -40}));
+    EXPECT_EQ(strip->wheelStep({0, 40}), (Point{40, 0}));
+    strip->setContentOffset({680, 0});
+    EXPECT_FALSE(strip->scrollByWheel({0, 40}));
+    // Content as wide as the bounds, or taller too, is no sideways-only list.
+    for (const Size content : {Size{320, 100}, Size{321, 101}}) {
+        strip->setContentSize(content);
+        EXPECT_FALSE(strip->movesOnlySideways()) << graphics::toString(content);
+    }
+    strip->setContentSize({321, 100});
+    EXPECT_TRUE(strip->movesOnlySideways());
+}
+
 TEST_F(DesktopPointingTest, ADragsCoastIsShort) {
     window->drag({100, 400}, {100, 200}, 5, 0.01);  // 4000 points per second at lift-off
     ASSERT_TRUE(table->isDecelerating());

@@ -206,7 +206,7 @@ TEST_F(TextFieldTest, LeftViewPadsTheTextAndTheCaret) {
     field->setText("ab");
     const ui::Rect start = field->caretRectForPosition(0);
     const ui::Rect end = field->caretRectForPosition(2);
-    EXPECT_DOUBLE_EQ(start.x(), 10);
+    EXPECT_DOUBLE_EQ(start.x() + start.width() / 2, 10);
     EXPECT_GT(end.x(), start.x());
     EXPECT_GT(end.height(), 0);
 }
@@ -382,9 +382,14 @@ TEST_F(TextFieldTest, TheCaretStandsWhereTheTextIsDrawn) {
         shown->setText("HIH");
         const auto [left, right] = redColumns(uitest::drawnByItself(*shown));
         ASSERT_LE(left, right);
-        // The caret before the first letter touches its left edge, after the last its right.
-        EXPECT_NEAR(shown->caretRectForPosition(0).x(), left, 2.5);
-        EXPECT_NEAR(shown->caretRectForPosition(3).x(), right + 1, 3);
+        // The caret before the first letter touches its left edge, after the last its right
+        // (the bar's middle is where the letters meet).
+        const auto middle = [&](std::size_t at) {
+            const ui::Rect bar = shown->caretRectForPosition(at);
+            return bar.x() + bar.width() / 2;
+        };
+        EXPECT_NEAR(middle(0), left, 2.5);
+        EXPECT_NEAR(middle(3), right + 1, 3);
         const ui::Rect caret = shown->caretRectForPosition(0);
         EXPECT_NEAR(caret.y() + caret.height() / 2, 20, 1);  // centred like the line
     }
