@@ -66,9 +66,9 @@ Rect ImagePickerCropViewController::cropRect() const {
 
 void ImagePickerCropViewController::place(double scale, Point origin) {
     scale_ = std::clamp(scale, minimumZoomScale(), maximumZoomScale());
-    origin_ = {cropAxisOrigin(origin.x, photo_.width() * scale_, cropFrame_.x(), cropFrame_.width()),
-               cropAxisOrigin(origin.y, photo_.height() * scale_, cropFrame_.y(),
-                              cropFrame_.height())};
+    origin_ = {
+        cropAxisOrigin(origin.x, photo_.width() * scale_, cropFrame_.x(), cropFrame_.width()),
+        cropAxisOrigin(origin.y, photo_.height() * scale_, cropFrame_.y(), cropFrame_.height())};
     if (photoView_)
         photoView_->setFrame(photoFrame());
 }
@@ -96,11 +96,11 @@ void ImagePickerCropViewController::loadView() {
         {0, cropFrame_.y(), cropFrame_.x(), side},
         {right, cropFrame_.y(), screen.width() - right, side},
     };
-    for (int i = 0; i < 4; ++i) {
-        dims_[i] = std::make_shared<View>(dimmed[i]);
-        dims_[i]->setBackgroundColor(graphics::Color::white(0, 0.55));
-        dims_[i]->setUserInteractionEnabled(false);
-        root->addSubview(dims_[i]);
+    for (const Rect& band : dimmed) {
+        auto dim = std::make_shared<View>(band);
+        dim->setBackgroundColor(graphics::Color::white(0, 0.55));
+        dim->setUserInteractionEnabled(false);
+        root->addSubview(dim);
     }
     auto frame = std::make_shared<View>(cropFrame_);
     frame->setBackgroundColor(std::nullopt);
@@ -132,8 +132,8 @@ void ImagePickerCropViewController::loadView() {
                                       : graphics::Font::systemFont(17));
         b->addEventHandler(
             [weakSelf, action](Control&) {
-                if (auto me = std::dynamic_pointer_cast<ImagePickerCropViewController>(
-                        weakSelf.lock()))
+                if (auto me =
+                        std::dynamic_pointer_cast<ImagePickerCropViewController>(weakSelf.lock()))
                     ((*me).*action)();
             },
             ControlEventTouchUpInside);

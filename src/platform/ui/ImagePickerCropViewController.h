@@ -12,7 +12,6 @@ class Button;
 class ImageView;
 class PanGestureRecognizer;
 class PinchGestureRecognizer;
-class View;
 
 // The photo picker's editing step ("Move and Scale"): the chosen photo under a square frame
 // across the screen. A drag moves the photo; a pinch (Ctrl + wheel on the desktop) zooms it
@@ -72,7 +71,6 @@ class ImagePickerCropViewController : public ViewController {
     double scale_ = 1;
     Point origin_;
     std::shared_ptr<ImageView> photoView_;
-    std::shared_ptr<View> dims_[4];
     std::shared_ptr<Button> cancelButton_;
     std::shared_ptr<Button> chooseButton_;
     std::shared_ptr<PanGestureRecognizer> pan_;
