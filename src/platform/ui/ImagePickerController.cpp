@@ -1,10 +1,12 @@
 #include "platform/ui/ImagePickerController.h"
 
 #include <algorithm>
+#include <string>
 
 #include "platform/media/PhotoLibrary.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImagePickerCropViewController.h"
+#include "platform/ui/ScrollView.h"
 
 namespace ui {
 
@@ -119,14 +121,20 @@ void ImagePickerController::pressCancel() {
 
 void ImagePickerController::viewDidLoad() {
     SheetViewController::viewDidLoad();
-    const double width = contentView()->bounds().width();
-    const double cell = width / kColumns;
+    const Rect area = contentView()->bounds();
+    const double cell = area.width() / kColumns;
     const auto all = assets();
+    // The grid scrolls: an album holds more photos than a screen shows.
+    auto grid = std::make_shared<ScrollView>(area);
+    const std::size_t rows = (all.size() + kColumns - 1) / kColumns;
+    grid->setContentSize({area.width(), double(rows) * cell});
+    contentView()->addSubview(grid);
     auto& library = media::PhotoLibrary::shared();
     std::weak_ptr<ViewController> weakSelf = self<ViewController>();
     for (std::size_t i = 0; i < all.size(); ++i) {
         auto button = std::make_shared<Button>(
             Rect((i % kColumns) * cell + 1, (i / kColumns) * cell + 1, cell - 2, cell - 2));
+        button->setAccessibilityLabel("Photo " + std::to_string(i + 1));
         if (auto thumb = library.thumbnail(all[i]))
             button->setImage(*thumb, ControlStateNormal);
         const media::PhotoAsset asset = all[i];
@@ -136,7 +144,7 @@ void ImagePickerController::viewDidLoad() {
                     me->pickAsset(asset);
             },
             ControlEventTouchUpInside);
-        contentView()->addSubview(button);
+        grid->addSubview(button);
     }
 }
 

@@ -615,7 +615,7 @@ TEST_F(NewCameraViewControllerTest, TheFramingChosenInThePickerReachesTheEditor)
         advance(0.5);
         auto picker = screen->imagePicker();
         ASSERT_TRUE(picker);
-        auto cell = picker->contentView()->subviews().at(0);
+        auto cell = picker->contentView()->viewWithAccessibilityLabel("Photo 1");
         window->tap(centreOf(*cell));
         ASSERT_TRUE(picker->cropStep());
         c.frame();
@@ -730,7 +730,7 @@ TEST_F(NewCameraViewControllerTest, ThePickersEditingStepMatchesItsReference) {
     advance(0.5);
     auto picker = screen->imagePicker();
     ASSERT_TRUE(picker);
-    window->tap(centreOf(*picker->contentView()->subviews().at(0)));
+    window->tap(centreOf(*picker->contentView()->viewWithAccessibilityLabel("Photo 1")));
     ASSERT_TRUE(picker->cropStep());
     // Zoomed in a little, so that the photo reaches under the dimmed bands too.
     ui::WheelGesture fingers(window);

@@ -52,6 +52,33 @@ class ImagePickerControllerTest : public uitest::PresentingFixture {
     }
 };
 
+// An album larger than the screen scrolls: its last photo is dragged into view and picked.
+TEST_F(ImagePickerControllerTest, TheGridOfALargeAlbumScrollsToItsLastPhoto) {
+    for (int i = 0; i < 40; ++i)
+        savePhoto(8 + i, 8);
+    auto picker = std::make_shared<ui::ImagePickerController>();
+    auto delegate = std::make_shared<RecordingPickerDelegate>();
+    picker->setDelegate(delegate);
+    picker->setSourceType(ui::ImagePickerControllerSourceType::PhotoLibrary);
+    root->presentViewController(picker, true);
+    advance(1);
+    ASSERT_EQ(picker->assets().size(), 40u);
+    auto last = picker->contentView()->viewWithAccessibilityLabel("Photo 40");
+    ASSERT_TRUE(last);
+    const ui::Rect screen = window->bounds();
+    auto placeOf = [&] { return last->convertRectToView(last->bounds(), nullptr); };
+    EXPECT_GT(placeOf().maxY(), screen.maxY()) << "ten rows of 80 points do not fit";
+    for (int i = 0; i < 6 && placeOf().maxY() > screen.maxY() - 20; ++i) {
+        window->drag({160, 400}, {160, 100});
+        advance(2);
+    }
+    const ui::Rect r = placeOf();
+    ASSERT_LE(r.maxY(), screen.maxY());
+    window->tap({r.x() + r.width() / 2, r.y() + r.height() / 2});
+    ASSERT_EQ(delegate->picked.size(), 1u);
+    EXPECT_EQ(delegate->picked[0].originalImage.width(), 8 + 39);
+}
+
 TEST_F(ImagePickerControllerTest, PickWithEditingGivesTheCentreSquare) {
     savePhoto(80, 40);
     auto picker = std::make_shared<ui::ImagePickerController>();
@@ -65,7 +92,8 @@ TEST_F(ImagePickerControllerTest, PickWithEditingGivesTheCentreSquare) {
 
     // Tapping the photo's cell in the grid picks it; the editing step's "Choose" as it
     // opens keeps the centre square.
-    auto cell = std::dynamic_pointer_cast<ui::Button>(picker->contentView()->subviews().at(0));
+    auto cell = std::dynamic_pointer_cast<ui::Button>(
+        picker->contentView()->viewWithAccessibilityLabel("Photo 1"));
     ASSERT_TRUE(cell);
     const ui::Rect r = cell->convertRectToView(cell->bounds(), nullptr);
     window->tap({r.x() + 10, r.y() + 10});
@@ -120,7 +148,7 @@ class ImagePickerCropTest : public ImagePickerControllerTest {
         picker->setAllowsEditing(true);
         root->presentViewController(picker, false);
         ASSERT_EQ(picker->assets().size(), 1u);
-        auto cell = picker->contentView()->subviews().at(0);
+        auto cell = picker->contentView()->viewWithAccessibilityLabel("Photo 1");
         window->tap(cell->convertPointToView(ui::Point{10, 10}, nullptr));
         step = picker->cropStep();
         ASSERT_TRUE(step);
@@ -350,7 +378,7 @@ TEST_F(ImagePickerCropTest, CancelGoesBackToThePhotosAndAPickOpensTheStepAfresh)
     EXPECT_EQ(delegate->cancelled, 0);
 
     // The grid is there again: its photo opens a new step, framed as at first; Escape leaves it.
-    auto cell = picker->contentView()->subviews().at(0);
+    auto cell = picker->contentView()->viewWithAccessibilityLabel("Photo 1");
     window->tap(cell->convertPointToView(ui::Point{10, 10}, nullptr));
     ASSERT_TRUE(picker->cropStep());
     EXPECT_NE(picker->cropStep(), first);
