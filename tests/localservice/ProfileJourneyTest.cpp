@@ -19,6 +19,7 @@
 #include "platform/media/PhotoLibrary.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImagePickerController.h"
+#include "platform/ui/ImagePickerCropViewController.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
@@ -87,6 +88,7 @@ TEST_F(ProfileJourneyTest, AMemberEditsHerProfileAndSeesItSaved) {
         std::dynamic_pointer_cast<ui::ImagePickerController>(tabs->presentedViewController());
     ASSERT_TRUE(picker);
     ASSERT_TRUE(picker->pickAssetAtIndex(0));
+    ASSERT_TRUE(tapOn("Choose"));
     advance(1);
 
     ASSERT_TRUE(tapOn(foundation::localizedString("SNS_PROFILE_SETTING_BUTTON_OK")));

@@ -508,7 +508,9 @@ void DisplayWindow::handleKey(int key, unsigned modifiers) {
         held |= ui::Keyboard::kShift;
     if (modifiers & KMOD_CTRL)
         held |= ui::Keyboard::kControl;
-    ui::Keyboard::shared().pressKey(*pressed, held);
+    // A key no text takes is the screen's: a sheet's Return and Escape.
+    if (!ui::Keyboard::shared().pressKey(*pressed, held))
+        window_->pressKey(*pressed, held);
 }
 
 bool DisplayWindow::wheelAsTwoFingers(double notches) {

@@ -120,7 +120,8 @@ class DisplayWindow {
     void scrollByWheel(ui::Point at, ui::Point turn, bool shift);
     void dragWithWheelFinger(ui::Point at, double dx, double dy);
     void watchInput();
-    // A desktop's editing keys, for the text being edited (ui::Keyboard::pressKey).
+    // A desktop's editing keys, for the text being edited (ui::Keyboard::pressKey), or for the
+    // screen in front when no text takes them (ui::Window::pressKey).
     void handleKey(int key, unsigned modifiers);
     // Ctrl (and Shift) with the wheel: two fingers pinching or turning about the pointer.
     // False when the wheel is the plain one (no Ctrl).

@@ -1,9 +1,12 @@
 #include "platform/ui/ImagePickerController.h"
 
 #include <algorithm>
+#include <string>
 
 #include "platform/media/PhotoLibrary.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/ImagePickerCropViewController.h"
+#include "platform/ui/ScrollView.h"
 
 namespace ui {
 
@@ -46,21 +49,66 @@ bool ImagePickerController::pickAsset(const media::PhotoAsset& asset) {
     auto image = media::PhotoLibrary::shared().fullImage(asset);
     if (!image || image->width() <= 0 || image->height() <= 0)
         return false;
+    if (allowsEditing_) {
+        openCropStep(asset.url, *image);
+        return true;
+    }
     ImagePickerInfo info;
     info.referenceURL = asset.url;
     info.originalImage = *image;
-    if (allowsEditing_) {
-        const int side = std::min(image->width(), image->height());
-        const int x = (image->width() - side) / 2;
-        const int y = (image->height() - side) / 2;
-        info.cropRect = Rect(x, y, side, side);
-        info.editedImage = image->cropped(x, y, side, side);
-    } else {
-        info.cropRect = Rect(0, 0, image->width(), image->height());
-    }
+    info.cropRect = Rect(0, 0, image->width(), image->height());
+    finishPicking(std::move(info));
+    return true;
+}
+
+void ImagePickerController::openCropStep(const std::string& referenceURL,
+                                         const graphics::Image& image) {
+    closeCropStep();
+    auto step = std::make_shared<ImagePickerCropViewController>(image);
+    std::weak_ptr<ViewController> weakSelf = self<ViewController>();
+    step->setChooseHandler([weakSelf, referenceURL](const Rect& crop) {
+        auto me = std::dynamic_pointer_cast<ImagePickerController>(weakSelf.lock());
+        if (!me || !me->cropStep_)
+            return;
+        ImagePickerInfo info;
+        info.referenceURL = referenceURL;
+        info.originalImage = me->cropStep_->photo();
+        info.cropRect = crop;
+        info.editedImage = info.originalImage.cropped(int(crop.x()), int(crop.y()),
+                                                      int(crop.width()), int(crop.height()));
+        me->finishPicking(std::move(info));
+    });
+    step->setCancelHandler([weakSelf] {
+        if (auto me = std::dynamic_pointer_cast<ImagePickerController>(weakSelf.lock()))
+            me->closeCropStep();
+    });
+    addChildViewController(step);
+    auto root = view();
+    step->view()->setFrame(root->bounds());
+    step->view()->setAutoresizingMask(ViewAutoresizingFlexibleWidth |
+                                      ViewAutoresizingFlexibleHeight);
+    root->addSubview(step->view());
+    step->didMoveToParentViewController(self<ViewController>());
+    cropStep_ = std::move(step);
+}
+
+void ImagePickerController::closeCropStep() {
+    auto step = std::move(cropStep_);
+    if (!step)
+        return;
+    step->willMoveToParentViewController(nullptr);
+    step->view()->removeFromSuperview();
+    step->removeFromParentViewController();
+}
+
+void ImagePickerController::finishPicking(ImagePickerInfo info) {
+    // The step stays up with the picker: the delegate takes both away.
     if (auto d = delegate())
         d->imagePickerController(*this, info);
-    return true;
+}
+
+bool ImagePickerController::keyPressed(Keyboard::Key key, unsigned modifiers) {
+    return cropStep_ && cropStep_->keyPressed(key, modifiers);
 }
 
 void ImagePickerController::pressCancel() {
@@ -73,14 +121,20 @@ void ImagePickerController::pressCancel() {
 
 void ImagePickerController::viewDidLoad() {
     SheetViewController::viewDidLoad();
-    const double width = contentView()->bounds().width();
-    const double cell = width / kColumns;
+    const Rect area = contentView()->bounds();
+    const double cell = area.width() / kColumns;
     const auto all = assets();
+    // The grid scrolls: an album holds more photos than a screen shows.
+    auto grid = std::make_shared<ScrollView>(area);
+    const std::size_t rows = (all.size() + kColumns - 1) / kColumns;
+    grid->setContentSize({area.width(), double(rows) * cell});
+    contentView()->addSubview(grid);
     auto& library = media::PhotoLibrary::shared();
     std::weak_ptr<ViewController> weakSelf = self<ViewController>();
     for (std::size_t i = 0; i < all.size(); ++i) {
         auto button = std::make_shared<Button>(
             Rect((i % kColumns) * cell + 1, (i / kColumns) * cell + 1, cell - 2, cell - 2));
+        button->setAccessibilityLabel("Photo " + std::to_string(i + 1));
         if (auto thumb = library.thumbnail(all[i]))
             button->setImage(*thumb, ControlStateNormal);
         const media::PhotoAsset asset = all[i];
@@ -90,7 +144,7 @@ void ImagePickerController::viewDidLoad() {
                     me->pickAsset(asset);
             },
             ControlEventTouchUpInside);
-        contentView()->addSubview(button);
+        grid->addSubview(button);
     }
 }
 

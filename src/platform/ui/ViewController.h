@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/ui/Geometry.h"
+#include "platform/ui/Keyboard.h"
 #include "platform/ui/Responder.h"
 #include "platform/ui/SegueSender.h"
 
@@ -59,6 +60,9 @@ class ViewController : public Responder {
     virtual void viewDidDisappear(bool animated) {}
     virtual void viewWillLayoutSubviews() {}
     virtual void viewDidLayoutSubviews() {}
+    // A key of the physical keyboard that no text being edited took, offered to the screen
+    // in front (Window::pressKey): true when the screen acted on it.
+    virtual bool keyPressed(Keyboard::Key key, unsigned modifiers) { return false; }
     // Told to every controller in the windows when memory runs low.
     virtual void didReceiveMemoryWarning() {}
     virtual void viewDidUnload() {}

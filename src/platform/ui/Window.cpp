@@ -145,6 +145,13 @@ bool Window::isKeyWindow() const {
     return Application::sharedApplication().keyWindow().get() == this;
 }
 
+bool Window::pressKey(Keyboard::Key key, unsigned modifiers) {
+    auto front = root_;
+    while (front && front->presentedViewController())
+        front = front->presentedViewController();
+    return front && !front->isBeingDismissed() && front->keyPressed(key, modifiers);
+}
+
 std::shared_ptr<View> Window::hitTest(Point point, const Event* withEvent) {
     // Touches handed to a window reach it even before it is made visible (tests drive
     // windows they never show).

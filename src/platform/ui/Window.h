@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/ui/GestureArena.h"
+#include "platform/ui/Keyboard.h"
 #include "platform/ui/View.h"
 
 namespace ui {
@@ -49,6 +50,10 @@ class Window : public View {
     // Every finger moves before any recogniser hears of it, as one event of two fingers.
     void gestureFingers(TouchPhase phase, const std::vector<std::pair<int, Point>>& fingers);
     GestureArena& gestureArena() { return arena_; }
+    // A key of the physical keyboard that no text input took (Keyboard::pressKey answered
+    // false): offered to the screen in front, the last one presented, unless it is on its
+    // way out. False when nothing acted on it.
+    bool pressKey(Keyboard::Key key, unsigned modifiers = 0);
 
     std::shared_ptr<View> hitTest(Point point, const Event* withEvent = nullptr) override;
 

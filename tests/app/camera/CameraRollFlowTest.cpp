@@ -174,6 +174,31 @@ TEST(CameraRollCrop, TheCutIsTheZoomedSquareInThePhotosPixelsClippedToIt) {
     EXPECT_EQ(rect, graphics::Rect(900, 0, 100, 750));
 }
 
+// The roll turns a photo by quarter turns before cutting it: turned either way (90° or
+// 270°), its width and height swap; turned half way or not at all, they do not. Shown
+// 320 points across, a 1000 × 750 photo is 426.67 points on its long side; each offset
+// puts the frame at the far end of that side, where swapped and kept sides cut differently.
+TEST(CameraRollCrop, AQuarterTurnEitherWaySwapsThePhotosSides) {
+    const ui::EdgeInsets insets{53, 0, 53, 0};
+    const double tall = 320 * 1000 / 750.0;
+    const struct {
+        double turn;
+        graphics::Size content;
+        graphics::Point offset;
+        graphics::Rect cut;
+    } cases[] = {
+        {0, {tall, 320}, {tall - 320, -53}, {250, 0, 750, 750}},
+        {90, {320, tall}, {0, tall - 320 - 53}, {0, 250, 750, 750}},
+        {180, {tall, 320}, {tall - 320, -53}, {250, 0, 750, 750}},
+        {270, {320, tall}, {0, tall - 320 - 53}, {0, 250, 750, 750}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.turn);
+        const auto cut = RollFlow::cropRect({1000, 750}, c.turn, 1, c.content, c.offset, insets);
+        EXPECT_EQ(cut, c.cut) << graphics::toString(cut);
+    }
+}
+
 TEST_F(CameraRollFlowTest, OpensOnTheNewestPhotoOfTheFirstAlbum) {
     const struct {
         const char* name;

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -30,6 +31,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/CaptureVideoPreviewLayer.h"
 #include "platform/ui/ImagePickerController.h"
+#include "platform/ui/ImagePickerCropViewController.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Screen.h"
@@ -562,6 +564,82 @@ TEST_F(NewCameraViewControllerTest, TheAlbumButtonOpensThePickerByTheSystemsFram
     EXPECT_EQ(media::PhotoLibrary::shared().assets("Camera Roll").size(), 1u);
 }
 
+// The picker's editing step frames the photo; what the frame holds reaches the editor,
+// padded on black to a square and scaled to 640 × 640.
+TEST_F(NewCameraViewControllerTest, TheFramingChosenInThePickerReachesTheEditor) {
+    foundation::Config::shared().set("device.systemVersion", "8.1");
+    // 1200 × 800 in three upright stripes of 400: red, green, blue.
+    graphics::Image stripes(1200, 800);
+    for (int y = 0; y < 800; ++y)
+        for (int x = 0; x < 1200; ++x) {
+            auto* p = stripes.pixel(x, y);
+            p[0] = x < 400 ? 250 : 10, p[1] = x >= 400 && x < 800 ? 250 : 10;
+            p[2] = x >= 800 ? 250 : 10, p[3] = 255;
+        }
+    bool saved = false;
+    media::PhotoLibrary::shared().writeImage(stripes,
+                                             [&](const auto&, const auto&) { saved = true; });
+    ASSERT_TRUE(runUntil([&] { return saved; }));
+    open();
+    const graphics::Color red = graphics::Color::rgb255(250, 10, 10);
+    const graphics::Color green = graphics::Color::rgb255(10, 250, 10);
+    const graphics::Color blue = graphics::Color::rgb255(10, 10, 250);
+    const graphics::Color black = graphics::Color::black();
+    const struct {
+        const char* name;
+        std::function<void()> frame;
+        // Colours along the middle row of the 640 × 640 photo at x = 40, 200, 440, 600,
+        // then at (400, 40) and (400, 600).
+        graphics::Color expected[6];
+    } cases[] = {
+        // The frame opens on the middle 800 × 800: red, green, green, blue.
+        {"as it opens", [] {}, {red, green, green, blue, green, green}},
+        // 160 points to the right move the frame 400 pixels left: red, then green.
+        {"moved to the left end",
+         [&] {
+             window->drag({60, 300}, {220, 300});
+         },
+         {red, red, green, green, green, green}},
+        // Zoomed out as far as it goes: the whole photo, black above and below.
+        {"zoomed out",
+         [&] {
+             ui::WheelGesture fingers(window);
+             fingers.pinchBy({160, 284}, 0.5);
+             fingers.end();
+         },
+         {red, red, blue, blue, black, black}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(tapOn("Album"));
+        advance(0.5);
+        auto picker = screen->imagePicker();
+        ASSERT_TRUE(picker);
+        auto cell = picker->contentView()->viewWithAccessibilityLabel("Photo 1");
+        window->tap(centreOf(*cell));
+        ASSERT_TRUE(picker->cropStep());
+        c.frame();
+        ASSERT_TRUE(tapOn("Choose"));
+        advance(1);
+        auto edit = editor();
+        ASSERT_TRUE(edit);
+        const auto& photo = edit->originalImage();
+        ASSERT_EQ(photo.width(), 640);
+        ASSERT_EQ(photo.height(), 640);
+        const int at[6][2] = {{40, 320}, {200, 320}, {440, 320}, {600, 320}, {400, 40}, {400, 600}};
+        for (int i = 0; i < 6; ++i) {
+            const auto* p = photo.pixel(at[i][0], at[i][1]);
+            const auto& e = c.expected[i];
+            EXPECT_NEAR(p[0], e.red8(), 16) << at[i][0] << "," << at[i][1];
+            EXPECT_NEAR(p[1], e.green8(), 16) << at[i][0] << "," << at[i][1];
+            EXPECT_NEAR(p[2], e.blue8(), 16) << at[i][0] << "," << at[i][1];
+        }
+        navigation->popViewControllerAnimated(false);
+        advance(0.5);
+    }
+    EXPECT_EQ(countStamps("4050"), 3u);
+}
+
 TEST_F(NewCameraViewControllerTest, OlderSystemsOpenTheCameraRollOrRefuse) {
     foundation::Config::shared().set("device.systemVersion", "7.1");
     open();
@@ -639,6 +717,29 @@ TEST_F(NewCameraViewControllerTest, ReadyWithGridAndTimerMatchesItsReference) {
     window->layoutIfNeeded();
     EXPECT_TRUE(testsupport::matchesScreenshot(display::Screenshot::capture(*window, 1),
                                                "camera/ready_grid_timer.png"));
+}
+
+TEST_F(NewCameraViewControllerTest, ThePickersEditingStepMatchesItsReference) {
+    foundation::Config::shared().set("device.systemVersion", "8.1");
+    bool saved = false;
+    media::PhotoLibrary::shared().writeImage(cameratest::sensorFrame(1200, 800),
+                                             [&](const auto&, const auto&) { saved = true; });
+    ASSERT_TRUE(runUntil([&] { return saved; }));
+    open();
+    ASSERT_TRUE(tapOn("Album"));
+    advance(0.5);
+    auto picker = screen->imagePicker();
+    ASSERT_TRUE(picker);
+    window->tap(centreOf(*picker->contentView()->viewWithAccessibilityLabel("Photo 1")));
+    ASSERT_TRUE(picker->cropStep());
+    // Zoomed in a little, so that the photo reaches under the dimmed bands too.
+    ui::WheelGesture fingers(window);
+    fingers.turn(ui::WheelGesture::Kind::Pinch, {160, 284}, 3);
+    fingers.end();
+    advance(0.5);
+    window->layoutIfNeeded();
+    EXPECT_TRUE(testsupport::matchesScreenshot(display::Screenshot::capture(*window, 1),
+                                               "camera/picker_editing_step.png"));
 }
 
 TEST_F(NewCameraViewControllerTest, OpenMenuMatchesItsReference) {

@@ -5,6 +5,7 @@
 #include "app/camera/UIViewController+ImagePicker.h"
 #include "platform/media/PhotoLibrary.h"
 #include "platform/ui/ImagePickerController.h"
+#include "platform/ui/ImagePickerCropViewController.h"
 
 namespace {
 
@@ -52,6 +53,8 @@ TEST_F(PickerHelperTest, APickArrivesEditedAfterThePickerHasGone) {
     ASSERT_TRUE(picker);
     EXPECT_TRUE(picker->allowsEditing());
     ASSERT_TRUE(picker->pickAssetAtIndex(0));
+    ASSERT_TRUE(picker->cropStep());
+    picker->cropStep()->pressChoose();
     EXPECT_TRUE(log.empty());
     advance(1);
     EXPECT_EQ(log, (std::vector<std::string>{"picked"}));

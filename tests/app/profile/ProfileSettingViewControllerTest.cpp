@@ -24,6 +24,7 @@
 #include "platform/media/PhotoLibrary.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImagePickerController.h"
+#include "platform/ui/ImagePickerCropViewController.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/ProgressOverlay.h"
 #include "platform/ui/ScrollView.h"
@@ -222,6 +223,8 @@ TEST_F(ProfileSettingViewControllerTest, APickedIconIsSquaredShownAndSentOnSave)
     ASSERT_TRUE(picker);
     EXPECT_TRUE(picker->allowsEditing());
     ASSERT_TRUE(picker->pickAssetAtIndex(0));
+    ASSERT_TRUE(picker->cropStep());
+    window->tap(centreOf(*picker->cropStep()->chooseButton()));
     advance(1);
     EXPECT_EQ(presented(), nullptr);
     ASSERT_TRUE(screen->changeImage());
@@ -255,6 +258,8 @@ TEST_F(ProfileSettingViewControllerTest, AnIconFromALargePhotoIsSentAt640) {
     auto picker = std::dynamic_pointer_cast<ui::ImagePickerController>(presented());
     ASSERT_TRUE(picker);
     ASSERT_TRUE(picker->pickAssetAtIndex(0));
+    ASSERT_TRUE(picker->cropStep());
+    window->tap(centreOf(*picker->cropStep()->chooseButton()));
     advance(1);
     ASSERT_TRUE(screen->changeImage());
     EXPECT_EQ(screen->changeImage()->width(), 640);

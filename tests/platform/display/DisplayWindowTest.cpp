@@ -29,6 +29,7 @@
 #include "platform/ui/TextField.h"
 #include "platform/ui/Touch.h"
 #include "platform/ui/View.h"
+#include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
 #include "support/ScriptedCamera.h"
 #include "support/TestFixture.h"
@@ -785,6 +786,43 @@ TEST_F(DisplayWindowTest, TheKeysOfADesktopKeyboardEditAsADesktopsDo) {
     // Closed, the keys are the phone's again (for what runs without a window).
     display->close();
     EXPECT_FALSE(ui::Keyboard::shared().isPhysical());
+}
+
+// A screen that writes down the keys offered to it.
+class KeyTakingController : public ui::ViewController {
+  public:
+    explicit KeyTakingController(std::string name) : name_(std::move(name)) {}
+    bool keyPressed(ui::Keyboard::Key key, unsigned) override {
+        taken.push_back(name_ + (key == ui::Keyboard::Key::Return   ? " return"
+                                 : key == ui::Keyboard::Key::Escape ? " escape"
+                                                                    : " other"));
+        return true;
+    }
+    std::vector<std::string> taken;
+
+  private:
+    std::string name_;
+};
+
+TEST_F(DisplayWindowTest, KeysNoTextTakesGoToTheScreenInFront) {
+    auto below = std::make_shared<KeyTakingController>("below");
+    auto front = std::make_shared<KeyTakingController>("front");
+    window->setRootViewController(below);
+    below->presentViewController(front, false);
+    push(keyDown(SDLK_RETURN));
+    push(keyDown(SDLK_ESCAPE));
+    display->pump();
+    EXPECT_EQ(front->taken, (std::vector<std::string>{"front return", "front escape"}));
+    EXPECT_TRUE(below->taken.empty());
+
+    // Text being edited takes them first.
+    auto field = std::make_shared<ui::TextField>(ui::Rect(20, 200, 200, 30));
+    front->view()->addSubview(field);
+    ASSERT_TRUE(field->becomeFirstResponder());
+    push(keyDown(SDLK_RETURN));
+    display->pump();
+    EXPECT_EQ(front->taken.size(), 2u);
+    field->resignFirstResponder();
 }
 
 TEST_F(DisplayWindowTest, ClosingTheDesktopWindowStopsTheMainLoop) {

@@ -1,14 +1,20 @@
 #include "platform/ui/ImagePickerController.h"
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <functional>
 
 #include <gtest/gtest.h>
 
 #include "UiTestSupport.h"
 #include "platform/foundation/Config.h"
+#include "platform/graphics/ImageIO.h"
 #include "platform/media/PhotoLibrary.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/ImagePickerCropViewController.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/WheelGesture.h"
 
 namespace {
 
@@ -46,6 +52,33 @@ class ImagePickerControllerTest : public uitest::PresentingFixture {
     }
 };
 
+// An album larger than the screen scrolls: its last photo is dragged into view and picked.
+TEST_F(ImagePickerControllerTest, TheGridOfALargeAlbumScrollsToItsLastPhoto) {
+    for (int i = 0; i < 40; ++i)
+        savePhoto(8 + i, 8);
+    auto picker = std::make_shared<ui::ImagePickerController>();
+    auto delegate = std::make_shared<RecordingPickerDelegate>();
+    picker->setDelegate(delegate);
+    picker->setSourceType(ui::ImagePickerControllerSourceType::PhotoLibrary);
+    root->presentViewController(picker, true);
+    advance(1);
+    ASSERT_EQ(picker->assets().size(), 40u);
+    auto last = picker->contentView()->viewWithAccessibilityLabel("Photo 40");
+    ASSERT_TRUE(last);
+    const ui::Rect screen = window->bounds();
+    auto placeOf = [&] { return last->convertRectToView(last->bounds(), nullptr); };
+    EXPECT_GT(placeOf().maxY(), screen.maxY()) << "ten rows of 80 points do not fit";
+    for (int i = 0; i < 6 && placeOf().maxY() > screen.maxY() - 20; ++i) {
+        window->drag({160, 400}, {160, 100});
+        advance(2);
+    }
+    const ui::Rect r = placeOf();
+    ASSERT_LE(r.maxY(), screen.maxY());
+    window->tap({r.x() + r.width() / 2, r.y() + r.height() / 2});
+    ASSERT_EQ(delegate->picked.size(), 1u);
+    EXPECT_EQ(delegate->picked[0].originalImage.width(), 8 + 39);
+}
+
 TEST_F(ImagePickerControllerTest, PickWithEditingGivesTheCentreSquare) {
     savePhoto(80, 40);
     auto picker = std::make_shared<ui::ImagePickerController>();
@@ -57,11 +90,17 @@ TEST_F(ImagePickerControllerTest, PickWithEditingGivesTheCentreSquare) {
     advance(1);
     ASSERT_EQ(picker->assets().size(), 1u);
 
-    // Tapping the photo's cell in the grid picks it.
-    auto cell = std::dynamic_pointer_cast<ui::Button>(picker->contentView()->subviews().at(0));
+    // Tapping the photo's cell in the grid picks it; the editing step's "Choose" as it
+    // opens keeps the centre square.
+    auto cell = std::dynamic_pointer_cast<ui::Button>(
+        picker->contentView()->viewWithAccessibilityLabel("Photo 1"));
     ASSERT_TRUE(cell);
     const ui::Rect r = cell->convertRectToView(cell->bounds(), nullptr);
     window->tap({r.x() + 10, r.y() + 10});
+    EXPECT_TRUE(delegate->picked.empty());
+    ASSERT_TRUE(picker->cropStep());
+    auto choose = picker->cropStep()->chooseButton();
+    window->tap(choose->convertPointToView(ui::Point{44, 32}, nullptr));
     ASSERT_EQ(delegate->picked.size(), 1u);
     const auto& info = delegate->picked[0];
     EXPECT_EQ(info.originalImage.width(), 80);
@@ -72,6 +111,318 @@ TEST_F(ImagePickerControllerTest, PickWithEditingGivesTheCentreSquare) {
     EXPECT_EQ(info.referenceURL, picker->assets()[0].url);
     advance(1);
     EXPECT_EQ(root->presentedViewController(), nullptr);
+}
+
+// The editing step, driven as a person would: drags, pinches (two fingers of the wheel, as
+// Ctrl + wheel makes them) and the wheel's own notches, then "Choose" or Return.
+class ImagePickerCropTest : public ImagePickerControllerTest {
+  protected:
+    // A photo whose every pixel tells where it lies: red the column and green the row (both
+    // modulo 256), blue their 256s (16 × column's + row's). Stored losslessly (PNG) in an album.
+    static graphics::Image tellingPhoto(int w, int h) {
+        graphics::Image image(w, h);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                auto* p = image.pixel(x, y);
+                p[0] = std::uint8_t(x % 256);
+                p[1] = std::uint8_t(y % 256);
+                p[2] = std::uint8_t(16 * (x / 256) + y / 256);
+                p[3] = 255;
+            }
+        return image;
+    }
+    void putInAlbum(const graphics::Image& image) {
+        const auto album = media::PhotoLibrary::shared().folder() / "Holiday";
+        std::filesystem::create_directories(album);
+        const auto png = graphics::encodePNG(image);
+        std::ofstream out(album / "photo.png", std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
+        out.close();
+        ASSERT_TRUE(out.good());
+    }
+    // Opens the picker, with editing, and taps the first photo.
+    void openStep() {
+        picker = std::make_shared<ui::ImagePickerController>();
+        delegate = std::make_shared<RecordingPickerDelegate>();
+        picker->setDelegate(delegate);
+        picker->setAllowsEditing(true);
+        root->presentViewController(picker, false);
+        ASSERT_EQ(picker->assets().size(), 1u);
+        auto cell = picker->contentView()->viewWithAccessibilityLabel("Photo 1");
+        window->tap(cell->convertPointToView(ui::Point{10, 10}, nullptr));
+        step = picker->cropStep();
+        ASSERT_TRUE(step);
+    }
+
+  public:
+    // What the table's cases do.
+    void drag(ui::Point from, ui::Point to) { window->drag(from, to); }
+    // Two fingers spreading by `factor`, once for each factor, about `at`, then lifting.
+    void pinch(ui::Point at, std::vector<double> factors) {
+        ui::WheelGesture fingers(window);
+        for (double factor : factors)
+            fingers.pinchBy(at, factor);
+        fingers.end();
+    }
+    void wheel(ui::Point at, double notches) {
+        ui::WheelGesture fingers(window);
+        fingers.turn(ui::WheelGesture::Kind::Pinch, at, notches);
+        fingers.end();
+    }
+
+  protected:
+    void tapButton(const std::shared_ptr<ui::Button>& button) {
+        const ui::Rect b = button->bounds();
+        window->tap(button->convertPointToView(ui::Point{b.width() / 2, b.height() / 2}, nullptr));
+    }
+    // Where the photo's pixel `p` came from (see tellingPhoto).
+    static ui::Point origin(const std::uint8_t* p) {
+        return {double(p[0] + 256 * (p[2] / 16)), double(p[1] + 256 * (p[2] % 16))};
+    }
+
+    std::shared_ptr<ui::ImagePickerController> picker;
+    std::shared_ptr<RecordingPickerDelegate> delegate;
+    std::shared_ptr<ui::ImagePickerCropViewController> step;
+};
+
+TEST_F(ImagePickerCropTest, TheFramedPartIsHandedOnAsTheEditedImage) {
+    // The screen is 320 × 568 points: the frame is (0, 124, 320, 320), its middle (160, 284).
+    using T = ImagePickerCropTest;
+    const ui::Point middle{160, 284};
+    const struct {
+        const char* name;
+        int width, height;
+        std::function<void(T&)> act;
+        ui::Rect crop;  // pixels of the photo
+        bool byReturn;
+    } cases[] = {
+        {"opens filling the frame, centred", 1200, 800, [](T&) {}, {200, 0, 800, 800}, false},
+        {"a drag to the right shows more of the left",
+         1200,
+         800,
+         [](T& t) {
+             t.drag({200, 300}, {240, 300});
+         },
+         {100, 0, 800, 800},
+         true},
+        {"a drag stops at the photo's left edge",
+         1200,
+         800,
+         [](T& t) {
+             t.drag({40, 300}, {300, 300});
+         },
+         {0, 0, 800, 800},
+         false},
+        {"and at its right edge",
+         1200,
+         800,
+         [](T& t) {
+             t.drag({300, 300}, {20, 300});
+         },
+         {400, 0, 800, 800},
+         true},
+        {"a side that fills the frame exactly does not move",
+         1200,
+         800,
+         [](T& t) {
+             t.drag({160, 200}, {160, 420});
+         },
+         {200, 0, 800, 800},
+         false},
+        {"a pinch zooms about its middle",
+         1200,
+         800,
+         [=](T& t) { t.pinch(middle, {2}); },
+         {400, 200, 400, 400},
+         true},
+        {"about the pointer near the frame's corner",
+         1200,
+         800,
+         [](T& t) {
+             t.pinch({20, 144}, {2});
+         },
+         {225, 25, 400, 400},
+         false},
+        {"then a drag moves the zoomed photo",
+         1200,
+         800,
+         [=](T& t) {
+             t.pinch(middle, {2});
+             t.drag({100, 300}, {300, 300});
+         },
+         {150, 200, 400, 400},
+         true},
+        {"zooming out near a corner keeps the frame covered",
+         1200,
+         800,
+         [=](T& t) {
+             t.pinch(middle, {2});
+             t.pinch({20, 144}, {0.5});
+         },
+         {375, 0, 800, 800},
+         false},
+        {"zooming in stops at four times the filling scale",
+         1200,
+         800,
+         [=](T& t) {
+             t.pinch(middle, {2, 2, 2});
+         },
+         {500, 300, 200, 200},
+         true},
+        {"zooming out stops where the whole photo fits",
+         1200,
+         800,
+         [=](T& t) {
+             t.pinch(middle, {0.5, 0.5});
+         },
+         {0, 0, 1200, 800},
+         false},
+        {"three notches of the wheel towards the user: past the frame's height, whole rows",
+         1200,
+         800,
+         [=](T& t) { t.wheel(middle, -3); },
+         {68, 0, 1065, 800},
+         true},
+        {"a photo smaller than the frame opens filling it",
+         200,
+         100,
+         [](T&) {},
+         {50, 0, 100, 100},
+         false},
+        {"and zoomed out gives the whole photo",
+         200,
+         100,
+         [=](T& t) { t.pinch(middle, {0.5}); },
+         {0, 0, 200, 100},
+         true},
+        {"a very wide photo opens on its middle", 2000, 100, [](T&) {}, {950, 0, 100, 100}, false},
+        {"and drags along it",
+         2000,
+         100,
+         [](T& t) {
+             for (int i = 0; i < 3; ++i)
+                 t.drag({310, 300}, {10, 300});
+         },
+         {1231, 0, 100, 100},
+         true},
+        {"and zooms out to the whole of it",
+         2000,
+         100,
+         [=](T& t) {
+             t.pinch(middle, {0.5, 0.5, 0.5, 0.5, 0.5});
+         },
+         {0, 0, 2000, 100},
+         false},
+        {"a very tall photo opens on its middle", 100, 2000, [](T&) {}, {0, 950, 100, 100}, true},
+        {"and drags up along it",
+         100,
+         2000,
+         [](T& t) {
+             for (int i = 0; i < 2; ++i)
+                 t.drag({160, 460}, {160, 140});
+         },
+         {0, 1150, 100, 100},
+         false},
+        {"and zooms out to the whole of it",
+         100,
+         2000,
+         [=](T& t) {
+             t.pinch(middle, {0.5, 0.5, 0.5, 0.5, 0.5});
+         },
+         {0, 0, 100, 2000},
+         true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto photo = tellingPhoto(c.width, c.height);
+        putInAlbum(photo);
+        openStep();
+        ASSERT_TRUE(step);
+        c.act(*this);
+        EXPECT_TRUE(delegate->picked.empty());
+        if (c.byReturn)
+            EXPECT_TRUE(window->pressKey(ui::Keyboard::Key::Return));
+        else
+            tapButton(step->chooseButton());
+        ASSERT_EQ(delegate->picked.size(), 1u);
+        const auto& info = delegate->picked[0];
+        EXPECT_EQ(info.cropRect, c.crop) << graphics::toString(info.cropRect);
+        EXPECT_EQ(info.originalImage.width(), c.width);
+        ASSERT_TRUE(info.editedImage);
+        const auto& edited = *info.editedImage;
+        ASSERT_EQ(edited.width(), int(c.crop.width()));
+        ASSERT_EQ(edited.height(), int(c.crop.height()));
+        // Every pixel is the photo's pixel at its place in the crop.
+        int wrong = 0;
+        for (int y = 0; y < edited.height(); ++y)
+            for (int x = 0; x < edited.width(); ++x)
+                wrong += origin(edited.pixel(x, y)) != ui::Point{c.crop.x() + x, c.crop.y() + y};
+        EXPECT_EQ(wrong, 0);
+        advance(1);
+        EXPECT_EQ(root->presentedViewController(), nullptr);
+    }
+}
+
+TEST_F(ImagePickerCropTest, CancelGoesBackToThePhotosAndAPickOpensTheStepAfresh) {
+    putInAlbum(tellingPhoto(1200, 800));
+    openStep();
+    const auto first = step;
+    EXPECT_EQ(first->photoFrame(), ui::Rect(-80, 124, 480, 320));
+    drag({200, 300}, {240, 300});
+    EXPECT_EQ(first->photoFrame(), ui::Rect(-40, 124, 480, 320));
+    tapButton(first->cancelButton());
+    EXPECT_EQ(picker->cropStep(), nullptr);
+    EXPECT_EQ(first->view()->superview(), nullptr);
+    EXPECT_EQ(root->presentedViewController(), picker);
+    EXPECT_TRUE(delegate->picked.empty());
+    EXPECT_EQ(delegate->cancelled, 0);
+
+    // The grid is there again: its photo opens a new step, framed as at first; Escape leaves it.
+    auto cell = picker->contentView()->viewWithAccessibilityLabel("Photo 1");
+    window->tap(cell->convertPointToView(ui::Point{10, 10}, nullptr));
+    ASSERT_TRUE(picker->cropStep());
+    EXPECT_NE(picker->cropStep(), first);
+    EXPECT_EQ(picker->cropStep()->photoFrame(), ui::Rect(-80, 124, 480, 320));
+    EXPECT_TRUE(window->pressKey(ui::Keyboard::Key::Escape));
+    EXPECT_EQ(picker->cropStep(), nullptr);
+    // Without the step, the keys are nobody's.
+    EXPECT_FALSE(window->pressKey(ui::Keyboard::Key::Return));
+    EXPECT_TRUE(delegate->picked.empty());
+    EXPECT_EQ(root->presentedViewController(), picker);
+}
+
+TEST_F(ImagePickerCropTest, AChoiceIsHandedOnOnce) {
+    putInAlbum(tellingPhoto(300, 200));
+    openStep();
+    EXPECT_TRUE(window->pressKey(ui::Keyboard::Key::Return));
+    window->pressKey(ui::Keyboard::Key::Return);
+    tapButton(step->chooseButton());
+    EXPECT_EQ(delegate->picked.size(), 1u);
+    advance(1);
+    EXPECT_EQ(root->presentedViewController(), nullptr);
+    EXPECT_EQ(delegate->cancelled, 0);
+}
+
+TEST_F(ImagePickerCropTest, TheZoomRunsFromTheWholePhotoToFourTimesFilling) {
+    const struct {
+        int width, height;
+        double minimum, opening, maximum;  // points per pixel
+    } cases[] = {
+        {1200, 800, 320.0 / 1200, 320.0 / 800, 1.6},
+        {800, 1200, 320.0 / 1200, 320.0 / 800, 1.6},
+        {320, 320, 1, 1, 4},
+        {200, 100, 1.6, 3.2, 12.8},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+        auto keep =
+            std::make_shared<ui::ImagePickerCropViewController>(tellingPhoto(c.width, c.height));
+        keep->view();
+        EXPECT_DOUBLE_EQ(keep->minimumZoomScale(), c.minimum);
+        EXPECT_DOUBLE_EQ(keep->zoomScale(), c.opening);
+        EXPECT_DOUBLE_EQ(keep->maximumZoomScale(), c.maximum);
+        EXPECT_EQ(keep->cropFrame(), ui::Rect(0, 124, 320, 320));
+    }
 }
 
 TEST_F(ImagePickerControllerTest, WithoutEditingNoEditedImage) {
