@@ -4,7 +4,6 @@
 // the privacy policy, the about page and the how-to page of a notice).
 
 #include <algorithm>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,15 +19,19 @@
 #include "app/account/SNSTermOfUsePolicyOfView.h"
 #include "app/account/SettingModelChangeHelpViewController.h"
 #include "app/account/SettingStaffCreditViewController.h"
+#include "app/news/InfoDetailCell.h"
+#include "app/news/InfoMainViewController.h"
 #include "app/shell/AccountPortAdapters.h"
-#include "app/social/LRVRegistrationNavigationController.h"
 #include "app/shell/LRVStoryboards.h"
+#include "app/social/LRVRegistrationNavigationController.h"
 #include "app/uikit/BaseScreenSupport.h"
 #include "app/uikit/PushContentsViewController.h"
 #include "platform/display/Screenshot.h"
 #include "platform/foundation/Config.h"
+#include "platform/foundation/Json.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Storyboard.h"
+#include "platform/ui/TableView.h"
 #include "platform/ui/WebView.h"
 
 namespace {
@@ -95,9 +98,9 @@ std::vector<Ink> linkInk(const graphics::Image& picture, const graphics::Rect& a
             }
             int right = x;
             // A few columns without ink (antialiasing) do not end a link.
-            while (right + 1 < x1 && (columnHas(right + 1, blue) ||
-                                      (right + 2 < x1 && columnHas(right + 2, blue)) ||
-                                      (right + 3 < x1 && columnHas(right + 3, blue))))
+            while (right + 1 < x1 &&
+                   (columnHas(right + 1, blue) || (right + 2 < x1 && columnHas(right + 2, blue)) ||
+                    (right + 3 < x1 && columnHas(right + 3, blue))))
                 ++right;
             Ink ink;
             ink.box = graphics::Rect(x, y, right - x + 1, bottom - y + 1);
@@ -131,7 +134,8 @@ class WebLinksJourneyTest : public localservicetest::JourneyFixture {
         LRVStoryboards::registerScenes();
         AccountScenes::registerScenes(AccountPortAdapters::make());
         PushContentsViewController::registerScene();
-        navigation = std::make_shared<ui::NavigationController>(std::make_shared<ui::ViewController>());
+        navigation =
+            std::make_shared<ui::NavigationController>(std::make_shared<ui::ViewController>());
         window->setRootViewController(navigation);
         advance(1);
     }
@@ -154,26 +158,27 @@ class WebLinksJourneyTest : public localservicetest::JourneyFixture {
         auto web = webViewIn(screen->view());
         if (!web)
             return nullptr;
-        const bool loaded = waitFor([&] { return !web->isLoading() && !web->document().blocks().empty(); });
+        const bool loaded =
+            waitFor([&] { return !web->isLoading() && !web->document().blocks().empty(); });
         return loaded ? web : nullptr;
     }
 
     // Taps the middle of each piece of link ink as the window draws the page, and checks that
     // the page asks for the link drawn there. `links` is how many links the page has.
-    void tapEveryLinkWhereItIsDrawn(ui::ViewController& screen, ui::WebView& web,
+    // `decider` is the page's own delegate, which decides on its links: taken from it (below)
+    // only for the taps.
+    void tapEveryLinkWhereItIsDrawn(const ui::WebViewDelegate* decider, ui::WebView& web,
                                     std::size_t links) {
-        // The screen decides on its page's links: taken from it (below) only for the taps.
-        ASSERT_EQ(web.delegate().get(), dynamic_cast<ui::WebViewDelegate*>(&screen))
-            << "the page's links do not go through its screen";
+        ASSERT_EQ(web.delegate().get(), decider) << "the page's links do not go through its screen";
         const std::vector<std::string> urls = web.linkURLs();
         ASSERT_EQ(urls.size(), links);
         ui::View::layoutPendingViews();
         constexpr double kScale = 2;
         const graphics::Image picture = display::Screenshot::capture(*window, kScale);
         const ui::Rect page = web.convertRectToView(web.bounds(), nullptr);
-        const auto ink = linkInk(picture, graphics::Rect(page.x() * kScale, page.y() * kScale,
-                                                         page.width() * kScale,
-                                                         page.height() * kScale));
+        const auto ink =
+            linkInk(picture, graphics::Rect(page.x() * kScale, page.y() * kScale,
+                                            page.width() * kScale, page.height() * kScale));
         // Which link each piece is: the next one, unless the piece goes on with the link
         // before it, which the line before ended with (a link broken between two lines).
         std::vector<std::size_t> owners;
@@ -191,8 +196,7 @@ class WebLinksJourneyTest : public localservicetest::JourneyFixture {
             const std::string& url = urls[owners[k]];
             const ui::Point middle{(ink[k].box.x() + ink[k].box.width() / 2) / kScale,
                                    (ink[k].box.y() + ink[k].box.height() / 2) / kScale};
-            SCOPED_TRACE("ink " + std::to_string(k) + " of " + url + " at " +
-                         ui::toString(middle));
+            SCOPED_TRACE("ink " + std::to_string(k) + " of " + url + " at " + ui::toString(middle));
             recorder->asked.clear();
             window->tap(middle);
             advance(0.5);
@@ -203,76 +207,43 @@ class WebLinksJourneyTest : public localservicetest::JourneyFixture {
         web.setDelegate(owner);
     }
 
-    template <class Screen>
-    std::shared_ptr<Screen> instantiate(const char* storyboard, const char* identifier) {
-        return BaseScreenSupport::instantiate<Screen>(storyboard, identifier);
-    }
-
     std::shared_ptr<ui::NavigationController> navigation;
 };
 
 TEST_F(WebLinksJourneyTest, EveryLinkOpensWhereItIsDrawn) {
     struct Page {
         const char* name;
-        std::function<std::shared_ptr<ui::ViewController>()> screen;
+        const char* storyboard;
+        const char* identifier;
         std::size_t links;
     };
+    const char* registration = LRVRegistrationNavigationController::kStoryboardName;
     const Page pages[] = {
-        {"FAQ",
-         [&] { return instantiate<FAQViewController>("MainStoryboard", FAQViewController::kStoryboardIdentifier); },
+        {"FAQ", "MainStoryboard", FAQViewController::kStoryboardIdentifier, 2},
+        {"FAQ answer (the model change's help)", "UserSettingStoryboard",
+         SettingModelChangeHelpViewController::kStoryboardIdentifier, 0},
+        {"terms (settings)", "SettingStoryboard", SNSTermOfUseOfView::kStoryboardIdentifier, 2},
+        {"privacy (settings)", "SettingStoryboard", SNSTermOfUsePolicyOfView::kStoryboardIdentifier,
          2},
-        {"FAQ answer (the model change's help)",
-         [&] {
-             return instantiate<SettingModelChangeHelpViewController>(
-                 "UserSettingStoryboard", SettingModelChangeHelpViewController::kStoryboardIdentifier);
-         },
+        {"terms (registration)", registration, LRVTermOfUseViewController::kStoryboardIdentifier,
+         2},
+        {"privacy (registration)", registration, LRVPrivacyViewController::kStoryboardIdentifier,
+         2},
+        {"about", "UserSettingStoryboard", SettingStaffCreditViewController::kStoryboardIdentifier,
          0},
-        {"terms (settings)",
-         [&] { return instantiate<SNSTermOfUseOfView>("SettingStoryboard", SNSTermOfUseOfView::kStoryboardIdentifier); },
-         2},
-        {"privacy (settings)",
-         [&] {
-             return instantiate<SNSTermOfUsePolicyOfView>("SettingStoryboard",
-                                                          SNSTermOfUsePolicyOfView::kStoryboardIdentifier);
-         },
-         2},
-        {"terms (registration)",
-         [&] {
-             return instantiate<LRVTermOfUseViewController>(
-                 LRVRegistrationNavigationController::kStoryboardName,
-                 LRVTermOfUseViewController::kStoryboardIdentifier);
-         },
-         2},
-        {"privacy (registration)",
-         [&] {
-             return instantiate<LRVPrivacyViewController>(
-                 LRVRegistrationNavigationController::kStoryboardName,
-                 LRVPrivacyViewController::kStoryboardIdentifier);
-         },
-         2},
-        {"about",
-         [&] {
-             return instantiate<SettingStaffCreditViewController>(
-                 "UserSettingStoryboard", SettingStaffCreditViewController::kStoryboardIdentifier);
-         },
-         0},
-        {"how-to page of a notice",
-         [&] {
-             auto screen = instantiate<PushContentsViewController>(
-                 PushContentsViewController::kStoryboardName,
-                 PushContentsViewController::kStoryboardIdentifier);
-             screen->setContentsUrl(world->service->baseURL() + "/howto/filters.html?locale=en");
-             return screen;
-         },
-         0},
+        {"how-to page of a notice", PushContentsViewController::kStoryboardName,
+         PushContentsViewController::kStoryboardIdentifier, 0},
     };
     for (const auto& page : pages) {
         SCOPED_TRACE(page.name);
-        auto screen = page.screen();
+        auto screen = BaseScreenSupport::instantiate(page.storyboard, page.identifier);
         ASSERT_TRUE(screen);
+        if (auto contents = std::dynamic_pointer_cast<PushContentsViewController>(screen))
+            contents->setContentsUrl(world->service->baseURL() + "/howto/filters.html?locale=en");
         auto web = show(screen);
         ASSERT_TRUE(web) << "the page did not load";
-        tapEveryLinkWhereItIsDrawn(*screen, *web, page.links);
+        tapEveryLinkWhereItIsDrawn(dynamic_cast<ui::WebViewDelegate*>(screen.get()), *web,
+                                   page.links);
         // Covered by another screen (a mail composer, a sheet) and shown again.
         navigation->presentViewController(std::make_shared<ui::ViewController>(), false);
         advance(1);
@@ -280,11 +251,48 @@ TEST_F(WebLinksJourneyTest, EveryLinkOpensWhereItIsDrawn) {
         ASSERT_TRUE(waitFor([&] { return !web->isLoading(); }));
         {
             SCOPED_TRACE("shown again");
-            tapEveryLinkWhereItIsDrawn(*screen, *web, page.links);
+            tapEveryLinkWhereItIsDrawn(dynamic_cast<ui::WebViewDelegate*>(screen.get()), *web,
+                                       page.links);
         }
         navigation->popToRootViewControllerAnimated(false);
         advance(1);
     }
+}
+
+// A notice's body, in a web view of its own in a row of the notices' list: the built-in notice
+// of new filters links to its how-to page.
+TEST_F(WebLinksJourneyTest, TheLinksOfANoticeOpenWhereTheyAreDrawn) {
+    auto notices = BaseScreenSupport::instantiate<InfoMainViewController>(
+        "MainStoryboard", InfoMainViewController::kStoryboardIdentifier);
+    ASSERT_TRUE(notices);
+    navigation->pushViewController(notices, false);
+    advance(1);
+    ASSERT_TRUE(runUntil([&] { return notices->tableItems().size() == 2; }));
+    window->layoutIfNeeded();
+    std::optional<long> row;
+    for (long i = 0; i < long(notices->tableItems().size()); ++i) {
+        if (foundation::json::string(notices->tableItems()[std::size_t(i)], "title") ==
+            "New filters")
+            row = i;
+    }
+    ASSERT_TRUE(row);
+    auto title =
+        notices->infoTableView()->cellForRowAtIndexPath(ui::IndexPath::indexPathForRow(*row, 0));
+    ASSERT_TRUE(title);
+    window->tap(centreOf(*title));
+    ASSERT_TRUE(runUntil([&] { return notices->heightSelectedDetailCell() > 0; }));
+    advance(1);
+    window->layoutIfNeeded();
+    std::shared_ptr<InfoDetailCell> detail;
+    for (const auto& cell : notices->infoTableView()->visibleCells()) {
+        if (auto body = std::dynamic_pointer_cast<InfoDetailCell>(cell))
+            detail = body;
+    }
+    ASSERT_TRUE(detail) << "the notice did not open";
+    auto web = webViewIn(detail);
+    ASSERT_TRUE(web);
+    ASSERT_TRUE(waitFor([&] { return !web->isLoading() && !web->linkURLs().empty(); }));
+    tapEveryLinkWhereItIsDrawn(detail.get(), *web, 1);
 }
 
 }  // namespace

@@ -3,12 +3,10 @@
 // the keyboard) and clicks back into the window: the confirmation screen moves on to the
 // account settings, as it does when a phone comes back from the mail application.
 
-#include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
 
 #include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -17,10 +15,9 @@
 #include <gtest/gtest.h>
 
 #include "JourneyFixture.h"
+#include "MailRegistration.h"
 #include "app/account/SendConfirmMailViewController.h"
-#include "app/account/SettingMailRegisterViewController.h"
 #include "app/shell/AccountPortAdapters.h"
-#include "app/uikit/BaseScreenSupport.h"
 #include "platform/display/DisplayWindow.h"
 #include "platform/foundation/Localization.h"
 #include "platform/ui/Application.h"
@@ -34,15 +31,6 @@
 namespace {
 
 using testsupport::ChildProcess;
-
-std::string findTool(const char* name) {
-    for (const char* dir : {"/usr/bin", "/usr/local/bin", "/bin"}) {
-        std::filesystem::path candidate = std::filesystem::path(dir) / name;
-        if (::access(candidate.c_str(), X_OK) == 0)
-            return candidate;
-    }
-    return {};
-}
 
 // An environment variable set for the test's time, then put back.
 class Setting {
@@ -82,33 +70,13 @@ class WindowFocusJourneyTest : public localservicetest::JourneyFixture {
         JourneyFixture::TearDown();
     }
 
-    // Xvfb on a display it picks (":N"); empty when it cannot run here.
-    std::string startServer() {
-        const std::string xvfb = findTool("Xvfb");
-        if (xvfb.empty())
-            return {};
-        int pipe[2];
-        if (::pipe2(pipe, O_CLOEXEC) != 0)
-            return {};
-        server_ = ChildProcess::spawn({xvfb, "-displayfd", std::to_string(pipe[1]), "-screen", "0",
-                                       "1280x1400x24", "-nolisten", "tcp", "-noreset"},
-                                      {}, pipe[1]);
-        ::close(pipe[1]);
-        std::string number;
-        char c;
-        while (::read(pipe[0], &c, 1) == 1 && c != '\n')
-            number += c;
-        ::close(pipe[0]);
-        return number.empty() ? std::string() : ":" + number;
-    }
-
     // A click of the X server's pointer (XTest, by xdotool) at a point of the screen.
     bool click(ui::Point point) {
         const ui::Point at = desktop_->windowFromPoint(point);
-        return ChildProcess::run({xdotool_, "mousemove", "--window", windowID_, "--sync",
-                                  std::to_string(int(at.x)), std::to_string(int(at.y)), "click",
-                                  "1"},
-                                 {{"DISPLAY", display_}})
+        return ChildProcess::run(
+                   {xdotool_, "mousemove", "--window", windowID_, "--sync",
+                    std::to_string(int(at.x)), std::to_string(int(at.y)), "click", "1"},
+                   {{"DISPLAY", display_}})
             .has_value();
     }
 
@@ -127,11 +95,6 @@ class WindowFocusJourneyTest : public localservicetest::JourneyFixture {
     std::shared_ptr<Screen> topIs() const {
         return std::dynamic_pointer_cast<Screen>(navigation->topViewController());
     }
-    static std::shared_ptr<ui::ViewController> titled(const std::string& title) {
-        auto screen = std::make_shared<ui::ViewController>();
-        screen->setTitle(title);
-        return screen;
-    }
 
     std::string display_;
     std::string xdotool_;
@@ -144,22 +107,15 @@ class WindowFocusJourneyTest : public localservicetest::JourneyFixture {
 };
 
 TEST_F(WindowFocusJourneyTest, TheConfirmationMovesOnWhenThePersonClicksBackIntoTheWindow) {
-    display_ = startServer();
-    xdotool_ = findTool("xdotool");
+    display_ = testsupport::startXvfb(server_, "1280x1400x24");
+    xdotool_ = testsupport::systemProgram("xdotool");
     if (display_.empty() || xdotool_.empty())
         GTEST_SKIP() << "Xvfb and xdotool are needed (scripts/packages.txt)";
 
     // The address registered; the confirmation mail sent.
     signUp("Hanako");
-    navigation = std::make_shared<ui::NavigationController>(titled("settings"));
-    window->setRootViewController(navigation);
-    navigation->pushViewController(titled("settings menu"), false);
-    navigation->pushViewController(titled("account"), false);
-    auto registration = BaseScreenSupport::instantiate<SettingMailRegisterViewController>(
-        "SettingAccountStoryboard", "SettingMailRegister");
+    auto registration = localservicetest::openMailRegistration(*window, navigation);
     ASSERT_NE(registration, nullptr);
-    BaseScreenSupport::setTransNavi(*registration, true);
-    navigation->pushViewController(registration, true);
     advance(1);
     ASSERT_TRUE(tapOn("E-mail address"));
     ASSERT_TRUE(ui::Keyboard::shared().insertText("hanako@example.com"));
@@ -189,29 +145,26 @@ TEST_F(WindowFocusJourneyTest, TheConfirmationMovesOnWhenThePersonClicksBackInto
     // answers a touch.
     const ui::Point quiet{160, 450};
     ASSERT_TRUE(click(quiet));
-    ASSERT_TRUE(waitForActive(true))
-        << "the window never had the keyboard";
+    ASSERT_TRUE(waitForActive(true)) << "the window never had the keyboard";
     advance(1);
     ASSERT_TRUE(topIs<SendConfirmMailViewController>()) << "left before the person went away";
 
     // Another application takes the keyboard: the person reads the mail there.
     other_ = XOpenDisplay(display_.c_str());
     ASSERT_TRUE(other_);
-    const Window mail = XCreateSimpleWindow(other_, DefaultRootWindow(other_), 1000, 1200, 200,
-                                            100, 0, 0, 0);
+    const Window mail =
+        XCreateSimpleWindow(other_, DefaultRootWindow(other_), 1000, 1200, 200, 100, 0, 0, 0);
     XMapWindow(other_, mail);
     XSetInputFocus(other_, mail, RevertToPointerRoot, CurrentTime);
     XSync(other_, False);
-    ASSERT_TRUE(waitForActive(false))
-        << "the window did not hear that it lost the keyboard";
+    ASSERT_TRUE(waitForActive(false)) << "the window did not hear that it lost the keyboard";
     advance(1);
     EXPECT_TRUE(topIs<SendConfirmMailViewController>()) << "left while the mail was being read";
 
     // Back in the window with a click (elsewhere: a pointer sent where it already stands
     // is waited for in vain): the account settings again.
     ASSERT_TRUE(click({160, 500}));
-    ASSERT_TRUE(waitForActive(true))
-        << "the window did not get the keyboard back";
+    ASSERT_TRUE(waitForActive(true)) << "the window did not get the keyboard back";
     advance(1);
     EXPECT_EQ(navigation->topViewController()->title(), std::optional<std::string>("account"))
         << "the confirmation stays after the person came back";
