@@ -25,15 +25,6 @@ namespace {
 
 using testsupport::ChildProcess;
 
-std::string findTool(const char* name) {
-    for (const char* dir : {"/usr/bin", "/usr/local/bin", "/bin"}) {
-        std::filesystem::path candidate = std::filesystem::path(dir) / name;
-        if (::access(candidate.c_str(), X_OK) == 0)
-            return candidate;
-    }
-    return {};
-}
-
 class QuitTest : public testsupport::Fixture {
   protected:
     void SetUp() override {
@@ -101,25 +92,6 @@ class QuitByWindowTest : public QuitTest, public ::testing::WithParamInterface<s
         server_.finish(SIGTERM);
         QuitTest::TearDown();
     }
-    // Xvfb on a display it picks; empty when it cannot run here.
-    std::string startServer() {
-        std::string xvfb = findTool("Xvfb");
-        if (xvfb.empty())
-            return {};
-        int pipe[2];
-        if (::pipe2(pipe, O_CLOEXEC) != 0)
-            return {};
-        server_ = ChildProcess::spawn({xvfb, "-displayfd", std::to_string(pipe[1]), "-screen", "0",
-                                       "800x1000x24", "-nolisten", "tcp", "-noreset"},
-                                      {}, pipe[1]);
-        ::close(pipe[1]);
-        std::string number;
-        char c;
-        while (::read(pipe[0], &c, 1) == 1 && c != '\n')
-            number += c;
-        ::close(pipe[0]);
-        return number.empty() ? std::string() : ":" + number;
-    }
     ChildProcess server_;
 };
 
@@ -128,8 +100,8 @@ class QuitByWindowTest : public QuitTest, public ::testing::WithParamInterface<s
 TEST_P(QuitByWindowTest, ClosingOrDestroyingTheWindowEndsTheProgramCleanly) {
     if (!std::filesystem::exists(program_))
         GTEST_SKIP() << "build the lirvane target first: " << program_;
-    const std::string xdotool = findTool("xdotool");
-    const std::string display = startServer();
+    const std::string xdotool = testsupport::systemProgram("xdotool");
+    const std::string display = testsupport::startXvfb(server_, "800x1000x24");
     if (display.empty() || xdotool.empty())
         GTEST_SKIP() << "Xvfb and xdotool are needed (scripts/packages.txt)";
     const ChildProcess::Environment onServer{{"DISPLAY", display}, {"SDL_VIDEODRIVER", "x11"}};

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "JourneyFixture.h"
+#include "MailRegistration.h"
 #include "app/account/SendConfirmMailViewController.h"
 #include "app/account/SettingMailAddressChangerViewController.h"
 #include "app/account/SettingMailChangerViewController.h"
@@ -33,11 +34,6 @@ class MailPasswordJourneyTest : public localservicetest::JourneyFixture {
     void SetUp() override {
         JourneyFixture::SetUp();
         SettingMailBaseViewController::registerStoryboard(AccountPortAdapters::make());
-    }
-    static std::shared_ptr<ui::ViewController> titled(const std::string& title) {
-        auto screen = std::make_shared<ui::ViewController>();
-        screen->setTitle(title);
-        return screen;
     }
     template <class Screen>
     std::shared_ptr<Screen> topIs() const {
@@ -106,15 +102,8 @@ class MailPasswordJourneyTest : public localservicetest::JourneyFixture {
 TEST_F(MailPasswordJourneyTest, RegisterConfirmIdentifyChangeThenLogInWithTheNewPassword) {
     signUp("Hanako");
     // The settings with the account settings on top (another area's screen).
-    navigation = std::make_shared<ui::NavigationController>(titled("settings"));
-    window->setRootViewController(navigation);
-    navigation->pushViewController(titled("settings menu"), false);
-    navigation->pushViewController(titled("account"), false);
-    auto registration = BaseScreenSupport::instantiate<SettingMailRegisterViewController>(
-        "SettingAccountStoryboard", "SettingMailRegister");
+    auto registration = localservicetest::openMailRegistration(*window, navigation);
     ASSERT_NE(registration, nullptr);
-    BaseScreenSupport::setTransNavi(*registration, true);
-    navigation->pushViewController(registration, true);
     advance(1);
 
     // The address, typed with a full-width at sign.

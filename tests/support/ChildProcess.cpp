@@ -153,4 +153,31 @@ int ChildProcess::finish(int signal) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
+std::string systemProgram(const char* name) {
+    for (const char* dir : {"/usr/bin", "/usr/local/bin", "/bin"}) {
+        std::filesystem::path candidate = std::filesystem::path(dir) / name;
+        if (::access(candidate.c_str(), X_OK) == 0)
+            return candidate;
+    }
+    return {};
+}
+
+std::string startXvfb(ChildProcess& server, const std::string& screen) {
+    const std::string xvfb = systemProgram("Xvfb");
+    int displayPipe[2];
+    if (xvfb.empty() || ::pipe2(displayPipe, O_CLOEXEC) != 0)
+        return {};
+    // Xvfb writes the number of the display it took on the pipe once it listens.
+    server = ChildProcess::spawn({xvfb, "-displayfd", std::to_string(displayPipe[1]), "-screen",
+                                  "0", screen, "-nolisten", "tcp", "-noreset"},
+                                 {}, displayPipe[1]);
+    ::close(displayPipe[1]);
+    std::string number;
+    char c;
+    while (::read(displayPipe[0], &c, 1) == 1 && c != '\n')
+        number += c;
+    ::close(displayPipe[0]);
+    return number.empty() ? std::string() : ":" + number;
+}
+
 }  // namespace testsupport

@@ -54,4 +54,13 @@ class ChildProcess {
     FILE* output_ = nullptr;
 };
 
+// A program installed on the system (in /usr/bin, /usr/local/bin or /bin): its path, or ""
+// when it is not there.
+std::string systemProgram(const char* name);
+
+// Xvfb, in `server`, on a display it picks itself, with one screen of `screen` pixels and depth
+// (as "1280x1400x24"): the display's name (":N"), or "" when Xvfb is not installed or cannot
+// start here (what it said is then left in `server` to read).
+std::string startXvfb(ChildProcess& server, const std::string& screen);
+
 }  // namespace testsupport

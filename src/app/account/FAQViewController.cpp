@@ -30,6 +30,14 @@ void FAQViewController::viewDidLoad() {
     web->loadRequest(request);
 }
 
+void FAQViewController::viewWillAppear(bool animated) {
+    BaseViewController::viewWillAppear(animated);
+    // Leaving lets go of the page (below); shown again, after a composer or any screen that
+    // covered it, the screen takes its links back, or a mail link would do nothing.
+    if (auto web = webView())
+        web->setDelegate(self<FAQViewController>());
+}
+
 void FAQViewController::viewWillDisappear(bool animated) {
     BaseViewController::viewWillDisappear(animated);
     if (auto web = webView())

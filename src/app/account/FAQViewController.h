@@ -26,6 +26,7 @@ class FAQViewController : public BaseViewController,
     explicit FAQViewController(AccountPorts ports);
 
     void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;
     void tapCloseBtn(const std::shared_ptr<ui::Object>& sender) override;
 

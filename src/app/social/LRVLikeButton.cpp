@@ -1,5 +1,6 @@
 #include "app/social/LRVLikeButton.h"
 
+#include <cmath>
 #include <utility>
 
 #include "app/service/LRVAccountManager.h"
@@ -8,6 +9,8 @@
 #include "app/social/LRVLikeButtonDelegate.h"
 #include "app/social/LikeManager.h"
 #include "platform/foundation/Localization.h"
+#include "platform/graphics/TextLayout.h"
+#include "platform/ui/Label.h"
 
 namespace {
 
@@ -48,6 +51,27 @@ std::optional<graphics::Color> LRVLikeButton::offTextColor() const {
 void LRVLikeButton::setUp() {
     setBackgroundImageResizeInsets(kLikeButtonCapInsets);
     LRVToggleButton::setUp();
+    // The card starts the title after the heart the picture draws (its content insets), so
+    // the picture's width is not the title's: the button widens to hold the whole title
+    // beside the heart, which the toggle's rule (the title alone against the picture's
+    // width) leaves cut.
+    const auto title = titleForState(ui::ControlStateNormal);
+    if (!title)
+        return;
+    const double width = graphics::TextLayout::sizeOfText(*title, titleLabel()->font(),
+                                                          {graphics::TextLayout::unlimited, 35},
+                                                          graphics::LineBreakMode::Clip)
+                             .width;
+    const graphics::EdgeInsets insets = titleEdgeInsets();
+    const graphics::EdgeInsets content = contentEdgeInsets();
+    const double needed =
+        std::ceil(width + insets.left + insets.right + content.left + content.right);
+    graphics::Rect frame = this->frame();
+    if (frame.size.width >= needed)
+        return;
+    frame.size.width = needed;
+    setFrame(frame);
+    setBackgroundImage(backgroundImageForState(ui::ControlStateNormal), ui::ControlStateNormal);
 }
 
 void LRVLikeButton::show(bool on) {

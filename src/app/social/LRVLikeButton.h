@@ -10,7 +10,8 @@ class Post;
 
 // The like toggle of a profile's post cell: a member's tap shows the new state at once and
 // sends the like itself; the answer's state stays (a failure puts the old state back).
-// It never changes the post; its delegate does.
+// It never changes the post; its delegate does. It widens to hold its whole title beside
+// the heart its picture draws (the content insets the card gives it).
 class LRVLikeButton : public LRVToggleButton {
   public:
     LRVLikeButton();

@@ -1,8 +1,5 @@
 #include "app/uikit/LRVToggleButton.h"
 
-#include <algorithm>
-#include <cmath>
-
 #include "platform/graphics/TextLayout.h"
 #include "platform/ui/Label.h"
 
@@ -67,18 +64,10 @@ void LRVToggleButton::setTitle(const std::optional<std::string>& title, unsigned
                                                         {graphics::TextLayout::unlimited, 35},
                                                         graphics::LineBreakMode::Clip)
                            .width;
-        const graphics::EdgeInsets insets = titleEdgeInsets();
-        graphics::Rect frame = this->frame();
-        double widened = frame.size.width;
-        if (width > defaultSize_.width)
-            widened = width + insets.left + insets.right + 10;
-        // The content's insets take their room from the title's too: without it a short
-        // title on a narrow picture would be cut.
-        const graphics::EdgeInsets content = contentEdgeInsets();
-        widened = std::max(
-            widened, std::ceil(width + insets.left + insets.right + content.left + content.right));
-        if (widened != frame.size.width) {
-            frame.size.width = widened;
+        if (width > defaultSize_.width) {
+            graphics::EdgeInsets insets = titleEdgeInsets();
+            graphics::Rect frame = this->frame();
+            frame.size.width = width + insets.left + insets.right + 10;
             setFrame(frame);
         }
     }

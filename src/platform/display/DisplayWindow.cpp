@@ -415,16 +415,17 @@ void DisplayWindow::restIfQuiet() {
 
 void DisplayWindow::followApplicationState(int windowEvent) {
     // The desktop's counterpart of a phone application leaving and coming back: a window
-    // that loses the keyboard is no longer the one in use (resign), one that is iconified or
-    // unmapped is out of sight (background); shown again it comes to the foreground, and with
-    // the keyboard back it is active again, which is when the application looks at what
-    // changed meanwhile (an application installed, a page visited).
+    // whose keyboard another application took is left for that application, as a phone's
+    // application is when another one opens (resign, then background), and so is one that
+    // is iconified or unmapped; shown again it comes to the foreground, and with the keyboard
+    // back it is in the foreground and active again, which is when the application looks at
+    // what changed meanwhile (a mail read, a call made, an application installed).
     auto& application = ui::Application::sharedApplication();
     switch (windowEvent) {
         case SDL_WINDOWEVENT_FOCUS_LOST:
             // The modifiers' release goes to another window now.
             followModifiers(0);
-            application.resignActive();
+            application.enterBackground();
             break;
         case SDL_WINDOWEVENT_MINIMIZED:
         case SDL_WINDOWEVENT_HIDDEN:

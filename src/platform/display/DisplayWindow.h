@@ -40,8 +40,10 @@ class Renderer;
 // a pinch that SDL reports; and the keys type through the keyboard (ui::Keyboard), which is a
 // physical one: the editing keys act on the first responder as a desktop's keys do, through
 // the desktop's clipboard. Closing the window stops the main run loop. The window's focus and
-// visibility are the application's state: losing the keyboard resigns it, iconifying or
-// unmapping sends it to the background, and the keyboard coming back makes it active again.
+// visibility are the application's state: losing the keyboard to another application,
+// iconifying or unmapping sends it to the background (a phone's switch to another
+// application), and the keyboard coming back brings it to the foreground and makes it active
+// again.
 //
 // The screen the views lay out for (ui::Screen) has the window's scale from the window's
 // opening on, and follows every change of it.

@@ -23,9 +23,9 @@ inline constexpr long kMixiNotAuthorized = 3;
 inline constexpr long kMixiAuthorizationFailed = 4;
 
 // A thin client of the mixi Graph API (below the setting "mixi.baseURL") for the
-// application whose credentials are the settings "mixi.clientID" (the application's
-// public identifier by default) and "mixi.clientSecret" (no default: a secret is never
-// built into the program).
+// application whose credentials are the settings "mixi.clientID" and "mixi.clientSecret"
+// (by default the application's own identifier and secret, which another registration's
+// replace; the secret is sent only in the token endpoint's request bodies).
 // Authorisation hands the page at "mixi.authorizeURL" to the browser through
 // DesktopHandoff; the browser's return to the application's redirect address (set with
 // setRedirectURL; without one nothing is authorised) is given to handleOpenURL,

@@ -218,6 +218,34 @@ TEST_F(SupportPagesTest, FAQMailGoesToTheSupportAddressAndCloseStepsBack) {
     EXPECT_EQ(top(), menu);
 }
 
+// The page's links go through the screen whenever it shows: a composer closed, or any other
+// screen that covered the page, does not leave the mail link doing nothing.
+TEST_F(SupportPagesTest, TheFAQMailLinkWritesAgainOnceTheComposerIsClosed) {
+    signInMember(Json::object());
+    openMenu();
+    ASSERT_TRUE(tapRow(localizedString("SUPPORT_MENU_FAQ")));
+    ASSERT_TRUE(waitFor([&] { return topPage<FAQViewController>() != nullptr; }));
+    auto faq = topPage<FAQViewController>();
+    ASSERT_TRUE(loaded(*faq->webView()));
+    for (int time = 1; time <= 2; ++time) {
+        SCOPED_TRACE(time);
+        faq->webView()->tapLink(1);
+        advance(1);
+        auto composer = std::dynamic_pointer_cast<ui::MailComposeViewController>(
+            navigation->presentedViewController());
+        ASSERT_TRUE(composer) << "the mail link did nothing";
+        composer->pressCancel();
+        advance(1);
+        ASSERT_FALSE(navigation->presentedViewController());
+    }
+    // Covered by another screen and shown again.
+    navigation->presentViewController(std::make_shared<ui::ViewController>(), false);
+    advance(1);
+    navigation->dismissViewControllerAnimated(false);
+    advance(1);
+    EXPECT_EQ(faq->webView()->delegate().get(), static_cast<ui::WebViewDelegate*>(faq.get()));
+}
+
 TEST_F(SupportPagesTest, TheLicenceEndsWithTheEmergencyToken) {
     signInMember(Json::object());
     auto licence = push<ShowLicenseViewController>("MainStoryboard", "ShowLicense");

@@ -82,6 +82,20 @@ TEST_F(LRVToggleButtonTest, ItTakesItsPicturesSizeAndGrowsForAWideTitle) {
                        .width;
     EXPECT_DOUBLE_EQ(wide->frame().width(), width + 4 + 6 + 10);
     EXPECT_EQ(wide->frame().height(), 30);
+
+    // Only the title counts against the picture's width: content insets that leave a
+    // narrower title too little room widen no toggle (the like button, whose title stands
+    // beside its heart, sees to that itself).
+    auto inset = toggle("Gone", "Gone");
+    inset->setContentEdgeInsets({0, 30, 0, 8});
+    inset->setUp();
+    const double gone = graphics::TextLayout::sizeOfText("Gone", inset->titleLabel()->font(),
+                                                         {graphics::TextLayout::unlimited, 35},
+                                                         graphics::LineBreakMode::Clip)
+                            .width;
+    ASSERT_LT(gone, 60);
+    ASSERT_GT(gone + 30 + 8, 60);
+    EXPECT_EQ(inset->frame(), ui::Rect(20, 20, 60, 30)) << ui::toString(inset->frame());
 }
 
 TEST_F(LRVToggleButtonTest, ContentInsetsServeAsCapInsetsWhenNoneAreSet) {

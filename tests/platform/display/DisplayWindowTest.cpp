@@ -345,18 +345,23 @@ TEST_F(DisplayWindowTest, TheWindowsFocusAndVisibilityAreTheApplicationsState) {
         std::vector<std::string> heard;
     };
     const Step steps[] = {
-        // Another window takes the keyboard, then it comes back.
+        // Another application takes the keyboard: the person went to it, as to another
+        // application on a phone. With the keyboard back, the foreground comes first.
         {SDL_WINDOWEVENT_FOCUS_LOST,
-         ui::ApplicationState::Inactive,
-         {ui::UIApplicationWillResignActiveNotification}},
+         ui::ApplicationState::Background,
+         {ui::UIApplicationWillResignActiveNotification,
+          ui::UIApplicationDidEnterBackgroundNotification}},
         {SDL_WINDOWEVENT_FOCUS_GAINED,
          ui::ApplicationState::Active,
-         {ui::UIApplicationDidBecomeActiveNotification}},
+         {ui::UIApplicationWillEnterForegroundNotification,
+          ui::UIApplicationDidBecomeActiveNotification}},
         // Iconified and restored: out of sight, back to the foreground, active with the keys.
         {SDL_WINDOWEVENT_MINIMIZED,
          ui::ApplicationState::Background,
          {ui::UIApplicationWillResignActiveNotification,
           ui::UIApplicationDidEnterBackgroundNotification}},
+        // The keyboard's going with it says nothing more.
+        {SDL_WINDOWEVENT_FOCUS_LOST, ui::ApplicationState::Background, {}},
         {SDL_WINDOWEVENT_RESTORED,
          ui::ApplicationState::Inactive,
          {ui::UIApplicationWillEnterForegroundNotification}},

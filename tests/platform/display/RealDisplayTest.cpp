@@ -23,15 +23,6 @@
 
 namespace {
 
-std::string findTool(const char* name) {
-    for (const char* dir : {"/usr/bin", "/usr/local/bin", "/bin"}) {
-        std::filesystem::path candidate = std::filesystem::path(dir) / name;
-        if (::access(candidate.c_str(), X_OK) == 0)
-            return candidate;
-    }
-    return {};
-}
-
 using testsupport::ChildProcess;
 
 class RealDisplayTest : public testsupport::Fixture {
@@ -48,26 +39,12 @@ class RealDisplayTest : public testsupport::Fixture {
         program = testsupport::buildOutput("lirvane");
         ASSERT_TRUE(std::filesystem::exists(program))
             << "build the lirvane target first: " << program;
-        std::string xvfb = findTool("Xvfb");
-        if (xvfb.empty())
+        if (testsupport::systemProgram("Xvfb").empty())
             GTEST_SKIP() << "Xvfb is not installed (Debian package xvfb, see scripts/packages.txt)";
-        xdotool = findTool("xdotool");
+        xdotool = testsupport::systemProgram("xdotool");
         ASSERT_FALSE(xdotool.empty()) << "xdotool is not installed (see scripts/packages.txt)";
-
-        // Xvfb picks a free display itself and writes its number on a pipe.
-        int displayPipe[2];
-        ASSERT_EQ(::pipe2(displayPipe, O_CLOEXEC), 0);
-        server_ =
-            ChildProcess::spawn({xvfb, "-displayfd", std::to_string(displayPipe[1]), "-screen", "0",
-                                 "1280x1400x24", "-nolisten", "tcp", "-noreset"},
-                                {}, displayPipe[1]);
-        ::close(displayPipe[1]);
-        std::string number;
-        char c;
-        while (::read(displayPipe[0], &c, 1) == 1 && c != '\n')
-            number += c;
-        ::close(displayPipe[0]);
-        if (number.empty()) {
+        const std::string display = testsupport::startXvfb(server_, "1280x1400x24");
+        if (display.empty()) {
             GTEST_SKIP() << "Xvfb could not start here: " << server_.readAll();
         }
         // The desktop libraries under SDL (D-Bus, the GL driver, unloaded by the time the
@@ -76,7 +53,7 @@ class RealDisplayTest : public testsupport::Fixture {
         std::string asan = std::getenv("ASAN_OPTIONS") ? std::getenv("ASAN_OPTIONS") : "";
         env = testsupport::offlineEnvironment();
         env.insert(env.end(),
-                   {{"DISPLAY", ":" + number},
+                   {{"DISPLAY", display},
                     {"SDL_VIDEODRIVER", "x11"},
                     {"SDL_AUDIODRIVER", "dummy"},
                     {"ASAN_OPTIONS", asan + (asan.empty() ? "" : ":") + "detect_leaks=0"}});
