@@ -184,6 +184,31 @@ TEST_F(PostViewControllerTest, CommentHeightsShareTheDisplayText) {
               ImageMask::defaultUserIcon("sns_usericon_mask.png"));
 }
 
+// The date after the commenter's name stays whole inside the row: a short name keeps its
+// width, a long one is cut to leave the date its room.
+TEST_F(PostViewControllerTest, TheCommentDateStaysWholeAfterALongName) {
+    auto cell = std::make_shared<PostCommentCell>(ui::TableViewCellStyle::Default, "CommentCell",
+                                                  TimelinePortAdapters::make().pictures);
+    cell->awakeFromNib();
+    for (const char* name : {"Ann", "Facebook member 361504", "A very long member name indeed"}) {
+        SCOPED_TRACE(name);
+        cell->setComment(
+            Comment::initWithDictionary({{"identifier", 1},
+                                         {"comment", "Nice"},
+                                         {"created", "2026-12-15 06:12:00"},
+                                         {"user", {{"identifier", 9}, {"displayName", name}}}}),
+            {0, 0});
+        const auto nameLabel = cell->userNameLabel();
+        const auto date = cell->dateLabel();
+        EXPECT_EQ(date->text().value_or("").size(), 16u);  // "yyyy/MM/dd HH:mm"
+        EXPECT_EQ(date->frame().width(), date->sizeThatFits({}).width) << "the date is whole";
+        EXPECT_LE(date->frame().maxX(), 55 + PostCommentCell::kTextWidth);
+        EXPECT_DOUBLE_EQ(date->frame().x(), nameLabel->frame().maxX() + 10);
+        const double needs = nameLabel->sizeThatFits({}).width;
+        EXPECT_EQ(nameLabel->frame().width() < needs, std::string(name) != "Ann");
+    }
+}
+
 TEST_F(PostViewControllerTest, TheCommentLikeHeartStandsBeforeItsWord) {
     auto cell = std::make_shared<PostCommentCell>(ui::TableViewCellStyle::Default, "CommentCell",
                                                   TimelinePortAdapters::make().pictures);
