@@ -72,6 +72,17 @@ class PostViewControllerTest : public uikittest::WindowFixture {
         service.route("GET", "/service/comments/get/v2/token-42/500/" + std::to_string(last),
                       CannedResponse::json({{"status", "1"}, {"comments", list}}));
     }
+    // A post with its photo and the comments `list`, opened at the newest comment as from a
+    // comment button, its comments loaded.
+    void openAtTheNewestComment(const Json& list) {
+        answerComments(0, list);
+        auto shown = post();
+        shown->setPhotos(Post::Photos{std::nullopt, service.url("/img/1")});
+        open(shown);
+        screen->setIsScrollToBottom(true);
+        screen->loadFirstComments();
+        ASSERT_TRUE(runUntil([&] { return !screen->isLoading(); }));
+    }
     std::size_t requestsTo(const std::string& path) {
         std::size_t n = 0;
         for (const auto& request : service.requests())
@@ -370,14 +381,7 @@ TEST_F(PostViewControllerTest, MatchesItsReference) {
     list[0]["myLike"] = 1;
     for (auto& entry : list)
         entry["user"]["iconFile"] = service.url("/img/3");
-    answerComments(0, list);
-    auto shown = post();
-    shown->setPhotos(Post::Photos{std::nullopt, service.url("/img/1")});
-    open(shown);
-    // Opened at the newest comment, as from a comment button.
-    screen->setIsScrollToBottom(true);
-    screen->loadFirstComments();
-    ASSERT_TRUE(runUntil([&] { return !screen->isLoading(); }));
+    ASSERT_NO_FATAL_FAILURE(openAtTheNewestComment(list));
     advance(2);
     ui::View::layoutPendingViews();
     // Every picture on screen has arrived: the photo and the commenters' icons (the default
@@ -418,6 +422,14 @@ class PostViewControllerCommentBarTest : public PostViewControllerTest {
         service.route("POST", "/service/incentive/add/v1", CannedResponse::json({{"status", 1}}));
     }
     ReplyTextView& input() { return *screen->replyTextView(); }
+    // The post's photo has arrived in its row.
+    bool photoShown() {
+        for (const auto& cell : table().visibleCells())
+            if (auto post = std::dynamic_pointer_cast<TimelineViewCell>(cell);
+                post && post->photoImageView()->image().empty())
+                return false;
+        return true;
+    }
     ui::TableView& suggestions() { return *screen->searchResultTableView(); }
     bool suggestionsShown() {
         return !suggestions().isHidden() &&
@@ -604,13 +616,7 @@ TEST_F(PostViewControllerCommentBarTest, SuggestionsMatchTheirReference) {
     auto shown = post();
     shown->setPhotos(Post::Photos{std::nullopt, service.url("/img/1")});
     open(shown);
-    ASSERT_TRUE(runUntil([&] {
-        for (const auto& cell : table().visibleCells())
-            if (auto post = std::dynamic_pointer_cast<TimelineViewCell>(cell);
-                post && post->photoImageView()->image().empty())
-                return false;
-        return true;
-    }));
+    ASSERT_TRUE(runUntil([&] { return photoShown(); }));
     raiseKeyboard();
     ASSERT_TRUE(type("So pretty @an"));
     ASSERT_TRUE(runUntil([&] { return suggestionsShown(); }));
@@ -618,6 +624,43 @@ TEST_F(PostViewControllerCommentBarTest, SuggestionsMatchTheirReference) {
     ui::View::layoutPendingViews();
     auto shot = display::Screenshot::capture(*window, 2);
     EXPECT_TRUE(testsupport::matchesScreenshot(shot, "timeline/single_post_suggestions.png"));
+}
+
+// Emoji are drawn in colour wherever text is: in a comment of the list and in the text being
+// typed into the bar.
+TEST_F(PostViewControllerCommentBarTest, EmojiAreDrawnInColourInCommentsAndInTheBar) {
+    ui::Keyboard::shared().setPhysical(true);
+    posttest::servePhotos(service);
+    Json list = comments(3, 120);
+    list[0]["comment"] = "Lovely colours \xF0\x9F\x99\x82\xF0\x9F\x8C\xB8";  // 🙂🌸
+    ASSERT_NO_FATAL_FAILURE(openAtTheNewestComment(list));
+    ASSERT_TRUE(runUntil([&] { return photoShown(); }));
+    raiseKeyboard();
+    ASSERT_TRUE(type("Nice \xF0\x9F\x99\x82"));  // 🙂
+    advance(1);
+    ui::View::layoutPendingViews();
+    auto shot = display::Screenshot::capture(*window, 2);
+    // The smiling face's yellow, in the comment's row and in the bar: a face drawn from a font
+    // without colour, or a box for a character no font has, has none.
+    const auto yellowIn = [&](const ui::View& view) {
+        const ui::Rect area = view.convertRectToView(view.bounds(), nullptr);
+        int found = 0;
+        for (int y = int(area.y() * 2); y < int(area.maxY() * 2) && y < shot.height(); ++y)
+            for (int x = int(area.x() * 2); x < int(area.maxX() * 2) && x < shot.width(); ++x) {
+                const std::uint8_t* p = shot.pixel(x, std::max(0, y));
+                found += p[0] > 200 && p[1] > 150 && p[2] < 90;
+            }
+        return found;
+    };
+    std::shared_ptr<ui::View> commentRow;
+    for (const auto& cell : table().visibleCells())
+        if (auto comment = std::dynamic_pointer_cast<PostCommentCell>(cell);
+            comment && comment->commentLabel()->text().value_or("").rfind("Lovely", 0) == 0)
+            commentRow = comment;
+    ASSERT_TRUE(commentRow);
+    EXPECT_GT(yellowIn(*commentRow), 40);
+    EXPECT_GT(yellowIn(*input().textView()), 40);
+    EXPECT_TRUE(testsupport::matchesScreenshot(shot, "timeline/single_post_emoji.png"));
 }
 
 // On a desktop no keys rise: the list shows above the bar all the same, and it follows the
