@@ -303,13 +303,16 @@ std::string ServiceWorld::iconURL(std::int64_t member, const std::string& file) 
     return baseURL() + "/icons/" + file;
 }
 
-// A member `m` as a viewer (parameter ?2) sees it: the columns userFromRow reads, in order.
+// A member `m` as a viewer (parameter ?2) sees it: the columns userFromRow reads, in order. A
+// member who blocks the viewer shows the viewer no posts (the user feed is empty), and counts
+// none either.
 #define LOCALSERVICE_USER_COLUMNS                                                         \
     "m.id, m.display_name, m.lirvane_id, m.open_lirvane_id_type, m.description, m.icon, " \
     "m.user_type, "                                                                       \
     "(SELECT COUNT(*) FROM follows WHERE followee_id = m.id), "                           \
     "(SELECT COUNT(*) FROM follows WHERE follower_id = m.id), "                           \
-    "(SELECT COUNT(*) FROM posts WHERE member_id = m.id AND deleted = 0), "               \
+    "(SELECT COUNT(*) FROM posts WHERE member_id = m.id AND deleted = 0 AND NOT EXISTS("  \
+    "SELECT 1 FROM blocks WHERE blocker_id = m.id AND blocked_id = ?2)), "                \
     "(SELECT COUNT(*) FROM likes WHERE member_id = m.id AND comment_id = 0), "            \
     "EXISTS(SELECT 1 FROM follows WHERE follower_id = ?2 AND followee_id = m.id), "       \
     "EXISTS(SELECT 1 FROM blocks WHERE blocker_id = ?2 AND blocked_id = m.id)"

@@ -128,6 +128,12 @@ std::string points(graphics::Size size) {
     return text;
 }
 
+std::string wide(double width) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.0f wide", width);
+    return text;
+}
+
 class Walk {
   public:
     explicit Walk(ui::Window& window) : window_(window), bounds_(window.bounds()) {
@@ -284,8 +290,10 @@ class Walk {
         const bool truncates = mode == graphics::LineBreakMode::TruncateHead ||
                                mode == graphics::LineBreakMode::TruncateMiddle ||
                                mode == graphics::LineBreakMode::TruncateTail;
-        if (truncates && !title)
+        if (truncates && !title) {
+            cutWithRoom(each, *label);
             return;
+        }
         const ui::Rect box = label->bounds();
         const graphics::Font font = label->font().withSize(label->fittingFontSize());
         const double slack = kSlack + 0.3 * font.pointSize();
@@ -314,6 +322,93 @@ class Walk {
         if (wasCut)
             report(ScreenInspector::kCut,
                    "\"" + text + "\" (needs " + points(needs) + ", has " + points(box.size) + ")");
+    }
+
+    // The part of a view that shows something beside a label, in the window: a label's text
+    // (where its alignment puts it), a picture, a control, a field, a coloured area; nothing
+    // for a view that shows nothing there (a catcher of taps, an empty label).
+    std::optional<ui::Rect> ink(const Drawn& each) const {
+        ui::View& view = *each.view;
+        if (auto* label = dynamic_cast<ui::Label*>(&view)) {
+            if (!shownText(*label))
+                return std::nullopt;
+            const double width = std::min(each.frame.width(), label->sizeThatFits({}).width);
+            const double spare = each.frame.width() - width;
+            const double x = label->textAlignment() == graphics::TextAlignment::Right    ? spare
+                             : label->textAlignment() == graphics::TextAlignment::Center ? spare / 2
+                                                                                         : 0;
+            return ui::Rect(each.frame.x() + x, each.frame.y(), width, each.frame.height());
+        }
+        auto* image = dynamic_cast<ui::ImageView*>(&view);
+        auto* control = dynamic_cast<ui::Control*>(&view);
+        const auto colour = view.backgroundColor();
+        if ((image && !image->image().empty()) || (control && drawsSomething(view)) ||
+            dynamic_cast<ui::TextInput*>(&view) || (colour && colour->alpha() > 0.05))
+            return each.frame;
+        return std::nullopt;
+    }
+
+    // The widest a one-line label could be in its row: from the nearest thing shown beside it
+    // (or the edge of the row, the list or the window it lies in) on each side it may grow to,
+    // less a small gap on each.
+    double roomBeside(const Drawn& each, const ui::Label& label) const {
+        constexpr double kGap = 4;
+        const ui::Rect frame = each.frame;
+        ui::Rect row = bounds_;
+        for (auto at = each.view->superview(); at; at = at->superview())
+            if (isCell(*at) || at->clipsToBounds() ||
+                dynamic_cast<const ui::ScrollView*>(at.get())) {
+                row = clipTo(inWindow(*at), bounds_);
+                break;
+            }
+        double left = row.x(), right = row.maxX();
+        for (const auto& other : drawn_) {
+            if (other.order == each.order || within(other, each) || within(each, other) ||
+                !seen(other))
+                continue;
+            const auto shows = ink(other);
+            if (!shows)
+                continue;
+            const ui::Rect r = *shows;
+            const double shared = std::min(r.maxY(), frame.maxY()) - std::max(r.y(), frame.y());
+            // Beside it, not behind it nor above or below it.
+            if (shared <= 2 || (r.x() <= frame.x() && r.maxX() >= frame.maxX()))
+                continue;
+            if (r.x() > frame.x())
+                right = std::min(right, r.x());
+            else
+                left = std::max(left, r.maxX());
+        }
+        switch (label.textAlignment()) {
+            case graphics::TextAlignment::Right:
+                return frame.maxX() - (left + kGap);
+            case graphics::TextAlignment::Center:
+                return (right - kGap) - (left + kGap);
+            default:
+                return (right - kGap) - frame.x();
+        }
+    }
+
+    // A one-line label that cuts its text short where its row had room for all of it.
+    void cutWithRoom(const Drawn& each, ui::Label& label) {
+        if (label.numberOfLines() != 1)
+            return;
+        const double has = label.bounds().width();
+        // A label that shrinks its text to fit truncates only at its smallest size.
+        const double needs =
+            label.adjustsFontSizeToFitWidth()
+                ? graphics::TextLayout::measure(
+                      *label.text(), label.font().withSize(label.fittingFontSize()),
+                      {graphics::TextLayout::unlimited, graphics::TextLayout::unlimited})
+                      .size.width
+                : label.sizeThatFits({}).width;
+        if (needs <= has + kSlack)
+            return;
+        const double room = roomBeside(each, label);
+        if (needs <= room)
+            report(ScreenInspector::kCutWithRoom, "\"" + *label.text() + "\" (needs " +
+                                                      wide(needs) + ", has " + wide(has) +
+                                                      ", its row gives " + wide(room) + ")");
     }
 
     void popover(const Drawn& each) {

@@ -9,10 +9,15 @@
 #include <gtest/gtest.h>
 
 #include "ScreenInspector.h"
+#include "app/service/User.h"
+#include "app/social/LRVShareMentionUsersDataSource.h"
+#include "platform/foundation/Json.h"
+#include "platform/graphics/Image.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ScrollView.h"
+#include "platform/ui/Switch.h"
 #include "platform/ui/TabBar.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TableViewCell.h"
@@ -60,6 +65,14 @@ class ScreenInspectorTest : public testsupport::Fixture {
         window->addSubview(made);
         return made;
     }
+    // A member's name in a list's type, cut at its end when it does not fit.
+    std::shared_ptr<ui::Label> name(const ui::Rect& frame, const std::string& text) {
+        auto made = std::make_shared<ui::Label>(frame);
+        made->setFont(graphics::Font::boldSystemFont(14));
+        made->setText(text);
+        window->addSubview(made);
+        return made;
+    }
     std::shared_ptr<ui::View> tabBar() {
         auto bar = std::make_shared<ui::TabBar>(ui::Rect{0, 519, 320, 49});
         bar->setBackgroundColor(graphics::Color::black());
@@ -95,6 +108,16 @@ TEST_F(ScreenInspectorTest, EachKindIsFoundWhereAPersonSeesItAndNotWhereItIsSoun
         {"a title cut in its button", ScreenInspector::kCut,
          [](ScreenInspectorTest& t, bool faulty) {
              t.button({60, 200, faulty ? 30.0 : 200.0, 44}, "Save wallpaper");
+         }},
+        {"a name truncated with its row free beside it", ScreenInspector::kCutWithRoom,
+         [](ScreenInspectorTest& t, bool faulty) {
+             t.name({50, 200, faulty ? 180.0 : 260.0, 20}, "Facebook member 123456");
+         }},
+        {"a name truncated where a button beside it takes the rest of the row",
+         ScreenInspector::kCutWithRoom,
+         [](ScreenInspectorTest& t, bool faulty) {
+             t.name({62, 200, 160, 20}, "Facebook member 123456");
+             t.button({faulty ? 280.0 : 232.0, 196, 30, 28}, "+");
          }},
         {"two buttons on one another", ScreenInspector::kOverlap,
          [](ScreenInspectorTest& t, bool faulty) {
@@ -170,6 +193,45 @@ TEST_F(ScreenInspectorTest, UnderTheTabBarOnlyWhatCannotBeScrolledOut) {
     list->addSubview(row);
     tabBar();
     EXPECT_FALSE(finds(ScreenInspector::kUnderTabBar)) << "the list scrolls it out";
+}
+
+// Long names in the rows the program shows them in: each takes the room its row gives it
+// before it is cut.
+TEST_F(ScreenInspectorTest, NamesInTheirRowsAreNotCutWithRoomBesideThem) {
+    auto findings = [&] {
+        std::vector<std::string> found;
+        for (const auto& finding : ScreenInspector(*window).inspect(true))
+            if (finding.rfind(ScreenInspector::kCutWithRoom, 0) == 0)
+                found.push_back(finding);
+        return found;
+    };
+    const std::vector<std::string> none;
+
+    // A mention suggestion, whose row shows no button.
+    auto source = LRVShareMentionUsersDataSource::create();
+    source->searchResult().push_back(User::initWithDictionary(
+        Json{{"identifier", 71}, {"displayName", "Facebook member 123456"}}));
+    auto suggestions =
+        std::make_shared<ui::TableView>(ui::Rect{0, 64, 320, 200}, ui::TableViewStyle::Plain);
+    LRVShareMentionUsersDataSource::registerCellPrototypes(*suggestions);
+    suggestions->setDataSource(source);
+    suggestions->setDelegate(source);
+    window->addSubview(suggestions);
+    suggestions->reloadData();
+    window->layoutIfNeeded();
+    EXPECT_EQ(findings(), none) << "a mention suggestion";
+    suggestions->removeFromSuperview();
+
+    // A linked network's name beside its title, before the row's switch.
+    auto linked = std::make_shared<ui::TableViewCell>(ui::TableViewCellStyle::Value1, "Switch");
+    linked->setFrame({0, 64, 320, 44});
+    linked->setAccessoryView(std::make_shared<ui::Switch>(ui::Rect{0, 0, 51, 31}));
+    linked->imageView()->setImage(graphics::Image::named("t_logo_ON"));
+    linked->textLabel()->setText(std::string("Twitter"));
+    linked->detailTextLabel()->setText(std::string("@tw343123"));
+    window->addSubview(linked);
+    window->layoutIfNeeded();
+    EXPECT_EQ(findings(), none) << "a linked Twitter name";
 }
 
 }  // namespace

@@ -325,6 +325,27 @@ TEST_F(LocalServiceTest, BlocksHideAndRefuse) {
                    {{"token", bob.token}, {"userIdentifier", alice.identifier}, {"follow", "1"}})
             .errorCode(),
         "err.040");
+
+    // Her profile, as the blocked member sees it, counts the posts it shows him: none. Anyone
+    // else sees her post, and its count.
+    const std::string aliceId = std::to_string(alice.identifier);
+    struct Viewer {
+        const char* who;
+        std::string token;
+        std::int64_t posts;
+    } viewers[] = {{"the blocked member", bob.token, 0},
+                   {"another member", world->signUp("Carol").token, 1},
+                   {"herself", alice.token, 1}};
+    for (const auto& viewer : viewers) {
+        SCOPED_TRACE(viewer.who);
+        Answer profile = world->get("/accounts/get/v3/" + viewer.token + "/" + aliceId);
+        ASSERT_TRUE(profile.ok()) << profile.body;
+        EXPECT_EQ(foundation::json::integer(profile.json["account"], "photosCount"), viewer.posts);
+        Answer feed =
+            world->get("/timelines/getUserFeed/v2/" + viewer.token + "/" + aliceId + "/0");
+        ASSERT_TRUE(feed.ok()) << feed.body;
+        EXPECT_EQ(feed.json["userFeed"].size(), std::size_t(viewer.posts));
+    }
 }
 
 TEST_F(LocalServiceTest, MentionSearchReadsTheURLSafeBase64Word) {

@@ -3,6 +3,7 @@
 #include "app/account/Celebrity.h"
 #include "app/support/NSURL+LRVUtilities.h"
 #include "app/uikit/UIImage+ImageMask.h"
+#include "app/uikit/UILabel+LRVUtilities.h"
 #include "platform/graphics/Image.h"
 #include "platform/net/WebImageManager.h"
 #include "platform/ui/Button.h"
@@ -26,6 +27,7 @@ LRVCelebrityTableViewCell::LRVCelebrityTableViewCell(const std::string& reuseIde
     label_ = std::make_shared<ui::Label>(ui::Rect{62, 0, 200, kRowHeight});
     label_->setFont(graphics::Font::boldSystemFont(15));
     label_->setTextColor(graphics::Color::rgb255(58, 58, 64));
+    LRVUtilities::fitMemberName(*label_);
     content->addSubview(label_);
     followBtn_ = ui::Button::buttonWithType(ui::ButtonType::Custom);
     followBtn_->setFrame({274, 15, 30, 30});
@@ -48,7 +50,9 @@ void LRVCelebrityTableViewCell::setCelebrity(const std::shared_ptr<Celebrity>& c
     celebrity_ = celebrity;
     auto& loader = net::WebImageManager::sharedManager();
     net::WebImageTarget target{accountIcon_.get(), 0};
-    accountIcon_->setImage({});
+    // The member's picture stands for an icon until it arrives, and for a member without one, as
+    // in every other list of members.
+    accountIcon_->setImage(ImageMask::defaultUserIcon("sns_usericon_mask.png"));
     // Only web addresses are loaded.
     auto url = celebrity ? LRVUtilities::webURLStringOrNil(celebrity->iconFile()) : std::nullopt;
     if (url) {

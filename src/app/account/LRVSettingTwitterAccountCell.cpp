@@ -32,10 +32,11 @@ void LRVSettingTwitterAccountCell::layoutSubviews() {
     const ui::Rect own = accountSwitch_->frame();
     accountSwitch_->setFrame({bounds.width() - own.width() - 10,
                               (bounds.height() - own.height()) / 2, own.width(), own.height()});
-    // The texts stop short of the switch.
+    // The texts stop short of the switch, each keeping the room the row gave it.
+    const double end = accountSwitch_->frame().x() - 8;
     for (const auto& label : {textLabel(), detailTextLabel()}) {
         ui::Rect frame = label->frame();
-        frame.size.width = std::max(0.0, accountSwitch_->frame().x() - 8 - frame.x());
+        frame.size.width = std::max(0.0, std::min(frame.maxX(), end) - frame.x());
         label->setFrame(frame);
     }
 }

@@ -12,6 +12,7 @@
 #include "platform/foundation/Localization.h"
 #include "platform/graphics/Color.h"
 #include "platform/graphics/Font.h"
+#include "platform/graphics/TextLayout.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CaptureVideoPreviewLayer.h"
 #include "platform/ui/ImageView.h"
@@ -79,6 +80,18 @@ std::shared_ptr<ui::View> makePopup(const Rect& frame, std::shared_ptr<ui::Label
 }
 
 // Grows a view upwards (and wider to the left) keeping its bottom right corner.
+// A language's smaller type for a menu caption, taken only by a caption that does not fit its
+// place in the menu's own type: the smaller sizes are there for that language's long captions,
+// and a short one set smaller than the captions beside it only looks wrong.
+void smallerIfLong(ui::Label& caption, double size) {
+    const Rect box = caption.bounds();
+    const auto needed = graphics::TextLayout::measure(
+        caption.text().value_or(""), caption.font(), {box.width(), graphics::TextLayout::unlimited},
+        graphics::LineBreakMode::WordWrap, 0);
+    if (needed.totalLines > caption.numberOfLines() || needed.size.height > box.height())
+        caption.setFont(graphics::Font::boldSystemFont(size));
+}
+
 void grow(ui::View& view, double up, double wider = 0) {
     Rect frame = view.frame();
     frame.origin.y -= up;
@@ -347,18 +360,18 @@ void NewCameraViewController::setupLabels() {
     savePopupLabel_->setText(foundation::localizedString("CAMERA_MENU_POPUP_SAVE"));
     // Longer captions get smaller type and taller pop-ups.
     if (LocaleManager::isLocaleEN()) {
-        antiShakeLabel_->setFont(graphics::Font::boldSystemFont(6.5));
-        saveLabel_->setFont(graphics::Font::boldSystemFont(7));
+        smallerIfLong(*antiShakeLabel_, 6.5);
+        smallerIfLong(*saveLabel_, 7);
         grow(*antiShakePopup_, 40);
         grow(*savePopup_, 40);
     } else if (LocaleManager::isLocaleFR()) {
-        gridLabel_->setFont(graphics::Font::boldSystemFont(8));
-        antiShakeLabel_->setFont(graphics::Font::boldSystemFont(8));
-        timerLabel_->setFont(graphics::Font::boldSystemFont(9));
+        smallerIfLong(*gridLabel_, 8);
+        smallerIfLong(*antiShakeLabel_, 8);
+        smallerIfLong(*timerLabel_, 9);
         grow(*antiShakePopup_, 40);
         grow(*savePopup_, 50);
         const bool older = std::strtod(LRVUtilities::systemVersionString().c_str(), nullptr) < 7.0;
-        saveLabel_->setFont(graphics::Font::boldSystemFont(older ? 7.5 : 8));
+        smallerIfLong(*saveLabel_, older ? 7.5 : 8);
     } else if (LocaleManager::isLocaleKR()) {
         grow(*antiShakePopup_, 20);
         grow(*savePopup_, 20, 5);

@@ -162,7 +162,11 @@ void ProfileSettingViewController::viewDidLoad() {
     commentView()->setText(user_ ? user_->displayDescription() : std::nullopt);
     colourHashtags();
 
-    if (user_ && user_->iconFile()) {
+    // The member's picture, until the icon comes and for a member who has none: the icon's
+    // place above its caption is never blank.
+    if (auto icon = iconButton())
+        icon->setBackgroundImage(ImageMask::defaultUserIcon(kIconMask), ui::ControlStateNormal);
+    if (user_ && user_->iconFile() && !user_->iconFile()->empty()) {
         std::weak_ptr<ProfileSettingViewController> weak = self<ProfileSettingViewController>();
         auto cached =
             ports_.shop.images->image(user_->iconFile(), [weak](auto image, const auto& error) {

@@ -1,9 +1,12 @@
 #include "app/profile/UserViewCell.h"
 
+#include <algorithm>
+
 #include "app/profile/LRVProfileSupport.h"
 #include "app/service/User.h"
 #include "app/uikit/UIButton+LRVUtilities.h"
 #include "app/uikit/UIImage+ImageMask.h"
+#include "app/uikit/UILabel+LRVUtilities.h"
 #include "platform/foundation/Json.h"
 #include "platform/foundation/Localization.h"
 #include "platform/graphics/Image.h"
@@ -29,6 +32,7 @@ UserViewCell::UserViewCell(ui::TableViewCellStyle style, const std::string& reus
     name->setFont(graphics::Font::boldSystemFont(14));
     name->setTextColor(Color::rgb255(58, 58, 64));
     name->setBackgroundColor(Color::clear());
+    LRVUtilities::fitMemberName(*name);
     content->addSubview(name);
     userNameLabel_ = name;
     auto nameButton = std::make_shared<ui::Button>(ui::Rect(62, 10, 160, 42));
@@ -53,6 +57,19 @@ void UserViewCell::awakeFromNib() {
     if (auto expanding = expandingButton())
         expanding->addTarget(this, &UserViewCell::followOrUnfollowUser,
                              ui::ControlEventTouchUpInside);
+}
+
+void UserViewCell::layoutSubviews() {
+    ui::TableViewCell::layoutSubviews();
+    constexpr double kGap = 10;
+    auto name = userNameLabel();
+    auto follow = followButton();
+    if (!name || !follow)
+        return;
+    const double end = follow->isHidden() ? contentView()->bounds().width() : follow->frame().x();
+    ui::Rect frame = name->frame();
+    frame.size.width = std::max(0.0, end - kGap - frame.x());
+    name->setFrame(frame);
 }
 
 void UserViewCell::followOrUnfollowUser() {

@@ -23,6 +23,9 @@ class UserViewCell : public ui::TableViewCell {
                  const ProfilePorts& ports);
 
     void awakeFromNib() override;
+    // The name takes the row up to the follow button, or to its end when the button is hidden
+    // (the member's own row).
+    void layoutSubviews() override;
     void setUser(const std::shared_ptr<User>& user, const ui::IndexPath& withIndexPath);
     const std::shared_ptr<User>& user() const { return user_; }
     const ui::IndexPath& indexPath() const { return indexPath_; }

@@ -5,6 +5,7 @@
 #include "app/social/PreviewImageView.h"
 #include "app/support/NSMutableAttributedString+LRVHashtag.h"
 #include "app/uikit/UIColor+LirvaneColor.h"
+#include "app/uikit/UILabel+LRVUtilities.h"
 #include "app/uikit/URLLinkManager.h"
 #include "platform/foundation/Format.h"
 #include "platform/foundation/PercentEncoding.h"
@@ -34,6 +35,7 @@ LRVProfileBaseView::LRVProfileBaseView(const Rect& frame) : ui::View(frame) {
     name->setFont(Font::boldSystemFont(18));
     name->setTextColor(Color::white());
     name->setBackgroundColor(Color::clear());
+    LRVUtilities::fitMemberName(*name);
     addSubview(name);
     nameLabel_ = name;
     auto lirvaneId = std::make_shared<ui::Label>(Rect(92, 50, frame.width() - 102, 16));

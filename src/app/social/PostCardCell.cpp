@@ -8,6 +8,7 @@
 #include "app/support/NSObject+Comments.h"
 #include "app/uikit/UIColor+LirvaneColor.h"
 #include "app/uikit/UIImage+ImageMask.h"
+#include "app/uikit/UILabel+LRVUtilities.h"
 #include "platform/foundation/Format.h"
 #include "platform/foundation/Localization.h"
 #include "platform/graphics/Image.h"
@@ -107,6 +108,7 @@ PostCardCell::PostCardCell(const PostCardStyle& style, ui::TableViewCellStyle ce
     userIconImageButton_ = icon;
     auto name = cardLabel({54, top + 8, style_.nameWidth, 20}, Font::boldSystemFont(14),
                           Color::rgb255(58, 58, 64));
+    LRVUtilities::fitMemberName(*name);
     content->addSubview(name);
     userNameLabel_ = name;
     if (style_.nameButton) {

@@ -1,5 +1,7 @@
 #include "app/social/SettingFriendDetailViewCell.h"
 
+#include <algorithm>
+
 #include "app/service/AddressBookManager.h"
 #include "app/service/ImageCacheForFriendListManager.h"
 #include "app/service/LRVAccountManager.h"
@@ -7,6 +9,7 @@
 #include "app/service/User.h"
 #include "app/uikit/UIButton+LRVUtilities.h"
 #include "app/uikit/UIImage+CoreImage.h"
+#include "app/uikit/UILabel+LRVUtilities.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Format.h"
 #include "platform/foundation/Localization.h"
@@ -66,6 +69,7 @@ SettingFriendDetailViewCell::SettingFriendDetailViewCell(ui::TableViewCellStyle 
     auto name = std::make_shared<ui::Label>(Rect(50, 4, 180, 20));
     name->setFont(Font::boldSystemFont(14));
     name->setTextColor(Color::rgb255(58, 58, 64));
+    LRVUtilities::fitMemberName(*name);
     content->addSubview(name);
     userName_ = name;
 
@@ -83,6 +87,21 @@ SettingFriendDetailViewCell::SettingFriendDetailViewCell(ui::TableViewCellStyle 
     auto info = std::make_shared<ui::Button>(Rect(6, 4, 36, 36));
     content->addSubview(info);
     infoBtn_ = info;
+}
+
+void SettingFriendDetailViewCell::layoutSubviews() {
+    ui::TableViewCell::layoutSubviews();
+    constexpr double kGap = 10;
+    const auto action = userBtn();
+    const double end =
+        action && !action->isHidden() ? action->frame().x() : contentView()->bounds().width();
+    for (const auto& label : {userName(), lirvaneID()}) {
+        if (!label)
+            continue;
+        Rect frame = label->frame();
+        frame.size.width = std::max(0.0, end - kGap - frame.x());
+        label->setFrame(frame);
+    }
 }
 
 void SettingFriendDetailViewCell::setUser(const std::shared_ptr<User>& user,

@@ -39,6 +39,10 @@ class SettingFriendDetailViewCell : public ui::TableViewCell {
     void setFriendInfoFromAddressbook(const AddressBookPerson& person,
                                       const ui::IndexPath& withIndexPath);
 
+    // The name and the public ID take the row up to the button, or to its end when the button
+    // is hidden (the mention suggestions show none).
+    void layoutSubviews() override;
+
     std::shared_ptr<ui::ImageView> userPicture() const { return userPicture_.lock(); }
     std::shared_ptr<ui::Label> userName() const { return userName_.lock(); }
     std::shared_ptr<ui::Label> lirvaneID() const { return lirvaneID_.lock(); }

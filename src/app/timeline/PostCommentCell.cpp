@@ -1,5 +1,7 @@
 #include "app/timeline/PostCommentCell.h"
 
+#include <algorithm>
+
 #include "app/service/Comment.h"
 #include "app/service/MentionDisplayText.h"
 #include "app/service/User.h"
@@ -7,6 +9,7 @@
 #include "app/timeline/TimelinePictures.h"
 #include "app/uikit/UIColor+LirvaneColor.h"
 #include "app/uikit/UIImage+ImageMask.h"
+#include "app/uikit/UILabel+LRVUtilities.h"
 #include "app/uikit/URLLinkDelegate.h"
 #include "platform/foundation/DateFormatter.h"
 #include "platform/foundation/Localization.h"
@@ -26,6 +29,7 @@ using ui::Rect;
 constexpr double kTextLeft = 55;
 constexpr double kTextTop = 26;
 constexpr double kLikeViewHeight = 23;
+constexpr double kNameDateGap = 10;
 
 Color likedColour() {
     return Color(0.87, 0.33, 0.44, 1);
@@ -50,6 +54,7 @@ PostCommentCell::PostCommentCell(ui::TableViewCellStyle style, const std::string
     auto name = std::make_shared<ui::Label>(Rect(kTextLeft, 8, 150, 16));
     name->setFont(Font::boldSystemFont(12));
     name->setTextColor(Color::rgb255(58, 58, 64));
+    LRVUtilities::fitMemberName(*name);
     content->addSubview(name);
     userNameLabel_ = name;
     auto nameButton = std::make_shared<ui::Button>(Rect(kTextLeft, 4, 150, 22));
@@ -157,8 +162,15 @@ void PostCommentCell::setComment(const std::shared_ptr<Comment>& comment,
     }
     date->setText(dateText);
     date->sizeToFit();
+    // The date stays whole within the row after the name: a name too long for both is cut.
+    Rect nameFrame = name->frame();
     Rect dateFrame = date->frame();
-    dateFrame.origin.x = name->frame().maxX() + 10;
+    const double rowEnd = kTextLeft + kTextWidth;
+    nameFrame.size.width = std::max(
+        0.0,
+        std::min(nameFrame.width(), rowEnd - kNameDateGap - dateFrame.width() - nameFrame.x()));
+    name->setFrame(nameFrame);
+    dateFrame.origin.x = nameFrame.maxX() + kNameDateGap;
     date->setFrame(dateFrame);
 
     layOutText(MentionDisplayText::commentAttributedText(*comment));

@@ -97,4 +97,10 @@ std::vector<std::string> lines(const ui::Label& label) {
     return linesGroupForLinesCount(label, 1);
 }
 
+void fitMemberName(ui::Label& label) {
+    label.setNumberOfLines(1);
+    label.setAdjustsFontSizeToFitWidth(true);
+    label.setMinimumScaleFactor(0.75);
+}
+
 }  // namespace LRVUtilities

@@ -21,4 +21,9 @@ graphics::Size sizeForAttributedText(const ui::Label& label);
 std::vector<std::string> linesGroupForLinesCount(const ui::Label& label, long count);
 std::vector<std::string> lines(const ui::Label& label);
 
+// Makes the label show a member's name on one line: a name too long for its width is set
+// smaller, down to three quarters of the label's size, before it is cut, so that names that
+// differ only at their end (a network's "… member 123456") can be told apart.
+void fitMemberName(ui::Label& label);
+
 }  // namespace LRVUtilities

@@ -45,7 +45,8 @@ namespace graphics {
 namespace {
 
 // The project's font set. Bundled copies in resources/fonts win over the system's
-// Debian packages (fonts-dejavu-core, fonts-noto-cjk), which are the usual source.
+// Debian packages (fonts-dejavu-core, fonts-noto-cjk, fonts-noto-color-emoji), which are the
+// usual source.
 struct FontFile {
     const char* name;
     const char* systemDir;
@@ -57,24 +58,36 @@ constexpr FontFile kFontFiles[] = {
     {"DejaVuSans-BoldOblique.ttf", "/usr/share/fonts/truetype/dejavu"},
     {"NotoSansCJK-Regular.ttc", "/usr/share/fonts/opentype/noto"},
     {"NotoSansCJK-Bold.ttc", "/usr/share/fonts/opentype/noto"},
+    {"NotoColorEmoji.ttf", "/usr/share/fonts/truetype/noto"},
 };
 
-// Every generic or unknown family resolves to the same pair, Latin first. The CJK collections
+// Every generic or unknown family resolves to the same three, Latin first, then Japanese, then
+// the colour emoji, which the characters the other two lack reach, and the emoji that ask to
+// be shown as pictures (pango asks the family "emoji" for those: a heart with its picture
+// selector, though the Latin face draws a plain heart). The CJK collections
 // hold the same characters again in faces for other regions and a monospaced design, which no
 // family here names and none ever falls back to (the Japanese face covers every character they
-// do): they are left out, so that each match and sort weighs 6 faces rather than 24.
+// do): they are left out, so that each match and sort weighs 7 faces rather than 25.
+// The emoji face is nothing but colour bitmaps of one size (109 pixels): for it alone embedded
+// bitmaps stay on, without which it draws nothing, and its bitmaps are scaled to the size asked
+// for (fontconfig's usual rule for bitmap faces, which no configuration of ours loads), without
+// which each emoji measures 109 points at any size. Cairo draws colour bitmaps only from a face
+// without antialiasing; the bitmaps are smooth pictures of their own, scaled smoothly.
 constexpr const char* kConfigXML = R"(<?xml version="1.0"?>
 <!DOCTYPE fontconfig SYSTEM "fonts.dtd">
 <fontconfig>
   <alias binding="strong"><family>sans-serif</family>
-    <prefer><family>DejaVu Sans</family><family>Noto Sans CJK JP</family></prefer></alias>
+    <prefer><family>DejaVu Sans</family><family>Noto Sans CJK JP</family><family>Noto Color Emoji</family></prefer></alias>
   <alias binding="strong"><family>serif</family>
-    <prefer><family>DejaVu Sans</family><family>Noto Sans CJK JP</family></prefer></alias>
+    <prefer><family>DejaVu Sans</family><family>Noto Sans CJK JP</family><family>Noto Color Emoji</family></prefer></alias>
   <alias binding="strong"><family>monospace</family>
-    <prefer><family>DejaVu Sans</family><family>Noto Sans CJK JP</family></prefer></alias>
+    <prefer><family>DejaVu Sans</family><family>Noto Sans CJK JP</family><family>Noto Color Emoji</family></prefer></alias>
+  <alias binding="strong"><family>emoji</family>
+    <prefer><family>Noto Color Emoji</family></prefer></alias>
   <match target="pattern">
     <edit name="family" mode="append_last"><string>DejaVu Sans</string></edit>
     <edit name="family" mode="append_last"><string>Noto Sans CJK JP</string></edit>
+    <edit name="family" mode="append_last"><string>Noto Color Emoji</string></edit>
   </match>
   <selectfont>
     <rejectfont>
@@ -94,6 +107,22 @@ constexpr const char* kConfigXML = R"(<?xml version="1.0"?>
     <edit name="autohint" mode="assign"><bool>false</bool></edit>
     <edit name="antialias" mode="assign"><bool>true</bool></edit>
     <edit name="embeddedbitmap" mode="assign"><bool>false</bool></edit>
+  </match>
+  <match target="font">
+    <test name="family"><string>Noto Color Emoji</string></test>
+    <edit name="embeddedbitmap" mode="assign"><bool>true</bool></edit>
+    <edit name="antialias" mode="assign"><bool>false</bool></edit>
+    <edit name="pixelsizefixupfactor" mode="assign">
+      <divide><name target="pattern">pixelsize</name><name target="font">pixelsize</name></divide>
+    </edit>
+    <edit name="matrix" mode="assign">
+      <times><name>matrix</name>
+        <matrix><name>pixelsizefixupfactor</name><double>0</double>
+          <double>0</double><name>pixelsizefixupfactor</name></matrix></times>
+    </edit>
+    <edit name="size" mode="assign">
+      <divide><name>size</name><name>pixelsizefixupfactor</name></divide>
+    </edit>
   </match>
 </fontconfig>
 )";
@@ -206,7 +235,7 @@ std::filesystem::path TextEngine::fontLinkFolder(const std::filesystem::path& ro
 }
 
 const char* TextEngine::systemFamilies() {
-    return "DejaVu Sans,Noto Sans CJK JP";
+    return "DejaVu Sans,Noto Sans CJK JP,Noto Color Emoji";
 }
 
 TextEngine& TextEngine::shared() {

@@ -28,10 +28,10 @@ struct FontMetrics {
 };
 
 // The one text engine of the process: a private fontconfig configuration that knows only
-// the project's font files (DejaVu Sans and Noto Sans CJK), a pango font map over it and
-// a layout context at 72 dpi (one point is one unit) with hinting off, so that text
-// measures the same on every machine whatever fonts it has installed. The font files
-// and the scan cache are described in resources/fonts/README.md.
+// the project's font files (DejaVu Sans, Noto Sans CJK and Noto Color Emoji), a pango font map
+// over it and a layout context at 72 dpi (one point is one unit) with hinting off, so that text
+// measures the same on every machine whatever fonts it has installed. The font files and the
+// scan cache are described in resources/fonts/README.md.
 //
 // Pango objects are not thread-safe: every use of context() happens with lock() held.
 class TextEngine {

@@ -120,8 +120,11 @@ double Label::fittingFontSize() const {
 }
 
 Rect Label::textRectForBounds(const Rect& bounds, long limitedToNumberOfLines) const {
-    Size s = measureText(*this, text_, attributedText_, font_, bounds.size, limitedToNumberOfLines,
-                         lineBreakMode_);
+    // At the size the text is drawn at: a text set smaller to fit is centred as drawn.
+    const double size = fittingFontSize();
+    Size s = measureText(*this, text_, attributedText_,
+                         size != font_.pointSize() ? font_.withSize(size) : font_, bounds.size,
+                         limitedToNumberOfLines, lineBreakMode_);
     return Rect(bounds.origin,
                 Size{std::min(s.width, bounds.size.width), std::min(s.height, bounds.size.height)});
 }

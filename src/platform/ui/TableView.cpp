@@ -424,6 +424,9 @@ void TableView::tile() {
         if (del)
             del->tableViewWillDisplayCell(*this, *cell, ip);
         insertSubview(cell, below);
+        // Laid out for what it shows now: a reused cell of the same size keeps the layout of
+        // the row it showed before, which may have needed other room.
+        cell->setNeedsLayout();
         cell->layoutIfNeeded();
     }
 

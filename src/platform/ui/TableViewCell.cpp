@@ -11,6 +11,8 @@ namespace ui {
 namespace {
 
 constexpr double kMargin = 15.0;
+// Between a title and its detail on one line.
+constexpr double kTitleDetailGap = 8.0;
 
 // The standard accessories, drawn: a grey chevron, a check mark, or a round button with a
 // chevron. It lets touches through to the cell, whose row they select.
@@ -251,12 +253,22 @@ void TableViewCell::layoutSubviews() {
         detailTextLabel_->setFrame(Rect(x + width, 0, 0, b.height()));
         if (textLabel_)
             textLabel_->setFrame(Rect(x, 0, width, b.height()));
+    } else if (detailTextLabel_ && style_ == TableViewCellStyle::Value1) {
+        // The title takes what its text needs and the detail the rest, against the right edge:
+        // each uses the row's room before it is cut, and a long detail is cut before the title.
+        const double title =
+            textLabel_ ? std::min(width, textLabel_->sizeThatFits({width, b.height()}).width) : 0;
+        const double detailX = x + title + (title > 0 ? kTitleDetailGap : 0);
+        if (textLabel_)
+            textLabel_->setFrame(Rect(x, 0, title, b.height()));
+        detailTextLabel_->setFrame(
+            Rect(detailX, 0, std::max(0.0, x + width - detailX), b.height()));
+        detailTextLabel_->setTextAlignment(TextAlignment::Right);
     } else if (detailTextLabel_) {
         if (textLabel_)
             textLabel_->setFrame(Rect(x, 0, width / 2, b.height()));
         detailTextLabel_->setFrame(Rect(x + width / 2, 0, width / 2, b.height()));
-        detailTextLabel_->setTextAlignment(
-            style_ == TableViewCellStyle::Value1 ? TextAlignment::Right : TextAlignment::Left);
+        detailTextLabel_->setTextAlignment(TextAlignment::Left);
     } else if (textLabel_) {
         textLabel_->setFrame(Rect(x, 0, width, b.height()));
     }

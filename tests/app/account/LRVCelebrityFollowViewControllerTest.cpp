@@ -8,6 +8,7 @@
 #include "app/account/LRVCelebrityTableViewCell.h"
 #include "app/service/IncentiveDataManager.h"
 #include "app/service/LRVAccountTestSupport.h"
+#include "app/uikit/UIImage+ImageMask.h"
 #include "app/usage/LRVUserLogAttribute.h"
 #include "platform/foundation/Localization.h"
 #include "platform/ui/Button.h"
@@ -258,19 +259,31 @@ TEST_F(LRVCelebrityFollowViewControllerTest, AFailedLoadShowsTheMessageAndTheFin
     EXPECT_TRUE(bulkFollows().empty());
 }
 
+// A member without an icon, or with one that is no web address, shows the member's picture
+// that every list of members shows in its place.
 TEST_F(LRVCelebrityFollowViewControllerTest, IconsAreLoadedMaskedAndOnlyFromTheWeb) {
     const std::string annIcon =
         serveIcon("/storage/icons/ann.png", graphics::Color::rgb255(200, 60, 60));
     accounts->setCandidates(Json::array(
         {Json{{"identifier", "71"}, {"displayName", "Ann"}, {"iconFile", annIcon}},
-         Json{{"identifier", "72"}, {"displayName", "Ben"}, {"iconFile", "file:///etc/passwd"}}}));
+         Json{{"identifier", "72"}, {"displayName", "Ben"}, {"iconFile", "file:///etc/passwd"}},
+         Json{{"identifier", "73"}, {"displayName", "Cai"}}}));
     auto screen = openSuggestions();
-    ASSERT_TRUE(waitFor([&] { return !cellAt(*screen, 0)->accountIcon()->image().empty(); }));
+    const graphics::Image placeholder = ImageMask::defaultUserIcon("sns_usericon_mask.png");
+    ASSERT_FALSE(placeholder.empty());
+    ASSERT_TRUE(waitFor([&] {
+        const auto& shown = cellAt(*screen, 0)->accountIcon()->image();
+        return !shown.empty() && !(shown == placeholder);
+    }));
     const auto& icon = cellAt(*screen, 0)->accountIcon()->image();
-    // Round: the corner is transparent, the middle the picture's.
+    // Round: the corner is transparent, the middle the picture's red.
     EXPECT_EQ(icon.pixel(0, 0)[3], 0);
-    EXPECT_GT(icon.pixel(icon.width() / 2, icon.height() / 2)[3], 200);
-    EXPECT_TRUE(cellAt(*screen, 1)->accountIcon()->image().empty());
+    const std::uint8_t* middle = icon.pixel(icon.width() / 2, icon.height() / 2);
+    EXPECT_GT(middle[3], 200);
+    EXPECT_GT(middle[0], 150);
+    EXPECT_LT(middle[1], 100);
+    EXPECT_TRUE(cellAt(*screen, 1)->accountIcon()->image() == placeholder);
+    EXPECT_TRUE(cellAt(*screen, 2)->accountIcon()->image() == placeholder);
     for (const auto& request : service->requests())
         EXPECT_EQ(request.path.find("passwd"), std::string::npos);
 }

@@ -9,6 +9,7 @@
 #include "app/account/LRVWelcomeViewController.h"
 #include "app/service/LRVAccountTestSupport.h"
 #include "app/social/SNSSettingBaseViewController.h"
+#include "app/uikit/UIImage+ImageMask.h"
 #include "platform/display/Screenshot.h"
 #include "platform/foundation/Localization.h"
 #include "platform/ui/Button.h"
@@ -96,14 +97,16 @@ class SuggestionsScreenshotTest : public RegistrationScreenshotTest {
                                                                                       nullptr));
         advance(0.31);
         ASSERT_TRUE(waitFor([] { return KVTCustomAlertView::currentAlertView() != nullptr; }));
-        // Every icon has come in before the picture is taken.
+        // Every icon has come in, in place of the member's picture, before the picture is taken.
         auto screen = topScreen<LRVCelebrityFollowViewController>();
+        const graphics::Image placeholder = ImageMask::defaultUserIcon("sns_usericon_mask.png");
         ASSERT_TRUE(waitFor([&] {
             for (int row = 0; row < 4; ++row) {
                 auto cell = std::dynamic_pointer_cast<LRVCelebrityTableViewCell>(
                     screen->tableView()->cellForRowAtIndexPath(
                         ui::IndexPath::indexPathForRow(row, 0)));
-                if (!cell || cell->accountIcon()->image().empty())
+                if (!cell || cell->accountIcon()->image().empty() ||
+                    cell->accountIcon()->image() == placeholder)
                     return false;
             }
             return true;

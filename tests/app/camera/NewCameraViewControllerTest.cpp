@@ -233,6 +233,24 @@ TEST_F(NewCameraViewControllerTest, SettingsRowsStoreTheirValuesAndShowTheirPair
     EXPECT_FALSE(screen->antiShakeLabel()->isEnabled());
 }
 
+// The menu's captions share its type where they fit their places: the smaller sizes English
+// and French set for their long captions are not taken by short ones.
+class NewCameraViewControllerCaptionsTest : public NewCameraViewControllerTest,
+                                            public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(NewCameraViewControllerCaptionsTest, TheMenuCaptionsShareOneTypeWhereTheyFit) {
+    foundation::Config::shared().set("languages", Json::array({GetParam()}));
+    open();
+    for (const auto& caption : {screen->gridLabel(), screen->saveLabel(), screen->timerLabel(),
+                                screen->antiShakeLabel()}) {
+        SCOPED_TRACE(caption->text().value_or(""));
+        EXPECT_EQ(caption->font(), graphics::Font::boldSystemFont(12));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, NewCameraViewControllerCaptionsTest,
+                         ::testing::Values("en", "fr", "ja"));
+
 TEST_F(NewCameraViewControllerTest, ThePopUpsShowOnceAndFadeAfterFourSeconds) {
     gyroscope({cameratest::steady()});
     open();

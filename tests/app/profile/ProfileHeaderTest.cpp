@@ -14,6 +14,7 @@
 #include "app/uikit/URLLinkManager.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/graphics/Image.h"
+#include "platform/graphics/TextLayout.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "support/TestFixture.h"
@@ -69,6 +70,32 @@ TEST_F(ProfileHeaderTest, HeaderHeightFollowsDescriptionOwnershipAndBanner) {
         }
         EXPECT_DOUBLE_EQ(header->frame().height(), text + c.extra);
         EXPECT_EQ(header->frame().width(), 320) << "sizeFit keeps the width";
+    }
+}
+
+// The name beside the icon shows whole, set smaller down to three quarters of its 18 points
+// where it is long, and cut only past that.
+TEST_F(ProfileHeaderTest, ALongNameIsSetSmallerBeforeItIsCut) {
+    struct Case {
+        const char* name;
+        bool smaller;
+        bool whole;
+    } cases[] = {{"Ann", false, true},
+                 {"Facebook member 361504", true, true},
+                 {"A name far too long for any header at all", true, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto header = LRVProfileView::create({0, 0, 320, 100}, ProfilePortAdapters::make());
+        header->setUser(User::initWithDictionary(userJSON(42, c.name)));
+        const auto name = header->nameLabel();
+        const double size = name->fittingFontSize();
+        EXPECT_EQ(size < 18, c.smaller);
+        EXPECT_GE(size, 13.5);
+        const double width = graphics::TextLayout::measure(
+                                 c.name, name->font().withSize(size),
+                                 {graphics::TextLayout::unlimited, graphics::TextLayout::unlimited})
+                                 .size.width;
+        EXPECT_EQ(width <= name->bounds().width(), c.whole);
     }
 }
 

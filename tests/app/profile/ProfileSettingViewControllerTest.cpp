@@ -17,6 +17,7 @@
 #include "app/timeline/ScreenTestSupport.h"
 #include "app/uikit/KVTCustomAlertView.h"
 #include "app/uikit/UIColor+LirvaneColor.h"
+#include "app/uikit/UIImage+ImageMask.h"
 #include "platform/display/Screenshot.h"
 #include "platform/foundation/Localization.h"
 #include "platform/graphics/Context.h"
@@ -64,10 +65,11 @@ class ProfileSettingViewControllerTest : public timelinetest::ScreenFixture {
         ScreenFixture::TearDown();
     }
     // The form over a plain screen of the same navigation stack.
-    void open(const std::string& name = "Ann", const std::string& description = "") {
+    void open(const std::string& name = "Ann", const std::string& description = "",
+              bool withIcon = true) {
         Json user = userJSON(7, name);
         user["description"] = description;
-        user["iconFile"] = service.url("/img/2.png");
+        user["iconFile"] = withIcon ? service.url("/img/2.png") : std::string();
         below = std::make_shared<ui::ViewController>();
         showInTabs(below);
         ProfileScenes::registerScenes(ProfilePortAdapters::make());
@@ -360,11 +362,29 @@ TEST_F(ProfileSettingViewControllerTest, TheOwnProfileOpensTheFormWithItsUser) {
     EXPECT_EQ(stampsOf("3130").size(), 1u);
 }
 
+// The icon's place shows the member's picture until the icon comes, and for a member who has
+// none (the service's empty text).
+TEST_F(ProfileSettingViewControllerTest, TheIconPlaceShowsTheMembersPictureUntilAnIconComes) {
+    const graphics::Image picture = ImageMask::defaultUserIcon("sns_usericon_mask2.png");
+    ASSERT_FALSE(picture.empty());
+    auto shown = [&] {
+        return screen->iconButton()->backgroundImageForState(ui::ControlStateNormal);
+    };
+    open("Ann", "", false);
+    EXPECT_TRUE(shown() == picture);
+    navigation->popViewControllerAnimated(false);
+    advance(1);
+    open("Ann", "", true);
+    EXPECT_TRUE(runUntil([&] { return !(shown() == picture); }));
+    EXPECT_FALSE(shown().empty());
+}
+
 TEST_F(ProfileSettingViewControllerTest, TheFormMatchesItsReference) {
     uikittest::launchAppearance();
     open("Ann Example", "Sea and harbour pictures from the north coast #ocean #harbour");
+    const graphics::Image picture = ImageMask::defaultUserIcon("sns_usericon_mask2.png");
     ASSERT_TRUE(runUntil([&] {
-        return !screen->iconButton()->backgroundImageForState(ui::ControlStateNormal).empty();
+        return !(screen->iconButton()->backgroundImageForState(ui::ControlStateNormal) == picture);
     }));
     advance(1);
     window->layoutIfNeeded();

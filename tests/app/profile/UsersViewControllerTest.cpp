@@ -17,6 +17,7 @@
 #include "app/uikit/BaseScreenSupport.h"
 #include "app/uikit/UIImage+ImageMask.h"
 #include "platform/display/Screenshot.h"
+#include "platform/graphics/TextLayout.h"
 #include "platform/ui/ActivityIndicatorView.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
@@ -115,6 +116,41 @@ TEST_F(UsersViewControllerTest, LikersHaveNoLoadingRowAndTheMembersRowNoFollowBu
     window->layoutIfNeeded();
     EXPECT_TRUE(testsupport::matchesScreenshot(display::Screenshot::capture(*window, 1),
                                                "profile/user_list.png"));
+}
+
+// Names that differ only at their end show whole, set smaller where the row is short of room,
+// and each name takes its row up to the follow button, or to the row's end on the member's own
+// row, which has none.
+TEST_F(UsersViewControllerTest, NamesAlikeAtTheirStartCanBeToldApart) {
+    Json users =
+        Json::array({userJSON(6, "Facebook member 777771"), userJSON(8, "Facebook member 777772"),
+                     userJSON(7, "Facebook member 361504")});  // 7 is the member
+    service.route("GET", "/service/follows/getUsers/v1/token-7/42/1/0",
+                  CannedResponse::json({{"status", 1}, {"users", users}}));
+    open(UsersViewController::kTypeFollowers);
+    ASSERT_TRUE(runUntil([&] { return screen->users().size() == 3; }));
+    ASSERT_TRUE(settled());
+    table().layoutIfNeeded();
+    for (long row = 0; row < 3; ++row) {
+        SCOPED_TRACE(row);
+        auto cell =
+            std::dynamic_pointer_cast<UserViewCell>(table().cellForRowAtIndexPath({0, row}));
+        ASSERT_TRUE(cell);
+        const bool own = row == 2;
+        const auto name = cell->userNameLabel();
+        const auto shown = name->font().withSize(name->fittingFontSize());
+        // The member's own row has the room for the whole name in its own size.
+        EXPECT_EQ(shown.pointSize() < 14, !own) << "set smaller beside a button";
+        EXPECT_GE(shown.pointSize(), 10.5) << "no smaller than three quarters";
+        EXPECT_LE(graphics::TextLayout::measure(
+                      *name->text(), shown,
+                      {graphics::TextLayout::unlimited, graphics::TextLayout::unlimited})
+                      .size.width,
+                  name->bounds().width())
+            << "whole";
+        EXPECT_EQ(cell->followButton()->isHidden(), own);
+        EXPECT_DOUBLE_EQ(name->frame().maxX(), own ? 310 : 222);
+    }
 }
 
 TEST_F(UsersViewControllerTest, AnEmptyListSaysWhoIsNotThere) {

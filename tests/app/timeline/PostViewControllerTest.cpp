@@ -72,6 +72,17 @@ class PostViewControllerTest : public uikittest::WindowFixture {
         service.route("GET", "/service/comments/get/v2/token-42/500/" + std::to_string(last),
                       CannedResponse::json({{"status", "1"}, {"comments", list}}));
     }
+    // A post with its photo and the comments `list`, opened at the newest comment as from a
+    // comment button, its comments loaded.
+    void openAtTheNewestComment(const Json& list) {
+        answerComments(0, list);
+        auto shown = post();
+        shown->setPhotos(Post::Photos{std::nullopt, service.url("/img/1")});
+        open(shown);
+        screen->setIsScrollToBottom(true);
+        screen->loadFirstComments();
+        ASSERT_TRUE(runUntil([&] { return !screen->isLoading(); }));
+    }
     std::size_t requestsTo(const std::string& path) {
         std::size_t n = 0;
         for (const auto& request : service.requests())
@@ -182,6 +193,31 @@ TEST_F(PostViewControllerTest, CommentHeightsShareTheDisplayText) {
     // A commenter without an icon shows the default one, not an empty space.
     EXPECT_EQ(shown->iconImageButton()->backgroundImageForState(ui::ControlStateNormal),
               ImageMask::defaultUserIcon("sns_usericon_mask.png"));
+}
+
+// The date after the commenter's name stays whole inside the row: a short name keeps its
+// width, a long one is cut to leave the date its room.
+TEST_F(PostViewControllerTest, TheCommentDateStaysWholeAfterALongName) {
+    auto cell = std::make_shared<PostCommentCell>(ui::TableViewCellStyle::Default, "CommentCell",
+                                                  TimelinePortAdapters::make().pictures);
+    cell->awakeFromNib();
+    for (const char* name : {"Ann", "Facebook member 361504", "A very long member name indeed"}) {
+        SCOPED_TRACE(name);
+        cell->setComment(
+            Comment::initWithDictionary({{"identifier", 1},
+                                         {"comment", "Nice"},
+                                         {"created", "2026-12-15 06:12:00"},
+                                         {"user", {{"identifier", 9}, {"displayName", name}}}}),
+            {0, 0});
+        const auto nameLabel = cell->userNameLabel();
+        const auto date = cell->dateLabel();
+        EXPECT_EQ(date->text().value_or("").size(), 16u);  // "yyyy/MM/dd HH:mm"
+        EXPECT_EQ(date->frame().width(), date->sizeThatFits({}).width) << "the date is whole";
+        EXPECT_LE(date->frame().maxX(), 55 + PostCommentCell::kTextWidth);
+        EXPECT_DOUBLE_EQ(date->frame().x(), nameLabel->frame().maxX() + 10);
+        const double needs = nameLabel->sizeThatFits({}).width;
+        EXPECT_EQ(nameLabel->frame().width() < needs, std::string(name) != "Ann");
+    }
 }
 
 TEST_F(PostViewControllerTest, TheCommentLikeHeartStandsBeforeItsWord) {
@@ -345,14 +381,7 @@ TEST_F(PostViewControllerTest, MatchesItsReference) {
     list[0]["myLike"] = 1;
     for (auto& entry : list)
         entry["user"]["iconFile"] = service.url("/img/3");
-    answerComments(0, list);
-    auto shown = post();
-    shown->setPhotos(Post::Photos{std::nullopt, service.url("/img/1")});
-    open(shown);
-    // Opened at the newest comment, as from a comment button.
-    screen->setIsScrollToBottom(true);
-    screen->loadFirstComments();
-    ASSERT_TRUE(runUntil([&] { return !screen->isLoading(); }));
+    ASSERT_NO_FATAL_FAILURE(openAtTheNewestComment(list));
     advance(2);
     ui::View::layoutPendingViews();
     // Every picture on screen has arrived: the photo and the commenters' icons (the default
@@ -393,6 +422,14 @@ class PostViewControllerCommentBarTest : public PostViewControllerTest {
         service.route("POST", "/service/incentive/add/v1", CannedResponse::json({{"status", 1}}));
     }
     ReplyTextView& input() { return *screen->replyTextView(); }
+    // The post's photo has arrived in its row.
+    bool photoShown() {
+        for (const auto& cell : table().visibleCells())
+            if (auto post = std::dynamic_pointer_cast<TimelineViewCell>(cell);
+                post && post->photoImageView()->image().empty())
+                return false;
+        return true;
+    }
     ui::TableView& suggestions() { return *screen->searchResultTableView(); }
     bool suggestionsShown() {
         return !suggestions().isHidden() &&
@@ -579,13 +616,7 @@ TEST_F(PostViewControllerCommentBarTest, SuggestionsMatchTheirReference) {
     auto shown = post();
     shown->setPhotos(Post::Photos{std::nullopt, service.url("/img/1")});
     open(shown);
-    ASSERT_TRUE(runUntil([&] {
-        for (const auto& cell : table().visibleCells())
-            if (auto post = std::dynamic_pointer_cast<TimelineViewCell>(cell);
-                post && post->photoImageView()->image().empty())
-                return false;
-        return true;
-    }));
+    ASSERT_TRUE(runUntil([&] { return photoShown(); }));
     raiseKeyboard();
     ASSERT_TRUE(type("So pretty @an"));
     ASSERT_TRUE(runUntil([&] { return suggestionsShown(); }));
@@ -593,6 +624,43 @@ TEST_F(PostViewControllerCommentBarTest, SuggestionsMatchTheirReference) {
     ui::View::layoutPendingViews();
     auto shot = display::Screenshot::capture(*window, 2);
     EXPECT_TRUE(testsupport::matchesScreenshot(shot, "timeline/single_post_suggestions.png"));
+}
+
+// Emoji are drawn in colour wherever text is: in a comment of the list and in the text being
+// typed into the bar.
+TEST_F(PostViewControllerCommentBarTest, EmojiAreDrawnInColourInCommentsAndInTheBar) {
+    ui::Keyboard::shared().setPhysical(true);
+    posttest::servePhotos(service);
+    Json list = comments(3, 120);
+    list[0]["comment"] = "Lovely colours \xF0\x9F\x99\x82\xF0\x9F\x8C\xB8";  // 🙂🌸
+    ASSERT_NO_FATAL_FAILURE(openAtTheNewestComment(list));
+    ASSERT_TRUE(runUntil([&] { return photoShown(); }));
+    raiseKeyboard();
+    ASSERT_TRUE(type("Nice \xF0\x9F\x99\x82"));  // 🙂
+    advance(1);
+    ui::View::layoutPendingViews();
+    auto shot = display::Screenshot::capture(*window, 2);
+    // The smiling face's yellow, in the comment's row and in the bar: a face drawn from a font
+    // without colour, or a box for a character no font has, has none.
+    const auto yellowIn = [&](const ui::View& view) {
+        const ui::Rect area = view.convertRectToView(view.bounds(), nullptr);
+        int found = 0;
+        for (int y = int(area.y() * 2); y < int(area.maxY() * 2) && y < shot.height(); ++y)
+            for (int x = int(area.x() * 2); x < int(area.maxX() * 2) && x < shot.width(); ++x) {
+                const std::uint8_t* p = shot.pixel(x, std::max(0, y));
+                found += p[0] > 200 && p[1] > 150 && p[2] < 90;
+            }
+        return found;
+    };
+    std::shared_ptr<ui::View> commentRow;
+    for (const auto& cell : table().visibleCells())
+        if (auto comment = std::dynamic_pointer_cast<PostCommentCell>(cell);
+            comment && comment->commentLabel()->text().value_or("").rfind("Lovely", 0) == 0)
+            commentRow = comment;
+    ASSERT_TRUE(commentRow);
+    EXPECT_GT(yellowIn(*commentRow), 40);
+    EXPECT_GT(yellowIn(*input().textView()), 40);
+    EXPECT_TRUE(testsupport::matchesScreenshot(shot, "timeline/single_post_emoji.png"));
 }
 
 // On a desktop no keys rise: the list shows above the bar all the same, and it follows the

@@ -272,6 +272,39 @@ TEST_F(RendererTest, LabelTextIsDrawnInItsColourAndCentredVertically) {
     EXPECT_LT(redBottom, 35);
 }
 
+// A text set smaller to fit its label is centred as it is drawn: as high as the same text set in
+// the smaller size from the start.
+TEST_F(RendererTest, ALabelSetSmallerToFitIsCentredAsDrawn) {
+    auto inkRows = [](const std::shared_ptr<ui::Label>& label) {
+        auto root = box(0, 0, 100, 40, Color::white());
+        root->addSubview(label);
+        display::Renderer renderer;
+        const Image shot = renderer.snapshot(*root, 2);
+        int top = -1, bottom = -1;
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); ++x)
+                if (at(shot, x, y).r < 128) {
+                    if (top < 0)
+                        top = y;
+                    bottom = y;
+                }
+        return std::pair(top, bottom);
+    };
+    auto shrunk = std::make_shared<ui::Label>(ui::Rect(0, 0, 60, 40));
+    shrunk->setText(std::string("MMMM"));
+    shrunk->setFont(graphics::Font::boldSystemFont(20));
+    shrunk->setAdjustsFontSizeToFitWidth(true);
+    shrunk->setMinimumScaleFactor(0.5);
+    const double size = shrunk->fittingFontSize();
+    ASSERT_LT(size, 20);
+    auto small = std::make_shared<ui::Label>(ui::Rect(0, 0, 60, 40));
+    small->setText(std::string("MMMM"));
+    small->setFont(graphics::Font::boldSystemFont(size));
+    const auto expected = inkRows(small);
+    ASSERT_GE(expected.first, 0) << "no text drawn";
+    EXPECT_EQ(inkRows(shrunk), expected);
+}
+
 // A small screen: a coloured ground, a label, and a button with a bordered, rounded
 // background, compared with its reference (LIRVANE_UPDATE_SCREENSHOTS=1 rewrites it).
 TEST_F(RendererTest, SmallScreenMatchesItsReference) {

@@ -14,7 +14,7 @@ using graphics::Font;
 TEST(FontTest, UsesOnlyTheProjectFontFiles) {
     auto& engine = graphics::TextEngine::shared();
     EXPECT_TRUE(engine.missingFontFiles().empty());
-    EXPECT_EQ(engine.fontFiles().size(), 6u);
+    EXPECT_EQ(engine.fontFiles().size(), 7u);
 }
 
 TEST(FontTest, SystemFontsBySize) {

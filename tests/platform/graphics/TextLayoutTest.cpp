@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <functional>
@@ -44,7 +45,7 @@ const MeasureCase kCases[] = {
     {"japanese", kJapanese, Font::systemFont(14), 300, LineBreakMode::WordWrap, 294.0000, 60.8174,
      3},
     {"mixed", kMixed, Font::systemFont(14), 300, LineBreakMode::WordWrap, 250.2500, 36.5693, 2},
-    {"emoji", kEmoji, Font::systemFont(14), 300, LineBreakMode::WordWrap, 146.3486, 16.2969, 1},
+    {"emoji", kEmoji, Font::systemFont(14), 300, LineBreakMode::WordWrap, 152.4824, 16.4131, 1},
     {"empty", "", Font::systemFont(14), 300, LineBreakMode::WordWrap, 0, 0, 0},
     {"long word", kLongWord, Font::systemFont(14), 120, LineBreakMode::CharWrap, 119.6289, 97.7812,
      6},
@@ -261,6 +262,45 @@ TEST(TextLayoutTest, TruncatedTailStaysInsideAndCentredTextIsCentred) {
     auto [tf, tl] = inkColumns(truncated.makeImage());
     EXPECT_LT(tl, 100);
     EXPECT_GT(tl, 60);  // filled up to the ellipsis, not cut at a word
+}
+
+// Emoji come from the colour emoji face and keep their colours whatever the text's colour: a
+// character that asks to be a picture (a heart with its picture selector) is one, a plain heart
+// stays a letter of the text's font and colour.
+TEST(TextLayoutTest, EmojiAreDrawnInTheirOwnColours) {
+    struct Case {
+        const char* name;
+        const char* text;
+        double width;  // at 17 points
+        bool colour;
+    };
+    const Case cases[] = {
+        {"a smiling face", "\xF0\x9F\x99\x82", 21.1670, true},
+        {"a heart shown as a picture", "\xE2\x9D\xA4\xEF\xB8\x8F", 21.1670, true},
+        {"a plain heart", "\xE2\x9D\xA4", 14.2441, false},
+        {"a letter", "W", 16.8098, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Font font = Font::systemFont(17);
+        const auto m =
+            TextLayout::measure(c.text, font, {TextLayout::unlimited, TextLayout::unlimited});
+        EXPECT_NEAR(m.size.width, c.width, 1e-3);
+        Context context(Size{40, 30}, false, 2);
+        TextLayout::draw(context, c.text, Point{2, 2}, font, Color::black());
+        const Image image = context.makeImage();
+        int coloured = 0, inked = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const std::uint8_t* p = image.pixel(x, y);
+                if (p[3] < 128)
+                    continue;
+                ++inked;
+                coloured += std::max({p[0], p[1], p[2]}) - std::min({p[0], p[1], p[2]}) > 80;
+            }
+        EXPECT_GT(inked, 100);
+        EXPECT_EQ(coloured > inked / 4, c.colour) << coloured << " of " << inked;
+    }
 }
 
 TEST(TextLayoutTest, MeasuringFromSeveralThreadsAgrees) {
