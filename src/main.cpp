@@ -24,6 +24,7 @@
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Config.h"
 #include "platform/foundation/Dispatch.h"
+#include "platform/foundation/FileManager.h"
 #include "platform/foundation/FirstFrame.h"
 #include "platform/foundation/Memory.h"
 #include "platform/foundation/RunLoop.h"
@@ -76,6 +77,9 @@ double millisecondsSinceStart() {
 std::string keychainTrouble() {
     auto& keychain = security::Keychain::shared();
     std::filesystem::path folder = keychain.directory();
+    // Made as the keychain makes it, so that no folder on the way is left open under a wide
+    // umask; what stops it is found by trying again.
+    foundation::FileManager::createPrivateFolders(folder);
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
     if (ec)

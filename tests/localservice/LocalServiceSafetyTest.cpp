@@ -119,6 +119,35 @@ TEST_F(LocalServiceSafetyTest, TheDataFolderAndItsFilesAreTheOwnersAloneWhatever
     EXPECT_GE(files, 4u) << "the database, its journal, the photo and the SMS at least";
 }
 
+// The folders made on the way to the data folder, and to the desktop's applications folder
+// where the store installs an application, are the owner's alone too (the XDG base directory
+// rule): whoever may write in one of them may swap what is below it.
+TEST_F(LocalServiceSafetyTest, FoldersMadeOnTheWayAreTheOwnersAloneUnderAnOpenUmask) {
+    world.reset();
+    const auto data = directory_ / "above" / "world";
+    const mode_t previous = ::umask(0);
+    world = std::make_unique<Harness>(data);
+    auto page = world->get("/offers/game-install/store");
+    const std::string marker = "name=\"ticket\" value=\"";
+    const auto at = page.body.find(marker);
+    std::string ticket;
+    if (at != std::string::npos) {
+        const auto start = at + marker.size();
+        ticket = page.body.substr(start, page.body.find('"', start) - start);
+    }
+    const auto installed = world->post("/offers/game-install/install", {{"ticket", ticket}});
+    ::umask(previous);
+    ASSERT_EQ(installed.status, 200) << page.body << installed.body;
+    auto mode = [](const std::filesystem::path& path) {
+        struct stat info {};
+        EXPECT_EQ(::lstat(path.c_str(), &info), 0) << path;
+        return info.st_mode & 07777;
+    };
+    for (const auto& folder : {directory_ / "above", data, data / "desktop", world->applications})
+        EXPECT_EQ(mode(folder), 0700u) << folder;
+    EXPECT_TRUE(std::filesystem::exists(world->applications / "lirvane-puzzle.desktop"));
+}
+
 TEST_F(LocalServiceSafetyTest, RequestsArrivingTogetherGrantAndSpendPointsOnce) {
     Member a = world->signUp("Alice");
     Member shop = world->signUp("Shop");
