@@ -27,6 +27,7 @@
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/FirstFrame.h"
 #include "platform/foundation/Memory.h"
+#include "platform/foundation/PrintableAddress.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/graphics/Context.h"
@@ -155,7 +156,9 @@ int main(int argc, char** argv) {
                    arg.find(':') != std::string::npos) {
             openURL = arg;
         } else {
-            std::fprintf(stderr, "lirvane: unknown option %s\n", arg.c_str());
+            // An address among them may be a sign-in's answer: its values are never printed.
+            std::fprintf(stderr, "lirvane: unknown option %s\n",
+                         foundation::printableAddress(arg).c_str());
             usage();
             return 2;
         }
@@ -218,7 +221,8 @@ int run(bool headless, const std::optional<std::string>& screenshot,
             return 1;
         }
         if (openURL && delivery == Delivery::Delivered) {
-            std::printf("lirvane: %s handed to the program running on %s\n", openURL->c_str(),
+            std::printf("lirvane: %s handed to the program running on %s\n",
+                        foundation::printableAddress(*openURL).c_str(),
                         foundation::Sandbox::home().c_str());
             return 0;
         }

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -114,6 +115,52 @@ TEST_F(ProgramTest, ASecondStartHandsItsURLToTheRunningProgram) {
 
     EXPECT_EQ(running.finish(SIGTERM), 0);
     EXPECT_NE(preferences().find("\"88\""), std::string::npos) << preferences();
+}
+
+// No line the program prints carries a value of an address it was given: the browser that
+// starts it with a sign-in's answer keeps what it prints in its own log.
+TEST_F(ProgramTest, ItsPrintedLinesCarryNoValueOfAnAddress) {
+    if (!std::filesystem::exists(program))
+        GTEST_SKIP() << "build the lirvane target first: " << program;
+    auto environment = testsupport::offlineEnvironment();
+    auto running =
+        ChildProcess::spawn({program.string(), "--home", home.string(), "--headless"}, environment);
+    std::string transcript;
+    ASSERT_TRUE(running.waitForLine("lirvane: first frame after", &transcript)) << transcript;
+    const std::string token = "0123456789abcdef0123456789abcdef0123456789abcdef";
+    const std::string answer = "fblirvanelocal://authorize/#access_token=" + token +
+                               "&expires_in=5183999&state=5ec7e75ec7e7&code=c0de42";
+    struct Case {
+        const char* what;
+        std::vector<std::string> arguments;
+        const char* says;
+        int status;
+    } cases[] = {
+        {"an answer handed to the running program",
+         {answer},
+         "handed to the program running on",
+         0},
+        {"an answer after another address", {"lirvane://x/home", answer}, "unknown option", 2},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> argv{program.string(), "--home", home.string()};
+        argv.insert(argv.end(), c.arguments.begin(), c.arguments.end());
+        auto start = ChildProcess::spawn(argv, environment);
+        const std::string printed = start.readAll();
+        EXPECT_EQ(start.finish(), c.status) << c.what << ": " << printed;
+        EXPECT_NE(printed.find(c.says), std::string::npos) << c.what << ": " << printed;
+        EXPECT_NE(printed.find("fblirvanelocal://authorize/#access_token=\u2026&expires_in=\u2026&"
+                               "state=\u2026&code=\u2026"),
+                  std::string::npos)
+            << c.what << ": " << printed;
+        for (const std::string& secret :
+             {token, std::string("5ec7e75ec7e7"), std::string("c0de42")})
+            EXPECT_EQ(printed.find(secret), std::string::npos) << c.what << ": " << printed;
+    }
+    running.send(SIGTERM);
+    const std::string printed = transcript + running.readAll();
+    EXPECT_EQ(running.finish(), 0) << printed;
+    EXPECT_EQ(printed.find(token), std::string::npos) << printed;
 }
 
 TEST_F(ProgramTest, UnknownOptionIsRefused) {
