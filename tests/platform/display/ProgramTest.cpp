@@ -13,7 +13,10 @@
 
 #include "platform/foundation/CompilerWarnings.h"
 #include "platform/graphics/ImageIO.h"
+#include "platform/kits/PendingSignIns.h"
+#include "platform/ui/InstanceChannel.h"
 #include "support/ChildProcess.h"
+#include "support/RuntimeFolder.h"
 #include "support/Screenshots.h"
 #include "support/StandInService.h"
 #include "support/TestFixture.h"
@@ -161,6 +164,35 @@ TEST_F(ProgramTest, ItsPrintedLinesCarryNoValueOfAnAddress) {
     const std::string printed = transcript + running.readAll();
     EXPECT_EQ(running.finish(), 0) << printed;
     EXPECT_EQ(printed.find(token), std::string::npos) << printed;
+}
+
+// A sign-in's answer handed to the program running on one sandbox goes on to the program that
+// started that sign-in, on another: the desktop's entry names one sandbox only.
+TEST_F(ProgramTest, ARunningProgramHandsASignInsAnswerToTheProgramThatAsked) {
+    if (!std::filesystem::exists(program))
+        GTEST_SKIP() << "build the lirvane target first: " << program;
+    testsupport::RuntimeFolder runtime(sandbox() / "runtime");
+    // This process plays the program that asked, on a sandbox of its own.
+    const std::string asker = (sandbox() / "second").string();
+    std::filesystem::create_directories(asker);
+    std::vector<std::string> received;
+    auto waiting = ui::InstanceChannel::listen(
+        asker, [&](const std::string& message) { received.push_back(message); });
+    ASSERT_TRUE(waiting);
+    kits::PendingSignIns::shared().setOwnKey(asker);
+    kits::PendingSignIns::shared().add("5ec7e7");
+
+    auto environment = testsupport::offlineEnvironment();
+    auto running =
+        ChildProcess::spawn({program.string(), "--home", home.string(), "--headless"}, environment);
+    std::string transcript;
+    ASSERT_TRUE(running.waitForLine("lirvane: first frame after", &transcript)) << transcript;
+    const std::string answer = "fblirvanelocal://authorize/#access_token=abc&state=5ec7e7";
+    EXPECT_TRUE(ui::InstanceChannel::send(std::filesystem::absolute(home).string(), answer));
+    EXPECT_TRUE(runUntil([&] { return !received.empty(); }));
+    EXPECT_EQ(received, std::vector<std::string>{answer});
+    EXPECT_EQ(running.finish(SIGTERM), 0);
+    kits::PendingSignIns::shared().setOwnKey(std::nullopt);
 }
 
 TEST_F(ProgramTest, UnknownOptionIsRefused) {
