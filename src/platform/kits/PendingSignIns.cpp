@@ -30,31 +30,6 @@ bool isKey(const std::string& key) {
            key.find_first_of(std::string("\n\0", 2)) == std::string::npos;
 }
 
-bool writeEntry(const std::filesystem::path& path, const std::string& key) {
-    const auto aside = path.parent_path() / (path.filename().string() + ".part");
-    ::unlink(aside.c_str());
-    const int fd =
-        ::open(aside.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (fd < 0)
-        return false;
-    bool written = ::fchmod(fd, 0600) == 0;
-    std::size_t done = 0;
-    while (written && done < key.size()) {
-        const ssize_t n = ::write(fd, key.data() + done, key.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        written = n > 0;
-        if (written)
-            done += static_cast<std::size_t>(n);
-    }
-    written = ::close(fd) == 0 && written;
-    if (!written || ::rename(aside.c_str(), path.c_str()) != 0) {
-        ::unlink(aside.c_str());
-        return false;
-    }
-    return true;
-}
-
 }  // namespace
 
 PendingSignIns& PendingSignIns::shared() {
@@ -83,7 +58,7 @@ void PendingSignIns::add(const std::string& state) {
     if (!ownKey_ || !isKey(*ownKey_))
         return;
     const auto path = entryPath(state);
-    if (!path.empty() && writeEntry(path, *ownKey_))
+    if (!path.empty() && foundation::FileManager::writePrivateFile(*ownKey_, path, false))
         own_.insert(state);
 }
 

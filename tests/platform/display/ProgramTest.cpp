@@ -39,6 +39,13 @@ class ProgramTest : public testsupport::Fixture {
         text << in.rdbuf();
         return text.str();
     }
+    // The program running headless on the sandbox, without a network, once it has drawn its
+    // first frame; what it printed meanwhile in `transcript`.
+    bool startRunning(ChildProcess* running, std::string* transcript) {
+        *running = ChildProcess::spawn({program.string(), "--home", home.string(), "--headless"},
+                                       testsupport::offlineEnvironment());
+        return running->waitForLine("lirvane: first frame after", transcript);
+    }
     std::filesystem::path program;
     std::filesystem::path home;
 
@@ -101,10 +108,9 @@ TEST_F(ProgramTest, ASecondStartHandsItsURLToTheRunningProgram) {
     if (!std::filesystem::exists(program))
         GTEST_SKIP() << "build the lirvane target first: " << program;
     auto environment = testsupport::offlineEnvironment();
-    auto running =
-        ChildProcess::spawn({program.string(), "--home", home.string(), "--headless"}, environment);
+    ChildProcess running;
     std::string transcript;
-    ASSERT_TRUE(running.waitForLine("lirvane: first frame after", &transcript)) << transcript;
+    ASSERT_TRUE(startRunning(&running, &transcript)) << transcript;
 
     auto second = ChildProcess::run(
         {program.string(), "--home", home.string(), "lirvane://donwloadtracking/88?from=second"},
@@ -126,10 +132,9 @@ TEST_F(ProgramTest, ItsPrintedLinesCarryNoValueOfAnAddress) {
     if (!std::filesystem::exists(program))
         GTEST_SKIP() << "build the lirvane target first: " << program;
     auto environment = testsupport::offlineEnvironment();
-    auto running =
-        ChildProcess::spawn({program.string(), "--home", home.string(), "--headless"}, environment);
+    ChildProcess running;
     std::string transcript;
-    ASSERT_TRUE(running.waitForLine("lirvane: first frame after", &transcript)) << transcript;
+    ASSERT_TRUE(startRunning(&running, &transcript)) << transcript;
     const std::string token = "0123456789abcdef0123456789abcdef0123456789abcdef";
     const std::string answer = "fblirvanelocal://authorize/#access_token=" + token +
                                "&expires_in=5183999&state=5ec7e75ec7e7&code=c0de42";
@@ -182,11 +187,9 @@ TEST_F(ProgramTest, ARunningProgramHandsASignInsAnswerToTheProgramThatAsked) {
     kits::PendingSignIns::shared().setOwnKey(asker);
     kits::PendingSignIns::shared().add("5ec7e7");
 
-    auto environment = testsupport::offlineEnvironment();
-    auto running =
-        ChildProcess::spawn({program.string(), "--home", home.string(), "--headless"}, environment);
+    ChildProcess running;
     std::string transcript;
-    ASSERT_TRUE(running.waitForLine("lirvane: first frame after", &transcript)) << transcript;
+    ASSERT_TRUE(startRunning(&running, &transcript)) << transcript;
     const std::string answer = "fblirvanelocal://authorize/#access_token=abc&state=5ec7e7";
     EXPECT_TRUE(ui::InstanceChannel::send(std::filesystem::absolute(home).string(), answer));
     EXPECT_TRUE(runUntil([&] { return !received.empty(); }));

@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -157,23 +158,29 @@ class SignInOwnerTest : public InstanceChannelTest {
         runtimeFolder_.emplace(sandbox() / "runtime");
     }
     void TearDown() override {
+        waiting_.reset();
         kits::PendingSignIns::shared().setOwnKey(std::nullopt);
         runtimeFolder_.reset();
         InstanceChannelTest::TearDown();
     }
     // The program that asked, on a sandbox of its own; key() is the one the desktop starts.
     std::string asker() const { return (sandbox() / "second member").string(); }
+    // The asker listens for hand-offs and waits on the sign-in of `state`; what it receives
+    // goes to `received`.
+    void askerWaitsOn(const std::string& state) {
+        waiting_ = ui::InstanceChannel::listen(
+            asker(), [this](const std::string& message) { received.push_back(message); });
+        ASSERT_TRUE(waiting_);
+        kits::PendingSignIns::shared().setOwnKey(asker());
+        kits::PendingSignIns::shared().add(state);
+    }
     std::optional<testsupport::RuntimeFolder> runtimeFolder_;
+    std::unique_ptr<ui::InstanceChannel> waiting_;
+    std::vector<std::string> received;
 };
 
 TEST_F(SignInOwnerTest, TheAnswerGoesToTheProgramWaitingOnItsState) {
-    std::vector<std::string> received;
-    auto waiting = ui::InstanceChannel::listen(
-        asker(), [&](const std::string& message) { received.push_back(message); });
-    ASSERT_TRUE(waiting);
-    auto& pending = kits::PendingSignIns::shared();
-    pending.setOwnKey(asker());
-    pending.add("f00d");
+    ASSERT_NO_FATAL_FAILURE(askerWaitsOn("f00d"));
     const std::string answer = "fbapp://authorize/#access_token=abc&state=f00d";
 
     // The program the desktop started hands it on; the asker would take it itself.
@@ -190,7 +197,7 @@ TEST_F(SignInOwnerTest, TheAnswerGoesToTheProgramWaitingOnItsState) {
                               "fbapp://authorize/#state=beef", "lirvane://x/post/12"})
         EXPECT_EQ(ui::InstanceChannel::handToSignInOwner(other, key()), std::nullopt) << other;
     // Nor once the sign-in has ended.
-    pending.remove("f00d");
+    kits::PendingSignIns::shared().remove("f00d");
     EXPECT_EQ(ui::InstanceChannel::handToSignInOwner(answer, key()), std::nullopt);
 }
 
@@ -208,18 +215,12 @@ TEST_F(SignInOwnerTest, AProgramThatIsGoneIsForgotten) {
 // in the user's folder under /tmp: the answer still finds its program.
 TEST_F(SignInOwnerTest, WithoutARuntimeFolderTheAnswerFindsItsProgramToo) {
     ::unsetenv("XDG_RUNTIME_DIR");
-    std::vector<std::string> received;
-    auto waiting = ui::InstanceChannel::listen(
-        asker(), [&](const std::string& message) { received.push_back(message); });
-    ASSERT_TRUE(waiting);
-    auto& pending = kits::PendingSignIns::shared();
-    pending.setOwnKey(asker());
     const std::string state = kits::RandomToken::hex();
-    pending.add(state);
+    ASSERT_NO_FATAL_FAILURE(askerWaitsOn(state));
     EXPECT_EQ(ui::InstanceChannel::handToSignInOwner("fbapp://authorize/#state=" + state, key()),
               asker());
     ASSERT_TRUE(runUntil([&] { return received.size() == 1; }));
-    pending.setOwnKey(std::nullopt);
+    kits::PendingSignIns::shared().setOwnKey(std::nullopt);
     EXPECT_EQ(kits::PendingSignIns::ownerOf(state), std::nullopt)
         << "a program's entries go with it";
 }
