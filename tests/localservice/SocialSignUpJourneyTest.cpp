@@ -19,6 +19,7 @@
 #include "app/social/LRVRegistrationNavigationController.h"
 #include "app/timeline/TimelineViewController.h"
 #include "app/uikit/KVTCustomAlertView.h"
+#include "platform/foundation/CompilerWarnings.h"
 #include "platform/foundation/Config.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/Sandbox.h"
@@ -163,8 +164,10 @@ class SocialSignUpJourneyTest : public localservicetest::JourneyFixture {
         ASSERT_NE(end, std::string::npos) << dialog.body;
         const auto start = dialog.body.rfind("href=\"", end) + 6;
         std::string agree = dialog.body.substr(start, end - start);
+        LIRVANE_GCC12_STRING_BOUNDS_BEGIN
         for (auto at = agree.find("&amp;"); at != std::string::npos; at = agree.find("&amp;"))
             agree.replace(at, 5, "&");
+        LIRVANE_GCC12_STRING_BOUNDS_END
         auto back = world->get(agree);
         ASSERT_EQ(back.status, 303) << back.body;
         ASSERT_EQ(back.location.rfind("fblirvanelocal://authorize/#", 0), 0u) << back.location;
