@@ -41,6 +41,7 @@
 #include "StorageEndpoints.h"
 #include "VerificationEndpoints.h"
 #include "WallpaperEndpoints.h"
+#include "platform/foundation/PrintableAddress.h"
 
 namespace localservice {
 namespace {
@@ -164,6 +165,9 @@ ServiceAnswer LocalService::handle(const Router& router, const std::string& meth
                                    const std::string& target,
                                    const std::map<std::string, std::string>& headers,
                                    const std::string& body) {
+    // What a fault names of the request: its route once known (its path may carry a token),
+    // else its address without the values of its parameters.
+    std::string shown = foundation::printableAddress(target);
     try {
         ServiceRequest request;
         request.method = method;
@@ -196,6 +200,7 @@ ServiceAnswer LocalService::handle(const Router& router, const std::string& meth
                          pathMatched ? "method not allowed" : "no such path"),
                 pathMatched ? 405 : 404);
         }
+        shown = route->pattern;
         // The request's reads come from a snapshot of their own, beside the other requests.
         Database::ReadScope reading(world_->db());
         // What the route declared it needs is checked here, before its handler runs.
@@ -234,7 +239,7 @@ ServiceAnswer LocalService::handle(const Router& router, const std::string& meth
     } catch (const ServiceError& refusal) {
         return ServiceAnswer::json(envelope(refusal.code(), refusal.what()), refusal.httpStatus());
     } catch (const std::exception& fault) {
-        std::cerr << "lirvane-localservice: " << method << " " << target << ": " << fault.what()
+        std::cerr << "lirvane-localservice: " << method << " " << shown << ": " << fault.what()
                   << "\n";
         return ServiceAnswer::json(envelope(500, "internal error"), 500);
     }

@@ -11,6 +11,7 @@
 #include "ServiceRequest.h"
 #include "ServiceWorld.h"
 #include "StandInSecret.h"
+#include "platform/foundation/FileManager.h"
 #include "platform/kits/RandomToken.h"
 
 namespace localservice {
@@ -152,6 +153,9 @@ void installApplication(ServiceWorld& world, const Offer& offer,
                         const std::filesystem::path& applications) {
     std::string scheme = offer.urlScheme;
     scheme = scheme.substr(0, scheme.find(':'));
+    // The desktop's applications folder: whoever may write in it or above it chooses what runs
+    // for an address, so what is made on the way is the user's alone.
+    foundation::FileManager::createPrivateFolders(applications);
     std::filesystem::create_directories(applications);
     ServiceWorld::writePrivateFile(entryPath(applications),
                                    "[Desktop Entry]\n"

@@ -19,6 +19,7 @@
 #include "ServiceRequest.h"
 #include "StandInSecret.h"
 #include "WaitingTotal.h"
+#include "platform/foundation/FileManager.h"
 #include "platform/foundation/Regex.h"
 #include "platform/foundation/Text.h"
 #include "platform/foundation/Utf16.h"
@@ -37,8 +38,9 @@ constexpr const char* kMentionClose = "<-}}->";
 namespace {
 
 // The folder holds every member's tokens, password hashes and mailed reset links: only its
-// owner may enter it, whatever the umask.
+// owner may enter it, whatever the umask, and so may the folders made on the way to it.
 void makePrivateFolder(const std::filesystem::path& folder) {
+    foundation::FileManager::createPrivateFolders(folder);
     std::filesystem::create_directories(folder);
     std::filesystem::permissions(folder, std::filesystem::perms::owner_all,
                                  std::filesystem::perm_options::replace);

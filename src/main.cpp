@@ -24,13 +24,16 @@
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Config.h"
 #include "platform/foundation/Dispatch.h"
+#include "platform/foundation/FileManager.h"
 #include "platform/foundation/FirstFrame.h"
 #include "platform/foundation/Memory.h"
+#include "platform/foundation/PrintableAddress.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/graphics/Context.h"
 #include "platform/graphics/TextEngine.h"
 #include "platform/kits/DesktopEntry.h"
+#include "platform/kits/PendingSignIns.h"
 #include "platform/net/NetworkEngine.h"
 #include "platform/security/Keychain.h"
 #include "platform/ui/Application.h"
@@ -76,6 +79,9 @@ double millisecondsSinceStart() {
 std::string keychainTrouble() {
     auto& keychain = security::Keychain::shared();
     std::filesystem::path folder = keychain.directory();
+    // Made as the keychain makes it, so that no folder on the way is left open under a wide
+    // umask; what stops it is found by trying again.
+    foundation::FileManager::createPrivateFolders(folder);
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
     if (ec)
@@ -151,7 +157,9 @@ int main(int argc, char** argv) {
                    arg.find(':') != std::string::npos) {
             openURL = arg;
         } else {
-            std::fprintf(stderr, "lirvane: unknown option %s\n", arg.c_str());
+            // An address among them may be a sign-in's answer: its values are never printed.
+            std::fprintf(stderr, "lirvane: unknown option %s\n",
+                         foundation::printableAddress(arg).c_str());
             usage();
             return 2;
         }
@@ -184,6 +192,8 @@ int main(int argc, char** argv) {
         return 0;
     }
     int code = run(headless, screenshot, openURL);
+    // The sign-ins this program waited on are nobody's now.
+    kits::PendingSignIns::shared().setOwnKey(std::nullopt);
     // The windows go before the statics that list them, and what their screens set going on
     // other threads ends before the statics go.
     ui::Application::sharedApplication().setDelegate(nullptr);
@@ -198,9 +208,20 @@ int run(bool headless, const std::optional<std::string>& screenshot,
     auto& loop = foundation::RunLoop::main();
     loop.bindToCurrentThread();
     auto& application = ui::Application::sharedApplication();
-    auto channel = ui::InstanceChannel::listen(instanceKey, [&application](const std::string& url) {
-        application.openURLFromOutside(url, std::nullopt);
-    });
+    // A browser's answer to a sign-in goes to the program that started the sign-in, whichever
+    // sandbox the desktop started this one on (its entry names one sandbox only).
+    if (openURL) {
+        if (const auto owner = ui::InstanceChannel::handToSignInOwner(*openURL, instanceKey)) {
+            std::printf("lirvane: %s handed to the program that started its sign-in, on %s\n",
+                        foundation::printableAddress(*openURL).c_str(), owner->c_str());
+            return 0;
+        }
+    }
+    auto channel = ui::InstanceChannel::listen(
+        instanceKey, [&application, instanceKey](const std::string& url) {
+            if (!ui::InstanceChannel::handToSignInOwner(url, instanceKey))
+                application.openURLFromOutside(url, std::nullopt);
+        });
     if (!channel) {
         using Delivery = ui::InstanceChannel::Delivery;
         // A socket that another user holds is reported, never obeyed nor handed anything.
@@ -214,7 +235,8 @@ int run(bool headless, const std::optional<std::string>& screenshot,
             return 1;
         }
         if (openURL && delivery == Delivery::Delivered) {
-            std::printf("lirvane: %s handed to the program running on %s\n", openURL->c_str(),
+            std::printf("lirvane: %s handed to the program running on %s\n",
+                        foundation::printableAddress(*openURL).c_str(),
                         foundation::Sandbox::home().c_str());
             return 0;
         }
@@ -222,6 +244,9 @@ int run(bool headless, const std::optional<std::string>& screenshot,
                      foundation::Sandbox::home().c_str());
         return 1;
     }
+
+    // The other programs of this user find this one by the sign-ins it waits on.
+    kits::PendingSignIns::shared().setOwnKey(instanceKey);
 
     // The fonts load on other cores while the configuration, the keychain and the screens do.
     graphics::TextEngine::prepareInBackground();

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "LocalServiceTestSupport.h"
+#include "PrintedLines.h"
 #include "ServiceFixture.h"
 #include "platform/security/Base64.h"
 
@@ -117,6 +118,68 @@ TEST_F(LocalServiceSafetyTest, TheDataFolderAndItsFilesAreTheOwnersAloneWhatever
         }
     }
     EXPECT_GE(files, 4u) << "the database, its journal, the photo and the SMS at least";
+}
+
+// The folders made on the way to the data folder, and to the desktop's applications folder
+// where the store installs an application, are the owner's alone too (the XDG base directory
+// rule): whoever may write in one of them may swap what is below it.
+TEST_F(LocalServiceSafetyTest, FoldersMadeOnTheWayAreTheOwnersAloneUnderAnOpenUmask) {
+    world.reset();
+    const auto data = directory_ / "above" / "world";
+    const mode_t previous = ::umask(0);
+    world = std::make_unique<Harness>(data);
+    auto page = world->get("/offers/game-install/store");
+    const std::string marker = "name=\"ticket\" value=\"";
+    const auto at = page.body.find(marker);
+    std::string ticket;
+    if (at != std::string::npos) {
+        const auto start = at + marker.size();
+        ticket = page.body.substr(start, page.body.find('"', start) - start);
+    }
+    const auto installed = world->post("/offers/game-install/install", {{"ticket", ticket}});
+    ::umask(previous);
+    ASSERT_EQ(installed.status, 200) << page.body << installed.body;
+    auto mode = [](const std::filesystem::path& path) {
+        struct stat info {};
+        EXPECT_EQ(::lstat(path.c_str(), &info), 0) << path;
+        return info.st_mode & 07777;
+    };
+    for (const auto& folder : {directory_ / "above", data, data / "desktop", world->applications})
+        EXPECT_EQ(mode(folder), 0700u) << folder;
+    EXPECT_TRUE(std::filesystem::exists(world->applications / "lirvane-puzzle.desktop"));
+}
+
+// A fault is printed with the request's route, never with the values in its path or its
+// parameters: a token, a password or a code among them would end in the log of whoever
+// started the service.
+TEST_F(LocalServiceSafetyTest, AFaultIsPrintedWithoutTheValuesOfTheRequest) {
+    Member a = world->signUp("Alice");
+    // Tables gone from under the routes: their next requests fault.
+    world->service->world().db().script("DROP TABLE network_sessions; DROP TABLE posts;");
+    struct Case {
+        const char* what;
+        std::string target;
+        const char* says;
+    } cases[] = {
+        {"a token in the path", "/timelines/feeds/v2/" + a.token + "/0?password=hunter2",
+         "lirvane-localservice: GET /timelines/feeds/v2/:token/:last: "},
+        {"a token in the query", "/facebook/me?access_token=EAAB5ec7e7&state=f00dcafe",
+         "lirvane-localservice: GET /facebook/me: "},
+    };
+    std::string printed;
+    {
+        localservicetest::PrintedLines recorder(directory_ / "printed.txt");
+        for (const auto& c : cases)
+            EXPECT_EQ(world->get(c.target).status, 500) << c.what;
+        printed = recorder.stop();
+    }
+    for (const auto& c : cases)
+        EXPECT_NE(printed.find(c.says), std::string::npos) << c.what << ": " << printed;
+    localservicetest::expectNoSecretPrinted({{"the local world", printed}},
+                                            {{"the member's token", a.token},
+                                             {"password", "hunter2"},
+                                             {"access_token", "EAAB5ec7e7"},
+                                             {"state", "f00dcafe"}});
 }
 
 TEST_F(LocalServiceSafetyTest, RequestsArrivingTogetherGrantAndSpendPointsOnce) {

@@ -72,7 +72,10 @@ class NetworkSignInJourneyFixture : public JourneyFixture {
     }
 
     // On Twitter's page, once the application shows it, taps the link that reads `choice`.
-    void authorizeOnTwitterAs(const std::string& choice) {
+    // The request's token and the verifier the page gives for it are read first when asked
+    // for (the page gives the same again when the application follows the link).
+    void authorizeOnTwitterAs(const std::string& choice, std::string* requestToken = nullptr,
+                              std::string* verifier = nullptr) {
         std::shared_ptr<ui::WebView> page;
         ASSERT_TRUE(waitFor([&] {
             page = webViewIn(window);
@@ -81,15 +84,28 @@ class NetworkSignInJourneyFixture : public JourneyFixture {
             << choice;
         advance(1);
         ui::View::layoutPendingViews();
-        const auto where = page->pointOfLink(static_cast<std::size_t>(linkNamed(*page, choice)));
+        const auto link = static_cast<std::size_t>(linkNamed(*page, choice));
+        if (requestToken || verifier) {
+            const std::string allow = page->document().links()[link].href;
+            const auto token = allow.find("oauth_token=");
+            ASSERT_NE(token, std::string::npos) << allow;
+            if (requestToken)
+                *requestToken = allow.substr(token + 12, allow.find('&', token) - token - 12);
+            const std::string base = world->service->baseURL();
+            auto answer = world->get(allow.rfind(base, 0) == 0 ? allow.substr(base.size()) : allow);
+            const auto at = answer.location.find("oauth_verifier=");
+            ASSERT_NE(at, std::string::npos) << answer.location;
+            if (verifier)
+                *verifier = answer.location.substr(at + 15);
+        }
+        const auto where = page->pointOfLink(link);
         ASSERT_TRUE(where);
         window->tap(page->convertPointToView(*where, nullptr));
     }
     // In the browser the program sent to Facebook's dialog, presses the button that reads
-    // `choice` (posting its form from the dialog's page) and hands the program the address
-    // the dialog sends the browser back to; the program then asks the person to confirm
-    // the account, which the person does.
-    void continueOnFacebookAs(const std::string& choice) {
+    // `choice` (posting its form from the dialog's page); the address the dialog sends the
+    // browser back to is returned.
+    void answerOfFacebookDialog(const std::string& choice, std::string* answer) {
         ASSERT_TRUE(waitFor([&] { return !browserAsked.empty(); }));
         const std::string base = world->service->baseURL();
         const std::string asked = browserAsked.back();
@@ -101,15 +117,24 @@ class NetworkSignInJourneyFixture : public JourneyFixture {
         auto back = world->post(form.action, form.fields, {{"Origin", base}});
         ASSERT_EQ(back.status, 303) << back.body;
         ASSERT_EQ(back.location.rfind("fblirvanelocal://authorize/#", 0), 0u) << back.location;
-        EXPECT_TRUE(
-            ui::Application::sharedApplication().openURLFromOutside(back.location, std::nullopt));
-        // The program shows whose account it received, for the person to confirm.
+        *answer = back.location;
+    }
+    // The program shows whose account it received, for the person to confirm, who does.
+    void confirmFacebookAccount() {
         ASSERT_TRUE(waitFor([] { return KVTCustomAlertView::currentAlertView() != nullptr; }));
         advance(1);
         const auto ok = foundation::localizedString("ALERT_BUTTON_OK");
         ASSERT_TRUE(find(ok)) << "the confirmation of the account";
         ASSERT_TRUE(tapOn(ok));
         advance(1);
+    }
+    // The dialog answered with `choice`, its answer handed to the program, the account
+    // confirmed.
+    void continueOnFacebookAs(const std::string& choice) {
+        std::string answer;
+        ASSERT_NO_FATAL_FAILURE(answerOfFacebookDialog(choice, &answer));
+        EXPECT_TRUE(ui::Application::sharedApplication().openURLFromOutside(answer, std::nullopt));
+        ASSERT_NO_FATAL_FAILURE(confirmFacebookAccount());
     }
 
     // From the suggestions the sign-up shows to the member's own timeline on Home.

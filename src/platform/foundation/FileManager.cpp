@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <random>
@@ -285,6 +286,26 @@ bool FileManager::createPrivateFolders(const Path& folder, const Path& ownFrom) 
     struct stat info {};
     return ::lstat(target.c_str(), &info) == 0 && S_ISDIR(info.st_mode) &&
            info.st_uid == ::geteuid() && (info.st_mode & 0777) == 0700;
+}
+
+FileManager::Path FileManager::privateRuntimeFolder() {
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    if (!runtime || runtime[0] != '/')
+        return {};
+    struct stat info {};
+    if (::stat(runtime, &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != ::geteuid() ||
+        (info.st_mode & 077) != 0)
+        return {};
+    return runtime;
+}
+
+FileManager::Path FileManager::userRuntimeFolder() {
+    const Path runtime = privateRuntimeFolder();
+    const Path folder =
+        runtime.empty() ? Path("/tmp/lirvane-" + std::to_string(::geteuid())) : runtime / "lirvane";
+    if (!createPrivateFolders(folder))
+        return {};
+    return folder;
 }
 
 bool FileManager::appendToFile(std::string_view data, const Path& path) {

@@ -55,6 +55,14 @@ class FileManager {
     // Narrows an existing folder of the user's own (not a link) to 0700; nothing when
     // there is none.
     static void narrowOwnFolder(const Path& folder);
+    // $XDG_RUNTIME_DIR when it names a folder of the user's own that only the user may enter;
+    // empty otherwise (unset, relative, another user's or open to others).
+    static Path privateRuntimeFolder();
+    // The user's folder for what the running programs of this user share (hand-off sockets,
+    // the sign-ins they wait on): "lirvane" in the private runtime folder, else
+    // /tmp/lirvane-<uid>; made 0700 when missing, narrowed when the user's own is wider. Empty
+    // when it is not a real folder of the user's (a link, another user's name taken first).
+    static Path userRuntimeFolder();
     // Removes a file or a whole folder (links are removed, not followed).
     static bool removeItemAtPath(const Path& path, Error* error = nullptr);
     // Fails with kFileWriteFileExistsError when `toPath` exists, kFileNoSuchFileError when

@@ -5,6 +5,8 @@
 #include <optional>
 #include <stdexcept>
 
+#include "platform/foundation/FileManager.h"
+
 namespace foundation {
 namespace {
 std::mutex& mutex() {
@@ -16,14 +18,17 @@ std::optional<Sandbox::Path>& chosen() {
     return home;
 }
 // The sandbox holds the member's photos, caches and logs: its folders are the user's alone,
-// whatever the umask, and folders from an earlier, wider run are narrowed.
+// whatever the umask, and folders from an earlier, wider run are narrowed. The folders made on
+// the way to it (~/.local, ~/.local/share) are the user's alone too, as the XDG base directory
+// rules ask: whoever may write in ~/.local/share may swap the desktop's applications folder,
+// and with it what runs for every lirvane: address.
 void createDirectories(const Sandbox::Path& home) {
     std::error_code ec;
     auto narrow = [&ec](const Sandbox::Path& folder) {
         std::filesystem::permissions(folder, std::filesystem::perms::owner_all,
                                      std::filesystem::perm_options::replace, ec);
     };
-    std::filesystem::create_directories(home, ec);
+    FileManager::createPrivateFolders(home);
     narrow(home);
     for (const char* sub : {"Library", "Library/Caches", "Library/Application Support",
                             "Library/Preferences", "Documents", "tmp"}) {

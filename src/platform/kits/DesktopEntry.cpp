@@ -101,9 +101,10 @@ std::filesystem::path DesktopEntry::applicationsFolder() {
 
 namespace {
 
-// Makes `folder` and its missing parents 0755, and takes the write bit of group and others off
-// the folder itself when an earlier run left it wider: whoever may write there may replace
-// the entry, whose Exec line the desktop runs for every address of the scheme.
+// Makes `folder` and its missing parents 0700 (the XDG base directory rule), and takes the
+// write bit of group and others off the folder itself when an earlier run left it wider:
+// whoever may write there, or in a folder above it, may replace the entry, whose Exec line the
+// desktop runs for every address of the scheme.
 bool makeEntryFolder(const std::filesystem::path& folder, std::string* why) {
     std::vector<std::filesystem::path> missing;
     for (auto at = folder; !at.empty(); at = at.parent_path()) {
@@ -115,11 +116,11 @@ bool makeEntryFolder(const std::filesystem::path& folder, std::string* why) {
             break;
     }
     for (auto it = missing.rbegin(); it != missing.rend(); ++it) {
-        if (::mkdir(it->c_str(), 0755) != 0 && errno != EEXIST) {
+        if (::mkdir(it->c_str(), 0700) != 0 && errno != EEXIST) {
             *why = "cannot make " + it->string() + ": " + std::strerror(errno);
             return false;
         }
-        ::chmod(it->c_str(), 0755);
+        ::chmod(it->c_str(), 0700);
     }
     struct stat info {};
     if (::stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
@@ -192,7 +193,8 @@ std::filesystem::path DesktopEntry::install(const std::filesystem::path& program
         return fail();
     // The desktop's choice of handler for the type; without xdg-mime the entry still
     // declares it, and desktops that read entries directly find it. The list it writes is
-    // as much the desktop's as the entry, so it is not left writable by others either.
+    // as much the desktop's as the entry, so it is not left writable by others either, and a
+    // folder it makes on the way (~/.config) is the user's alone.
     std::string name = kFileName;
     std::vector<std::string> types;
     for (const auto& scheme : schemes)
@@ -204,8 +206,8 @@ std::filesystem::path DesktopEntry::install(const std::filesystem::path& program
         argv.push_back(type.data());
     argv.push_back(nullptr);
     pid_t child = 0;
-    const mode_t mask = ::umask(022);
-    ::umask(mask | 022);
+    const mode_t mask = ::umask(077);
+    ::umask(mask | 077);
     const bool started =
         makeDefault && posix_spawnp(&child, tool, nullptr, nullptr, argv.data(), environ) == 0;
     ::umask(mask);

@@ -30,8 +30,9 @@ class DesktopEntry {
     // The applications folder of the user: $XDG_DATA_HOME/applications, else
     // ~/.local/share/applications; empty without either.
     static std::filesystem::path applicationsFolder();
-    // Writes the entry into `folder` (made when missing, 0755, and never left writable by
-    // others: whoever may write there may change what the desktop runs) as a 0644 file and, with
+    // Writes the entry into `folder` (made when missing with its missing parents, 0700, and never
+    // left writable by others: whoever may write there may change what the desktop runs) as a
+    // 0644 file and, with
     // `makeDefault`, makes it the desktop's choice for the type when xdg-mime is there. The written
     // file; empty with `error` set on failure.
     static std::filesystem::path install(const std::filesystem::path& program,

@@ -10,6 +10,7 @@
 #include "platform/foundation/Json.h"
 #include "platform/foundation/Shared.h"
 #include "platform/kits/DesktopHandoff.h"
+#include "platform/kits/PendingSignIns.h"
 #include "platform/kits/RandomToken.h"
 #include "platform/net/FormURLEncoding.h"
 #include "platform/security/Keychain.h"
@@ -184,7 +185,7 @@ std::string FacebookSession::callbackBase() const {
 
 bool FacebookSession::startDialog(const std::string& path,
                                   std::map<std::string, std::string> query) {
-    pendingNonce_ = RandomToken::hex();
+    setPendingNonce(RandomToken::hex());
     query["state"] = pendingNonce_;
     Json parameters = Json::object();
     for (auto& [key, value] : query)
@@ -421,7 +422,7 @@ void FacebookSession::closeAndClearTokenInformation() {
 
 void FacebookSession::finishLogin(State state, const std::optional<Error>& error) {
     pending_ = Pending::None;
-    pendingNonce_.clear();
+    setPendingNonce({});
     if (state != State::Open)
         token_.clear();
     setState(state, error);
@@ -429,7 +430,7 @@ void FacebookSession::finishLogin(State state, const std::optional<Error>& error
 
 void FacebookSession::finishPermissions(const std::optional<Error>& error) {
     pending_ = Pending::None;
-    pendingNonce_.clear();
+    setPendingNonce({});
     auto handler = std::move(permissionsHandler_);
     permissionsHandler_ = nullptr;
     if (handler)
@@ -439,11 +440,21 @@ void FacebookSession::finishPermissions(const std::optional<Error>& error) {
 void FacebookSession::finishDialog(DialogResult result, const std::string& url,
                                    const std::optional<Error>& error) {
     pending_ = Pending::None;
-    pendingNonce_.clear();
+    setPendingNonce({});
     auto handler = std::move(dialogHandler_);
     dialogHandler_ = nullptr;
     if (handler)
         handler(result, url, error);
+}
+
+void FacebookSession::setPendingNonce(std::string nonce) {
+    // Whichever of the user's programs the browser's answer reaches finds this one by it.
+    auto& pending = PendingSignIns::shared();
+    if (!pendingNonce_.empty())
+        pending.remove(pendingNonce_);
+    pendingNonce_ = std::move(nonce);
+    if (!pendingNonce_.empty())
+        pending.add(pendingNonce_);
 }
 
 void FacebookSession::setState(State state, const std::optional<Error>& error) {

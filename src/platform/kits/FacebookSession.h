@@ -40,7 +40,9 @@ inline constexpr const char* kFacebookReasonLoginFailed = "LoginFailed";
 // "facebook.appID". Login and permission requests hand the OAuth dialog (below the
 // setting "facebook.dialogBaseURL") to the desktop's browser through DesktopHandoff; the
 // browser comes back through the URL "fb<appID>://authorize/…", which the program gives to
-// handleOpenURL. The token is cached in the keychain, never in a clear file, and a new
+// handleOpenURL; the state of a request waiting for the browser is registered with
+// PendingSignIns, so that the answer reaches this program whichever of the user's programs the
+// desktop hands it to. The token is cached in the keychain, never in a clear file, and a new
 // session starts from that cache. Everything runs on the main thread.
 class FacebookSession : public std::enable_shared_from_this<FacebookSession> {
   public:
@@ -127,6 +129,7 @@ class FacebookSession : public std::enable_shared_from_this<FacebookSession> {
     void finishDialog(DialogResult result, const std::string& url,
                       const std::optional<foundation::Error>& error);
     void cancelPending();
+    void setPendingNonce(std::string nonce);
     void saveCache() const;
     void setState(State state, const std::optional<foundation::Error>& error);
 

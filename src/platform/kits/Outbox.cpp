@@ -8,6 +8,7 @@
 #include "platform/foundation/Base64.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Config.h"
+#include "platform/foundation/FileManager.h"
 #include "platform/foundation/Json.h"
 #include "platform/foundation/Sandbox.h"
 
@@ -92,8 +93,9 @@ std::string uniqueName() {
 std::optional<std::filesystem::path> writeFile(const std::string& name, const std::string& content,
                                                Error* error) {
     const auto dir = Outbox::folder();
-    std::error_code ec;
-    std::filesystem::create_directories(dir, ec);
+    // The folder may be one a setting names outside the sandbox: what is made on the way is
+    // the user's alone.
+    foundation::FileManager::createPrivateFolders(dir);
     const auto path = dir / name;
     const auto temp = dir / (name + ".tmp");
     {
@@ -105,6 +107,7 @@ std::optional<std::filesystem::path> writeFile(const std::string& name, const st
             return std::nullopt;
         }
     }
+    std::error_code ec;
     std::filesystem::rename(temp, path, ec);
     if (ec) {
         if (error)

@@ -13,6 +13,7 @@
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Config.h"
 #include "platform/foundation/Dispatch.h"
+#include "platform/foundation/FileManager.h"
 #include "platform/foundation/Json.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Sandbox.h"
@@ -169,8 +170,10 @@ bool PhotoLibrary::authorised(Error* error) const {
 
 Json PhotoLibrary::loadIndex() {
     const fs::path root = folder();
+    // The library may be a folder a setting names outside the sandbox: what is made on the way
+    // is the user's alone.
+    foundation::FileManager::createPrivateFolders(root / kSavedPhotosName);
     std::error_code ec;
-    fs::create_directories(root / kSavedPhotosName, ec);
 
     Json index = Json::object();
     {

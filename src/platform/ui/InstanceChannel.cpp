@@ -12,11 +12,12 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <vector>
 
 #include "platform/foundation/Dispatch.h"
+#include "platform/foundation/FileManager.h"
+#include "platform/kits/PendingSignIns.h"
 
 namespace ui {
 
@@ -58,12 +59,8 @@ constexpr std::size_t kLongestSocketPath = sizeof(sockaddr_un{}.sun_path) - 1;
 std::pair<std::string, FolderState> channelFolder(const std::string& key, bool create) {
     const std::string name = "instance-" + hashOf(key) + ".sock";
     std::vector<std::string> candidates;
-    if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && runtime[0] == '/') {
-        struct stat info {};
-        if (::stat(runtime, &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == ::geteuid() &&
-            (info.st_mode & 077) == 0)
-            candidates.push_back(std::string(runtime) + "/lirvane");
-    }
+    if (const auto runtime = foundation::FileManager::privateRuntimeFolder(); !runtime.empty())
+        candidates.push_back((runtime / "lirvane").string());
     if (!key.empty() && key[0] == '/')
         candidates.push_back(key + "/.instance");
     candidates.push_back("/tmp/lirvane-" + std::to_string(::geteuid()));
@@ -276,6 +273,24 @@ InstanceChannel::Delivery InstanceChannel::deliver(const std::string& key,
     }
     ::close(fd);
     return result;
+}
+
+std::optional<std::string> InstanceChannel::handToSignInOwner(const std::string& url,
+                                                              const std::string& ownKey) {
+    const auto state = kits::PendingSignIns::stateIn(url);
+    if (!state || state->empty())
+        return std::nullopt;
+    const auto owner = kits::PendingSignIns::ownerOf(*state);
+    if (!owner || *owner == ownKey)
+        return std::nullopt;
+    // The same checks as any hand-off: the answer (it carries the token) goes only to a program
+    // of this user's.
+    const Delivery delivery = deliver(*owner, url);
+    if (delivery == Delivery::Delivered)
+        return owner;
+    if (delivery == Delivery::NotRunning)
+        kits::PendingSignIns::forget(*state);
+    return std::nullopt;
 }
 
 }  // namespace ui

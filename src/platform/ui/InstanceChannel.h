@@ -45,6 +45,13 @@ class InstanceChannel {
                             long expectedUser = -1);
     // Where the socket of `key` is; empty when no private folder can be had.
     static std::string socketPath(const std::string& key);
+    // Hands `url`, a browser's answer to a sign-in, to the program that started that sign-in
+    // when it is another than `ownKey`'s (kits::PendingSignIns names it by the answer's state):
+    // that program's key once it has taken the answer, nullopt when the answer is this
+    // program's to take (no other program waits on its state, or that program is gone, whose
+    // registration is then forgotten).
+    static std::optional<std::string> handToSignInOwner(const std::string& url,
+                                                        const std::string& ownKey);
 
     ~InstanceChannel();
     InstanceChannel(const InstanceChannel&) = delete;

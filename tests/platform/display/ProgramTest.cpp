@@ -7,12 +7,16 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "platform/foundation/CompilerWarnings.h"
 #include "platform/graphics/ImageIO.h"
+#include "platform/kits/PendingSignIns.h"
+#include "platform/ui/InstanceChannel.h"
 #include "support/ChildProcess.h"
+#include "support/RuntimeFolder.h"
 #include "support/Screenshots.h"
 #include "support/StandInService.h"
 #include "support/TestFixture.h"
@@ -34,6 +38,13 @@ class ProgramTest : public testsupport::Fixture {
         std::stringstream text;
         text << in.rdbuf();
         return text.str();
+    }
+    // The program running headless on the sandbox, without a network, once it has drawn its
+    // first frame; what it printed meanwhile in `transcript`.
+    bool startRunning(ChildProcess* running, std::string* transcript) {
+        *running = ChildProcess::spawn({program.string(), "--home", home.string(), "--headless"},
+                                       testsupport::offlineEnvironment());
+        return running->waitForLine("lirvane: first frame after", transcript);
     }
     std::filesystem::path program;
     std::filesystem::path home;
@@ -97,10 +108,9 @@ TEST_F(ProgramTest, ASecondStartHandsItsURLToTheRunningProgram) {
     if (!std::filesystem::exists(program))
         GTEST_SKIP() << "build the lirvane target first: " << program;
     auto environment = testsupport::offlineEnvironment();
-    auto running =
-        ChildProcess::spawn({program.string(), "--home", home.string(), "--headless"}, environment);
+    ChildProcess running;
     std::string transcript;
-    ASSERT_TRUE(running.waitForLine("lirvane: first frame after", &transcript)) << transcript;
+    ASSERT_TRUE(startRunning(&running, &transcript)) << transcript;
 
     auto second = ChildProcess::run(
         {program.string(), "--home", home.string(), "lirvane://donwloadtracking/88?from=second"},
@@ -114,6 +124,78 @@ TEST_F(ProgramTest, ASecondStartHandsItsURLToTheRunningProgram) {
 
     EXPECT_EQ(running.finish(SIGTERM), 0);
     EXPECT_NE(preferences().find("\"88\""), std::string::npos) << preferences();
+}
+
+// No line the program prints carries a value of an address it was given: the browser that
+// starts it with a sign-in's answer keeps what it prints in its own log.
+TEST_F(ProgramTest, ItsPrintedLinesCarryNoValueOfAnAddress) {
+    if (!std::filesystem::exists(program))
+        GTEST_SKIP() << "build the lirvane target first: " << program;
+    auto environment = testsupport::offlineEnvironment();
+    ChildProcess running;
+    std::string transcript;
+    ASSERT_TRUE(startRunning(&running, &transcript)) << transcript;
+    const std::string token = "0123456789abcdef0123456789abcdef0123456789abcdef";
+    const std::string answer = "fblirvanelocal://authorize/#access_token=" + token +
+                               "&expires_in=5183999&state=5ec7e75ec7e7&code=c0de42";
+    struct Case {
+        const char* what;
+        std::vector<std::string> arguments;
+        const char* says;
+        int status;
+    } cases[] = {
+        {"an answer handed to the running program",
+         {answer},
+         "handed to the program running on",
+         0},
+        {"an answer after another address", {"lirvane://x/home", answer}, "unknown option", 2},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> argv{program.string(), "--home", home.string()};
+        argv.insert(argv.end(), c.arguments.begin(), c.arguments.end());
+        auto start = ChildProcess::spawn(argv, environment);
+        const std::string printed = start.readAll();
+        EXPECT_EQ(start.finish(), c.status) << c.what << ": " << printed;
+        EXPECT_NE(printed.find(c.says), std::string::npos) << c.what << ": " << printed;
+        EXPECT_NE(printed.find("fblirvanelocal://authorize/#access_token=\u2026&expires_in=\u2026&"
+                               "state=\u2026&code=\u2026"),
+                  std::string::npos)
+            << c.what << ": " << printed;
+        for (const std::string& secret :
+             {token, std::string("5ec7e75ec7e7"), std::string("c0de42")})
+            EXPECT_EQ(printed.find(secret), std::string::npos) << c.what << ": " << printed;
+    }
+    running.send(SIGTERM);
+    const std::string printed = transcript + running.readAll();
+    EXPECT_EQ(running.finish(), 0) << printed;
+    EXPECT_EQ(printed.find(token), std::string::npos) << printed;
+}
+
+// A sign-in's answer handed to the program running on one sandbox goes on to the program that
+// started that sign-in, on another: the desktop's entry names one sandbox only.
+TEST_F(ProgramTest, ARunningProgramHandsASignInsAnswerToTheProgramThatAsked) {
+    if (!std::filesystem::exists(program))
+        GTEST_SKIP() << "build the lirvane target first: " << program;
+    testsupport::RuntimeFolder runtime(sandbox() / "runtime");
+    // This process plays the program that asked, on a sandbox of its own.
+    const std::string asker = (sandbox() / "second").string();
+    std::filesystem::create_directories(asker);
+    std::vector<std::string> received;
+    auto waiting = ui::InstanceChannel::listen(
+        asker, [&](const std::string& message) { received.push_back(message); });
+    ASSERT_TRUE(waiting);
+    kits::PendingSignIns::shared().setOwnKey(asker);
+    kits::PendingSignIns::shared().add("5ec7e7");
+
+    ChildProcess running;
+    std::string transcript;
+    ASSERT_TRUE(startRunning(&running, &transcript)) << transcript;
+    const std::string answer = "fblirvanelocal://authorize/#access_token=abc&state=5ec7e7";
+    EXPECT_TRUE(ui::InstanceChannel::send(std::filesystem::absolute(home).string(), answer));
+    EXPECT_TRUE(runUntil([&] { return !received.empty(); }));
+    EXPECT_EQ(received, std::vector<std::string>{answer});
+    EXPECT_EQ(running.finish(SIGTERM), 0);
+    kits::PendingSignIns::shared().setOwnKey(std::nullopt);
 }
 
 TEST_F(ProgramTest, UnknownOptionIsRefused) {

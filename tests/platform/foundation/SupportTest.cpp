@@ -111,6 +111,23 @@ TEST_F(SupportTest, SandboxFoldersAreTheUsersAloneWhateverTheUmask) {
     Sandbox::setHome(sandbox());
 }
 
+// The folders made on the way to the sandbox (~/.local, ~/.local/share) are the user's alone as
+// well, as the XDG base directory rules ask: whoever may write in ~/.local/share may swap the
+// desktop's applications folder and choose what runs for a lirvane: address.
+TEST_F(SupportTest, FoldersMadeOnTheWayToTheSandboxAreTheUsersAloneWhateverTheUmask) {
+    const auto above = sandbox() / "user";
+    std::filesystem::create_directories(above);
+    const mode_t previous = ::umask(0);
+    Sandbox::setHome(above / ".local/share/lirvane");
+    ::umask(previous);
+    for (const auto& p : {above / ".local", above / ".local/share", above / ".local/share/lirvane"})
+        EXPECT_EQ(std::filesystem::status(p).permissions(), std::filesystem::perms::owner_all) << p;
+    // A folder of the user's above, made before, is left as it is.
+    EXPECT_EQ(std::filesystem::status(above).permissions() & std::filesystem::perms::others_all,
+              std::filesystem::perms::others_read | std::filesystem::perms::others_exec);
+    Sandbox::setHome(sandbox());
+}
+
 TEST_F(SupportTest, ConfigReadsFileThenEnvironmentThenOverrides) {
     {
         std::ofstream out(sandbox() / "config.json");

@@ -114,9 +114,11 @@ TEST_F(DesktopEntryTest, TheEntryAndItsFoldersAreNotWritableByOthersUnderAnOpenU
     };
     EXPECT_EQ(mode(fresh), 0644u);
     EXPECT_EQ(mode(narrowed), 0644u);
-    EXPECT_EQ(mode(folder), 0755u);
-    EXPECT_EQ(mode(folder.parent_path()), 0755u);
-    EXPECT_EQ(mode(base), 0755u);
+    // What is made is the user's alone (the XDG base directory rule): whoever may write in a
+    // folder above the entry's may swap the entry's folder.
+    EXPECT_EQ(mode(folder), 0700u);
+    EXPECT_EQ(mode(folder.parent_path()), 0700u);
+    EXPECT_EQ(mode(base), 0700u);
     EXPECT_EQ(mode(sandbox() / "wide"), 0755u);
     EXPECT_FALSE(std::filesystem::exists(folder / "lirvane.desktop.part"));
 }

@@ -11,7 +11,9 @@
 #include "platform/kits/DesktopHandoff.h"
 #include "platform/kits/FacebookRequest.h"
 #include "platform/kits/FacebookSession.h"
+#include "platform/kits/PendingSignIns.h"
 #include "platform/net/FormURLEncoding.h"
+#include "support/RuntimeFolder.h"
 #include "support/StandInService.h"
 #include "support/TestFixture.h"
 
@@ -228,6 +230,42 @@ TEST_F(FacebookSessionTest, CloseAndClearForgetsTheToken) {
     EXPECT_TRUE(session->accessToken().empty());
     EXPECT_EQ(FacebookSession::make()->state(), State::Created);
     EXPECT_FALSE(session->open(FacebookSession::LoginBehavior::WithFallbackToWebView, nullptr));
+}
+
+// Each request waiting for the browser is known by its state to the user's other programs, so
+// that the answer reaches this one whichever the desktop hands it to; an ended one is not.
+TEST_F(FacebookSessionTest, ARequestWaitingForTheBrowserIsKnownByItsState) {
+    testsupport::RuntimeFolder runtime(sandbox() / "runtime");
+    auto& pending = kits::PendingSignIns::shared();
+    const std::string program = (sandbox() / "program").string();
+    pending.setOwnKey(program);
+    const std::string answer = "fb1234567890://authorize/#access_token=t&state=";
+
+    // A login: known while it waits, forgotten once it is answered.
+    auto session = FacebookSession::make({"public_profile"});
+    session->open(FacebookSession::LoginBehavior::WithFallbackToWebView, nullptr);
+    const std::string login = stateParameter();
+    EXPECT_EQ(kits::PendingSignIns::ownerOf(login), program);
+    ASSERT_TRUE(session->handleOpenURL(answer + login));
+    EXPECT_EQ(kits::PendingSignIns::ownerOf(login), std::nullopt);
+
+    // A permission request: forgotten once cancelled; a dialog: once the session closes.
+    session->requestNewReadPermissions({"user_photos"}, nullptr);
+    const std::string permissions = stateParameter();
+    EXPECT_EQ(kits::PendingSignIns::ownerOf(permissions), program);
+    session->handleDidBecomeActive();
+    EXPECT_EQ(kits::PendingSignIns::ownerOf(permissions), std::nullopt);
+    session->presentRequestsDialog("Join me", "", {{"to", "555"}}, nullptr);
+    const std::string dialog = stateParameter();
+    EXPECT_EQ(kits::PendingSignIns::ownerOf(dialog), program);
+    session->close();
+    EXPECT_EQ(kits::PendingSignIns::ownerOf(dialog), std::nullopt);
+
+    // A program that listens for no hand-off registers nothing.
+    pending.setOwnKey(std::nullopt);
+    auto unheard = FacebookSession::make({"public_profile"});
+    unheard->open(FacebookSession::LoginBehavior::WithFallbackToWebView, nullptr);
+    EXPECT_EQ(kits::PendingSignIns::ownerOf(stateParameter()), std::nullopt);
 }
 
 TEST_F(FacebookSessionTest, PublishPermissionsAreAskedOnTheOpenSession) {

@@ -5,12 +5,16 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "platform/kits/PendingSignIns.h"
+#include "platform/kits/RandomToken.h"
+#include "support/RuntimeFolder.h"
 #include "support/TestFixture.h"
 
 namespace {
@@ -68,23 +72,15 @@ class InstanceChannelPlaceTest : public InstanceChannelTest {
   protected:
     void SetUp() override {
         InstanceChannelTest::SetUp();
-        if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"))
-            savedRuntime_ = runtime;
-        runtime_ = sandbox() / "runtime";
-        std::filesystem::create_directories(runtime_);
-        std::filesystem::permissions(runtime_, std::filesystem::perms::owner_all,
-                                     std::filesystem::perm_options::replace);
-        ::setenv("XDG_RUNTIME_DIR", runtime_.c_str(), 1);
+        runtimeFolder_.emplace(sandbox() / "runtime");
+        runtime_ = runtimeFolder_->path();
     }
     void TearDown() override {
-        if (savedRuntime_)
-            ::setenv("XDG_RUNTIME_DIR", savedRuntime_->c_str(), 1);
-        else
-            ::unsetenv("XDG_RUNTIME_DIR");
+        runtimeFolder_.reset();
         InstanceChannelTest::TearDown();
     }
+    std::optional<testsupport::RuntimeFolder> runtimeFolder_;
     std::filesystem::path runtime_;
-    std::optional<std::string> savedRuntime_;
 };
 
 TEST_F(InstanceChannelPlaceTest, TheSocketIsAPrivateFileInTheRuntimeFolder) {
@@ -146,6 +142,87 @@ TEST_F(InstanceChannelPlaceTest, AFolderThatIsNotTheUsersOwnIsNeitherUsedNorTrus
     EXPECT_EQ(ui::InstanceChannel::deliver(key(), "lirvane://x/home"),
               ui::InstanceChannel::Delivery::ForeignListener);
     EXPECT_TRUE(std::filesystem::is_empty(elsewhere));
+}
+
+}  // namespace
+
+namespace {
+
+// A browser's answer to a sign-in reaches the program that started the sign-in, whichever of
+// the user's programs the desktop handed it to: the state it carries names that program.
+class SignInOwnerTest : public InstanceChannelTest {
+  protected:
+    void SetUp() override {
+        InstanceChannelTest::SetUp();
+        std::filesystem::create_directories(asker());
+        runtimeFolder_.emplace(sandbox() / "runtime");
+    }
+    void TearDown() override {
+        waiting_.reset();
+        kits::PendingSignIns::shared().setOwnKey(std::nullopt);
+        runtimeFolder_.reset();
+        InstanceChannelTest::TearDown();
+    }
+    // The program that asked, on a sandbox of its own; key() is the one the desktop starts.
+    std::string asker() const { return (sandbox() / "second member").string(); }
+    // The asker listens for hand-offs and waits on the sign-in of `state`; what it receives
+    // goes to `received`.
+    void askerWaitsOn(const std::string& state) {
+        waiting_ = ui::InstanceChannel::listen(
+            asker(), [this](const std::string& message) { received.push_back(message); });
+        ASSERT_TRUE(waiting_);
+        kits::PendingSignIns::shared().setOwnKey(asker());
+        kits::PendingSignIns::shared().add(state);
+    }
+    std::optional<testsupport::RuntimeFolder> runtimeFolder_;
+    std::unique_ptr<ui::InstanceChannel> waiting_;
+    std::vector<std::string> received;
+};
+
+TEST_F(SignInOwnerTest, TheAnswerGoesToTheProgramWaitingOnItsState) {
+    ASSERT_NO_FATAL_FAILURE(askerWaitsOn("f00d"));
+    const std::string answer = "fbapp://authorize/#access_token=abc&state=f00d";
+
+    // The program the desktop started hands it on; the asker would take it itself.
+    EXPECT_EQ(ui::InstanceChannel::handToSignInOwner(answer, key()), asker());
+    EXPECT_EQ(ui::InstanceChannel::handToSignInOwner(answer, asker()), std::nullopt);
+    // The state in the query counts as much as in the fragment.
+    EXPECT_EQ(ui::InstanceChannel::handToSignInOwner("fbapp://authorize/?state=f00d", key()),
+              asker());
+    ASSERT_TRUE(runUntil([&] { return received.size() == 2; }));
+    EXPECT_EQ(received, (std::vector<std::string>{answer, "fbapp://authorize/?state=f00d"}));
+
+    // Answers no other program waits on stay with the program that received them.
+    for (const char* other : {"fbapp://authorize/#access_token=abc", "fbapp://authorize/#state=",
+                              "fbapp://authorize/#state=beef", "lirvane://x/post/12"})
+        EXPECT_EQ(ui::InstanceChannel::handToSignInOwner(other, key()), std::nullopt) << other;
+    // Nor once the sign-in has ended.
+    kits::PendingSignIns::shared().remove("f00d");
+    EXPECT_EQ(ui::InstanceChannel::handToSignInOwner(answer, key()), std::nullopt);
+}
+
+TEST_F(SignInOwnerTest, AProgramThatIsGoneIsForgotten) {
+    auto& pending = kits::PendingSignIns::shared();
+    pending.setOwnKey(asker());
+    pending.add("f00d");
+    ASSERT_EQ(kits::PendingSignIns::ownerOf("f00d"), asker());
+    EXPECT_EQ(ui::InstanceChannel::handToSignInOwner("fbapp://authorize/#state=f00d", key()),
+              std::nullopt);
+    EXPECT_EQ(kits::PendingSignIns::ownerOf("f00d"), std::nullopt);
+}
+
+// Without a runtime folder each program's socket is in its sandbox, and the sign-ins are kept
+// in the user's folder under /tmp: the answer still finds its program.
+TEST_F(SignInOwnerTest, WithoutARuntimeFolderTheAnswerFindsItsProgramToo) {
+    ::unsetenv("XDG_RUNTIME_DIR");
+    const std::string state = kits::RandomToken::hex();
+    ASSERT_NO_FATAL_FAILURE(askerWaitsOn(state));
+    EXPECT_EQ(ui::InstanceChannel::handToSignInOwner("fbapp://authorize/#state=" + state, key()),
+              asker());
+    ASSERT_TRUE(runUntil([&] { return received.size() == 1; }));
+    kits::PendingSignIns::shared().setOwnKey(std::nullopt);
+    EXPECT_EQ(kits::PendingSignIns::ownerOf(state), std::nullopt)
+        << "a program's entries go with it";
 }
 
 }  // namespace
