@@ -26,10 +26,13 @@ class NetworkComeBackJourneyTest : public localservicetest::NetworkSignInJourney
         ASSERT_TRUE(tapOn(localizedString("SETTINGSNS_ACCOUNT_TITLE")));
         ASSERT_TRUE(
             waitFor([&] { return find(localizedString("LOGOUT_CHANGE_USER")) != nullptr; }));
+        // The screen has slid in and loaded the account, as a person sees before tapping.
+        advance(1);
+        ASSERT_TRUE(waitFor([] { return !ui::ProgressOverlay::isVisible(); }));
         ASSERT_TRUE(tapOn(localizedString("LOGOUT_CHANGE_USER")));
         ASSERT_TRUE(waitFor([] { return KVTCustomAlertView::currentAlertView() != nullptr; }));
         advance(1);
-        ASSERT_TRUE(uikittest::pressAlertButton(localizedString("LOGOUT_ALERT_BUTTON_LOGOUT")));
+        ASSERT_TRUE(tapOn(localizedString("LOGOUT_ALERT_BUTTON_LOGOUT")));
         ASSERT_TRUE(waitFor([] { return LRVAccountManager::currentAccount().isROMUser(); }));
         advance(5);
     }
