@@ -11,6 +11,7 @@
 #include "LocalServiceTestSupport.h"
 #include "ServiceFixture.h"
 #include "StandInSecret.h"
+#include "platform/foundation/CompilerWarnings.h"
 
 namespace {
 
@@ -99,8 +100,11 @@ TEST_F(LocalServiceCallersTest, EveryMethodButTheReadingOnesIsRefusedFromAnother
     };
     const Case cases[] = {{"POST", true}, {"PUT", true},   {"PATCH", true},   {"DELETE", true},
                           {"GET", false}, {"HEAD", false}, {"OPTIONS", false}};
+    LIRVANE_GCC12_STRING_BOUNDS_BEGIN
+    const std::string origins[] = {"http://evil.example", "http://" + own};
+    LIRVANE_GCC12_STRING_BOUNDS_END
     for (const auto& c : cases) {
-        for (const std::string& origin : {std::string("http://evil.example"), "http://" + own}) {
+        for (const std::string& origin : origins) {
             httplib::Client http("127.0.0.1", port);
             httplib::Request request;
             request.method = c.method;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "RequestBody.h"
+#include "platform/foundation/CompilerWarnings.h"
 
 namespace {
 
@@ -19,7 +20,9 @@ std::string part(const std::string& disposition, const std::string& content,
 }
 
 std::string closing() {
+    LIRVANE_GCC12_STRING_BOUNDS_BEGIN
     return std::string("--") + kBoundary + "--\r\n";
+    LIRVANE_GCC12_STRING_BOUNDS_END
 }
 
 TEST(RequestBodyTest, MultipartFieldsAndFilesInOrder) {
