@@ -100,15 +100,14 @@ TEST_F(LocalServiceCallersTest, EveryMethodButTheReadingOnesIsRefusedFromAnother
     };
     const Case cases[] = {{"POST", true}, {"PUT", true},   {"PATCH", true},   {"DELETE", true},
                           {"GET", false}, {"HEAD", false}, {"OPTIONS", false}};
-    LIRVANE_GCC12_STRING_BOUNDS_BEGIN
-    const std::string origins[] = {"http://evil.example", "http://" + own};
-    LIRVANE_GCC12_STRING_BOUNDS_END
     for (const auto& c : cases) {
-        for (const std::string& origin : origins) {
+        for (const std::string& origin : {std::string("http://evil.example"), "http://" + own}) {
             httplib::Client http("127.0.0.1", port);
             httplib::Request request;
             request.method = c.method;
+            LIRVANE_GCC12_STRING_BOUNDS_BEGIN
             request.path = "/";
+            LIRVANE_GCC12_STRING_BOUNDS_END
             request.headers = {{"Host", own}, {"Origin", origin}};
             auto result = http.send(request);
             ASSERT_TRUE(result) << c.method << " " << origin;
