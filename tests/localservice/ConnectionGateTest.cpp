@@ -73,11 +73,13 @@ TEST(ConnectionGateServiceTest, SlowClientsLeaveTheWorkersToOthers) {
     {
         localservice::LocalService::Options options;
         options.dataDirectory = directory;
-        // Two workers, and slow clients allowed a minute of silence: were each connection
-        // to hold a worker while it is read, a request beside them would wait that minute.
+        // Two workers, and slow clients allowed twice the hang guard of silence: were each
+        // connection to hold a worker while it is read, a request beside them would wait past
+        // the guard its client keeps.
+        const double guard = testsupport::guardSeconds();
         options.threads = 1;
         options.maximumConnectionWorkers = 2;
-        options.readTimeoutSeconds = 60;
+        options.readTimeoutSeconds = static_cast<int>(2 * guard);
         options.keepAliveSeconds = 60;
         localservice::LocalService service(options);
         service.start();
@@ -99,7 +101,7 @@ TEST(ConnectionGateServiceTest, SlowClientsLeaveTheWorkersToOthers) {
         }
         for (int round = 0; round < 4; ++round) {
             httplib::Client client("127.0.0.1", service.port());
-            client.set_read_timeout(20);
+            client.set_read_timeout(static_cast<time_t>(guard));
             auto answer = localservicetest::Client::answerOf(
                 client.Post("/accounts/idCheck/v1", "lirvaneId=free_name",
                             "application/x-www-form-urlencoded"));
