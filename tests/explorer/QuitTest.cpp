@@ -2,7 +2,6 @@
 // launch while the first requests are under way or later, with no crash and no sanitizer
 // report.
 
-#include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -103,22 +102,8 @@ class QuitByWindowTest : public QuitTest, public ::testing::WithParamInterface<s
     }
     // Xvfb on a display it picks; empty when it cannot run here.
     std::string startServer() {
-        std::string xvfb = findTool("Xvfb");
-        if (xvfb.empty())
-            return {};
-        int pipe[2];
-        if (::pipe2(pipe, O_CLOEXEC) != 0)
-            return {};
-        server_ = ChildProcess::spawn({xvfb, "-displayfd", std::to_string(pipe[1]), "-screen", "0",
-                                       "800x1000x24", "-nolisten", "tcp", "-noreset"},
-                                      {}, pipe[1]);
-        ::close(pipe[1]);
-        std::string number;
-        char c;
-        while (::read(pipe[0], &c, 1) == 1 && c != '\n')
-            number += c;
-        ::close(pipe[0]);
-        return number.empty() ? std::string() : ":" + number;
+        return testsupport::startXServer(
+            server_, {"-screen", "0", "800x1000x24", "-nolisten", "tcp", "-noreset"});
     }
     ChildProcess server_;
 };

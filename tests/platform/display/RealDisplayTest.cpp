@@ -2,7 +2,6 @@
 // click sent through the X server (XTest, by xdotool) reaches the application as a touch,
 // and the program's own screenshot shows what the touch changed (the selected tab).
 
-#include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -48,27 +47,17 @@ class RealDisplayTest : public testsupport::Fixture {
         program = testsupport::buildOutput("lirvane");
         ASSERT_TRUE(std::filesystem::exists(program))
             << "build the lirvane target first: " << program;
-        std::string xvfb = findTool("Xvfb");
-        if (xvfb.empty())
+        if (findTool("Xvfb").empty())
             GTEST_SKIP() << "Xvfb is not installed (Debian package xvfb, see scripts/packages.txt)";
         xdotool = findTool("xdotool");
         ASSERT_FALSE(xdotool.empty()) << "xdotool is not installed (see scripts/packages.txt)";
 
-        // Xvfb picks a free display itself and writes its number on a pipe.
-        int displayPipe[2];
-        ASSERT_EQ(::pipe2(displayPipe, O_CLOEXEC), 0);
-        server_ =
-            ChildProcess::spawn({xvfb, "-displayfd", std::to_string(displayPipe[1]), "-screen", "0",
-                                 "1280x1400x24", "-nolisten", "tcp", "-noreset"},
-                                {}, displayPipe[1]);
-        ::close(displayPipe[1]);
-        std::string number;
-        char c;
-        while (::read(displayPipe[0], &c, 1) == 1 && c != '\n')
-            number += c;
-        ::close(displayPipe[0]);
-        if (number.empty()) {
-            GTEST_SKIP() << "Xvfb could not start here: " << server_.readAll();
+        // Xvfb picks a free display itself.
+        std::string said;
+        const std::string display = testsupport::startXServer(
+            server_, {"-screen", "0", "1280x1400x24", "-nolisten", "tcp", "-noreset"}, &said);
+        if (display.empty()) {
+            GTEST_SKIP() << "Xvfb could not start here: " << said;
         }
         // The desktop libraries under SDL (D-Bus, the GL driver, unloaded by the time the
         // leak check runs) keep a few allocations for the life of the process: the leak
@@ -76,7 +65,7 @@ class RealDisplayTest : public testsupport::Fixture {
         std::string asan = std::getenv("ASAN_OPTIONS") ? std::getenv("ASAN_OPTIONS") : "";
         env = testsupport::offlineEnvironment();
         env.insert(env.end(),
-                   {{"DISPLAY", ":" + number},
+                   {{"DISPLAY", display},
                     {"SDL_VIDEODRIVER", "x11"},
                     {"SDL_AUDIODRIVER", "dummy"},
                     {"ASAN_OPTIONS", asan + (asan.empty() ? "" : ":") + "detect_leaks=0"}});
