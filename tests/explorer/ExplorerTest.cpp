@@ -391,7 +391,8 @@ class ExplorerTest : public localservicetest::JourneyFixture {
         ASSERT_TRUE(runUntilQuiet()) << "the program does not come to rest after " << join(path_);
         for (double moved = 0; moved < seconds; moved += 0.5) {
             advance(0.5);
-            ASSERT_TRUE(runUntilQuiet());
+            ASSERT_TRUE(runUntilQuiet()) << "the program does not come to rest " << moved + 0.5
+                                         << " s after " << join(path_);
         }
         GPUImageContext::waitForProcessingQueue();
         clockUsed_ += seconds;

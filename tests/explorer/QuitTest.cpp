@@ -2,7 +2,6 @@
 // launch while the first requests are under way or later, with no crash and no sanitizer
 // report.
 
-#include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
 

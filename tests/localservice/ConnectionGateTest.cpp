@@ -296,9 +296,11 @@ std::unique_ptr<localservice::LocalService> twoWorkerService(const std::filesyst
 TEST(ConnectionGateServiceTest, SlowClientsLeaveTheWorkersToOthers) {
     const auto directory = testsupport::makeTemporaryFolder("gate");
     {
-        // Slow clients allowed a minute of silence: were each connection to hold a worker
-        // while it is read, a request beside them would wait that minute.
-        auto started = twoWorkerService(directory, 60);
+        // Slow clients allowed twice the hang guard of silence: were each connection to hold
+        // a worker while it is read, a request beside them would wait past the guard its
+        // client keeps.
+        const double guard = testsupport::guardSeconds();
+        auto started = twoWorkerService(directory, static_cast<int>(2 * guard));
         auto& service = *started;
         const std::string host = "Host: 127.0.0.1:" + std::to_string(service.port()) + "\r\n";
         const std::string kinds[] = {
@@ -318,7 +320,7 @@ TEST(ConnectionGateServiceTest, SlowClientsLeaveTheWorkersToOthers) {
         }
         for (int round = 0; round < 4; ++round) {
             httplib::Client client("127.0.0.1", service.port());
-            client.set_read_timeout(20);
+            client.set_read_timeout(static_cast<time_t>(guard));
             auto answer = localservicetest::Client::answerOf(
                 client.Post("/accounts/idCheck/v1", "lirvaneId=free_name",
                             "application/x-www-form-urlencoded"));

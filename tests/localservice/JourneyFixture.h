@@ -92,15 +92,16 @@ class JourneyFixture : public uikittest::WindowFixture {
 
     // Waits for `done` while the screens' animations and timers run on: each step lets the
     // requests under way and what they set going come to rest before the clock moves.
-    bool waitFor(const std::function<bool()>& done) {
+    bool waitFor(const std::function<bool()>& done,
+                 std::source_location caller = std::source_location::current()) {
         for (int i = 0; i < 40; ++i) {
-            if (!runUntilQuiet())
+            if (!runUntilQuiet(testsupport::kHangGuardSeconds, caller))
                 return false;
             if (done())
                 return true;
             advance(0.25);
         }
-        return runUntilQuiet() && done();
+        return runUntilQuiet(testsupport::kHangGuardSeconds, caller) && done();
     }
     // The window as the person sees it at the end of a step.
     ::testing::AssertionResult looksLike(const std::string& reference) {

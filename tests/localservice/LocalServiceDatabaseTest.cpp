@@ -124,14 +124,17 @@ TEST_F(LocalServiceDatabaseTest, ReadsGoOnBesideAnOpenTransactionAndDoNotSeeItUn
         Database::ReadScope scope(*db);
         return count();
     });
-    const bool answered = read.wait_for(std::chrono::seconds(60)) == std::future_status::ready;
+    const double guard = testsupport::guardSeconds();
+    const bool answered =
+        read.wait_for(std::chrono::duration<double>(guard)) == std::future_status::ready;
     {
         std::lock_guard lock(mutex);
         finish = true;
         changed.notify_all();
     }
     writer.join();
-    ASSERT_TRUE(answered) << "a read waited for another request's transaction";
+    ASSERT_TRUE(answered) << "a read waited for another request's transaction: no answer after "
+                          << guard << " s";
     EXPECT_EQ(read.get(), 0);
     Database::ReadScope later(*db);
     EXPECT_EQ(count(), 1);

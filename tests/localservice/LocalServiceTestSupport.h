@@ -57,16 +57,20 @@ class Client {
         // waited for the service's delayed acknowledgement of the head, about 40 ms a request.
         http_.set_tcp_nodelay(true);
         // A loaded machine (sanitizers, tests in parallel) may take long to answer; the
-        // answer is what counts here, not its time.
-        http_.set_connection_timeout(30);
-        http_.set_read_timeout(120);
-        http_.set_write_timeout(120);
+        // answer is what counts here, not its time: these only catch a service that hangs.
+        const auto guard = static_cast<time_t>(testsupport::guardSeconds(120));
+        http_.set_connection_timeout(guard);
+        http_.set_read_timeout(guard);
+        http_.set_write_timeout(guard);
     }
 
+    // No answer (status 0) says why in its body: refused, or a hang the guard above ended.
     static Answer answerOf(const httplib::Result& result) {
         Answer answer;
-        if (!result)
+        if (!result) {
+            answer.body = "no answer: " + httplib::to_string(result.error());
             return answer;
+        }
         answer.status = result->status;
         answer.body = result->body;
         answer.contentType = result->get_header_value("Content-Type");

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <random>
+#include <string>
 
 #include "platform/foundation/Config.h"
 #include "platform/foundation/Dispatch.h"
@@ -117,31 +118,40 @@ void Fixture::TearDown() {
     foundation::Config::shared().reload();
 }
 
-namespace {
-
-// How much longer than usual the real-time guards wait: a build under ThreadSanitizer runs
-// work several times slower, and its preset sets LIRVANE_TEST_PATIENCE. The guards catch
-// hangs; what the tests check runs on the manual clock either way.
-double patience() {
+double guardSeconds(double seconds) {
     static const double factor = [] {
         const char* text = std::getenv("LIRVANE_TEST_PATIENCE");
         const double value = text ? std::atof(text) : 1.0;
         return value >= 1.0 ? value : 1.0;
     }();
-    return factor;
+    return seconds * factor;
+}
+
+namespace {
+
+std::string where(const std::source_location& caller) {
+    return std::filesystem::path(caller.file_name()).filename().string() + ":" +
+           std::to_string(caller.line());
 }
 
 }  // namespace
 
-bool Fixture::runUntil(const std::function<bool()>& done, double timeoutSeconds) {
-    return foundation::RunLoop::main().runUntil(done, timeoutSeconds * patience());
+bool Fixture::runUntil(const std::function<bool()>& done, double guard,
+                       std::source_location caller) {
+    guard = guardSeconds(guard);
+    if (foundation::RunLoop::main().runUntil(done, guard))
+        return true;
+    ADD_FAILURE_AT(caller.file_name(), static_cast<int>(caller.line()))
+        << "a hang: the condition the test waits for at " << where(caller)
+        << " still does not hold after " << guard << " s of real time";
+    return false;
 }
 
-bool Fixture::runUntilQuiet(double guardSeconds) {
-    guardSeconds *= patience();
+bool Fixture::runUntilQuiet(double guard, std::source_location caller) {
+    guard = guardSeconds(guard);
     using steady = std::chrono::steady_clock;
     const auto deadline = steady::now() + std::chrono::duration_cast<steady::duration>(
-                                              std::chrono::duration<double>(guardSeconds));
+                                              std::chrono::duration<double>(guard));
     auto& loop = foundation::RunLoop::main();
     // Two quiet passes in a row: one more costs nothing and closes the window a hand-over
     // between the counters could slip through.
@@ -149,10 +159,11 @@ bool Fixture::runUntilQuiet(double guardSeconds) {
     while (quietPasses < 2) {
         auto left = std::chrono::duration<double>(deadline - steady::now()).count();
         if (left <= 0) {
-            ADD_FAILURE() << "work still running after " << guardSeconds
-                          << " s: " << transfersInFlight() << " transfers, "
-                          << foundation::SerialQueue::busyTaskCount() << " serial tasks, "
-                          << (foundation::dispatch::isGlobalIdle() ? "pool idle" : "pool busy");
+            ADD_FAILURE_AT(caller.file_name(), static_cast<int>(caller.line()))
+                << "a hang: the work the test lets come to rest at " << where(caller)
+                << " is still running after " << guard << " s of real time: " << transfersInFlight()
+                << " transfers, " << foundation::SerialQueue::busyTaskCount() << " serial tasks, "
+                << (foundation::dispatch::isGlobalIdle() ? "pool idle" : "pool busy");
             return false;
         }
         bool ran = loop.runPending();
@@ -169,6 +180,23 @@ bool Fixture::runUntilQuiet(double guardSeconds) {
 
 void Fixture::advance(double seconds) {
     foundation::RunLoop::main().advance(seconds);
+}
+
+bool Fixture::advanceUntil(const std::function<bool()>& done, double step, double clockLimit,
+                           std::source_location caller) {
+    for (double moved = 0;; moved += step) {
+        if (!runUntilQuiet(kHangGuardSeconds, caller))
+            return false;
+        if (done())
+            return true;
+        if (moved >= clockLimit) {
+            ADD_FAILURE_AT(caller.file_name(), static_cast<int>(caller.line()))
+                << "the condition the test waits for at " << where(caller)
+                << " still does not hold after " << moved << " s on the manual clock";
+            return false;
+        }
+        advance(step);
+    }
 }
 
 }  // namespace testsupport

@@ -116,7 +116,10 @@ class ScreenFixture : public uikittest::WindowFixture {
     }
 
     // Runs the main loop until the service's answers have arrived and been shown.
-    bool waitFor(const std::function<bool()>& done) { return runUntil(done); }
+    bool waitFor(const std::function<bool()>& done,
+                 std::source_location caller = std::source_location::current()) {
+        return runUntil(done, testsupport::kHangGuardSeconds, caller);
+    }
 
     // The stamps of one code, in order, with the attributes the caller gave (those the
     // usage-log front adds to every stamp left out; null for a stamp without any).

@@ -698,10 +698,7 @@ TEST_F(NewCameraViewControllerTest, TheAlbumFlowPicksCropsAndCompletesThroughTou
     auto roll =
         std::dynamic_pointer_cast<CameraRollViewController>(navigation->topViewController());
     ASSERT_TRUE(roll);
-    ASSERT_TRUE(runUntil([&] {
-        advance(0.05);
-        return roll->flow().pictureArray().size() == 3;
-    }));
+    ASSERT_TRUE(advanceUntil([&] { return roll->flow().pictureArray().size() == 3; }, 0.05));
     advance(0.5);
     ASSERT_TRUE(tapOn("Photo 2"));  // the middle one: 500 × 300
     advance(0.5);

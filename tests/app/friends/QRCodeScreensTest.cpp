@@ -92,12 +92,10 @@ class QRCodeScreensTest : public timelinetest::ScreenFixture {
             n += request.path.rfind(prefix, 0) == 0;
         return n;
     }
-    // Lets the camera deliver frames until `done`.
-    bool film(const std::function<bool()>& done) {
-        return runUntil([&] {
-            advance(1.0 / 30);
-            return done();
-        });
+    // Lets the camera deliver frames until `done`, each one read to its end before the next.
+    bool film(const std::function<bool()>& done,
+              std::source_location caller = std::source_location::current()) {
+        return advanceUntil(done, 1.0 / 30, 60, caller);
     }
 };
 

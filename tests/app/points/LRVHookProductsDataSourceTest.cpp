@@ -447,11 +447,13 @@ TEST_F(LRVHookProductsDataSourceTest, QuestionnaireRoads) {
         EXPECT_FALSE(ui::ProgressOverlay::isVisible());
         ASSERT_TRUE(tapOn(localizedString("RIDD_PRODUCTSUBSCRIBE_CONFIRMBUTTON")));
         std::shared_ptr<ui::ViewController> shown;
-        ASSERT_TRUE(runUntil([&] {
-            advance(0.1);
-            shown = LRVUtilities::topmostViewControllerInHierarchy(window->rootViewController());
-            return shown && LRVUtilities::className(typeid(*shown)) == road.screenClass;
-        }));
+        ASSERT_TRUE(advanceUntil(
+            [&] {
+                shown =
+                    LRVUtilities::topmostViewControllerInHierarchy(window->rootViewController());
+                return shown && LRVUtilities::className(typeid(*shown)) == road.screenClass;
+            },
+            0.1));
         EXPECT_TRUE(
             std::dynamic_pointer_cast<ui::NavigationController>(shown->navigationController()));
         EXPECT_EQ(
@@ -489,12 +491,13 @@ TEST_F(LRVHookProductsDataSourceTest, AListedQuestionnaireProductLeadsToTheForm)
     EXPECT_EQ(alert()->message(), localizedString("RIDD_PRODUCTSUBSCRIBE_CONFIRMDIALOG"));
     ASSERT_TRUE(tapOn(localizedString("RIDD_PRODUCTSUBSCRIBE_CONFIRMBUTTON")));
     std::shared_ptr<ui::ViewController> shown;
-    ASSERT_TRUE(runUntil([&] {
-        advance(0.1);
-        shown = LRVUtilities::topmostViewControllerInHierarchy(window->rootViewController());
-        return shown &&
-               LRVUtilities::className(typeid(*shown)) == "LRVGRIDSurveyInputViewController";
-    }));
+    ASSERT_TRUE(advanceUntil(
+        [&] {
+            shown = LRVUtilities::topmostViewControllerInHierarchy(window->rootViewController());
+            return shown &&
+                   LRVUtilities::className(typeid(*shown)) == "LRVGRIDSurveyInputViewController";
+        },
+        0.1));
     EXPECT_EQ(requestsTo("/service/ridds/subscribe/v1"), 0u) << "the form subscribes";
     tabs->dismissViewControllerAnimated(false);
     settle();
@@ -506,12 +509,13 @@ TEST_F(LRVHookProductsDataSourceTest, GetPointsOpensTheOffersAndUsePointsClosesT
                   CannedResponse::json({{"status", 1}, {"pointItems", Json::array()}}));
     source()->openPointGetView();
     std::shared_ptr<LRVRewardItemsViewController> offers;
-    ASSERT_TRUE(runUntil([&] {
-        advance(0.1);
-        offers = std::dynamic_pointer_cast<LRVRewardItemsViewController>(
-            LRVUtilities::topmostViewControllerInHierarchy(window->rootViewController()));
-        return offers != nullptr;
-    }));
+    ASSERT_TRUE(advanceUntil(
+        [&] {
+            offers = std::dynamic_pointer_cast<LRVRewardItemsViewController>(
+                LRVUtilities::topmostViewControllerInHierarchy(window->rootViewController()));
+            return offers != nullptr;
+        },
+        0.1));
     auto stamps = stampsOf("402000");
     ASSERT_EQ(stamps.size(), 1u);
     EXPECT_EQ(stamps[0].attributes.value("from_view", ""), "LRVProfileViewController");
@@ -526,11 +530,12 @@ TEST_F(LRVHookProductsDataSourceTest, GuidelineHashtagsAndDeferredRowReloads) {
     open();
     source()->hookCellDidSelectGuidelineURL(service.url("/guideline?locale=en"));
     std::shared_ptr<ui::ViewController> shown;
-    ASSERT_TRUE(runUntil([&] {
-        advance(0.1);
-        shown = LRVUtilities::topmostViewControllerInHierarchy(window->rootViewController());
-        return shown && shown != screen;
-    }));
+    ASSERT_TRUE(advanceUntil(
+        [&] {
+            shown = LRVUtilities::topmostViewControllerInHierarchy(window->rootViewController());
+            return shown && shown != screen;
+        },
+        0.1));
     EXPECT_EQ(shown->title(), localizedString("RIDD_PROFILE_GUIDELINE_BUTTON_TITLE"));
     EXPECT_EQ(stampsOf("300150").size(), 1u);
     tabs->dismissViewControllerAnimated(false);
@@ -644,12 +649,13 @@ TEST_F(LRVHookProductsDataSourceTest, ABoughtWallpaperReachesTheAlbum) {
     settle();
     ASSERT_TRUE(tapOn(localizedString("REWARD_WALL_PAPER_ALERT_DOWNLOAD_BUTTON")));
     // The archive's folder is named like the archive.
-    ASSERT_TRUE(runUntil([&] {
-        advance(0.1);
-        return alert() &&
-               alert()->message() ==
-                   foundation::localizedFormat("REWARD_WALL_PAPER_DOWNLOADED", "Item wallpaper");
-    }));
+    ASSERT_TRUE(advanceUntil(
+        [&] {
+            return alert() &&
+                   alert()->message() == foundation::localizedFormat("REWARD_WALL_PAPER_DOWNLOADED",
+                                                                     "Item wallpaper");
+        },
+        0.1));
     EXPECT_EQ(media::PhotoLibrary::shared().assets(media::PhotoLibrary::kSavedPhotosName).size(),
               2u);
     EXPECT_FALSE(ui::ProgressOverlay::isVisible());

@@ -86,7 +86,10 @@ class SurveyFixture : public uikittest::WindowFixture {
         }
         return found;
     }
-    bool waitFor(const std::function<bool()>& done) { return runUntil(done); }
+    bool waitFor(const std::function<bool()>& done,
+                 std::source_location caller = std::source_location::current()) {
+        return runUntil(done, testsupport::kHangGuardSeconds, caller);
+    }
 
     // The overlay as the user sees it.
     static std::string overlayState() {

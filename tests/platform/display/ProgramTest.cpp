@@ -56,10 +56,11 @@ class ProgramTest : public testsupport::Fixture {
     };
 
     // Runs the program with `arguments` under `environment` changes ("NAME=value" sets,
-    // "-u NAME" removes), giving up after a minute.
+    // "-u NAME" removes), ending it after the hang guard.
     Outcome runProgram(const std::string& arguments, const std::string& environment = "") {
-        std::string command =
-            "timeout 60 env " + environment + " '" + program.string() + "' " + arguments + " 2>&1";
+        const int guard = static_cast<int>(testsupport::guardSeconds());
+        std::string command = "timeout " + std::to_string(guard) + " env " + environment + " '" +
+                              program.string() + "' " + arguments + " 2>&1";
         Outcome outcome;
         FILE* pipe = ::popen(command.c_str(), "r");
         if (!pipe)
@@ -71,6 +72,9 @@ class ProgramTest : public testsupport::Fixture {
         int status = ::pclose(pipe);
         outcome.exited = WIFEXITED(status);
         outcome.status = outcome.exited ? WEXITSTATUS(status) : -1;
+        if (outcome.exited && outcome.status == 124)
+            ADD_FAILURE() << "a hang: the program (" << arguments << ") has not ended after "
+                          << guard << " s of real time";
         return outcome;
     }
 };

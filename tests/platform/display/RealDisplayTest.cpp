@@ -2,7 +2,6 @@
 // click sent through the X server (XTest, by xdotool) reaches the application as a touch,
 // and the program's own screenshot shows what the touch changed (the selected tab).
 
-#include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>

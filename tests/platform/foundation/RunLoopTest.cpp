@@ -110,12 +110,14 @@ TEST_F(RunLoopTest, GlobalWorkRunsSideBySideWhileEarlierWorkStillRuns) {
             std::unique_lock lock(mutex);
             ++running;
             begun.notify_all();
-            if (begun.wait_for(lock, std::chrono::seconds(20), [&] { return running == kTasks; }))
+            const std::chrono::duration<double> guard{testsupport::guardSeconds()};
+            if (begun.wait_for(lock, guard, [&] { return running == kTasks; }))
                 ++metTheOthers;
         });
     }
     dispatch::waitForGlobalIdle();
-    EXPECT_EQ(metTheOthers.load(), kTasks);
+    EXPECT_EQ(metTheOthers.load(), kTasks) << "tasks that waited " << testsupport::guardSeconds()
+                                           << " s for the others to begin beside them, in vain";
 }
 
 TEST_F(RunLoopTest, SyncMainRunsInlineOnMainAndWaitsFromElsewhere) {

@@ -20,7 +20,7 @@ using namespace foundation;
 namespace {
 
 // The longest a test waits for other threads before it calls the wait a hang.
-constexpr auto kHang = std::chrono::seconds(20);
+const std::chrono::duration<double> kHang{testsupport::guardSeconds()};
 
 // Runs `work` on a detached thread: a thread stuck in a deadlock must not keep the test
 // from reporting it.
@@ -89,8 +89,10 @@ class ThreadSafetyTest : public testsupport::Fixture {};
 TEST_F(ThreadSafetyTest, SharedInstancesBuiltAtOnceOnTwoThreadsThatUseEachOtherDoNotDeadlock) {
     auto first = onDetachedThread([] { return Shared<First>::instance().value; });
     auto second = onDetachedThread([] { return Shared<Second>::instance().seesFirst; });
-    ASSERT_EQ(first.wait_for(kHang), std::future_status::ready) << "deadlocked";
-    ASSERT_EQ(second.wait_for(kHang), std::future_status::ready) << "deadlocked";
+    ASSERT_EQ(first.wait_for(kHang), std::future_status::ready)
+        << "deadlocked: the first instance is not built after " << kHang.count() << " s";
+    ASSERT_EQ(second.wait_for(kHang), std::future_status::ready)
+        << "deadlocked: the second instance is not built after " << kHang.count() << " s";
     EXPECT_GE(first.get(), 1);
     second.get();
     // Whoever won, there is one instance of each from now on.
@@ -151,7 +153,8 @@ TEST_F(ThreadSafetyTest, ASyncTaskDroppedUnrunEndsTheWaitWithAnError) {
     while (RunLoop::main().pendingTaskCount() == 0 && std::chrono::steady_clock::now() < deadline)
         std::this_thread::yield();
     RunLoop::main().reset();  // as between tests: the task goes without running
-    ASSERT_EQ(worker.wait_for(kHang), std::future_status::ready) << "sync_main hung";
+    ASSERT_EQ(worker.wait_for(kHang), std::future_status::ready)
+        << "a hang: sync_main has not returned after " << kHang.count() << " s";
     EXPECT_TRUE(worker.get());
 }
 
@@ -165,7 +168,8 @@ TEST_F(ThreadSafetyTest, SerialQueueSyncRethrowsAndTheQueueCarriesOn) {
         }
         return false;
     });
-    ASSERT_EQ(caller.wait_for(kHang), std::future_status::ready) << "sync hung";
+    ASSERT_EQ(caller.wait_for(kHang), std::future_status::ready)
+        << "a hang: the queue's sync has not returned after " << kHang.count() << " s";
     EXPECT_TRUE(caller.get());
     int after = 0;
     queue.sync([&] { after = 1; });

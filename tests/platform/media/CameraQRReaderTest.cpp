@@ -39,10 +39,8 @@ TEST_F(CameraQRReaderTest, ReadsCodesFromTheBackCameraUntilStopped) {
     delegate->then = [&] { reader->stopReading(); };
     reader->startReading();
     EXPECT_EQ(reader->session()->input(), back);
-    ASSERT_TRUE(runUntil([&] {
-        advance(reader->session()->frameInterval());
-        return !delegate->read.empty();
-    }));
+    ASSERT_TRUE(
+        advanceUntil([&] { return !delegate->read.empty(); }, reader->session()->frameInterval()));
     EXPECT_EQ(delegate->read,
               (std::vector<std::pair<std::string, std::string>>{{"QRCode", "hello"}}));
     EXPECT_FALSE(reader->isReading());

@@ -39,7 +39,9 @@ class DownloadTest : public NetFixture {
     std::shared_ptr<net::HTTPRequestOperation> download(const std::string& url,
                                                         std::shared_ptr<Result> result,
                                                         std::shared_ptr<Progress> progress) {
-        auto op = net::HTTPRequestOperation::make(net::URLRequest(url, 5.0));
+        // The time-out only ends a hang: a transfer held on purpose waits for the test.
+        auto op =
+            net::HTTPRequestOperation::make(net::URLRequest(url, testsupport::guardSeconds()));
         op->setOutputFilePath(destination());
         op->setCompletionBlockWithSuccess(
             [result](net::HTTPRequestOperation&) {

@@ -314,7 +314,7 @@ TEST_F(JSONRequestOperationTest, WaitingForAnOperationOnTheMainThreadDoesNotBloc
     // follows once the main queue is free again.
     service.route("GET", "/probe", CannedResponse::text("ok", "text/plain"));
     bool answered = false;
-    auto op = net::HTTPRequestOperation::make(get("/probe", 3.0));
+    auto op = net::HTTPRequestOperation::make(get("/probe"));
     op->setCompletionBlockWithSuccess([&](net::HTTPRequestOperation&) { answered = true; },
                                       nullptr);
     op->start();

@@ -27,7 +27,8 @@ class NetFixture : public testsupport::Fixture {
   protected:
     testsupport::StandInService service;
 
-    net::URLRequest get(const std::string& path, double timeout = 5.0) {
+    // The time-out, unless a test gives one it is about, only ends a hang.
+    net::URLRequest get(const std::string& path, double timeout = testsupport::guardSeconds()) {
         net::URLRequest request(service.url(path), timeout);
         return request;
     }
