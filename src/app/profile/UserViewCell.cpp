@@ -1,7 +1,5 @@
 #include "app/profile/UserViewCell.h"
 
-#include <algorithm>
-
 #include "app/profile/LRVProfileSupport.h"
 #include "app/service/User.h"
 #include "app/uikit/UIButton+LRVUtilities.h"
@@ -61,15 +59,8 @@ void UserViewCell::awakeFromNib() {
 
 void UserViewCell::layoutSubviews() {
     ui::TableViewCell::layoutSubviews();
-    constexpr double kGap = 10;
-    auto name = userNameLabel();
-    auto follow = followButton();
-    if (!name || !follow)
-        return;
-    const double end = follow->isHidden() ? contentView()->bounds().width() : follow->frame().x();
-    ui::Rect frame = name->frame();
-    frame.size.width = std::max(0.0, end - kGap - frame.x());
-    name->setFrame(frame);
+    const auto follow = followButton();
+    LRVUtilities::widenToRowEnd({userNameLabel()}, *contentView(), follow.get());
 }
 
 void UserViewCell::followOrUnfollowUser() {

@@ -1,7 +1,5 @@
 #include "app/social/SettingFriendDetailViewCell.h"
 
-#include <algorithm>
-
 #include "app/service/AddressBookManager.h"
 #include "app/service/ImageCacheForFriendListManager.h"
 #include "app/service/LRVAccountManager.h"
@@ -91,17 +89,8 @@ SettingFriendDetailViewCell::SettingFriendDetailViewCell(ui::TableViewCellStyle 
 
 void SettingFriendDetailViewCell::layoutSubviews() {
     ui::TableViewCell::layoutSubviews();
-    constexpr double kGap = 10;
     const auto action = userBtn();
-    const double end =
-        action && !action->isHidden() ? action->frame().x() : contentView()->bounds().width();
-    for (const auto& label : {userName(), lirvaneID()}) {
-        if (!label)
-            continue;
-        Rect frame = label->frame();
-        frame.size.width = std::max(0.0, end - kGap - frame.x());
-        label->setFrame(frame);
-    }
+    LRVUtilities::widenToRowEnd({userName(), lirvaneID()}, *contentView(), action.get());
 }
 
 void SettingFriendDetailViewCell::setUser(const std::shared_ptr<User>& user,

@@ -103,4 +103,18 @@ void fitMemberName(ui::Label& label) {
     label.setMinimumScaleFactor(0.75);
 }
 
+void widenToRowEnd(const std::vector<std::shared_ptr<ui::Label>>& labels, const ui::View& content,
+                   const ui::View* button) {
+    constexpr double kGap = 10;
+    const double end =
+        button && !button->isHidden() ? button->frame().x() : content.bounds().width();
+    for (const auto& label : labels) {
+        if (!label)
+            continue;
+        graphics::Rect frame = label->frame();
+        frame.size.width = std::max(0.0, end - kGap - frame.x());
+        label->setFrame(frame);
+    }
+}
+
 }  // namespace LRVUtilities

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -7,7 +8,8 @@
 
 namespace ui {
 class Label;
-}
+class View;
+}  // namespace ui
 
 namespace LRVUtilities {
 
@@ -25,5 +27,10 @@ std::vector<std::string> lines(const ui::Label& label);
 // smaller, down to three quarters of the label's size, before it is cut, so that names that
 // differ only at their end (a network's "… member 123456") can be told apart.
 void fitMemberName(ui::Label& label);
+
+// Lets the labels of a row (a name, and what stands under it) take the row's room: each reaches
+// to a gap before the row's button while it shows, else before the end of `content`.
+void widenToRowEnd(const std::vector<std::shared_ptr<ui::Label>>& labels, const ui::View& content,
+                   const ui::View* button);
 
 }  // namespace LRVUtilities
