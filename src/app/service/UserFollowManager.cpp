@@ -58,13 +58,13 @@ void UserFollowManager::sendFollow(bool follow, const LRVSNSUserIdentityProtocol
                 attributes.update(LRVLogUserStatus::sharedObject().logAttributes());
                 UserLogManager::sharedManager().stamp(UsageEvent::FollowAction, attributes);
             }
-            if (current.hasSNSIdentifier(member) && target.is_number_integer())
-                MemberRelations::sharedRelations().publish(
-                    {.identifier = target.get<std::int64_t>(),
-                     .follow = succeeded,
-                     .block = std::nullopt,
-                     .followersCount =
-                         follows ? std::optional<std::int64_t>(count) : std::nullopt});
+            if (target.is_number_integer())
+                MemberRelations::sharedRelations().publishAnswer(
+                    member, {.identifier = target.get<std::int64_t>(),
+                             .follow = succeeded,
+                             .block = std::nullopt,
+                             .followersCount =
+                                 follows ? std::optional<std::int64_t>(count) : std::nullopt});
             if (complete)
                 complete(succeeded, count);
         },

@@ -7,7 +7,7 @@
 
 class LRVSNSUserIdentityProtocol;
 
-// Follows and unfollows users for the member.
+// Follows and unfollows users for the member; MemberRelations is the one that sends them.
 class UserFollowManager : public APIManager {
   public:
     // The service's result and the target's follower count.

@@ -53,8 +53,7 @@ class ProfileBlocksAdapter final : public BlockFlow::Blocks {
         const Json member = account.SNSIdentifier() ? Json(*account.SNSIdentifier()) : Json();
         return {.token = account.SNSToken().value_or(""),
                 .answered = [member](const MemberRelation& relation) {
-                    if (LRVAccountManager::currentAccount().hasSNSIdentifier(member))
-                        MemberRelations::sharedRelations().publish(relation);
+                    MemberRelations::sharedRelations().publishAnswer(member, relation);
                 }};
     }
 };

@@ -114,7 +114,7 @@ class StoredHashtags final : public PublicFlow::Hashtags {
     }
 };
 
-class SignedInMember final : public PublicFlow::Member {
+class TimelineMemberAdapter final : public PublicFlow::Member {
   public:
     bool isMember() override { return LRVAccountManager::currentAccount().isSNSUser(); }
     std::optional<std::int64_t> identifier() override {
@@ -219,7 +219,7 @@ TimelinePorts TimelinePortAdapters::make() {
     ports.officials = std::make_shared<OfficialUsers>();
     ports.settings = std::make_shared<ServiceSettings>();
     ports.hashtags = std::make_shared<StoredHashtags>();
-    ports.member = std::make_shared<SignedInMember>();
+    ports.member = std::make_shared<TimelineMemberAdapter>();
     ports.log = std::make_shared<TimelineLog>();
     ports.alerts = std::make_shared<PopularAlerts>();
     ports.observed = std::make_shared<TimelineObserved>();

@@ -1,0 +1,134 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/service/LRVSNSUserIdentityProtocol.h"
+#include "app/service/MemberRelations.h"
+#include "app/service/SignedInMember.h"
+#include "app/uikit/WindowOverlay.h"
+#include "app/usage/UsageEvent.h"
+#include "app/usage/UsageLogPort.h"
+#include "platform/foundation/Error.h"
+#include "platform/foundation/Json.h"
+
+// Fakes of the ports every feature shares. Each writes what it was asked, in words, into the
+// list it was given (none: nothing is written), so that a table's row can list one sequence.
+namespace sharedfakes {
+
+using Events = std::vector<std::string>;
+
+class Recorder {
+  public:
+    explicit Recorder(Events* events) : events_(events) {}
+
+  protected:
+    void record(std::string event) {
+        if (events_)
+            events_->push_back(std::move(event));
+    }
+
+  private:
+    Events* events_;
+};
+
+// A member (or, with no identifier, a device-only user) the test sets.
+class FakeMember final : public SignedInMember {
+  public:
+    explicit FakeMember(std::optional<std::int64_t> identifier = std::nullopt,
+                        std::optional<std::string> token = std::nullopt)
+        : own(identifier), ownToken(std::move(token)) {}
+
+    bool isMember() override { return own.has_value(); }
+    std::optional<std::int64_t> identifier() override { return own; }
+    std::optional<std::string> token() override { return ownToken; }
+    bool isSelf(const Json& identifier) override {
+        return own && identifier.is_number_integer() && identifier.get<std::int64_t>() == *own;
+    }
+    bool hasIdentity(const Json& identity) override {
+        return identity.is_null() ? !own.has_value() : isSelf(identity);
+    }
+    void addObserver(const std::shared_ptr<LRVUserAccountObserver>& observer) override {
+        observers.push_back(observer);
+    }
+    void removeObserver(const LRVUserAccountObserver* observer) override {
+        std::erase_if(observers, [observer](const auto& held) {
+            auto kept = held.lock();
+            return !kept || kept.get() == observer;
+        });
+    }
+
+    std::optional<std::int64_t> own;
+    std::optional<std::string> ownToken;
+    std::vector<std::weak_ptr<LRVUserAccountObserver>> observers;
+};
+
+class FakeOverlay final : public WindowOverlay, Recorder {
+  public:
+    explicit FakeOverlay(Events* events = nullptr) : Recorder(events) {}
+    void showProgress(Mask mask) override {
+        record(mask == Mask::None ? "progress" : "progress " + std::string(name(mask)));
+    }
+    void dismiss() override { record("dismiss"); }
+    void showError(const std::string& message) override { record("error " + message); }
+    void showError(const foundation::Error& error) override {
+        record("error " + error.localizedDescription());
+    }
+    void showSuccess(const std::string& message) override { record("success " + message); }
+
+  private:
+    static const char* name(Mask mask) {
+        switch (mask) {
+        case Mask::Clear:
+            return "clear";
+        case Mask::Black:
+            return "black";
+        case Mask::Gradient:
+            return "gradient";
+        case Mask::None:
+            break;
+        }
+        return "none";
+    }
+};
+
+// "stamp <code>", with the attributes' JSON when there are any.
+class FakeUsageLog final : public UsageLogPort, Recorder {
+  public:
+    explicit FakeUsageLog(Events* events = nullptr) : Recorder(events) {}
+    void stamp(UsageEvent event, const Json& attributes) override {
+        record("stamp " + usageEventCode(event) +
+               (attributes.is_null() ? "" : " " + attributes.dump()));
+        stamps.emplace_back(event, attributes);
+    }
+
+    std::vector<std::pair<UsageEvent, Json>> stamps;
+};
+
+// Keeps each follow it is sent until the test answers it; observers are real.
+class FakeRelations final : public MemberRelations, Recorder {
+  public:
+    explicit FakeRelations(Events* events = nullptr) : Recorder(events) {}
+    struct Follow {
+        bool follow = false;
+        Sent sent;
+        Failed failed;
+    };
+    // "follow <identifier>" or "unfollow <identifier>".
+    void sendFollow(bool follow, const LRVSNSUserIdentityProtocol& target, Sent sent,
+                    Failed failed) override {
+        const auto identifier = target.identifier();
+        record(std::string(follow ? "follow " : "unfollow ") +
+               (identifier ? std::to_string(*identifier) : "none"));
+        follows.push_back({follow, std::move(sent), std::move(failed)});
+    }
+
+    std::vector<Follow> follows;
+};
+
+}  // namespace sharedfakes
