@@ -17,7 +17,7 @@ namespace {
 
 // The requests as the member of the moment makes them.
 MailLinkDataManager mailLinkOfTheMember() {
-    return MailLinkDataManager(AccountPortAdapters::make().member);
+    return MailLinkDataManager(AccountPortAdapters::make());
 }
 
 using localservicetest::Harness;

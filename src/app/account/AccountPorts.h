@@ -6,11 +6,11 @@
 #include <optional>
 #include <string>
 
-#include "app/usage/UsageEvent.h"
 #include "app/usage/UsageLogPort.h"
-#include "platform/foundation/JsonFwd.h"
 
-class LRVUserAccountObserver;
+class ConfigurationPort;
+class SignedInMember;
+class WindowOverlay;
 namespace graphics {
 class Image;
 }
@@ -34,16 +34,11 @@ struct AccountPorts {
     // What a member's push notifications can come from.
     enum class PushSource { Likes, Comments, Follows };
 
-    // The usage log.
-    using Log = UsageLogPort;
-
-    // The account of the device as it stands now.
-    class Member {
+    // The signed-in account's own details beyond who it is: what the member shows and chose,
+    // the links to the networks, and what proves the member to the token server.
+    class Profile {
       public:
-        virtual ~Member() = default;
-        virtual bool isSNSUser() = 0;
-        virtual std::optional<std::string> token() = 0;
-        virtual std::optional<std::int64_t> identifier() = 0;
+        virtual ~Profile() = default;
         virtual std::optional<std::string> displayName() = 0;
         // What a mail to the support team says about the member's account.
         virtual std::optional<std::string> recoveryInfo() = 0;
@@ -69,27 +64,6 @@ struct AccountPorts {
         virtual void loadIcon(std::function<void(Picture)> done) = 0;
         // The member's own profile from the service.
         virtual void loadProfile(Done done, Failure failed) = 0;
-        virtual void addObserver(const std::shared_ptr<LRVUserAccountObserver>& observer) = 0;
-        virtual void removeObserver(const LRVUserAccountObserver* observer) = 0;
-    };
-
-    // The progress overlay over the whole window.
-    class Overlay {
-      public:
-        virtual ~Overlay() = default;
-        virtual void showProgress() = 0;
-        virtual void dismiss() = 0;
-        virtual void showError(const std::string& message) = 0;
-        // Over a black mask, as the sign-up and log-in screens show it.
-        virtual void showProgressOverBlack() = 0;
-        virtual void showSuccess(const std::string& message) = 0;
-    };
-
-    // The application's configuration.
-    class Settings {
-      public:
-        virtual ~Settings() = default;
-        virtual std::string string(const std::string& key, const std::string& fallback) = 0;
     };
 
     // Pictures of the service by address.
@@ -171,11 +145,12 @@ struct AccountPorts {
         virtual void grant(Reward reward, std::function<void(bool granted)> done) = 0;
     };
 
-    std::shared_ptr<Log> log;
-    std::shared_ptr<Member> member;
+    std::shared_ptr<UsageLogPort> log;
+    std::shared_ptr<SignedInMember> member;
+    std::shared_ptr<Profile> profile;
     std::shared_ptr<Sessions> sessions;
-    std::shared_ptr<Overlay> overlay;
-    std::shared_ptr<Settings> settings;
+    std::shared_ptr<WindowOverlay> overlay;
+    std::shared_ptr<ConfigurationPort> configuration;
     std::shared_ptr<Pictures> pictures;
     std::shared_ptr<Registration> registration;
     std::shared_ptr<Rewards> rewards;

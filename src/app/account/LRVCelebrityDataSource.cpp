@@ -5,6 +5,7 @@
 #include "app/service/APIManager.h"
 #include "app/service/APIRequest.h"
 #include "app/service/SNSSettingDataManager.h"
+#include "app/service/SignedInMember.h"
 #include "app/support/NSString+LRVUtilities.h"
 #include "platform/foundation/Json.h"
 #include "platform/foundation/Text.h"

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/account/LRVSupportMail.h"
+#include "app/service/SignedInMember.h"
 
 #include "app/account/LRVInquiry.h"
 #include "app/account/LRVInquiryManager.h"
@@ -101,8 +102,8 @@ void LRVInquiryDetailsViewController::sendInquiryWithDetail(const std::string& d
                                                         localizedString("ALERT_BODY_CAN_NOT_MAIL"));
     alert->addCancelButtonWithTitle("OK", nullptr);
     alert->showWithMaskType(1);
-    ports_.log->stamp(ports_.member->isSNSUser() ? UsageEvent::SupportMailTapped
-                                                 : UsageEvent::DeviceSupportMailTapped,
+    ports_.log->stamp(ports_.member->isMember() ? UsageEvent::SupportMailTapped
+                                                : UsageEvent::DeviceSupportMailTapped,
                       Json());
 }
 

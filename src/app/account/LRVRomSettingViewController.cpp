@@ -140,7 +140,7 @@ std::shared_ptr<ui::TableViewCell> LRVRomSettingViewController::tableViewCellFor
     bool on = false;
     if (section == 1) {
         title = foundation::localizedString("SETTING_MENU_PUSH");
-        on = ports_.member->pushNotificationsEnabled();
+        on = ports_.profile->pushNotificationsEnabled();
         cell->imageView()->setImage(graphics::Image());
         cell->detailTextLabel()->setText(std::string());
     } else {
@@ -185,8 +185,8 @@ void LRVRomSettingViewController::pushSwitchChanged(ui::Switch& pushSwitch,
     std::weak_ptr<LRVRomSettingViewController> weak = self<LRVRomSettingViewController>();
     const bool sent = LRVAccountManager::setROMPushNotificationsEnabled(
         pushSwitch.isOn(),
-        [weak, indexPath, member = ports_.member, log = ports_.log] {
-            const bool enabled = member->pushNotificationsEnabled();
+        [weak, indexPath, profile = ports_.profile, log = ports_.log] {
+            const bool enabled = profile->pushNotificationsEnabled();
             log->stamp(UsageEvent::DeviceSettingsNotificationsTapped,
                        Json{{"type", enabled ? "1" : "0"}});
             if (auto screen = weak.lock())

@@ -9,7 +9,7 @@
 #include "platform/ui/MessageComposeViewController.h"
 
 std::string LRVSupportMail::bodyAbout(const AccountPorts& ports) {
-    return ports.device->mailBody() + foundation::format(" %@", ports.member->recoveryInfo());
+    return ports.device->mailBody() + foundation::format(" %@", ports.profile->recoveryInfo());
 }
 
 LRVSupportMail::Outcome LRVSupportMail::outcomeOf(ui::MailComposeResult result) {

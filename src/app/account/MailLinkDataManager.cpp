@@ -2,6 +2,7 @@
 
 #include "app/service/APIManager.h"
 #include "app/service/APIRequest.h"
+#include "app/service/SignedInMember.h"
 #include "app/support/NSString+AES.h"
 #include "platform/foundation/Format.h"
 #include "platform/foundation/Json.h"
@@ -22,8 +23,8 @@ void send(APIMethod method, const std::string& path, const Json& parameters,
 
 }  // namespace
 
-MailLinkDataManager::MailLinkDataManager(std::shared_ptr<AccountPorts::Member> member)
-    : member_(std::move(member)) {}
+MailLinkDataManager::MailLinkDataManager(const AccountPorts& ports)
+    : member_(ports.member), profile_(ports.profile) {}
 
 Json MailLinkDataManager::credentialParameters(const std::string& userName,
                                                const std::string& password) const {
@@ -77,11 +78,11 @@ Json MailLinkDataManager::getVerifyWithUsername(const std::string& userName,
 }
 
 std::optional<std::string> MailLinkDataManager::ecodeVerify(const Json& verify) const {
-    return AES::AES256EncryptWithKey(foundation::json::pretty(verify), member_->emergencyToken());
+    return AES::AES256EncryptWithKey(foundation::json::pretty(verify), profile_->emergencyToken());
 }
 
 std::optional<std::string> MailLinkDataManager::getEncodedIdsToken() const {
-    return AES::getEncryptTokenWithToken(member_->tokenServerToken(), member_->emergencyToken());
+    return AES::getEncryptTokenWithToken(profile_->tokenServerToken(), profile_->emergencyToken());
 }
 
 std::string MailLinkDataManager::getCurrentLanguage() {

@@ -26,7 +26,8 @@ class MailLinkDataManager {
     using Complete = std::function<void(const nlohmann::json& answer)>;
     using Failure = std::function<void(const foundation::Error& error)>;
 
-    explicit MailLinkDataManager(std::shared_ptr<AccountPorts::Member> member);
+    // The member who signs the requests, and the profile holding the member's tokens.
+    explicit MailLinkDataManager(const AccountPorts& ports);
 
     void confirmMailWithUsernmae(const std::string& userName, const std::string& withPassword,
                                  Complete complete, Failure withFailure) const;
@@ -53,5 +54,6 @@ class MailLinkDataManager {
     nlohmann::json credentialParameters(const std::string& userName,
                                         const std::string& password) const;
 
-    std::shared_ptr<AccountPorts::Member> member_;
+    std::shared_ptr<SignedInMember> member_;
+    std::shared_ptr<AccountPorts::Profile> profile_;
 };

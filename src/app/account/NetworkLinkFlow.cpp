@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "app/uikit/WindowOverlay.h"
 #include "platform/foundation/Error.h"
 #include "platform/foundation/Json.h"
 #include "platform/foundation/Localization.h"
@@ -20,8 +21,7 @@ std::function<void()> reloadOf(std::weak_ptr<NetworkLinkFlow::Screen> screen, Li
 
 // The switches' stamp: the network's action attribute, linked 1 or unlinked 0, and whether
 // a member's screen sent it.
-void stampLink(AccountPorts::Log& log, NetworkLinkFlow::Holder holder, LinkNetwork network,
-               int action) {
+void stampLink(UsageLogPort& log, NetworkLinkFlow::Holder holder, LinkNetwork network, int action) {
     static constexpr UsageEvent kCodes[] = {UsageEvent::AccountFacebookTapped,
                                             UsageEvent::AccountTwitterTapped,
                                             UsageEvent::AccountMixiTapped};
@@ -40,7 +40,7 @@ bool NetworkLinkFlow::isLinked(Network network) const {
     // A member's account holds the Facebook and Twitter links; mixi and a device-only user's
     // networks are the device's sessions.
     if (holder_ == Holder::Member && network != Network::Mixi)
-        return ports_.member->hasLinked(network);
+        return ports_.profile->hasLinked(network);
     return ports_.sessions->isOpen(network);
 }
 
@@ -52,7 +52,7 @@ void NetworkLinkFlow::link(Network network) {
     }
     auto overlay = ports_.overlay;
     auto reload = reloadOf(screen_, network);
-    overlay->showProgress();
+    overlay->showProgress(WindowOverlay::Mask::Gradient);
     // Answers may come after the screen and its flow went: they hold what they need.
     auto linked = [log = ports_.log, holder = holder_, network, overlay, reload] {
         stampLink(*log, holder, network, 1);
@@ -106,7 +106,7 @@ void NetworkLinkFlow::unlink(Network network) {
     }
     auto overlay = ports_.overlay;
     auto reload = reloadOf(screen_, network);
-    overlay->showProgress();
+    overlay->showProgress(WindowOverlay::Mask::Gradient);
     ports_.sessions->unlink(
         network,
         [log = ports_.log, overlay, sessions = ports_.sessions, reload, network] {

@@ -39,7 +39,7 @@ void newSettingAlert(const char* messageKey) {
     alert->showWithMaskType(1);
 }
 
-void stampSharing(AccountPorts::Log& log, UsageEvent code, const char* key, int action) {
+void stampSharing(UsageLogPort& log, UsageEvent code, const char* key, int action) {
     log.stamp(code, Json{{key, action}, {"sns_flg", 0}});
 }
 
@@ -109,7 +109,7 @@ void NewSettingViewController::setRow(long row, bool linked) {
 }
 
 void NewSettingViewController::loadUserDefault() {
-    pushFlg_ = ports_.member->pushNotificationsEnabled();
+    pushFlg_ = ports_.profile->pushNotificationsEnabled();
     for (long row = 0; row < 3; ++row)
         setRow(row, ports_.sessions->isOpen(kSharingNetworks[row]));
 }
@@ -235,7 +235,7 @@ void NewSettingViewController::showStoredPushState() {
                             table->cellForRowAtIndexPath(ui::IndexPath::indexPathForRow(0, 0)))
                       : nullptr;
     if (cell)
-        cell->pushSwitch()->setOn(ports_.member->pushNotificationsEnabled(), true);
+        cell->pushSwitch()->setOn(ports_.profile->pushNotificationsEnabled(), true);
 }
 
 void NewSettingViewController::tapPushButton(const std::shared_ptr<ui::Button>&) {

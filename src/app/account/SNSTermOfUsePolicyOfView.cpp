@@ -1,6 +1,7 @@
 #include "app/account/SNSTermOfUsePolicyOfView.h"
 
 #include "app/account/SettingPageSupport.h"
+#include "app/service/SignedInMember.h"
 #include "app/uikit/UIViewController+LRVUtilities.h"
 #include "platform/foundation/Localization.h"
 #include "platform/ui/Button.h"

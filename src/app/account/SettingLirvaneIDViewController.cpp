@@ -98,7 +98,7 @@ void SettingLirvaneIDViewController::viewDidLoad() {
 }
 
 void SettingLirvaneIDViewController::initialLoad() {
-    if (!ports_.member->publicID()) {
+    if (!ports_.profile->publicID()) {
         ui::ProgressOverlay::dismiss();
         return;
     }
@@ -111,9 +111,9 @@ void SettingLirvaneIDViewController::initialLoad() {
             auto screen = weak.lock();
             if (!screen)
                 return;
-            auto& member = *screen->ports_.member;
-            screen->idTextField_->setText(member.publicID());
-            auto visibility = member.publicIDVisibility();
+            auto& profile = *screen->ports_.profile;
+            screen->idTextField_->setText(profile.publicID());
+            auto visibility = profile.publicIDVisibility();
             screen->idSearchSwitch_->setOn(visibility && *visibility == 1);
             screen->idTextField_->setEnabled(true);
             screen->idSearchSwitch_->setEnabled(true);
@@ -242,15 +242,15 @@ void SettingLirvaneIDViewController::tapComplete(const std::shared_ptr<ui::Butto
     std::weak_ptr<SettingLirvaneIDViewController> weak = self<SettingLirvaneIDViewController>();
     LRVAccountManager::setSNSAccountSettingsWithSNSUserName(
         identifier, idSearchSwitch_->isOn() ? 1 : 0,
-        [weak, member = ports_.member, log = ports_.log] {
+        [weak, profile = ports_.profile, log = ports_.log] {
             ui::ProgressOverlay::dismiss();
             if (auto screen = weak.lock()) {
                 if (auto navigation = screen->navigationController())
                     navigation->popViewControllerAnimated(true);
             }
-            if (auto name = member->publicID())
+            if (auto name = profile->publicID())
                 log->stamp(UsageEvent::LirvaneIDDone, Json{{"lirvane_id", *name}});
-            if (auto visibility = member->publicIDVisibility())
+            if (auto visibility = profile->publicIDVisibility())
                 log->stamp(UsageEvent::LirvaneIDVisibilitySet, Json{{"flg", *visibility}});
         },
         [identifier](const foundation::Error&) {

@@ -122,7 +122,7 @@ void SettingMailAddressChangerViewController::localized() {
     repeatTextField_->setPlaceholder(localizedString("MAIL_ADDRESS_CHANGER_REPEAT_PLACEHOLDER"));
     descriptionPassword1_->setText(
         localizedString("MAIL_ADDRESS_CHANGER_PASSWORD_CHANGE_DESCRIPTION1"));
-    nicknameLabel_->setText(ports().member->displayName());
+    nicknameLabel_->setText(ports().profile->displayName());
     mailAddressLabel_->setText(mailAddress());
     completeButton_->setTitle(
         localizedString(addressDispFlg_ ? "MAIL_ADDRESS_CHANGER_SENDMAIL_BUTTON"
@@ -150,31 +150,29 @@ void SettingMailAddressChangerViewController::changeAddress() {
     }
     std::weak_ptr<SettingMailAddressChangerViewController> weak =
         self<SettingMailAddressChangerViewController>();
-    MailLinkDataManager(ports().member)
-        .sendEditEmail(
-            address,
-            [weak](const Json& answer) {
-                if (!foundation::json::boolFromValue(foundation::json::get(answer, "result"))) {
-                    alertAndDismissOverlay(
-                        localizedString("MAIL_SEND_EDIT_ADDRESS_CONFIRM_MAIL_ERROR"));
-                    return;
-                }
-                foundation::UserDefaults::standard().setObject("fromChangeMail",
-                                                               kPrevScreenTrackerKey);
-                // This confirmation is the address changer's, not the model change's.
-                foundation::UserDefaults::standard().setBool(false, kFromModelChangeKey);
-                if (auto screen = weak.lock())
-                    screen->performSegueWithIdentifier("SendConfirmMailSegue", screen);
-                ui::ProgressOverlay::dismiss();
-            },
-            [](const foundation::Error& error) {
-                long code = ErrorManager::getErrorCode(error);
-                std::string message = ErrorManager::getErrorMessage(code);
-                if (code == 49)
-                    alertAndDismissOverlay(message);
-                else
-                    ui::ProgressOverlay::showErrorWithStatus(message);
-            });
+    MailLinkDataManager(ports()).sendEditEmail(
+        address,
+        [weak](const Json& answer) {
+            if (!foundation::json::boolFromValue(foundation::json::get(answer, "result"))) {
+                alertAndDismissOverlay(
+                    localizedString("MAIL_SEND_EDIT_ADDRESS_CONFIRM_MAIL_ERROR"));
+                return;
+            }
+            foundation::UserDefaults::standard().setObject("fromChangeMail", kPrevScreenTrackerKey);
+            // This confirmation is the address changer's, not the model change's.
+            foundation::UserDefaults::standard().setBool(false, kFromModelChangeKey);
+            if (auto screen = weak.lock())
+                screen->performSegueWithIdentifier("SendConfirmMailSegue", screen);
+            ui::ProgressOverlay::dismiss();
+        },
+        [](const foundation::Error& error) {
+            long code = ErrorManager::getErrorCode(error);
+            std::string message = ErrorManager::getErrorMessage(code);
+            if (code == 49)
+                alertAndDismissOverlay(message);
+            else
+                ui::ProgressOverlay::showErrorWithStatus(message);
+        });
 }
 
 void SettingMailAddressChangerViewController::checkPassword() {
@@ -213,18 +211,17 @@ void SettingMailAddressChangerViewController::checkPassword() {
 void SettingMailAddressChangerViewController::doPasswordChange() {
     std::weak_ptr<SettingMailAddressChangerViewController> weak =
         self<SettingMailAddressChangerViewController>();
-    MailLinkDataManager(ports().member)
-        .changePassword(
-            passwordTextField_->text(), mailAddress().value_or(""),
-            [weak](const Json& answer) {
-                if (!foundation::json::boolFromValue(foundation::json::get(answer, "result"))) {
-                    alertAndDismissOverlay(ErrorManager::getErrorMessage(1));
-                    return;
-                }
-                if (auto screen = weak.lock())
-                    screen->performSegueWithIdentifier("CompleteMailPWSegue", screen);
-            },
-            showFailureInOverlay);
+    MailLinkDataManager(ports()).changePassword(
+        passwordTextField_->text(), mailAddress().value_or(""),
+        [weak](const Json& answer) {
+            if (!foundation::json::boolFromValue(foundation::json::get(answer, "result"))) {
+                alertAndDismissOverlay(ErrorManager::getErrorMessage(1));
+                return;
+            }
+            if (auto screen = weak.lock())
+                screen->performSegueWithIdentifier("CompleteMailPWSegue", screen);
+        },
+        showFailureInOverlay);
 }
 
 void SettingMailAddressChangerViewController::tapBackBtn() {

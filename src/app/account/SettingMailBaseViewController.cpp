@@ -101,7 +101,7 @@ int SettingMailBaseViewController::validatePassword(const std::string& text) con
         return kPasswordBadCharacters;
     if (mailAddress_ && text == *mailAddress_)
         return kPasswordSameAsName;
-    auto publicID = ports_.member->publicID();
+    auto publicID = ports_.profile->publicID();
     if (publicID && !publicID->empty() && text == *publicID)
         return kPasswordSameAsName;
     return kPasswordValid;

@@ -146,15 +146,14 @@ void SettingMailCheckViewController::tapComplete(const std::shared_ptr<ui::Butto
         return;
     }
     std::weak_ptr<SettingMailCheckViewController> weak = self<SettingMailCheckViewController>();
-    MailLinkDataManager(ports().member)
-        .confirmMailWithUsernmae(
-            mailTextField_->text(), passwordTextField_->text(),
-            [weak](const Json&) {
-                if (auto screen = weak.lock())
-                    screen->whenSuccessAuth();
-                ui::ProgressOverlay::dismiss();
-            },
-            showFailureInOverlay);
+    MailLinkDataManager(ports()).confirmMailWithUsernmae(
+        mailTextField_->text(), passwordTextField_->text(),
+        [weak](const Json&) {
+            if (auto screen = weak.lock())
+                screen->whenSuccessAuth();
+            ui::ProgressOverlay::dismiss();
+        },
+        showFailureInOverlay);
 }
 
 void SettingMailCheckViewController::whenSuccessAuth() {

@@ -7,6 +7,7 @@
 #include "app/service/APIRequest.h"
 #include "app/service/LRVAccountManager.h"
 #include "app/service/LRVUserAccount.h"
+#include "app/service/SignedInMember.h"
 #include "app/support/NSError+LRVUtilities.h"
 #include "app/uikit/BaseScreenSupport.h"
 #include "app/uikit/KVTCustomAlertView.h"
@@ -297,7 +298,7 @@ std::shared_ptr<ui::TableViewCell> SettingSNSAccountViewController::tableViewCel
 
 void SettingSNSAccountViewController::configureNetworkCell(ui::TableViewCell& cell,
                                                            ui::Switch& toggle, long row) {
-    auto& member = *ports_.member;
+    auto& profile = *ports_.profile;
     const char* titleKey = "SETTING_MENU_MIXI";
     const char* logo = "m_logo";
     bool linked = false;
@@ -305,13 +306,13 @@ void SettingSNSAccountViewController::configureNetworkCell(ui::TableViewCell& ce
     if (row == kFacebookRow) {
         titleKey = "SETTING_MENU_FACEBOOK";
         logo = "f_logo";
-        linked = member.hasLinked(AccountPorts::Network::Facebook);
-        detail = member.linkedName(AccountPorts::Network::Facebook);
+        linked = profile.hasLinked(AccountPorts::Network::Facebook);
+        detail = profile.linkedName(AccountPorts::Network::Facebook);
     } else if (row == kTwitterRow) {
         titleKey = "SETTING_MENU_TWITTER";
         logo = "t_logo";
-        linked = member.hasLinked(AccountPorts::Network::Twitter);
-        detail = member.linkedName(AccountPorts::Network::Twitter);
+        linked = profile.hasLinked(AccountPorts::Network::Twitter);
+        detail = profile.linkedName(AccountPorts::Network::Twitter);
     } else {
         linked = ports_.sessions->isOpen(AccountPorts::Network::Mixi);
         detail = ports_.sessions->name(AccountPorts::Network::Mixi);
@@ -479,10 +480,10 @@ void SettingSNSAccountViewController::tapLogout() {
             auto screen = weak.lock();
             if (!screen)
                 return;
-            auto& member = *screen->ports_.member;
-            if (member.hasVerifiedEmailAddress() ||
-                member.hasLinked(AccountPorts::Network::Facebook) ||
-                member.hasLinked(AccountPorts::Network::Twitter))
+            auto& profile = *screen->ports_.profile;
+            if (profile.hasVerifiedEmailAddress() ||
+                profile.hasLinked(AccountPorts::Network::Facebook) ||
+                profile.hasLinked(AccountPorts::Network::Twitter))
                 screen->showLogoutAlert();
             else
                 screen->showLogoutAlertForNotAccountUser();

@@ -59,14 +59,14 @@ const char* SettingSNSNotificationViewController::typeOfRow(long row) {
 }
 
 std::optional<std::int64_t> SettingSNSNotificationViewController::storedValue(long tag) {
-    auto& member = *ports_.member;
+    auto& profile = *ports_.profile;
     switch (tag) {
         case kLikes:
-            return member.pushSetting(AccountPorts::PushSource::Likes);
+            return profile.pushSetting(AccountPorts::PushSource::Likes);
         case kComments:
-            return member.pushSetting(AccountPorts::PushSource::Comments);
+            return profile.pushSetting(AccountPorts::PushSource::Comments);
         case kFollows:
-            return member.pushSetting(AccountPorts::PushSource::Follows);
+            return profile.pushSetting(AccountPorts::PushSource::Follows);
         default:
             return std::nullopt;
     }

@@ -9,6 +9,7 @@
 #include "app/account/SettingTileViewCell.h"
 #include "app/service/LRVAccountManager.h"
 #include "app/service/NoticeDataManager.h"
+#include "app/service/SignedInMember.h"
 #include "app/service/User.h"
 #include "app/social/LRVRegistrationNavigationController.h"
 #include "app/social/OtherTabLinks.h"
@@ -16,6 +17,7 @@
 #include "app/social/handover/PointsHandOvers.h"
 #include "app/social/handover/ProfileHandOvers.h"
 #include "app/social/handover/TimelineHandOvers.h"
+#include "app/support/ConfigurationPort.h"
 #include "app/support/ErrorManager.h"
 #include "app/uikit/BadgeView.h"
 #include "app/uikit/BaseScreenSupport.h"
@@ -137,7 +139,7 @@ void SettingTileViewController::viewDidLoad() {
 
     adView_ = std::make_shared<ui::BannerAdView>(
         ui::Size{320, 50},
-        ports_.settings->string("ads.otherTabUnitID", "7c0d4a92e61f8b35d07a2c94f1e6b803"));
+        ports_.configuration->string("ads.otherTabUnitID", "7c0d4a92e61f8b35d07a2c94f1e6b803"));
     adView_->setDelegate(self<SettingTileViewController>());
     double tabHeight = 0;
     if (auto tabs = MainTabNavigation::of(*this))
@@ -193,7 +195,7 @@ void SettingTileViewController::localized() {
         label->setText(foundation::localizedString("SETTINGSNS_SETTING_TITLE"));
     if (auto label = accountLabel_.lock()) {
         label->setText(foundation::localizedString(
-            ports_.member->isSNSUser() ? "ETC_ACCOUNT_TITLE" : "ROM_ETC_BUTTON_TITLE_PROFILE"));
+            ports_.member->isMember() ? "ETC_ACCOUNT_TITLE" : "ROM_ETC_BUTTON_TITLE_PROFILE"));
         if (auto container = label->superview()) {
             for (const auto& sub : container->subviews()) {
                 if (std::dynamic_pointer_cast<ui::Button>(sub))
@@ -227,7 +229,7 @@ void SettingTileViewController::addMemberTiles() {
 
 void SettingTileViewController::initializeForSNS() {
     auto image = accountImage();
-    if (!ports_.member->isSNSUser()) {
+    if (!ports_.member->isMember()) {
         if (image) {
             image->setFrame({0, 0, 107, 105});
             image->setImage(graphics::Image::named("rom_setting_btn_sineup_B.png"));
@@ -238,7 +240,7 @@ void SettingTileViewController::initializeForSNS() {
         image->setFrame({28, 15, 50, 50});
     updateAccountIcon();
     std::weak_ptr<SettingTileViewController> weak = self<SettingTileViewController>();
-    ports_.member->loadProfile(
+    ports_.profile->loadProfile(
         [weak] {
             if (auto screen = weak.lock())
                 screen->updateAccountIcon();
@@ -262,14 +264,14 @@ void SettingTileViewController::updateAccountIcon() {
         return;
     auto tag = std::make_shared<std::string>(foundation::uuidString());
     LRVUtilities::setAsyncTagID(*image, tag);
-    if (auto cached = ports_.member->cachedIcon()) {
+    if (auto cached = ports_.profile->cachedIcon()) {
         image->setImage(*cached);
         return;
     }
     image->setImage(graphics::Image::named("info_img_account_photo.png"));
     std::weak_ptr<ui::ImageView> weakImage = image;
     std::weak_ptr<SettingTileViewController> weak = self<SettingTileViewController>();
-    ports_.member->loadIcon([weak, weakImage, tag](AccountPorts::Picture icon) {
+    ports_.profile->loadIcon([weak, weakImage, tag](AccountPorts::Picture icon) {
         auto view = weakImage.lock();
         // A later update owns the view by now.
         if (!weak.lock() || !view || !icon || LRVUtilities::asyncTagID(*view) != tag)
@@ -340,7 +342,7 @@ void SettingTileViewController::tapAddFriend(const std::shared_ptr<ui::Object>&)
 }
 
 void SettingTileViewController::tapSetting(const std::shared_ptr<ui::Object>&) {
-    if (!ports_.member->isSNSUser()) {
+    if (!ports_.member->isMember()) {
         performSegueWithIdentifier("RomSetting", self<SettingTileViewController>());
         return;
     }
@@ -349,7 +351,7 @@ void SettingTileViewController::tapSetting(const std::shared_ptr<ui::Object>&) {
 }
 
 void SettingTileViewController::tapAccount(const std::shared_ptr<ui::Object>&) {
-    if (!ports_.member->isSNSUser()) {
+    if (!ports_.member->isMember()) {
         std::shared_ptr<ui::ViewController> host = tabBarController();
         if (!host)
             host = self<ui::ViewController>();
@@ -431,7 +433,7 @@ void SettingTileViewController::openPoints() {
 }
 
 void SettingTileViewController::tapGetPoint(const std::shared_ptr<ui::Object>&) {
-    if (ports_.member->isSNSUser()) {
+    if (ports_.member->isMember()) {
         openPoints();
         return;
     }
@@ -441,7 +443,7 @@ void SettingTileViewController::tapGetPoint(const std::shared_ptr<ui::Object>&) 
     std::weak_ptr<SettingTileViewController> weak = self<SettingTileViewController>();
     LRVRegistrationNavigationController::showFromViewController(host, kPointsViewType, [weak] {
         auto screen = weak.lock();
-        if (screen && screen->ports_.member->isSNSUser())
+        if (screen && screen->ports_.member->isMember())
             screen->openPoints();
     });
 }

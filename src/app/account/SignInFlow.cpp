@@ -4,6 +4,7 @@
 
 #include "app/support/NSString+LRVUtilities.h"
 #include "app/support/NSString+validation.h"
+#include "app/uikit/WindowOverlay.h"
 #include "platform/foundation/Error.h"
 #include "platform/foundation/Json.h"
 #include "platform/foundation/Localization.h"
@@ -69,7 +70,7 @@ void SignInFlow::signUp(const std::string& typed, long viewType) {
         screen->showAlert(localizedString("SNS_PROFILE_SETTING_NAME_OVER_MASSAGE"));
         return;
     }
-    ports_.overlay->showProgressOverBlack();
+    ports_.overlay->showProgress(WindowOverlay::Mask::Black);
     registration.signUp(
         nickname,
         [ports = ports_, weak = screen_] {
@@ -89,7 +90,7 @@ void SignInFlow::signUpWith(Network network, const std::string& typed) {
         facebook ? UsageEvent::WelcomeFacebookTapped : UsageEvent::WelcomeTwitterTapped, Json());
     // Facebook's overlay goes up before the nickname is looked at, Twitter's after.
     if (facebook)
-        ports_.overlay->showProgressOverBlack();
+        ports_.overlay->showProgress(WindowOverlay::Mask::Black);
     auto nickname = LRVUtilities::nonEmptyTrimmedStringOrNil(typed);
     if (nickname && !nicknameFits(*nickname)) {
         if (facebook)
@@ -99,7 +100,7 @@ void SignInFlow::signUpWith(Network network, const std::string& typed) {
         return;
     }
     if (!facebook)
-        ports_.overlay->showProgressOverBlack();
+        ports_.overlay->showProgress(WindowOverlay::Mask::Black);
     signInWith(network, nickname);
 }
 
@@ -107,7 +108,7 @@ void SignInFlow::logInWith(Network network) {
     ports_.log->stamp(network == Network::Facebook ? UsageEvent::LoginFacebookTapped
                                                    : UsageEvent::LoginTwitterTapped,
                       Json());
-    ports_.overlay->showProgressOverBlack();
+    ports_.overlay->showProgress(WindowOverlay::Mask::Black);
     signInWith(network, std::nullopt);
 }
 
@@ -154,7 +155,7 @@ void SignInFlow::logIn(const std::string& idOrAddress, const std::string& passwo
         screen->showAlert(localizedString("MAIL_PASSWORD_INPUT_ALERT"));
         return;
     }
-    ports_.overlay->showProgressOverBlack();
+    ports_.overlay->showProgress(WindowOverlay::Mask::Black);
     ports_.log->stamp(UsageEvent::LoginSent, Json());
     // Sent exactly as typed: spaces may belong to a password.
     ports_.registration->logIn(

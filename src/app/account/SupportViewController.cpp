@@ -4,6 +4,7 @@
 
 #include "app/account/SettingPageSupport.h"
 #include "app/service/LRVAccountManager.h"
+#include "app/service/SignedInMember.h"
 #include "app/uikit/BaseScreenSupport.h"
 #include "app/uikit/KVTCustomAlertView.h"
 #include "app/uikit/URLLinkManager.h"
@@ -33,7 +34,7 @@ constexpr SupportRow kSupportRows[SupportViewController::kRowCount] = {
 };
 
 void stampSupportByLevel(const AccountPorts& ports, UsageEvent member, UsageEvent deviceOnly) {
-    ports.log->stamp(ports.member->isSNSUser() ? member : deviceOnly, nullptr);
+    ports.log->stamp(ports.member->isMember() ? member : deviceOnly, nullptr);
 }
 
 // The top screen of a navigation scene, taken out of its container.

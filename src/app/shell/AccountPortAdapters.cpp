@@ -7,7 +7,7 @@
 #include "app/service/LRVAccountManager.h"
 #include "app/service/LRVUserAccount.h"
 #include "app/service/MyProfileDataManager.h"
-#include "app/shell/SharedUsageLogPort.h"
+#include "app/shell/SharedPorts.h"
 #include "app/social/LRVFBManager.h"
 #include "app/social/LRVRegistrationNavigationController.h"
 #include "app/social/LRVTWManager.h"
@@ -15,11 +15,9 @@
 #include "app/support/LRVDeviceHelper.h"
 #include "app/support/UserDefaultManager.h"
 #include "app/usage/LRVUserLogAttribute.h"
-#include "platform/foundation/Config.h"
 #include "platform/foundation/Error.h"
 #include "platform/foundation/Json.h"
 #include "platform/ui/Application.h"
-#include "platform/ui/ProgressOverlay.h"
 
 namespace {
 
@@ -33,11 +31,9 @@ std::optional<std::string> atScreenName(const std::optional<std::string>& screen
     return name;
 }
 
-class AccountMemberAdapter final : public AccountPorts::Member {
+// The details of the account signed in at each call.
+class AccountProfileAdapter final : public AccountPorts::Profile {
   public:
-    bool isSNSUser() override { return account().isSNSUser(); }
-    std::optional<std::string> token() override { return account().SNSToken(); }
-    std::optional<std::int64_t> identifier() override { return account().SNSIdentifier(); }
     std::optional<std::string> displayName() override { return account().SNSDisplayName(); }
     std::optional<std::string> recoveryInfo() override { return account().recoveryMailBodyInfo(); }
     std::optional<std::string> tokenServerToken() override { return account().IDSToken(); }
@@ -91,12 +87,6 @@ class AccountMemberAdapter final : public AccountPorts::Member {
     void loadProfile(AccountPorts::Done done, AccountPorts::Failure failed) override {
         MyProfileDataManager::sharedManager().loadMyProfileCompleteHandler(std::move(done),
                                                                            std::move(failed));
-    }
-    void addObserver(const std::shared_ptr<LRVUserAccountObserver>& observer) override {
-        account().addObserver(observer);
-    }
-    void removeObserver(const LRVUserAccountObserver* observer) override {
-        account().removeObserver(observer);
     }
 
   private:
@@ -187,25 +177,10 @@ class AccountSessionsAdapter final : public AccountPorts::Sessions {
     }
 };
 
-// The gradient mask of the settings screens.
-class AccountOverlayAdapter final : public AccountPorts::Overlay {
-  public:
-    void showProgress() override {
-        ui::ProgressOverlay::showWithMaskType(ui::ProgressOverlayMaskType::Gradient);
-    }
-    void dismiss() override { ui::ProgressOverlay::dismiss(); }
-    void showError(const std::string& message) override {
-        ui::ProgressOverlay::showErrorWithStatus(message);
-    }
-    void showProgressOverBlack() override {
-        ui::ProgressOverlay::showWithMaskType(ui::ProgressOverlayMaskType::Black);
-    }
-    void showSuccess(const std::string& message) override {
-        ui::ProgressOverlay::showSuccessWithStatus(message);
-    }
-};
-
-class AccountRegistrationAdapter final : public AccountPorts::Registration {
+// The sign-up and log-in, and the rewards that follow them, on the account and incentive
+// managers.
+class AccountRegistrationAdapter final : public AccountPorts::Registration,
+                                         public AccountPorts::Rewards {
   public:
     void signUp(const std::string& nickname, AccountPorts::Done done,
                 AccountPorts::Failure failed) override {
@@ -248,33 +223,6 @@ class AccountRegistrationAdapter final : public AccountPorts::Registration {
         return LRVUserLogAttribute::createInstance().downloadFromURL();
     }
     void closeFlow() override { LRVRegistrationNavigationController::dismiss(); }
-
-  private:
-    static constexpr const char* kOriginKey =
-        LRVRegistrationNavigationController::kCreateAccountFromKey;
-};
-
-class AccountSettingsAdapter final : public AccountPorts::Settings {
-  public:
-    std::string string(const std::string& key, const std::string& fallback) override {
-        return foundation::Config::shared().string(key, fallback);
-    }
-};
-
-class AccountPicturesAdapter final : public AccountPorts::Pictures {
-  public:
-    AccountPorts::Picture picture(const std::string& url,
-                                  std::function<void(AccountPorts::Picture)> loaded) override {
-        return ImageCacheManager::sharedInstance().imageWithURL(
-            url, [loaded = std::move(loaded)](RemoteImageCache::ImagePtr picture,
-                                              const std::optional<foundation::Error>&) {
-                loaded(std::move(picture));
-            });
-    }
-};
-
-class AccountRewardsAdapter final : public AccountPorts::Rewards {
-  public:
     bool has(AccountPorts::Reward reward) override {
         return IncentiveDataManager::sharedManager().checkCompleteAction(incentiveOf(reward));
     }
@@ -289,6 +237,20 @@ class AccountRewardsAdapter final : public AccountPorts::Rewards {
     // The service's incentive codes.
     static long incentiveOf(AccountPorts::Reward reward) {
         return reward == AccountPorts::Reward::AccountCreation ? 3 : 8;
+    }
+    static constexpr const char* kOriginKey =
+        LRVRegistrationNavigationController::kCreateAccountFromKey;
+};
+
+class AccountPicturesAdapter final : public AccountPorts::Pictures {
+  public:
+    AccountPorts::Picture picture(const std::string& url,
+                                  std::function<void(AccountPorts::Picture)> loaded) override {
+        return ImageCacheManager::sharedInstance().imageWithURL(
+            url, [loaded = std::move(loaded)](RemoteImageCache::ImagePtr picture,
+                                              const std::optional<foundation::Error>&) {
+                loaded(std::move(picture));
+            });
     }
 };
 
@@ -307,14 +269,16 @@ class AccountDeviceAdapter final : public AccountPorts::Device {
 
 AccountPorts AccountPortAdapters::make() {
     AccountPorts ports;
-    ports.log = std::make_shared<SharedUsageLogPort<AccountPorts::Log>>();
-    ports.member = std::make_shared<AccountMemberAdapter>();
+    ports.log = SharedPorts::usageLog();
+    ports.member = SharedPorts::member();
+    ports.profile = std::make_shared<AccountProfileAdapter>();
     ports.sessions = std::make_shared<AccountSessionsAdapter>();
-    ports.overlay = std::make_shared<AccountOverlayAdapter>();
-    ports.settings = std::make_shared<AccountSettingsAdapter>();
+    ports.overlay = SharedPorts::overlay();
+    ports.configuration = SharedPorts::configuration();
     ports.pictures = std::make_shared<AccountPicturesAdapter>();
-    ports.registration = std::make_shared<AccountRegistrationAdapter>();
-    ports.rewards = std::make_shared<AccountRewardsAdapter>();
+    auto registration = std::make_shared<AccountRegistrationAdapter>();
+    ports.registration = registration;
+    ports.rewards = registration;
     ports.device = std::make_shared<AccountDeviceAdapter>();
     return ports;
 }

@@ -7,9 +7,10 @@
 #include <vector>
 
 #include "app/account/AccountPorts.h"
-#include "app/usage/UsageEvent.h"
+#include "app/uikit/WindowOverlay.h"
 #include "platform/foundation/Error.h"
 #include "platform/foundation/Json.h"
+#include "support/SharedPortFakes.h"
 
 // Fakes of the account feature's ports for the flows' tables: each records what it was asked
 // in one list of events and answers at once, as the world says.
@@ -44,24 +45,10 @@ struct World {
     void record(std::string event) { events.push_back(std::move(event)); }
 };
 
-class FakeLog final : public AccountPorts::Log {
+// A member's profile, linked to the networks as the world says.
+class FakeProfile final : public AccountPorts::Profile {
   public:
-    explicit FakeLog(World& world) : world_(world) {}
-    void stamp(UsageEvent event, const Json& attributes) override {
-        world_.record("stamp " + usageEventCode(event) +
-                      (attributes.is_null() ? "" : " " + attributes.dump()));
-    }
-
-  private:
-    World& world_;
-};
-
-class FakeMember final : public AccountPorts::Member {
-  public:
-    explicit FakeMember(World& world) : world_(world) {}
-    bool isSNSUser() override { return true; }
-    std::optional<std::string> token() override { return std::nullopt; }
-    std::optional<std::int64_t> identifier() override { return std::nullopt; }
+    explicit FakeProfile(World& world) : world_(world) {}
     std::optional<std::string> displayName() override { return std::nullopt; }
     std::optional<std::string> recoveryInfo() override { return std::nullopt; }
     std::optional<std::string> tokenServerToken() override { return std::nullopt; }
@@ -78,8 +65,6 @@ class FakeMember final : public AccountPorts::Member {
     AccountPorts::Picture cachedIcon() override { return nullptr; }
     void loadIcon(std::function<void(AccountPorts::Picture)>) override {}
     void loadProfile(AccountPorts::Done, AccountPorts::Failure) override {}
-    void addObserver(const std::shared_ptr<LRVUserAccountObserver>&) override {}
-    void removeObserver(const LRVUserAccountObserver*) override {}
 
   private:
     World& world_;
@@ -138,13 +123,18 @@ class FakeSessions final : public AccountPorts::Sessions {
     World& world_;
 };
 
-class FakeOverlay final : public AccountPorts::Overlay {
+// The settings screens' gradient is the overlay's plain "progress".
+class FakeOverlay final : public WindowOverlay {
   public:
     explicit FakeOverlay(World& world) : world_(world) {}
-    void showProgress() override { world_.record("progress"); }
+    void showProgress(Mask mask) override {
+        world_.record(mask == Mask::Black ? "progress black" : "progress");
+    }
     void dismiss() override { world_.record("dismiss"); }
     void showError(const std::string& message) override { world_.record("error " + message); }
-    void showProgressOverBlack() override { world_.record("progress black"); }
+    void showError(const foundation::Error& error) override {
+        showError(error.localizedDescription());
+    }
     void showSuccess(const std::string& message) override { world_.record("success " + message); }
 
   private:
@@ -153,8 +143,9 @@ class FakeOverlay final : public AccountPorts::Overlay {
 
 inline AccountPorts portsOf(World& world) {
     AccountPorts ports;
-    ports.log = std::make_shared<FakeLog>(world);
-    ports.member = std::make_shared<FakeMember>(world);
+    ports.log = std::make_shared<sharedfakes::FakeUsageLog>(&world.events);
+    ports.member = std::make_shared<sharedfakes::FakeMember>(1);
+    ports.profile = std::make_shared<FakeProfile>(world);
     ports.sessions = std::make_shared<FakeSessions>(world);
     ports.overlay = std::make_shared<FakeOverlay>(world);
     return ports;

@@ -15,7 +15,7 @@ using Text = std::optional<std::string>;
 
 // The requests as the member of the moment makes them.
 MailLinkDataManager mailLinkOfTheMember() {
-    return MailLinkDataManager(AccountPortAdapters::make().member);
+    return MailLinkDataManager(AccountPortAdapters::make());
 }
 
 // Member 123 as storeMember leaves it, but for one keychain item.
