@@ -26,4 +26,7 @@ struct FriendRequester {
     // The device's open sessions, none when closed.
     std::optional<Network> facebookSession;
     std::optional<Network> twitterSession;
+
+    // The signed-in account and the device's sessions of this moment.
+    static FriendRequester current();
 };

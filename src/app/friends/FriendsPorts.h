@@ -9,7 +9,11 @@
 #include "app/friends/PhoneVerificationFlow.h"
 #include "platform/foundation/JsonFwd.h"
 
-class LRVUserAccountObserver;
+class ConfigurationPort;
+class MemberRelations;
+class SignedInMember;
+class UsageLogPort;
+class WindowOverlay;
 namespace foundation {
 struct Error;
 }
@@ -26,27 +30,29 @@ struct FriendsPorts {
     // The networks whose friends can be found.
     enum class Network { Facebook, Twitter };
 
-    // The signed-in member's account, beyond what the search by ID asks of it.
-    class Account {
+    // The member's account on the service beyond who the member is: the networks linked to it
+    // and the verified phone number.
+    class Profile {
       public:
-        virtual ~Account() = default;
+        virtual ~Profile() = default;
         // Whether the member's account is linked to `network`, to which account and its name
         // (Facebook's name, Twitter's screen name).
         virtual bool hasLinked(Network network) = 0;
         virtual std::optional<std::string> linkedID(Network network) = 0;
         virtual std::optional<std::string> linkedName(Network network) = 0;
-        // Whether `identifier` is the signed-in member's own (a device-only user has none).
-        virtual bool isOwnIdentifier(const Json& identifier) = 0;
         // The digest of the verified phone number, none before the number is verified.
         virtual std::optional<std::string> phoneNumberHash() = 0;
         // The member's account as the service holds it now.
         virtual void reload(Done done, Failure failed) = 0;
         // The verified number becomes the member's.
         virtual void setPhoneNumber(const std::string& number, Done done, Failure failed) = 0;
-        // The user status attributes of the usage log with the member's level and identifier.
-        virtual Json statusAttributes() = 0;
-        virtual void addObserver(const std::shared_ptr<LRVUserAccountObserver>& observer) = 0;
-        virtual void removeObserver(const LRVUserAccountObserver* observer) = 0;
+    };
+
+    // The user status attributes of the usage log, with the member's level and identifier.
+    class UserStatus {
+      public:
+        virtual ~UserStatus() = default;
+        virtual Json attributes() = 0;
     };
 
     // The device's own sessions with the networks.
@@ -110,35 +116,21 @@ struct FriendsPorts {
         virtual Picture icon(const std::string& url, std::function<void(Picture)> loaded) = 0;
     };
 
-    // The application's configuration.
-    class Settings {
-      public:
-        virtual ~Settings() = default;
-        virtual std::string string(const std::string& key, const std::string& fallback) = 0;
-    };
-
-    // The progress overlay over the whole window: it outlasts the screen that showed it.
-    class Overlay {
-      public:
-        virtual ~Overlay() = default;
-        virtual void showProgress() = 0;
-        virtual void dismiss() = 0;
-        virtual void showError(const std::string& message) = 0;
-        virtual void showSuccess(const std::string& message) = 0;
-    };
-
+    // The feature's own.
     std::shared_ptr<IDSearchFlow::Finder> finder;
-    std::shared_ptr<IDSearchFlow::Member> member;
-    std::shared_ptr<IDSearchFlow::Follows> follows;
-    std::shared_ptr<IDSearchFlow::Log> log;
-    std::shared_ptr<Account> account;
+    std::shared_ptr<Profile> profile;
+    std::shared_ptr<UserStatus> status;
     std::shared_ptr<Sessions> sessions;
     std::shared_ptr<Incentives> incentives;
     std::shared_ptr<Lists> lists;
     std::shared_ptr<Icons> icons;
-    std::shared_ptr<Settings> settings;
-    std::shared_ptr<Overlay> overlay;
     std::shared_ptr<PhoneVerificationFlow::Verifier> verifier;
     std::shared_ptr<PhoneVerificationFlow::Contacts> contacts;
     std::shared_ptr<PhoneVerificationFlow::Origin> origin;
+    // What every feature shares.
+    std::shared_ptr<SignedInMember> member;
+    std::shared_ptr<MemberRelations> relations;
+    std::shared_ptr<UsageLogPort> usageLog;
+    std::shared_ptr<ConfigurationPort> configuration;
+    std::shared_ptr<WindowOverlay> overlay;
 };

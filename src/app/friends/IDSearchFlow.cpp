@@ -2,7 +2,10 @@
 
 #include "app/friends/FriendsPorts.h"
 #include "app/service/MemberRelation.h"
+#include "app/service/MemberRelations.h"
+#include "app/service/SignedInMember.h"
 #include "app/service/User.h"
+#include "app/usage/UsageLogPort.h"
 #include "platform/foundation/Error.h"
 #include "platform/foundation/Json.h"
 
@@ -15,16 +18,19 @@ Json identifierJson(const User& user) {
 }  // namespace
 
 IDSearchFlow::IDSearchFlow(const FriendsPorts& ports)
-    : finder_(ports.finder), member_(ports.member), follows_(ports.follows), log_(ports.log) {}
+    : finder_(ports.finder),
+      member_(ports.member),
+      relations_(ports.relations),
+      log_(ports.usageLog) {}
 
 IDSearchFlow::~IDSearchFlow() {
-    if (follows_)
-        follows_->removeObserver(this);
+    if (relations_)
+        relations_->removeObserver(this);
 }
 
 void IDSearchFlow::start(std::weak_ptr<Screen> screen) {
     screen_ = std::move(screen);
-    follows_->addObserver(shared_from_this());
+    relations_->addObserver(shared_from_this());
 }
 
 std::shared_ptr<User> IDSearchFlow::personAt(long row) const {
@@ -102,7 +108,7 @@ void IDSearchFlow::followTapped(long row) {
     auto screen = this->screen();
     if (!person || !screen)
         return;
-    if (member_->isSNSUser()) {
+    if (member_->isMember()) {
         follow(person);
         return;
     }
@@ -112,7 +118,7 @@ void IDSearchFlow::followTapped(long row) {
     screen->askRegistration([weak, weakPerson] {
         auto flow = weak.lock();
         auto user = weakPerson.lock();
-        if (flow && user && flow->member_->isSNSUser())
+        if (flow && user && flow->member_->isMember())
             flow->follow(user);
     });
 }
@@ -120,9 +126,9 @@ void IDSearchFlow::followTapped(long row) {
 void IDSearchFlow::follow(const std::shared_ptr<User>& user) {
     const Json identity = member_->identity();
     std::weak_ptr<IDSearchFlow> weak = weak_from_this();
-    follows_->sendFollow(
+    relations_->sendFollow(
         !user->isFollow(), *user,
-        [weak, member = member_, user, identity](bool followed) {
+        [weak, member = member_, user, identity](bool followed, std::int64_t) {
             if (!member->hasIdentity(identity))
                 return;
             // The rows have taken the relation already; the person it was sent for takes it

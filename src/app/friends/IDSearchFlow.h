@@ -6,10 +6,11 @@
 #include <vector>
 
 #include "app/service/MemberRelationsObserver.h"
-#include "app/usage/UsageEvent.h"
-#include "app/usage/UsageLogPort.h"
 #include "platform/foundation/JsonFwd.h"
 
+class MemberRelations;
+class SignedInMember;
+class UsageLogPort;
 class User;
 struct FriendsPorts;
 namespace foundation {
@@ -37,32 +38,6 @@ class IDSearchFlow : public std::enable_shared_from_this<IDSearchFlow>,
         virtual void find(const std::string& text, std::function<void(const Json& answer)> done,
                           Failure failed) = 0;
     };
-
-    // The signed-in member.
-    class Member {
-      public:
-        virtual ~Member() = default;
-        // A device-only user signs up before following anyone.
-        virtual bool isSNSUser() = 0;
-        // The member's identifier (null for a device-only user): an answer is used only
-        // while the account still has it.
-        virtual Json identity() = 0;
-        virtual bool hasIdentity(const Json& identity) = 0;
-    };
-
-    class Follows {
-      public:
-        virtual ~Follows() = default;
-        // `done(followed)` with the relation the service confirms.
-        virtual void sendFollow(bool follow, const User& user, std::function<void(bool)> done,
-                                Failure failed) = 0;
-        // Told of every follow the service answered, made here or on any other screen,
-        // before the sender's `done`.
-        virtual void addObserver(const std::shared_ptr<MemberRelationsObserver>& observer) = 0;
-        virtual void removeObserver(const MemberRelationsObserver* observer) = 0;
-    };
-
-    using Log = UsageLogPort;
 
     // What the screen carries out.
     class Screen {
@@ -106,9 +81,9 @@ class IDSearchFlow : public std::enable_shared_from_this<IDSearchFlow>,
     std::shared_ptr<Screen> screen() const { return screen_.lock(); }
 
     std::shared_ptr<Finder> finder_;
-    std::shared_ptr<Member> member_;
-    std::shared_ptr<Follows> follows_;
-    std::shared_ptr<Log> log_;
+    std::shared_ptr<SignedInMember> member_;
+    std::shared_ptr<MemberRelations> relations_;
+    std::shared_ptr<UsageLogPort> log_;
     std::weak_ptr<Screen> screen_;
     People people_;
 };

@@ -4,7 +4,11 @@
 
 #include "app/friends/FriendsPorts.h"
 #include "app/friends/SNSSettingLocaleManager.h"
+#include "app/service/SignedInMember.h"
+#include "app/support/ConfigurationPort.h"
 #include "app/support/ErrorManager.h"
+#include "app/uikit/WindowOverlay.h"
+#include "app/usage/UsageLogPort.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Error.h"
 #include "platform/foundation/Json.h"
@@ -49,7 +53,7 @@ bool PhoneVerificationFlow::validate(const std::string& text) {
 }
 
 std::optional<std::string> PhoneVerificationFlow::carrierName() const {
-    auto name = ports_->settings->string("device.carrierName", "");
+    auto name = ports_->configuration->string("device.carrierName", "");
     if (name.empty())
         return std::nullopt;
     return name;
@@ -216,7 +220,7 @@ void PhoneVerificationFlow::callTapped() {
     auto screen = this->screen();
     if (!screen)
         return;
-    if (ports_->settings->string("device.model", "iPhone") != "iPhone") {
+    if (ports_->configuration->string("device.model", "iPhone") != "iPhone") {
         screen->showCannotCall();
         return;
     }
@@ -248,7 +252,7 @@ void PhoneVerificationFlow::callRefused() {
     if (!screen)
         return;
     // A device-only user's way back reads the stored origin as text, a member's does not.
-    if (ports_->member->isSNSUser())
+    if (ports_->member->isMember())
         screen->popToEntry(1);
     else
         screen->popToEntry(ports_->origin->holdsTextSeven() ? 0 : 1);
@@ -257,17 +261,17 @@ void PhoneVerificationFlow::callRefused() {
 // --- A verified number ---------------------------------------------------------------------
 
 void PhoneVerificationFlow::verified() {
-    if (!ports_->member->isSNSUser()) {
+    if (!ports_->member->isMember()) {
         uploadContacts(0);
         return;
     }
     std::weak_ptr<PhoneVerificationFlow> weak = weak_from_this();
     auto self = shared_from_this();
-    ports_->account->setPhoneNumber(
+    ports_->profile->setPhoneNumber(
         phoneNumber_,
         [weak, ports = ports_] {
             ports->incentives->permit(kAddressBookIncentive, [weak, ports](int) {
-                ports->log->stamp(UsageEvent::FindFriendsPhoneVerified, Json());
+                ports->usageLog->stamp(UsageEvent::FindFriendsPhoneVerified, Json());
                 ports->overlay->dismiss();
                 if (auto flow = weak.lock())
                     flow->leave();
@@ -282,7 +286,7 @@ void PhoneVerificationFlow::verified() {
 void PhoneVerificationFlow::uploadContacts(long retry) {
     const auto& ports = *ports_;
     if (retry == 0)
-        ports.overlay->showProgress();
+        ports.overlay->showProgress(WindowOverlay::Mask::None);
     std::weak_ptr<PhoneVerificationFlow> weak = weak_from_this();
     ports.contacts->requestAccess(
         [weak, retry] {

@@ -7,10 +7,13 @@
 #include "app/service/AddressBookManager.h"
 #include "app/service/IncentiveDataManager.h"
 #include "app/service/MemberRelation.h"
+#include "app/service/MemberRelations.h"
+#include "app/service/SignedInMember.h"
 #include "app/service/User.h"
 #include "app/social/LRVRegistrationNavigationController.h"
 #include "app/social/MoreLoadCell.h"
 #include "app/social/SettingFriendDetailViewCell.h"
+#include "app/support/ConfigurationPort.h"
 #include "app/support/ErrorManager.h"
 #include "app/uikit/BaseScreenSupport.h"
 #include "app/uikit/EmptyListNote.h"
@@ -18,6 +21,7 @@
 #include "app/uikit/MainTabNavigation.h"
 #include "app/uikit/Rovinel.h"
 #include "app/uikit/ScreenHandOver.h"
+#include "app/usage/UsageLogPort.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/UserDefaults.h"
@@ -60,31 +64,32 @@ void alertWithMessage(const std::optional<std::string>& title, const std::string
 }
 
 // The conversion of an invitation, with the member's status.
-void stampConversion(UsageLogPort& log, FriendsPorts::Account& account) {
-    log.stamp(UsageEvent::InviteAction, account.statusAttributes());
+void stampConversion(UsageLogPort& log, FriendsPorts::UserStatus& status) {
+    log.stamp(UsageEvent::InviteAction, status.attributes());
 }
 
-std::string invitationBody(FriendsPorts::Settings& settings) {
+std::string invitationBody(ConfigurationPort& configuration) {
     return foundation::localizedString("LIRVANE_SNS_INVITE_MESSAGE") + " " +
-           settings.string("site.baseURL", "http://www.lirvane.com");
+           configuration.string("site.baseURL", "http://www.lirvane.com");
 }
 
 }  // namespace
 
 SettingFriendDetailViewController::SettingFriendDetailViewController(const FriendsPorts& ports)
     : member_(ports.member),
-      follows_(ports.follows),
-      log_(ports.log),
-      account_(ports.account),
+      relations_(ports.relations),
+      log_(ports.usageLog),
+      profile_(ports.profile),
+      status_(ports.status),
       sessions_(ports.sessions),
       incentives_(ports.incentives),
       lists_(ports.lists),
       icons_(ports.icons),
-      settings_(ports.settings) {}
+      configuration_(ports.configuration) {}
 
 SettingFriendDetailViewController::~SettingFriendDetailViewController() {
-    if (follows_)
-        follows_->removeObserver(this);
+    if (relations_)
+        relations_->removeObserver(this);
 }
 
 void SettingFriendDetailViewController::setFriendList(std::vector<Row> list) {
@@ -118,7 +123,7 @@ void SettingFriendDetailViewController::loadView() {
 void SettingFriendDetailViewController::viewDidLoad() {
     SNSBaseViewController::viewDidLoad();
     friendList_.clear();
-    follows_->addObserver(self<SettingFriendDetailViewController>());
+    relations_->addObserver(self<SettingFriendDetailViewController>());
     if (auto table = listTable()) {
         auto self = this->self<SettingFriendDetailViewController>();
         table->setDataSource(self);
@@ -363,7 +368,7 @@ void SettingFriendDetailViewController::failTwitter(const foundation::Error& err
         self<SettingFriendDetailViewController>();
     ui::ProgressOverlay::showWithMaskType(ui::ProgressOverlayMaskType::Gradient);
     sessions_->openTwitterFor(
-        account_->linkedName(Network::Twitter),
+        profile_->linkedName(Network::Twitter),
         [weak, sessions = sessions_] {
             sessions->link(
                 Network::Twitter,
@@ -483,7 +488,7 @@ void SettingFriendDetailViewController::tapFollowBtn(const std::shared_ptr<ui::B
         else
             screen->actionFollowForContact(record, tag, std::move(complete));
     };
-    if (member_->isSNSUser()) {
+    if (member_->isMember()) {
         followRow(nullptr);
         return;
     }
@@ -492,7 +497,7 @@ void SettingFriendDetailViewController::tapFollowBtn(const std::shared_ptr<ui::B
         host = self<ui::ViewController>();
     LRVRegistrationNavigationController::showFromViewController(
         host, kFollowViewType, [weak, member = member_, followRow] {
-            if (!weak.lock() || !member->isSNSUser())
+            if (!weak.lock() || !member->isMember())
                 return;
             followRow([weak] {
                 auto screen = weak.lock();
@@ -534,9 +539,10 @@ void SettingFriendDetailViewController::follow(long row, const Json& record, boo
     const std::int32_t kind = snsKind_;
     // The rows take the answer as every screen does, as a relation told by the user's
     // identifier: a list loaded meanwhile keeps its own rows.
-    follows_->sendFollow(
+    relations_->sendFollow(
         wanted, *user,
-        [log = log_, identifier = target.value("identifier", Json()), kind, complete](bool result) {
+        [log = log_, identifier = target.value("identifier", Json()), kind, complete](
+            bool result, std::int64_t) {
             static constexpr UsageEvent codes[3][2] = {
                 {UsageEvent::FacebookFriendUnfollowed, UsageEvent::FacebookFriendFollowed},
                 {UsageEvent::TwitterFriendUnfollowed, UsageEvent::TwitterFriendFollowed},
@@ -563,14 +569,14 @@ void SettingFriendDetailViewController::inviteNetworkFriend(const Row& row, cons
     ui::ProgressOverlay::showWithMaskType(ui::ProgressOverlayMaskType::Black);
     std::weak_ptr<SettingFriendDetailViewController> weak =
         self<SettingFriendDetailViewController>();
-    auto completion = [weak, member = member_, log = log_, account = account_, twitter, identity,
+    auto completion = [weak, member = member_, log = log_, status = status_, twitter, identity,
                        record = row.record] {
         if (!member->hasIdentity(identity)) {
             // Sent for someone no longer here: nothing is counted, and nothing stays on screen.
             ui::ProgressOverlay::dismiss();
             return;
         }
-        if (member->isSNSUser()) {
+        if (member->isMember()) {
             Rovinel::setSource("7");
             Rovinel::userDidSignificantEvent(true);
         }
@@ -584,7 +590,7 @@ void SettingFriendDetailViewController::inviteNetworkFriend(const Row& row, cons
         }
         ui::ProgressOverlay::showSuccessWithStatus(
             foundation::localizedString("ALERT_BODY_SHARE_COMPLETION"));
-        stampConversion(*log, *account);
+        stampConversion(*log, *status);
     };
     sessions_->invite(
         twitter ? Network::Twitter : Network::Facebook, *target, completion,
@@ -602,7 +608,7 @@ void SettingFriendDetailViewController::inviteContact(const Row& row) {
         auto composer = std::make_shared<ui::MailComposeViewController>();
         composer->setToRecipients({*firstMail});
         composer->setMailComposeDelegate(self);
-        composer->setMessageBody(invitationBody(*settings_), false);
+        composer->setMessageBody(invitationBody(*configuration_), false);
         presentViewController(composer, true);
         // Only a digest of someone else's address reaches the analytics.
         log_->stamp(UsageEvent::ContactInviteOpened,
@@ -617,7 +623,7 @@ void SettingFriendDetailViewController::inviteContact(const Row& row) {
             auto composer = std::make_shared<ui::MessageComposeViewController>();
             composer->setRecipients({*number});
             composer->setMessageComposeDelegate(self);
-            composer->setBody(invitationBody(*settings_));
+            composer->setBody(invitationBody(*configuration_));
             presentViewController(composer, true);
             log_->stamp(UsageEvent::ContactInviteOpened, Json{{"tel_number", *firstPhone}});
             return;
@@ -651,13 +657,13 @@ void SettingFriendDetailViewController::messageComposeViewController(
 }
 
 void SettingFriendDetailViewController::invitationSent(bool addressBook) {
-    if (member_->isSNSUser()) {
+    if (member_->isMember()) {
         Rovinel::setSource(addressBook ? "8" : "7");
         Rovinel::userDidSignificantEvent(true);
     }
     if (addressBook)
         sendAndCountUpInvitedCount();
-    stampConversion(*log_, *account_);
+    stampConversion(*log_, *status_);
 }
 
 void SettingFriendDetailViewController::inviteIncentive(std::int32_t kind) {
@@ -688,7 +694,7 @@ void SettingFriendDetailViewController::tapCloseBtn(const std::shared_ptr<ui::Ob
                                            UsageEvent::ContactsBackTapped};
     if (snsKind_ >= 0 && snsKind_ <= 2)
         log_->stamp(codes[snsKind_], Json());
-    if (isFirstTime_ && member_->isSNSUser()) {
+    if (isFirstTime_ && member_->isMember()) {
         Rovinel::setSource("7");
         Rovinel::userDidSignificantEvent(true);
     }

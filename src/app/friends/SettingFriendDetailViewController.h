@@ -99,15 +99,16 @@ class SettingFriendDetailViewController : public SNSBaseViewController,
     void inviteNetworkFriend(const Row& row, const Json& identity);
     void invitationSent(bool addressBook);
 
-    std::shared_ptr<IDSearchFlow::Member> member_;
-    std::shared_ptr<IDSearchFlow::Follows> follows_;
-    std::shared_ptr<IDSearchFlow::Log> log_;
-    std::shared_ptr<FriendsPorts::Account> account_;
+    std::shared_ptr<SignedInMember> member_;
+    std::shared_ptr<MemberRelations> relations_;
+    std::shared_ptr<UsageLogPort> log_;
+    std::shared_ptr<FriendsPorts::Profile> profile_;
+    std::shared_ptr<FriendsPorts::UserStatus> status_;
     std::shared_ptr<FriendsPorts::Sessions> sessions_;
     std::shared_ptr<FriendsPorts::Incentives> incentives_;
     std::shared_ptr<FriendsPorts::Lists> lists_;
     std::shared_ptr<FriendsPorts::Icons> icons_;
-    std::shared_ptr<FriendsPorts::Settings> settings_;
+    std::shared_ptr<ConfigurationPort> configuration_;
     std::int32_t snsKind_ = -1;
     bool isFirstTime_ = false;
     std::vector<Row> friendList_;

@@ -3,10 +3,12 @@
 #include "app/friends/FriendSearchSupport.h"
 #include "app/friends/FriendsPorts.h"
 #include "app/friends/SettingFriendReadQRViewController.h"
+#include "app/service/MemberRelations.h"
 #include "app/service/User.h"
 #include "app/social/SettingFriendDetailViewCell.h"
 #include "app/uikit/BaseScreenSupport.h"
 #include "app/uikit/KVTCustomAlertView.h"
+#include "app/usage/UsageLogPort.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Json.h"
 #include "platform/foundation/Localization.h"
@@ -32,8 +34,8 @@ constexpr std::size_t kOwnCodeIndex = 2;
 }  // namespace
 
 SettingFriendResultQRViewController::SettingFriendResultQRViewController(const FriendsPorts& ports)
-    : follows_(ports.follows),
-      log_(ports.log),
+    : relations_(ports.relations),
+      log_(ports.usageLog),
       icons_(ports.icons),
       accountInfo_(std::make_unique<Json>(Json::object())) {}
 
@@ -96,9 +98,9 @@ void SettingFriendResultQRViewController::viewDidLoad() {
     }
     ui::ProgressOverlay::show();
     std::weak_ptr<SettingFriendResultQRViewController> weak = self;
-    follows_->sendFollow(
+    relations_->sendFollow(
         true, *user,
-        [weak](bool) {
+        [weak](bool, std::int64_t) {
             foundation::dispatch::main([weak] {
                 auto screen = weak.lock();
                 if (screen) {

@@ -44,8 +44,8 @@ class SettingFriendResultQRViewController : public SNSBaseViewController,
     std::shared_ptr<ui::Button> retakeButton() const { return retakeButton_.lock(); }
 
   private:
-    std::shared_ptr<IDSearchFlow::Follows> follows_;
-    std::shared_ptr<IDSearchFlow::Log> log_;
+    std::shared_ptr<MemberRelations> relations_;
+    std::shared_ptr<UsageLogPort> log_;
     std::shared_ptr<FriendsPorts::Icons> icons_;
     std::unique_ptr<Json> accountInfo_;
     std::weak_ptr<ui::TableView> resultTableView_;

@@ -4,7 +4,9 @@
 #include "app/friends/FriendsPorts.h"
 #include "app/friends/QREncodeHelper.h"
 #include "app/friends/QREncoder.h"
+#include "app/service/SignedInMember.h"
 #include "app/uikit/MainTabNavigation.h"
+#include "app/usage/UsageLogPort.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Localization.h"
 #include "platform/graphics/Image.h"
@@ -27,7 +29,7 @@ constexpr double kCodeSide = 25 * QREncodeHelper::kModulePixels;
 }  // namespace
 
 SettingFriendSearchQRViewController::SettingFriendSearchQRViewController(const FriendsPorts& ports)
-    : member_(ports.member), log_(ports.log) {}
+    : member_(ports.member), log_(ports.usageLog) {}
 
 void SettingFriendSearchQRViewController::loadView() {
     SNSBaseViewController::loadView();

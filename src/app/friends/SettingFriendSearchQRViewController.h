@@ -40,8 +40,8 @@ class SettingFriendSearchQRViewController : public SNSBaseViewController {
     std::shared_ptr<ui::ImageView> qrCodeImageView() const { return qrCodeImageView_.lock(); }
 
   private:
-    std::shared_ptr<IDSearchFlow::Member> member_;
-    std::shared_ptr<IDSearchFlow::Log> log_;
+    std::shared_ptr<SignedInMember> member_;
+    std::shared_ptr<UsageLogPort> log_;
     std::weak_ptr<ui::Label> commentTopLabel_;
     std::weak_ptr<ui::Label> commentBottomLabel_;
     std::weak_ptr<ui::Button> readQRButton_;

@@ -8,13 +8,15 @@
 #include "app/friends/SettingFriendsListCell.h"
 #include "app/service/IncentiveDataManager.h"
 #include "app/service/MemberRelation.h"
+#include "app/service/MemberRelations.h"
+#include "app/service/SignedInMember.h"
 #include "app/service/User.h"
-#include "app/service/UserFollowManager.h"
 #include "app/social/LRVRegistrationNavigationController.h"
 #include "app/uikit/BaseScreenSupport.h"
 #include "app/uikit/KVTCustomAlertView.h"
 #include "app/uikit/MainTabNavigation.h"
 #include "app/uikit/ScreenHandOver.h"
+#include "app/usage/UsageLogPort.h"
 #include "platform/foundation/Format.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/UserDefaults.h"
@@ -64,9 +66,9 @@ Network networkOf(bool twitter) {
 
 SettingFriendViewController::SettingFriendViewController(const FriendsPorts& ports)
     : member_(ports.member),
-      follows_(ports.follows),
-      log_(ports.log),
-      account_(ports.account),
+      relations_(ports.relations),
+      log_(ports.usageLog),
+      profile_(ports.profile),
       sessions_(ports.sessions),
       incentives_(ports.incentives),
       lists_(ports.lists),
@@ -74,10 +76,10 @@ SettingFriendViewController::SettingFriendViewController(const FriendsPorts& por
       contacts_(ports.contacts) {}
 
 SettingFriendViewController::~SettingFriendViewController() {
-    if (account_)
-        account_->removeObserver(this);
-    if (follows_)
-        follows_->removeObserver(this);
+    if (member_)
+        member_->removeObserver(this);
+    if (relations_)
+        relations_->removeObserver(this);
 }
 
 std::optional<std::string> SettingFriendViewController::titleForMenuType(long row) {
@@ -103,9 +105,9 @@ void SettingFriendViewController::loadView() {
     table->registerPrototype(kMenuCell, [] {
         return std::make_shared<SettingFriendViewCell>(ui::TableViewCellStyle::Default, kMenuCell);
     });
-    table->registerPrototype(kSuggestionCell, [icons = icons_, account = account_] {
+    table->registerPrototype(kSuggestionCell, [icons = icons_, member = member_] {
         return std::make_shared<SettingFriendsListCell>(ui::TableViewCellStyle::Default,
-                                                        kSuggestionCell, icons, account);
+                                                        kSuggestionCell, icons, member);
     });
     root->addSubview(table);
     tableView_ = table;
@@ -114,8 +116,8 @@ void SettingFriendViewController::loadView() {
 void SettingFriendViewController::viewDidLoad() {
     SNSBaseViewController::viewDidLoad();
     auto self = this->self<SettingFriendViewController>();
-    account_->addObserver(self);
-    follows_->addObserver(self);
+    member_->addObserver(self);
+    relations_->addObserver(self);
     if (auto table = tableView()) {
         table->setDataSource(self);
         table->setDelegate(self);
@@ -146,7 +148,7 @@ void SettingFriendViewController::viewDidAppear(bool animated) {
         return;
     ui::ProgressOverlay::showWithMaskType(ui::ProgressOverlayMaskType::Gradient);
     std::weak_ptr<SettingFriendViewController> weak = self<SettingFriendViewController>();
-    account_->reload(
+    profile_->reload(
         [weak] {
             if (auto screen = weak.lock())
                 screen->isAccountInfoUpdated_ = true;
@@ -167,7 +169,7 @@ void SettingFriendViewController::userAccountDidUpdate(LRVUserAccount&,
 }
 
 bool SettingFriendViewController::isMember() const {
-    return member_->isSNSUser();
+    return member_->isMember();
 }
 
 long SettingFriendViewController::memberRowFor(long row) const {
@@ -182,10 +184,10 @@ bool SettingFriendViewController::rowIsOn(long row) const {
         case 0:
         case 1: {
             const Network network = networkOf(row == 1);
-            return (!member || account_->hasLinked(network)) && sessions_->isOpen(network);
+            return (!member || profile_->hasLinked(network)) && sessions_->isOpen(network);
         }
         case 2:
-            return account_->phoneNumberHash().has_value();
+            return profile_->phoneNumberHash().has_value();
         default:
             return true;
     }
@@ -343,12 +345,12 @@ void SettingFriendViewController::openSession(bool twitter) {
         open();
         return;
     }
-    account_->reload(open, failed);
+    profile_->reload(open, failed);
 }
 
 void SettingFriendViewController::linkAndFinish(bool twitter) {
     const Network network = networkOf(twitter);
-    const auto own = account_->linkedID(network);
+    const auto own = profile_->linkedID(network);
     const auto session = sessions_->sessionID(network);
     std::weak_ptr<SettingFriendViewController> weak = self<SettingFriendViewController>();
     auto incentive = [weak, twitter] {
@@ -373,8 +375,8 @@ void SettingFriendViewController::linkAndFinish(bool twitter) {
         incentive();
         return;
     }
-    const bool linked = account_->hasLinked(network);
-    const auto ownName = account_->linkedName(network);
+    const bool linked = profile_->hasLinked(network);
+    const auto ownName = profile_->linkedName(network);
     const auto sessionName = sessions_->sessionName(network);
     const std::string message =
         linked ? foundation::localizedFormat(twitter ? "ACCOUNT_SNS_TWITTER_CHANGE_ACCOUNT"
@@ -434,7 +436,7 @@ void SettingFriendViewController::failFlow(const foundation::Error& error) {
 // --- Contacts, QR code and ID ------------------------------------------------------------
 
 void SettingFriendViewController::tapContact() {
-    const auto digest = account_->phoneNumberHash();
+    const auto digest = profile_->phoneNumberHash();
     if (!digest) {
         auto entry = ui::Storyboard::storyboardWithName("SettingStoryboard")
                          ->instantiateViewControllerWithIdentifier("AuthSMS");
@@ -465,7 +467,7 @@ void SettingFriendViewController::tapContact() {
 void SettingFriendViewController::doContact() {
     std::weak_ptr<SettingFriendViewController> weak = self<SettingFriendViewController>();
     lists_->addPhoneNumbers(
-        account_->phoneNumberHash().value_or(""), contacts_->phoneNumbers(),
+        profile_->phoneNumberHash().value_or(""), contacts_->phoneNumbers(),
         [weak](const Json&) {
             ui::ProgressOverlay::dismiss();
             auto screen = weak.lock();
@@ -587,7 +589,7 @@ void SettingFriendViewController::actionFollow(const std::shared_ptr<ui::Button>
         table->reloadData();
     std::weak_ptr<SettingFriendViewController> weak = self<SettingFriendViewController>();
     std::weak_ptr<ui::Button> weakButton = button;
-    UserFollowManager::sendFollow(
+    relations_->sendFollow(
         follow, *user,
         [weak, user, target, weakButton, complete](bool result, std::int64_t count) {
             user->setFollow(result);

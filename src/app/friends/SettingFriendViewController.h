@@ -95,10 +95,10 @@ class SettingFriendViewController : public SNSBaseViewController,
     bool rowIsOn(long row) const;
     void endOwnFollow(const std::optional<std::int64_t>& target);
 
-    std::shared_ptr<IDSearchFlow::Member> member_;
-    std::shared_ptr<IDSearchFlow::Follows> follows_;
-    std::shared_ptr<IDSearchFlow::Log> log_;
-    std::shared_ptr<FriendsPorts::Account> account_;
+    std::shared_ptr<SignedInMember> member_;
+    std::shared_ptr<MemberRelations> relations_;
+    std::shared_ptr<UsageLogPort> log_;
+    std::shared_ptr<FriendsPorts::Profile> profile_;
     std::shared_ptr<FriendsPorts::Sessions> sessions_;
     std::shared_ptr<FriendsPorts::Incentives> incentives_;
     std::shared_ptr<FriendsPorts::Lists> lists_;

@@ -1,5 +1,6 @@
 #include "app/friends/SettingFriendsListCell.h"
 
+#include "app/service/SignedInMember.h"
 #include "app/service/User.h"
 #include "app/uikit/UIButton+LRVUtilities.h"
 #include "app/uikit/UIImage+ImageMask.h"
@@ -30,10 +31,10 @@ graphics::Image capped(const char* name) {
 SettingFriendsListCell::SettingFriendsListCell(ui::TableViewCellStyle style,
                                                const std::string& reuseIdentifier,
                                                std::shared_ptr<FriendsPorts::Icons> icons,
-                                               std::shared_ptr<FriendsPorts::Account> account)
+                                               std::shared_ptr<SignedInMember> member)
     : ui::TableViewCell(style, reuseIdentifier),
       icons_(std::move(icons)),
-      account_(std::move(account)) {
+      member_(std::move(member)) {
     (void)iconMask();
     setFrame({0, 0, 320, 60});
     setSelectionStyle(ui::TableViewCellSelectionStyle::None);
@@ -90,7 +91,7 @@ void SettingFriendsListCell::setUser(const std::shared_ptr<User>& user,
         icon->setTag(withIndexPath.row);
     if (auto follow = followButton()) {
         const Json identifier = user->identifier() ? Json(*user->identifier()) : Json();
-        follow->setHidden(account_->isOwnIdentifier(identifier));
+        follow->setHidden(member_->isSelf(identifier));
         follow->setTag(withIndexPath.row);
         const bool following = user->isFollow();
         follow->setTitle(foundation::localizedString(following ? "SNS_FOLLOW_BUTTON_FOLLOWING"

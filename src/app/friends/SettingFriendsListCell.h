@@ -11,16 +11,17 @@ namespace ui {
 class Button;
 class Label;
 }  // namespace ui
+class SignedInMember;
 class User;
 
 // The suggestion row of the find-friends menu: icon, name, friends in common and a follow
 // button. Its buttons carry the row as their tag; the menu wires their actions, and gives the
-// icons and the account (the member's own row has no follow button).
+// icons and the member (the member's own row has no follow button).
 class SettingFriendsListCell : public ui::TableViewCell {
   public:
     SettingFriendsListCell(ui::TableViewCellStyle style, const std::string& reuseIdentifier,
                            std::shared_ptr<FriendsPorts::Icons> icons,
-                           std::shared_ptr<FriendsPorts::Account> account);
+                           std::shared_ptr<SignedInMember> member);
 
     void setUser(const std::shared_ptr<User>& user, const ui::IndexPath& withIndexPath);
 
@@ -33,7 +34,7 @@ class SettingFriendsListCell : public ui::TableViewCell {
 
   private:
     std::shared_ptr<FriendsPorts::Icons> icons_;
-    std::shared_ptr<FriendsPorts::Account> account_;
+    std::shared_ptr<SignedInMember> member_;
     std::weak_ptr<ui::Button> iconButton_;
     std::weak_ptr<ui::Label> nameLabel_;
     std::weak_ptr<ui::Label> friendsCountLabel_;

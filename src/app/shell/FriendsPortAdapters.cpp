@@ -13,19 +13,14 @@
 #include "app/service/LRVUserAccount+LRVUserLog.h"
 #include "app/service/LRVUserAccount.h"
 #include "app/service/SNSSettingDataManager.h"
-#include "app/service/User.h"
-#include "app/service/UserFollowManager.h"
-#include "app/shell/SharedRelationsPort.h"
-#include "app/shell/SharedUsageLogPort.h"
+#include "app/shell/SharedPorts.h"
 #include "app/social/LRVFBManager.h"
 #include "app/social/LRVTWManager.h"
 #include "app/usage/LRVLogUserStatus.h"
-#include "platform/foundation/Config.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Error.h"
 #include "platform/foundation/Json.h"
 #include "platform/foundation/UserDefaults.h"
-#include "platform/ui/ProgressOverlay.h"
 
 namespace {
 
@@ -34,38 +29,8 @@ using FriendsDone = FriendsPorts::Done;
 using FriendsFailure = FriendsPorts::Failure;
 using FriendsAnswer = FriendsPorts::Answer;
 
-class FriendFinder final : public IDSearchFlow::Finder {
-  public:
-    void find(const std::string& text, std::function<void(const Json&)> done,
-              IDSearchFlow::Failure failed) override {
-        UserSettingDataManager::findFriendByDisplayName(FriendsPortAdapters::requester(), text,
-                                                        std::move(done), std::move(failed));
-    }
-};
-
-class FriendsMember final : public IDSearchFlow::Member {
-  public:
-    bool isSNSUser() override { return LRVAccountManager::currentAccount().isSNSUser(); }
-    Json identity() override {
-        auto identifier = LRVAccountManager::currentAccount().SNSIdentifier();
-        return identifier ? Json(*identifier) : Json();
-    }
-    bool hasIdentity(const Json& identity) override {
-        return LRVAccountManager::currentAccount().hasSameIdentityWithSNSIdentifier(identity);
-    }
-};
-
-class FriendsFollows final : public SharedRelationsPort<IDSearchFlow::Follows> {
-  public:
-    void sendFollow(bool follow, const User& user, std::function<void(bool)> done,
-                    IDSearchFlow::Failure failed) override {
-        UserFollowManager::sendFollow(
-            follow, user, [done](bool followed, std::int64_t) { done(followed); },
-            std::move(failed));
-    }
-};
-
-class FriendsAccount final : public FriendsPorts::Account {
+// The account's own: what the shared member port does not answer.
+class FriendsAccountAdapter final : public FriendsPorts::Profile, public FriendsPorts::UserStatus {
   public:
     bool hasLinked(FriendsNetwork network) override {
         return network == FriendsNetwork::Twitter ? account().hasTwitterAccount()
@@ -78,9 +43,6 @@ class FriendsAccount final : public FriendsPorts::Account {
         return network == FriendsNetwork::Twitter ? account().twitterScreenName()
                                                   : account().facebookName();
     }
-    bool isOwnIdentifier(const Json& identifier) override {
-        return account().hasSNSIdentifier(identifier);
-    }
     std::optional<std::string> phoneNumberHash() override { return account().SNSPhoneNumberHash(); }
     void reload(FriendsDone done, FriendsFailure failed) override {
         LRVAccountManager::reloadSNSAccountInfoWithCompletion(std::move(done), std::move(failed));
@@ -89,25 +51,19 @@ class FriendsAccount final : public FriendsPorts::Account {
                         FriendsFailure failed) override {
         LRVAccountManager::setSNSAccountPhoneNumber(number, std::move(done), std::move(failed));
     }
-    Json statusAttributes() override {
+    Json attributes() override {
         const auto& member = account();
         Json attributes = LRVLogUserStatus::sharedObject().logAttributes();
         attributes["user_type"] = LRVUserLog::accountLevelForUserLog(member);
         attributes["user_id"] = member.SNSIdentifier().value_or(0);
         return attributes;
     }
-    void addObserver(const std::shared_ptr<LRVUserAccountObserver>& observer) override {
-        account().addObserver(observer);
-    }
-    void removeObserver(const LRVUserAccountObserver* observer) override {
-        account().removeObserver(observer);
-    }
 
   private:
     static LRVUserAccount& account() { return LRVAccountManager::currentAccount(); }
 };
 
-class FriendsSessions final : public FriendsPorts::Sessions {
+class FriendsSessionsAdapter final : public FriendsPorts::Sessions {
   public:
     bool isOpen(FriendsNetwork network) override {
         return network == FriendsNetwork::Twitter ? LRVTWManager::sharedManager().isSessionOpen()
@@ -164,7 +120,7 @@ class FriendsSessions final : public FriendsPorts::Sessions {
     }
 };
 
-class FriendsIncentives final : public FriendsPorts::Incentives {
+class FriendsIncentivesAdapter final : public FriendsPorts::Incentives {
   public:
     bool isComplete(long code) override {
         return IncentiveDataManager::sharedManager().checkCompleteAction(code);
@@ -178,29 +134,34 @@ class FriendsIncentives final : public FriendsPorts::Incentives {
     }
 };
 
-class FriendsLists final : public FriendsPorts::Lists {
+class FriendsListsAdapter final : public IDSearchFlow::Finder, public FriendsPorts::Lists {
   public:
+    void find(const std::string& text, std::function<void(const Json&)> done,
+              IDSearchFlow::Failure failed) override {
+        UserSettingDataManager::findFriendByDisplayName(FriendRequester::current(), text,
+                                                        std::move(done), std::move(failed));
+    }
     void findByNetwork(FriendsNetwork network, long page, FriendsAnswer done,
                        FriendsFailure failed) override {
         if (network == FriendsNetwork::Twitter)
-            UserSettingDataManager::findFriendByTwitter(FriendsPortAdapters::requester(), page,
+            UserSettingDataManager::findFriendByTwitter(FriendRequester::current(), page,
                                                         std::move(done), std::move(failed));
         else
-            UserSettingDataManager::findFriendByFacebook(FriendsPortAdapters::requester(), page,
+            UserSettingDataManager::findFriendByFacebook(FriendRequester::current(), page,
                                                          std::move(done), std::move(failed));
     }
     void findByPhoneNumber(FriendsAnswer done, FriendsFailure failed) override {
-        UserSettingDataManager::findFriendByPhoneNumber(FriendsPortAdapters::requester(),
-                                                        std::move(done), std::move(failed));
+        UserSettingDataManager::findFriendByPhoneNumber(FriendRequester::current(), std::move(done),
+                                                        std::move(failed));
     }
     void profile(const std::string& identifier, FriendsAnswer done,
                  FriendsFailure failed) override {
-        UserSettingDataManager::getOthersProfile(FriendsPortAdapters::requester(), identifier,
+        UserSettingDataManager::getOthersProfile(FriendRequester::current(), identifier,
                                                  std::move(done), std::move(failed));
     }
     void suggestions(FriendsAnswer done, FriendsFailure failed) override {
         FriendsSuggestionDataManager::getFriendsSuggestionWithPage(
-            FriendsPortAdapters::requester(), 0, std::move(done), std::move(failed));
+            FriendRequester::current(), 0, std::move(done), std::move(failed));
     }
     void addPhoneNumbers(const std::string& own, const std::string& list, FriendsAnswer done,
                          FriendsFailure failed) override {
@@ -209,7 +170,7 @@ class FriendsLists final : public FriendsPorts::Lists {
     }
 };
 
-class FriendsIcons final : public FriendsPorts::Icons {
+class FriendsIconsAdapter final : public FriendsPorts::Icons {
   public:
     void prefetch(const std::string& url) override {
         ImageCacheForFriendListManager::sharedInstance().imageForFriendListNoneSyncWithURL(url);
@@ -224,26 +185,7 @@ class FriendsIcons final : public FriendsPorts::Icons {
     }
 };
 
-class FriendsSettings final : public FriendsPorts::Settings {
-  public:
-    std::string string(const std::string& key, const std::string& fallback) override {
-        return foundation::Config::shared().string(key, fallback);
-    }
-};
-
-class FriendsOverlay final : public FriendsPorts::Overlay {
-  public:
-    void showProgress() override { ui::ProgressOverlay::show(); }
-    void dismiss() override { ui::ProgressOverlay::dismiss(); }
-    void showError(const std::string& message) override {
-        ui::ProgressOverlay::showErrorWithStatus(message);
-    }
-    void showSuccess(const std::string& message) override {
-        ui::ProgressOverlay::showSuccessWithStatus(message);
-    }
-};
-
-class PhoneVerifier final : public PhoneVerificationFlow::Verifier {
+class FriendsPhoneVerifierAdapter final : public PhoneVerificationFlow::Verifier {
   public:
     void sendCode(const std::string& number, PhoneVerificationFlow::Answer done,
                   PhoneVerificationFlow::Failure failed) override {
@@ -265,7 +207,7 @@ class PhoneVerifier final : public PhoneVerificationFlow::Verifier {
     }
 };
 
-class AddressBookContacts final : public PhoneVerificationFlow::Contacts {
+class FriendsContactsAdapter final : public PhoneVerificationFlow::Contacts {
   public:
     void requestAccess(std::function<void()> granted, std::function<void()> denied) override {
         // The book answers on a worker thread.
@@ -281,7 +223,7 @@ class AddressBookContacts final : public PhoneVerificationFlow::Contacts {
     }
 };
 
-class StoredSignUpOrigin final : public PhoneVerificationFlow::Origin {
+class FriendsSignUpOriginAdapter final : public PhoneVerificationFlow::Origin {
   public:
     bool fromPromptSeven() override {
         return foundation::UserDefaults::standard().integerForKey(key()) == 7;
@@ -299,46 +241,22 @@ class StoredSignUpOrigin final : public PhoneVerificationFlow::Origin {
 
 FriendsPorts FriendsPortAdapters::make() {
     FriendsPorts ports;
-    ports.finder = std::make_shared<FriendFinder>();
-    ports.member = std::make_shared<FriendsMember>();
-    ports.follows = std::make_shared<FriendsFollows>();
-    ports.log = std::make_shared<SharedUsageLogPort<IDSearchFlow::Log>>();
-    ports.account = std::make_shared<FriendsAccount>();
-    ports.sessions = std::make_shared<FriendsSessions>();
-    ports.incentives = std::make_shared<FriendsIncentives>();
-    ports.lists = std::make_shared<FriendsLists>();
-    ports.icons = std::make_shared<FriendsIcons>();
-    ports.settings = std::make_shared<FriendsSettings>();
-    ports.overlay = std::make_shared<FriendsOverlay>();
-    ports.verifier = std::make_shared<PhoneVerifier>();
-    ports.contacts = std::make_shared<AddressBookContacts>();
-    ports.origin = std::make_shared<StoredSignUpOrigin>();
+    auto lists = std::make_shared<FriendsListsAdapter>();
+    ports.finder = lists;
+    ports.lists = lists;
+    auto account = std::make_shared<FriendsAccountAdapter>();
+    ports.profile = account;
+    ports.status = account;
+    ports.sessions = std::make_shared<FriendsSessionsAdapter>();
+    ports.incentives = std::make_shared<FriendsIncentivesAdapter>();
+    ports.icons = std::make_shared<FriendsIconsAdapter>();
+    ports.verifier = std::make_shared<FriendsPhoneVerifierAdapter>();
+    ports.contacts = std::make_shared<FriendsContactsAdapter>();
+    ports.origin = std::make_shared<FriendsSignUpOriginAdapter>();
+    ports.member = SharedPorts::member();
+    ports.relations = SharedPorts::relations();
+    ports.usageLog = SharedPorts::usageLog();
+    ports.configuration = SharedPorts::configuration();
+    ports.overlay = SharedPorts::overlay();
     return ports;
-}
-
-FriendRequester FriendsPortAdapters::requester() {
-    const auto& account = LRVAccountManager::currentAccount();
-    FriendRequester who;
-    who.member = account.isSNSUser();
-    who.deviceOnly = account.isROMUser();
-    who.token = account.SNSToken().value_or("");
-    if (account.hasFacebookAccount())
-        who.linkedFacebook = FriendRequester::Network{.identifier = account.facebookID(),
-                                                      .token = account.facebookToken(),
-                                                      .tokenSecret = {}};
-    if (account.hasTwitterAccount())
-        who.linkedTwitter = FriendRequester::Network{.identifier = account.twitterID(),
-                                                     .token = account.twitterToken(),
-                                                     .tokenSecret = account.twitterTokenSecret()};
-    const auto& facebook = LRVFBManager::sharedManager();
-    if (facebook.isSessionOpen())
-        who.facebookSession = FriendRequester::Network{.identifier = facebook.facebookID(),
-                                                       .token = facebook.facebookToken(),
-                                                       .tokenSecret = {}};
-    const auto& twitter = LRVTWManager::sharedManager();
-    if (twitter.isSessionOpen())
-        who.twitterSession = FriendRequester::Network{.identifier = twitter.twitterID(),
-                                                      .token = twitter.twitterToken(),
-                                                      .tokenSecret = twitter.twitterTokenSecret()};
-    return who;
 }

@@ -1,13 +1,10 @@
 #pragma once
 
 struct FriendsPorts;
-struct FriendRequester;
 
 // The friend search's ports on the real service, account and usage log. Each call reaches the
 // shared object of that moment (tests replace them between cases).
 class FriendsPortAdapters {
   public:
     static FriendsPorts make();
-    // Who the friend-search requests go out for now: the account and the open sessions.
-    static FriendRequester requester();
 };

@@ -31,7 +31,7 @@ class FriendRowCellsTest : public testsupport::Fixture {
     std::shared_ptr<SettingFriendDetailViewCell> row =
         std::make_shared<SettingFriendDetailViewCell>(ui::TableViewCellStyle::Default, "Cell");
     std::shared_ptr<SettingFriendsListCell> suggestion = std::make_shared<SettingFriendsListCell>(
-        ui::TableViewCellStyle::Default, "Cell", ports.icons, ports.account);
+        ui::TableViewCellStyle::Default, "Cell", ports.icons, ports.member);
 
     void SetUp() override {
         Fixture::SetUp();

@@ -5,7 +5,6 @@
 #include "app/friends/FriendsSuggestionDataManager.h"
 #include "app/friends/UserSettingDataManager.h"
 #include "app/service/LRVAccountTestSupport.h"
-#include "app/shell/FriendsPortAdapters.h"
 #include "app/support/ErrorManager.h"
 #include "app/support/NSString+LRVUtilities.h"
 #include "support/StandInService.h"
@@ -17,9 +16,9 @@ using testsupport::CannedResponse;
 using testsupport::RecordedRequest;
 using Fields = std::vector<std::pair<std::string, std::string>>;
 
-// The requests go out for the account and sessions of the moment, as the shell reads them.
+// The requests go out for the account and sessions of the moment.
 FriendRequester asker() {
-    return FriendsPortAdapters::requester();
+    return FriendRequester::current();
 }
 
 class FriendSearchClientsTest : public testsupport::Fixture {

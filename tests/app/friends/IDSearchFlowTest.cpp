@@ -11,7 +11,9 @@
 #include "app/friends/FriendsPorts.h"
 #include "app/service/MemberRelation.h"
 #include "app/service/MemberRelations.h"
+#include "app/service/SignedInMember.h"
 #include "app/service/User.h"
+#include "app/usage/UsageLogPort.h"
 #include "platform/foundation/Error.h"
 #include "platform/foundation/Json.h"
 #include "support/TestFixture.h"
@@ -61,19 +63,23 @@ struct FakeFinder final : IDSearchFlow::Finder {
     }
 };
 
-struct FakeMember final : IDSearchFlow::Member {
+struct FakeMember final : SignedInMember {
     World& world;
     explicit FakeMember(World& w) : world(w) {}
-    bool isSNSUser() override { return world.snsUser; }
-    Json identity() override { return world.member; }
+    bool isMember() override { return world.snsUser; }
+    std::optional<std::int64_t> identifier() override { return world.member; }
+    std::optional<std::string> token() override { return std::nullopt; }
+    bool isSelf(const Json& identifier) override { return identifier == world.member; }
     bool hasIdentity(const Json& identity) override { return identity == world.member; }
+    void addObserver(const std::shared_ptr<LRVUserAccountObserver>&) override {}
+    void removeObserver(const LRVUserAccountObserver*) override {}
 };
 
-struct FakeFollows final : IDSearchFlow::Follows {
+struct FakeFollows final : MemberRelations {
     World& world;
     explicit FakeFollows(World& w) : world(w) {}
-    void sendFollow(bool follow, const User& user, std::function<void(bool)> done,
-                    IDSearchFlow::Failure failed) override {
+    void sendFollow(bool follow, const LRVSNSUserIdentityProtocol& user, Sent done,
+                    Failed failed) override {
         const std::int64_t target = user.identifier().value_or(0);
         world.record((follow ? "follow " : "unfollow ") + std::to_string(target));
         const std::int64_t sender = world.member;
@@ -88,7 +94,7 @@ struct FakeFollows final : IDSearchFlow::Follows {
                                      .follow = follow,
                                      .block = std::nullopt,
                                      .followersCount = 1});
-        done(follow);
+        done(follow, 1);
     }
     void addObserver(const std::shared_ptr<MemberRelationsObserver>& observer) override {
         world.record("observe follows");
@@ -99,7 +105,7 @@ struct FakeFollows final : IDSearchFlow::Follows {
     }
 };
 
-struct FakeLog final : IDSearchFlow::Log {
+struct FakeLog final : UsageLogPort {
     World& world;
     explicit FakeLog(World& w) : world(w) {}
     void stamp(UsageEvent event, const Json& attributes) override {
@@ -147,8 +153,8 @@ class IDSearchFlowTest : public testsupport::Fixture {
         FriendsPorts ports;
         ports.finder = std::make_shared<FakeFinder>(world);
         ports.member = std::make_shared<FakeMember>(world);
-        ports.follows = std::make_shared<FakeFollows>(world);
-        ports.log = std::make_shared<FakeLog>(world);
+        ports.relations = std::make_shared<FakeFollows>(world);
+        ports.usageLog = std::make_shared<FakeLog>(world);
         flow = std::make_shared<IDSearchFlow>(ports);
         flow->start(screen);
     }
@@ -335,12 +341,11 @@ TEST_F(IDSearchFlowTest, Follows) {
 // The answer reaches the person it was sent for when a new search has replaced the rows.
 TEST_F(IDSearchFlowTest, AnAnswerReachesItsPersonAfterANewSearch) {
     findTwo();
-    std::function<void(bool)> answer;
-    struct HeldFollows final : IDSearchFlow::Follows {
-        std::function<void(bool)>& held;
-        explicit HeldFollows(std::function<void(bool)>& h) : held(h) {}
-        void sendFollow(bool, const User&, std::function<void(bool)> done,
-                        IDSearchFlow::Failure) override {
+    MemberRelations::Sent answer;
+    struct HeldFollows final : MemberRelations {
+        Sent& held;
+        explicit HeldFollows(Sent& h) : held(h) {}
+        void sendFollow(bool, const LRVSNSUserIdentityProtocol&, Sent done, Failed) override {
             held = std::move(done);
         }
         void addObserver(const std::shared_ptr<MemberRelationsObserver>&) override {}
@@ -349,8 +354,8 @@ TEST_F(IDSearchFlowTest, AnAnswerReachesItsPersonAfterANewSearch) {
     FriendsPorts ports;
     ports.finder = std::make_shared<FakeFinder>(world);
     ports.member = std::make_shared<FakeMember>(world);
-    ports.follows = std::make_shared<HeldFollows>(answer);
-    ports.log = std::make_shared<FakeLog>(world);
+    ports.relations = std::make_shared<HeldFollows>(answer);
+    ports.usageLog = std::make_shared<FakeLog>(world);
     auto held = std::make_shared<IDSearchFlow>(ports);
     held->start(screen);
     world.found = {foundPerson(12)};
@@ -360,7 +365,7 @@ TEST_F(IDSearchFlowTest, AnAnswerReachesItsPersonAfterANewSearch) {
     world.found = {foundPerson(20)};
     held->search("o");
     ASSERT_TRUE(answer);
-    answer(true);
+    answer(true, 1);
     EXPECT_TRUE(kaori->isFollow());
     EXPECT_FALSE(held->personAt(0)->isFollow());
 }

@@ -9,10 +9,12 @@
 #include <gtest/gtest.h>
 
 #include "app/friends/FriendsPorts.h"
+#include "app/support/ConfigurationPort.h"
 #include "app/support/ErrorManager.h"
 #include "platform/foundation/Error.h"
 #include "platform/foundation/Json.h"
 #include "platform/foundation/Localization.h"
+#include "support/SharedPortFakes.h"
 #include "support/TestFixture.h"
 
 namespace phoneverificationflowtest {
@@ -125,21 +127,24 @@ struct FakeOrigin final : PhoneVerificationFlow::Origin {
     bool holdsTextSeven() override { return world.textSeven; }
 };
 
-struct FakeMember final : IDSearchFlow::Member {
+struct FakeMember final : SignedInMember {
     World& world;
     explicit FakeMember(World& w) : world(w) {}
-    bool isSNSUser() override { return world.member; }
-    Json identity() override { return 7; }
+    bool isMember() override { return world.member; }
+    std::optional<std::int64_t> identifier() override { return 7; }
+    std::optional<std::string> token() override { return std::nullopt; }
+    bool isSelf(const Json&) override { return false; }
     bool hasIdentity(const Json&) override { return true; }
+    void addObserver(const std::shared_ptr<LRVUserAccountObserver>&) override {}
+    void removeObserver(const LRVUserAccountObserver*) override {}
 };
 
-struct FakeAccount final : FriendsPorts::Account {
+struct FakeProfile final : FriendsPorts::Profile {
     World& world;
-    explicit FakeAccount(World& w) : world(w) {}
+    explicit FakeProfile(World& w) : world(w) {}
     bool hasLinked(FriendsPorts::Network) override { return false; }
     std::optional<std::string> linkedID(FriendsPorts::Network) override { return std::nullopt; }
     std::optional<std::string> linkedName(FriendsPorts::Network) override { return std::nullopt; }
-    bool isOwnIdentifier(const Json&) override { return false; }
     std::optional<std::string> phoneNumberHash() override { return std::nullopt; }
     void reload(FriendsPorts::Done, FriendsPorts::Failure) override {}
     void setPhoneNumber(const std::string& number, FriendsPorts::Done done,
@@ -151,9 +156,6 @@ struct FakeAccount final : FriendsPorts::Account {
             failed(foundation::Error("test", 3,
                                      {{foundation::kLocalizedDescriptionKey, "Not taken"}}));
     }
-    Json statusAttributes() override { return Json::object(); }
-    void addObserver(const std::shared_ptr<LRVUserAccountObserver>&) override {}
-    void removeObserver(const LRVUserAccountObserver*) override {}
 };
 
 struct FakeIncentives final : FriendsPorts::Incentives {
@@ -186,33 +188,15 @@ struct FakeLists final : FriendsPorts::Lists {
     }
 };
 
-struct FakeSettings final : FriendsPorts::Settings {
+struct FakeConfiguration final : ConfigurationPort {
     World& world;
-    explicit FakeSettings(World& w) : world(w) {}
+    explicit FakeConfiguration(World& w) : world(w) {}
     std::string string(const std::string& key, const std::string& fallback) override {
         if (key == "device.model")
             return world.model;
         if (key == "device.carrierName")
             return world.carrier;
         return fallback;
-    }
-};
-
-struct FakeOverlay final : FriendsPorts::Overlay {
-    World& world;
-    explicit FakeOverlay(World& w) : world(w) {}
-    void showProgress() override { world.record("progress"); }
-    void dismiss() override { world.record("dismiss"); }
-    void showError(const std::string& message) override { world.record("error " + message); }
-    void showSuccess(const std::string& message) override { world.record("success " + message); }
-};
-
-struct FakeLog final : UsageLogPort {
-    World& world;
-    explicit FakeLog(World& w) : world(w) {}
-    void stamp(UsageEvent event, const Json& attributes) override {
-        world.record("stamp " + usageEventCode(event) +
-                     (attributes.is_null() ? "" : " " + attributes.dump()));
     }
 };
 
@@ -265,12 +249,12 @@ class PhoneVerificationFlowTest : public testsupport::Fixture {
     void build() {
         FriendsPorts ports;
         ports.member = std::make_shared<FakeMember>(world);
-        ports.log = std::make_shared<FakeLog>(world);
-        ports.account = std::make_shared<FakeAccount>(world);
+        ports.usageLog = std::make_shared<sharedfakes::FakeUsageLog>(&world.events);
+        ports.profile = std::make_shared<FakeProfile>(world);
         ports.incentives = std::make_shared<FakeIncentives>(world);
         ports.lists = std::make_shared<FakeLists>(world);
-        ports.settings = std::make_shared<FakeSettings>(world);
-        ports.overlay = std::make_shared<FakeOverlay>(world);
+        ports.configuration = std::make_shared<FakeConfiguration>(world);
+        ports.overlay = std::make_shared<sharedfakes::FakeOverlay>(&world.events);
         ports.verifier = std::make_shared<FakeVerifier>(world);
         ports.contacts = std::make_shared<FakeContacts>(world);
         ports.origin = std::make_shared<FakeOrigin>(world);
