@@ -1,15 +1,17 @@
 #include "app/news/LRVRomViewController.h"
 
+#include "app/service/SignedInMember.h"
 #include "app/social/LRVRegistrationNavigationController.h"
 #include "app/support/NSString+LRVUtilities.h"
 #include "app/support/NSString+validation.h"
 #include "app/uikit/GuidancePopupView.h"
 #include "app/uikit/KVTCustomAlertView.h"
+#include "app/uikit/WindowOverlay.h"
+#include "app/usage/UsageLogPort.h"
 #include "platform/foundation/Localization.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/LinkLabel.h"
 #include "platform/ui/NavigationController.h"
-#include "platform/ui/ProgressOverlay.h"
 #include "platform/ui/TabBarController.h"
 
 namespace {
@@ -134,12 +136,12 @@ void LRVRomViewController::tapMailLoginButton(const std::shared_ptr<ui::Button>&
     nicknameTextField()->resignFirstResponder();
     view()->setUserInteractionEnabled(false);
     std::weak_ptr<LRVRomViewController> weak = self<LRVRomViewController>();
-    showFlow(Flow::ViewTypeMailLogin, true, kMailLoginViewType, [weak, guest = ports_.guest] {
+    showFlow(Flow::ViewTypeMailLogin, true, kMailLoginViewType, [weak, member = ports_.member] {
         auto screen = weak.lock();
         if (!screen)
             return;
         screen->view()->setUserInteractionEnabled(true);
-        if (guest->isSNSUser())
+        if (member->isMember())
             screen->popToRoot();
     });
 }
@@ -168,19 +170,20 @@ void LRVRomViewController::tapLirvaneLoginButton(const std::shared_ptr<ui::Butto
         showNameTooLong();
         return;
     }
-    ui::ProgressOverlay::showWithMaskType(ui::ProgressOverlayMaskType::Black);
+    auto overlay = ports_.overlay;
+    overlay->showProgress(WindowOverlay::Mask::Black);
     std::weak_ptr<LRVRomViewController> weak = self<LRVRomViewController>();
     ports_.guest->signUp(
         nickname,
-        [weak, flow = signInFlow()] {
-            ui::ProgressOverlay::dismiss();
+        [weak, overlay, flow = signInFlow()] {
+            overlay->dismiss();
             if (auto screen = weak.lock())
                 screen->completeSignUp();
             else
                 flow->grantSignUpReward();
         },
-        [weak](const foundation::Error& error) {
-            ui::ProgressOverlay::showErrorWithStatus(error.localizedDescription());
+        [weak, overlay](const foundation::Error& error) {
+            overlay->showError(error.localizedDescription());
             if (auto screen = weak.lock())
                 screen->reloadSNSButtons();
         });
@@ -188,20 +191,21 @@ void LRVRomViewController::tapLirvaneLoginButton(const std::shared_ptr<ui::Butto
 
 void LRVRomViewController::socialSignIn(bool facebook) {
     nicknameTextField()->resignFirstResponder();
+    auto overlay = ports_.overlay;
     if (facebook)
-        ui::ProgressOverlay::showWithMaskType(ui::ProgressOverlayMaskType::Black);
+        overlay->showProgress(WindowOverlay::Mask::Black);
     auto nickname = LRVUtilities::nonEmptyTrimmedStringOrNil(nicknameTextField()->text());
     if (nickname && !validation::checkNumberOfCharactersCount(*nickname, kMaximumNicknameLength)) {
         if (facebook)
-            ui::ProgressOverlay::dismiss();
+            overlay->dismiss();
         showNameTooLong();
         return;
     }
     if (!facebook)
-        ui::ProgressOverlay::showWithMaskType(ui::ProgressOverlayMaskType::Black);
+        overlay->showProgress(WindowOverlay::Mask::Black);
     std::weak_ptr<LRVRomViewController> weak = self<LRVRomViewController>();
-    auto failed = [weak](const foundation::Error& error) {
-        ui::ProgressOverlay::showErrorWithStatus(error.localizedDescription());
+    auto failed = [weak, overlay](const foundation::Error& error) {
+        overlay->showError(error.localizedDescription());
         if (auto screen = weak.lock())
             screen->reloadSNSButtons();
     };
@@ -212,8 +216,8 @@ void LRVRomViewController::socialSignIn(bool facebook) {
         if (auto screen = weak.lock())
             screen->popToRoot();
     };
-    auto signUp = [weak, flow] {
-        ui::ProgressOverlay::showSuccessWithStatus(localizedString("COMPLETE_MESSAGE_SIGNUP"));
+    auto signUp = [weak, overlay, flow] {
+        overlay->showSuccess(localizedString("COMPLETE_MESSAGE_SIGNUP"));
         if (auto screen = weak.lock())
             screen->completeSignUp();
         else
@@ -223,8 +227,8 @@ void LRVRomViewController::socialSignIn(bool facebook) {
     auto opened = [guest, facebook, nickname, login, signUp, failed] {
         guest->login(facebook, nickname, login, signUp, failed);
     };
-    auto cancelled = [weak] {
-        ui::ProgressOverlay::dismiss();
+    auto cancelled = [weak, overlay] {
+        overlay->dismiss();
         if (auto screen = weak.lock())
             screen->reloadSNSButtons();
     };

@@ -10,7 +10,11 @@
 #include "app/news/NoticeBodyLinks.h"
 #include "app/news/NotificationFlow.h"
 
+class MemberRelations;
 class OfficialNew;
+class SignedInMember;
+class UsageLogPort;
+class WindowOverlay;
 
 // What the news screens reach outside the feature, wired once by the shell.
 struct NewsPorts {
@@ -32,7 +36,6 @@ struct NewsPorts {
     class Guest {
       public:
         virtual ~Guest() = default;
-        virtual bool isSNSUser() = 0;
         virtual void signUp(const std::string& nickname, Done done, Failure failed) = 0;
         // The network's session, asked for when none is open: `opened`, `cancelled` or
         // `failed` runs.
@@ -43,14 +46,17 @@ struct NewsPorts {
     };
 
     std::shared_ptr<NotificationFlow::News> news;
-    std::shared_ptr<NotificationFlow::Follows> follows;
     std::shared_ptr<NotificationFlow::Wallpapers> wallpapers;
-    std::shared_ptr<NotificationFlow::Member> member;
-    std::shared_ptr<NotificationFlow::Overlay> overlay;
+    std::shared_ptr<NotificationFlow::Questionnaire> questionnaire;
     std::shared_ptr<NotificationFlow::Badges> badges;
-    std::shared_ptr<NotificationFlow::Log> log;
     std::shared_ptr<OfficialNotices> officialNotices;
     std::shared_ptr<NoticeBodyLinks::Links> bodyLinks;
     std::shared_ptr<Guest> guest;
     std::shared_ptr<NewsPictures> pictures;
+
+    // Shared with every feature.
+    std::shared_ptr<SignedInMember> member;
+    std::shared_ptr<WindowOverlay> overlay;
+    std::shared_ptr<UsageLogPort> log;
+    std::shared_ptr<MemberRelations> relations;
 };

@@ -7,7 +7,11 @@
 #include "app/news/NotificationStamps.h"
 #include "app/news/NotificationUser.h"
 #include "app/service/MemberRelation.h"
+#include "app/service/MemberRelations.h"
+#include "app/service/SignedInMember.h"
 #include "app/social/LRVPagedList.h"
+#include "app/uikit/WindowOverlay.h"
+#include "app/usage/UsageLogPort.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Error.h"
 #include "platform/foundation/Json.h"
@@ -40,12 +44,13 @@ constexpr LinkRoute kLinkRoutes[] = {{"user", Kind::Profile},
 
 NotificationFlow::NotificationFlow(const NewsPorts& ports)
     : news_(ports.news),
-      follows_(ports.follows),
+      relations_(ports.relations),
       wallpapers_(ports.wallpapers),
       member_(ports.member),
       overlay_(ports.overlay),
       badges_(ports.badges),
       log_(ports.log),
+      questionnaire_(ports.questionnaire),
       stamps_(std::make_unique<NotificationStamps>(ports.log)) {}
 
 NotificationFlow::~NotificationFlow() {
@@ -53,8 +58,8 @@ NotificationFlow::~NotificationFlow() {
         member_->removeObserver(this);
     if (news_)
         news_->removeObserver(this);
-    if (follows_)
-        follows_->removeObserver(this);
+    if (relations_)
+        relations_->removeObserver(this);
 }
 
 void NotificationFlow::start(std::weak_ptr<Screen> screen) {
@@ -62,7 +67,7 @@ void NotificationFlow::start(std::weak_ptr<Screen> screen) {
     selectedIndex_ = kOwnNews;
     member_->addObserver(shared_from_this());
     news_->addObserver(shared_from_this());
-    follows_->addObserver(shared_from_this());
+    relations_->addObserver(shared_from_this());
     makePagedLists();
 }
 
@@ -100,7 +105,7 @@ bool NotificationFlow::isLoading() const {
 }
 
 bool NotificationFlow::isROMUser() const {
-    return member_->isROMUser();
+    return !member_->isMember();
 }
 
 void NotificationFlow::makePagedLists() {
@@ -199,7 +204,7 @@ void NotificationFlow::selectSegment(long index) {
 // Appearance
 
 bool NotificationFlow::viewWillAppear(bool ignoreReload) {
-    if (member_->isROMUser())
+    if (isROMUser())
         return false;
     reloadDataManagers();
     if (pushHandlingStr_) {
@@ -213,10 +218,10 @@ bool NotificationFlow::viewWillAppear(bool ignoreReload) {
 }
 
 void NotificationFlow::viewDidAppear() {
-    if (member_->isROMUser())
+    if (isROMUser())
         return;
     if (pushHandlingStr_) {
-        overlay_->showProgress();
+        overlay_->showProgress(WindowOverlay::Mask::None);
         // The action runs even when the member has left the screen meanwhile.
         auto self = shared_from_this();
         foundation::dispatch::after(kPushDelay, [self] { self->performPushHandling(); });
@@ -226,12 +231,11 @@ void NotificationFlow::viewDidAppear() {
 }
 
 void NotificationFlow::showQuestionnaireIfNeeded() {
-    const Questionnaire questionnaire = member_->questionnaire();
-    if (!questionnaire.visible || !questionnaire.member || questionnaire.languageCode != "ja" ||
-        questionnaire.celebrity)
+    const Questionnaire::Facts facts = questionnaire_->facts();
+    if (!facts.visible || !facts.member || facts.languageCode != "ja" || facts.celebrity)
         return;
-    overlay_->showQuestionnaire(questionnaire.message, questionnaire.url);
-    member_->questionnaireShown();
+    questionnaire_->invite(facts.message, facts.url);
+    questionnaire_->shown();
 }
 
 // Taps
@@ -301,12 +305,12 @@ void NotificationFlow::followLink(long row, const std::string& url) {
 }
 
 void NotificationFlow::openWallpaper(std::int64_t group, bool stamped) {
-    overlay_->showProgress();
+    overlay_->showProgress(WindowOverlay::Mask::None);
     std::weak_ptr<NotificationFlow> weak = weak_from_this();
     auto overlay = overlay_;
     wallpapers_->fetch(
         [weak, overlay, group, stamped] {
-            overlay->dismissProgress();
+            overlay->dismiss();
             auto self = weak.lock();
             auto screen = self ? self->screen() : nullptr;
             if (!screen)
@@ -332,8 +336,8 @@ void NotificationFlow::pressFollowButton(long row, const std::shared_ptr<FollowB
     if (follow)
         stamps_->followTap(*item);
     auto self = shared_from_this();
-    follows_->sendFollow(
-        follow, *user, [button](bool) { button->setEnabled(true); },
+    relations_->sendFollow(
+        follow, *user, [button](bool, std::int64_t) { button->setEnabled(true); },
         [self, user, button, follow](const foundation::Error& error) {
             user->setFollow(follow ? 0 : 1);
             button->show(!follow);
@@ -404,14 +408,14 @@ void NotificationFlow::performPushHandling() {
         }
     }
     if (!overlayStays)
-        overlay_->dismissProgress();
+        overlay_->dismiss();
 }
 
 // Observers
 
 void NotificationFlow::userAccountDidChangeSNSIdentity(LRVUserAccount&) {
     reloadTableViewDataSource();
-    if (member_->isROMUser()) {
+    if (isROMUser()) {
         if (auto screen = this->screen())
             screen->popToRoot();
     }

@@ -11,13 +11,16 @@
 #include "app/service/LRVUserAccountObserver.h"
 #include "app/service/MemberRelationsObserver.h"
 #include "app/usage/UsageEvent.h"
-#include "app/usage/UsageLogPort.h"
 #include "platform/foundation/JsonFwd.h"
 
 class LRVPagedList;
+class MemberRelations;
 class Notification;
 class NotificationStamps;
 class NotificationUser;
+class SignedInMember;
+class UsageLogPort;
+class WindowOverlay;
 struct NewsPorts;
 namespace foundation {
 struct Error;
@@ -57,19 +60,6 @@ class NotificationFlow : public std::enable_shared_from_this<NotificationFlow>,
         virtual void removeObserver(const CommonDataManagerObserver* observer) = 0;
     };
 
-    class Follows {
-      public:
-        virtual ~Follows() = default;
-        // `done(confirmed)`: the relation the service confirms.
-        virtual void sendFollow(bool follow, const NotificationUser& user,
-                                std::function<void(bool confirmed)> done,
-                                std::function<void(const foundation::Error& error)> failed) = 0;
-        // Told of every follow the service answered, made here or on any other screen,
-        // before the sender's `done`.
-        virtual void addObserver(const std::shared_ptr<MemberRelationsObserver>& observer) = 0;
-        virtual void removeObserver(const MemberRelationsObserver* observer) = 0;
-    };
-
     // The reward wallpapers, fetched before a wallpaper group is opened.
     class Wallpapers {
       public:
@@ -79,37 +69,24 @@ class NotificationFlow : public std::enable_shared_from_this<NotificationFlow>,
     };
 
     // The questionnaire's invitation, shown once to Japanese-speaking members.
-    struct Questionnaire {
-        bool visible = false;
-        bool member = false;
-        bool celebrity = false;
-        std::string languageCode;
-        std::optional<std::string> message;
-        std::optional<std::string> url;
-    };
-
-    // The account and its settings.
-    class Member {
+    class Questionnaire {
       public:
-        virtual ~Member() = default;
-        // A device-only user sees the read-only news screen instead.
-        virtual bool isROMUser() = 0;
-        virtual Questionnaire questionnaire() = 0;
-        virtual void questionnaireShown() = 0;
-        virtual void addObserver(const std::shared_ptr<LRVUserAccountObserver>& observer) = 0;
-        virtual void removeObserver(const LRVUserAccountObserver* observer) = 0;
-    };
-
-    // What the application shows over every screen; it works once the screen has gone.
-    class Overlay {
-      public:
-        virtual ~Overlay() = default;
-        virtual void showProgress() = 0;
-        virtual void dismissProgress() = 0;
-        virtual void showError(const foundation::Error& error) = 0;
+        // What decides whether the invitation is shown, and what it says.
+        struct Facts {
+            bool visible = false;
+            bool member = false;
+            bool celebrity = false;
+            std::string languageCode;
+            std::optional<std::string> message;
+            std::optional<std::string> url;
+        };
+        virtual ~Questionnaire() = default;
+        virtual Facts facts() = 0;
         // The invitation, with "no" and "yes" (which opens `url`).
-        virtual void showQuestionnaire(const std::optional<std::string>& message,
-                                       const std::optional<std::string>& url) = 0;
+        virtual void invite(const std::optional<std::string>& message,
+                            const std::optional<std::string>& url) = 0;
+        // Not shown again.
+        virtual void shown() = 0;
     };
 
     // The application icon's badge.
@@ -118,8 +95,6 @@ class NotificationFlow : public std::enable_shared_from_this<NotificationFlow>,
         virtual ~Badges() = default;
         virtual void clearApplicationBadge() = 0;
     };
-
-    using Log = UsageLogPort;
 
     // Where a tap or a push leads.
     struct Destination {
@@ -231,12 +206,13 @@ class NotificationFlow : public std::enable_shared_from_this<NotificationFlow>,
     std::shared_ptr<Screen> screen() const { return screen_.lock(); }
 
     std::shared_ptr<News> news_;
-    std::shared_ptr<Follows> follows_;
+    std::shared_ptr<MemberRelations> relations_;
     std::shared_ptr<Wallpapers> wallpapers_;
-    std::shared_ptr<Member> member_;
-    std::shared_ptr<Overlay> overlay_;
+    std::shared_ptr<SignedInMember> member_;
+    std::shared_ptr<WindowOverlay> overlay_;
     std::shared_ptr<Badges> badges_;
-    std::shared_ptr<Log> log_;
+    std::shared_ptr<UsageLogPort> log_;
+    std::shared_ptr<Questionnaire> questionnaire_;
     std::unique_ptr<NotificationStamps> stamps_;
     std::weak_ptr<Screen> screen_;
     std::shared_ptr<Notifications> notifications_;

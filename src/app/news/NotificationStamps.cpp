@@ -3,6 +3,7 @@
 #include "app/news/NewsTextBuilder.h"
 #include "app/news/Notification.h"
 #include "app/news/NotificationUser.h"
+#include "app/usage/UsageLogPort.h"
 #include "platform/foundation/Json.h"
 
 namespace {

@@ -13,8 +13,7 @@
 // the row's kind and the shown segment.
 class NotificationStamps {
   public:
-    explicit NotificationStamps(std::shared_ptr<NotificationFlow::Log> log)
-        : log_(std::move(log)) {}
+    explicit NotificationStamps(std::shared_ptr<UsageLogPort> log) : log_(std::move(log)) {}
 
     void userTap(const Notification& item, long segment);
     void postTap(const Notification& item, long segment);
@@ -28,5 +27,5 @@ class NotificationStamps {
   private:
     void stamp(UsageEvent event, const Json& attributes);
 
-    std::shared_ptr<NotificationFlow::Log> log_;
+    std::shared_ptr<UsageLogPort> log_;
 };

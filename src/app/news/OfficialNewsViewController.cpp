@@ -10,6 +10,7 @@
 #include "app/service/NoticeDataManager.h"
 #include "app/uikit/BaseScreenSupport.h"
 #include "app/uikit/ScreenHandOver.h"
+#include "app/uikit/WindowOverlay.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Json.h"
 #include "platform/foundation/Locale.h"

@@ -14,6 +14,7 @@
 #include "app/uikit/BaseScreenSupport.h"
 #include "app/uikit/BaseViewController.h"
 #include "app/uikit/ScreenHandOver.h"
+#include "app/usage/UsageLogPort.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Json.h"
 #include "platform/foundation/Localization.h"

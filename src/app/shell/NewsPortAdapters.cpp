@@ -3,19 +3,16 @@
 #include "app/news/FollowerNotificationManager.h"
 #include "app/news/NewsPorts.h"
 #include "app/news/NotificationDataManager.h"
-#include "app/news/NotificationUser.h"
 #include "app/news/OfficialNewsManager.h"
 #include "app/service/ImageCacheManager.h"
 #include "app/service/IncentiveWallpaperManager.h"
 #include "app/service/LRVAccountManager.h"
 #include "app/service/LRVApplicationMetadata.h"
 #include "app/service/LRVUserAccount.h"
-#include "app/service/UserFollowManager.h"
-#include "app/shell/SharedRelationsPort.h"
-#include "app/shell/SharedUsageLogPort.h"
+#include "app/service/SignedInMember.h"
+#include "app/shell/SharedPorts.h"
 #include "app/social/LRVFBManager.h"
 #include "app/social/LRVTWManager.h"
-#include "app/support/ErrorManager.h"
 #include "app/uikit/KVTCustomAlertView.h"
 #include "app/uikit/LRVPushDataManager.h"
 #include "platform/foundation/Error.h"
@@ -23,7 +20,6 @@
 #include "platform/foundation/Localization.h"
 #include "platform/net/NetworkActivityIndicator.h"
 #include "platform/ui/Application.h"
-#include "platform/ui/ProgressOverlay.h"
 
 namespace {
 
@@ -38,7 +34,7 @@ NewsListManager& newsManager(long segment) {
     return FollowerNotificationManager::sharedManager();
 }
 
-class NewsAdapter final : public Flow::News {
+class NewsListsAdapter final : public Flow::News {
   public:
     std::shared_ptr<Flow::Notifications> managedNews(long segment) override {
         return newsManager(segment).managedData();
@@ -58,17 +54,7 @@ class NewsAdapter final : public Flow::News {
     }
 };
 
-class FollowsAdapter final : public SharedRelationsPort<Flow::Follows> {
-  public:
-    void sendFollow(bool follow, const NotificationUser& user, std::function<void(bool)> done,
-                    std::function<void(const foundation::Error&)> failed) override {
-        UserFollowManager::sendFollow(
-            follow, user, [done](bool confirmed, std::int64_t) { done(confirmed); },
-            std::move(failed));
-    }
-};
-
-class WallpapersAdapter final : public Flow::Wallpapers {
+class NewsWallpapersAdapter final : public Flow::Wallpapers {
   public:
     void fetch(std::function<void()> done,
                std::function<void(const foundation::Error&)> failed) override {
@@ -77,44 +63,31 @@ class WallpapersAdapter final : public Flow::Wallpapers {
     }
 };
 
-class MemberAdapter final : public Flow::Member {
+// The application around the news: its icon's badge, the questionnaire its settings hold,
+// the push contents and the pages it opens outside.
+class NewsApplicationAdapter final : public Flow::Badges,
+                                     public Flow::Questionnaire,
+                                     public NoticeBodyLinks::Links {
   public:
-    bool isROMUser() override { return LRVAccountManager::currentAccount().isROMUser(); }
-    Flow::Questionnaire questionnaire() override {
-        auto& settings = LRVApplicationMetadata::sharedInstance().userDefaults();
-        auto& account = LRVAccountManager::currentAccount();
-        const auto member = account.SNSIdentifier();
-        Flow::Questionnaire questionnaire;
-        questionnaire.visible = settings.questantIsVisible();
-        questionnaire.member = account.isSNSUser();
-        questionnaire.languageCode = account.deviceLanguageCode();
-        questionnaire.celebrity =
-            LRVApplicationMetadata::isCelebrityID(member ? Json(*member) : Json(nullptr));
-        questionnaire.message = settings.questantDialogMassage();
-        questionnaire.url = settings.questantURLForSNS();
-        return questionnaire;
+    void clearApplicationBadge() override {
+        ui::Application::sharedApplication().setApplicationIconBadgeNumber(0);
     }
-    void questionnaireShown() override {
-        LRVApplicationMetadata::sharedInstance().userDefaults().setBool(false, "questantIsVisible");
-    }
-    void addObserver(const std::shared_ptr<LRVUserAccountObserver>& observer) override {
-        LRVAccountManager::currentAccount().addObserver(observer);
-    }
-    void removeObserver(const LRVUserAccountObserver* observer) override {
-        LRVAccountManager::currentAccount().removeObserver(observer);
-    }
-};
 
-class OverlayAdapter final : public Flow::Overlay {
-  public:
-    void showProgress() override { ui::ProgressOverlay::show(); }
-    void dismissProgress() override { ui::ProgressOverlay::dismiss(); }
-    void showError(const foundation::Error& error) override {
-        ui::ProgressOverlay::showErrorWithStatus(
-            ErrorManager::getErrorMessage(ErrorManager::getErrorCode(error)));
+    Facts facts() override {
+        auto& settings = LRVApplicationMetadata::sharedInstance().userDefaults();
+        const auto member = SharedPorts::member();
+        Facts facts;
+        facts.visible = settings.questantIsVisible();
+        facts.member = member->isMember();
+        facts.celebrity = LRVApplicationMetadata::isCelebrityID(member->identity());
+        // The account keeps the device's language; the shared member does not tell it.
+        facts.languageCode = LRVAccountManager::currentAccount().deviceLanguageCode();
+        facts.message = settings.questantDialogMassage();
+        facts.url = settings.questantURLForSNS();
+        return facts;
     }
-    void showQuestionnaire(const std::optional<std::string>& message,
-                           const std::optional<std::string>& url) override {
+    void invite(const std::optional<std::string>& message,
+                const std::optional<std::string>& url) override {
         auto alert = KVTCustomAlertView::alertViewWithTitle(std::nullopt, message);
         alert->addCancelButtonWithTitle(foundation::localizedString("APPIRATER_NEW_NO_BUTTON"),
                                         nullptr);
@@ -125,12 +98,21 @@ class OverlayAdapter final : public Flow::Overlay {
                                   });
         alert->showWithMaskType(kNewsAlertBlackMask);
     }
-};
+    void shown() override {
+        LRVApplicationMetadata::sharedInstance().userDefaults().setBool(false, "questantIsVisible");
+    }
 
-class BadgesAdapter final : public Flow::Badges {
-  public:
-    void clearApplicationBadge() override {
-        ui::Application::sharedApplication().setApplicationIconBadgeNumber(0);
+    std::string pushContentsPrefix() override {
+        return LRVPushDataManager::sharedHelper().getPushContentsUrlPrefix();
+    }
+    void setPushContentsURL(const std::string& url) override {
+        LRVPushDataManager::sharedHelper().setPushContentsUrl(url);
+    }
+    std::optional<std::string> pushContentsPageName() override {
+        return LRVPushDataManager::sharedHelper().getPageName();
+    }
+    void openOutside(const std::string& url) override {
+        ui::Application::sharedApplication().openURL(url);
     }
 };
 
@@ -138,7 +120,7 @@ void showNetworkActivity(bool visible) {
     net::NetworkActivityIndicator::shared().setNetworkActivityIndicatorVisible(visible);
 }
 
-class OfficialNoticesAdapter final : public NewsPorts::OfficialNotices {
+class NewsOfficialNoticesAdapter final : public NewsPorts::OfficialNotices {
   public:
     std::vector<std::shared_ptr<OfficialNew>>& officialNews() override {
         return OfficialNewsManager::sharedManager().officialNews();
@@ -159,25 +141,8 @@ class OfficialNoticesAdapter final : public NewsPorts::OfficialNotices {
     void save() override { OfficialNewsManager::sharedManager().save(); }
 };
 
-class BodyLinksAdapter final : public NoticeBodyLinks::Links {
+class NewsGuestAdapter final : public NewsPorts::Guest {
   public:
-    std::string pushContentsPrefix() override {
-        return LRVPushDataManager::sharedHelper().getPushContentsUrlPrefix();
-    }
-    void setPushContentsURL(const std::string& url) override {
-        LRVPushDataManager::sharedHelper().setPushContentsUrl(url);
-    }
-    std::optional<std::string> pushContentsPageName() override {
-        return LRVPushDataManager::sharedHelper().getPageName();
-    }
-    void openOutside(const std::string& url) override {
-        ui::Application::sharedApplication().openURL(url);
-    }
-};
-
-class GuestAdapter final : public NewsPorts::Guest {
-  public:
-    bool isSNSUser() override { return LRVAccountManager::currentAccount().isSNSUser(); }
     void signUp(const std::string& nickname, NewsPorts::Done done,
                 NewsPorts::Failure failed) override {
         LRVAccountManager::signUpROMToSNSWithDisplayName(nickname, LRVFBManager::sharedManager(),
@@ -206,7 +171,7 @@ class GuestAdapter final : public NewsPorts::Guest {
     }
 };
 
-class PicturesAdapter final : public NewsPictures {
+class NewsPicturesAdapter final : public NewsPictures {
   public:
     Picture picture(const std::string& url, std::function<void(Picture)> loaded) override {
         return ImageCacheManager::sharedInstance().imageWithURL(
@@ -223,16 +188,18 @@ class PicturesAdapter final : public NewsPictures {
 
 NewsPorts NewsPortAdapters::make() {
     NewsPorts ports;
-    ports.news = std::make_shared<NewsAdapter>();
-    ports.follows = std::make_shared<FollowsAdapter>();
-    ports.wallpapers = std::make_shared<WallpapersAdapter>();
-    ports.member = std::make_shared<MemberAdapter>();
-    ports.overlay = std::make_shared<OverlayAdapter>();
-    ports.badges = std::make_shared<BadgesAdapter>();
-    ports.log = std::make_shared<SharedUsageLogPort<Flow::Log>>();
-    ports.officialNotices = std::make_shared<OfficialNoticesAdapter>();
-    ports.bodyLinks = std::make_shared<BodyLinksAdapter>();
-    ports.guest = std::make_shared<GuestAdapter>();
-    ports.pictures = std::make_shared<PicturesAdapter>();
+    ports.news = std::make_shared<NewsListsAdapter>();
+    ports.wallpapers = std::make_shared<NewsWallpapersAdapter>();
+    auto application = std::make_shared<NewsApplicationAdapter>();
+    ports.questionnaire = application;
+    ports.badges = application;
+    ports.bodyLinks = application;
+    ports.officialNotices = std::make_shared<NewsOfficialNoticesAdapter>();
+    ports.guest = std::make_shared<NewsGuestAdapter>();
+    ports.pictures = std::make_shared<NewsPicturesAdapter>();
+    ports.member = SharedPorts::member();
+    ports.overlay = SharedPorts::overlay();
+    ports.log = SharedPorts::usageLog();
+    ports.relations = SharedPorts::relations();
     return ports;
 }

@@ -10,6 +10,9 @@
 #include "app/service/LRVAccountManager.h"
 #include "app/service/MemberRelation.h"
 #include "app/service/MemberRelations.h"
+#include "app/service/SignedInMember.h"
+#include "app/uikit/WindowOverlay.h"
+#include "app/usage/UsageLogPort.h"
 #include "platform/foundation/Error.h"
 #include "platform/foundation/Json.h"
 #include "support/TestFixture.h"
@@ -41,7 +44,7 @@ struct World {
     bool wallpapersFail = false;
     bool rom = false;
     bool wallpaperTabThere = true;
-    NewsFlow::Questionnaire questionnaire;
+    NewsFlow::Questionnaire::Facts questionnaire;
 
     void record(std::string event) { events.push_back(std::move(event)); }
 };
@@ -77,11 +80,11 @@ struct FakeNews final : NewsFlow::News {
     void removeObserver(const CommonDataManagerObserver*) override {}
 };
 
-struct FakeFollows final : NewsFlow::Follows {
+struct FakeFollows final : MemberRelations {
     World& world;
     explicit FakeFollows(World& w) : world(w) {}
-    void sendFollow(bool follow, const NotificationUser& user, std::function<void(bool)> done,
-                    std::function<void(const foundation::Error&)> failed) override {
+    void sendFollow(bool follow, const LRVSNSUserIdentityProtocol& user, Sent done,
+                    Failed failed) override {
         world.record((follow ? "follow " : "unfollow ") +
                      std::to_string(user.identifier().value_or(0)));
         if (world.followFails) {
@@ -93,7 +96,7 @@ struct FakeFollows final : NewsFlow::Follows {
                                  .follow = confirmed,
                                  .block = std::nullopt,
                                  .followersCount = std::nullopt});
-        done(confirmed);
+        done(confirmed, 0);
     }
     void addObserver(const std::shared_ptr<MemberRelationsObserver>& observer) override {
         world.record("observe follows");
@@ -117,33 +120,47 @@ struct FakeWallpapers final : NewsFlow::Wallpapers {
     }
 };
 
-struct FakeMember final : NewsFlow::Member {
+// A member, or a device-only user while `world.rom` holds.
+struct FakeMember final : SignedInMember {
     World& world;
     explicit FakeMember(World& w) : world(w) {}
-    bool isROMUser() override { return world.rom; }
-    NewsFlow::Questionnaire questionnaire() override { return world.questionnaire; }
-    void questionnaireShown() override {
-        world.questionnaire.visible = false;
-        world.record("questionnaire shown");
+    bool isMember() override { return !world.rom; }
+    std::optional<std::int64_t> identifier() override {
+        return world.rom ? std::nullopt : std::optional<std::int64_t>(1);
     }
+    std::optional<std::string> token() override { return std::nullopt; }
+    bool isSelf(const Json&) override { return false; }
+    bool hasIdentity(const Json&) override { return true; }
     void addObserver(const std::shared_ptr<LRVUserAccountObserver>&) override {
         world.record("observe account");
     }
     void removeObserver(const LRVUserAccountObserver*) override {}
 };
 
-struct FakeOverlay final : NewsFlow::Overlay {
+struct FakeQuestionnaire final : NewsFlow::Questionnaire {
+    World& world;
+    explicit FakeQuestionnaire(World& w) : world(w) {}
+    Facts facts() override { return world.questionnaire; }
+    void invite(const std::optional<std::string>& message,
+                const std::optional<std::string>& url) override {
+        world.record("questionnaire '" + message.value_or("") + "' " + url.value_or("none"));
+    }
+    void shown() override {
+        world.questionnaire.visible = false;
+        world.record("questionnaire shown");
+    }
+};
+
+struct FakeOverlay final : WindowOverlay {
     World& world;
     explicit FakeOverlay(World& w) : world(w) {}
-    void showProgress() override { world.record("progress"); }
-    void dismissProgress() override { world.record("dismiss"); }
+    void showProgress(Mask) override { world.record("progress"); }
+    void dismiss() override { world.record("dismiss"); }
+    void showError(const std::string& message) override { world.record("error " + message); }
     void showError(const foundation::Error& error) override {
         world.record("error " + std::to_string(error.code));
     }
-    void showQuestionnaire(const std::optional<std::string>& message,
-                           const std::optional<std::string>& url) override {
-        world.record("questionnaire '" + message.value_or("") + "' " + url.value_or("none"));
-    }
+    void showSuccess(const std::string& message) override { world.record("success " + message); }
 };
 
 struct FakeBadges final : NewsFlow::Badges {
@@ -152,7 +169,7 @@ struct FakeBadges final : NewsFlow::Badges {
     void clearApplicationBadge() override { world.record("icon badge 0"); }
 };
 
-struct FakeLog final : NewsFlow::Log {
+struct FakeLog final : UsageLogPort {
     World& world;
     explicit FakeLog(World& w) : world(w) {}
     void stamp(UsageEvent event, const Json& attributes) override {
@@ -275,9 +292,10 @@ class NotificationFlowTest : public testsupport::Fixture {
         *world.following = rows();
         NewsPorts ports;
         ports.news = std::make_shared<FakeNews>(world);
-        ports.follows = std::make_shared<FakeFollows>(world);
+        ports.relations = std::make_shared<FakeFollows>(world);
         ports.wallpapers = std::make_shared<FakeWallpapers>(world);
         ports.member = std::make_shared<FakeMember>(world);
+        ports.questionnaire = std::make_shared<FakeQuestionnaire>(world);
         ports.overlay = std::make_shared<FakeOverlay>(world);
         ports.badges = std::make_shared<FakeBadges>(world);
         ports.log = std::make_shared<FakeLog>(world);

@@ -155,7 +155,7 @@ TEST_F(NotificationFlowTest, Appearances) {
 TEST_F(NotificationFlowTest, Questionnaire) {
     struct Case {
         const char* name;
-        NewsFlow::Questionnaire facts;
+        NewsFlow::Questionnaire::Facts facts;
         bool shown;
     } cases[] = {
         {"shown", {true, true, false, "ja", "Help us", "https://q.test"}, true},

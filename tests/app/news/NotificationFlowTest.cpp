@@ -11,7 +11,7 @@ TEST_F(NotificationFlowTest, StartObservesTheAccountAndTheManagers) {
     NewsPorts ports;
     ports.news = std::make_shared<FakeNews>(fresh);
     ports.member = std::make_shared<FakeMember>(fresh);
-    ports.follows = std::make_shared<FakeFollows>(fresh);
+    ports.relations = std::make_shared<FakeFollows>(fresh);
     auto other = std::make_shared<NewsFlow>(ports);
     other->start(std::make_shared<FakeScreen>(fresh));
     EXPECT_EQ(fresh.events, (Events{"observe account", "observe news", "observe follows"}));
