@@ -1,9 +1,9 @@
 #pragma once
 
 // One fuzz input: a service answer read as each of the popular screens' pages — popular
-// posts (against a held list), official users, liked, hashtag and newest posts, and a
-// mention search merged into the suggestion list and the candidate cache. The libFuzzer
-// program and the corpus test both call fuzzOneInput.
+// posts (against a held list), official users, liked, hashtag and newest posts, one post's
+// detail, and a mention search merged into the suggestion list and the candidate cache. The
+// libFuzzer program and the corpus test both call fuzzOneInput.
 
 #include <cstddef>
 #include <cstdint>
@@ -17,6 +17,7 @@
 #include "app/timeline/LRVLatestPhotosManager.h"
 #include "app/timeline/LRVPagedPostManager.h"
 #include "app/timeline/PopularDataManager.h"
+#include "app/timeline/PostDetailDataManager.h"
 #include "platform/foundation/Json.h"
 
 namespace feedsfuzz {
@@ -34,6 +35,7 @@ inline int fuzzOneInput(const std::uint8_t* data, std::size_t size) {
     for (const char* key : {"likePosts", "photos"})
         (void)LRVPagedPostManager::postsInAnswer(*value, key);
     (void)LRVLatestPhotosManager::parseNewsItems(*value);
+    (void)PostDetailDataManager::parsePost(*value);
     auto suggestions = LRVShareMentionUsersDataSource::create();
     // The first user counts as mentioned already: it leaves the cache and is not offered.
     LRVShareMentionUsersDataSource::Users mentioned;

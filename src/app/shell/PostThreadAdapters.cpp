@@ -3,37 +3,32 @@
 #include <memory>
 #include <utility>
 
-#include "app/service/APIManager.h"
-#include "app/service/APIRequest.h"
 #include "app/service/IncentiveDataManager.h"
 #include "app/service/LRVAccountManager.h"
 #include "app/service/LRVUserAccount+LRVUserLog.h"
-#include "app/service/LRVUserAccount.h"
 #include "app/service/LirvaneSNSPhotoContributor.h"
 #include "app/service/Post.h"
+#include "app/service/SignedInMember.h"
 #include "app/service/User.h"
+#include "app/shell/SharedPorts.h"
 #include "app/shell/TimelinePortAdapters.h"
-#include "app/social/LRVHashtag.h"
 #include "app/social/LikeManager.h"
 #include "app/social/ReportManager.h"
-#include "app/timeline/CommentPostDataManager.h"
 #include "app/timeline/CommentsDataManager.h"
+#include "app/timeline/PostDetailDataManager.h"
+#include "app/timeline/RatingPrompt.h"
 #include "app/timeline/TimelinePorts.h"
 #include "app/uikit/Rovinel.h"
 #include "app/usage/LRVLogCelebrity.h"
 #include "app/usage/LRVLogTimer.h"
 #include "app/usage/LRVLogUserStatus.h"
-#include "app/usage/UserLogManager.h"
-#include "platform/foundation/Format.h"
+#include "app/usage/UsageLogPort.h"
 #include "platform/foundation/Json.h"
 #include "platform/foundation/NotificationCenter.h"
 
 namespace {
 
 using ThreadFailure = PostThread::Failure;
-
-// Hashtags written in a comment are recorded with this use.
-constexpr std::int32_t kThreadCommentHashtagType = 2;
 
 Json threadAdapterNumberOrNull(const std::optional<std::int64_t>& value) {
     return value ? Json(*value) : Json(nullptr);
@@ -43,23 +38,8 @@ class ThreadService final : public PostThread::Service {
   public:
     void loadPost(std::int64_t identifier, std::function<void(std::shared_ptr<Post>)> done,
                   ThreadFailure failed) override {
-        const auto& account = LRVAccountManager::currentAccount();
-        const long long number = identifier;
-        const std::string path = account.isSNSUser()
-                                     ? foundation::format("/timelines/feed/v2/%@/%lld",
-                                                          account.SNSToken().value_or(""), number)
-                                     : foundation::format("/timelines/feed/v2r/%lld", number);
-        APIManager::apiRequest(
-            {.method = APIMethod::GET, .urlPath = path},
-            [done = std::move(done)](const Json& JSON) {
-                const Json* posts = foundation::json::get(JSON, "posts");
-                if (!posts || !posts->is_array() || posts->empty()) {
-                    done(nullptr);
-                    return;
-                }
-                done(Post::initWithDictionary(posts->front()));
-            },
-            std::move(failed));
+        PostDetailDataManager::loadPostWithIdentifier(TimelinePortAdapters::requester(), identifier,
+                                                      std::move(done), std::move(failed));
     }
     void loadComments(std::int64_t post, std::int64_t last,
                       std::function<void(std::optional<PostThread::Comments>)> done,
@@ -106,33 +86,22 @@ class ThreadService final : public PostThread::Service {
     }
 };
 
-// The post thread's member, and the home timeline's, which also asks for a device-only user.
-class ThreadMember final : public TimelineFlow::Member {
+// What the member's doings on the timeline count in: the usage log's status of the member, the
+// points programme and the rating prompt.
+class TimelineCountingAdapter final : public PostThread::UserStatus,
+                                      public CommentPostDataManager::Counting,
+                                      public RatingPrompt {
   public:
-    bool isMember() override { return LRVAccountManager::currentAccount().isSNSUser(); }
-    bool isReadOnly() override { return LRVAccountManager::currentAccount().isROMUser(); }
-    bool isSelf(std::int64_t identifier) override {
-        return LRVAccountManager::currentAccount().hasSNSIdentifier(Json(identifier));
-    }
-};
-
-class ThreadLog final : public PostThread::Log {
-  public:
-    void stamp(UsageEvent event, const Json& attributes) override {
-        UserLogManager::sharedManager().stamp(event, attributes);
-    }
-    void significantEvent() override { Rovinel::userDidSignificantEvent(true); }
     Json shownAttributes(const Post& post) override {
         const auto author = post.user() ? post.user()->identifier() : std::nullopt;
         auto& status = LRVLogUserStatus::sharedObject();
-        const auto& account = LRVAccountManager::currentAccount();
         std::string stayed;
         if (auto celebrity = status.logCelebrityWithUserIdentifier(author);
             celebrity && celebrity->logTimer())
             stayed = celebrity->logTimer()->stayedTimeTypeString();
         Json attributes = {
-            {"user_type", LRVUserLog::accountLevelForUserLog(account)},
-            {"user_id", account.SNSIdentifier().value_or(0)},
+            {"user_type", accountLevel()},
+            {"user_id", SharedPorts::member()->identifier().value_or(0)},
             {"target_id", threadAdapterNumberOrNull(author)},
             {"target_segment", post.user() ? post.user()->accountSegmentTypeForUserLog() : -1},
             {"stayed_time", stayed}};
@@ -144,40 +113,36 @@ class ThreadLog final : public PostThread::Log {
             LRVLogUserStatusViewDidCommentNotification, nullptr,
             {{"userIdentifier", threadAdapterNumberOrNull(author)}});
     }
-    void rememberHashtag(const std::string& hashtag) override {
-        LRVHashtag::createOrUpdate(hashtag, kThreadCommentHashtagType);
+
+    bool isActionComplete(long code) override {
+        return IncentiveDataManager::sharedManager().checkCompleteAction(code);
     }
+    void permitAction(long code, std::function<void(int result)> done) override {
+        IncentiveDataManager::sharedManager().permitIncentive(
+            code, [done = std::move(done)](int result, int) { done(result); });
+    }
+    // The level asks whether the e-mail address is verified and the survey answered, which
+    // only the account itself knows.
+    int accountLevel() override {
+        return LRVUserLog::accountLevelForUserLog(LRVAccountManager::currentAccount());
+    }
+    Json statusAttributes() override { return LRVLogUserStatus::sharedObject().logAttributes(); }
+    void stamp(UsageEvent event, const Json& attributes) override {
+        SharedPorts::usageLog()->stamp(event, attributes);
+    }
+
+    void significantEvent() override { Rovinel::userDidSignificantEvent(true); }
 };
 
 }  // namespace
 
 std::shared_ptr<CommentPostDataManager::Counting> PostThreadAdapters::commentCounting() {
-    class SharedCounting final : public CommentPostDataManager::Counting {
-      public:
-        bool isActionComplete(long code) override {
-            return IncentiveDataManager::sharedManager().checkCompleteAction(code);
-        }
-        void permitAction(long code, std::function<void(int result)> done) override {
-            IncentiveDataManager::sharedManager().permitIncentive(
-                code, [done = std::move(done)](int result, int) { done(result); });
-        }
-        int accountLevel() override {
-            return LRVUserLog::accountLevelForUserLog(LRVAccountManager::currentAccount());
-        }
-        Json statusAttributes() override {
-            return LRVLogUserStatus::sharedObject().logAttributes();
-        }
-        void stamp(UsageEvent event, const Json& attributes) override {
-            UserLogManager::sharedManager().stamp(event, attributes);
-        }
-    };
-    return std::make_shared<SharedCounting>();
+    return std::make_shared<TimelineCountingAdapter>();
 }
 
 void PostThreadAdapters::add(TimelinePorts& ports) {
     ports.threadService = std::make_shared<ThreadService>();
-    auto member = std::make_shared<ThreadMember>();
-    ports.threadMember = member;
-    ports.homeMember = member;
-    ports.threadLog = std::make_shared<ThreadLog>();
+    auto counting = std::make_shared<TimelineCountingAdapter>();
+    ports.threadStatus = counting;
+    ports.ratingPrompt = counting;
 }

@@ -6,8 +6,9 @@
 
 struct TimelinePorts;
 
-// The post thread's ports on the service's posts, comments, likes and reports, the account
-// (the home timeline's too) and the usage log.
+// The post thread's ports on the service's posts, comments, likes and reports, and on what
+// the member's doings count in: the usage log's status, the points programme and the rating
+// prompt.
 class PostThreadAdapters {
   public:
     static void add(TimelinePorts& ports);

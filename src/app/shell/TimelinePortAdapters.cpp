@@ -13,16 +13,16 @@
 #include "app/service/LRVUserAccount.h"
 #include "app/service/MemberRelations.h"
 #include "app/service/Post.h"
+#include "app/service/SignedInMember.h"
 #include "app/service/User.h"
-#include "app/service/UserFollowManager.h"
+#include "app/shell/SharedPorts.h"
 #include "app/social/LRVHashtag.h"
 #include "app/timeline/LRVCelebritiesDataManager.h"
 #include "app/timeline/LRVPopularsAlertManager.h"
 #include "app/timeline/LRVRemoteAlert.h"
 #include "app/timeline/PopularDataManager.h"
+#include "app/timeline/TimelineDataManager.h"
 #include "app/timeline/TimelinePorts.h"
-#include "app/uikit/Rovinel.h"
-#include "app/usage/UserLogManager.h"
 #include "platform/foundation/Json.h"
 #include "platform/foundation/Shared.h"
 #include "platform/kits/ObjectResults.h"
@@ -31,6 +31,9 @@ namespace {
 
 using Done = PublicFlow::Done;
 using Failure = PublicFlow::Failure;
+
+// Hashtags written in a comment are remembered with this use.
+constexpr std::int32_t kTimelineWrittenHashtagType = 2;
 
 class PopularPosts final : public PublicFlow::Populars {
   public:
@@ -72,10 +75,10 @@ class ServiceSettings final : public PublicFlow::Settings {
     void reload(Done done, Failure failed) override {
         LRVApplicationMetadata::reloadMetadataWithCompletion(std::move(done), std::move(failed));
     }
+    // The metadata answers for the device's language itself.
     std::vector<std::string> suggestedHashtags() override {
         std::vector<std::string> texts;
-        auto list = LRVApplicationMetadata::hashtagsWithLanguage(
-            LRVAccountManager::currentAccount().deviceLanguageCode());
+        auto list = LRVApplicationMetadata::hashtagsWithLanguage();
         if (!list || !list->is_array())
             return texts;
         for (const auto& entry : *list) {
@@ -101,7 +104,8 @@ class StoredHashtagList final : public PublicFlow::HashtagList {
     kits::ObjectResults results_;
 };
 
-class StoredHashtags final : public PublicFlow::Hashtags {
+// The hashtags the member searched for and wrote in comments.
+class StoredHashtags final : public PublicFlow::Hashtags, public PostThread::Hashtags {
   public:
     std::shared_ptr<PublicFlow::HashtagList> history() override {
         return std::make_shared<StoredHashtagList>(LRVHashtag::searchHistory());
@@ -112,30 +116,28 @@ class StoredHashtags final : public PublicFlow::Hashtags {
     void rememberSearched(const std::string& hashtag) override {
         LRVHashtag::createOrUpdate(hashtag, LRVHashtag::kTypeSearched);
     }
-};
-
-class TimelineMemberAdapter final : public PublicFlow::Member {
-  public:
-    bool isMember() override { return LRVAccountManager::currentAccount().isSNSUser(); }
-    std::optional<std::int64_t> identifier() override {
-        return LRVAccountManager::currentAccount().SNSIdentifier();
-    }
-    void sendFollow(bool follow, const User& user, std::function<void(bool, std::int64_t)> done,
-                    Failure failed) override {
-        UserFollowManager::sendFollow(follow, user, std::move(done), std::move(failed));
+    void rememberWritten(const std::string& hashtag) override {
+        LRVHashtag::createOrUpdate(hashtag, kTimelineWrittenHashtagType);
     }
 };
 
-class TimelineLog final : public PublicFlow::Log {
+// The pictures of the image cache (the rows' icons, the popular screen's alert) and the shop
+// badges of the official rows.
+class TimelinePicturesAdapter final : public OfficialCellSources, public PublicFlow::Alerts {
   public:
-    void stamp(UsageEvent event, const Json& attributes) override {
-        UserLogManager::sharedManager().stamp(event, attributes);
+    Picture icon(const std::string& url, std::function<void(Picture)> fetched) override {
+        return ImageCacheManager::sharedInstance().imageWithURL(
+            url, [fetched = std::move(fetched)](auto image, const auto& error) {
+                if (!error && image)
+                    fetched(image);
+            });
     }
-    void significantEvent() override { Rovinel::userDidSignificantEvent(true); }
-};
-
-class PopularAlerts final : public PublicFlow::Alerts {
-  public:
+    long badgeCount(std::optional<std::int64_t> identifier) override {
+        if (!identifier)
+            return 0;
+        return LRVApplicationMetadata::sharedInstance().userDefaults().badgeCountForUserID(
+            *identifier);
+    }
     void popularAlert(Show show) override {
         auto alert = LRVPopularsAlertManager::currentPopularAlert();
         if (!alert || !alert->imageurl())
@@ -147,70 +149,51 @@ class PopularAlerts final : public PublicFlow::Alerts {
     }
 };
 
-class OfficialRowSources final : public OfficialCellSources {
-  public:
-    bool isMember(std::optional<std::int64_t> identifier) override {
-        return LRVAccountManager::currentAccount().hasSNSIdentifier(identifier ? Json(*identifier)
-                                                                               : Json(nullptr));
-    }
-    long badgeCount(std::optional<std::int64_t> identifier) override {
-        if (!identifier)
-            return 0;
-        const Json badges = LRVApplicationMetadata::sharedInstance().userDefaults().badges();
-        const Json* entry = foundation::json::get(badges, std::to_string(*identifier));
-        return entry ? static_cast<long>(foundation::json::integerFromValue(entry)) : 0;
-    }
-    Picture icon(const std::string& url, std::function<void(Picture)> fetched) override {
-        return ImageCacheManager::sharedInstance().imageWithURL(
-            url, [fetched = std::move(fetched)](auto image, const auto& error) {
-                if (!error && image)
-                    fetched(image);
-            });
-    }
-};
-
-class SignedInRequesters final : public TimelineRequesters {
-  public:
-    TimelineRequester current() override { return TimelinePortAdapters::requester(); }
-};
-
-class TimelineObserved final : public PublicFlow::Observed {
+// Tells the popular tab's flow and the home timeline's of a change of member, of cleared
+// lists, of new settings and of the member's follows.
+class TimelineObserved final : public PublicFlow::Observed, public TimelineFlow::Observed {
   public:
     void add(const std::shared_ptr<PublicFlow>& flow) override {
-        LRVAccountManager::currentAccount().addObserver(flow);
+        SharedPorts::member()->addObserver(flow);
         LRVCelebritiesDataManager::sharedManager().addObserver(flow);
         PopularDataManager::sharedManager().addObserver(flow);
         LRVApplicationMetadata::addObserver(flow);
-        MemberRelations::sharedRelations().addObserver(flow);
+        SharedPorts::relations()->addObserver(flow);
+    }
+    void add(const std::shared_ptr<TimelineFlow>& flow) override {
+        TimelineDataManager::sharedManager().addObserver(flow);
+        SharedPorts::member()->addObserver(flow);
     }
     // What has gone at the end of a test or of the program is not asked again.
     void remove(PublicFlow* flow) override {
-        MemberRelations::sharedRelations().removeObserver(flow);
+        SharedPorts::relations()->removeObserver(flow);
         if (foundation::Shared<LRVApplicationMetadata>::exists())
             LRVApplicationMetadata::removeObserver(flow);
         if (foundation::Shared<LRVCelebritiesDataManager>::exists())
             LRVCelebritiesDataManager::sharedManager().removeObserver(flow);
         if (foundation::Shared<PopularDataManager>::exists())
             PopularDataManager::sharedManager().removeObserver(flow);
-        if (LRVAccountManager::hasSharedInstance()) {
-            if (const auto& account = LRVAccountManager::sharedInstance().currentAccountPointer())
-                account->removeObserver(flow);
-        }
+        stopObservingAccount(flow);
+    }
+    void remove(TimelineFlow* flow) override {
+        if (foundation::Shared<TimelineDataManager>::exists())
+            TimelineDataManager::sharedManager().removeObserver(flow);
+        stopObservingAccount(flow);
+    }
+
+  private:
+    static void stopObservingAccount(const LRVUserAccountObserver* flow) {
+        if (!LRVAccountManager::hasSharedInstance())
+            return;
+        if (const auto& account = LRVAccountManager::sharedInstance().currentAccountPointer())
+            account->removeObserver(flow);
     }
 };
 
 }  // namespace
 
 TimelineRequester TimelinePortAdapters::requester() {
-    const auto& account = LRVAccountManager::currentAccount();
-    const auto identifier = account.SNSIdentifier();
-    return {
-        .readOnly = account.isROMUser(),
-        .identifier = identifier,
-        .token = account.SNSToken(),
-        .stillSignedIn = [captured = identifier ? Json(*identifier) : Json(nullptr)] {
-            return LRVAccountManager::currentAccount().hasSameIdentityWithSNSIdentifier(captured);
-        }};
+    return TimelineRequester::of(SharedPorts::member());
 }
 
 TimelinePorts TimelinePortAdapters::make() {
@@ -218,15 +201,20 @@ TimelinePorts TimelinePortAdapters::make() {
     ports.populars = std::make_shared<PopularPosts>();
     ports.officials = std::make_shared<OfficialUsers>();
     ports.settings = std::make_shared<ServiceSettings>();
-    ports.hashtags = std::make_shared<StoredHashtags>();
-    ports.member = std::make_shared<TimelineMemberAdapter>();
-    ports.log = std::make_shared<TimelineLog>();
-    ports.alerts = std::make_shared<PopularAlerts>();
-    ports.observed = std::make_shared<TimelineObserved>();
-    auto rows = std::make_shared<OfficialRowSources>();
-    ports.officialCells = rows;
-    ports.pictures = rows;
-    ports.requesters = std::make_shared<SignedInRequesters>();
+    auto hashtags = std::make_shared<StoredHashtags>();
+    ports.hashtags = hashtags;
+    ports.threadHashtags = hashtags;
+    auto pictures = std::make_shared<TimelinePicturesAdapter>();
+    ports.officialCells = pictures;
+    ports.pictures = pictures;
+    ports.alerts = pictures;
+    auto observed = std::make_shared<TimelineObserved>();
+    ports.observed = observed;
+    ports.homeObserved = observed;
+    ports.member = SharedPorts::member();
+    ports.relations = SharedPorts::relations();
+    ports.usageLog = SharedPorts::usageLog();
+    ports.configuration = SharedPorts::configuration();
     PostThreadAdapters::add(ports);
     HomeTimelineAdapters::add(ports);
     return ports;

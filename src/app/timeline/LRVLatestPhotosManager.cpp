@@ -5,24 +5,23 @@
 #include "platform/foundation/Localization.h"
 
 std::shared_ptr<LRVLatestPhotosManager> LRVLatestPhotosManager::init(
-    std::shared_ptr<TimelineRequesters> requesters) {
-    return std::shared_ptr<LRVLatestPhotosManager>(
-        new LRVLatestPhotosManager(std::move(requesters)));
+    std::shared_ptr<SignedInMember> member) {
+    return std::shared_ptr<LRVLatestPhotosManager>(new LRVLatestPhotosManager(std::move(member)));
 }
 
 std::string LRVLatestPhotosManager::latestTitle() {
     return foundation::format("#%@", foundation::localizedString("SNS_LATEST_PHOTO_TITLE"));
 }
 
-LRVLatestPhotosManager::LRVLatestPhotosManager(std::shared_ptr<TimelineRequesters> requesters)
-    : LRVPagedPostManager(latestTitle()), requesters_(std::move(requesters)) {}
+LRVLatestPhotosManager::LRVLatestPhotosManager(std::shared_ptr<SignedInMember> member)
+    : LRVPagedPostManager(latestTitle()), member_(std::move(member)) {}
 
 LRVLatestPhotosManager::Posts LRVLatestPhotosManager::parseNewsItems(const Json& JSON) {
     return postsInAnswer(JSON, "newPosts");
 }
 
 LRVPagedPostManager::AnswerGuard LRVLatestPhotosManager::answerGuard() const {
-    return [requester = requesters_->current()] { return requester.isStillSignedIn(); };
+    return [requester = TimelineRequester::of(member_)] { return requester.isStillSignedIn(); };
 }
 
 void LRVLatestPhotosManager::requestPage(const Json& lastIdentifier, PageHandler onPage,

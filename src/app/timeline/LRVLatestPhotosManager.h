@@ -12,10 +12,9 @@
 // ends the paging until the next reload.
 class LRVLatestPhotosManager : public LRVPagedPostManager {
   public:
-    // Titled "#" + "SNS_LATEST_PHOTO_TITLE"; each page is asked for the member `requesters`
-    // names then.
-    static std::shared_ptr<LRVLatestPhotosManager> init(
-        std::shared_ptr<TimelineRequesters> requesters);
+    // Titled "#" + "SNS_LATEST_PHOTO_TITLE"; each page is asked for the member signed in
+    // then.
+    static std::shared_ptr<LRVLatestPhotosManager> init(std::shared_ptr<SignedInMember> member);
     // The title a newest-posts entry carries.
     static std::string latestTitle();
 
@@ -23,10 +22,10 @@ class LRVLatestPhotosManager : public LRVPagedPostManager {
     static Posts parseNewsItems(const Json& JSON);
 
   protected:
-    explicit LRVLatestPhotosManager(std::shared_ptr<TimelineRequesters> requesters);
+    explicit LRVLatestPhotosManager(std::shared_ptr<SignedInMember> member);
     void requestPage(const Json& lastIdentifier, PageHandler onPage, Failure onFailure) override;
     AnswerGuard answerGuard() const override;
 
   private:
-    std::shared_ptr<TimelineRequesters> requesters_;
+    std::shared_ptr<SignedInMember> member_;
 };

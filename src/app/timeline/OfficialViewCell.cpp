@@ -1,5 +1,6 @@
 #include "app/timeline/OfficialViewCell.h"
 
+#include "app/service/SignedInMember.h"
 #include "app/service/User.h"
 #include "app/timeline/OfficialCellSources.h"
 #include "app/uikit/BadgeView.h"
@@ -7,6 +8,7 @@
 #include "app/uikit/UIImage+ImageMask.h"
 #include "app/uikit/UIImage+LRVUtilities.h"
 #include "platform/foundation/Format.h"
+#include "platform/foundation/Json.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/Uuid.h"
 #include "platform/graphics/Image.h"
@@ -42,8 +44,11 @@ graphics::Image maskedIcon(const graphics::Image& image) {
 }  // namespace
 
 OfficialViewCell::OfficialViewCell(ui::TableViewCellStyle style, const std::string& reuseIdentifier,
-                                   std::shared_ptr<OfficialCellSources> sources)
-    : ui::TableViewCell(style, reuseIdentifier), sources_(std::move(sources)) {
+                                   std::shared_ptr<OfficialCellSources> sources,
+                                   std::shared_ptr<SignedInMember> member)
+    : ui::TableViewCell(style, reuseIdentifier),
+      sources_(std::move(sources)),
+      member_(std::move(member)) {
     setFrame({0, 0, 320, kHeight});
     auto content = contentView();
     auto icon = std::make_shared<ui::Button>(Rect(10, 14, 58, 58));
@@ -166,7 +171,8 @@ void OfficialViewCell::setFollowState(const User& user, long row) {
     follow->setBackgroundImage(LRVUtilities::touchedImage(background), ui::ControlStateHighlighted);
     LRVUtilities::setTouchedColorsAnimated(*follow, true);
     follow->setAccessibilityLabel(follow->titleForState(ui::ControlStateNormal));
-    follow->setHidden(sources_->isMember(user.identifier()));
+    const auto identifier = user.identifier();
+    follow->setHidden(member_->isSelf(identifier ? Json(*identifier) : Json(nullptr)));
 }
 
 void OfficialViewCell::setIcon(const User& user, long row) {

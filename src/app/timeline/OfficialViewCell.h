@@ -14,6 +14,7 @@ class Label;
 }  // namespace ui
 class BadgeView;
 class OfficialCellSources;
+class SignedInMember;
 class User;
 
 // One official user of the popular screen (shop user, celebrity or ranking user): masked
@@ -23,9 +24,11 @@ class OfficialViewCell : public ui::TableViewCell {
   public:
     static constexpr double kHeight = 92;
 
-    // The storyboard prototype's layout; the owner gives the `sources`.
+    // The storyboard prototype's layout; the owner gives the `sources` and the member, who
+    // has no follow button on their own row.
     OfficialViewCell(ui::TableViewCellStyle style, const std::string& reuseIdentifier,
-                     std::shared_ptr<OfficialCellSources> sources);
+                     std::shared_ptr<OfficialCellSources> sources,
+                     std::shared_ptr<SignedInMember> member);
 
     void awakeFromNib() override;
     void layoutSubviews() override;
@@ -55,6 +58,7 @@ class OfficialViewCell : public ui::TableViewCell {
     void setBadge(const User& user);
 
     std::shared_ptr<OfficialCellSources> sources_;
+    std::shared_ptr<SignedInMember> member_;
     std::weak_ptr<ui::Button> userIconImageButton_;
     std::weak_ptr<ui::Button> userNameButton_;
     std::weak_ptr<ui::Label> userNameLabel_;

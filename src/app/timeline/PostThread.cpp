@@ -5,7 +5,10 @@
 
 #include "app/service/Comment.h"
 #include "app/service/Post.h"
+#include "app/service/SignedInMember.h"
 #include "app/service/User.h"
+#include "app/timeline/RatingPrompt.h"
+#include "app/usage/UsageLogPort.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Error.h"
 #include "platform/foundation/Json.h"
@@ -47,7 +50,7 @@ void PostThread::appeared() {
     }
     loadFirstComments();
     Json attributes = {{"root", root()}};
-    attributes.update(ports_.log->shownAttributes(*post_));
+    attributes.update(ports_.status->shownAttributes(*post_));
     ports_.log->stamp(UsageEvent::PostShown, attributes);
 }
 
@@ -159,12 +162,12 @@ void PostThread::loadNextComments() {
 
 bool PostThread::isOwnPost() const {
     const auto author = post_ && post_->user() ? post_->user()->identifier() : std::nullopt;
-    return author && ports_.member->isSelf(*author);
+    return author && ports_.member->isSelf(Json(*author));
 }
 
 bool PostThread::isOwnComment(const Comment& comment) const {
     const auto author = comment.user() ? comment.user()->identifier() : std::nullopt;
-    return author && ports_.member->isSelf(*author);
+    return author && ports_.member->isSelf(Json(*author));
 }
 
 PreviousControllerType PostThread::usersPreviousControllerType() const {
@@ -186,7 +189,7 @@ PreviousControllerType PostThread::usersPreviousControllerType() const {
 
 void PostThread::countSignificantEventIfFromNews() {
     if (isFromNotificationView_)
-        ports_.log->significantEvent();
+        ports_.ratingPrompt->significantEvent();
 }
 
 void PostThread::closing() {
@@ -475,7 +478,7 @@ void PostThread::sendComment(const std::string& typed, const std::string& wire,
     if (!post_ || typed.empty())
         return;
     for (const auto& hashtag : hashtags)
-        ports_.log->rememberHashtag(hashtag);
+        ports_.hashtags->rememberWritten(hashtag);
     if (foundation::utf16::length(wire) > kCommentLimit ||
         foundation::utf16::length(mentions) > kCommentLimit) {
         ports_.screen->showCommentLimit();
@@ -483,7 +486,7 @@ void PostThread::sendComment(const std::string& typed, const std::string& wire,
     }
     auto& screen = *ports_.screen;
     screen.setSendingEnabled(false);
-    ports_.log->commenting(post_->user() ? post_->user()->identifier() : std::nullopt);
+    ports_.status->commenting(post_->user() ? post_->user()->identifier() : std::nullopt);
     screen.showProgress();
     const Json sentRoot = root();
     std::weak_ptr<PostThread> weak = weak_from_this();

@@ -14,6 +14,9 @@
 
 class Comment;
 class Post;
+class RatingPrompt;
+class SignedInMember;
+class UsageLogPort;
 namespace foundation {
 struct Error;
 }
@@ -69,25 +72,21 @@ class PostThread : public std::enable_shared_from_this<PostThread> {
             Failure failed) = 0;
     };
 
-    // The signed-in member.
-    class Member {
+    // What the usage log keeps of the member's visit besides its stamps.
+    class UserStatus {
       public:
-        virtual ~Member() = default;
-        virtual bool isMember() = 0;
-        virtual bool isSelf(std::int64_t identifier) = 0;
-    };
-
-    // The usage log, the rating prompt and the hashtags the member wrote.
-    class Log {
-      public:
-        virtual ~Log() = default;
-        virtual void stamp(UsageEvent event, const Json& attributes) = 0;
-        virtual void significantEvent() = 0;
+        virtual ~UserStatus() = default;
         // The attributes of the post's showing: the member, the author and the time spent.
         virtual Json shownAttributes(const Post& post) = 0;
         // A comment on a post of this author is being sent.
         virtual void commenting(const std::optional<std::int64_t>& author) = 0;
-        virtual void rememberHashtag(const std::string& hashtag) = 0;
+    };
+
+    // The hashtags the member wrote.
+    class Hashtags {
+      public:
+        virtual ~Hashtags() = default;
+        virtual void rememberWritten(const std::string& hashtag) = 0;
     };
 
     // What the thread asks the member to confirm.
@@ -128,8 +127,11 @@ class PostThread : public std::enable_shared_from_this<PostThread> {
 
     struct Ports {
         std::shared_ptr<Service> service;
-        std::shared_ptr<Member> member;
-        std::shared_ptr<Log> log;
+        std::shared_ptr<SignedInMember> member;
+        std::shared_ptr<UsageLogPort> log;
+        std::shared_ptr<RatingPrompt> ratingPrompt;
+        std::shared_ptr<UserStatus> status;
+        std::shared_ptr<Hashtags> hashtags;
         std::shared_ptr<Screen> screen;
     };
 

@@ -169,12 +169,13 @@ class PostViewController::ThreadScreen final : public PostThread::Screen {
 
 PostViewController::PostViewController(TimelinePorts ports)
     : timeline_(std::move(ports.home)),
-      usageLog_(std::move(ports.usageLog)),
+      usageLog_(ports.usageLog),
       pictures_(std::move(ports.pictures)),
       threadScreen_(std::make_shared<ThreadScreen>()) {
-    thread_ = std::make_shared<PostThread>(
-        PostThread::Ports{std::move(ports.threadService), std::move(ports.threadMember),
-                          std::move(ports.threadLog), threadScreen_});
+    thread_ = std::make_shared<PostThread>(PostThread::Ports{
+        std::move(ports.threadService), std::move(ports.member), std::move(ports.usageLog),
+        std::move(ports.ratingPrompt), std::move(ports.threadStatus),
+        std::move(ports.threadHashtags), threadScreen_});
 }
 
 void PostViewController::receive(const PostHandOver& handOver) {

@@ -6,10 +6,14 @@
 
 #include "app/service/LRVUserAccount.h"
 #include "app/service/MemberRelation.h"
+#include "app/service/MemberRelations.h"
 #include "app/service/Post.h"
+#include "app/service/SignedInMember.h"
 #include "app/service/User.h"
 #include "app/support/ErrorManager.h"
 #include "app/support/NSString+LRVHastag.h"
+#include "app/timeline/RatingPrompt.h"
+#include "app/usage/UsageLogPort.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Json.h"
 
@@ -81,7 +85,7 @@ std::shared_ptr<User> PublicFlow::userForCelebrity(long section, long row) const
 
 void PublicFlow::countSignificantEventIfFromNews() {
     if (isFromNotificationView_)
-        ports_.log->significantEvent();
+        ports_.ratingPrompt->significantEvent();
 }
 
 void PublicFlow::appeared() {
@@ -348,7 +352,7 @@ void PublicFlow::sendFollow(const std::shared_ptr<User>& user, long section, Don
     const auto member = ports_.member->identifier();
     std::weak_ptr<PublicFlow> weak = weak_from_this();
     // An answer for a member who has since signed out changes nothing of the new one's.
-    ports_.member->sendFollow(
+    ports_.relations->sendFollow(
         follow, *user,
         [weak, member, completion](bool, std::int64_t) {
             auto flow = weak.lock();

@@ -13,11 +13,14 @@
 #include "app/service/LRVUserAccountObserver.h"
 #include "app/service/MemberRelationsObserver.h"
 #include "app/uikit/SNSPreviousTypes.h"
-#include "app/usage/UsageEvent.h"
 #include "platform/foundation/JsonFwd.h"
 
 class LRVRemoteAlert;
+class MemberRelations;
 class Post;
+class RatingPrompt;
+class SignedInMember;
+class UsageLogPort;
 class User;
 namespace foundation {
 struct Error;
@@ -108,28 +111,6 @@ class PublicFlow : public std::enable_shared_from_this<PublicFlow>,
         virtual void rememberSearched(const std::string& hashtag) = 0;
     };
 
-    // The member and their follows.
-    class Member {
-      public:
-        virtual ~Member() = default;
-        virtual bool isMember() = 0;
-        virtual std::optional<std::int64_t> identifier() = 0;
-        // `done(followed, followersCount)` with what the service confirms, after the relation
-        // has been told to the observers when the same member is still signed in.
-        virtual void sendFollow(bool follow, const User& user,
-                                std::function<void(bool followed, std::int64_t count)> done,
-                                Failure failed) = 0;
-    };
-
-    class Log {
-      public:
-        virtual ~Log() = default;
-        // Null attributes: an event with none at all.
-        virtual void stamp(UsageEvent event, const Json& attributes) = 0;
-        // The member did something worth a rating prompt.
-        virtual void significantEvent() = 0;
-    };
-
     // The popular screen's alert from the service, with its picture.
     class Alerts {
       public:
@@ -179,8 +160,11 @@ class PublicFlow : public std::enable_shared_from_this<PublicFlow>,
         std::shared_ptr<Officials> officials;
         std::shared_ptr<Settings> settings;
         std::shared_ptr<Hashtags> hashtags;
-        std::shared_ptr<Member> member;
-        std::shared_ptr<Log> log;
+        std::shared_ptr<SignedInMember> member;
+        // Follows are sent through it; the flow observes it through `observed`.
+        std::shared_ptr<MemberRelations> relations;
+        std::shared_ptr<UsageLogPort> log;
+        std::shared_ptr<RatingPrompt> ratingPrompt;
         std::shared_ptr<Alerts> alerts;
         std::shared_ptr<Observed> observed;
         std::shared_ptr<Screen> screen;

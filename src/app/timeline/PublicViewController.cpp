@@ -71,7 +71,7 @@ class PublicViewController::FlowScreen final : public PublicFlow::Screen {
         if (!list)
             return;
         if (text == LRVLatestPhotosManager::latestTitle())
-            list->setPostManager(LRVLatestPhotosManager::init(screen->ports_.requesters));
+            list->setPostManager(LRVLatestPhotosManager::init(screen->ports_.member));
         else
             list->setPostManager(LRVHashTagManager::initWithHashTag(text));
         screen->setIgnoreReload(true);
@@ -139,7 +139,8 @@ PublicViewController::PublicViewController(TimelinePorts ports)
     : ports_(std::move(ports)), flowScreen_(std::make_shared<FlowScreen>()) {
     flow_ = std::make_shared<PublicFlow>(
         PublicFlow::Ports{ports_.populars, ports_.officials, ports_.settings, ports_.hashtags,
-                          ports_.member, ports_.log, ports_.alerts, ports_.observed, flowScreen_});
+                          ports_.member, ports_.relations, ports_.usageLog, ports_.ratingPrompt,
+                          ports_.alerts, ports_.observed, flowScreen_});
 }
 
 std::shared_ptr<ui::Button> PublicViewController::menuButton(long index) const {

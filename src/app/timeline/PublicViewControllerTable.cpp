@@ -35,9 +35,9 @@ long photoRows(std::size_t posts) {
 }  // namespace
 
 void PublicViewController::registerCellPrototypes(ui::TableView& table) {
-    table.registerPrototype(kOfficialRow, [sources = ports_.officialCells] {
+    table.registerPrototype(kOfficialRow, [sources = ports_.officialCells, member = ports_.member] {
         return std::make_shared<OfficialViewCell>(ui::TableViewCellStyle::Default, kOfficialRow,
-                                                  sources);
+                                                  sources, member);
     });
     table.registerPrototype(kLoadingRow, [] {
         return std::make_shared<NoDataCell>(ui::TableViewCellStyle::Default, kLoadingRow);

@@ -6,8 +6,10 @@
 #include "app/service/LRVUserAccount.h"
 #include "app/service/MentionDisplayText.h"
 #include "app/service/Post.h"
+#include "app/service/SignedInMember.h"
 #include "app/service/User.h"
 #include "app/social/LRVPagedList.h"
+#include "app/support/ConfigurationPort.h"
 #include "app/usage/UsageLogPort.h"
 #include "platform/foundation/Error.h"
 #include "platform/foundation/Json.h"
@@ -66,19 +68,19 @@ bool TimelineFlow::isLoadLimited() const {
 }
 
 std::string TimelineFlow::bannerUnit() const {
-    return ports_.device->bannerUnit();
+    return ports_.configuration->string(kBannerUnitKey, kDefaultBannerUnit);
 }
 
 bool TimelineFlow::isOwnPost(const Post& post) const {
     const auto author = post.user() ? post.user()->identifier() : std::nullopt;
-    return author && ports_.member->isSelf(*author);
+    return author && ports_.member->isSelf(Json(*author));
 }
 
 // Showing
 
 void TimelineFlow::appearing(bool ignoreReload) {
     auto& screen = *ports_.screen;
-    if (ports_.member->isReadOnly()) {
+    if (!ports_.member->isMember()) {
         screen.pushReadOnly();
         return;
     }

@@ -15,8 +15,10 @@
 #include "app/social/handover/TimelineHandOvers.h"
 #include "app/timeline/PostThread.h"
 
+class ConfigurationPort;
 class LRVPagedList;
 class Post;
+class SignedInMember;
 class UsageLogPort;
 namespace foundation {
 struct Error;
@@ -46,6 +48,10 @@ class TimelineFlow : public std::enable_shared_from_this<TimelineFlow>,
     // Scrolled this far down, the member keeps the place and the list on returning.
     static constexpr double kKeepPlaceOffset = 480;
 
+    // The banner's ad unit unless the configuration names another.
+    static constexpr const char* kBannerUnitKey = "ads.timelineBannerUnit";
+    static constexpr const char* kDefaultBannerUnit = "e8c1b4d7f2a6093c5d8e1f4a7b2c6d90";
+
     static constexpr const char* kProfileSegue = "TimelineProfile";
     static constexpr const char* kMentionProfileSegue = "MentionProfile";
     static constexpr const char* kPostDetailSegue = "PostDetail";
@@ -70,19 +76,10 @@ class TimelineFlow : public std::enable_shared_from_this<TimelineFlow>,
         virtual void save() = 0;
     };
 
-    // The signed-in member.
-    class Member : public PostThread::Member {
-      public:
-        // A device-only user, who sees the read-only timeline instead.
-        virtual bool isReadOnly() = 0;
-    };
-
     // What the screen finds on the device around it.
     class Device {
       public:
         virtual ~Device() = default;
-        // The banner's ad unit.
-        virtual std::string bannerUnit() = 0;
         // Whether a photo was shared since the screen was last shown; asking forgets it.
         virtual bool takeAfterShooting() = 0;
         virtual void prefetch(std::vector<std::string> urls) = 0;
@@ -128,7 +125,10 @@ class TimelineFlow : public std::enable_shared_from_this<TimelineFlow>,
 
     struct Ports {
         std::shared_ptr<Store> store;
-        std::shared_ptr<Member> member;
+        // A device-only user sees the read-only timeline instead.
+        std::shared_ptr<SignedInMember> member;
+        // The banner's ad unit.
+        std::shared_ptr<ConfigurationPort> configuration;
         std::shared_ptr<Device> device;
         std::shared_ptr<Observed> observed;
         std::shared_ptr<UsageLogPort> log;

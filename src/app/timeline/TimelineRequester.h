@@ -2,8 +2,11 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
+
+class SignedInMember;
 
 // The member a timeline list or a comment is sent for, as the caller gives it: a device-only
 // user (who asks the service nothing), the member's identifier and token when the request
@@ -17,11 +20,7 @@ struct TimelineRequester {
     std::function<bool()> stillSignedIn{};
 
     bool isStillSignedIn() const { return !stillSignedIn || stillSignedIn(); }
-};
 
-// Names the member signed in at the moment of asking.
-class TimelineRequesters {
-  public:
-    virtual ~TimelineRequesters() = default;
-    virtual TimelineRequester current() = 0;
+    // The member `member` has signed in now.
+    static TimelineRequester of(const std::shared_ptr<SignedInMember>& member);
 };

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "app/service/Post.h"
 #include "app/social/PostTweetSheet.h"
@@ -17,6 +20,8 @@
 #include "app/uikit/URLLinkManager.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Localization.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/net/WebImagePrefetcher.h"
 #include "platform/ui/ActivityIndicatorView.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
@@ -38,6 +43,23 @@ constexpr long kAdViewTag = 2;
 constexpr double kTableTop = 64;
 constexpr double kAdRowHeight = 50;
 constexpr double kLoadMoreHeight = 44;
+
+// The mark a share leaves for this screen, and the photos fetched ahead for its rows.
+class TimelineScreenDevice final : public TimelineFlow::Device {
+  public:
+    bool takeAfterShooting() override {
+        auto& defaults = foundation::UserDefaults::standard();
+        if (!defaults.boolForKey(TimelineViewController::kAfterShootingKey))
+            return false;
+        defaults.setBool(false, TimelineViewController::kAfterShootingKey);
+        return true;
+    }
+    void prefetch(std::vector<std::string> urls) override {
+        auto& prefetcher = net::WebImagePrefetcher::sharedImagePrefetcher();
+        prefetcher.setOptions(net::WebImageRetryFailed);
+        prefetcher.prefetchURLs(std::move(urls));
+    }
+};
 
 std::shared_ptr<ui::TableViewCell> loadMoreCell() {
     auto cell = std::make_shared<ui::TableViewCell>(ui::TableViewCellStyle::Default, kLoadMoreCell);
@@ -159,8 +181,9 @@ TimelineViewController::TimelineViewController(TimelinePorts ports)
       flowScreen_(std::make_shared<FlowScreen>()),
       flow_(std::make_shared<TimelineFlow>(
           TimelineFlow::Ports{.store = std::move(ports.home),
-                              .member = std::move(ports.homeMember),
-                              .device = std::move(ports.homeDevice),
+                              .member = std::move(ports.member),
+                              .configuration = std::move(ports.configuration),
+                              .device = std::make_shared<TimelineScreenDevice>(),
                               .observed = std::move(ports.homeObserved),
                               .log = std::move(ports.usageLog),
                               .service = std::move(ports.threadService),

@@ -48,9 +48,9 @@ class OfficialAndNewsCellsTest : public testsupport::Fixture {
              {"shop_badge", {{"id", "b"}, {"badges", {{"11", 3}, {"12", "many"}}}}}});
     }
     static std::shared_ptr<OfficialViewCell> officialCell() {
-        auto cell =
-            std::make_shared<OfficialViewCell>(ui::TableViewCellStyle::Default, "OfficialCell2",
-                                               TimelinePortAdapters::make().officialCells);
+        const auto ports = TimelinePortAdapters::make();
+        auto cell = std::make_shared<OfficialViewCell>(
+            ui::TableViewCellStyle::Default, "OfficialCell2", ports.officialCells, ports.member);
         cell->awakeFromNib();
         return cell;
     }

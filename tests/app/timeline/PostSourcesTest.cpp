@@ -164,7 +164,7 @@ TEST_F(PostSourcesTest, HashtagPagesRecordViewsOnlyForFurtherPages) {
 }
 
 TEST_F(PostSourcesTest, NewestPostsOfAnotherMemberAreDroppedAndAnEmptyPageEndsThePaging) {
-    auto source = LRVLatestPhotosManager::init(TimelinePortAdapters::make().requesters);
+    auto source = LRVLatestPhotosManager::init(TimelinePortAdapters::make().member);
     EXPECT_EQ(source->title(), "#NewPhotos");
     service.route("GET", "/service/trends/getNewPosts/v2/token-7/0", [](const auto&) {
         CannedResponse late = CannedResponse::json(page("newPosts", postsJSON(3)));
@@ -220,7 +220,7 @@ TEST_F(PostSourcesTest, AnUnreachableServiceFailsThePage) {
 
 TEST_F(PostSourcesTest, DeviceOnlyUsersReadTheNewestPostsWithoutToken) {
     LRVAccountManager::setLevelToROMForced();
-    auto source = LRVLatestPhotosManager::init(TimelinePortAdapters::make().requesters);
+    auto source = LRVLatestPhotosManager::init(TimelinePortAdapters::make().member);
     service.route("GET", "/service/trends/getNewPosts/v2r/0",
                   CannedResponse::json(page("newPosts", postsJSON(2))));
     next(*source);

@@ -11,7 +11,10 @@
 
 #include "app/service/Comment.h"
 #include "app/service/Post.h"
+#include "app/service/SignedInMember.h"
 #include "app/service/User.h"
+#include "app/timeline/RatingPrompt.h"
+#include "app/usage/UsageLogPort.h"
 #include "platform/foundation/Error.h"
 #include "platform/foundation/Json.h"
 #include "support/TestFixture.h"
@@ -176,14 +179,25 @@ struct FakeService final : PostThread::Service {
     }
 };
 
-struct FakeThreadMember final : PostThread::Member {
+struct FakeThreadMember final : SignedInMember {
     ThreadWorld& world;
     explicit FakeThreadMember(ThreadWorld& w) : world(w) {}
     bool isMember() override { return world.member; }
-    bool isSelf(std::int64_t identifier) override { return world.member && identifier == kMember; }
+    std::optional<std::int64_t> identifier() override {
+        return world.member ? std::optional<std::int64_t>(kMember) : std::nullopt;
+    }
+    std::optional<std::string> token() override { return std::nullopt; }
+    bool isSelf(const Json& identifier) override { return world.member && identifier == kMember; }
+    bool hasIdentity(const Json& identity) override { return identity == this->identity(); }
+    void addObserver(const std::shared_ptr<LRVUserAccountObserver>&) override {}
+    void removeObserver(const LRVUserAccountObserver*) override {}
 };
 
-struct FakeThreadLog final : PostThread::Log {
+// The usage log, the rating prompt, the member's status and the hashtag memory in one list.
+struct FakeThreadLog final : UsageLogPort,
+                             RatingPrompt,
+                             PostThread::UserStatus,
+                             PostThread::Hashtags {
     ThreadWorld& world;
     explicit FakeThreadLog(ThreadWorld& w) : world(w) {}
     void stamp(UsageEvent event, const Json& attributes) override {
@@ -196,7 +210,7 @@ struct FakeThreadLog final : PostThread::Log {
     void commenting(const std::optional<std::int64_t>& author) override {
         world.record("commenting on " + std::to_string(author.value_or(0)));
     }
-    void rememberHashtag(const std::string& hashtag) override {
+    void rememberWritten(const std::string& hashtag) override {
         world.record("remember " + hashtag);
     }
 };
@@ -245,9 +259,10 @@ struct FakeScreen final : PostThread::Screen {
 };
 
 std::shared_ptr<PostThread> threadIn(ThreadWorld& world) {
+    auto log = std::make_shared<FakeThreadLog>(world);
     return std::make_shared<PostThread>(PostThread::Ports{
-        std::make_shared<FakeService>(world), std::make_shared<FakeThreadMember>(world),
-        std::make_shared<FakeThreadLog>(world), std::make_shared<FakeScreen>(world)});
+        std::make_shared<FakeService>(world), std::make_shared<FakeThreadMember>(world), log, log,
+        log, log, std::make_shared<FakeScreen>(world)});
 }
 
 class PostThreadTest : public testsupport::Fixture {};

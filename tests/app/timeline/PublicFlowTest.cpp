@@ -4,18 +4,23 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "app/service/LRVAccountManager.h"
+#include "app/service/LRVSNSUserIdentityProtocol.h"
 #include "app/service/LRVUserAccount.h"
 #include "app/service/MemberRelation.h"
 #include "app/service/MemberRelations.h"
 #include "app/service/Post.h"
+#include "app/service/SignedInMember.h"
 #include "app/service/User.h"
 #include "app/support/ErrorManager.h"
 #include "app/timeline/PopularDataManager.h"
+#include "app/timeline/RatingPrompt.h"
+#include "app/usage/UsageLogPort.h"
 #include "platform/foundation/Error.h"
 #include "platform/foundation/Json.h"
 #include "support/TestFixture.h"
@@ -158,13 +163,27 @@ struct FakeHashtags final : PublicFlow::Hashtags {
     }
 };
 
-struct FakeMember final : PublicFlow::Member {
+struct FakeMember final : SignedInMember {
     World& world;
     explicit FakeMember(World& w) : world(w) {}
     bool isMember() override { return world.member; }
     Id identifier() override { return world.memberID; }
-    void sendFollow(bool follow, const User& target, std::function<void(bool, std::int64_t)> done,
-                    PublicFlow::Failure failed) override {
+    std::optional<std::string> token() override { return std::nullopt; }
+    bool isSelf(const Json& identifier) override {
+        return world.memberID && identifier == Json(*world.memberID);
+    }
+    bool hasIdentity(const Json& identity) override {
+        return identity == (world.memberID ? Json(*world.memberID) : Json(nullptr));
+    }
+    void addObserver(const std::shared_ptr<LRVUserAccountObserver>&) override {}
+    void removeObserver(const LRVUserAccountObserver*) override {}
+};
+
+struct FakeFollows final : MemberRelations {
+    World& world;
+    explicit FakeFollows(World& w) : world(w) {}
+    void sendFollow(bool follow, const LRVSNSUserIdentityProtocol& target, Sent done,
+                    Failed failed) override {
         world.record(std::string(follow ? "follow " : "unfollow ") +
                      std::to_string(target.identifier().value_or(0)));
         World& w = world;
@@ -187,13 +206,18 @@ struct FakeMember final : PublicFlow::Member {
     }
 };
 
-struct FakeLog final : PublicFlow::Log {
+struct FakeLog final : UsageLogPort {
     World& world;
     explicit FakeLog(World& w) : world(w) {}
     void stamp(UsageEvent event, const Json& attributes) override {
         world.stamps.push_back(std::to_string(static_cast<int>(event)) +
                                (attributes.is_null() ? "" : " " + attributes.dump()));
     }
+};
+
+struct FakeRatingPrompt final : RatingPrompt {
+    World& world;
+    explicit FakeRatingPrompt(World& w) : world(w) {}
     void significantEvent() override { world.record("significant event"); }
 };
 
@@ -247,7 +271,8 @@ std::shared_ptr<PublicFlow> flowIn(World& world) {
     auto flow = std::make_shared<PublicFlow>(PublicFlow::Ports{
         std::make_shared<FakePopulars>(world), std::make_shared<FakeOfficials>(world),
         std::make_shared<FakeSettings>(world), std::make_shared<FakeHashtags>(world),
-        std::make_shared<FakeMember>(world), std::make_shared<FakeLog>(world),
+        std::make_shared<FakeMember>(world), std::make_shared<FakeFollows>(world),
+        std::make_shared<FakeLog>(world), std::make_shared<FakeRatingPrompt>(world),
         std::make_shared<FakeAlerts>(world), std::make_shared<FakeObserved>(world),
         std::make_shared<FakePublicScreen>(world)});
     return flow;

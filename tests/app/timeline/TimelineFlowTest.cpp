@@ -11,7 +11,9 @@
 #include "app/service/LRVAccountTestSupport.h"
 #include "app/service/LRVUserAccount.h"
 #include "app/service/Post.h"
+#include "app/service/SignedInMember.h"
 #include "app/service/User.h"
+#include "app/support/ConfigurationPort.h"
 #include "app/timeline/TimelineDataManager.h"
 #include "app/usage/UsageLogPort.h"
 #include "platform/foundation/Error.h"
@@ -61,7 +63,6 @@ struct HomeWorld {
     HomeAnswer answer = HomeAnswer::Done;
     std::function<void()> pending;
     bool member = true;
-    bool readOnly = false;
     bool afterShooting = false;
     double offset = 0;
     // The member confirms what is asked; the tweet is sent; the service's answer.
@@ -108,18 +109,25 @@ struct FakeHomeStore final : TimelineFlow::Store {
     void save() override { world.record("save"); }
 };
 
-struct FakeHomeMember final : TimelineFlow::Member {
+struct FakeHomeMember final : SignedInMember {
     HomeWorld& world;
     explicit FakeHomeMember(HomeWorld& w) : world(w) {}
     bool isMember() override { return world.member; }
-    bool isSelf(std::int64_t identifier) override { return identifier == kHomeMember; }
-    bool isReadOnly() override { return world.readOnly; }
+    std::optional<std::int64_t> identifier() override { return kHomeMember; }
+    std::optional<std::string> token() override { return std::nullopt; }
+    bool isSelf(const Json& identifier) override { return identifier == kHomeMember; }
+    bool hasIdentity(const Json& identity) override { return identity == kHomeMember; }
+    void addObserver(const std::shared_ptr<LRVUserAccountObserver>&) override {}
+    void removeObserver(const LRVUserAccountObserver*) override {}
+};
+
+struct FakeHomeConfiguration final : ConfigurationPort {
+    std::string string(const std::string&, const std::string&) override { return "unit"; }
 };
 
 struct FakeHomeDevice final : TimelineFlow::Device {
     HomeWorld& world;
     explicit FakeHomeDevice(HomeWorld& w) : world(w) {}
-    std::string bannerUnit() override { return "unit"; }
     bool takeAfterShooting() override { return std::exchange(world.afterShooting, false); }
     void prefetch(std::vector<std::string> urls) override {
         std::string event = "prefetch";
@@ -237,6 +245,7 @@ std::shared_ptr<TimelineFlow> homeFlowIn(HomeWorld& world) {
     auto flow = std::make_shared<TimelineFlow>(
         TimelineFlow::Ports{.store = std::make_shared<FakeHomeStore>(world),
                             .member = std::make_shared<FakeHomeMember>(world),
+                            .configuration = std::make_shared<FakeHomeConfiguration>(),
                             .device = std::make_shared<FakeHomeDevice>(world),
                             .observed = std::make_shared<FakeHomeObserved>(world),
                             .log = std::make_shared<FakeHomeLog>(world),
@@ -327,7 +336,7 @@ TEST_F(TimelineFlowTest, Appearing) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         HomeWorld world;
-        world.readOnly = c.readOnly;
+        world.member = !c.readOnly;
         world.afterShooting = c.afterShooting;
         world.offset = c.offset;
         *world.posts = homePosts(c.held, 100);
