@@ -21,11 +21,11 @@
 // list it was given (none: nothing is written), so that a table's row can list one sequence.
 namespace sharedfakes {
 
-using Events = std::vector<std::string>;
+using EventList = std::vector<std::string>;
 
-class Recorder {
+class EventRecorder {
   public:
-    explicit Recorder(Events* events) : events_(events) {}
+    explicit EventRecorder(EventList* events) : events_(events) {}
 
   protected:
     void record(std::string event) {
@@ -34,13 +34,13 @@ class Recorder {
     }
 
   private:
-    Events* events_;
+    EventList* events_;
 };
 
 // A member (or, with no identifier, a device-only user) the test sets.
-class FakeMember final : public SignedInMember {
+class MemberFake final : public SignedInMember {
   public:
-    explicit FakeMember(std::optional<std::int64_t> identifier = std::nullopt,
+    explicit MemberFake(std::optional<std::int64_t> identifier = std::nullopt,
                         std::optional<std::string> token = std::nullopt)
         : own(identifier), ownToken(std::move(token)) {}
 
@@ -68,9 +68,9 @@ class FakeMember final : public SignedInMember {
     std::vector<std::weak_ptr<LRVUserAccountObserver>> observers;
 };
 
-class FakeOverlay final : public WindowOverlay, Recorder {
+class OverlayFake final : public WindowOverlay, EventRecorder {
   public:
-    explicit FakeOverlay(Events* events = nullptr) : Recorder(events) {}
+    explicit OverlayFake(EventList* events = nullptr) : EventRecorder(events) {}
     void showProgress(Mask mask) override {
         record(mask == Mask::None ? "progress" : "progress " + std::string(name(mask)));
     }
@@ -84,23 +84,23 @@ class FakeOverlay final : public WindowOverlay, Recorder {
   private:
     static const char* name(Mask mask) {
         switch (mask) {
-        case Mask::Clear:
-            return "clear";
-        case Mask::Black:
-            return "black";
-        case Mask::Gradient:
-            return "gradient";
-        case Mask::None:
-            break;
+            case Mask::Clear:
+                return "clear";
+            case Mask::Black:
+                return "black";
+            case Mask::Gradient:
+                return "gradient";
+            case Mask::None:
+                break;
         }
         return "none";
     }
 };
 
 // "stamp <code>", with the attributes' JSON when there are any.
-class FakeUsageLog final : public UsageLogPort, Recorder {
+class UsageLogFake final : public UsageLogPort, EventRecorder {
   public:
-    explicit FakeUsageLog(Events* events = nullptr) : Recorder(events) {}
+    explicit UsageLogFake(EventList* events = nullptr) : EventRecorder(events) {}
     void stamp(UsageEvent event, const Json& attributes) override {
         record("stamp " + usageEventCode(event) +
                (attributes.is_null() ? "" : " " + attributes.dump()));
@@ -111,9 +111,9 @@ class FakeUsageLog final : public UsageLogPort, Recorder {
 };
 
 // Keeps each follow it is sent until the test answers it; observers are real.
-class FakeRelations final : public MemberRelations, Recorder {
+class RelationsFake final : public MemberRelations, EventRecorder {
   public:
-    explicit FakeRelations(Events* events = nullptr) : Recorder(events) {}
+    explicit RelationsFake(EventList* events = nullptr) : EventRecorder(events) {}
     struct Follow {
         bool follow = false;
         Sent sent;

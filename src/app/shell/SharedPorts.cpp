@@ -59,14 +59,14 @@ class SharedOverlayAdapter final : public WindowOverlay {
   private:
     static ui::ProgressOverlayMaskType maskType(Mask mask) {
         switch (mask) {
-        case Mask::Clear:
-            return ui::ProgressOverlayMaskType::Clear;
-        case Mask::Black:
-            return ui::ProgressOverlayMaskType::Black;
-        case Mask::Gradient:
-            return ui::ProgressOverlayMaskType::Gradient;
-        case Mask::None:
-            break;
+            case Mask::Clear:
+                return ui::ProgressOverlayMaskType::Clear;
+            case Mask::Black:
+                return ui::ProgressOverlayMaskType::Black;
+            case Mask::Gradient:
+                return ui::ProgressOverlayMaskType::Gradient;
+            case Mask::None:
+                break;
         }
         return ui::ProgressOverlayMaskType::None;
     }

@@ -143,8 +143,8 @@ class FakeOverlay final : public WindowOverlay {
 
 inline AccountPorts portsOf(World& world) {
     AccountPorts ports;
-    ports.log = std::make_shared<sharedfakes::FakeUsageLog>(&world.events);
-    ports.member = std::make_shared<sharedfakes::FakeMember>(1);
+    ports.log = std::make_shared<sharedfakes::UsageLogFake>(&world.events);
+    ports.member = std::make_shared<sharedfakes::MemberFake>(1);
     ports.profile = std::make_shared<FakeProfile>(world);
     ports.sessions = std::make_shared<FakeSessions>(world);
     ports.overlay = std::make_shared<FakeOverlay>(world);

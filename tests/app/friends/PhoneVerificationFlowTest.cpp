@@ -249,12 +249,12 @@ class PhoneVerificationFlowTest : public testsupport::Fixture {
     void build() {
         FriendsPorts ports;
         ports.member = std::make_shared<FakeMember>(world);
-        ports.usageLog = std::make_shared<sharedfakes::FakeUsageLog>(&world.events);
+        ports.usageLog = std::make_shared<sharedfakes::UsageLogFake>(&world.events);
         ports.profile = std::make_shared<FakeProfile>(world);
         ports.incentives = std::make_shared<FakeIncentives>(world);
         ports.lists = std::make_shared<FakeLists>(world);
         ports.configuration = std::make_shared<FakeConfiguration>(world);
-        ports.overlay = std::make_shared<sharedfakes::FakeOverlay>(&world.events);
+        ports.overlay = std::make_shared<sharedfakes::OverlayFake>(&world.events);
         ports.verifier = std::make_shared<FakeVerifier>(world);
         ports.contacts = std::make_shared<FakeContacts>(world);
         ports.origin = std::make_shared<FakeOrigin>(world);
