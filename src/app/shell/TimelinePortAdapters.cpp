@@ -135,8 +135,7 @@ class TimelinePicturesAdapter final : public OfficialCellSources, public PublicF
     long badgeCount(std::optional<std::int64_t> identifier) override {
         if (!identifier)
             return 0;
-        return LRVApplicationMetadata::sharedInstance().userDefaults().badgeCountForUserID(
-            *identifier);
+        return LRVCelebritiesDataManager::badgeCountForUserID(*identifier);
     }
     void popularAlert(Show show) override {
         auto alert = LRVPopularsAlertManager::currentPopularAlert();

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <algorithm>
-#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -30,12 +29,6 @@ class LRVApplicationMetadataDefaults : public foundation::UserDefaultsRecord {
     Json urlschemes() const { return valueForKey("urlschemes"); }
     std::optional<std::string> badgeID() const { return stringForKey("badgeID"); }
     Json badges() const { return valueForKey("badges"); }
-    // The shop badge's count of the seller `userID`; 0 without one.
-    long badgeCountForUserID(std::int64_t userID) const {
-        const Json stored = badges();
-        const Json* entry = foundation::json::get(stored, std::to_string(userID));
-        return entry ? static_cast<long>(foundation::json::integerFromValue(entry)) : 0;
-    }
     Json celebrityIDs() const { return valueForKey("celebrityIDs"); }
     // The stored seller list holds the id (a number matches a number).
     bool isSellerUserID(const Json& userID) const {

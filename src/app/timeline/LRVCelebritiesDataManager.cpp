@@ -2,6 +2,7 @@
 
 #include "app/service/APIManager.h"
 #include "app/service/APIRequest.h"
+#include "app/service/LRVApplicationMetadata.h"
 #include "app/service/User.h"
 #include "app/support/NSError+LRVUtilities.h"
 #include "platform/foundation/Shared.h"
@@ -77,4 +78,10 @@ void LRVCelebritiesDataManager::loadCelebritiesWithCompletion(const TimelineRequ
             if (failure)
                 failure(LRVUtilities::formattedErrorWithError(error));
         });
+}
+
+long LRVCelebritiesDataManager::badgeCountForUserID(std::int64_t identifier) {
+    const Json badges = LRVApplicationMetadata::sharedInstance().userDefaults().badges();
+    const Json* entry = foundation::json::get(badges, std::to_string(identifier));
+    return entry ? static_cast<long>(foundation::json::integerFromValue(entry)) : 0;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -52,6 +53,9 @@ class LRVCelebritiesDataManager : public TypedCommonDataManager<LRVCelebrityList
                                        Failure failure);
     // The users of an answer value: each entry's "user" that gives one, in order.
     static Users parseCelebrityUsers(const Json* value);
+    // The shop badge's count of the shop user `identifier`, as the settings last gave it; 0
+    // without one.
+    static long badgeCountForUserID(std::int64_t identifier);
 
   protected:
     Data loadManagedData() override;
