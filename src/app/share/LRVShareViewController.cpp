@@ -66,39 +66,39 @@ graphics::Rect keyboardRect(const Json* value) {
 
 constexpr unsigned long kTargetsAlertMask = 1;
 
+// The stored record's getter and setter of each network's toggle; the own service's getter
+// stores its first reading, so it is asked apart.
+struct StoredToggle {
+    bool (LRVShareUsersConfigure::*isOn)() const;
+    void (LRVShareUsersConfigure::*setOn)(bool);
+};
+
+StoredToggle storedToggle(ShareTargets::Target target) {
+    using Configure = LRVShareUsersConfigure;
+    switch (target) {
+        case ShareTargets::Target::Facebook:
+            return {&Configure::facebookToggleButtonOn, &Configure::setFacebookToggleButtonOn};
+        case ShareTargets::Target::Twitter:
+            return {&Configure::twitterToggleButtonOn, &Configure::setTwitterToggleButtonOn};
+        case ShareTargets::Target::Mixi:
+            return {&Configure::mixiToggleButtonOn, &Configure::setMixiToggleButtonOn};
+        case ShareTargets::Target::Lirvane:
+            break;
+    }
+    return {nullptr, &Configure::setLirvaneToggleButtonOn};
+}
+
 // The toggles as the stored record keeps them.
 class StoredShareToggles final : public ShareTargets::Choices {
   public:
     bool isOn(ShareTargets::Target target) override {
         auto& configure = LRVShareUsersConfigure::standardConfigure();
-        switch (target) {
-            case ShareTargets::Target::Lirvane:
-                return configure.lirvaneToggleButtonOn();
-            case ShareTargets::Target::Facebook:
-                return configure.facebookToggleButtonOn();
-            case ShareTargets::Target::Twitter:
-                return configure.twitterToggleButtonOn();
-            case ShareTargets::Target::Mixi:
-                return configure.mixiToggleButtonOn();
-        }
-        return false;
+        if (target == ShareTargets::Target::Lirvane)
+            return configure.lirvaneToggleButtonOn();
+        return (configure.*storedToggle(target).isOn)();
     }
     void setOn(ShareTargets::Target target, bool on) override {
-        auto& configure = LRVShareUsersConfigure::standardConfigure();
-        switch (target) {
-            case ShareTargets::Target::Lirvane:
-                configure.setLirvaneToggleButtonOn(on);
-                return;
-            case ShareTargets::Target::Facebook:
-                configure.setFacebookToggleButtonOn(on);
-                return;
-            case ShareTargets::Target::Twitter:
-                configure.setTwitterToggleButtonOn(on);
-                return;
-            case ShareTargets::Target::Mixi:
-                configure.setMixiToggleButtonOn(on);
-                return;
-        }
+        (LRVShareUsersConfigure::standardConfigure().*storedToggle(target).setOn)(on);
     }
 };
 
