@@ -6,7 +6,9 @@
 
 #include <string_view>
 
+#include "app/service/SignedInMember.h"
 #include "app/service/User.h"
+#include "app/share/LRVShareUsersConfigure.h"
 #include "app/share/ShareEtcHandOver.h"
 #include "app/share/ShareTargets.h"
 #include "app/social/CaretSuggestions.h"
@@ -20,6 +22,7 @@
 #include "app/uikit/ScreenHandOver.h"
 #include "app/uikit/UIButton+LRVUtilities.h"
 #include "app/uikit/UIColor+LirvaneColor.h"
+#include "app/usage/UsageLogPort.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/Notification.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -32,7 +35,6 @@
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
-#include "platform/ui/ProgressOverlay.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/StoryboardSegue.h"
 #include "platform/ui/TableView.h"
@@ -64,7 +66,43 @@ graphics::Rect keyboardRect(const Json* value) {
 
 constexpr unsigned long kTargetsAlertMask = 1;
 
-// The share targets' view of this screen; the overlay works once the screen has gone.
+// The stored record's getter and setter of each network's toggle; the own service's getter
+// stores its first reading, so it is asked apart.
+struct StoredToggle {
+    bool (LRVShareUsersConfigure::*isOn)() const;
+    void (LRVShareUsersConfigure::*setOn)(bool);
+};
+
+StoredToggle storedToggle(ShareTargets::Target target) {
+    using Configure = LRVShareUsersConfigure;
+    switch (target) {
+        case ShareTargets::Target::Facebook:
+            return {&Configure::facebookToggleButtonOn, &Configure::setFacebookToggleButtonOn};
+        case ShareTargets::Target::Twitter:
+            return {&Configure::twitterToggleButtonOn, &Configure::setTwitterToggleButtonOn};
+        case ShareTargets::Target::Mixi:
+            return {&Configure::mixiToggleButtonOn, &Configure::setMixiToggleButtonOn};
+        case ShareTargets::Target::Lirvane:
+            break;
+    }
+    return {nullptr, &Configure::setLirvaneToggleButtonOn};
+}
+
+// The toggles as the stored record keeps them.
+class StoredShareToggles final : public ShareTargets::Choices {
+  public:
+    bool isOn(ShareTargets::Target target) override {
+        auto& configure = LRVShareUsersConfigure::standardConfigure();
+        if (target == ShareTargets::Target::Lirvane)
+            return configure.lirvaneToggleButtonOn();
+        return (configure.*storedToggle(target).isOn)();
+    }
+    void setOn(ShareTargets::Target target, bool on) override {
+        (LRVShareUsersConfigure::standardConfigure().*storedToggle(target).setOn)(on);
+    }
+};
+
+// The share targets' view of this screen.
 class TargetsScreen final : public ShareTargets::Screen {
   public:
     explicit TargetsScreen(std::weak_ptr<LRVShareViewController> screen)
@@ -87,13 +125,6 @@ class TargetsScreen final : public ShareTargets::Screen {
         }
         toggle->setOn(true);
         LRVUtilities::animateTransition(*toggle);
-    }
-    void showProgress() override {
-        ui::ProgressOverlay::showWithMaskType(ui::ProgressOverlayMaskType::Gradient);
-    }
-    void dismissProgress() override { ui::ProgressOverlay::dismiss(); }
-    void showErrorStatus(const std::string& message) override {
-        ui::ProgressOverlay::showErrorWithStatus(message);
     }
     void dismissKeyboard() override {
         if (auto screen = screen_.lock())
@@ -255,8 +286,9 @@ void LRVShareViewController::viewDidLoad() {
     buildViews();
     auto self = this->self<LRVShareViewController>();
     targets_ = std::make_shared<ShareTargets>(
-        ShareTargets::Ports{ports_.accounts, ports_.choices, ports_.questionnaire,
-                            ports_.applications, std::make_shared<TargetsScreen>(self)});
+        ShareTargets::Ports{ports_.member, ports_.networks, std::make_shared<StoredShareToggles>(),
+                            ports_.questionnaire, ports_.applications, ports_.overlay,
+                            std::make_shared<TargetsScreen>(self)});
 
     setTitle(shareText("C_POST_TITLE"));
     backButton_->setTitle(shareText("C_POST_EDIT"), ui::ControlStateNormal);
@@ -340,7 +372,7 @@ void LRVShareViewController::viewDidAppear(bool animated) {
     auto photo = photoButton_;
     ui::View::animateWithDuration(0.2, [photo] { photo->setAlpha(1); });
     targets_->didAppear();
-    ports_.log->stamp(UsageEvent::ShareShown, Json());
+    ports_.usageLog->stamp(UsageEvent::ShareShown, Json());
 }
 
 void LRVShareViewController::viewDidDisappear(bool animated) {
@@ -478,7 +510,7 @@ void LRVShareViewController::replyTextViewDidChangeSelection(ReplyTextView& inpu
 }
 
 void LRVShareViewController::suggestAtCaret(ReplyTextView& input) {
-    if (!ports_.accounts->isMember())
+    if (!ports_.member->isMember())
         return;
     std::weak_ptr<LRVShareViewController> weak = self<LRVShareViewController>();
     ::suggestAtCaret(
@@ -511,16 +543,16 @@ void LRVShareViewController::didSelectHastag(const std::string& hashtag) {
 void LRVShareViewController::tapBackButton(const std::shared_ptr<ui::Button>&) {
     if (auto navigation = navigationController())
         navigation->popViewControllerAnimated(true);
-    ports_.log->stamp(UsageEvent::ShareBackTapped, Json());
+    ports_.usageLog->stamp(UsageEvent::ShareBackTapped, Json());
 }
 
 void LRVShareViewController::tapCameraButton(const std::shared_ptr<ui::Button>&) {
     if (auto navigation = navigationController())
         navigation->popToRootViewControllerAnimated(true);
-    ports_.log->stamp(UsageEvent::ShareBackToCameraTapped, Json());
+    ports_.usageLog->stamp(UsageEvent::ShareBackToCameraTapped, Json());
 }
 
 void LRVShareViewController::tapPhotoButton(const std::shared_ptr<ui::Button>&) {
     PreviewImageView::showWithImages({editImage_});
-    ports_.log->stamp(UsageEvent::SharePhotoCheckTapped, Json());
+    ports_.usageLog->stamp(UsageEvent::SharePhotoCheckTapped, Json());
 }

@@ -2,6 +2,7 @@
 // gives and to this screen. The order of the steps and what each outcome means are
 // ShareSequence's.
 
+#include "app/service/SignedInMember.h"
 #include "app/share/LRVShareViewController.h"
 #include "app/share/ShareSequence.h"
 #include "app/share/ShareTargets.h"
@@ -33,15 +34,6 @@ class ShareScreen final : public ShareSequence::Screen {
     explicit ShareScreen(std::weak_ptr<LRVShareViewController> screen)
         : screen_(std::move(screen)) {}
     bool isPresent() override { return !screen_.expired(); }
-    void showProgress(ShareSequence::Mask mask) override {
-        ui::ProgressOverlay::showWithMaskType(mask == ShareSequence::Mask::Black
-                                                  ? ui::ProgressOverlayMaskType::Black
-                                                  : ui::ProgressOverlayMaskType::Gradient);
-    }
-    void dismissProgress() override { ui::ProgressOverlay::dismiss(); }
-    void showSuccess(const std::string& message) override {
-        ui::ProgressOverlay::showSuccessWithStatus(message);
-    }
     void showErrorMessage(const std::string& message) override {
         if (auto screen = screen_.lock())
             screen->showErrorMessage(message);
@@ -85,19 +77,23 @@ void LRVShareViewController::saveHashtag() {
 }
 
 void LRVShareViewController::startSharingPhoto() {
-    ShareSequence::Ports ports{
-        ports_.ownService, ports_.facebook,
-        ports_.twitter,    ports_.mixi,
-        ports_.incentives, ports_.gallery,
-        ports_.log,        std::make_shared<ShareScreen>(self<LRVShareViewController>())};
+    ShareSequence::Ports ports{ports_.ownService,
+                               ports_.facebook,
+                               ports_.twitter,
+                               ports_.mixi,
+                               ports_.rewards,
+                               ports_.usageLog,
+                               ports_.status,
+                               ports_.overlay,
+                               std::make_shared<ShareScreen>(self<LRVShareViewController>())};
     ShareSequence::Request request;
     request.photo = editImage_;
     request.caption = commentView_->text();
     request.message = commentView_->getMustacheString();
     request.mentions = commentView_->getMentionUserListJSONString();
     request.targets = showing();
-    request.member = ports_.accounts->isMember();
-    request.deviceOnly = ports_.accounts->isDeviceOnly();
+    request.member = ports_.member->isMember();
+    request.deviceOnly = !request.member;
     request.productSiteURL = URLLinkManager::productSiteURL();
     ShareSequence::make(std::move(ports), std::move(request))->start();
 }

@@ -5,6 +5,7 @@
 #include "app/uikit/ScreenHandOver.h"
 #include "app/uikit/UIColor+LirvaneColor.h"
 #include "app/uikit/URLLinkManager.h"
+#include "app/usage/UsageLogPort.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/Format.h"
 #include "platform/foundation/Localization.h"
@@ -190,8 +191,8 @@ void NewShareEtcViewController::tapInstagramBtn() {
     documentInteractionController_->setUTI(std::string("com.instagram.photo"));
     documentInteractionController_->setDelegate(self<NewShareEtcViewController>());
     documentInteractionController_->presentOpenInMenuFromRect(view()->frame(), view(), true);
-    ports_.log->stamp(UsageEvent::ShareInstagramTapped, Json());
-    ShareSequence::stampShare(*ports_.log, 3);
+    ports_.usageLog->stamp(UsageEvent::ShareInstagramTapped, Json());
+    ShareSequence::stampShare(*ports_.usageLog, *ports_.status, 3);
 }
 
 void NewShareEtcViewController::tapLineBtn() {
@@ -214,8 +215,8 @@ void NewShareEtcViewController::tapLineBtn() {
     if (!application.canOpenURL(url))
         return;
     application.openURL(url);
-    ports_.log->stamp(UsageEvent::ShareLineTapped, Json());
-    ShareSequence::stampShare(*ports_.log, 4);
+    ports_.usageLog->stamp(UsageEvent::ShareLineTapped, Json());
+    ShareSequence::stampShare(*ports_.usageLog, *ports_.status, 4);
 }
 
 void NewShareEtcViewController::tapMailBtn() {
@@ -229,14 +230,14 @@ void NewShareEtcViewController::tapMailBtn() {
                                 "lirvane_image.jpg");
     composer->setMessageBody(getShareTextWithType(2, -1).value_or(""), false);
     presentViewController(composer, true);
-    ports_.log->stamp(UsageEvent::ShareMailTapped, Json());
+    ports_.usageLog->stamp(UsageEvent::ShareMailTapped, Json());
 }
 
 void NewShareEtcViewController::mailComposeController(ui::MailComposeViewController& controller,
                                                       ui::MailComposeResult result,
                                                       const std::optional<foundation::Error>&) {
     if (result == ui::MailComposeResult::Sent) {
-        ShareSequence::stampShare(*ports_.log, 5);
+        ShareSequence::stampShare(*ports_.usageLog, *ports_.status, 5);
     } else if (result == ui::MailComposeResult::Failed) {
         showAlert(etcText("ALERT_TITLE_MAIL_FAILED"), etcText("ALERT_BODY_MAIL_FAILED"),
                   etcText("ALERT_BUTTON_OK"));
@@ -257,20 +258,20 @@ void NewShareEtcViewController::tapWeiboBtn() {
     sheet->addImage(shareImage_);
     sheet->setInitialText(getShareTextWithType(3, kEtcWeiboMaximum).value_or(""));
     std::weak_ptr<ui::ComposeViewController> weakSheet = sheet;
-    sheet->setCompletionHandler(
-        [weakSheet, log = ports_.log](ui::ComposeViewControllerResult result) {
-            if (result == ui::ComposeViewControllerResult::Done) {
-                log->stamp(UsageEvent::ShareWeiboTapped, Json());
-                ShareSequence::stampShare(*log, 6);
-            }
-            if (auto shown = weakSheet.lock())
-                shown->dismissViewControllerAnimated(true);
-        });
+    sheet->setCompletionHandler([weakSheet, log = ports_.usageLog,
+                                 status = ports_.status](ui::ComposeViewControllerResult result) {
+        if (result == ui::ComposeViewControllerResult::Done) {
+            log->stamp(UsageEvent::ShareWeiboTapped, Json());
+            ShareSequence::stampShare(*log, *status, 6);
+        }
+        if (auto shown = weakSheet.lock())
+            shown->dismissViewControllerAnimated(true);
+    });
     presentViewController(sheet, true);
 }
 
 void NewShareEtcViewController::tapBackBtn(const std::shared_ptr<ui::Button>&) {
     if (auto navigation = navigationController())
         navigation->popViewControllerAnimated(true);
-    ports_.log->stamp(UsageEvent::ShareOthersCancelled, Json());
+    ports_.usageLog->stamp(UsageEvent::ShareOthersCancelled, Json());
 }

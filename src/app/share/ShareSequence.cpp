@@ -3,6 +3,8 @@
 #include <utility>
 
 #include "app/support/NSString+LRVUtilities.h"
+#include "app/uikit/WindowOverlay.h"
+#include "app/usage/UsageLogPort.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Json.h"
 #include "platform/foundation/Localization.h"
@@ -52,7 +54,7 @@ std::optional<std::string> ShareSequence::sharePageOf(const Json& answer) {
 void ShareSequence::start() {
     if (std::exchange(started_, true))
         return;
-    ports_.screen->showProgress(Mask::Black);
+    ports_.overlay->showProgress(WindowOverlay::Mask::Black);
     if (!request_.targets.own) {
         afterOwnPost(std::nullopt, std::nullopt);
         return;
@@ -63,7 +65,7 @@ void ShareSequence::start() {
 bool ShareSequence::screenStillThere() {
     if (ports_.screen->isPresent())
         return true;
-    ports_.screen->dismissProgress();
+    ports_.overlay->dismiss();
     return false;
 }
 
@@ -72,15 +74,14 @@ void ShareSequence::postForLirvane() {
     ports_.ownService->postPhoto(
         request_.photo, request_.message, request_.mentions,
         [self](const Json& answer) {
-            self->ports_.log->stamp(UsageEvent::PostAction,
-                                    self->ports_.log->userStatusAttributes());
+            self->ports_.usageLog->stamp(UsageEvent::PostAction, self->ports_.status->attributes());
             self->afterOwnPost(photoIdentifierOf(answer), sharePageOf(answer));
         },
         [self](const foundation::Error&) {
             if (!self->screenStillThere())
                 return;
             // The post failed: nothing else is tried, the toggles and caption stay.
-            self->ports_.screen->dismissProgress();
+            self->ports_.overlay->dismiss();
             self->ports_.screen->showErrorMessage(
                 foundation::localizedString("HUD_MESSAGE_ERROR_08"));
         });
@@ -114,7 +115,7 @@ void ShareSequence::postToNetwork(Network network) {
         return {false, nullptr, nullptr};
     };
     if (network == Network::Twitter)
-        ports_.screen->showProgress(Mask::Gradient);
+        ports_.overlay->showProgress(WindowOverlay::Mask::Gradient);
     const Step step = stepOf(network);
     auto next = [network](ShareSequence& sequence) {
         if (!sequence.screenStillThere())
@@ -142,17 +143,17 @@ void ShareSequence::postToNetwork(Network network) {
 }
 
 void ShareSequence::stampShare(Network network) {
-    stampShare(*ports_.log, static_cast<int>(network));
+    stampShare(*ports_.usageLog, *ports_.status, static_cast<int>(network));
 }
 
-void ShareSequence::stampShare(Log& log, int snsID) {
-    Json attributes = log.userStatusAttributes();
+void ShareSequence::stampShare(UsageLogPort& log, UserStatus& status, int snsID) {
+    Json attributes = status.attributes();
     attributes["sns_id"] = snsID;
     log.stamp(UsageEvent::OutsideNetworkPostAction, attributes);
 }
 
 void ShareSequence::finishSharing() {
-    ports_.screen->dismissProgress();
+    ports_.overlay->dismiss();
     for (const Error* error : {&results_.facebook, &results_.twitter, &results_.mixi}) {
         if (*error)
             ports_.screen->showErrorMessage((*error)->localizedDescription());
@@ -168,19 +169,19 @@ void ShareSequence::finishSharing() {
             self->ports_.screen->goTimeline();
             return;
         }
-        self->ports_.screen->showSuccess(
+        self->ports_.overlay->showSuccess(
             foundation::localizedString("SNS_POST_ACTIONSHEET_TWEET_COMPLETE"));
         foundation::dispatch::after(kSuccessMessageDelay, [self] {
             if (self->ports_.screen->isPresent())
                 self->ports_.screen->goTimeline();
         });
     });
-    ports_.gallery->releaseNext();
-    ports_.log->stamp(UsageEvent::SharePostAlertShown, Json());
+    ports_.rewards->releaseWallpaper();
+    ports_.usageLog->stamp(UsageEvent::SharePostAlertShown, Json());
 }
 
 void ShareSequence::openPostIncentive(std::function<void(bool granted)> completion) {
-    auto& incentives = *ports_.incentives;
+    auto& incentives = *ports_.rewards;
     if (incentives.isPostIncentiveCompleted() || request_.deviceOnly) {
         completion(false);
         return;
@@ -189,8 +190,9 @@ void ShareSequence::openPostIncentive(std::function<void(bool granted)> completi
     incentives.permitPostIncentive([self, completion](int result, int code) {
         const bool granted = result == kIncentiveGranted && code == 0;
         if (granted)
-            self->ports_.log->stamp(UsageEvent::PostRewardGranted,
-                                    Json{{"photo_id", self->results_.photoIdentifier.value_or(0)}});
+            self->ports_.usageLog->stamp(
+                UsageEvent::PostRewardGranted,
+                Json{{"photo_id", self->results_.photoIdentifier.value_or(0)}});
         completion(granted);
     });
 }

@@ -6,10 +6,12 @@
 #include <optional>
 #include <string>
 
-#include "app/usage/UsageEvent.h"
 #include "platform/foundation/Error.h"
 #include "platform/foundation/JsonFwd.h"
 #include "platform/graphics/Image.h"
+
+class UsageLogPort;
+class WindowOverlay;
 
 // What the share button sets going: the photo to the own service, then to Facebook, Twitter
 // and mixi in that order, then the errors, the post incentive, the reward wallpaper, the
@@ -28,10 +30,6 @@ class ShareSequence : public std::enable_shared_from_this<ShareSequence> {
     // How an outside share ended: a cancelled one (a login or compose sheet closed) is
     // neither a success nor an error.
     enum class Outcome { Posted, Cancelled, Failed };
-    // The progress overlay's masks: black while the photo goes to the own service and
-    // Facebook, the gradient from the Twitter step on.
-    enum class Mask { Black, Gradient };
-
     // Posts the photo with the caption as the service takes it (`message`, mentions as
     // markers) and the mentioned members (`mentions`, a JSON list); exactly one of the handlers
     // runs, on the main thread.
@@ -55,41 +53,30 @@ class ShareSequence : public std::enable_shared_from_this<ShareSequence> {
                            std::function<void(Outcome outcome, Error error)> done) = 0;
     };
 
-    // The post incentive's registry.
-    class Incentives {
+    // What a finished share earns: the post incentive, asked of its registry until it is
+    // completed, and one more reward wallpaper after every finished share.
+    class Rewards {
       public:
-        virtual ~Incentives() = default;
+        virtual ~Rewards() = default;
         virtual bool isPostIncentiveCompleted() = 0;
         // Asks the service; `done(result, code)` on the main thread.
         virtual void permitPostIncentive(std::function<void(int result, int code)> done) = 0;
+        virtual void releaseWallpaper() = 0;
     };
 
-    // The reward wallpapers: one more is unlocked after every finished share.
-    class Gallery {
+    // The user-status attributes the share stamps carry.
+    class UserStatus {
       public:
-        virtual ~Gallery() = default;
-        virtual void releaseNext() = 0;
+        virtual ~UserStatus() = default;
+        virtual Json attributes() = 0;
     };
 
-    // The usage log.
-    class Log {
-      public:
-        virtual ~Log() = default;
-        // Null attributes: an event with none at all.
-        virtual void stamp(UsageEvent event, const Json& attributes) = 0;
-        // The user-status attributes of the share stamps.
-        virtual Json userStatusAttributes() = 0;
-    };
-
-    // What the member sees and where they go; everything but isPresent must work once the
-    // screen has gone (the overlay is the application's).
+    // What the member sees of the screen itself and where they go; everything but isPresent
+    // must work once the screen has gone.
     class Screen {
       public:
         virtual ~Screen() = default;
         virtual bool isPresent() = 0;
-        virtual void showProgress(Mask mask) = 0;
-        virtual void dismissProgress() = 0;
-        virtual void showSuccess(const std::string& message) = 0;
         // One error text; several queue and appear one after another.
         virtual void showErrorMessage(const std::string& message) = 0;
         virtual void setSharePageURL(const std::optional<std::string>& url) = 0;
@@ -101,9 +88,12 @@ class ShareSequence : public std::enable_shared_from_this<ShareSequence> {
         std::shared_ptr<OutsideNetwork> facebook;
         std::shared_ptr<OutsideNetwork> twitter;
         std::shared_ptr<OutsideNetwork> mixi;
-        std::shared_ptr<Incentives> incentives;
-        std::shared_ptr<Gallery> gallery;
-        std::shared_ptr<Log> log;
+        std::shared_ptr<Rewards> rewards;
+        std::shared_ptr<UsageLogPort> usageLog;
+        std::shared_ptr<UserStatus> status;
+        // Black while the photo goes to the own service and Facebook, the gradient from the
+        // Twitter step on.
+        std::shared_ptr<WindowOverlay> overlay;
         std::shared_ptr<Screen> screen;
     };
 
@@ -148,7 +138,7 @@ class ShareSequence : public std::enable_shared_from_this<ShareSequence> {
     static std::optional<std::int64_t> photoIdentifierOf(const Json& answer);
     static std::optional<std::string> sharePageOf(const Json& answer);
     // The stamp of a finished outside share (OutsideNetworkPostAction) with its "sns_id".
-    static void stampShare(Log& log, int snsID);
+    static void stampShare(UsageLogPort& log, UserStatus& status, int snsID);
 
     ShareSequence(Ports ports, Request request);
 

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "app/service/SignedInMember.h"
+#include "app/uikit/WindowOverlay.h"
 #include "platform/foundation/Format.h"
 #include "platform/foundation/Localization.h"
 
@@ -30,22 +32,23 @@ LinkTexts linkTexts(Target network) {
 ShareTargets::ShareTargets(Ports ports) : ports_(std::move(ports)) {}
 
 ShareSequence::Targets ShareTargets::shown() {
-    auto& accounts = *ports_.accounts;
+    auto& networks = *ports_.networks;
     auto& choices = *ports_.choices;
+    const bool member = ports_.member->isMember();
     auto networkOn = [&](Target network) {
-        return choices.isOn(network) && accounts.isSessionOpen(network) &&
-               (accounts.isDeviceOnly() || accounts.hasLinked(network));
+        return choices.isOn(network) && networks.isSessionOpen(network) &&
+               (!member || networks.hasLinked(network));
     };
     return {choices.isOn(Target::Lirvane), networkOn(Target::Facebook), networkOn(Target::Twitter),
-            choices.isOn(Target::Mixi) && accounts.isSessionOpen(Target::Mixi)};
+            choices.isOn(Target::Mixi) && networks.isSessionOpen(Target::Mixi)};
 }
 
 bool ShareTargets::lirvaneFixed() {
-    return ports_.accounts->isMember();
+    return ports_.member->isMember();
 }
 
 void ShareTargets::willAppear() {
-    const bool member = ports_.accounts->isMember();
+    const bool member = ports_.member->isMember();
     if (member) {
         ports_.choices->setOn(Target::Lirvane, true);
         ports_.screen->reloadButtons(false);
@@ -58,14 +61,14 @@ void ShareTargets::willAppear() {
 
 void ShareTargets::recheckLinkedNetworks() {
     auto self = shared_from_this();
-    ports_.accounts->reloadAccount(
+    ports_.networks->reloadAccount(
         [self] {
             if (!self->ports_.screen->isPresent())
                 return;
-            auto& accounts = *self->ports_.accounts;
+            auto& networks = *self->ports_.networks;
             for (Target network : {Target::Facebook, Target::Twitter}) {
-                if (!sameLinkedIdentifier(accounts.sessionID(network),
-                                          accounts.linkedID(network)) &&
+                if (!sameLinkedIdentifier(networks.sessionID(network),
+                                          networks.linkedID(network)) &&
                     self->ports_.choices->isOn(network))
                     self->ports_.choices->setOn(network, false);
             }
@@ -85,7 +88,7 @@ void ShareTargets::didAppear() {
     if (!questionnaire.markExplained() || !questionnaire.isVisible())
         return;
     ports_.screen->dismissKeyboard();
-    if (!ports_.accounts->isDeviceOnly() || ports_.accounts->deviceLanguageCode() != "ja")
+    if (ports_.member->isMember() || questionnaire.deviceLanguageCode() != "ja")
         return;
     auto applications = ports_.applications;
     ports_.screen->askQuestionnaire(questionnaire.dialogMessage(),
@@ -100,7 +103,7 @@ void ShareTargets::tap(Target target, bool on) {
     auto& choices = *ports_.choices;
     switch (target) {
         case Target::Lirvane:
-            if (ports_.accounts->isMember()) {
+            if (ports_.member->isMember()) {
                 choices.setOn(Target::Lirvane, true);
                 ports_.screen->reloadButtons(false);
             } else {
@@ -131,27 +134,27 @@ void ShareTargets::tap(Target target, bool on) {
 bool ShareTargets::readyToShare(const ShareSequence::Targets& showing) {
     if (!showing.facebook && !showing.twitter && !showing.mixi)
         ports_.choices->setOn(Target::Lirvane, true);
-    return !(ports_.choices->isOn(Target::Lirvane) && ports_.accounts->isDeviceOnly());
+    return !(ports_.choices->isOn(Target::Lirvane) && !ports_.member->isMember());
 }
 
 void ShareTargets::linkEnded(Target network, bool linked,
                              const std::optional<foundation::Error>& error) {
-    auto& screen = *ports_.screen;
-    if (!screen.isPresent()) {
-        screen.dismissProgress();
+    auto& overlay = *ports_.overlay;
+    if (!ports_.screen->isPresent()) {
+        overlay.dismiss();
         return;
     }
     ports_.choices->setOn(network, linked);
     if (error)
-        screen.showErrorStatus(error->localizedDescription());
+        overlay.showError(error->localizedDescription());
     else
-        screen.dismissProgress();
-    screen.reloadButtons(true);
+        overlay.dismiss();
+    ports_.screen->reloadButtons(true);
 }
 
 void ShareTargets::link(Target network) {
     ports_.screen->linkStarted(network);
-    ports_.screen->showProgress();
+    ports_.overlay->showProgress(WindowOverlay::Mask::Gradient);
     auto self = shared_from_this();
     auto outcome = [self, network](bool linked, std::optional<foundation::Error> error) {
         self->linkEnded(network, linked, error);
@@ -159,14 +162,14 @@ void ShareTargets::link(Target network) {
     Done success = [outcome] { outcome(true, std::nullopt); };
     Done cancellation = [outcome] { outcome(false, std::nullopt); };
     Failure failure = [outcome](const foundation::Error& error) { outcome(false, error); };
-    auto& accounts = *ports_.accounts;
-    if (accounts.isDeviceOnly()) {
-        accounts.openSession(network, success, cancellation, failure);
+    auto& networks = *ports_.networks;
+    if (!ports_.member->isMember()) {
+        networks.openSession(network, success, cancellation, failure);
         return;
     }
-    accounts.reloadAccount(
+    networks.reloadAccount(
         [self, network, success, cancellation, failure] {
-            self->ports_.accounts->openSession(
+            self->ports_.networks->openSession(
                 network,
                 [self, network, success, cancellation, failure] {
                     self->confirmLink(network, success, cancellation, failure);
@@ -177,32 +180,32 @@ void ShareTargets::link(Target network) {
 }
 
 void ShareTargets::confirmLink(Target network, Done success, Done cancellation, Failure failure) {
-    auto& accounts = *ports_.accounts;
-    if (sameLinkedIdentifier(accounts.linkedID(network), accounts.sessionID(network))) {
+    auto& networks = *ports_.networks;
+    if (sameLinkedIdentifier(networks.linkedID(network), networks.sessionID(network))) {
         success();
         return;
     }
-    ports_.screen->dismissProgress();
+    ports_.overlay->dismiss();
     if (ports_.screen->isPresent())
         ports_.screen->dismissKeyboard();
     const LinkTexts texts = linkTexts(network);
     std::string message;
-    if (accounts.hasLinked(network)) {
+    if (networks.hasLinked(network)) {
         message = foundation::format(foundation::localizedString(texts.change),
-                                     accounts.linkedName(network).value_or(""),
-                                     accounts.sessionName(network).value_or(""));
+                                     networks.linkedName(network).value_or(""),
+                                     networks.sessionName(network).value_or(""));
     } else {
         message = foundation::format("%@\n%@", foundation::localizedString("ALERT_CONFIRM_LOGIN"),
-                                     accounts.sessionName(network).value_or(""));
+                                     networks.sessionName(network).value_or(""));
     }
     auto self = shared_from_this();
     ports_.screen->confirm(foundation::localizedString(texts.title), message, cancellation,
                            [self, network, success, failure] {
-                               self->ports_.screen->showProgress();
-                               self->ports_.accounts->linkAccount(
+                               self->ports_.overlay->showProgress(WindowOverlay::Mask::Gradient);
+                               self->ports_.networks->linkAccount(
                                    network, success,
                                    [self, network, failure](const foundation::Error& error) {
-                                       self->ports_.accounts->closeSession(network);
+                                       self->ports_.networks->closeSession(network);
                                        failure(error);
                                    },
                                    failure);
@@ -211,19 +214,19 @@ void ShareTargets::confirmLink(Target network, Done success, Done cancellation, 
 
 void ShareTargets::linkMixi() {
     ports_.screen->linkStarted(Target::Mixi);
-    ports_.screen->showProgress();
+    ports_.overlay->showProgress(WindowOverlay::Mask::Gradient);
     auto self = shared_from_this();
-    ports_.accounts->authorizeMixi(
+    ports_.networks->authorizeMixi(
         ports_.screen->presenter(),
         [self] {
             self->ports_.choices->setOn(Target::Mixi, true);
-            self->ports_.screen->dismissProgress();
+            self->ports_.overlay->dismiss();
             if (self->ports_.screen->isPresent())
                 self->ports_.screen->reloadButtons(true);
         },
         [self] {
             self->ports_.choices->setOn(Target::Mixi, false);
-            self->ports_.screen->showErrorStatus(
+            self->ports_.overlay->showError(
                 foundation::localizedString("SHAREVIEW_ALERT_MIXI_POST_FAILED"));
             if (self->ports_.screen->isPresent())
                 self->ports_.screen->reloadButtons(true);

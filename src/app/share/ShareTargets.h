@@ -8,6 +8,8 @@
 #include "app/share/ShareSequence.h"
 #include "platform/foundation/Error.h"
 
+class SignedInMember;
+class WindowOverlay;
 namespace ui {
 class ViewController;
 }
@@ -15,7 +17,7 @@ class ViewController;
 // The share screen's four targets: which toggle shows on (the stored choice, and for a network
 // its session and the account's link), what a tap on each does, the recheck of the linked
 // networks when the screen appears, the linking of Facebook, Twitter and mixi, the target
-// check of the share button and the questionnaire prompt. It reaches the account, the
+// check of the share button and the questionnaire prompt. It reaches the member, the
 // networks and the stored choices only through the ports below, which the shell wires to the
 // real ones; the screen carries out what it decides through its Screen port.
 //
@@ -27,13 +29,11 @@ class ShareTargets : public std::enable_shared_from_this<ShareTargets> {
     using Done = std::function<void()>;
     using Failure = std::function<void(const foundation::Error& error)>;
 
-    // The member's account and the outside networks' sessions. `network` is never Lirvane.
-    class Accounts {
+    // The outside networks: the accounts the member's own account is linked with and the
+    // sessions this device holds. `network` is never Lirvane.
+    class NetworkAccounts {
       public:
-        virtual ~Accounts() = default;
-        // A member of the own service, and a user known only by this device.
-        virtual bool isMember() = 0;
-        virtual bool isDeviceOnly() = 0;
+        virtual ~NetworkAccounts() = default;
         // The network account the member's own account is linked with.
         virtual std::optional<std::string> linkedID(Target network) = 0;
         virtual std::optional<std::string> linkedName(Target network) = 0;
@@ -55,7 +55,6 @@ class ShareTargets : public std::enable_shared_from_this<ShareTargets> {
         // mixi's sign-in, shown over `from`.
         virtual void authorizeMixi(const std::shared_ptr<ui::ViewController>& from, Done success,
                                    Done failure) = 0;
-        virtual std::string deviceLanguageCode() = 0;
     };
 
     // The remembered toggles.
@@ -66,7 +65,8 @@ class ShareTargets : public std::enable_shared_from_this<ShareTargets> {
         virtual void setOn(Target target, bool on) = 0;
     };
 
-    // The questionnaire the application's metadata may offer to a device-only user.
+    // The questionnaire the application's metadata may offer to a device-only user whose
+    // device speaks Japanese.
     class Questionnaire {
       public:
         virtual ~Questionnaire() = default;
@@ -76,6 +76,8 @@ class ShareTargets : public std::enable_shared_from_this<ShareTargets> {
         virtual std::optional<std::string> dialogMessage() = 0;
         virtual std::optional<std::string> url() = 0;
         virtual void setShown() = 0;
+        // The device's language as the account keeps it.
+        virtual std::string deviceLanguageCode() = 0;
     };
 
     // The other applications on the device and the status bar.
@@ -87,8 +89,8 @@ class ShareTargets : public std::enable_shared_from_this<ShareTargets> {
         virtual void setStatusBarHidden(bool hidden) = 0;
     };
 
-    // What the member sees; everything but isPresent and presenter must work once the screen
-    // has gone (the overlay is the application's).
+    // What the member sees of the screen itself; everything but isPresent and presenter must
+    // work once the screen has gone.
     class Screen {
       public:
         virtual ~Screen() = default;
@@ -98,9 +100,6 @@ class ShareTargets : public std::enable_shared_from_this<ShareTargets> {
         virtual void reloadButtons(bool animated) = 0;
         // A link has started: editing ends and the toggle turns on at once.
         virtual void linkStarted(Target network) = 0;
-        virtual void showProgress() = 0;
-        virtual void dismissProgress() = 0;
-        virtual void showErrorStatus(const std::string& message) = 0;
         virtual void dismissKeyboard() = 0;
         // A question with a cancel and an OK button.
         virtual void confirm(const std::string& title, const std::string& message, Done cancel,
@@ -110,10 +109,13 @@ class ShareTargets : public std::enable_shared_from_this<ShareTargets> {
     };
 
     struct Ports {
-        std::shared_ptr<Accounts> accounts;
+        std::shared_ptr<SignedInMember> member;
+        std::shared_ptr<NetworkAccounts> networks;
         std::shared_ptr<Choices> choices;
         std::shared_ptr<Questionnaire> questionnaire;
         std::shared_ptr<Applications> applications;
+        // The gradient while a network is linked.
+        std::shared_ptr<WindowOverlay> overlay;
         std::shared_ptr<Screen> screen;
     };
 

@@ -6,16 +6,15 @@
 #include "app/service/IncentiveDataManager.h"
 #include "app/service/LRVAccountManager.h"
 #include "app/service/LRVApplicationMetadata.h"
-#include "app/service/LRVUserAccount+LRVUserLog.h"
 #include "app/service/LRVUserAccount.h"
 #include "app/service/LirvaneSNSPhotoContributor.h"
 #include "app/service/StoredWallpaperList.h"
-#include "app/share/LRVShareUsersConfigure.h"
 #include "app/share/SharePorts.h"
+#include "app/shell/SharedPorts.h"
+#include "app/shell/UsageStamps.h"
 #include "app/social/LRVFBManager.h"
 #include "app/social/LRVTWManager.h"
 #include "app/social/MixiShareHelper.h"
-#include "app/usage/LRVLogUserStatus.h"
 #include "app/usage/UserLogManager.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Localization.h"
@@ -31,7 +30,7 @@ using Target = ShareTargets::Target;
 
 constexpr const char* kExplanationKey = "is_explanation";
 
-class LirvanePost final : public ShareSequence::OwnService {
+class SharePhotoPost final : public ShareSequence::OwnService {
   public:
     void postPhoto(const graphics::Image& photo, const std::string& message,
                    const std::string& mentions, std::function<void(const Json&)> completion,
@@ -46,11 +45,11 @@ class LirvanePost final : public ShareSequence::OwnService {
 
 // One shape for the three networks: each calls its manager with what it needs and answers
 // the outcome.
-class NetworkShare final : public ShareSequence::OutsideNetwork {
+class ShareNetworkPost final : public ShareSequence::OutsideNetwork {
   public:
     using Send = std::function<void(const graphics::Image& photo, const std::string& caption,
                                     const std::string& sharePageURL, ShareDone done)>;
-    explicit NetworkShare(Send send) : send_(std::move(send)) {}
+    explicit ShareNetworkPost(Send send) : send_(std::move(send)) {}
     void share(const graphics::Image& photo, const std::string& caption,
                const std::string& sharePageURL, ShareDone done) override {
         send_(photo, caption, sharePageURL, std::move(done));
@@ -60,10 +59,10 @@ class NetworkShare final : public ShareSequence::OutsideNetwork {
     Send send_;
 };
 
-std::shared_ptr<NetworkShare> facebookShare() {
-    return std::make_shared<NetworkShare>([](const graphics::Image& photo,
-                                             const std::string& caption, const std::string&,
-                                             ShareDone done) {
+std::shared_ptr<ShareNetworkPost> facebookShare() {
+    return std::make_shared<ShareNetworkPost>([](const graphics::Image& photo,
+                                                 const std::string& caption, const std::string&,
+                                                 ShareDone done) {
         LRVFBManager::sharedManager().shareImage(
             photo, caption, false, [done] { done(ShareOutcome::Posted, std::nullopt); },
             [done] { done(ShareOutcome::Cancelled, std::nullopt); },
@@ -71,10 +70,10 @@ std::shared_ptr<NetworkShare> facebookShare() {
     });
 }
 
-std::shared_ptr<NetworkShare> twitterShare() {
-    return std::make_shared<NetworkShare>([](const graphics::Image& photo,
-                                             const std::string& caption,
-                                             const std::string& sharePageURL, ShareDone done) {
+std::shared_ptr<ShareNetworkPost> twitterShare() {
+    return std::make_shared<ShareNetworkPost>([](const graphics::Image& photo,
+                                                 const std::string& caption,
+                                                 const std::string& sharePageURL, ShareDone done) {
         LRVTWManager::sharedManager().shareImage(
             photo, caption, sharePageURL, true,
             [done] { done(ShareOutcome::Posted, std::nullopt); },
@@ -83,10 +82,10 @@ std::shared_ptr<NetworkShare> twitterShare() {
     });
 }
 
-std::shared_ptr<NetworkShare> mixiShare() {
-    return std::make_shared<NetworkShare>([](const graphics::Image& photo,
-                                             const std::string& caption,
-                                             const std::string& sharePageURL, ShareDone done) {
+std::shared_ptr<ShareNetworkPost> mixiShare() {
+    return std::make_shared<ShareNetworkPost>([](const graphics::Image& photo,
+                                                 const std::string& caption,
+                                                 const std::string& sharePageURL, ShareDone done) {
         MixiShareHelper::sharedInstance().post(
             photo, caption + " " + sharePageURL,
             [done] {
@@ -102,7 +101,8 @@ std::shared_ptr<NetworkShare> mixiShare() {
     });
 }
 
-class PostIncentives final : public ShareSequence::Incentives {
+// What a finished share earns: the registry's post incentive and the next wallpaper.
+class ShareRewardsAdapter final : public ShareSequence::Rewards {
   public:
     bool isPostIncentiveCompleted() override {
         return IncentiveDataManager::sharedManager().checkCompleteAction(
@@ -112,41 +112,32 @@ class PostIncentives final : public ShareSequence::Incentives {
         IncentiveDataManager::sharedManager().permitIncentive(ShareSequence::kPostIncentive,
                                                               std::move(done));
     }
+    void releaseWallpaper() override { SharePortAdapters::releaseGallery(); }
 };
 
-class WallpaperGallery final : public ShareSequence::Gallery {
-  public:
-    void releaseNext() override { SharePortAdapters::releaseGallery(); }
-};
+// The account as the member port does not tell it: its links with the networks, and its
+// device's language.
+LRVUserAccount& shareAccount() {
+    return LRVAccountManager::currentAccount();
+}
 
-class UsageLog final : public ShareSequence::Log {
+// The networks the account is linked with, the sessions the networks' managers hold, and the
+// member's status for the share stamps.
+class ShareAccountAdapter final : public ShareTargets::NetworkAccounts,
+                                  public ShareSequence::UserStatus {
   public:
-    void stamp(UsageEvent event, const Json& attributes) override {
-        UserLogManager::sharedManager().stamp(event, attributes);
-    }
-    Json userStatusAttributes() override {
-        auto& account = LRVAccountManager::currentAccount();
-        Json attributes = LRVLogUserStatus::sharedObject().logAttributes();
-        attributes["user_type"] = LRVUserLog::accountLevelForUserLog(account);
-        attributes["user_id"] = account.SNSIdentifier().value_or(0);
-        return attributes;
-    }
-};
-
-class MemberAccounts final : public ShareTargets::Accounts {
-  public:
-    bool isMember() override { return account().isSNSUser(); }
-    bool isDeviceOnly() override { return account().isROMUser(); }
     std::optional<std::string> linkedID(Target network) override {
-        return network == Target::Facebook ? account().facebookID() : account().twitterID();
+        auto& account = shareAccount();
+        return network == Target::Facebook ? account.facebookID() : account.twitterID();
     }
     std::optional<std::string> linkedName(Target network) override {
-        return network == Target::Facebook ? account().facebookName()
-                                           : account().twitterScreenName();
+        auto& account = shareAccount();
+        return network == Target::Facebook ? account.facebookName() : account.twitterScreenName();
     }
     bool hasLinked(Target network) override {
-        return network == Target::Facebook ? account().hasFacebookAccount()
-                                           : account().hasTwitterAccount();
+        auto& account = shareAccount();
+        return network == Target::Facebook ? account.hasFacebookAccount()
+                                           : account.hasTwitterAccount();
     }
     std::optional<std::string> sessionID(Target network) override {
         return network == Target::Facebook ? facebook().facebookID() : twitter().twitterID();
@@ -200,50 +191,20 @@ class MemberAccounts final : public ShareTargets::Accounts {
                        ShareTargets::Done failure) override {
         MixiShareHelper::sharedInstance().auth(from, std::move(success), std::move(failure));
     }
-    std::string deviceLanguageCode() override { return account().deviceLanguageCode(); }
+
+    // The share stamps name no other user.
+    Json attributes() override {
+        Json status = UsageStamps::memberStatus(nullptr, std::nullopt);
+        status.erase("target_id");
+        return status;
+    }
 
   private:
-    static LRVUserAccount& account() { return LRVAccountManager::currentAccount(); }
     static LRVFBManager& facebook() { return LRVFBManager::sharedManager(); }
     static LRVTWManager& twitter() { return LRVTWManager::sharedManager(); }
 };
 
-class StoredChoices final : public ShareTargets::Choices {
-  public:
-    bool isOn(Target target) override {
-        auto& configure = LRVShareUsersConfigure::standardConfigure();
-        switch (target) {
-            case Target::Lirvane:
-                return configure.lirvaneToggleButtonOn();
-            case Target::Facebook:
-                return configure.facebookToggleButtonOn();
-            case Target::Twitter:
-                return configure.twitterToggleButtonOn();
-            case Target::Mixi:
-                return configure.mixiToggleButtonOn();
-        }
-        return false;
-    }
-    void setOn(Target target, bool on) override {
-        auto& configure = LRVShareUsersConfigure::standardConfigure();
-        switch (target) {
-            case Target::Lirvane:
-                configure.setLirvaneToggleButtonOn(on);
-                return;
-            case Target::Facebook:
-                configure.setFacebookToggleButtonOn(on);
-                return;
-            case Target::Twitter:
-                configure.setTwitterToggleButtonOn(on);
-                return;
-            case Target::Mixi:
-                configure.setMixiToggleButtonOn(on);
-                return;
-        }
-    }
-};
-
-class MetadataQuestionnaire final : public ShareTargets::Questionnaire {
+class ShareQuestionnaireAdapter final : public ShareTargets::Questionnaire {
   public:
     bool markExplained() override {
         auto& defaults = foundation::UserDefaults::standard();
@@ -258,6 +219,7 @@ class MetadataQuestionnaire final : public ShareTargets::Questionnaire {
     }
     std::optional<std::string> url() override { return metadata().questantURLForROM(); }
     void setShown() override { metadata().setBool(false, "questantIsVisible"); }
+    std::string deviceLanguageCode() override { return shareAccount().deviceLanguageCode(); }
 
   private:
     static LRVApplicationMetadataDefaults& metadata() {
@@ -265,7 +227,7 @@ class MetadataQuestionnaire final : public ShareTargets::Questionnaire {
     }
 };
 
-class DeviceApplications final : public ShareTargets::Applications {
+class ShareApplicationsAdapter final : public ShareTargets::Applications {
   public:
     bool canOpenURL(const std::string& url) override {
         return ui::Application::sharedApplication().canOpenURL(url);
@@ -298,16 +260,18 @@ std::optional<std::string> SharePortAdapters::releaseGallery() {
 
 SharePorts SharePortAdapters::make() {
     SharePorts ports;
-    ports.ownService = std::make_shared<LirvanePost>();
+    ports.ownService = std::make_shared<SharePhotoPost>();
     ports.facebook = facebookShare();
     ports.twitter = twitterShare();
     ports.mixi = mixiShare();
-    ports.incentives = std::make_shared<PostIncentives>();
-    ports.gallery = std::make_shared<WallpaperGallery>();
-    ports.log = std::make_shared<UsageLog>();
-    ports.accounts = std::make_shared<MemberAccounts>();
-    ports.choices = std::make_shared<StoredChoices>();
-    ports.questionnaire = std::make_shared<MetadataQuestionnaire>();
-    ports.applications = std::make_shared<DeviceApplications>();
+    ports.rewards = std::make_shared<ShareRewardsAdapter>();
+    auto account = std::make_shared<ShareAccountAdapter>();
+    ports.status = account;
+    ports.networks = account;
+    ports.questionnaire = std::make_shared<ShareQuestionnaireAdapter>();
+    ports.applications = std::make_shared<ShareApplicationsAdapter>();
+    ports.member = SharedPorts::member();
+    ports.overlay = SharedPorts::overlay();
+    ports.usageLog = SharedPorts::usageLog();
     return ports;
 }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "app/uikit/WindowOverlay.h"
+#include "app/usage/UsageLogPort.h"
 #include "platform/foundation/Json.h"
 #include "platform/foundation/Localization.h"
 #include "support/TestFixture.h"
@@ -62,26 +64,21 @@ struct FakeNetwork final : ShareSequence::OutsideNetwork {
     }
 };
 
-struct FakeIncentives final : ShareSequence::Incentives {
+struct FakeRewards final : ShareSequence::Rewards {
     World& world;
     bool completed;
     int result;
     int code;
-    FakeIncentives(World& w, bool c, int r, int k) : world(w), completed(c), result(r), code(k) {}
+    FakeRewards(World& w, bool c, int r, int k) : world(w), completed(c), result(r), code(k) {}
     bool isPostIncentiveCompleted() override { return completed; }
     void permitPostIncentive(std::function<void(int, int)> done) override {
         world.record("incentive");
         done(result, code);
     }
+    void releaseWallpaper() override { world.record("gallery"); }
 };
 
-struct FakeGallery final : ShareSequence::Gallery {
-    World& world;
-    explicit FakeGallery(World& w) : world(w) {}
-    void releaseNext() override { world.record("gallery"); }
-};
-
-struct FakeLog final : ShareSequence::Log {
+struct FakeLog final : UsageLogPort {
     World& world;
     explicit FakeLog(World& w) : world(w) {}
     void stamp(UsageEvent event, const Json& attributes) override {
@@ -101,21 +98,36 @@ struct FakeLog final : ShareSequence::Log {
             entry += " photo " + attributes["photo_id"].dump();
         world.stamps.push_back(entry);
     }
-    Json userStatusAttributes() override { return Json{{"user_type", 1}, {"user_id", 42}}; }
+};
+
+struct FakeStatus final : ShareSequence::UserStatus {
+    Json attributes() override { return Json{{"user_type", 1}, {"user_id", 42}}; }
+};
+
+struct FakeOverlay final : WindowOverlay {
+    World& world;
+    explicit FakeOverlay(World& w) : world(w) {}
+    void showProgress(Mask mask) override {
+        EXPECT_TRUE(mask == Mask::Black || mask == Mask::Gradient);
+        world.record(mask == Mask::Black ? "progress black" : "progress gradient");
+    }
+    void dismiss() override { world.record("dismiss"); }
+    void showError(const std::string& message) override {
+        world.record("overlay error " + message);
+    }
+    void showError(const foundation::Error& error) override {
+        world.record("overlay error " + error.localizedDescription());
+    }
+    void showSuccess(const std::string& message) override {
+        EXPECT_EQ(message, foundation::localizedString("SNS_POST_ACTIONSHEET_TWEET_COMPLETE"));
+        world.record("success");
+    }
 };
 
 struct FakeScreen final : ShareSequence::Screen {
     World& world;
     explicit FakeScreen(World& w) : world(w) {}
     bool isPresent() override { return world.present; }
-    void showProgress(ShareSequence::Mask mask) override {
-        world.record(mask == ShareSequence::Mask::Black ? "progress black" : "progress gradient");
-    }
-    void dismissProgress() override { world.record("dismiss"); }
-    void showSuccess(const std::string& message) override {
-        EXPECT_EQ(message, foundation::localizedString("SNS_POST_ACTIONSHEET_TWEET_COMPLETE"));
-        world.record("success");
-    }
     void showErrorMessage(const std::string& message) override {
         world.record("error " + (message == foundation::localizedString("HUD_MESSAGE_ERROR_08")
                                      ? std::string("HUD_MESSAGE_ERROR_08")
@@ -341,10 +353,11 @@ TEST_F(ShareSequenceTest, Steps) {
         ports.facebook = std::make_shared<FakeNetwork>(world, "facebook", c.facebook);
         ports.twitter = std::make_shared<FakeNetwork>(world, "twitter", c.twitter);
         ports.mixi = std::make_shared<FakeNetwork>(world, "mixi", c.mixi);
-        ports.incentives =
-            std::make_shared<FakeIncentives>(world, c.incentiveCompleted, c.permitResult, 0);
-        ports.gallery = std::make_shared<FakeGallery>(world);
-        ports.log = std::make_shared<FakeLog>(world);
+        ports.rewards =
+            std::make_shared<FakeRewards>(world, c.incentiveCompleted, c.permitResult, 0);
+        ports.usageLog = std::make_shared<FakeLog>(world);
+        ports.status = std::make_shared<FakeStatus>();
+        ports.overlay = std::make_shared<FakeOverlay>(world);
         ports.screen = std::make_shared<FakeScreen>(world);
         ShareSequence::Request request;
         request.photo = graphics::Image(2, 2, std::vector<std::uint8_t>(16, 200));
@@ -369,10 +382,10 @@ TEST_F(ShareSequenceTest, Steps) {
 ShareSequence::Ports ownServiceOnly(World& world, bool incentiveCompleted, int incentiveCode) {
     ShareSequence::Ports ports;
     ports.ownService = std::make_shared<FakeOwnService>(world, kAnswer);
-    ports.incentives =
-        std::make_shared<FakeIncentives>(world, incentiveCompleted, 2, incentiveCode);
-    ports.gallery = std::make_shared<FakeGallery>(world);
-    ports.log = std::make_shared<FakeLog>(world);
+    ports.rewards = std::make_shared<FakeRewards>(world, incentiveCompleted, 2, incentiveCode);
+    ports.usageLog = std::make_shared<FakeLog>(world);
+    ports.status = std::make_shared<FakeStatus>();
+    ports.overlay = std::make_shared<FakeOverlay>(world);
     ports.screen = std::make_shared<FakeScreen>(world);
     return ports;
 }

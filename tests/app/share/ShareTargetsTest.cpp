@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include "app/service/SignedInMember.h"
+#include "app/uikit/WindowOverlay.h"
 #include "platform/foundation/CompilerWarnings.h"
 #include "platform/foundation/Localization.h"
 #include "support/TestFixture.h"
@@ -43,7 +45,6 @@ struct TargetsWorld {
     bool present = true;
 
     bool member = false;
-    bool deviceOnly = true;
     std::map<Target, Text> linkedID;
     std::map<Target, Text> sessionID;
     std::map<Target, bool> sessionOpen;
@@ -70,11 +71,24 @@ foundation::Error errorSaying(const std::string& text) {
     return foundation::Error("test", 1, {{foundation::kLocalizedDescriptionKey, text}});
 }
 
-struct FakeAccounts final : ShareTargets::Accounts {
+// A member, or a device-only user, as the world says at each call.
+struct WorldMember final : SignedInMember {
     TargetsWorld& world;
-    explicit FakeAccounts(TargetsWorld& w) : world(w) {}
+    explicit WorldMember(TargetsWorld& w) : world(w) {}
     bool isMember() override { return world.member; }
-    bool isDeviceOnly() override { return world.deviceOnly; }
+    std::optional<std::int64_t> identifier() override {
+        return world.member ? std::optional<std::int64_t>(42) : std::nullopt;
+    }
+    Text token() override { return std::nullopt; }
+    bool isSelf(const Json&) override { return false; }
+    bool hasIdentity(const Json&) override { return true; }
+    void addObserver(const std::shared_ptr<LRVUserAccountObserver>&) override {}
+    void removeObserver(const LRVUserAccountObserver*) override {}
+};
+
+struct FakeNetworks final : ShareTargets::NetworkAccounts {
+    TargetsWorld& world;
+    explicit FakeNetworks(TargetsWorld& w) : world(w) {}
     Text linkedID(Target network) override { return world.linkedID[network]; }
     Text linkedName(Target network) override {
         return world.linkedID[network] ? Text("linked") : std::nullopt;
@@ -111,7 +125,6 @@ struct FakeAccounts final : ShareTargets::Accounts {
         else
             failure();
     }
-    std::string deviceLanguageCode() override { return world.language; }
 
     static void answer(Answer how, const ShareTargets::Done& completion,
                        const ShareTargets::Done& cancellation,
@@ -149,6 +162,7 @@ struct FakeQuestionnaire final : ShareTargets::Questionnaire {
         world.record("questionnaire shown");
     }
     LIRVANE_GCC12_STRING_BOUNDS_END
+    std::string deviceLanguageCode() override { return world.language; }
 };
 
 struct FakeApplications final : ShareTargets::Applications {
@@ -157,6 +171,21 @@ struct FakeApplications final : ShareTargets::Applications {
     bool canOpenURL(const std::string&) override { return true; }
     void openURL(const std::string& url) override { world.record("open " + url); }
     void setStatusBarHidden(bool) override {}
+};
+
+// The overlay's gradient is "progress".
+struct TargetsOverlay final : WindowOverlay {
+    TargetsWorld& world;
+    explicit TargetsOverlay(TargetsWorld& w) : world(w) {}
+    void showProgress(Mask mask) override {
+        world.record(mask == Mask::Gradient ? "progress" : "progress without the gradient");
+    }
+    void dismiss() override { world.record("dismiss"); }
+    void showError(const std::string& message) override { world.record("error " + message); }
+    void showError(const foundation::Error& error) override {
+        world.record("error code " + std::to_string(error.code));
+    }
+    void showSuccess(const std::string& message) override { world.record("success " + message); }
 };
 
 struct TargetsScreen final : ShareTargets::Screen {
@@ -170,9 +199,6 @@ struct TargetsScreen final : ShareTargets::Screen {
     void linkStarted(Target network) override {
         world.record(std::string("started ") + nameOf(network));
     }
-    void showProgress() override { world.record("progress"); }
-    void dismissProgress() override { world.record("dismiss"); }
-    void showErrorStatus(const std::string& message) override { world.record("error " + message); }
     void dismissKeyboard() override { world.record("keyboard"); }
     void confirm(const std::string& title, const std::string& message, ShareTargets::Done cancel,
                  ShareTargets::Done ok) override {
@@ -190,8 +216,9 @@ struct TargetsScreen final : ShareTargets::Screen {
 
 std::shared_ptr<ShareTargets> targetsIn(TargetsWorld& world) {
     return std::make_shared<ShareTargets>(ShareTargets::Ports{
-        std::make_shared<FakeAccounts>(world), std::make_shared<FakeChoices>(world),
-        std::make_shared<FakeQuestionnaire>(world), std::make_shared<FakeApplications>(world),
+        std::make_shared<WorldMember>(world), std::make_shared<FakeNetworks>(world),
+        std::make_shared<FakeChoices>(world), std::make_shared<FakeQuestionnaire>(world),
+        std::make_shared<FakeApplications>(world), std::make_shared<TargetsOverlay>(world),
         std::make_shared<TargetsScreen>(world)});
 }
 
@@ -221,7 +248,6 @@ TEST_F(ShareTargetsTest, WhatTheTogglesShow) {
         SCOPED_TRACE(c.name);
         for (Target network : {Target::Facebook, Target::Twitter}) {
             TargetsWorld world;
-            world.deviceOnly = c.deviceOnly;
             world.member = !c.deviceOnly;
             world.choice[network] = c.choiceOn;
             world.sessionOpen[network] = c.sessionOpen;
@@ -235,7 +261,6 @@ TEST_F(ShareTargetsTest, WhatTheTogglesShow) {
     // mixi needs its session only; the own service its choice only.
     TargetsWorld world;
     world.member = true;
-    world.deviceOnly = false;
     world.choice[Target::Mixi] = true;
     world.choice[Target::Lirvane] = true;
     world.sessionOpen[Target::Mixi] = true;
@@ -443,7 +468,6 @@ TEST_F(ShareTargetsTest, Taps) {
         SCOPED_TRACE(c.name);
         TargetsWorld world;
         world.member = c.member;
-        world.deviceOnly = !c.member;
         world.choice[c.target] = c.showingOn;
         world.linkedID[Target::Twitter] = c.linked;
         world.sessionID[Target::Twitter] = c.session;
@@ -466,7 +490,6 @@ TEST_F(ShareTargetsTest, Taps) {
 TEST_F(ShareTargetsTest, ConfirmationNamesBothAccountsWhenTheMemberHasALink) {
     TargetsWorld world;
     world.member = true;
-    world.deviceOnly = false;
     world.linkedID[Target::Facebook] = "fb-1";
     world.sessionID[Target::Facebook] = "fb-2";
     targetsIn(world)->tap(Target::Facebook, false);
@@ -527,7 +550,6 @@ TEST_F(ShareTargetsTest, Appearing) {
         SCOPED_TRACE(c.name);
         TargetsWorld world;
         world.member = c.member;
-        world.deviceOnly = !c.member;
         world.choice[Target::Facebook] = c.facebookChosen;
         world.reload = c.reload;
         world.linkedID[Target::Facebook] = "fb-1";
@@ -567,7 +589,6 @@ TEST_F(ShareTargetsTest, QuestionnairePrompt) {
         TargetsWorld world;
         world.explained = c.explained;
         world.questionnaireVisible = c.visible;
-        world.deviceOnly = c.deviceOnly;
         world.member = !c.deviceOnly;
         world.language = c.language;
         targetsIn(world)->didAppear();
@@ -614,7 +635,6 @@ TEST_F(ShareTargetsTest, ShareButtonChoosesTheOwnServiceWithoutANetwork) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         TargetsWorld world;
-        world.deviceOnly = c.deviceOnly;
         world.member = !c.deviceOnly;
         world.choice[Target::Lirvane] = c.lirvaneChosen;
         EXPECT_EQ(targetsIn(world)->readyToShare(c.showing), c.ready);
