@@ -3,16 +3,23 @@
 #include <memory>
 
 #include "app/camera/CameraGuidance.h"
+#include "app/camera/CameraOnceMarks.h"
 #include "app/camera/CameraRollFlow.h"
 #include "app/camera/CaptureFlow.h"
 #include "app/camera/EditFilters.h"
 #include "app/camera/EditFlow.h"
 
+class SignedInMember;
+class UsageLogPort;
+class WindowOverlay;
+
 // What the camera screens reach outside the feature, wired once by the shell.
 struct CameraPorts {
+    std::shared_ptr<SignedInMember> member;
+    std::shared_ptr<UsageLogPort> log;
+    std::shared_ptr<WindowOverlay> overlay;
+    std::shared_ptr<CameraOnceMarks> marks;
     std::shared_ptr<CameraRollFlow::PhotoLibrary> photoLibrary;
-    std::shared_ptr<CameraLog> log;
-    std::shared_ptr<CaptureFlow::Camera> camera;
     std::shared_ptr<CaptureFlow::Library> library;
     std::shared_ptr<CaptureFlow::Host> host;
     // The edit screen.

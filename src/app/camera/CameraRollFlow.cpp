@@ -3,13 +3,15 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/camera/CameraOnceMarks.h"
 #include "app/camera/CameraPorts.h"
+#include "app/usage/UsageLogPort.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Json.h"
 #include "platform/media/AssetsLibrary.h"
 
 CameraRollFlow::CameraRollFlow(const CameraPorts& ports)
-    : photoLibrary_(ports.photoLibrary), log_(ports.log) {}
+    : photoLibrary_(ports.photoLibrary), log_(ports.log), marks_(ports.marks) {}
 
 void CameraRollFlow::start(std::weak_ptr<Screen> screen, int imageSide) {
     screen_ = std::move(screen);
@@ -228,13 +230,13 @@ bool CameraRollFlow::enterCropMode() {
             screen->showMessageForErrorImage();
         return false;
     }
-    log_->stamp(UsageEvent::CameraRollCropEntered);
+    log_->stamp(UsageEvent::CameraRollCropEntered, Json());
     return true;
 }
 
 void CameraRollFlow::leaveCropMode() {
     displayNow_ = 0;
-    log_->stamp(UsageEvent::CameraRollCropLeft);
+    log_->stamp(UsageEvent::CameraRollCropLeft, Json());
 }
 
 void CameraRollFlow::selectAspect(unsigned type) {
@@ -246,13 +248,13 @@ double CameraRollFlow::rotate() {
     rotateValue_ += 90;
     if (rotateValue_ >= 360)
         rotateValue_ = 0;
-    log_->stamp(UsageEvent::EditorRotateTapped);
+    log_->stamp(UsageEvent::EditorRotateTapped, Json());
     return rotateValue_;
 }
 
 void CameraRollFlow::zoomChanged() {
-    if (!log_->markOnce(kZoomStampKey))
-        log_->stamp(UsageEvent::CameraRollFirstZoom);
+    if (!marks_->markOnce(kZoomStampKey))
+        log_->stamp(UsageEvent::CameraRollFirstZoom, Json());
 }
 
 void CameraRollFlow::rollMoved(bool raised) {
@@ -295,6 +297,6 @@ std::optional<graphics::Image> CameraRollFlow::complete(const graphics::Image& t
             screen->showMessageForErrorImage();
         return std::nullopt;
     }
-    log_->stamp(UsageEvent::CameraRollPhotoChosen);
+    log_->stamp(UsageEvent::CameraRollPhotoChosen, Json());
     return cut.resized(kPhotoSide, kPhotoSide);
 }

@@ -6,13 +6,14 @@
 #include <string>
 #include <vector>
 
-#include "app/camera/CameraLog.h"
 #include "app/service/LRVAlbumLibraryManagerDelegate.h"
 #include "app/usage/UsageEvent.h"
 #include "platform/graphics/Geometry.h"
 #include "platform/graphics/Image.h"
 #include "platform/media/PhotoLibrary.h"
 
+class CameraOnceMarks;
+class UsageLogPort;
 struct CameraPorts;
 namespace media {
 class AssetsLibrary;
@@ -49,8 +50,6 @@ class CameraRollFlow : public std::enable_shared_from_this<CameraRollFlow>,
         virtual std::shared_ptr<media::AssetsLibrary> library() = 0;
         virtual void setDelegate(const std::shared_ptr<LRVAlbumLibraryManagerDelegate>& d) = 0;
     };
-
-    using Log = CameraLog;
 
     // What the screen carries out.
     class Screen {
@@ -136,7 +135,8 @@ class CameraRollFlow : public std::enable_shared_from_this<CameraRollFlow>,
     std::shared_ptr<Screen> screen() const { return screen_.lock(); }
 
     std::shared_ptr<PhotoLibrary> photoLibrary_;
-    std::shared_ptr<Log> log_;
+    std::shared_ptr<UsageLogPort> log_;
+    std::shared_ptr<CameraOnceMarks> marks_;
     std::weak_ptr<Screen> screen_;
     int imageSide_ = 0;
     Albums albumArray_;

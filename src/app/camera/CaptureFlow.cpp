@@ -1,11 +1,19 @@
 #include "app/camera/CaptureFlow.h"
 
+#include "app/camera/CameraOnceMarks.h"
 #include "app/camera/CameraPorts.h"
+#include "app/service/SignedInMember.h"
+#include "app/usage/UsageLogPort.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Json.h"
 
-CaptureFlow::CaptureFlow(const CameraPorts& ports)
-    : camera_(ports.camera), library_(ports.library), host_(ports.host), log_(ports.log) {}
+CaptureFlow::CaptureFlow(const CameraPorts& ports, std::shared_ptr<Camera> camera)
+    : camera_(std::move(camera)),
+      library_(ports.library),
+      host_(ports.host),
+      member_(ports.member),
+      log_(ports.log),
+      marks_(ports.marks) {}
 
 void CaptureFlow::start(std::weak_ptr<Screen> screen) {
     screen_ = std::move(screen);
@@ -27,7 +35,7 @@ void CaptureFlow::appeared() {
     }
     camera_->start();
     zoom_ = 1.0;
-    log_->stamp(UsageEvent::CameraShown);
+    log_->stamp(UsageEvent::CameraShown, Json());
 }
 
 void CaptureFlow::opened() {
@@ -47,7 +55,7 @@ void CaptureFlow::cleanup() {
 }
 
 void CaptureFlow::close() {
-    const bool member = host_->isMember();
+    const bool member = member_->isMember();
     log_->stamp(UsageEvent::CameraBackToSocialTapped, Json{{"user_type", member ? 1 : 0}});
     library_->clean();
     host_->switchToTabBar(member ? 0 : 1);
@@ -56,7 +64,7 @@ void CaptureFlow::close() {
 // MARK: - Settings
 
 void CaptureFlow::tapFlashBtn(const std::shared_ptr<ui::Object>&) {
-    log_->stamp(UsageEvent::CameraFlashTapped);
+    log_->stamp(UsageEvent::CameraFlashTapped, Json());
     camera_->setFlashMode((camera_->flashMode() + 1) % 3);
     if (auto s = screen())
         s->showSettings();
@@ -113,7 +121,7 @@ void CaptureFlow::setAntiShake(bool on) {
 }
 
 void CaptureFlow::menuOpened() {
-    log_->stamp(UsageEvent::CameraMenuTapped);
+    log_->stamp(UsageEvent::CameraMenuTapped, Json());
 }
 
 // MARK: - Pop-ups
@@ -121,7 +129,7 @@ void CaptureFlow::menuOpened() {
 void CaptureFlow::showPopupGuidance(const std::string& key) {
     if (key != kSavePopupKey && key != kShakePopupKey)
         return;
-    if (log_->markOnce(key))
+    if (marks_->markOnce(key))
         return;
     dismissPrevPopupGuidance();
     popupGuidanceStr_ = key;
@@ -232,7 +240,11 @@ void CaptureFlow::succeedToTakeAShotWithData(const std::vector<std::uint8_t>& da
     const bool front = camera_->isFrontCamera();
     const bool save = camera_->isSaveModeOn();
     std::weak_ptr<CaptureFlow> weak = weak_from_this();
-    host_->squarePhotoFromShot(data, zoom, orientation, front, [weak, save](graphics::Image photo) {
+    // A screen that has gone makes no photo.
+    const auto maker = screen();
+    if (!maker)
+        return;
+    maker->makeSquarePhoto(data, zoom, orientation, front, [weak, save](graphics::Image photo) {
         // A screen that left before the photo was made takes nothing.
         auto self = weak.lock();
         auto s = self ? self->screen() : nullptr;
@@ -256,7 +268,7 @@ void CaptureFlow::tapAlbumBtn(const std::shared_ptr<ui::Object>&) {
     if (!s)
         return;
     s->enableAllButtons(false);
-    log_->stamp(UsageEvent::CameraRollTapped);
+    log_->stamp(UsageEvent::CameraRollTapped, Json());
     const bool systemPicker = host_->hasSystemPicker();
     if (!systemPicker && !library_->isAccessable()) {
         showAccessDenyAlert();
@@ -268,11 +280,11 @@ void CaptureFlow::tapAlbumBtn(const std::shared_ptr<ui::Object>&) {
 void CaptureFlow::pickedPhoto(const graphics::Image& square) {
     if (auto s = screen())
         s->gotoMainViewWithCapturedImage(square);
-    log_->stamp(UsageEvent::CameraRollPhotoChosen);
+    log_->stamp(UsageEvent::CameraRollPhotoChosen, Json());
 }
 
 void CaptureFlow::pickerCancelled() {
-    log_->stamp(UsageEvent::CameraRollCancelled);
+    log_->stamp(UsageEvent::CameraRollCancelled, Json());
 }
 
 void CaptureFlow::succeedToGetLatestPhotoInAlbumLibrary(const graphics::Image& image) {

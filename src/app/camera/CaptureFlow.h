@@ -7,17 +7,19 @@
 #include <string>
 #include <vector>
 
-#include "app/camera/CameraLog.h"
+#include "app/camera/CaptureCamera.h"
 #include "app/camera/LRVCameraDelegate.h"
 #include "app/service/LRVAlbumLibraryManagerDelegate.h"
 #include "platform/graphics/Geometry.h"
 #include "platform/graphics/Image.h"
 
+class CameraOnceMarks;
+class SignedInMember;
+class UsageLogPort;
 struct CameraPorts;
 namespace ui {
-class CaptureVideoPreviewLayer;
 class Object;
-}  // namespace ui
+}
 
 // What the camera screen decides: the settings its buttons change, the shutter and the
 // self-timer, the one-time pop-ups, the album button, and what becomes of a shot. The
@@ -34,38 +36,8 @@ class CaptureFlow : public std::enable_shared_from_this<CaptureFlow>,
     // How long a pop-up stays before it fades.
     static constexpr double kPopupSeconds = 4.0;
 
-    // The camera and its stored settings.
-    class Camera {
-      public:
-        virtual ~Camera() = default;
-        virtual void setDelegate(const std::shared_ptr<LRVCameraDelegate>& delegate) = 0;
-        virtual void start() = 0;
-        virtual void stop() = 0;
-        virtual void cleanup() = 0;
-        virtual bool isReady() = 0;
-        virtual void shot() = 0;
-        virtual bool hasFlash() = 0;
-        virtual bool hasFrontCamera() = 0;
-        virtual bool isFrontCamera() = 0;
-        // The device is focusing or metering, whoever started it.
-        virtual bool isAdjusting() = 0;
-        virtual void switchCamera() = 0;
-        virtual void autoShotAfterSettingFocusAndExposure(graphics::Point pointOfInterest) = 0;
-        virtual std::int32_t flashMode() = 0;
-        virtual void setFlashMode(std::int32_t mode) = 0;
-        virtual std::int32_t timerSeconds() = 0;
-        virtual void setTimerSeconds(std::int32_t seconds) = 0;
-        virtual bool isGridModeOn() = 0;
-        virtual void setIsGridModeOn(bool on) = 0;
-        virtual bool isSaveModeOn() = 0;
-        virtual void setIsSaveModeOn(bool on) = 0;
-        virtual bool isAntiShakeModeOn() = 0;
-        virtual void setIsAntiShakeModeOn(bool on) = 0;
-        virtual bool supportAntiShakeMode() = 0;
-        // The live preview, made with `frame` the first time and the same layer after.
-        virtual std::shared_ptr<ui::CaptureVideoPreviewLayer> previewWithFrame(
-            const graphics::Rect& frame) = 0;
-    };
+    // The camera the screen hands the flow.
+    using Camera = CaptureCamera;
 
     // The photo library the shots go to and the album button shows.
     class Library {
@@ -87,18 +59,12 @@ class CaptureFlow : public std::enable_shared_from_this<CaptureFlow>,
         virtual void startOrientation() = 0;
         virtual void stopOrientation() = 0;
         virtual std::int32_t orientation() = 0;
-        virtual bool isMember() = 0;
         // Whether the notice about the dropped silent mode is due; it is due once.
         virtual bool takeSilentModeNotice() = 0;
         // Whether the system's own picker chooses album photos (else the camera roll does).
         virtual bool hasSystemPicker() = 0;
         // Back to the tab bar, on `tab`.
         virtual void switchToTabBar(int tab) = 0;
-        // The shot's JPEG as the square working photo, made off the main thread and
-        // delivered on it (empty when the data holds no picture).
-        virtual void squarePhotoFromShot(const std::vector<std::uint8_t>& jpeg, double zoom,
-                                         std::int32_t orientation, bool frontCamera,
-                                         std::function<void(graphics::Image)> done) = 0;
     };
 
     // What the screen carries out.
@@ -129,11 +95,16 @@ class CaptureFlow : public std::enable_shared_from_this<CaptureFlow>,
         // The blades open and the screen takes touches again after a failed shot.
         virtual void returnToReady() = 0;
         virtual void showFocusFrameAndButtons() = 0;
+        // The shot's JPEG as the square working photo, made off the main thread and
+        // delivered on it (empty when the data holds no picture).
+        virtual void makeSquarePhoto(const std::vector<std::uint8_t>& jpeg, double zoom,
+                                     std::int32_t orientation, bool frontCamera,
+                                     std::function<void(graphics::Image)> done) = 0;
         // The focus frame's centre as the camera's point of interest.
         virtual std::optional<graphics::Point> focusPointOfInterest() = 0;
     };
 
-    explicit CaptureFlow(const CameraPorts& ports);
+    CaptureFlow(const CameraPorts& ports, std::shared_ptr<Camera> camera);
 
     void start(std::weak_ptr<Screen> screen);
     // The camera reports here from the screen's load to its disappearance.
@@ -214,7 +185,9 @@ class CaptureFlow : public std::enable_shared_from_this<CaptureFlow>,
     std::shared_ptr<Camera> camera_;
     std::shared_ptr<Library> library_;
     std::shared_ptr<Host> host_;
-    std::shared_ptr<CameraLog> log_;
+    std::shared_ptr<SignedInMember> member_;
+    std::shared_ptr<UsageLogPort> log_;
+    std::shared_ptr<CameraOnceMarks> marks_;
     std::weak_ptr<Screen> screen_;
     double zoom_ = 1.0;
     std::optional<std::string> popupGuidanceStr_;

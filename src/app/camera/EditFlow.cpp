@@ -5,7 +5,10 @@
 #include "app/camera/EditFilters.h"
 #include "app/filters/LirvaneFilter.h"
 #include "app/service/IncentiveDataManager.h"
+#include "app/service/SignedInMember.h"
 #include "app/support/NSError+LRVUtilities.h"
+#include "app/uikit/WindowOverlay.h"
+#include "app/usage/UsageLogPort.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Json.h"
 #include "platform/foundation/Localization.h"
@@ -38,13 +41,6 @@ IncentiveGoal goalOfIncentive(long code) {
     }
 }
 
-// 0 a device-only user, 2 a member who answered the shop questionnaire, 1 other members.
-int incentiveUserType(const EditFlow::Member& account) {
-    if (account.deviceOnly)
-        return 0;
-    return account.surveyed ? 2 : 1;
-}
-
 }  // namespace
 
 EditFlow::EditFlow(const CameraPorts& ports)
@@ -52,8 +48,14 @@ EditFlow::EditFlow(const CameraPorts& ports)
       host_(ports.edit),
       album_(ports.album),
       dialogs_(ports.dialogs),
+      overlay_(ports.overlay),
       guidance_(ports.guidance),
+      member_(ports.member),
       log_(ports.log) {}
+
+bool EditFlow::isDeviceOnly() const {
+    return !member_->isMember();
+}
 
 void EditFlow::start(std::weak_ptr<Screen> screen) {
     screen_ = std::move(screen);
@@ -64,7 +66,7 @@ void EditFlow::willAppear() {
 }
 
 void EditFlow::appeared() {
-    log_->stamp(UsageEvent::EditorShown);
+    log_->stamp(UsageEvent::EditorShown, Json());
     setPopupWhenDidAppear();
 }
 
@@ -126,15 +128,16 @@ void EditFlow::filterScrollViewDidAskDownload(long section,
               });
           }}}};
     // Whether the network answers is asked on the next main turn, as the question shows.
-    foundation::dispatch::main([host = host_, dialogs = dialogs_, alert, cancelHandler] {
-        if (host->isOnline()) {
-            dialogs->alert(alert);
-            return;
-        }
-        if (cancelHandler)
-            cancelHandler();
-        dialogs->showError(localizedString("ERROR_MESSAGE_500"));
-    });
+    foundation::dispatch::main(
+        [host = host_, dialogs = dialogs_, overlay = overlay_, alert, cancelHandler] {
+            if (host->isOnline()) {
+                dialogs->alert(alert);
+                return;
+            }
+            if (cancelHandler)
+                cancelHandler();
+            overlay->showError(localizedString("ERROR_MESSAGE_500"));
+        });
 }
 
 void EditFlow::filterScrollViewDidAskGetIncentive(long section) {
@@ -146,21 +149,21 @@ void EditFlow::filterScrollViewDidAskGetIncentive(long section) {
         return;
     const std::string message =
         IncentiveDataManager::getIncentiveAlertMessageForEdit(code).value_or("");
-    const auto account = host_->member();
-    if (code == 2 && account.member) {
+    const bool member = member_->isMember();
+    if (code == 2 && member) {
         alertOK(message);
         return;
     }
-    const int userType = incentiveUserType(account);
+    // 0 a device-only user, 2 a member who answered the shop questionnaire, 1 other members.
+    const int userType = isDeviceOnly() ? 0 : (host_->answeredShopQuestionnaire() ? 2 : 1);
     const bool reward = IncentiveDataManager::isRewardFilterIncentive(code);
-    const bool member = account.member;
     const Json filterName = filter->displayName().value_or("");
     // Who asks, read as the stamp is made: a device-only user has no member number yet.
-    const auto rewardStamp = [host = host_, log = log_, filterName, userType,
+    const auto rewardStamp = [account = member_, log = log_, filterName, userType,
                               member](UsageEvent stampCode) {
         long userId = 0;
         if (member)
-            userId = host->member().identifier.value_or(0);
+            userId = account->identifier().value_or(0);
         log->stamp(stampCode,
                    Json{{"filter_name", filterName}, {"user_type", userType}, {"user_id", userId}});
     };
@@ -223,9 +226,9 @@ void EditFlow::leaveForIncentive(int goal) {
         leave();
         return;
     }
-    dialogs_->showProgress();
-    saveImage([leave, dialogs = dialogs_] {
-        dialogs->dismissProgress();
+    overlay_->showProgress(WindowOverlay::Mask::Clear);
+    saveImage([leave, overlay = overlay_] {
+        overlay->dismiss();
         leave();
     });
 }
@@ -242,7 +245,7 @@ void EditFlow::signUpForIncentive(long code, int goal) {
     // Once the flow closes, a user who became a member goes on as a member would.
     std::function<void()> then = [weak, goal] {
         auto flow = weak.lock();
-        if (flow && flow->host_->member().member)
+        if (flow && flow->member_->isMember())
             flow->leaveForIncentive(goal);
     };
     if (code == 2 || code == 3)
@@ -256,7 +259,7 @@ void EditFlow::moveSceneToFiltersLimitedPageWithUserIdentifier(
         host_->openSeller(*identifier);
         return;
     }
-    dialogs_->showError(LRVUtilities::tryAgainError().localizedDescription());
+    overlay_->showError(LRVUtilities::tryAgainError().localizedDescription());
 }
 
 void EditFlow::transScreenWelcomeForIncentive() {
@@ -268,14 +271,14 @@ void EditFlow::transScreenWelcomeForIncentive() {
 // MARK: - Finish, save and back
 
 void EditFlow::pressFinishButton() {
-    log_->stamp(UsageEvent::EditorSaveTapped);
+    log_->stamp(UsageEvent::EditorSaveTapped, Json());
     if (!album_->isAccessable()) {
         accessAlbumLibraryDenied();
         return;
     }
-    if (host_->member().deviceOnly)
+    if (isDeviceOnly())
         host_->noteSignificantEvent();
-    dialogs_->showProgress();
+    overlay_->showProgress(WindowOverlay::Mask::Clear);
     gotoShareViewController();
 }
 
@@ -289,16 +292,17 @@ void EditFlow::gotoShareViewController() {
         auto flow = weak.lock();
         if (!flow)
             return;
-        flow->editedImage_ = image;
-        flow->isProcessingSavePhoto_ = true;
-        flow->album_->saveImage(image);
+        flow->album_->saveImage(image, [weak](bool saved, const graphics::Image& photo) {
+            if (auto flow = weak.lock())
+                flow->photoSaved(saved, photo);
+        });
         flow->host_->countUpSave();
     });
 }
 
 void EditFlow::saveImage(std::function<void()> block) {
     if (album_->isNotAuthorized()) {
-        dialogs_->dismissProgress();
+        overlay_->dismiss();
         popupWarningOnNoAccessToLocalLibrary();
         return;
     }
@@ -326,30 +330,33 @@ void EditFlow::stampSaved(bool done) {
                      {"done_flg", done ? "1" : "0"}});
 }
 
-void EditFlow::succeedToSaveImageToAlbumLibraryWithURL(const std::string&) {
-    dialogs_->dismissProgress();
-    if (!isProcessingSavePhoto_)
+void EditFlow::photoSaved(bool saved, const graphics::Image& photo) {
+    overlay_->dismiss();
+    if (!saved) {
+        popupWarningOnNoAccessToLocalLibrary();
+        stampSaved(false);
         return;
-    isProcessingSavePhoto_ = false;
+    }
     stampSaved(true);
     dialogs_->savedNotice();
     if (auto s = screen()) {
         s->setTouchable(true);
-        s->pushShareViewController(editedImage_);
+        s->pushShareViewController(photo);
     }
+}
+
+// Answers about saves the editor did not ask for only close the overlay, and a failure warns.
+void EditFlow::succeedToSaveImageToAlbumLibraryWithURL(const std::string&) {
+    overlay_->dismiss();
 }
 
 void EditFlow::failedToSaveImageToAlbumLibraryWithError(const foundation::Error&) {
-    dialogs_->dismissProgress();
+    overlay_->dismiss();
     popupWarningOnNoAccessToLocalLibrary();
-    if (isProcessingSavePhoto_) {
-        isProcessingSavePhoto_ = false;
-        stampSaved(false);
-    }
 }
 
 void EditFlow::accessAlbumLibraryDenied() {
-    dialogs_->dismissProgress();
+    overlay_->dismiss();
     popupWarningOnNoAccessToLocalLibrary();
 }
 
@@ -371,6 +378,6 @@ void EditFlow::pressBackButton() {
                                 if (!screen)
                                     return;
                                 screen->discardAndGoBack();
-                                flow->log_->stamp(UsageEvent::EditorBackTapped);
+                                flow->log_->stamp(UsageEvent::EditorBackTapped, Json());
                             }}}});
 }

@@ -7,20 +7,22 @@
 #include <string>
 #include <vector>
 
-#include "app/camera/CameraLog.h"
 #include "app/service/LRVAlbumLibraryManagerDelegate.h"
 #include "platform/graphics/Image.h"
 
 class CameraGuidance;
 class EditFilters;
+class SignedInMember;
+class UsageLogPort;
+class WindowOverlay;
 struct CameraPorts;
 
 // What the edit screen decides besides the look: the question before a filter that is not
 // on the device is downloaded, the way to a filter an incentive unlocks (do the action, sign
 // up first, or the seller's shop), the pop-up after each appearance, and the way out (Finish:
 // the full render, the save to the photo library and the share screen; the save before an
-// incentive leaves; Back). The photo library tells this flow how a save went (it is its
-// delegate while the screen shows).
+// incentive leaves; Back). The photo library answers this flow's own save with the photo; it
+// tells the flow of any other answer (it is its delegate while the screen shows).
 //
 // Main thread only. The screen owns the flow; the flow holds the screen weakly.
 class EditFlow : public std::enable_shared_from_this<EditFlow>,
@@ -28,16 +30,6 @@ class EditFlow : public std::enable_shared_from_this<EditFlow>,
   public:
     static constexpr const char* kFilterGuidanceKey = "KEY_SHOW_GUIDANCE_FILTER";
     static constexpr int kFilterGuidance = 5;
-
-    // The current account, read when asked.
-    struct Member {
-        bool member = false;
-        // A device-only user (no account on the service yet).
-        bool deviceOnly = true;
-        // A member who answered the shop questionnaire.
-        bool surveyed = false;
-        std::optional<std::int64_t> identifier;
-    };
 
     // A filter alert the service has due: its picture and the text in the user's language.
     struct FilterAlert {
@@ -50,7 +42,8 @@ class EditFlow : public std::enable_shared_from_this<EditFlow>,
     class Host {
       public:
         virtual ~Host() = default;
-        virtual Member member() = 0;
+        // The signed-in member has answered the shop questionnaire.
+        virtual bool answeredShopQuestionnaire() = 0;
         virtual bool isOnline() = 0;
         virtual std::optional<FilterAlert> dueFilterAlert() = 0;
         // The picture at `url`: at once when cached, else on a later main turn (none on
@@ -78,14 +71,17 @@ class EditFlow : public std::enable_shared_from_this<EditFlow>,
         virtual bool isAccessable() = 0;
         // The user refused the application the saved photos.
         virtual bool isNotAuthorized() = 0;
-        // Saves to the application's album; the delegate hears how it went.
-        virtual void saveImage(const graphics::Image& image) = 0;
+        // How an own save went, with the photo that was saved.
+        using Saved = std::function<void(bool saved, const graphics::Image& photo)>;
+        // Saves to the application's album; `saved` once it is written or failed, unless the
+        // library answered another delegate meanwhile. A refusal goes to the delegate.
+        virtual void saveImage(const graphics::Image& image, Saved saved) = 0;
         // Writes to the saved photos; `done` with whether it went.
         virtual void writeToSavedPhotos(const graphics::Image& image,
                                         std::function<void(bool written)> done) = 0;
     };
 
-    // Alerts over the screen and the progress overlay.
+    // Alerts over the screen.
     class Dialogs {
       public:
         struct Button {
@@ -104,10 +100,6 @@ class EditFlow : public std::enable_shared_from_this<EditFlow>,
         virtual void alert(const Alert& alert) = 0;
         // The "saved" notice that closes by itself.
         virtual void savedNotice() = 0;
-        // The overlay that blocks touches while work goes on.
-        virtual void showProgress() = 0;
-        virtual void dismissProgress() = 0;
-        virtual void showError(const std::string& status) = 0;
     };
 
     // What the screen carries out.
@@ -160,8 +152,6 @@ class EditFlow : public std::enable_shared_from_this<EditFlow>,
     void succeedToSaveImageToAlbumLibraryWithURL(const std::string& assetURL) override;
     void failedToSaveImageToAlbumLibraryWithError(const foundation::Error& error) override;
     void accessAlbumLibraryDenied() override;
-    bool isProcessingSavePhoto() const { return isProcessingSavePhoto_; }
-    const graphics::Image& editedImage() const { return editedImage_; }
 
   private:
     // An incentive's OK: save the photo when the library allows, then leave for the goal's
@@ -170,6 +160,9 @@ class EditFlow : public std::enable_shared_from_this<EditFlow>,
     void signUpForIncentive(long code, int goal);
     void setPopupWhenDidAppear();
     void stampSaved(bool done);
+    // The own save's answer.
+    void photoSaved(bool saved, const graphics::Image& photo);
+    bool isDeviceOnly() const;
     void alertOK(const std::string& message);
     std::shared_ptr<Screen> screen() const { return screen_.lock(); }
 
@@ -177,9 +170,9 @@ class EditFlow : public std::enable_shared_from_this<EditFlow>,
     std::shared_ptr<Host> host_;
     std::shared_ptr<Album> album_;
     std::shared_ptr<Dialogs> dialogs_;
+    std::shared_ptr<WindowOverlay> overlay_;
     std::shared_ptr<CameraGuidance> guidance_;
-    std::shared_ptr<CameraLog> log_;
+    std::shared_ptr<SignedInMember> member_;
+    std::shared_ptr<UsageLogPort> log_;
     std::weak_ptr<Screen> screen_;
-    bool isProcessingSavePhoto_ = false;
-    graphics::Image editedImage_;
 };

@@ -230,6 +230,10 @@ bool LRVCamera::hasFrontCamera() const {
     return false;
 }
 
+bool LRVCamera::isAdjusting() const {
+    return device_ && (device_->isAdjustingFocus() || device_->isAdjustingExposure());
+}
+
 bool LRVCamera::hasFlash() const {
     return device_ && device_->hasFlash();
 }

@@ -5,6 +5,7 @@
 #include <mutex>
 #include <optional>
 
+#include "app/camera/CaptureCamera.h"
 #include "platform/ui/Geometry.h"
 
 namespace foundation {
@@ -30,7 +31,7 @@ class LRVCameraDelegate;
 // and exposure at a point; and the shot, taken at once, after a self-timer, or (anti-shake)
 // at the first moment the gyroscope says the phone is held still. Everything runs on the
 // main thread; every result goes to the weak delegate.
-class LRVCamera : public std::enable_shared_from_this<LRVCamera> {
+class LRVCamera final : public CaptureCamera, public std::enable_shared_from_this<LRVCamera> {
   public:
     // Keys of the settings in the standard user defaults.
     static constexpr const char* kFrontCameraKey = "cameraSetting_FrontCamera";
@@ -54,37 +55,37 @@ class LRVCamera : public std::enable_shared_from_this<LRVCamera> {
     LRVCamera(const LRVCamera&) = delete;
     LRVCamera& operator=(const LRVCamera&) = delete;
 
-    void start();
-    void stop();
+    void start() override;
+    void stop() override;
     // The session runs.
-    bool isReady() const;
-    void shot();
-    bool hasFrontCamera() const;
-    bool hasFlash() const;
+    bool isReady() const override;
+    void shot() override;
+    bool hasFrontCamera() const override;
+    bool hasFlash() const override;
     // Whether there is a gyroscope (the motion manager is made on first need).
-    bool supportAntiShakeMode();
-    void switchCamera();
+    bool supportAntiShakeMode() override;
+    void switchCamera() override;
     // One focus and exposure pass at a point of interest; a waiting anti-shake shot fires
     // when it ends.
-    void autoShotAfterSettingFocusAndExposure(ui::Point point);
+    void autoShotAfterSettingFocusAndExposure(ui::Point point) override;
     // The preview, made with aspect fill and `frame` on the first call; later calls give
     // the same layer and ignore the rectangle.
-    std::shared_ptr<ui::CaptureVideoPreviewLayer> previewWithFrame(const ui::Rect& frame);
+    std::shared_ptr<ui::CaptureVideoPreviewLayer> previewWithFrame(const ui::Rect& frame) override;
     // Stops observing the selected camera's adjustments.
-    void cleanup();
+    void cleanup() override;
 
-    bool isAntiShakeModeOn() const { return isAntiShakeModeOn_; }
-    void setIsAntiShakeModeOn(bool on);
-    bool isGridModeOn() const { return isGridModeOn_; }
-    void setIsGridModeOn(bool on);
-    bool isSaveModeOn() const { return isSaveModeOn_; }
-    void setIsSaveModeOn(bool on);
-    std::int32_t timerSeconds() const { return timerSeconds_; }
-    void setTimerSeconds(std::int32_t seconds);
-    bool isFrontCamera() const { return isFrontCamera_; }
+    bool isAntiShakeModeOn() const override { return isAntiShakeModeOn_; }
+    void setIsAntiShakeModeOn(bool on) override;
+    bool isGridModeOn() const override { return isGridModeOn_; }
+    void setIsGridModeOn(bool on) override;
+    bool isSaveModeOn() const override { return isSaveModeOn_; }
+    void setIsSaveModeOn(bool on) override;
+    std::int32_t timerSeconds() const override { return timerSeconds_; }
+    void setTimerSeconds(std::int32_t seconds) override;
+    bool isFrontCamera() const override { return isFrontCamera_; }
     void setIsFrontCamera(bool front);
-    std::int32_t flashMode() const { return flashMode_; }
-    void setFlashMode(std::int32_t mode);
+    std::int32_t flashMode() const override { return flashMode_; }
+    void setFlashMode(std::int32_t mode) override;
     bool supportAutoFocus() const { return supportAutoFocus_; }
     bool supportAutoExposure() const { return supportAutoExposure_; }
 
@@ -93,12 +94,16 @@ class LRVCamera : public std::enable_shared_from_this<LRVCamera> {
     bool adjustingFocus() const { return adjustingFocus_; }
     bool adjustingExposure() const { return adjustingExposure_; }
     bool isTakingShot() const { return isTakingShot_; }
+    // The device focuses or meters, whoever started it.
+    bool isAdjusting() const override;
     bool isDoingAutoFocusAutoExposure() const { return isDoingAutoFocusAutoExposure_; }
     bool needToRedoAutoFocusAutoExposure() const { return needToRedoAutoFocusAutoExposure_; }
     std::int32_t countOfNoShaking() const { return countOfNoShaking_; }
 
     std::shared_ptr<LRVCameraDelegate> delegate() const { return delegate_.lock(); }
-    void setDelegate(const std::shared_ptr<LRVCameraDelegate>& delegate) { delegate_ = delegate; }
+    void setDelegate(const std::shared_ptr<LRVCameraDelegate>& delegate) override {
+        delegate_ = delegate;
+    }
 
     const std::shared_ptr<media::CaptureDevice>& device() const { return device_; }
     void setDevice(const std::shared_ptr<media::CaptureDevice>& device) { device_ = device; }

@@ -4,6 +4,7 @@
 
 #include "app/camera/CameraPorts.h"
 #include "app/camera/CameraSceneGeometry.h"
+#include "app/camera/LRVCamera.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CaptureVideoPreviewLayer.h"
@@ -20,7 +21,7 @@ using camerascene::moveTop;
 using ui::Rect;
 
 NewCameraViewController::NewCameraViewController(const CameraPorts& ports)
-    : flow_(std::make_shared<CaptureFlow>(ports)) {}
+    : flow_(std::make_shared<CaptureFlow>(ports, LRVCamera::sharedCamera().shared_from_this())) {}
 
 // MARK: - Settings menu
 

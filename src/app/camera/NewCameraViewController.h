@@ -107,6 +107,9 @@ class NewCameraViewController : public BaseViewController,
     void returnToReady() override;
     void showFocusFrameAndButtons() override;
     std::optional<ui::Point> focusPointOfInterest() override;
+    void makeSquarePhoto(const std::vector<std::uint8_t>& jpeg, double zoom,
+                         std::int32_t orientation, bool frontCamera,
+                         std::function<void(graphics::Image)> done) override;
 
     // The shot's JPEG as the square working photo: cut by the zoom, turned upright for the
     // way the phone was held, mirrored for the front camera, scaled to 640 × 640. Empty when

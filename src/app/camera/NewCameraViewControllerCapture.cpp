@@ -10,6 +10,7 @@
 #include "app/uikit/KVTCustomAlertView.h"
 #include "app/uikit/UIImage+CoreImage.h"
 #include "app/uikit/UIImage+Resize.h"
+#include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Format.h"
 #include "platform/foundation/Localization.h"
 #include "platform/graphics/Color.h"
@@ -131,6 +132,18 @@ graphics::Image NewCameraViewController::squarePhotoFromShot(const std::vector<s
                                                              double zoom, std::int32_t orientation,
                                                              bool frontCamera) {
     return CoreImage::imageFromOriginalData(jpeg, zoom, orientation, frontCamera, kPhotoSide);
+}
+
+void NewCameraViewController::makeSquarePhoto(const std::vector<std::uint8_t>& jpeg, double zoom,
+                                              std::int32_t orientation, bool frontCamera,
+                                              std::function<void(graphics::Image)> done) {
+    // Decoding and turning a full-size shot takes too long for the main thread.
+    namespace dispatch = foundation::dispatch;
+    dispatch::global(dispatch::Priority::Default,
+                     [jpeg, zoom, orientation, frontCamera, done = std::move(done)] {
+                         auto photo = squarePhotoFromShot(jpeg, zoom, orientation, frontCamera);
+                         dispatch::main([done, photo = std::move(photo)] { done(photo); });
+                     });
 }
 
 void NewCameraViewController::gotoMainViewWithCapturedImage(const graphics::Image& photo) {

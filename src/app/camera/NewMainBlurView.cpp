@@ -3,10 +3,10 @@
 #include <algorithm>
 
 #include "app/camera/CameraGuidance.h"
-#include "app/camera/CameraLog.h"
 #include "app/camera/NewMainFrameView.h"
 #include "app/camera/OverlayCircleView.h"
 #include "app/camera/OverlayRectView.h"
+#include "app/usage/UsageLogPort.h"
 #include "platform/foundation/Json.h"
 #include "platform/graphics/Image.h"
 #include "platform/ui/Button.h"
@@ -50,7 +50,7 @@ bool isPair(const ui::GestureRecognizer& a, const ui::GestureRecognizer& b) {
 
 }  // namespace
 
-NewMainBlurView::NewMainBlurView(const ui::Rect& frame, std::shared_ptr<CameraLog> log,
+NewMainBlurView::NewMainBlurView(const ui::Rect& frame, std::shared_ptr<UsageLogPort> log,
                                  std::shared_ptr<CameraGuidance> guidance)
     : ui::View(frame), log_(std::move(log)), guidance_(std::move(guidance)) {
     std::vector<graphics::Image> images;

@@ -15,7 +15,7 @@ class RotationGestureRecognizer;
 class TapGestureRecognizer;
 }  // namespace ui
 class CameraGuidance;
-class CameraLog;
+class UsageLogPort;
 class OverlayCircleView;
 class OverlayRectView;
 
@@ -33,7 +33,7 @@ class NewMainBlurView : public ui::View, public ui::GestureRecognizerDelegate {
   public:
     // `log` takes the panel's stamps; `guidance` shows the blur guidance the first time a focus
     // mode is chosen.
-    NewMainBlurView(const ui::Rect& frame, std::shared_ptr<CameraLog> log,
+    NewMainBlurView(const ui::Rect& frame, std::shared_ptr<UsageLogPort> log,
                     std::shared_ptr<CameraGuidance> guidance);
     ~NewMainBlurView() override;
 
@@ -105,7 +105,7 @@ class NewMainBlurView : public ui::View, public ui::GestureRecognizerDelegate {
     double lastRotation_ = 0;
     bool gesturePinch_ = false;
     bool gesturePinchInPan_ = false;
-    std::shared_ptr<CameraLog> log_;
+    std::shared_ptr<UsageLogPort> log_;
     std::shared_ptr<CameraGuidance> guidance_;
     std::vector<std::shared_ptr<ui::Button>> buttons_;
     std::weak_ptr<ui::View> containerView_;

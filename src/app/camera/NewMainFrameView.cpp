@@ -1,6 +1,6 @@
 #include "app/camera/NewMainFrameView.h"
 
-#include "app/camera/CameraLog.h"
+#include "app/usage/UsageLogPort.h"
 #include "platform/foundation/Json.h"
 #include "platform/graphics/Color.h"
 #include "platform/graphics/Context.h"
@@ -16,7 +16,7 @@ constexpr double kSide = 52;
 
 }  // namespace
 
-NewMainFrameView::NewMainFrameView(const ui::Rect& frame, std::shared_ptr<CameraLog> log)
+NewMainFrameView::NewMainFrameView(const ui::Rect& frame, std::shared_ptr<UsageLogPort> log)
     : ui::View(frame), log_(std::move(log)) {
     std::vector<graphics::Image> images;
     for (const char* name : kFrameButtonImages) {

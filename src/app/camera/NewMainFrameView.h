@@ -11,7 +11,7 @@
 namespace ui {
 class Button;
 }
-class CameraLog;
+class UsageLogPort;
 class NewMainFrameView;
 
 class NewMainFrameViewDelegate {
@@ -25,7 +25,7 @@ class NewMainFrameViewDelegate {
 class NewMainFrameView : public ui::View {
   public:
     // `log` takes the panel's stamps.
-    NewMainFrameView(const ui::Rect& frame, std::shared_ptr<CameraLog> log);
+    NewMainFrameView(const ui::Rect& frame, std::shared_ptr<UsageLogPort> log);
 
     unsigned frameIndex() const { return frameIndex_; }
     void setFrameIndex(unsigned index);
@@ -49,5 +49,5 @@ class NewMainFrameView : public ui::View {
     std::vector<std::shared_ptr<ui::Button>> buttons_;
     unsigned frameIndex_ = 0;
     std::weak_ptr<NewMainFrameViewDelegate> delegate_;
-    std::shared_ptr<CameraLog> log_;
+    std::shared_ptr<UsageLogPort> log_;
 };

@@ -5,7 +5,7 @@
 #include "platform/foundation/Format.h"
 #include "platform/ui/Slider.h"
 
-NewMainHSVView::NewMainHSVView(const ui::Rect& frame, std::shared_ptr<CameraLog> log)
+NewMainHSVView::NewMainHSVView(const ui::Rect& frame, std::shared_ptr<UsageLogPort> log)
     : NewMainSliderPanelView(frame,
                              {{"LABEL_SLIDER_BRIGHT", "c_edit_hsv_bar_lightness.png",
                                UsageEvent::EditorBrightnessTapped, -100, 100, 0},

@@ -19,7 +19,7 @@ class NewMainHSVView : public NewMainSliderPanelView {
   public:
     enum Tag : long { Bright = 1, Saido = 2, Contrast = 3, Bihada = 4 };
 
-    NewMainHSVView(const ui::Rect& frame, std::shared_ptr<CameraLog> log);
+    NewMainHSVView(const ui::Rect& frame, std::shared_ptr<UsageLogPort> log);
 
     void setDelegate(const std::shared_ptr<NewMainHSVViewDelegate>& delegate) {
         delegate_ = delegate;

@@ -4,7 +4,7 @@
 
 #include "platform/ui/Slider.h"
 
-NewMainRGBView::NewMainRGBView(const ui::Rect& frame, std::shared_ptr<CameraLog> log)
+NewMainRGBView::NewMainRGBView(const ui::Rect& frame, std::shared_ptr<UsageLogPort> log)
     : NewMainSliderPanelView(
           frame,
           {{"LABEL_SLIDER_RED", "c_edit_color_bar_red.png", UsageEvent::EditorRedTapped, 0, 2, 1},

@@ -16,7 +16,7 @@ class NewMainRGBView : public NewMainSliderPanelView {
   public:
     enum Tag : long { Red = 1, Green = 2, Blue = 3 };
 
-    NewMainRGBView(const ui::Rect& frame, std::shared_ptr<CameraLog> log);
+    NewMainRGBView(const ui::Rect& frame, std::shared_ptr<UsageLogPort> log);
 
     void setDelegate(const std::shared_ptr<NewMainRGBViewDelegate>& delegate) {
         delegate_ = delegate;

@@ -2,8 +2,9 @@
 
 #include <cmath>
 
-#include "app/camera/CameraLog.h"
+#include "app/usage/UsageLogPort.h"
 #include "platform/foundation/Dispatch.h"
+#include "platform/foundation/Json.h"
 #include "platform/foundation/Localization.h"
 #include "platform/graphics/Color.h"
 #include "platform/graphics/Font.h"
@@ -25,7 +26,7 @@ constexpr double kBalloonHeight = 24;
 
 NewMainSliderPanelView::NewMainSliderPanelView(const ui::Rect& frame,
                                                const std::vector<RowSpec>& specs,
-                                               std::shared_ptr<CameraLog> log)
+                                               std::shared_ptr<UsageLogPort> log)
     : ui::View(frame), log_(std::move(log)) {
     // Opaque: the filter strip lies under the panel, and its names must not show through.
     setBackgroundColor(graphics::Color::white(0.1));
@@ -121,7 +122,7 @@ void NewMainSliderPanelView::tapdownSlider(const std::shared_ptr<ui::Slider>& sl
     row->balloon->setHidden(false);
     moveBalloon(*row);
     if (row->logFlg) {
-        log_->stamp(row->stampCode);
+        log_->stamp(row->stampCode, Json());
         row->logFlg = false;
     }
 }

@@ -8,7 +8,7 @@
 #include "app/usage/UsageEvent.h"
 #include "platform/ui/View.h"
 
-class CameraLog;
+class UsageLogPort;
 namespace ui {
 class Label;
 class PanGestureRecognizer;
@@ -45,7 +45,7 @@ class NewMainSliderPanelView : public ui::View {
 
     // `log` takes the first-touch stamps.
     NewMainSliderPanelView(const ui::Rect& frame, const std::vector<RowSpec>& rows,
-                           std::shared_ptr<CameraLog> log);
+                           std::shared_ptr<UsageLogPort> log);
 
     const std::vector<Row>& rows() const { return rows_; }
     bool isChanged() const;
@@ -79,6 +79,6 @@ class NewMainSliderPanelView : public ui::View {
     void moveBalloon(Row& row);
 
     std::vector<Row> rows_;
-    std::shared_ptr<CameraLog> log_;
+    std::shared_ptr<UsageLogPort> log_;
     std::uint64_t hideTimer_ = 0;
 };

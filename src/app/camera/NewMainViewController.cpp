@@ -8,7 +8,9 @@
 #include "app/uikit/TouchDownGestureRecognizer.h"
 #include "app/uikit/UIButton+BgImageResizable.h"
 #include "app/uikit/UIImage+alpha.h"
+#include "app/usage/UsageLogPort.h"
 #include "platform/foundation/Dispatch.h"
+#include "platform/foundation/Json.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/OperationQueue.h"
 #include "platform/graphics/Color.h"
@@ -417,7 +419,7 @@ void NewMainViewController::pressMenuButton(const std::shared_ptr<ui::Button>& s
             break;
     }
     if (tag >= 1 && tag <= 4)
-        ports_->log->stamp(kStamps[tag]);
+        ports_->log->stamp(kStamps[tag], Json());
     setMenuType(tag);
 }
 

@@ -111,8 +111,8 @@ class NewMainViewController : public BaseViewController,
     void setTouchable(bool touchable) override;
     void pushShareViewController(const graphics::Image& photo) override;
     void discardAndGoBack() override;
-    bool isProcessingSavePhoto() const { return flow_->isProcessingSavePhoto(); }
-    const graphics::Image& editedImage() const { return flow_->editedImage(); }
+    // The screen waits for its photo to be rendered and saved: it takes no touches meanwhile.
+    bool isProcessingSavePhoto() { return !view()->isUserInteractionEnabled(); }
     const std::shared_ptr<EditFlow>& flow() const { return flow_; }
 
     // --- The panels ---

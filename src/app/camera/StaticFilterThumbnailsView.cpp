@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "app/camera/CameraGuidance.h"
-#include "app/camera/CameraLog.h"
 #include "app/camera/CameraPorts.h"
 #include "app/camera/EditFilters.h"
 #include "app/camera/FilterTapDecision.h"
@@ -14,6 +13,7 @@
 #include "app/filters/FiltersManager.h"
 #include "app/filters/LirvaneFilter.h"
 #include "app/uikit/GuidancePopupView.h"
+#include "app/usage/UsageLogPort.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/Notification.h"

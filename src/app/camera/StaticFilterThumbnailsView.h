@@ -11,7 +11,7 @@
 #include "platform/ui/ScrollView.h"
 
 class CameraGuidance;
-class CameraLog;
+class UsageLogPort;
 class EditFilters;
 class LirvaneFilter;
 class StaticFilterThumbnailView;
@@ -109,7 +109,7 @@ class StaticFilterThumbnailsView : public ui::ScrollView, public FiltersManagerO
     long clampedRow(const Filter& filter) const;
 
     std::shared_ptr<EditFilters> catalog_;
-    std::shared_ptr<CameraLog> log_;
+    std::shared_ptr<UsageLogPort> log_;
     std::shared_ptr<CameraGuidance> guidance_;
     std::weak_ptr<StaticFilterThumbnailsDelegate> delegate_;
     std::shared_ptr<ui::ImageView> selectedFrame_;

@@ -70,6 +70,11 @@ bool LRVAlbumLibraryManager::isLocationServiceEnabled() const {
 }
 
 void LRVAlbumLibraryManager::saveImage(const graphics::Image& image) {
+    saveImage(image, nullptr);
+}
+
+void LRVAlbumLibraryManager::saveImage(const graphics::Image& image,
+                                       std::function<void(bool saved)> saved) {
     buildLibrary();
     std::weak_ptr<LRVAlbumLibraryManager> weak = weak_from_this();
     if (!isAccessable()) {
@@ -84,11 +89,15 @@ void LRVAlbumLibraryManager::saveImage(const graphics::Image& image) {
     callDelegateMethodAfterSaving_ = true;
     // The library encodes and writes on a background worker and completes on main.
     library_->writeImageToSavedPhotosAlbum(
-        image, [weak](const std::optional<std::string>& assetURL,
-                      const std::optional<foundation::Error>& error) {
+        image, [weak, saved = std::move(saved)](const std::optional<std::string>& assetURL,
+                                                const std::optional<foundation::Error>& error) {
             auto self = weak.lock();
             if (!self || !self->callDelegateMethodAfterSaving_)
                 return;
+            if (saved) {
+                saved(!error);
+                return;
+            }
             auto d = self->delegate();
             if (!d)
                 return;

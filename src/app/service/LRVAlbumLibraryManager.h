@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -37,6 +38,9 @@ class LRVAlbumLibraryManager : public std::enable_shared_from_this<LRVAlbumLibra
     bool isAccessable();
     bool isLocationServiceEnabled() const;
     void saveImage(const graphics::Image& image);
+    // As above, but whether the photo was written goes to `saved` instead of the delegate
+    // (silenced the same way); a refusal still goes to the delegate.
+    void saveImage(const graphics::Image& image, std::function<void(bool saved)> saved);
     void getLatestPhotoInAlbumLibrary();
     // The newest photo's thumbnail; when there is none yet, starts looking for it and
     // answers nothing (the delegate hears when it is found).

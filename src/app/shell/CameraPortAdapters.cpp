@@ -2,18 +2,15 @@
 
 #include "app/camera/CameraPorts.h"
 #include "app/camera/FiltersAlertManager.h"
-#include "app/camera/LRVCamera.h"
 #include "app/camera/LRVOrientationManager.h"
 #include "app/camera/NewCameraViewController.h"
-#include "app/filters/FiltersManager.h"
-#include "app/filters/LirvaneFilter.h"
 #include "app/service/AssetsLibraryHelper.h"
 #include "app/service/ImageCacheManager.h"
-#include "app/service/IncentiveDataManager.h"
-#include "app/service/LRVAccountManager.h"
 #include "app/service/LRVAlbumLibraryManager.h"
 #include "app/service/LRVApplicationMetadata.h"
-#include "app/service/LRVUserAccount.h"
+#include "app/service/ShopQuestionnaire.h"
+#include "app/shell/FiltersPortAdapters.h"
+#include "app/shell/SharedPorts.h"
 #include "app/social/LRVRegistrationNavigationController.h"
 #include "app/support/NSObject+LRVUtilities.h"
 #include "app/support/UserDefaultManager.h"
@@ -22,113 +19,52 @@
 #include "app/uikit/RootSceneNavigation.h"
 #include "app/uikit/Rovinel.h"
 #include "app/usage/LRVUserLogAttribute.h"
-#include "app/usage/UserLogManager.h"
-#include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Json.h"
 #include "platform/foundation/Localization.h"
-#include "platform/foundation/OperationQueue.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/graphics/Color.h"
 #include "platform/graphics/Font.h"
-#include "platform/media/CaptureDevice.h"
 #include "platform/net/Reachability.h"
 #include "platform/ui/Label.h"
-#include "platform/ui/ProgressOverlay.h"
 
 namespace {
 
-using RollFlow = CameraRollFlow;
-
-class PhotoLibraryAdapter final : public RollFlow::PhotoLibrary {
-  public:
-    std::shared_ptr<media::AssetsLibrary> library() override {
-        return LRVAlbumLibraryManager::sharedManager().library();
-    }
-    void setDelegate(const std::shared_ptr<LRVAlbumLibraryManagerDelegate>& delegate) override {
-        LRVAlbumLibraryManager::sharedManager().setDelegate(delegate);
-    }
-};
-
-class CameraLogAdapter final : public CameraLog {
-  public:
-    void stamp(UsageEvent event) override { UserLogManager::sharedManager().stamp(event); }
-    void stamp(UsageEvent event, const Json& attributes) override {
-        UserLogManager::sharedManager().stamp(event, attributes);
-    }
-    bool markOnce(const std::string& key) override {
-        auto& defaults = UserDefaultManager::sharedManager();
-        if (defaults.getObjectForKey(key))
-            return true;
-        defaults.setObjectValue(Json(key), key);
-        return false;
-    }
-};
-
-LRVCamera& camera() {
-    return LRVCamera::sharedCamera();
+LRVAlbumLibraryManager& albumLibrary() {
+    return LRVAlbumLibraryManager::sharedManager();
 }
 
-class CameraAdapter final : public CaptureFlow::Camera {
+// The photo library as the roll, the camera and the editor reach it.
+class CameraAlbumAdapter final : public CameraRollFlow::PhotoLibrary,
+                                 public CaptureFlow::Library,
+                                 public EditFlow::Album {
   public:
-    void setDelegate(const std::shared_ptr<LRVCameraDelegate>& delegate) override {
-        camera().setDelegate(delegate);
-    }
-    void start() override { camera().start(); }
-    void stop() override { camera().stop(); }
-    void cleanup() override { camera().cleanup(); }
-    bool isReady() override { return camera().isReady(); }
-    void shot() override { camera().shot(); }
-    bool hasFlash() override { return camera().hasFlash(); }
-    bool hasFrontCamera() override { return camera().hasFrontCamera(); }
-    bool isFrontCamera() override { return camera().isFrontCamera(); }
-    bool isAdjusting() override {
-        const auto& device = camera().device();
-        return device && (device->isAdjustingFocus() || device->isAdjustingExposure());
-    }
-    void switchCamera() override { camera().switchCamera(); }
-    void autoShotAfterSettingFocusAndExposure(graphics::Point point) override {
-        camera().autoShotAfterSettingFocusAndExposure(point);
-    }
-    std::int32_t flashMode() override { return camera().flashMode(); }
-    void setFlashMode(std::int32_t mode) override { camera().setFlashMode(mode); }
-    std::int32_t timerSeconds() override { return camera().timerSeconds(); }
-    void setTimerSeconds(std::int32_t seconds) override { camera().setTimerSeconds(seconds); }
-    bool isGridModeOn() override { return camera().isGridModeOn(); }
-    void setIsGridModeOn(bool on) override { camera().setIsGridModeOn(on); }
-    bool isSaveModeOn() override { return camera().isSaveModeOn(); }
-    void setIsSaveModeOn(bool on) override { camera().setIsSaveModeOn(on); }
-    bool isAntiShakeModeOn() override { return camera().isAntiShakeModeOn(); }
-    void setIsAntiShakeModeOn(bool on) override { camera().setIsAntiShakeModeOn(on); }
-    bool supportAntiShakeMode() override { return camera().supportAntiShakeMode(); }
-    std::shared_ptr<ui::CaptureVideoPreviewLayer> previewWithFrame(
-        const graphics::Rect& frame) override {
-        return camera().previewWithFrame(frame);
-    }
-};
-
-class LibraryAdapter final : public CaptureFlow::Library {
-  public:
+    std::shared_ptr<media::AssetsLibrary> library() override { return albumLibrary().library(); }
     void setDelegate(const std::shared_ptr<LRVAlbumLibraryManagerDelegate>& delegate) override {
-        LRVAlbumLibraryManager::sharedManager().setDelegate(delegate);
+        albumLibrary().setDelegate(delegate);
     }
-    bool isAccessable() override { return LRVAlbumLibraryManager::sharedManager().isAccessable(); }
-    void saveImage(const graphics::Image& image) override {
-        LRVAlbumLibraryManager::sharedManager().saveImage(image);
+    bool isAccessable() override { return albumLibrary().isAccessable(); }
+    bool isNotAuthorized() override { return AssetsLibraryHelper::isNotAuthorized(); }
+    void saveImage(const graphics::Image& image) override { albumLibrary().saveImage(image); }
+    void saveImage(const graphics::Image& image, Saved saved) override {
+        albumLibrary().saveImage(
+            image, [image, saved = std::move(saved)](bool written) { saved(written, image); });
     }
-    bool hasLatestImage() override {
-        return LRVAlbumLibraryManager::sharedManager().latestImage().has_value();
+    void writeToSavedPhotos(const graphics::Image& image, std::function<void(bool)> done) override {
+        AssetsLibraryHelper::writeImageToSavedPhotosAlbum(
+            image, [done](const std::optional<std::string>&,
+                          const std::optional<foundation::Error>& error) { done(!error); });
     }
-    void clean() override { LRVAlbumLibraryManager::sharedManager().clean(); }
+    bool hasLatestImage() override { return albumLibrary().latestImage().has_value(); }
+    void clean() override { albumLibrary().clean(); }
 };
 
-class CaptureHostAdapter final : public CaptureFlow::Host {
+class CameraCaptureHostAdapter final : public CaptureFlow::Host {
   public:
     void startOrientation() override { LRVOrientationManager::sharedManager().start(); }
     void stopOrientation() override { LRVOrientationManager::sharedManager().stop(); }
     std::int32_t orientation() override {
         return LRVOrientationManager::sharedManager().orientation();
     }
-    bool isMember() override { return LRVAccountManager::currentAccount().isSNSUser(); }
     bool takeSilentModeNotice() override {
         auto& defaults = foundation::UserDefaults::standard();
         if (!defaults.boolForKey(NewCameraViewController::kSilentKey))
@@ -142,116 +78,11 @@ class CaptureHostAdapter final : public CaptureFlow::Host {
         RootSceneNavigation::switchSceneWithSceneType(
             RootSceneNavigation::LRVRootSceneTypeMainTabBar, unsigned(tab), true, nullptr);
     }
-    void squarePhotoFromShot(const std::vector<std::uint8_t>& jpeg, double zoom,
-                             std::int32_t orientation, bool front,
-                             std::function<void(graphics::Image)> done) override {
-        namespace dispatch = foundation::dispatch;
-        dispatch::global(
-            dispatch::Priority::Default, [jpeg, zoom, orientation, front, done = std::move(done)] {
-                auto photo =
-                    NewCameraViewController::squarePhotoFromShot(jpeg, zoom, orientation, front);
-                dispatch::main([done, photo = std::move(photo)] { done(photo); });
-            });
-    }
 };
 
-FiltersManager& filtersManager() {
-    return FiltersManager::sharedManager();
-}
-
-class EditFiltersAdapter final : public EditFilters {
+class CameraEditHostAdapter final : public EditFlow::Host {
   public:
-    const std::vector<Filter>& filters() override { return filtersManager().filters(); }
-    Filter filterAt(long section) override {
-        auto& manager = filtersManager();
-        if (section < 0 || section >= static_cast<long>(manager.countOfFilters()))
-            return nullptr;
-        return manager.objectInFiltersAtIndex(static_cast<std::size_t>(section));
-    }
-    long originalIndex() override { return filtersManager().originalIndex(); }
-    long indexOfOriginalFilterWithinVisibleFilters() override {
-        return filtersManager().indexOfOriginalFilterWithinVisibleFilters();
-    }
-    bool isDownloadFilter(const LirvaneFilter& filter) override {
-        return filtersManager().isDownloadFilter(filter);
-    }
-    bool isDownloadFiltersThumbnails(const LirvaneFilter& filter) override {
-        return filtersManager().isDownloadFiltersThumbnails(filter);
-    }
-    bool isIncentiveComplete(long code) override {
-        return IncentiveDataManager::sharedManager().checkCompleteAction(code);
-    }
-    void addObserver(const std::shared_ptr<FiltersManagerObserver>& observer) override {
-        filtersManager().addFiltersObserver(observer);
-    }
-    void removeObserver(const FiltersManagerObserver* observer) override {
-        filtersManager().removeFiltersObserver(observer);
-    }
-    void download(const Filter& filter, std::function<void()> done) override {
-        filtersManager().makeAndAddDownloadOperationWithFilter(
-            filter, foundation::QueuePriority::High, std::move(done));
-    }
-    void syncAll() override {
-        // A failed step ends the chain; the next activation tries again.
-        auto logError = [](const foundation::Error&) {};
-        filtersManager().checkAndChangeDirectoryForNewFitersWithCompleteHandler(
-            [logError] {
-                filtersManager().startSyncFilterDataWithCompleteHandler(
-                    [] {
-                        filtersManager().startSyncFiltersThumbnailsWithCompleteHandler([] {
-                            foundation::dispatch::after(2.0, [] {
-                                filtersManager().startDownloadAllFiltersWithProgress(
-                                    [](long, long) {});
-                            });
-                        });
-                    },
-                    logError);
-            },
-            logError);
-    }
-    void clearNewMarks(const std::vector<std::int64_t>& identifiers) override {
-        auto& manager = filtersManager();
-        for (auto identifier : identifiers) {
-            for (const auto& filter : manager.filters()) {
-                if (filter->identifier() == identifier) {
-                    filter->setNewFlag(false);
-                    break;
-                }
-            }
-        }
-        manager.save();
-    }
-    void analyse(const std::shared_ptr<const graphics::Image>& image) override {
-        // The analyses write user defaults and the manager's highlight points; renders read
-        // whatever is stored when they are assembled. The workers reach the manager through
-        // the one asked for here, never the shared accessor.
-        std::weak_ptr<FiltersManager> weakManager = FiltersManager::weakSelf();
-        filtersManager().autolevel(*image, [image, weakManager] {
-            auto manager = weakManager.lock();
-            if (!manager)
-                return;
-            const int maximum = static_cast<int>(
-                foundation::UserDefaults::standard().integerForKey("autolevel_max"));
-            manager->getPixelsFromImage(
-                *image, maximum, [weakManager](FiltersManager::HighlightPoints points) {
-                    if (auto manager = weakManager.lock())
-                        manager->setLastImageHighlightPoints(std::move(points));
-                });
-        });
-    }
-};
-
-class EditHostAdapter final : public EditFlow::Host {
-  public:
-    EditFlow::Member member() override {
-        const auto& account = LRVAccountManager::currentAccount();
-        EditFlow::Member member;
-        member.member = account.isSNSUser();
-        member.deviceOnly = account.isROMUser();
-        member.surveyed = account.SNSIsGRIDSurveyCompleted().has_value();
-        member.identifier = account.SNSIdentifier();
-        return member;
-    }
+    bool answeredShopQuestionnaire() override { return ShopQuestionnaire::answered(); }
     bool isOnline() override {
         return net::Reachability::reachabilityForInternetConnection()->isReachable();
     }
@@ -301,27 +132,10 @@ class EditHostAdapter final : public EditFlow::Host {
     void countUpSave() override { LRVUserLogAttribute::countUpSave(); }
 };
 
-class EditAlbumAdapter final : public EditFlow::Album {
-  public:
-    void setDelegate(const std::shared_ptr<LRVAlbumLibraryManagerDelegate>& delegate) override {
-        LRVAlbumLibraryManager::sharedManager().setDelegate(delegate);
-    }
-    bool isAccessable() override { return LRVAlbumLibraryManager::sharedManager().isAccessable(); }
-    bool isNotAuthorized() override { return AssetsLibraryHelper::isNotAuthorized(); }
-    void saveImage(const graphics::Image& image) override {
-        LRVAlbumLibraryManager::sharedManager().saveImage(image);
-    }
-    void writeToSavedPhotos(const graphics::Image& image, std::function<void(bool)> done) override {
-        AssetsLibraryHelper::writeImageToSavedPhotosAlbum(
-            image, [done](const std::optional<std::string>&,
-                          const std::optional<foundation::Error>& error) { done(!error); });
-    }
-};
-
 // The prompts' black mask.
 constexpr unsigned long kEditAlertMask = 1;
 
-class EditDialogsAdapter final : public EditFlow::Dialogs {
+class CameraEditDialogsAdapter final : public EditFlow::Dialogs {
   public:
     void alert(const Alert& alert) override {
         auto view = KVTCustomAlertView::alertViewWithTitle(alert.title, alert.message);
@@ -350,16 +164,10 @@ class EditDialogsAdapter final : public EditFlow::Dialogs {
         notice->setCloseTimeInterval(0.3f);
         notice->showWithMaskType(kEditAlertMask);
     }
-    void showProgress() override {
-        ui::ProgressOverlay::showWithMaskType(ui::ProgressOverlayMaskType::Clear);
-    }
-    void dismissProgress() override { ui::ProgressOverlay::dismiss(); }
-    void showError(const std::string& status) override {
-        ui::ProgressOverlay::showErrorWithStatus(status);
-    }
 };
 
-class CameraGuidanceAdapter final : public CameraGuidance {
+// The guidance and the pop-ups shown once ever, and their marks in the user defaults.
+class CameraGuidanceAdapter final : public CameraGuidance, public CameraOnceMarks {
   public:
     bool seen(const std::string& key) override {
         return UserDefaultManager::sharedManager().getBoolValueForKey(key);
@@ -370,21 +178,32 @@ class CameraGuidanceAdapter final : public CameraGuidance {
     void showGuidance(int type) override {
         GuidanceManager::sharedManager().showGuidanceWithType(type);
     }
+    bool markOnce(const std::string& key) override {
+        auto& defaults = UserDefaultManager::sharedManager();
+        if (defaults.getObjectForKey(key))
+            return true;
+        defaults.setObjectValue(Json(key), key);
+        return false;
+    }
 };
 
 }  // namespace
 
 CameraPorts CameraPortAdapters::make() {
+    auto album = std::make_shared<CameraAlbumAdapter>();
+    auto guidance = std::make_shared<CameraGuidanceAdapter>();
     CameraPorts ports;
-    ports.photoLibrary = std::make_shared<PhotoLibraryAdapter>();
-    ports.log = std::make_shared<CameraLogAdapter>();
-    ports.camera = std::make_shared<CameraAdapter>();
-    ports.library = std::make_shared<LibraryAdapter>();
-    ports.host = std::make_shared<CaptureHostAdapter>();
-    ports.filters = std::make_shared<EditFiltersAdapter>();
-    ports.edit = std::make_shared<EditHostAdapter>();
-    ports.album = std::make_shared<EditAlbumAdapter>();
-    ports.dialogs = std::make_shared<EditDialogsAdapter>();
-    ports.guidance = std::make_shared<CameraGuidanceAdapter>();
+    ports.member = SharedPorts::member();
+    ports.log = SharedPorts::usageLog();
+    ports.overlay = SharedPorts::overlay();
+    ports.marks = guidance;
+    ports.photoLibrary = album;
+    ports.library = album;
+    ports.host = std::make_shared<CameraCaptureHostAdapter>();
+    ports.filters = FiltersPortAdapters::editorFilters();
+    ports.edit = std::make_shared<CameraEditHostAdapter>();
+    ports.album = album;
+    ports.dialogs = std::make_shared<CameraEditDialogsAdapter>();
+    ports.guidance = guidance;
     return ports;
 }

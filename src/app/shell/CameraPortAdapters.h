@@ -2,10 +2,10 @@
 
 struct CameraPorts;
 
-// The camera feature's ports on the real camera, photo-library manager, orientation watch,
-// account, root scenes, usage log and user defaults, and for the editor on the filter list,
-// incentives, filter alerts, web pictures, alerts and the guidance. Each call reaches the shared
-// object of that moment.
+// The camera feature's ports on the photo-library manager, the orientation watch, the root
+// scenes, the user defaults and the guidance, and for the editor on the filter list, the filter
+// alerts, web pictures and alerts; the member, usage log and overlay are the shared ones. Each
+// call reaches the shared object of that moment.
 class CameraPortAdapters {
   public:
     static CameraPorts make();

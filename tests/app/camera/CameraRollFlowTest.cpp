@@ -5,6 +5,7 @@
 #include "app/camera/CameraPorts.h"
 #include "app/camera/CameraTestSupport.h"
 #include "app/usage/UsageEvent.h"
+#include "app/usage/UsageLogPort.h"
 #include "platform/foundation/CompilerWarnings.h"
 #include "platform/foundation/Json.h"
 #include "platform/media/AssetsLibrary.h"
@@ -53,13 +54,18 @@ struct FakePhotoLibrary final : RollFlow::PhotoLibrary {
     }
 };
 
-struct FakeRollLog final : RollFlow::Log {
+struct FakeRollLog final : UsageLogPort {
     RollWorld& world;
     explicit FakeRollLog(RollWorld& w) : world(w) {}
-    void stamp(UsageEvent event) override { world.stamps.push_back(usageEventCode(event)); }
     void stamp(UsageEvent event, const Json& attributes) override {
-        world.stamps.push_back(usageEventCode(event) + " " + attributes.dump());
+        world.stamps.push_back(usageEventCode(event) +
+                               (attributes.is_null() ? "" : " " + attributes.dump()));
     }
+};
+
+struct FakeRollMarks final : CameraOnceMarks {
+    RollWorld& world;
+    explicit FakeRollMarks(RollWorld& w) : world(w) {}
     bool markOnce(const std::string& key) override {
         const bool before =
             std::find(world.marked.begin(), world.marked.end(), key) != world.marked.end();
@@ -103,6 +109,7 @@ class CameraRollFlowTest : public testsupport::Fixture {
         CameraPorts ports;
         ports.photoLibrary = std::make_shared<FakePhotoLibrary>(world);
         ports.log = std::make_shared<FakeRollLog>(world);
+        ports.marks = std::make_shared<FakeRollMarks>(world);
         flow = std::make_shared<RollFlow>(ports);
         flow->start(screen, 1136);
     }

@@ -9,6 +9,7 @@
 #include "app/usage/UsageEvent.h"
 #include "platform/foundation/Json.h"
 #include "platform/ui/Object.h"
+#include "support/SharedPortFakes.h"
 #include "support/TestFixture.h"
 
 namespace {
@@ -63,26 +64,26 @@ struct FakeCamera final : CaptureFlow::Camera {
     void start() override { w.record("camera start"); }
     void stop() override { w.record("camera stop"); }
     void cleanup() override { w.record("camera cleanup"); }
-    bool isReady() override { return w.ready; }
+    bool isReady() const override { return w.ready; }
     void shot() override { ++w.shots; }
-    bool hasFlash() override { return w.hasFlash; }
-    bool hasFrontCamera() override { return true; }
-    bool isFrontCamera() override { return w.front; }
-    bool isAdjusting() override { return w.adjusting; }
+    bool hasFlash() const override { return w.hasFlash; }
+    bool hasFrontCamera() const override { return true; }
+    bool isFrontCamera() const override { return w.front; }
+    bool isAdjusting() const override { return w.adjusting; }
     void switchCamera() override {
         w.front = !w.front;
         w.hasFlash = !w.front;
     }
     void autoShotAfterSettingFocusAndExposure(graphics::Point point) override { w.focused = point; }
-    std::int32_t flashMode() override { return w.flashMode; }
+    std::int32_t flashMode() const override { return w.flashMode; }
     void setFlashMode(std::int32_t mode) override { w.flashMode = mode; }
-    std::int32_t timerSeconds() override { return w.timer; }
+    std::int32_t timerSeconds() const override { return w.timer; }
     void setTimerSeconds(std::int32_t seconds) override { w.timer = seconds; }
-    bool isGridModeOn() override { return w.grid; }
+    bool isGridModeOn() const override { return w.grid; }
     void setIsGridModeOn(bool on) override { w.grid = on; }
-    bool isSaveModeOn() override { return w.save; }
+    bool isSaveModeOn() const override { return w.save; }
     void setIsSaveModeOn(bool on) override { w.save = on; }
-    bool isAntiShakeModeOn() override { return w.antiShake; }
+    bool isAntiShakeModeOn() const override { return w.antiShake; }
     void setIsAntiShakeModeOn(bool on) override { w.antiShake = on; }
     bool supportAntiShakeMode() override { return true; }
     std::shared_ptr<ui::CaptureVideoPreviewLayer> previewWithFrame(const graphics::Rect&) override {
@@ -108,27 +109,23 @@ struct FakeHost final : CaptureFlow::Host {
     void startOrientation() override { w.record("orientation start"); }
     void stopOrientation() override { w.record("orientation stop"); }
     std::int32_t orientation() override { return w.orientation; }
-    bool isMember() override { return w.member; }
     bool takeSilentModeNotice() override { return std::exchange(w.silentNotice, false); }
     bool hasSystemPicker() override { return w.systemPicker; }
     void switchToTabBar(int tab) override { w.record("tab bar " + std::to_string(tab)); }
-    void squarePhotoFromShot(const std::vector<std::uint8_t>& jpeg, double zoom,
-                             std::int32_t orientation, bool front,
-                             std::function<void(graphics::Image)> done) override {
-        w.processed = std::to_string(jpeg.size()) + " bytes zoom " +
-                      std::to_string(int(zoom * 10)) + " orientation " +
-                      std::to_string(orientation) + (front ? " front" : " back");
-        w.deliver = std::move(done);
+};
+
+struct FakeLog final : UsageLogPort {
+    CaptureWorld& w;
+    explicit FakeLog(CaptureWorld& world) : w(world) {}
+    void stamp(UsageEvent event, const Json& attributes) override {
+        w.stamps.push_back(usageEventCode(event) +
+                           (attributes.is_null() ? "" : " " + attributes.dump()));
     }
 };
 
-struct FakeLog final : CameraLog {
+struct FakeMarks final : CameraOnceMarks {
     CaptureWorld& w;
-    explicit FakeLog(CaptureWorld& world) : w(world) {}
-    void stamp(UsageEvent event) override { w.stamps.push_back(usageEventCode(event)); }
-    void stamp(UsageEvent event, const Json& attributes) override {
-        w.stamps.push_back(usageEventCode(event) + " " + attributes.dump());
-    }
+    explicit FakeMarks(CaptureWorld& world) : w(world) {}
     bool markOnce(const std::string& key) override {
         const bool before = std::find(w.marked.begin(), w.marked.end(), key) != w.marked.end();
         w.marked.push_back(key);
@@ -172,6 +169,14 @@ struct FakeScreen final : CaptureFlow::Screen {
     void returnToReady() override { w.record("ready"); }
     void showFocusFrameAndButtons() override { w.record("focus frame and buttons"); }
     std::optional<graphics::Point> focusPointOfInterest() override { return w.focusFrame; }
+    void makeSquarePhoto(const std::vector<std::uint8_t>& jpeg, double zoom,
+                         std::int32_t orientation, bool front,
+                         std::function<void(graphics::Image)> done) override {
+        w.processed = std::to_string(jpeg.size()) + " bytes zoom " +
+                      std::to_string(int(zoom * 10)) + " orientation " +
+                      std::to_string(orientation) + (front ? " front" : " back");
+        w.deliver = std::move(done);
+    }
 };
 
 std::string code(UsageEvent event) {
@@ -201,11 +206,13 @@ class CaptureFlowTest : public testsupport::Fixture {
         if (setup)
             setup(world);
         CameraPorts ports;
-        ports.camera = std::make_shared<FakeCamera>(world);
         ports.library = std::make_shared<FakeLibrary>(world);
         ports.host = std::make_shared<FakeHost>(world);
+        ports.member = std::make_shared<sharedfakes::FakeMember>(
+            world.member ? std::optional<std::int64_t>(7) : std::nullopt);
         ports.log = std::make_shared<FakeLog>(world);
-        flow = std::make_shared<CaptureFlow>(ports);
+        ports.marks = std::make_shared<FakeMarks>(world);
+        flow = std::make_shared<CaptureFlow>(ports, std::make_shared<FakeCamera>(world));
         flow->start(screen);
     }
     // What the reports name as their camera: the flow reads the camera through its port.

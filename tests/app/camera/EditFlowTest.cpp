@@ -7,10 +7,13 @@
 #include "app/filters/LirvaneFilter.h"
 #include "app/service/IncentiveDataManager.h"
 #include "app/support/NSError+LRVUtilities.h"
+#include "app/uikit/WindowOverlay.h"
 #include "app/usage/UsageEvent.h"
+#include "app/usage/UsageLogPort.h"
 #include "platform/foundation/Error.h"
 #include "platform/foundation/Json.h"
 #include "platform/foundation/Localization.h"
+#include "support/SharedPortFakes.h"
 #include "support/TestFixture.h"
 
 namespace {
@@ -28,7 +31,9 @@ struct EditWorld {
     // The filter list: section 0 a filter to download, section 1 the incentive filter.
     std::vector<std::shared_ptr<LirvaneFilter>> filters;
     std::function<void()> downloaded;
-    EditFlow::Member account;
+    // The signed-in account: a device-only user until `signIn`, then member 501.
+    std::shared_ptr<sharedfakes::FakeMember> account = std::make_shared<sharedfakes::FakeMember>();
+    bool surveyed = false;
     bool online = true;
     bool incentiveComplete = false;
     std::optional<EditFlow::FilterAlert> dueAlert;
@@ -40,11 +45,16 @@ struct EditWorld {
     bool notAuthorized = false;
     bool written = true;
     std::shared_ptr<LRVAlbumLibraryManagerDelegate> albumDelegate;
+    // The editor's own save, until the album answers it.
+    std::function<void(bool saved)> answerSave;
     bool guidanceSeen = true;
     std::optional<EditFlow::Dialogs::Alert> alert;
     std::function<void()> signUpClosed;
 
     void record(std::string event) { events.push_back(std::move(event)); }
+    void signIn(bool member) {
+        account->own = member ? std::optional<std::int64_t>(501) : std::nullopt;
+    }
     // Presses the shown alert's button titled with `key`'s text; false when there is none.
     bool press(const std::string& key) {
         if (!alert)
@@ -89,7 +99,7 @@ struct EditFakeFilters final : EditFilters {
 struct EditFakeHost final : EditFlow::Host {
     EditWorld& w;
     explicit EditFakeHost(EditWorld& world) : w(world) {}
-    EditFlow::Member member() override { return w.account; }
+    bool answeredShopQuestionnaire() override { return w.surveyed; }
     bool isOnline() override { return w.online; }
     std::optional<EditFlow::FilterAlert> dueFilterAlert() override { return w.dueAlert; }
     void loadImage(const std::string& url,
@@ -120,8 +130,9 @@ struct EditFakeAlbum final : EditFlow::Album {
     }
     bool isAccessable() override { return w.accessible; }
     bool isNotAuthorized() override { return w.notAuthorized; }
-    void saveImage(const graphics::Image& image) override {
+    void saveImage(const graphics::Image& image, Saved saved) override {
         w.record("album save " + std::to_string(image.width()));
+        w.answerSave = [image, saved = std::move(saved)](bool ok) { saved(ok, image); };
     }
     void writeToSavedPhotos(const graphics::Image& image, std::function<void(bool)> done) override {
         w.record("write " + std::to_string(image.width()));
@@ -142,9 +153,18 @@ struct EditFakeDialogs final : EditFlow::Dialogs {
         w.alert = alert;
     }
     void savedNotice() override { w.record("saved notice"); }
-    void showProgress() override { w.record("progress"); }
-    void dismissProgress() override { w.record("dismiss"); }
+};
+
+struct EditFakeOverlay final : WindowOverlay {
+    EditWorld& w;
+    explicit EditFakeOverlay(EditWorld& world) : w(world) {}
+    void showProgress(Mask) override { w.record("progress"); }
+    void dismiss() override { w.record("dismiss"); }
     void showError(const std::string& status) override { w.record("error " + status); }
+    void showError(const foundation::Error& error) override {
+        w.record("error " + error.localizedDescription());
+    }
+    void showSuccess(const std::string& status) override { w.record("success " + status); }
 };
 
 struct EditFakeGuidance final : CameraGuidance {
@@ -161,14 +181,13 @@ struct EditFakeGuidance final : CameraGuidance {
     void showGuidance(int type) override { w.record("guidance " + std::to_string(type)); }
 };
 
-struct EditFakeLog final : CameraLog {
+struct EditFakeLog final : UsageLogPort {
     EditWorld& w;
     explicit EditFakeLog(EditWorld& world) : w(world) {}
-    void stamp(UsageEvent event) override { w.record("stamp " + editStampCode(event)); }
     void stamp(UsageEvent event, const Json& attributes) override {
-        w.record("stamp " + editStampCode(event) + " " + attributes.dump());
+        w.record("stamp " + editStampCode(event) +
+                 (attributes.is_null() ? "" : " " + attributes.dump()));
     }
-    bool markOnce(const std::string&) override { return false; }
 };
 
 struct EditFakeScreen final : EditFlow::Screen {
@@ -214,6 +233,8 @@ class EditFlowTest : public testsupport::Fixture {
         ports.edit = std::make_shared<EditFakeHost>(*w);
         ports.album = std::make_shared<EditFakeAlbum>(*w);
         ports.dialogs = std::make_shared<EditFakeDialogs>(*w);
+        ports.overlay = std::make_shared<EditFakeOverlay>(*w);
+        ports.member = w->account;
         ports.guidance = std::make_shared<EditFakeGuidance>(*w);
         ports.log = std::make_shared<EditFakeLog>(*w);
         flow = std::make_shared<EditFlow>(ports);
@@ -296,19 +317,18 @@ TEST_F(EditFlowTest, FinishSavesToTheAlbumThenSharesOrWarns) {
         SCOPED_TRACE(c.name);
         make();
         w->accessible = c.accessible;
-        w->account.deviceOnly = c.deviceOnly;
+        w->signIn(!c.deviceOnly);
         flow->willAppear();
         ASSERT_EQ(w->albumDelegate, flow);
         flow->pressFinishButton();
         if (c.accessible) {
-            EXPECT_TRUE(flow->isProcessingSavePhoto());
+            ASSERT_TRUE(w->answerSave);
             switch (c.answer) {
                 case Answer::Saved:
-                    w->albumDelegate->succeedToSaveImageToAlbumLibraryWithURL("assets://1");
+                    std::exchange(w->answerSave, nullptr)(true);
                     break;
                 case Answer::Failed:
-                    w->albumDelegate->failedToSaveImageToAlbumLibraryWithError(
-                        foundation::Error{"ALAssetsLibraryErrorDomain", -3301, {}});
+                    std::exchange(w->answerSave, nullptr)(false);
                     break;
                 case Answer::Denied:
                     w->albumDelegate->accessAlbumLibraryDenied();
@@ -316,7 +336,8 @@ TEST_F(EditFlowTest, FinishSavesToTheAlbumThenSharesOrWarns) {
             }
         }
         EXPECT_EQ(w->events, c.events);
-        EXPECT_EQ(flow->isProcessingSavePhoto(), c.answer == Answer::Denied && c.accessible);
+        // A refusal leaves the editor's own save unanswered.
+        EXPECT_EQ(bool(w->answerSave), c.answer == Answer::Denied && c.accessible);
     }
 }
 
@@ -324,7 +345,8 @@ TEST_F(EditFlowTest, ALateOrSecondSaveAnswerOnlyClosesTheOverlay) {
     make();
     flow->willAppear();
     flow->pressFinishButton();
-    w->albumDelegate->succeedToSaveImageToAlbumLibraryWithURL("assets://1");
+    ASSERT_TRUE(w->answerSave);
+    w->answerSave(true);
     w->events.clear();
     // The library saved something the editor did not ask for.
     w->albumDelegate->succeedToSaveImageToAlbumLibraryWithURL("assets://2");
@@ -504,8 +526,7 @@ TEST_F(EditFlowTest, AnIncentiveAnswerLeadsByCodeAndMembership) {
         SCOPED_TRACE(c.name);
         make();
         w->filters[1]->setIncentiveIdentifier(c.code);
-        w->account.member = c.member;
-        w->account.deviceOnly = !c.member;
+        w->signIn(c.member);
         w->accessible = c.accessible;
         flow->filterScrollViewDidAskGetIncentive(1);
         ASSERT_EQ(w->events, (EditEvents{incentiveQuestion(c.code)}));
@@ -540,8 +561,7 @@ TEST_F(EditFlowTest, AfterTheSignUpOnlyANewMemberGoesOn) {
         ASSERT_TRUE(w->press("ALERT_BUTTON_OK"));
         ASSERT_TRUE(w->signUpClosed);
         w->events.clear();
-        w->account.member = c.becameMember;
-        w->account.deviceOnly = !c.becameMember;
+        w->signIn(c.becameMember);
         w->signUpClosed();
         EXPECT_EQ(w->events, c.after);
     }
@@ -569,7 +589,7 @@ TEST_F(EditFlowTest, SomeIncentivesAskNothingOrOnlySayWhatToDo) {
         SCOPED_TRACE(c.name);
         make();
         w->filters[1]->setIncentiveIdentifier(c.code);
-        w->account.member = c.member;
+        w->signIn(c.member);
         w->incentiveComplete = c.complete;
         flow->filterScrollViewDidAskGetIncentive(1);
         EXPECT_EQ(w->events, c.events);
@@ -610,10 +630,8 @@ TEST_F(EditFlowTest, ARewardFilterIsStampedAndOpensItsSellerOrTheError) {
         make();
         w->filters[1]->setIncentiveIdentifier(kReward);
         w->filters[1]->setRewardFilterShopUserId(9999);
-        w->account.member = c.member;
-        w->account.deviceOnly = !c.member;
-        w->account.surveyed = c.surveyed;
-        w->account.identifier = 501;
+        w->signIn(c.member);
+        w->surveyed = c.surveyed;
         w->seller = c.knownSeller;
         flow->filterScrollViewDidAskGetIncentive(1);
         const auto shown = reward(UsageEvent::PointsFilterDialogShown, c.userType, c.user);
@@ -713,8 +731,7 @@ TEST_F(EditFlowTest, AnswersAfterTheScreenWentDoNothingButTheirStamps) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.button);
         make();
-        w->account.member = true;
-        w->account.deviceOnly = false;
+        w->signIn(true);
         if (std::string(c.button) == "ALERT_BUTTON_OK") {
             flow->filterScrollViewDidAskGetIncentive(1);
         } else {
