@@ -6,15 +6,16 @@
 #include "app/points/LRVHookProduct.h"
 #include "app/points/LRVSurveyPasswordRegistrationViewController.h"
 #include "app/profile/LRVProfileViewController.h"
-#include "app/service/LRVAccountManager.h"
 #include "app/service/LRVApplicationMetadata.h"
 #include "app/service/LRVUserAccount.h"
 #include "app/service/NoticeDataManager.h"
+#include "app/service/SignedInMember.h"
 #include "app/service/User.h"
 #include "app/shell/LRVMainTabView.h"
 #include "app/shell/LRVRootScenesManager.h"
 #include "app/shell/LRVStoryboards.h"
 #include "app/shell/PointsPortAdapters.h"
+#include "app/shell/SharedPorts.h"
 #include "app/uikit/BadgeView.h"
 #include "app/uikit/BaseScreenSupport.h"
 #include "app/uikit/GuidanceManager.h"
@@ -54,7 +55,7 @@ LRVMainTabBarController::~LRVMainTabBarController() {
     if (foundation::Shared<LRVApplicationMetadata>::exists())
         LRVApplicationMetadata::removeObserver(this);
     foundation::NotificationCenter::defaultCenter().removeObserver(this);
-    LRVAccountManager::currentAccount().removeObserver(this);
+    SharedPorts::member()->removeObserver(this);
 }
 
 void LRVMainTabBarController::viewDidLoad() {
@@ -71,7 +72,7 @@ void LRVMainTabBarController::viewDidLoad() {
     root->addSubview(contentsView_);
     root->addSubview(tabView());
     LRVApplicationMetadata::addObserver(self<LRVMainTabBarController>());
-    LRVAccountManager::currentAccount().addObserver(self<LRVMainTabBarController>());
+    SharedPorts::member()->addObserver(self<LRVMainTabBarController>());
 }
 
 void LRVMainTabBarController::viewWillAppear(bool animated) {
@@ -113,7 +114,7 @@ bool LRVMainTabBarController::canMoveTopViewForSelectedIndex(unsigned long index
     if (navigation->visibleViewController() == navigation->viewControllers().front())
         return false;
     // A device-only user's home and news tabs keep what they show.
-    return LRVAccountManager::currentAccount().isSNSUser() || (index != 0 && index != 2);
+    return SharedPorts::member()->isMember() || (index != 0 && index != 2);
 }
 
 void LRVMainTabBarController::setSelectedIndex(long index) {

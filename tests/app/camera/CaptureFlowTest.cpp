@@ -208,7 +208,7 @@ class CaptureFlowTest : public testsupport::Fixture {
         CameraPorts ports;
         ports.library = std::make_shared<FakeLibrary>(world);
         ports.host = std::make_shared<FakeHost>(world);
-        ports.member = std::make_shared<sharedfakes::FakeMember>(
+        ports.member = std::make_shared<sharedfakes::MemberFake>(
             world.member ? std::optional<std::int64_t>(7) : std::nullopt);
         ports.log = std::make_shared<FakeLog>(world);
         ports.marks = std::make_shared<FakeMarks>(world);

@@ -32,7 +32,7 @@ struct EditWorld {
     std::vector<std::shared_ptr<LirvaneFilter>> filters;
     std::function<void()> downloaded;
     // The signed-in account: a device-only user until `signIn`, then member 501.
-    std::shared_ptr<sharedfakes::FakeMember> account = std::make_shared<sharedfakes::FakeMember>();
+    std::shared_ptr<sharedfakes::MemberFake> account = std::make_shared<sharedfakes::MemberFake>();
     bool surveyed = false;
     bool online = true;
     bool incentiveComplete = false;
