@@ -12,6 +12,7 @@
 #include "app/uikit/MainTabNavigation.h"
 #include "app/uikit/ScreenHandOver.h"
 #include "app/uikit/UIViewController+LRVUtilities.h"
+#include "app/usage/UsageLogPort.h"
 #include "platform/foundation/ArchiveValue.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/FileManager.h"
@@ -159,7 +160,7 @@ void GalleryListViewController::viewWillAppear(bool animated) {
     nowFront_ = true;
     if (auto navigation = navigationController())
         navigation->setNavigationBarHidden(false, animated);
-    ports_.log->stamp(UsageEvent::WallpapersShown, Json());
+    ports_.usageLog->stamp(UsageEvent::WallpapersShown, Json());
 }
 
 void GalleryListViewController::viewDidDisappear(bool animated) {
@@ -168,7 +169,7 @@ void GalleryListViewController::viewDidDisappear(bool animated) {
 }
 
 void GalleryListViewController::tapCloseBtn(const std::shared_ptr<ui::Object>& sender) {
-    ports_.log->stamp(UsageEvent::WallpapersBackTapped, Json());
+    ports_.usageLog->stamp(UsageEvent::WallpapersBackTapped, Json());
     BaseViewController::tapCloseBtn(sender);
 }
 
@@ -200,8 +201,8 @@ void GalleryListViewController::updateWallPapersInfo() {
     net::URLRequest request(APIManager::URLForPath("/wallpapers/get/v1"), kListTimeout);
     request.setValue(APIManager::serviceAPIKey(), "API-KEY");
     std::weak_ptr<GalleryListViewController> weak = self<GalleryListViewController>();
-    auto finished = [weak, activity = ports_.activity] {
-        activity->ended();
+    auto finished = [weak, system = ports_.system] {
+        system->activityEnded();
         if (auto screen = weak.lock())
             screen->setWallPaperInfo();
     };
@@ -226,7 +227,7 @@ void GalleryListViewController::updateWallPapersInfo() {
         },
         [finished](const net::URLRequest&, const net::HTTPURLResponse*, const foundation::Error&,
                    const Json&) { finished(); });
-    ports_.activity->began();
+    ports_.system->activityBegan();
     updating_ = true;
     queue_->addOperation(operation);
 }
@@ -247,7 +248,7 @@ long GalleryListViewController::wallpaperCount() const {
 }
 
 void GalleryListViewController::updateWallPapers() {
-    ports_.activity->began();
+    ports_.system->activityBegan();
     errorCount_ = 0;
     updating_ = true;
     for (std::size_t i = 0; i < wallPaperInfo_->size(); ++i) {
@@ -360,7 +361,7 @@ void GalleryListViewController::finishPass() {
         ui::ProgressOverlay::showErrorWithStatus(
             foundation::localizedString("PROGRESS_ERROR_DOWNLOAD_WP"));
     }
-    ports_.activity->ended();
+    ports_.system->activityEnded();
     updating_ = false;
 }
 
@@ -442,8 +443,8 @@ void GalleryListViewController::tapImageBtn(const std::shared_ptr<ui::Button>& s
                                                            .hiddenTabBar = hiddenTabBar()}))
         return;
     navigation->pushViewController(detail, true);
-    ports_.log->stamp(UsageEvent::WallpaperChosen,
-                      Json{{"paper_id", std::to_string(sender->tag())}, {"open_flg", "1"}});
+    ports_.usageLog->stamp(UsageEvent::WallpaperChosen,
+                           Json{{"paper_id", std::to_string(sender->tag())}, {"open_flg", "1"}});
 }
 
 void GalleryListViewController::tapImageBtnLock(const std::shared_ptr<ui::Button>& sender) {
@@ -453,6 +454,6 @@ void GalleryListViewController::tapImageBtnLock(const std::shared_ptr<ui::Button
         std::nullopt, foundation::localizedString("ALERT_BODY_EXPLANATION_TAP_SECRET"));
     alert->addCancelButtonWithTitle("OK", nullptr);
     alert->showWithMaskType(1);
-    ports_.log->stamp(UsageEvent::WallpaperChosen,
-                      Json{{"paper_id", std::to_string(sender->tag())}, {"open_flg", "0"}});
+    ports_.usageLog->stamp(UsageEvent::WallpaperChosen,
+                           Json{{"paper_id", std::to_string(sender->tag())}, {"open_flg", "0"}});
 }

@@ -9,6 +9,7 @@
 #include "app/points/WallpaperPager.h"
 #include "app/uikit/KVTCustomAlertView.h"
 #include "app/uikit/MainTabNavigation.h"
+#include "app/usage/UsageLogPort.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Json.h"
 #include "platform/foundation/Localization.h"
@@ -176,8 +177,8 @@ void GalleryViewController::tapSaveBtn(const std::shared_ptr<ui::Object>&) {
                 (*wallPaperInfo_)[static_cast<std::size_t>(pageIndex_)], "imageUrl"))
             image = graphics::decodeImageFile(*path);
     }
-    ports_.log->stamp(UsageEvent::WallpaperSaveTapped,
-                      Json{{"paper_id", std::to_string(pageIndex_)}});
+    ports_.usageLog->stamp(UsageEvent::WallpaperSaveTapped,
+                           Json{{"paper_id", std::to_string(pageIndex_)}});
     if (!image) {
         endSaveWithError();
         return;

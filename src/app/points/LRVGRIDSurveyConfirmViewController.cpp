@@ -48,7 +48,7 @@ LRVGRIDSurveyConfirmViewController::LRVGRIDSurveyConfirmViewController(
       answers_(std::move(surveyAnswers)),
       completionOrNil_(std::move(completion)),
       validationFailureOrNil_(std::move(validationFailure)) {
-    const bool japanese = ports_.member->deviceLanguageCode() == "ja";
+    const bool japanese = ports_.system->deviceLanguageCode() == "ja";
     for (long identifier = 0; identifier <= 6; ++identifier) {
         if (identifier == 2 && !japanese)
             continue;
@@ -106,8 +106,8 @@ void LRVGRIDSurveyConfirmViewController::viewDidLoad() {
     button->setTitle(title);
     button->setAccessibilityLabel(title);
     button->setIsMultiline(true);
-    ports_.log->stampSeller(UsageEvent::ShopSurveyConfirmShown,
-                            product_ ? product_->sellerSNSIdentifier() : 0);
+    ports_.stampSeller(UsageEvent::ShopSurveyConfirmShown,
+                       product_ ? product_->sellerSNSIdentifier() : 0);
 }
 
 void LRVGRIDSurveyConfirmViewController::viewDidLayoutSubviews() {
@@ -259,9 +259,9 @@ void LRVGRIDSurveyConfirmViewController::confirmButtonTouchUpInside(
     };
     LRVAccountManager::answerSNSGRIDSurveyWithAnswers(
         answers_, seller,
-        [weak, product, seller, showError, log = ports_.log, products = ports_.products] {
+        [weak, product, seller, showError, ports = ports_] {
             // The answers are stored; the overlay stays up for the application.
-            products->subscribe(
+            ports.products->subscribe(
                 product,
                 [weak, product] {
                     ui::ProgressOverlay::dismiss();
@@ -274,7 +274,7 @@ void LRVGRIDSurveyConfirmViewController::confirmButtonTouchUpInside(
                         navigation->pushViewController(complete, true);
                 },
                 showError);
-            log->stampSeller(UsageEvent::ShopRegisterCompleted, seller);
+            ports.stampSeller(UsageEvent::ShopRegisterCompleted, seller);
         },
         [weak] {
             ui::ProgressOverlay::dismiss();
@@ -283,5 +283,5 @@ void LRVGRIDSurveyConfirmViewController::confirmButtonTouchUpInside(
                 review->validationFailureOrNil_();
         },
         showError);
-    ports_.log->stampSeller(UsageEvent::ShopSurveyConfirmTapped, seller);
+    ports_.stampSeller(UsageEvent::ShopSurveyConfirmTapped, seller);
 }

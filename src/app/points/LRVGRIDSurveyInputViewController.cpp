@@ -75,7 +75,7 @@ LRVGRIDSurveyInputViewController::LRVGRIDSurveyInputViewController(
       isNewUser_(isNewUser),
       product_(std::move(product)),
       completionOrNil_(std::move(completion)) {
-    const std::string language = ports_.member->deviceLanguageCode();
+    const std::string language = ports_.system->deviceLanguageCode();
     answers_ = LRVGRIDSurveyAnswers::initWithLanguageCode(language);
     for (long identifier = 0; identifier <= 11; ++identifier) {
         if (language != "ja" && (identifier == 2 || identifier == 3))
@@ -186,8 +186,7 @@ void LRVGRIDSurveyInputViewController::viewDidLoad() {
     auto button = confirmButton();
     button->setTitle(localizedString("RIDD_SURVEY_DONEBUTTON"));
     button->setAccessibilityLabel(localizedString("RIDD_SURVEY_DONEBUTTON"));
-    ports_.log->stampSeller(UsageEvent::ShopSurveyShown,
-                            product_ ? product_->sellerSNSIdentifier() : 0);
+    ports_.stampSeller(UsageEvent::ShopSurveyShown, product_ ? product_->sellerSNSIdentifier() : 0);
 }
 
 void LRVGRIDSurveyInputViewController::viewDidLayoutSubviews() {
@@ -595,5 +594,5 @@ void LRVGRIDSurveyInputViewController::confirmButtonTouchUpInside(
         [](const foundation::Error& error) {
             ui::ProgressOverlay::showErrorWithStatus(error.localizedDescription());
         });
-    ports_.log->stampSeller(UsageEvent::ShopSurveyTapped, seller);
+    ports_.stampSeller(UsageEvent::ShopSurveyTapped, seller);
 }

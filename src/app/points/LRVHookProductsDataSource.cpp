@@ -12,20 +12,24 @@
 #include "app/points/LRVShopManager.h"
 #include "app/service/LRVAccountManager.h"
 #include "app/service/LRVApplicationMetadata.h"
+#include "app/service/SignedInMember.h"
 #include "app/service/User.h"
 #include "app/social/LRVProfileBlankCell.h"
 #include "app/social/LRVRegistrationNavigationController.h"
 #include "app/social/handover/PointsHandOvers.h"
 #include "app/social/handover/TimelineHandOvers.h"
+#include "app/support/ConfigurationPort.h"
 #include "app/support/LRVInternalError.h"
 #include "app/uikit/BaseScreenSupport.h"
 #include "app/uikit/KVTCustomAlertView.h"
 #include "app/uikit/LRVWebViewController.h"
+#include "app/uikit/Rovinel.h"
 #include "app/uikit/ScreenHandOver.h"
 #include "app/uikit/UINib+LRVUtilities.h"
 #include "app/uikit/UITableView+LRVUtilities.h"
 #include "app/uikit/UIViewController+LRVUtilities.h"
 #include "app/uikit/URLLinkManager.h"
+#include "app/usage/UsageLogPort.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Format.h"
 #include "platform/foundation/Json.h"
@@ -182,7 +186,11 @@ bool LRVHookProductsDataSource::isSellerProfile() const {
 }
 
 Json LRVHookProductsDataSource::userStatusAttributes() const {
-    return ports_.log->sellerStatusAttributes(user() ? user()->identifier() : std::nullopt);
+    const auto target = user() ? user()->identifier() : std::nullopt;
+    // A seller's shop is a visit of the seller's page: its timer starts with the first stamp.
+    if (target)
+        ports_.visits->celebrityShown(*target);
+    return ports_.visits->statusAttributes(target, false);
 }
 
 Json LRVHookProductsDataSource::productAttributes(const LRVHookProduct& product,
@@ -193,7 +201,7 @@ Json LRVHookProductsDataSource::productAttributes(const LRVHookProduct& product,
         {"name", product.productName().value_or("")},
         {"requirePoint", product.requirePoint().value_or(0)},
         {"point", point.value_or(0)},
-        {"user_id", ports_.member->SNSIdentifier()},
+        {"user_id", ports_.member->identifier().value_or(0)},
         {"target_id", user() && user()->identifier() ? *user()->identifier() : 0},
     };
     if (!shortForm) {
@@ -206,7 +214,7 @@ Json LRVHookProductsDataSource::productAttributes(const LRVHookProduct& product,
 std::string LRVHookProductsDataSource::productPageURL(const LRVHookProduct& product) const {
     using foundation::percentEncoding::urlEncoded;
     const std::string query = foundation::format(
-        "la=%@&cid=%@&pid=%@", urlEncoded(ports_.member->deviceLanguageCode()),
+        "la=%@&cid=%@&pid=%@", urlEncoded(ports_.system->deviceLanguageCode()),
         urlEncoded(std::to_string(product.sellerSNSIdentifier())), urlEncoded(product.productID()));
     return URLLinkManager::productSiteURL() + "/LC/?" + query;
 }
@@ -217,11 +225,11 @@ void LRVHookProductsDataSource::hookCellDidSelectApply(const Product& product) {
     if (!product)
         return;
     if (isSellerProfile())
-        ports_.log->stamp(UsageEvent::ShopApplyTapped, userStatusAttributes());
+        ports_.usageLog->stamp(UsageEvent::ShopApplyTapped, userStatusAttributes());
     const auto balance = LRVRewardTransactionManager::rewardPoint();
     const long long required = wholePoints(product->requirePoint());
     const long long held = wholePoints(balance);
-    if (product->purchaseStatus() != 1 && required > held && ports_.member->isSNSUser()) {
+    if (product->purchaseStatus() != 1 && required > held && ports_.member->isMember()) {
         showShortageAlert(static_cast<double>(required - held), false, product);
         return;
     }
@@ -246,7 +254,7 @@ void LRVHookProductsDataSource::hookCellDidSelectApply(const Product& product) {
                 return;
             LRVRegistrationNavigationController::showFromViewController(
                 presenterOver(screen), 20, [strong, product] {
-                    if (strong->ports_.member->isSNSUser())
+                    if (strong->ports_.member->isMember())
                         strong->hookCellDidSelectApply(product);
                 });
         },
@@ -260,7 +268,7 @@ void LRVHookProductsDataSource::hookCellDidSelectApply(const Product& product) {
             auto source = weak.lock();
             if (!source)
                 return;
-            if (source->ports_.member->isSNSUser()) {
+            if (source->ports_.member->isMember()) {
                 source->subscribeToProduct(product);
                 return;
             }
@@ -270,7 +278,7 @@ void LRVHookProductsDataSource::hookCellDidSelectApply(const Product& product) {
             LRVRegistrationNavigationController::showFromViewController(
                 presenterOver(screen), 20, [weak, product] {
                     auto source = weak.lock();
-                    if (source && source->ports_.member->isSNSUser())
+                    if (source && source->ports_.member->isMember())
                         source->subscribeToProduct(product);
                 });
         },
@@ -285,7 +293,7 @@ void LRVHookProductsDataSource::showShortageAlert(double missing, bool afterTran
     alert->setTopImage(graphics::Image::named("s_limited_contents_alert_shortage.png"));
     std::weak_ptr<LRVHookProductsDataSource> weak = selfPointer();
     const Json attributes = productAttributes(*product, true);
-    auto log = ports_.log;
+    auto log = ports_.usageLog;
     alert->addCancelButtonWithTitle(localizedString("REWARD_POINTGET_CELL_BUTTON_CLOSE"),
                                     [afterTransaction, attributes, log](KVTCustomAlertView&) {
                                         if (afterTransaction)
@@ -317,7 +325,8 @@ void LRVHookProductsDataSource::showNeedUpdatePopUp(const Product& product) {
     alert->addButtonWithTitle(
         localizedString("REWARD_NEED_UPDATE_ALERT_GO_TO_STORE"), [weak](KVTCustomAlertView&) {
             if (auto source = weak.lock())
-                source->ports_.system->openURL(source->ports_.system->storePageURL());
+                source->ports_.system->openURL(
+                    source->ports_.configuration->string("shop.storePageURL", Rovinel::storeURL()));
         });
     alert->showWithMaskType(1);
 }
@@ -420,12 +429,12 @@ void LRVHookProductsDataSource::purchaseRewardProduct(const Product& product) {
             auto source = weak.lock();
             if (!source)
                 return;
-            source->ports_.log->stamp(UsageEvent::PointUseTapped,
-                                      source->productAttributes(*product));
+            source->ports_.usageLog->stamp(UsageEvent::PointUseTapped,
+                                           source->productAttributes(*product));
             source->purchaseRewardProductStartTransaction(product);
         });
     alert->showWithMaskType(1);
-    ports_.log->stamp(UsageEvent::PointUseAlertShown, productAttributes(*product));
+    ports_.usageLog->stamp(UsageEvent::PointUseAlertShown, productAttributes(*product));
 }
 
 void LRVHookProductsDataSource::purchaseRewardProductStartTransaction(const Product& product) {
@@ -458,7 +467,7 @@ void LRVHookProductsDataSource::purchaseRewardProductStartTransaction(const Prod
                                      : "REWARD_LIMITED_ALERT_POINT_DESCRIPTION5",
                                  *product));
                 });
-            auto& log = *source->ports_.log;
+            auto& log = *source->ports_.usageLog;
             log.stamp(UsageEvent::PointUseCompleted, source->productAttributes(*product));
             log.stamp(UsageEvent::PointsSpent, source->productAttributes(*product));
         },
@@ -526,7 +535,7 @@ void LRVHookProductsDataSource::tweetProduct(const Product& product) {
 // Getting points.
 
 void LRVHookProductsDataSource::openPointGetViewForMembers() {
-    if (!ports_.member->isROMUser()) {
+    if (ports_.member->isMember()) {
         openPointGetView();
         return;
     }
@@ -536,7 +545,7 @@ void LRVHookProductsDataSource::openPointGetViewForMembers() {
     std::weak_ptr<LRVHookProductsDataSource> weak = selfPointer();
     LRVRegistrationNavigationController::showFromViewController(presenterOver(screen), 20, [weak] {
         auto source = weak.lock();
-        if (source && source->ports_.member->isSNSUser())
+        if (source && source->ports_.member->isMember())
             source->openPointGetView();
     });
 }
@@ -555,8 +564,8 @@ void LRVHookProductsDataSource::openPointGetView() {
                                       profile->dismissViewControllerAnimated(true);
                               }}))
         return;
-    ports_.log->stamp(UsageEvent::PointOffersShown,
-                      Json{{"from_view", LRVUtilities::className(typeid(*screen))}});
+    ports_.usageLog->stamp(UsageEvent::PointOffersShown,
+                           Json{{"from_view", LRVUtilities::className(typeid(*screen))}});
     screen->presentViewController(navigation, true);
 }
 
@@ -626,7 +635,7 @@ void LRVHookProductsDataSource::hookCellDidSelectGuidelineURL(const std::string&
     page->setTitle(localizedString("RIDD_PROFILE_GUIDELINE_BUTTON_TITLE"));
     screen->presentViewController(LRVUtilities::wrapInLightNavigationController(page), true);
     if (isSellerProfile())
-        ports_.log->stamp(UsageEvent::ShopGuidelineTapped, userStatusAttributes());
+        ports_.usageLog->stamp(UsageEvent::ShopGuidelineTapped, userStatusAttributes());
 }
 
 void LRVHookProductsDataSource::hookCellDidSelectHashTag(const std::string& hashtag) {

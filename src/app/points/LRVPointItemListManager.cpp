@@ -5,6 +5,7 @@
 #include "app/points/LRVPointItem.h"
 #include "app/points/LRVPointItemAPIManager.h"
 #include "app/points/LRVRewardTransactionManager.h"
+#include "app/service/SignedInMember.h"
 #include "platform/foundation/Dispatch.h"
 
 namespace {
@@ -22,7 +23,7 @@ void handOnOfferBalance(const LRVPoint& point) {
 }  // namespace
 
 std::shared_ptr<LRVPointItemListManager> LRVPointItemListManager::create(
-    std::shared_ptr<PointsPorts::Member> member, std::shared_ptr<PointsPorts::System> system) {
+    std::shared_ptr<SignedInMember> member, std::shared_ptr<PointsPorts::System> system) {
     auto manager = std::shared_ptr<LRVPointItemListManager>(new LRVPointItemListManager());
     manager->member_ = std::move(member);
     manager->system_ = std::move(system);
@@ -30,9 +31,9 @@ std::shared_ptr<LRVPointItemListManager> LRVPointItemListManager::create(
 }
 
 LRVPointItemAPIManager::Asker LRVPointItemListManager::asker() const {
-    return {.token = member_->SNSToken(),
-            .uuid = member_->deviceUUID(),
-            .language = member_->deviceLanguageCode()};
+    return {.token = member_->token().value_or(""),
+            .uuid = system_->deviceUUID(),
+            .language = system_->deviceLanguageCode()};
 }
 
 bool LRVPointItemListManager::canOpenURL(const std::string& url) const {

@@ -23,7 +23,7 @@ class LRVPointItemListManager : public std::enable_shared_from_this<LRVPointItem
 
     // The offers are asked for as `member`; `system` says which applications are installed.
     static std::shared_ptr<LRVPointItemListManager> create(
-        std::shared_ptr<PointsPorts::Member> member, std::shared_ptr<PointsPorts::System> system);
+        std::shared_ptr<SignedInMember> member, std::shared_ptr<PointsPorts::System> system);
 
     void reloadPointItems(Completion completion, Failure failure);
     void getPointItemsNextPage(Completion completion, Failure failure);
@@ -49,7 +49,7 @@ class LRVPointItemListManager : public std::enable_shared_from_this<LRVPointItem
     LRVPointItemAPIManager::Asker asker() const;
     bool canOpenURL(const std::string& url) const;
 
-    std::shared_ptr<PointsPorts::Member> member_;
+    std::shared_ptr<SignedInMember> member_;
     std::shared_ptr<PointsPorts::System> system_;
 
     std::vector<Item> pointItems_;

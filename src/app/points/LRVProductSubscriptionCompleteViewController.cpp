@@ -94,8 +94,8 @@ void LRVProductSubscriptionCompleteViewController::viewDidLoad() {
                 [](LRVHookProduct::ImagePtr, const std::string&) {}, nullptr);
         }
     }
-    ports_.log->stampSeller(UsageEvent::ShopSurveySubmitted,
-                            product_ ? product_->sellerSNSIdentifier() : 0);
+    ports_.stampSeller(UsageEvent::ShopSurveySubmitted,
+                       product_ ? product_->sellerSNSIdentifier() : 0);
 }
 
 void LRVProductSubscriptionCompleteViewController::viewDidLayoutSubviews() {

@@ -99,8 +99,8 @@ void LRVProductSubscriptionEmailPendingViewController::viewDidLoad() {
                      ui::ControlEventTouchUpInside);
     help->addTarget(this, &LRVProductSubscriptionEmailPendingViewController::tapMailInfoButton,
                     ui::ControlEventTouchUpInside);
-    ports_.log->stampSeller(UsageEvent::ShopMailSentShown,
-                            product_ ? product_->sellerSNSIdentifier() : 0);
+    ports_.stampSeller(UsageEvent::ShopMailSentShown,
+                       product_ ? product_->sellerSNSIdentifier() : 0);
 }
 
 void LRVProductSubscriptionEmailPendingViewController::viewDidLayoutSubviews() {

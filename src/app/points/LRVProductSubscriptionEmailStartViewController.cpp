@@ -72,8 +72,8 @@ void LRVProductSubscriptionEmailStartViewController::viewDidLoad() {
     button->setAccessibilityLabel(title);
     button->setIsMultiline(true);
     LRVSurveyLegalPages::connect(*termsOfUseAndPrivacyPolicyLinkView(), me);
-    ports_.log->stampSeller(UsageEvent::ShopRegisterShown,
-                            product_ ? product_->sellerSNSIdentifier() : 0);
+    ports_.stampSeller(UsageEvent::ShopRegisterShown,
+                       product_ ? product_->sellerSNSIdentifier() : 0);
 }
 
 void LRVProductSubscriptionEmailStartViewController::viewDidLayoutSubviews() {
@@ -108,8 +108,8 @@ void LRVProductSubscriptionEmailStartViewController::tapConfirmButton(
         [](const foundation::Error& error) {
             ui::ProgressOverlay::showErrorWithStatus(error.localizedDescription());
         });
-    ports_.log->stampSeller(UsageEvent::ShopRegisterTapped,
-                            product_ ? product_->sellerSNSIdentifier() : 0);
+    ports_.stampSeller(UsageEvent::ShopRegisterTapped,
+                       product_ ? product_->sellerSNSIdentifier() : 0);
 }
 
 void LRVProductSubscriptionEmailStartViewController::

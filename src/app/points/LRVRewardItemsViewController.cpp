@@ -6,12 +6,14 @@
 #include "app/points/LRVPointItemListManager.h"
 #include "app/points/LRVRewardPointItemIndicatorCell.h"
 #include "app/points/LRVRewardPointItemsHeaderView.h"
+#include "app/service/SignedInMember.h"
 #include "app/social/LRVPagedList.h"
 #include "app/social/handover/PointsHandOvers.h"
 #include "app/uikit/ScreenHandOver.h"
 #include "app/uikit/UIBarButtonItem+LRVUtilities.h"
 #include "app/uikit/UITableView+LRVUtilities.h"
 #include "app/uikit/UIViewController+LRVUtilities.h"
+#include "app/usage/UsageLogPort.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -89,7 +91,7 @@ void LRVRewardItemsViewController::viewDidLoad() {
     openItemSet_.clear();
     pointItemListManager_ = LRVPointItemListManager::create(ports_.member, ports_.system);
     makePagedList();
-    rewardPointView_ = LRVRewardPointView::rewardPointViewFromNib(ports_.log);
+    rewardPointView_ = LRVRewardPointView::rewardPointViewFromNib(ports_.usageLog);
     rewardPointView_->setDelegate(self);
     rewardPointView_->setPointViewType(1);
     if (auto get = rewardPointView_->getPointButton())
@@ -137,7 +139,8 @@ void LRVRewardItemsViewController::viewWillAppear(bool animated) {
 void LRVRewardItemsViewController::viewDidAppear(bool animated) {
     ui::ViewController::viewDidAppear(animated);
     refreshTableView();
-    ports_.log->stamp(UsageEvent::PointsShown, Json{{"on_view", "LRVRewardItemsViewController"}});
+    ports_.usageLog->stamp(UsageEvent::PointsShown,
+                           Json{{"on_view", "LRVRewardItemsViewController"}});
 }
 
 void LRVRewardItemsViewController::viewDidDisappear(bool animated) {
@@ -371,7 +374,7 @@ void LRVRewardItemsViewController::rewardPointItemCellDidSelectApplyWithPointIte
     if (!item)
         return;
     const Json attributes =
-        LRVRewardPointItemCell::usageAttributes(*item, ports_.member->SNSIdentifier());
+        LRVRewardPointItemCell::usageAttributes(*item, ports_.member->identifier().value_or(0));
     if (buttonType == LRVRewardPointItemCell::kApplyCollect) {
         ui::ProgressOverlay::showWithMaskType(ui::ProgressOverlayMaskType::Gradient);
         std::weak_ptr<LRVRewardItemsViewController> weak = self<LRVRewardItemsViewController>();
@@ -386,7 +389,7 @@ void LRVRewardItemsViewController::rewardPointItemCellDidSelectApplyWithPointIte
             [](const foundation::Error& error) {
                 ui::ProgressOverlay::showErrorWithStatus(error.localizedDescription());
             });
-        ports_.log->stamp(UsageEvent::PointOffersGetTapped, attributes);
+        ports_.usageLog->stamp(UsageEvent::PointOffersGetTapped, attributes);
         return;
     }
     // The offer's page opens outside the application; where nothing can open it, the tap
@@ -394,7 +397,7 @@ void LRVRewardItemsViewController::rewardPointItemCellDidSelectApplyWithPointIte
     if (!item->url() || !isWebOfferURL(*item->url()) || !ports_.system->openURL(*item->url()))
         ui::ProgressOverlay::showErrorWithStatus(
             foundation::localizedString("REWARD_POINTGET_OPEN_FAILED"));
-    ports_.log->stamp(UsageEvent::PointOffersActionTapped, attributes);
+    ports_.usageLog->stamp(UsageEvent::PointOffersActionTapped, attributes);
 }
 
 void LRVRewardItemsViewController::rewardPointViewDidTapPointUseButton() {

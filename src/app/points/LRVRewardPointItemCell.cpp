@@ -5,8 +5,10 @@
 
 #include "app/points/LRVMoreReadButton.h"
 #include "app/points/LRVPointItem.h"
+#include "app/service/SignedInMember.h"
 #include "app/support/NSString+LRVUtilities.h"
 #include "app/uikit/UILabel+LRVUtilities.h"
+#include "app/usage/UsageLogPort.h"
 #include "platform/foundation/Format.h"
 #include "platform/foundation/Json.h"
 #include "platform/foundation/Localization.h"
@@ -263,8 +265,9 @@ void LRVRewardPointItemCell::tapApplyButton() {
 
 void LRVRewardPointItemCell::tapMoreReadButton() {
     if (pointItem_)
-        ports_.log->stamp(UsageEvent::PointOffersReadMoreTapped,
-                          usageAttributes(*pointItem_, ports_.member->SNSIdentifier()));
+        ports_.usageLog->stamp(
+            UsageEvent::PointOffersReadMoreTapped,
+            usageAttributes(*pointItem_, ports_.member->identifier().value_or(0)));
     auto more = moreReadButton();
     if (auto delegate = this->delegate(); delegate && more)
         delegate->rewardPointItemCellDidChangeCellOpen(*this, !more->isOpen());

@@ -4,6 +4,7 @@
 
 #include "app/points/LRVRewardTransactionManager.h"
 #include "app/uikit/UIColor+LirvaneColor.h"
+#include "app/usage/UsageLogPort.h"
 #include "platform/foundation/DateFormatter.h"
 #include "platform/foundation/Format.h"
 #include "platform/foundation/Json.h"
@@ -66,7 +67,7 @@ LRVRewardPointView::LRVRewardPointView() : ui::View(Rect(0, 0, kWidth, kHeight))
 }
 
 std::shared_ptr<LRVRewardPointView> LRVRewardPointView::rewardPointViewFromNib(
-    std::shared_ptr<PointsPorts::Log> log) {
+    std::shared_ptr<UsageLogPort> log) {
     auto view = std::make_shared<LRVRewardPointView>();
     view->log_ = std::move(log);
     view->awakeFromNib();

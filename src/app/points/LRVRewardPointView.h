@@ -32,7 +32,7 @@ class LRVRewardPointView : public ui::View, public LRVRewardTransactionManagerOb
     // 320 × 48 at the origin, registered with the balance manager.
     // The get-points tap is stamped on `log`.
     static std::shared_ptr<LRVRewardPointView> rewardPointViewFromNib(
-        std::shared_ptr<PointsPorts::Log> log);
+        std::shared_ptr<UsageLogPort> log);
 
     void awakeFromNib() override;
     void layoutSubviews() override;
@@ -62,7 +62,7 @@ class LRVRewardPointView : public ui::View, public LRVRewardTransactionManagerOb
     std::shared_ptr<ui::Button> usePointButton() const { return usePointButton_.lock(); }
 
   private:
-    std::shared_ptr<PointsPorts::Log> log_;
+    std::shared_ptr<UsageLogPort> log_;
     std::weak_ptr<LRVRewardPointViewDelegate> delegate_;
     std::optional<double> pointCount_;
     std::optional<double> pointLimitDate_;

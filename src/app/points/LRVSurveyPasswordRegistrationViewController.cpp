@@ -14,6 +14,7 @@
 #include "app/service/APIRequest.h"
 #include "app/service/LRVAccountManager.h"
 #include "app/service/LRVUserAccount.h"
+#include "app/service/SignedInMember.h"
 #include "app/uikit/KVTCustomAlertView.h"
 #include "app/uikit/UIBarButtonItem+LRVUtilities.h"
 #include "app/uikit/UIColor+LirvaneColor.h"
@@ -196,7 +197,7 @@ void LRVSurveyPasswordRegistrationViewController::viewDidLoad() {
 }
 
 void LRVSurveyPasswordRegistrationViewController::stampSeller(UsageEvent code) const {
-    ports_.log->stampSeller(code, sellerSNSIdentifier_);
+    ports_.stampSeller(code, sellerSNSIdentifier_);
 }
 
 bool LRVSurveyPasswordRegistrationViewController::isUserStatusUpdated() const {
@@ -282,7 +283,7 @@ void LRVSurveyPasswordRegistrationViewController::requestEmailAddressIfNeeded() 
     if (SNSEmailAddress_)
         return;
     // Both pieces are one path component each, whatever the link carried.
-    const std::string token = ports_.member->SNSToken();
+    const std::string token = ports_.member->token().value_or("");
     const std::string path = "/ridds/getEmail/v1/" +
                              foundation::percentEncoding::urlEncoded(token) + "/" +
                              foundation::percentEncoding::urlEncoded(RIDSurveyEmailToken_);

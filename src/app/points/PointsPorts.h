@@ -19,51 +19,46 @@ class Image;
 namespace ui {
 class ViewController;
 }
+class ConfigurationPort;
 class LRVAlbumLibraryManagerDelegate;
 class LRVHookProduct;
 class LRVHookProductList;
+class SignedInMember;
+class UsageLogPort;
 
 // What the points screens reach outside the feature, wired once by the shell.
 struct PointsPorts {
-    // The signed-in account.
-    class Member {
+    // The member's tracked status with the users whose pages they visit (celebrities, shop
+    // sellers), which the usage stamps about those users carry.
+    class Visits {
       public:
-        virtual ~Member() = default;
-        virtual bool isSNSUser() = 0;
-        virtual bool isROMUser() = 0;
-        // 0 without one.
-        virtual std::int64_t SNSIdentifier() = 0;
-        // Empty without one.
-        virtual std::string SNSToken() = 0;
-        virtual std::string deviceUUID() = 0;
-        virtual std::string deviceLanguageCode() = 0;
+        virtual ~Visits() = default;
+        // The member's status with `target` as the target (0 without one); `withStayedTime`
+        // adds the time spent on the target's page.
+        virtual Json statusAttributes(std::optional<std::int64_t> target, bool withStayedTime) = 0;
+        // The visit of a celebrity's page starts its timer.
+        virtual void celebrityShown(std::int64_t identifier) = 0;
+        // What the stamps of the shop's questionnaire and mail screens carry about the shop
+        // seller `seller`: the member, the seller and the member's tracking status with that
+        // seller (whose record is made when missing). None for anyone but a seller.
+        virtual std::optional<Json> sellerAttributes(std::int64_t seller) = 0;
     };
 
-    class Log {
-      public:
-        virtual ~Log() = default;
-        // Null attributes: an event with none at all.
-        virtual void stamp(UsageEvent event, const Json& attributes) = 0;
-        // The member's status with the seller `target` (whose visit timer starts) as the
-        // target; 0 without one.
-        virtual Json sellerStatusAttributes(std::optional<std::int64_t> target) = 0;
-        // The stamps of the shop's questionnaire and mail screens: only about a shop seller,
-        // with the member, the seller and the member's tracking status with that seller
-        // (whose record is made when missing); nothing about anyone else.
-        virtual void stampSeller(UsageEvent event, std::int64_t seller) = 0;
-    };
-
-    // The application and its settings.
+    // The application, its settings and the device it runs on.
     class System {
       public:
         virtual ~System() = default;
         // False where nothing can open it.
         virtual bool openURL(const std::string& url) = 0;
         virtual bool canOpenURL(const std::string& url) = 0;
-        // The application's page in the store (a setting).
-        virtual std::string storePageURL() = 0;
         // The screen at the root of the key window, which presents over everything.
         virtual std::shared_ptr<ui::ViewController> rootScreen() = 0;
+        // The status bar's sign of network work, counted.
+        virtual void activityBegan() = 0;
+        virtual void activityEnded() = 0;
+        // What the service knows this device by, and the language it asks for.
+        virtual std::string deviceUUID() = 0;
+        virtual std::string deviceLanguageCode() = 0;
     };
 
     using Failed = std::function<void(const foundation::Error& error)>;
@@ -140,21 +135,17 @@ struct PointsPorts {
         virtual void saveImage(const graphics::Image& image) = 0;
     };
 
-    // The status bar's sign of network work, counted.
-    class Activity {
-      public:
-        virtual ~Activity() = default;
-        virtual void began() = 0;
-        virtual void ended() = 0;
-    };
-
-    std::shared_ptr<Member> member;
-    std::shared_ptr<Log> log;
+    std::shared_ptr<SignedInMember> member;
+    std::shared_ptr<UsageLogPort> usageLog;
+    std::shared_ptr<ConfigurationPort> configuration;
+    std::shared_ptr<Visits> visits;
     std::shared_ptr<System> system;
     std::shared_ptr<Wallpapers> wallpapers;
     std::shared_ptr<Products> products;
     std::shared_ptr<Images> images;
     std::shared_ptr<Pictures> pictures;
     std::shared_ptr<Albums> albums;
-    std::shared_ptr<Activity> activity;
+
+    // The stamp `event` about the shop seller `seller` (nothing about anyone else).
+    void stampSeller(UsageEvent event, std::int64_t seller) const;
 };

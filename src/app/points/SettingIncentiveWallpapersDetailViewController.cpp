@@ -8,6 +8,7 @@
 #include "app/points/WallpaperPager.h"
 #include "app/support/ErrorManager.h"
 #include "app/uikit/KVTCustomAlertView.h"
+#include "app/usage/UsageLogPort.h"
 #include "platform/foundation/Json.h"
 #include "platform/foundation/Localization.h"
 #include "platform/graphics/Font.h"
@@ -180,8 +181,8 @@ void SettingIncentiveWallpapersDetailViewController::saveImage(const graphics::I
     albums.setDelegate(self<SettingIncentiveWallpapersDetailViewController>());
     albums.saveImage(image);
     const Json* identifier = json::get(wallpaper, "widentifier");
-    ports_.log->stamp(UsageEvent::CelebrityWallpaperSaveTapped,
-                      Json{{"save_celeb_paper_id", identifier ? *identifier : Json()}});
+    ports_.usageLog->stamp(UsageEvent::CelebrityWallpaperSaveTapped,
+                           Json{{"save_celeb_paper_id", identifier ? *identifier : Json()}});
 }
 
 void SettingIncentiveWallpapersDetailViewController::releaseAlbumDelegate() {

@@ -8,6 +8,7 @@
 #include "app/points/IncentiveWallpaperHandOver.h"
 #include "app/points/SettingIncentiveWallpapersDetailViewController.h"
 #include "app/points/SettingIncentiveWallpapersViewCell.h"
+#include "app/service/SignedInMember.h"
 #include "app/social/LRVRegistrationNavigationController.h"
 #include "app/social/handover/PointsHandOvers.h"
 #include "app/support/ErrorManager.h"
@@ -16,6 +17,7 @@
 #include "app/uikit/MainTabNavigation.h"
 #include "app/uikit/ScreenHandOver.h"
 #include "app/uikit/UIViewController+LRVUtilities.h"
+#include "app/usage/UsageLogPort.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Json.h"
 #include "platform/foundation/Localization.h"
@@ -44,7 +46,7 @@ long wallpaperIdentifier(const Json& wallpaper) {
     return static_cast<long>(json::integerFromValue(json::get(wallpaper, "widentifier")));
 }
 
-void stampLockedTap(PointsPorts::Log& log, long identifier) {
+void stampLockedTap(UsageLogPort& log, long identifier) {
     log.stamp(UsageEvent::CelebrityWallpaperTapped,
               Json{{"celeb_paper_get_flg", 1}, {"tap_celeb_paper_id", std::to_string(identifier)}});
 }
@@ -231,7 +233,7 @@ void SettingIncentiveWallpapersViewController::tapUnlockWallpaper(
     container->setViewControllers({}, false);
     BaseScreenSupport::setTransNavi(*detail, true);
     navigation->pushViewController(detail, true);
-    ports_.log->stamp(
+    ports_.usageLog->stamp(
         UsageEvent::CelebrityWallpaperTapped,
         Json{{"celeb_paper_get_flg", 2}, {"tap_celeb_paper_id", std::to_string(sender->tag())}});
 }
@@ -241,8 +243,8 @@ void SettingIncentiveWallpapersViewController::tapLockWallpaper(
     if (!sender)
         return;
     const long identifier = sender->tag();
-    if (ports_.member->isSNSUser()) {
-        stampLockedTap(*ports_.log, identifier);
+    if (ports_.member->isMember()) {
+        stampLockedTap(*ports_.usageLog, identifier);
         alertForGetIncentive();
         return;
     }
@@ -255,9 +257,9 @@ void SettingIncentiveWallpapersViewController::tapLockWallpaper(
         host = self<ui::ViewController>();
     LRVRegistrationNavigationController::showFromViewController(
         host, kRegistrationViewType, [weak, identifier, ports = ports_] {
-            if (!ports.member->isSNSUser())
+            if (!ports.member->isMember())
                 return;
-            stampLockedTap(*ports.log, identifier);
+            stampLockedTap(*ports.usageLog, identifier);
             ports.wallpapers->fetch(
                 [weak] {
                     auto screen = weak.lock();

@@ -2,17 +2,20 @@
 
 #include "app/profile/LRVFollowButtonDelegate.h"
 #include "app/profile/LRVProfileSupport.h"
+#include "app/service/MemberRelations.h"
+#include "app/service/SignedInMember.h"
 #include "app/service/User.h"
-#include "app/service/UserFollowManager.h"
 #include "app/uikit/UIButton+LRVUtilities.h"
 #include "platform/foundation/Localization.h"
 
-LRVFollowButton::LRVFollowButton(std::shared_ptr<PointsPorts::Member> member)
-    : member_(std::move(member)) {}
+LRVFollowButton::LRVFollowButton(std::shared_ptr<SignedInMember> member,
+                                 std::shared_ptr<MemberRelations> relations)
+    : member_(std::move(member)), relations_(std::move(relations)) {}
 
 LRVFollowButton::LRVFollowButton(const graphics::Rect& frame,
-                                 std::shared_ptr<PointsPorts::Member> member)
-    : LRVToggleButton(frame), member_(std::move(member)) {}
+                                 std::shared_ptr<SignedInMember> member,
+                                 std::shared_ptr<MemberRelations> relations)
+    : LRVToggleButton(frame), member_(std::move(member)), relations_(std::move(relations)) {}
 
 void LRVFollowButton::setUser(const std::shared_ptr<User>& user) {
     user_ = user;
@@ -24,12 +27,12 @@ void LRVFollowButton::show(bool on) {
 }
 
 void LRVFollowButton::setOn(bool on) {
-    if (!user_ || member_->isROMUser())
+    if (!user_ || !member_->isMember())
         return;
     show(on);
     setUserInteractionEnabled(false);
     std::weak_ptr<LRVFollowButton> weak = self<LRVFollowButton>();
-    UserFollowManager::sendFollow(
+    relations_->sendFollow(
         on, *user_,
         [weak](bool result, std::int64_t) {
             auto button = weak.lock();

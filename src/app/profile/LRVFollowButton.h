@@ -2,21 +2,24 @@
 
 #include <memory>
 
-#include "app/points/PointsPorts.h"
 #include "app/uikit/LRVToggleButton.h"
 
 class LRVFollowButtonDelegate;
+class MemberRelations;
+class SignedInMember;
 class User;
 
 // The follow / following toggle of profile headers and info rows. Turning it sends the
 // request, keeps the button still until the answer, then shows the state the service
 // answered (or, on failure, the state before the tap) and tells the delegate of answers.
 // It never changes the user's follow flag or counts: its delegates do. Its owner hands it the
-// signed-in account.
+// signed-in account and the follow port the request is sent through.
 class LRVFollowButton : public LRVToggleButton {
   public:
-    explicit LRVFollowButton(std::shared_ptr<PointsPorts::Member> member);
-    LRVFollowButton(const graphics::Rect& frame, std::shared_ptr<PointsPorts::Member> member);
+    LRVFollowButton(std::shared_ptr<SignedInMember> member,
+                    std::shared_ptr<MemberRelations> relations);
+    LRVFollowButton(const graphics::Rect& frame, std::shared_ptr<SignedInMember> member,
+                    std::shared_ptr<MemberRelations> relations);
 
     // Shows the user's follow state without sending anything.
     void setUser(const std::shared_ptr<User>& user);
@@ -41,7 +44,8 @@ class LRVFollowButton : public LRVToggleButton {
     // The state shown, with its looks, without a request.
     void show(bool on);
 
-    std::shared_ptr<PointsPorts::Member> member_;
+    std::shared_ptr<SignedInMember> member_;
+    std::shared_ptr<MemberRelations> relations_;
     std::shared_ptr<User> user_;
     std::weak_ptr<LRVFollowButtonDelegate> delegate_;
 };

@@ -78,7 +78,8 @@ LRVProfileInfoCell::LRVProfileInfoCell(ui::TableViewCellStyle style,
         content->addSubview(button);
         *buttons[i] = button;
     }
-    auto follow = std::make_shared<LRVFollowButton>(Rect(10, 66, 300, 44), ports.shop.member);
+    auto follow =
+        std::make_shared<LRVFollowButton>(Rect(10, 66, 300, 44), ports.member, ports.relations);
     follow->addTarget(this, &LRVProfileInfoCell::pressFollowButton, ui::ControlEventTouchUpInside);
     content->addSubview(follow);
     userFollowButton_ = follow;

@@ -7,6 +7,7 @@
 #include "app/profile/ProfileOpenings.h"
 #include "app/service/LirvaneSNSPhotoContributor.h"
 #include "app/service/Post.h"
+#include "app/service/SignedInMember.h"
 #include "app/service/User.h"
 #include "app/social/LRVLikeButton.h"
 #include "app/social/LRVPagedList.h"
@@ -19,6 +20,7 @@
 #include "app/uikit/KVTCustomAlertView.h"
 #include "app/uikit/ScreenHandOver.h"
 #include "app/uikit/UITableView+LRVUtilities.h"
+#include "app/usage/UsageLogPort.h"
 #include "platform/foundation/Format.h"
 #include "platform/foundation/Localization.h"
 #include "platform/ui/ActionSheet.h"
@@ -225,7 +227,7 @@ void LRVProfileTimelineDataSource::performSegue(const char* identifier,
 }
 
 bool LRVProfileTimelineDataSource::isMemberUser() const {
-    return ports_.member->isMember(identifierJSON(user()));
+    return ports_.member->isSelf(identifierJSON(user()));
 }
 
 void LRVProfileTimelineDataSource::signUp(long previousViewType, std::function<void()> then) {
@@ -235,7 +237,7 @@ void LRVProfileTimelineDataSource::signUp(long previousViewType, std::function<v
     std::shared_ptr<ui::ViewController> over = screen->tabBarController();
     LRVRegistrationNavigationController::showFromViewController(
         over ? over : screen, previousViewType, [member = ports_.member, then] {
-            if (member->isSNSUser() && then)
+            if (member->isMember() && then)
                 then();
         });
 }
@@ -263,7 +265,7 @@ void LRVProfileTimelineDataSource::profileInfoDidTapPhotoCountButton() {
     auto table = tableView();
     if (!table || postCount() == 0)
         return;
-    ProfileBlockFlow::Log& log = *ports_.log;
+    UsageLogPort& log = *ports_.log;
     if (user()->snsUserType() == 2) {
         log.stamp(UsageEvent::CelebrityProfilePhotoCountTapped,
                   Json{{"user_id", identifierJSON(user())},
@@ -293,7 +295,7 @@ void LRVProfileTimelineDataSource::profileInfoDidTapEditProfile() {
 
 bool LRVProfileTimelineDataSource::profileInfoDidTapFollowButtonWithCompletion(
     std::function<void()> completion) {
-    if (!ports_.member->isSNSUser())
+    if (!ports_.member->isMember())
         signUp(6, std::move(completion));
     return true;
 }
@@ -320,7 +322,7 @@ void LRVProfileTimelineDataSource::postviewCellDidSelectHashtag(const std::strin
 
 void LRVProfileTimelineDataSource::postViewCellDidSelectCommentButton(
     const std::shared_ptr<Post>& post) {
-    if (ports_.member->isSNSUser()) {
+    if (ports_.member->isMember()) {
         actionCommentWithPost(post);
         return;
     }
@@ -337,7 +339,7 @@ void LRVProfileTimelineDataSource::postViewCellDidSelectOtherMenu(
     auto screen = viewController();
     if (!screen || !post)
         return;
-    const bool own = ports_.member->isMember(identifierJSON(post->user()));
+    const bool own = ports_.member->isSelf(identifierJSON(post->user()));
     const int viewType = own ? 1 : 2;
     auto sheet = std::make_shared<ui::ActionSheet>();
     std::weak_ptr<ui::ViewController> weakScreen = screen;
@@ -371,7 +373,7 @@ void LRVProfileTimelineDataSource::postViewCellDidSelectOtherMenu(
                                       if (auto self = weak.lock())
                                           self->deletePost(post);
                                   });
-    } else if (ports_.member->isSNSUser()) {
+    } else if (ports_.member->isMember()) {
         log->stamp(UsageEvent::ProfilePostMenuOpened, Json{{"view_type", 2}});
         sheet->addButtonWithTitle(foundation::localizedString("SNS_POST_ACTIONSHEET_BUTTON_2"),
                                   [weak, post] {
@@ -423,7 +425,7 @@ void LRVProfileTimelineDataSource::reportPost(const std::shared_ptr<Post>& post,
                                               Completion withCompletion, Failure failure) {
     if (!post || !post->identifier())
         return;
-    const int viewType = ports_.member->isMember(identifierJSON(post->user())) ? 1 : 2;
+    const int viewType = ports_.member->isSelf(identifierJSON(post->user())) ? 1 : 2;
     const Json author = identifierJSON(post->user());
     const std::int64_t identifier = *post->identifier();
     auto alert = std::make_shared<KVTCustomAlertView>(

@@ -9,6 +9,7 @@
 #include "app/support/NSMutableAttributedString+LRVHashtag.h"
 #include "app/uikit/UIImage+ImageMask.h"
 #include "app/uikit/URLLinkManager.h"
+#include "app/usage/UsageLogPort.h"
 #include "platform/foundation/Format.h"
 #include "platform/foundation/Json.h"
 #include "platform/foundation/Localization.h"
@@ -85,8 +86,8 @@ LRVProfileView::LRVProfileView(const Rect& frame, const ProfilePorts& ports)
         buttons->addSubview(button);
         *countButtons[i] = button;
     }
-    auto follow =
-        std::make_shared<LRVFollowButton>(Rect(frame.width() - 82, 0, 72, 28), ports.shop.member);
+    auto follow = std::make_shared<LRVFollowButton>(Rect(frame.width() - 82, 0, 72, 28),
+                                                    ports.member, ports.relations);
     follow->titleLabel()->setFont(Font::boldSystemFont(12));
     follow->addTarget(this, &LRVProfileView::pressFollowButton, ui::ControlEventTouchUpInside);
     addSubview(follow);

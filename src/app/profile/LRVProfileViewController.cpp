@@ -17,7 +17,9 @@
 #include "app/profile/ProfileSettingHandOver.h"
 #include "app/service/LRVApplicationMetadata.h"
 #include "app/service/MemberRelation.h"
+#include "app/service/MemberRelations.h"
 #include "app/service/Post.h"
+#include "app/service/SignedInMember.h"
 #include "app/service/User.h"
 #include "app/social/LRVBaseProfileTableViewDataSource.h"
 #include "app/social/LRVProfileBaseView.h"
@@ -31,6 +33,7 @@
 #include "app/uikit/Rovinel.h"
 #include "app/uikit/ScreenHandOver.h"
 #include "app/usage/LRVLogUserStatus.h"
+#include "app/usage/UsageLogPort.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/DispatchGroup.h"
 #include "platform/foundation/Localization.h"
@@ -166,7 +169,7 @@ bool LRVProfileViewController::isFromNotificationView() const {
 }
 
 bool LRVProfileViewController::isOwnProfile() const {
-    return ports_.member->isMember(identifierJSON(user_));
+    return ports_.member->isSelf(identifierJSON(user_));
 }
 
 void LRVProfileViewController::loadView() {
@@ -213,7 +216,7 @@ void LRVProfileViewController::viewDidLoad() {
     } else if (profileType_ == 0) {
         profileView_ = LRVProfileView::create(bounds, ports_);
     }
-    rewardPointView_ = LRVRewardPointView::rewardPointViewFromNib(ports_.shop.log);
+    rewardPointView_ = LRVRewardPointView::rewardPointViewFromNib(ports_.log);
     rewardPointView_->setPointViewType(0);
     view()->addSubview(rewardPointView_);
     setSelectedTabType(selectedTabType_);
@@ -314,11 +317,11 @@ void LRVProfileViewController::setSelectedTabType(unsigned long type) {
     if (rewardPointView_)
         rewardPointView_->setHidden(false);
     if (user_ && user_->identifier())
-        ports_.visits->celebrityShown(*user_->identifier());
+        ports_.shop.visits->celebrityShown(*user_->identifier());
     ports_.log->stamp(UsageEvent::PointsShown, Json{{"on_view", "LRVProfileViewController"}});
     ports_.log->stamp(
         UsageEvent::ShopLimitedTabTapped,
-        ports_.visits->statusAttributes(user_ ? user_->identifier() : std::nullopt, false));
+        ports_.shop.visits->statusAttributes(user_ ? user_->identifier() : std::nullopt, false));
 }
 
 void LRVProfileViewController::setDataSource(
@@ -469,7 +472,7 @@ void LRVProfileViewController::viewDidDisappear(bool animated) {
     if (isShownSeller())
         ports_.log->stamp(
             UsageEvent::ShopProfileShown,
-            ports_.visits->statusAttributes(user_ ? user_->identifier() : std::nullopt, true));
+            ports_.shop.visits->statusAttributes(user_ ? user_->identifier() : std::nullopt, true));
     center.removeObserver(this, RootSceneNavigation::kURLSchemeNotification);
     if (hookProductList_)
         hookProductList_->removeObserver(self<LRVProfileViewController>());

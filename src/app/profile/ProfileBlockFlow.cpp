@@ -2,6 +2,9 @@
 
 #include <utility>
 
+#include "app/service/SignedInMember.h"
+#include "app/uikit/WindowOverlay.h"
+#include "app/usage/UsageLogPort.h"
 #include "platform/foundation/Error.h"
 #include "platform/foundation/Json.h"
 
@@ -9,7 +12,7 @@ ProfileBlockFlow::ProfileBlockFlow(Ports ports, std::weak_ptr<Screen> screen)
     : ports_(std::move(ports)), screen_(std::move(screen)) {}
 
 void ProfileBlockFlow::blockItemChosen(std::int64_t identifier, bool blocked) {
-    if (ports_.member->isSNSUser()) {
+    if (ports_.member->isMember()) {
         toggle(identifier, blocked, false);
         return;
     }
@@ -19,7 +22,7 @@ void ProfileBlockFlow::blockItemChosen(std::int64_t identifier, bool blocked) {
     std::weak_ptr<ProfileBlockFlow> weak = weak_from_this();
     screen->askRegistration([weak, identifier, blocked] {
         auto self = weak.lock();
-        if (!self || !self->screen_.lock() || !self->ports_.member->isSNSUser())
+        if (!self || !self->screen_.lock() || !self->ports_.member->isMember())
             return;
         self->toggle(identifier, blocked, true);
     });
@@ -27,7 +30,7 @@ void ProfileBlockFlow::blockItemChosen(std::int64_t identifier, bool blocked) {
 
 void ProfileBlockFlow::toggle(std::int64_t identifier, bool blocked, bool reload) {
     if (blocked) {
-        ports_.overlay->showProgress();
+        ports_.overlay->showProgress(WindowOverlay::Mask::Clear);
         send(identifier, false, reload);
         return;
     }
@@ -41,7 +44,7 @@ void ProfileBlockFlow::toggle(std::int64_t identifier, bool blocked, bool reload
         // No progress without a screen to end it.
         if (!self || !self->screen_.lock())
             return;
-        self->ports_.overlay->showProgress();
+        self->ports_.overlay->showProgress(WindowOverlay::Mask::Clear);
         self->send(identifier, true, reload);
     });
 }
@@ -58,7 +61,7 @@ void ProfileBlockFlow::send(std::int64_t identifier, bool add, bool reload) {
             self->ports_.log->stamp(
                 UsageEvent::ProfileBlocked,
                 Json{{"block_user_id", blockedIdentifier},
-                     {"block_owner_user_id", self->ports_.member->SNSIdentifier()}});
+                     {"block_owner_user_id", self->ports_.member->identifier().value_or(0)}});
         if (reload)
             screen->reloadUserProfileAndDataSource();
     };

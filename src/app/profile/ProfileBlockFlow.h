@@ -4,13 +4,12 @@
 #include <functional>
 #include <memory>
 
-#include "app/usage/UsageEvent.h"
-#include "app/usage/UsageLogPort.h"
-#include "platform/foundation/JsonFwd.h"
-
 namespace foundation {
 struct Error;
 }
+class SignedInMember;
+class UsageLogPort;
+class WindowOverlay;
 
 // What the profile menu's block item does: a member unblocks the shown user at once and
 // blocks after saying yes; a device-only user signs up first and, once a member, goes on and
@@ -23,17 +22,6 @@ class ProfileBlockFlow : public std::enable_shared_from_this<ProfileBlockFlow> {
     using Blocked = std::function<void(bool blocked, std::int64_t identifier)>;
     using Failed = std::function<void(const foundation::Error& error)>;
 
-    // The signed-in account.
-    class Member {
-      public:
-        virtual ~Member() = default;
-        virtual bool isSNSUser() = 0;
-        // 0 without one.
-        virtual std::int64_t SNSIdentifier() = 0;
-        // Whether `identifier` (a user's, null without one) is the member's own.
-        virtual bool isMember(const Json& identifier) = 0;
-    };
-
     // The service's block list; exactly one handler runs, on the main thread.
     class Blocks {
       public:
@@ -41,16 +29,6 @@ class ProfileBlockFlow : public std::enable_shared_from_this<ProfileBlockFlow> {
         virtual void add(std::int64_t identifier, Blocked done, Failed failed) = 0;
         virtual void remove(std::int64_t identifier, Blocked done, Failed failed) = 0;
     };
-
-    // What the application shows over every screen; it works once the screen has gone.
-    class Overlay {
-      public:
-        virtual ~Overlay() = default;
-        virtual void showProgress() = 0;
-        virtual void showError(const foundation::Error& error) = 0;
-    };
-
-    using Log = UsageLogPort;
 
     class Screen {
       public:
@@ -66,10 +44,10 @@ class ProfileBlockFlow : public std::enable_shared_from_this<ProfileBlockFlow> {
     };
 
     struct Ports {
-        std::shared_ptr<Member> member;
+        std::shared_ptr<SignedInMember> member;
         std::shared_ptr<Blocks> blocks;
-        std::shared_ptr<Overlay> overlay;
-        std::shared_ptr<Log> log;
+        std::shared_ptr<WindowOverlay> overlay;
+        std::shared_ptr<UsageLogPort> log;
     };
 
     ProfileBlockFlow(Ports ports, std::weak_ptr<Screen> screen);

@@ -4,7 +4,9 @@
 
 #include "app/profile/LRVProfileSupport.h"
 #include "app/service/Post.h"
+#include "app/service/SignedInMember.h"
 #include "app/service/User.h"
+#include "app/usage/UsageLogPort.h"
 #include "platform/foundation/Json.h"
 
 using LRVProfileSupport::identifierJSON;
@@ -16,7 +18,7 @@ ProfileOpenings::Opening ProfileOpenings::open(const std::string& identifier,
                                                const std::shared_ptr<Post>& post,
                                                bool fromNotificationView,
                                                std::function<void()> reloadTable) {
-    const bool own = ports_.member->isMember(identifierJSON(user));
+    const bool own = ports_.member->isSelf(identifierJSON(user));
     Opening opening;
     if (identifier == kPhotoSegue || identifier == kCommentSegue || identifier == kOtherSegue) {
         opening.handOver = postHandOver(identifier, user, post, own, std::move(reloadTable));
@@ -58,7 +60,7 @@ PostHandOver ProfileOpenings::postHandOver(const std::string& identifier,
             reloadTable();
     };
     const bool ownPost =
-        post && post->user() && ports_.member->isMember(identifierJSON(post->user()));
+        post && post->user() && ports_.member->isSelf(identifierJSON(post->user()));
     ports_.log->stamp(UsageEvent::ProfilePostOpened, Json{{"view_type", ownPost ? 1 : 2}});
     if (identifier == kPhotoSegue) {
         handOver.isScrollToBottom = false;

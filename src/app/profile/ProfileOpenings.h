@@ -43,8 +43,8 @@ class ProfileOpenings : public std::enable_shared_from_this<ProfileOpenings> {
     };
 
     struct Ports {
-        std::shared_ptr<ProfileBlockFlow::Member> member;
-        std::shared_ptr<ProfileBlockFlow::Log> log;
+        std::shared_ptr<SignedInMember> member;
+        std::shared_ptr<UsageLogPort> log;
         std::shared_ptr<ProfilePorts::Profiles> profiles;
     };
 

@@ -12,7 +12,7 @@
 namespace graphics {
 struct Size;
 }  // namespace graphics
-class MemberRelationsObserver;
+class MemberRelations;
 class Post;
 class User;
 
@@ -43,25 +43,6 @@ struct ProfilePorts {
                                                 std::optional<std::int64_t> userIdentifier) = 0;
     };
 
-    // The visit log of a shown user.
-    class Visits {
-      public:
-        virtual ~Visits() = default;
-        // The member's status with the shown user as the target; `withStayedTime` adds the
-        // time spent on the user's profile.
-        virtual Json statusAttributes(std::optional<std::int64_t> target, bool withStayedTime) = 0;
-        // The visit of a celebrity's page starts its timer.
-        virtual void celebrityShown(std::int64_t identifier) = 0;
-    };
-
-    // The one follow and block state of every member.
-    class Relations {
-      public:
-        virtual ~Relations() = default;
-        // Held weakly.
-        virtual void addObserver(const std::shared_ptr<MemberRelationsObserver>& observer) = 0;
-    };
-
     // The device's keys and picture sizes.
     class Device {
       public:
@@ -72,15 +53,15 @@ struct ProfilePorts {
         virtual graphics::Size editSquareSize() = 0;
     };
 
-    std::shared_ptr<ProfileBlockFlow::Member> member;
+    std::shared_ptr<SignedInMember> member;
     std::shared_ptr<ProfileBlockFlow::Blocks> blocks;
-    std::shared_ptr<ProfileBlockFlow::Overlay> overlay;
-    std::shared_ptr<ProfileBlockFlow::Log> log;
+    std::shared_ptr<WindowOverlay> overlay;
+    std::shared_ptr<UsageLogPort> log;
     std::shared_ptr<Profiles> profiles;
-    std::shared_ptr<Visits> visits;
-    std::shared_ptr<Relations> relations;
+    // Follows are sent and heard through it.
+    std::shared_ptr<MemberRelations> relations;
     std::shared_ptr<Device> device;
-    // A seller's products tab.
+    // A seller's products tab, and the member's status with the shown user (`shop.visits`).
     PointsPorts shop;
 
     ProfileBlockFlow::Ports blockPorts() const { return {member, blocks, overlay, log}; }

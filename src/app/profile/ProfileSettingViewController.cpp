@@ -13,6 +13,7 @@
 #include "app/uikit/UIColor+LirvaneColor.h"
 #include "app/uikit/UIImage+ImageMask.h"
 #include "app/uikit/UIImage+Resize.h"
+#include "app/usage/UsageLogPort.h"
 #include "platform/foundation/Json.h"
 #include "platform/foundation/Localization.h"
 #include "platform/graphics/AttributedString.h"

@@ -1,6 +1,7 @@
 #include "app/profile/UserViewCell.h"
 
 #include "app/profile/LRVProfileSupport.h"
+#include "app/service/SignedInMember.h"
 #include "app/service/User.h"
 #include "app/uikit/UIButton+LRVUtilities.h"
 #include "app/uikit/UIImage+ImageMask.h"
@@ -83,7 +84,7 @@ void UserViewCell::setUser(const std::shared_ptr<User>& user, const ui::IndexPat
     userNameLabel()->setText(user->displayName());
     icon->setAccessibilityLabel(user->displayName().value_or("User icon"));
     auto follow = followButton();
-    follow->setHidden(ports_.member->isMember(LRVProfileSupport::identifierJSON(user)));
+    follow->setHidden(ports_.member->isSelf(LRVProfileSupport::identifierJSON(user)));
     follow->setTag(withIndexPath.row);
     const bool following = user->isFollow();
     follow->setTitle(foundation::localizedString(following ? "SNS_FOLLOW_BUTTON_FOLLOWING"

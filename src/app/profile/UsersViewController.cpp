@@ -5,8 +5,9 @@
 #include "app/profile/UserViewCell.h"
 #include "app/service/FollowDataManager.h"
 #include "app/service/MemberRelation.h"
+#include "app/service/MemberRelations.h"
+#include "app/service/SignedInMember.h"
 #include "app/service/User.h"
-#include "app/service/UserFollowManager.h"
 #include "app/social/LRVRegistrationNavigationController.h"
 #include "app/social/LikeManager.h"
 #include "app/social/MoreLoadCell.h"
@@ -16,6 +17,7 @@
 #include "app/uikit/MainTabNavigation.h"
 #include "app/uikit/Rovinel.h"
 #include "app/uikit/ScreenHandOver.h"
+#include "app/usage/UsageLogPort.h"
 #include "platform/foundation/Localization.h"
 #include "platform/ui/ActivityIndicatorView.h"
 #include "platform/ui/Button.h"
@@ -127,7 +129,7 @@ void UsersViewController::viewWillAppear(bool animated) {
 }
 
 bool UsersViewController::isMembersOwnFollows() const {
-    return type_ == kTypeFollows && identifier_ && ports_.member->isMember(Json(*identifier_));
+    return type_ == kTypeFollows && identifier_ && ports_.member->isSelf(Json(*identifier_));
 }
 
 void UsersViewController::memberRelationDidChange(const MemberRelation& relation) {
@@ -313,7 +315,7 @@ std::shared_ptr<User> UsersViewController::userForTag(long tag) const {
 }
 
 void UsersViewController::pressFollowButton(const std::shared_ptr<ui::Button>& sender) {
-    if (ports_.member->isSNSUser()) {
+    if (ports_.member->isMember()) {
         actionFollow(sender);
         return;
     }
@@ -324,7 +326,7 @@ void UsersViewController::pressFollowButton(const std::shared_ptr<ui::Button>& s
         over ? over : self<UsersViewController>(), 6, [weak, button] {
             auto screen = weak.lock();
             auto shown = button.lock();
-            if (screen && shown && screen->ports_.member->isSNSUser())
+            if (screen && shown && screen->ports_.member->isMember())
                 screen->actionFollow(shown);
         });
 }
@@ -363,7 +365,7 @@ void UsersViewController::actionFollow(const std::shared_ptr<ui::Button>& button
         if (auto table = screen->tableView())
             table->reloadData();
     };
-    UserFollowManager::sendFollow(
+    ports_.relations->sendFollow(
         follow, *user,
         [user, finish](bool result, std::int64_t) {
             user->setFollow(result);
@@ -392,7 +394,7 @@ void UsersViewController::prepareForSegue(const std::shared_ptr<ui::StoryboardSe
         Rovinel::userDidSignificantEvent(true);
     const Json attributes = {
         {"view_type", viewTypeForPreviousControllerType(previousControllerType())}};
-    ProfileBlockFlow::Log& log = *ports_.log;
+    UsageLogPort& log = *ports_.log;
     switch (type_) {
         case kTypeLikes:
             log.stamp(UsageEvent::LikersProfileTapped, attributes);

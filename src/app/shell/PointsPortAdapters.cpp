@@ -11,11 +11,11 @@
 #include "app/service/LRVAlbumLibraryManager.h"
 #include "app/service/LRVApplicationMetadata.h"
 #include "app/service/LRVUserAccount.h"
+#include "app/service/SignedInMember.h"
+#include "app/shell/SharedPorts.h"
 #include "app/shell/UsageStamps.h"
-#include "app/uikit/Rovinel.h"
 #include "app/usage/LRVLogCelebrity.h"
 #include "app/usage/LRVLogUserStatus.h"
-#include "platform/foundation/Config.h"
 #include "platform/foundation/Error.h"
 #include "platform/foundation/Json.h"
 #include "platform/net/NetworkActivityIndicator.h"
@@ -26,48 +26,46 @@
 
 namespace {
 
-class PointsMemberAdapter final : public PointsPorts::Member {
+// The member's status lives in the usage log's status record.
+class PointsVisitsAdapter final : public PointsPorts::Visits {
   public:
-    bool isSNSUser() override { return LRVAccountManager::currentAccount().isSNSUser(); }
-    bool isROMUser() override { return LRVAccountManager::currentAccount().isROMUser(); }
-    std::int64_t SNSIdentifier() override {
-        return LRVAccountManager::currentAccount().SNSIdentifier().value_or(0);
-    }
-    std::string SNSToken() override {
-        return LRVAccountManager::currentAccount().SNSToken().value_or("");
-    }
-    std::string deviceUUID() override { return LRVAccountManager::currentAccount().deviceUUID(); }
-    std::string deviceLanguageCode() override {
-        return LRVAccountManager::currentAccount().deviceLanguageCode();
-    }
-};
+    explicit PointsVisitsAdapter(std::shared_ptr<SignedInMember> member)
+        : member_(std::move(member)) {}
 
-class PointsLogAdapter final : public PointsPorts::Log {
-  public:
-    void stamp(UsageEvent event, const Json& attributes) override {
-        UsageStamps::stamp(event, attributes);
+    Json statusAttributes(std::optional<std::int64_t> target, bool withStayedTime) override {
+        const LRVLogTimer* timer = nullptr;
+        std::shared_ptr<LRVLogCelebrity> celebrity;
+        if (withStayedTime && target) {
+            celebrity = LRVLogUserStatus::sharedObject().logCelebrityWithUserIdentifier(*target);
+            timer = celebrity ? celebrity->logTimer().get() : nullptr;
+        }
+        Json attributes = UsageStamps::memberStatus(timer, target);
+        if (withStayedTime && !attributes.contains("stayed_time"))
+            attributes["stayed_time"] = "";
+        return attributes;
     }
-    Json sellerStatusAttributes(std::optional<std::int64_t> target) override {
-        if (target)
-            LRVLogUserStatus::sharedObject().logCelebrityWithUserIdentifier(*target);
-        return UsageStamps::memberStatus(nullptr, target);
+    void celebrityShown(std::int64_t identifier) override {
+        LRVLogUserStatus::sharedObject().logCelebrityWithUserIdentifier(identifier);
     }
-    void stampSeller(UsageEvent event, std::int64_t seller) override {
+    std::optional<Json> sellerAttributes(std::int64_t seller) override {
         if (!LRVApplicationMetadata::isSellerUserID(Json(seller)))
-            return;
+            return std::nullopt;
         LRVLogUserStatus& status = LRVLogUserStatus::sharedObject();
         status.logCelebrityWithUserIdentifier(seller);
         auto fan = status.firstFanCelebrity();
         Json data = Json::object();
-        data["user_id"] = LRVAccountManager::currentAccount().SNSIdentifier().value_or(0);
+        data["user_id"] = member_->identifier().value_or(0);
         data["target_id"] = seller;
         data["grid_source"] = status.gridSourceCelebrityIdentifier().value_or(0);
         data["user_source"] = status.userSourceCelebrityIdentifier();
         data["user_source_url"] = status.userSourceURL().value_or("");
         data["fan_type"] = status.statusFanType();
         data["fan_user"] = fan ? fan->celebrityIdentifier() : 0;
-        UsageStamps::stamp(event, data);
+        return data;
     }
+
+  private:
+    std::shared_ptr<SignedInMember> member_;
 };
 
 class PointsSystemAdapter final : public PointsPorts::System {
@@ -78,13 +76,23 @@ class PointsSystemAdapter final : public PointsPorts::System {
     bool canOpenURL(const std::string& url) override {
         return ui::Application::sharedApplication().canOpenURL(url);
     }
-    std::string storePageURL() override {
-        return foundation::Config::shared().string("shop.storePageURL", Rovinel::storeURL());
-    }
     std::shared_ptr<ui::ViewController> rootScreen() override {
         auto window = ui::Application::sharedApplication().keyWindow();
         return window ? window->rootViewController() : nullptr;
     }
+    void activityBegan() override {
+        net::NetworkActivityIndicator::shared().incrementActivityCount();
+    }
+    void activityEnded() override {
+        net::NetworkActivityIndicator::shared().decrementActivityCount();
+    }
+    // The device's facts are kept in the account record, whoever is signed in: the member
+    // port has none of them.
+    std::string deviceUUID() override { return device().deviceUUID(); }
+    std::string deviceLanguageCode() override { return device().deviceLanguageCode(); }
+
+  private:
+    static LRVUserAccount& device() { return LRVAccountManager::currentAccount(); }
 };
 
 class PointsWallpapersAdapter final : public PointsPorts::Wallpapers {
@@ -118,6 +126,10 @@ class PointsWallpapersAdapter final : public PointsPorts::Wallpapers {
 
 class PointsProductsAdapter final : public PointsPorts::Products {
   public:
+    PointsProductsAdapter(std::shared_ptr<SignedInMember> member,
+                          std::shared_ptr<PointsPorts::System> device)
+        : member_(std::move(member)), device_(std::move(device)) {}
+
     void reload(const std::shared_ptr<LRVHookProductList>& list, std::function<void()> done,
                 PointsPorts::Failed failed) override {
         LRVShopManager::reloadProductList(list, shopper(), std::move(done), std::move(failed));
@@ -142,23 +154,25 @@ class PointsProductsAdapter final : public PointsPorts::Products {
     }
 
     LRVRewardTransactionManager::Buyer buyer() override {
-        auto& account = LRVAccountManager::currentAccount();
-        return {.token = account.SNSToken().value_or(""),
-                .uuid = account.deviceUUID(),
+        return {.token = member_->token().value_or(""),
+                .uuid = device_->deviceUUID(),
                 .filterBought = [] { IncentiveDataManager::sharedManager().repairIncentive(); }};
     }
 
   private:
-    static LRVShopManager::Shopper shopper() {
-        auto& account = LRVAccountManager::currentAccount();
-        return {.token = account.SNSToken().value_or(""),
-                .identifier = account.SNSIdentifier(),
-                .language = account.deviceLanguageCode(),
-                .isROMUser = account.isROMUser()};
+    LRVShopManager::Shopper shopper() const {
+        return {.token = member_->token().value_or(""),
+                .identifier = member_->identifier(),
+                .language = device_->deviceLanguageCode(),
+                .isROMUser = !member_->isMember()};
     }
+
+    std::shared_ptr<SignedInMember> member_;
+    std::shared_ptr<PointsPorts::System> device_;
 };
 
-class PointsImagesAdapter final : public PointsPorts::Images {
+// Pictures by address: the kept ones of the image cache, and those shown in a view.
+class PointsPicturesAdapter final : public PointsPorts::Images, public PointsPorts::Pictures {
   public:
     ImagePtr image(
         const std::optional<std::string>& url,
@@ -173,10 +187,6 @@ class PointsImagesAdapter final : public PointsPorts::Images {
         return ImageCacheManager::sharedInstance().imageWithURL(url, nullptr, std::move(progress),
                                                                 std::move(done));
     }
-};
-
-class PointsPicturesAdapter final : public PointsPorts::Pictures {
-  public:
     void load(const void* view, const std::string& url, Loaded done) override {
         net::WebImageManager::sharedManager().loadImage(
             net::WebImageTarget{view, 0}, url, net::WebImageNoOptions, nullptr,
@@ -205,24 +215,20 @@ class PointsAlbumsAdapter final : public PointsPorts::Albums {
     }
 };
 
-class PointsActivityAdapter final : public PointsPorts::Activity {
-  public:
-    void began() override { net::NetworkActivityIndicator::shared().incrementActivityCount(); }
-    void ended() override { net::NetworkActivityIndicator::shared().decrementActivityCount(); }
-};
-
 }  // namespace
 
 PointsPorts PointsPortAdapters::make() {
     PointsPorts ports;
-    ports.member = std::make_shared<PointsMemberAdapter>();
-    ports.log = std::make_shared<PointsLogAdapter>();
+    ports.member = SharedPorts::member();
+    ports.usageLog = SharedPorts::usageLog();
+    ports.configuration = SharedPorts::configuration();
+    ports.visits = std::make_shared<PointsVisitsAdapter>(ports.member);
     ports.system = std::make_shared<PointsSystemAdapter>();
     ports.wallpapers = std::make_shared<PointsWallpapersAdapter>();
-    ports.products = std::make_shared<PointsProductsAdapter>();
-    ports.images = std::make_shared<PointsImagesAdapter>();
-    ports.pictures = std::make_shared<PointsPicturesAdapter>();
+    ports.products = std::make_shared<PointsProductsAdapter>(ports.member, ports.system);
+    auto pictures = std::make_shared<PointsPicturesAdapter>();
+    ports.images = pictures;
+    ports.pictures = pictures;
     ports.albums = std::make_shared<PointsAlbumsAdapter>();
-    ports.activity = std::make_shared<PointsActivityAdapter>();
     return ports;
 }

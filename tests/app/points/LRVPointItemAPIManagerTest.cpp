@@ -15,6 +15,7 @@
 #include "app/service/LRVAccountTestSupport.h"
 #include "app/service/LRVMutableUserAccount.h"
 #include "app/service/LRVUserAccount.h"
+#include "app/service/SignedInMember.h"
 #include "app/shell/PointsPortAdapters.h"
 #include "platform/foundation/Config.h"
 #include "platform/foundation/FileManager.h"
@@ -44,8 +45,9 @@ class LRVPointItemAPIManagerTest : public testsupport::Fixture {
 
     // The signed-in member and the installed applications, as the shell hands them.
     static LRVPointItemAPIManager::Asker asker() {
-        auto member = PointsPortAdapters::make().member;
-        return {member->SNSToken(), member->deviceUUID(), member->deviceLanguageCode()};
+        const auto ports = PointsPortAdapters::make();
+        return {ports.member->token().value_or(""), ports.system->deviceUUID(),
+                ports.system->deviceLanguageCode()};
     }
     static LRVAppToAppManager::CanOpenURL canOpen() {
         return [](const std::string& url) {

@@ -48,7 +48,7 @@ class LRVRewardPointViewTest : public uikittest::WindowFixture {
 
 TEST_F(LRVRewardPointViewTest, StripWaitsForTheNextBalanceAndFollowsTheSetterOrder) {
     LRVRewardTransactionManager::setRewardPoint(12, 1.8e9);
-    auto strip = LRVRewardPointView::rewardPointViewFromNib(PointsPortAdapters::make().log);
+    auto strip = LRVRewardPointView::rewardPointViewFromNib(PointsPortAdapters::make().usageLog);
     EXPECT_EQ(strip->frame(), ui::Rect(0, 0, 320, 48));
     EXPECT_EQ(strip->pointLabel()->text(), std::optional<std::string>("--"));
 
@@ -73,7 +73,7 @@ TEST_F(LRVRewardPointViewTest, StripWaitsForTheNextBalanceAndFollowsTheSetterOrd
 }
 
 TEST_F(LRVRewardPointViewTest, StripTypesShowOneButtonAndTheUseButtonKeepsItsRightEdge) {
-    auto strip = LRVRewardPointView::rewardPointViewFromNib(PointsPortAdapters::make().log);
+    auto strip = LRVRewardPointView::rewardPointViewFromNib(PointsPortAdapters::make().usageLog);
     const struct {
         long type;
         bool getHidden, useHidden;
@@ -92,7 +92,7 @@ TEST_F(LRVRewardPointViewTest, StripTypesShowOneButtonAndTheUseButtonKeepsItsRig
 }
 
 TEST_F(LRVRewardPointViewTest, StripButtonsReachTheDelegateAndTheGetButtonStamps) {
-    auto strip = LRVRewardPointView::rewardPointViewFromNib(PointsPortAdapters::make().log);
+    auto strip = LRVRewardPointView::rewardPointViewFromNib(PointsPortAdapters::make().usageLog);
     strip->setPointViewType(0);
     auto delegate = std::make_shared<StripDelegate>();
     strip->setDelegate(delegate);
@@ -108,9 +108,9 @@ TEST_F(LRVRewardPointViewTest, StripButtonsReachTheDelegateAndTheGetButtonStamps
 
 TEST_F(LRVRewardPointViewTest, StripsOfBothTypesLookRight) {
     root->view()->setBackgroundColor(graphics::Color::rgb255(238, 238, 240));
-    auto get = LRVRewardPointView::rewardPointViewFromNib(PointsPortAdapters::make().log);
+    auto get = LRVRewardPointView::rewardPointViewFromNib(PointsPortAdapters::make().usageLog);
     get->setPointViewType(0);
-    auto use = LRVRewardPointView::rewardPointViewFromNib(PointsPortAdapters::make().log);
+    auto use = LRVRewardPointView::rewardPointViewFromNib(PointsPortAdapters::make().usageLog);
     use->setPointViewType(1);
     use->setFrame({0, 60, 320, 48});
     root->view()->addSubview(get);

@@ -3,17 +3,23 @@
 #include <gtest/gtest.h>
 
 #include "ProfileTestSupport.h"
-#include "app/points/PointsPorts.h"
 #include "app/profile/LRVFollowButtonDelegate.h"
+#include "app/profile/ProfilePorts.h"
 #include "app/service/LRVAccountTestSupport.h"
 #include "app/service/User.h"
-#include "app/shell/PointsPortAdapters.h"
+#include "app/shell/ProfilePortAdapters.h"
 #include "support/StandInService.h"
 #include "support/TestFixture.h"
 
 namespace {
 
 using testsupport::CannedResponse;
+
+// A button as the profile screens make it.
+std::shared_ptr<LRVFollowButton> madeButton() {
+    const auto ports = ProfilePortAdapters::make();
+    return std::make_shared<LRVFollowButton>(ports.member, ports.relations);
+}
 
 struct FollowDelegate : LRVFollowButtonDelegate {
     std::vector<bool> answers;
@@ -23,8 +29,7 @@ struct FollowDelegate : LRVFollowButtonDelegate {
 class LRVFollowButtonTest : public testsupport::Fixture {
   protected:
     testsupport::StandInService service;
-    std::shared_ptr<LRVFollowButton> button =
-        std::make_shared<LRVFollowButton>(PointsPortAdapters::make().member);
+    std::shared_ptr<LRVFollowButton> button = madeButton();
     std::shared_ptr<FollowDelegate> delegate = std::make_shared<FollowDelegate>();
     std::shared_ptr<User> user = User::initWithDictionary(profiletest::userJSON(42, "Ann"));
 
@@ -84,7 +89,7 @@ TEST_F(LRVFollowButtonTest, DeviceOnlyUsersAndMissingUsersSendNothing) {
     LRVAccountManager::setLevelToROMForced();
     button->tapSelf();
     EXPECT_FALSE(button->on());
-    auto bare = std::make_shared<LRVFollowButton>(PointsPortAdapters::make().member);
+    auto bare = madeButton();
     accounttest::becomeMember(7);
     bare->setOn(true);
     EXPECT_FALSE(bare->on());

@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "app/service/SignedInMember.h"
+#include "app/uikit/WindowOverlay.h"
+#include "app/usage/UsageLogPort.h"
 #include "platform/foundation/Error.h"
 #include "platform/foundation/Json.h"
 #include "support/TestFixture.h"
@@ -28,12 +32,21 @@ struct World {
     ProfileBlockFlow::Failed failed;
 };
 
-class FakeMember final : public ProfileBlockFlow::Member {
+// Member 7 while `world.member` holds, a device-only user otherwise.
+class FakeMember final : public SignedInMember {
   public:
     explicit FakeMember(World& world) : world_(world) {}
-    bool isSNSUser() override { return world_.member; }
-    std::int64_t SNSIdentifier() override { return world_.member ? 7 : 0; }
-    bool isMember(const Json& identifier) override { return world_.member && identifier == 7; }
+    bool isMember() override { return world_.member; }
+    std::optional<std::int64_t> identifier() override {
+        return world_.member ? std::optional<std::int64_t>(7) : std::nullopt;
+    }
+    std::optional<std::string> token() override {
+        return world_.member ? std::optional<std::string>("token") : std::nullopt;
+    }
+    bool isSelf(const Json& identifier) override { return world_.member && identifier == 7; }
+    bool hasIdentity(const Json& identity) override { return identity == this->identity(); }
+    void addObserver(const std::shared_ptr<LRVUserAccountObserver>&) override {}
+    void removeObserver(const LRVUserAccountObserver*) override {}
 
   private:
     World& world_;
@@ -61,19 +74,29 @@ class FakeBlocks final : public ProfileBlockFlow::Blocks {
     World& world_;
 };
 
-class FakeOverlay final : public ProfileBlockFlow::Overlay {
+// The block's progress keeps the window visible behind it.
+class FakeOverlay final : public WindowOverlay {
   public:
     explicit FakeOverlay(World& world) : world_(world) {}
-    void showProgress() override { world_.events.push_back("progress"); }
+    void showProgress(Mask mask) override {
+        world_.events.push_back(mask == Mask::Clear ? "progress" : "progress of another mask");
+    }
+    void dismiss() override { world_.events.push_back("dismiss"); }
+    void showError(const std::string& message) override {
+        world_.events.push_back("error " + message);
+    }
     void showError(const foundation::Error& error) override {
         world_.events.push_back("error " + std::to_string(error.code));
+    }
+    void showSuccess(const std::string& message) override {
+        world_.events.push_back("success " + message);
     }
 
   private:
     World& world_;
 };
 
-class FakeLog final : public ProfileBlockFlow::Log {
+class FakeLog final : public UsageLogPort {
   public:
     explicit FakeLog(World& world) : world_(world) {}
     void stamp(UsageEvent event, const Json& attributes) override {

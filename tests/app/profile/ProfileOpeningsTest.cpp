@@ -8,8 +8,10 @@
 
 #include "app/service/Post.h"
 #include "app/service/User.h"
+#include "app/usage/UsageLogPort.h"
 #include "platform/foundation/Error.h"
 #include "platform/foundation/Json.h"
+#include "support/SharedPortFakes.h"
 #include "support/TestFixture.h"
 
 namespace {
@@ -27,14 +29,7 @@ struct OpeningWorld {
     OpeningEvents events;
 };
 
-class OpeningMember final : public ProfileBlockFlow::Member {
-  public:
-    bool isSNSUser() override { return true; }
-    std::int64_t SNSIdentifier() override { return kMemberId; }
-    bool isMember(const Json& identifier) override { return identifier == kMemberId; }
-};
-
-class OpeningLog final : public ProfileBlockFlow::Log {
+class OpeningLog final : public UsageLogPort {
   public:
     explicit OpeningLog(OpeningWorld& world) : world_(world) {}
     void stamp(UsageEvent event, const Json& attributes) override {
@@ -289,7 +284,7 @@ TEST_P(ProfileOpeningsTest, HandsOverAndStamps) {
     const OpeningCase& c = GetParam();
     OpeningWorld world;
     auto openings = std::make_shared<ProfileOpenings>(ProfileOpenings::Ports{
-        std::make_shared<OpeningMember>(), std::make_shared<OpeningLog>(world),
+        std::make_shared<sharedfakes::FakeMember>(kMemberId), std::make_shared<OpeningLog>(world),
         std::make_shared<OpeningProfiles>(world)});
     const auto opening = openings->open(c.segue, shownUser(c.shown, c.userType),
                                         c.author ? postBy(900, c.author) : nullptr, c.fromNews, {});
@@ -315,7 +310,7 @@ class ProfileOpeningsDeleteTest : public testsupport::Fixture {};
 TEST_F(ProfileOpeningsDeleteTest, DeletedPostLeavesTheKeptPostsOnce) {
     OpeningWorld world;
     auto openings = std::make_shared<ProfileOpenings>(ProfileOpenings::Ports{
-        std::make_shared<OpeningMember>(), std::make_shared<OpeningLog>(world),
+        std::make_shared<sharedfakes::FakeMember>(kMemberId), std::make_shared<OpeningLog>(world),
         std::make_shared<OpeningProfiles>(world)});
     const auto deleted = postBy(900, kShownId);
     auto open = [&] {
