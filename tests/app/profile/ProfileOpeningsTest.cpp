@@ -284,7 +284,7 @@ TEST_P(ProfileOpeningsTest, HandsOverAndStamps) {
     const OpeningCase& c = GetParam();
     OpeningWorld world;
     auto openings = std::make_shared<ProfileOpenings>(ProfileOpenings::Ports{
-        std::make_shared<sharedfakes::FakeMember>(kMemberId), std::make_shared<OpeningLog>(world),
+        std::make_shared<sharedfakes::MemberFake>(kMemberId), std::make_shared<OpeningLog>(world),
         std::make_shared<OpeningProfiles>(world)});
     const auto opening = openings->open(c.segue, shownUser(c.shown, c.userType),
                                         c.author ? postBy(900, c.author) : nullptr, c.fromNews, {});
@@ -310,7 +310,7 @@ class ProfileOpeningsDeleteTest : public testsupport::Fixture {};
 TEST_F(ProfileOpeningsDeleteTest, DeletedPostLeavesTheKeptPostsOnce) {
     OpeningWorld world;
     auto openings = std::make_shared<ProfileOpenings>(ProfileOpenings::Ports{
-        std::make_shared<sharedfakes::FakeMember>(kMemberId), std::make_shared<OpeningLog>(world),
+        std::make_shared<sharedfakes::MemberFake>(kMemberId), std::make_shared<OpeningLog>(world),
         std::make_shared<OpeningProfiles>(world)});
     const auto deleted = postBy(900, kShownId);
     auto open = [&] {
