@@ -28,6 +28,7 @@
 #include "app/social/handover/TimelineHandOvers.h"
 #include "app/uikit/BaseScreenSupport.h"
 #include "app/uikit/KVTCustomAlertView.h"
+#include "app/uikit/ListScreenSupport.h"
 #include "app/uikit/MainTabNavigation.h"
 #include "app/uikit/RootSceneNavigation.h"
 #include "app/uikit/Rovinel.h"
@@ -175,14 +176,8 @@ bool LRVProfileViewController::isOwnProfile() const {
 void LRVProfileViewController::loadView() {
     SNSBaseViewController::loadView();
     auto root = view();
-    const ui::Rect bounds = root->bounds();
-    auto table = std::make_shared<ui::TableView>(
-        ui::Rect(0, kTableTop, bounds.width(), bounds.height() - kTableTop),
-        ui::TableViewStyle::Plain);
-    table->setAutoresizingMask(ui::ViewAutoresizingFlexibleWidth |
-                               ui::ViewAutoresizingFlexibleHeight);
-    table->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
-    table->setBackgroundColor(graphics::Color::rgb255(238, 238, 240));
+    auto table =
+        ListScreenSupport::makeTable(*root, kTableTop, graphics::Color::rgb255(238, 238, 240));
     root->addSubview(table);
     tableView_ = table;
 
@@ -225,14 +220,7 @@ void LRVProfileViewController::viewDidLoad() {
     if (profileView_)
         table->setTableHeaderView(profileView_);
     updateUserProfileAnimated(false);
-    const ui::Rect tableBounds = table->bounds();
-    auto header = std::make_shared<ui::RefreshTableHeaderView>(
-        ui::Rect(0, -tableBounds.height(), view()->frame().width(), tableBounds.height()),
-        "grayArrow.png", graphics::Color::lightGray());
-    header->setBackgroundColor(graphics::Color::clear());
-    header->setDelegate(self);
-    table->addSubview(header);
-    refreshHeaderView_ = header;
+    refreshHeaderView_ = ListScreenSupport::addRefreshHeader(*table, view()->frame().width(), self);
     if (user_ && user_->identifier()) {
         foundation::NotificationCenter::defaultCenter().post(
             LRVLogUserStatusViewDidVisitNotification, nullptr,

@@ -14,6 +14,7 @@
 #include "app/social/handover/ProfileHandOvers.h"
 #include "app/uikit/BaseScreenSupport.h"
 #include "app/uikit/EmptyListNote.h"
+#include "app/uikit/ListScreenSupport.h"
 #include "app/uikit/MainTabNavigation.h"
 #include "app/uikit/Rovinel.h"
 #include "app/uikit/ScreenHandOver.h"
@@ -88,12 +89,7 @@ UsersViewController::UsersViewController(ProfilePorts ports) : ports_(std::move(
 void UsersViewController::loadView() {
     SNSBaseViewController::loadView();
     auto root = view();
-    const ui::Rect bounds = root->bounds();
-    auto table = std::make_shared<ui::TableView>(
-        ui::Rect(0, kTableTop, bounds.width(), bounds.height() - kTableTop),
-        ui::TableViewStyle::Plain);
-    table->setAutoresizingMask(ui::ViewAutoresizingFlexibleWidth |
-                               ui::ViewAutoresizingFlexibleHeight);
+    auto table = ListScreenSupport::makeTable(*root, kTableTop);
     table->registerPrototype(kUserCell, [ports = ports_] {
         return std::make_shared<UserViewCell>(ui::TableViewCellStyle::Default, kUserCell, ports);
     });

@@ -14,6 +14,7 @@
 #include "app/timeline/PostViewController.h"
 #include "app/uikit/BaseScreenSupport.h"
 #include "app/uikit/CellButton.h"
+#include "app/uikit/ListScreenSupport.h"
 #include "app/uikit/MainTabNavigation.h"
 #include "app/uikit/ScreenHandOver.h"
 #include "app/usage/UserLogManager.h"
@@ -64,14 +65,7 @@ void LikePostViewController::loadView() {
     SNSBaseViewController::loadView();
     auto root = view();
     // Below the status bar and the navigation bar.
-    const ui::Rect bounds = root->bounds();
-    auto table = std::make_shared<ui::TableView>(
-        ui::Rect(0, kTableTop, bounds.width(), bounds.height() - kTableTop),
-        ui::TableViewStyle::Plain);
-    table->setAutoresizingMask(ui::ViewAutoresizingFlexibleWidth |
-                               ui::ViewAutoresizingFlexibleHeight);
-    table->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
-    table->setBackgroundColor(graphics::Color::clear());
+    auto table = ListScreenSupport::makeTable(*root, kTableTop, graphics::Color::clear());
     table->registerPrototype(kBlankCell, [] {
         auto cell =
             std::make_shared<ui::TableViewCell>(ui::TableViewCellStyle::Default, kBlankCell);
@@ -103,16 +97,9 @@ void LikePostViewController::viewDidLoad() {
     auto self = this->self<LikePostViewController>();
     table->setDataSource(self);
     table->setDelegate(self);
-    if (!refreshHeaderView()) {
-        const ui::Rect bounds = table->bounds();
-        auto header = std::make_shared<ui::RefreshTableHeaderView>(
-            ui::Rect(0, -bounds.height(), view()->frame().width(), bounds.height()),
-            "grayArrow.png", graphics::Color::lightGray());
-        header->setBackgroundColor(graphics::Color::clear());
-        header->setDelegate(self);
-        table->addSubview(header);
-        refreshHeaderView_ = header;
-    }
+    if (!refreshHeaderView())
+        refreshHeaderView_ =
+            ListScreenSupport::addRefreshHeader(*table, view()->frame().width(), self);
 }
 
 void LikePostViewController::viewWillAppear(bool animated) {
@@ -187,9 +174,7 @@ void LikePostViewController::doneLoadingTableViewData() {
     auto table = tableView();
     if (!table)
         return;
-    if (auto header = refreshHeaderView())
-        header->refreshScrollViewDataSourceDidFinishedLoading(*table);
-    table->setContentInset({0, 0, 49, 0});
+    ListScreenSupport::finishLoading(*table, refreshHeaderView().get());
 }
 
 long LikePostViewController::tableViewNumberOfRowsInSection(ui::TableView&, long section) {

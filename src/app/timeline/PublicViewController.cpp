@@ -10,6 +10,7 @@
 #include "app/timeline/LRVRemoteAlertMessage.h"
 #include "app/timeline/LikePostViewController.h"
 #include "app/uikit/KVTCustomAlertView.h"
+#include "app/uikit/ListScreenSupport.h"
 #include "app/uikit/MainTabNavigation.h"
 #include "app/uikit/ScreenHandOver.h"
 #include "app/uikit/UIViewController+antiDoubleTap.h"
@@ -96,13 +97,7 @@ class PublicViewController::FlowScreen final : public PublicFlow::Screen {
         LRVRegistrationNavigationController::showFromViewController(host, kFollowViewType,
                                                                     std::move(then));
     }
-    void memberSignedOut() override {
-        auto screen = screen_.lock();
-        auto navigation = screen ? screen->navigationController() : nullptr;
-        if (navigation && !navigation->viewControllers().empty() &&
-            navigation->viewControllers().front() == screen)
-            navigation->popToRootViewControllerAnimated(true);
-    }
+    void memberSignedOut() override { ListScreenSupport::popToRootFromRoot(screen_.lock()); }
     void settingsUpdated() override {
         auto screen = screen_.lock();
         if (!screen)
@@ -161,14 +156,8 @@ void PublicViewController::loadView() {
     SNSBaseViewController::loadView();
     auto root = view();
     makeHeader();
-    const ui::Rect bounds = root->bounds();
-    auto table = std::make_shared<ui::TableView>(
-        ui::Rect(0, kTableTop, bounds.width(), bounds.height() - kTableTop),
-        ui::TableViewStyle::Plain);
-    table->setAutoresizingMask(ui::ViewAutoresizingFlexibleWidth |
-                               ui::ViewAutoresizingFlexibleHeight);
-    table->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
-    table->setBackgroundColor(graphics::Color::rgb255(240, 240, 240));
+    auto table =
+        ListScreenSupport::makeTable(*root, kTableTop, graphics::Color::rgb255(240, 240, 240));
     // The tab bar covers the last 49 points.
     table->setContentInset({0, 0, 49, 0});
     registerCellPrototypes(*table);
@@ -233,14 +222,7 @@ void PublicViewController::viewDidLoad() {
             ui::ControlEventTouchUpInside);
     }
 
-    const ui::Rect bounds = table->bounds();
-    auto header = std::make_shared<ui::RefreshTableHeaderView>(
-        ui::Rect(0, -bounds.height(), bounds.width(), bounds.height()), "grayArrow.png",
-        graphics::Color::lightGray());
-    header->setBackgroundColor(graphics::Color::clear());
-    header->setDelegate(self);
-    table->addSubview(header);
-    refreshHeaderView_ = header;
+    refreshHeaderView_ = ListScreenSupport::addRefreshHeader(*table, table->bounds().width(), self);
 
     for (bool left : {true, false}) {
         auto swipe = std::make_shared<ui::SwipeGestureRecognizer>();

@@ -15,6 +15,7 @@
 #include "app/timeline/PostLikeToggle.h"
 #include "app/timeline/PostViewButton.h"
 #include "app/timeline/TimelineViewCell.h"
+#include "app/uikit/ListScreenSupport.h"
 #include "app/uikit/MainTabNavigation.h"
 #include "app/uikit/ScreenHandOver.h"
 #include "app/uikit/URLLinkManager.h"
@@ -88,13 +89,7 @@ class TimelineViewController::FlowScreen final : public TimelineFlow::Screen {
         if (auto navigation = screen ? screen->navigationController() : nullptr; rom && navigation)
             navigation->pushViewController(rom, false);
     }
-    void leaveToReadOnly() override {
-        auto screen = screen_.lock();
-        auto navigation = screen ? screen->navigationController() : nullptr;
-        if (navigation && !navigation->viewControllers().empty() &&
-            navigation->viewControllers().front() == screen)
-            navigation->popToRootViewControllerAnimated(true);
-    }
+    void leaveToReadOnly() override { ListScreenSupport::popToRootFromRoot(screen_.lock()); }
     void placeNavigationBar() override {
         auto screen = screen_.lock();
         auto navigation = screen ? screen->navigationController() : nullptr;
@@ -195,14 +190,8 @@ void TimelineViewController::loadView() {
     SNSBaseViewController::loadView();
     auto root = view();
     // Below the status bar and the navigation bar.
-    const ui::Rect bounds = root->bounds();
-    auto table = std::make_shared<ui::TableView>(
-        ui::Rect(0, kTableTop, bounds.width(), bounds.height() - kTableTop),
-        ui::TableViewStyle::Plain);
-    table->setAutoresizingMask(ui::ViewAutoresizingFlexibleWidth |
-                               ui::ViewAutoresizingFlexibleHeight);
-    table->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
-    table->setBackgroundColor(graphics::Color::rgb255(238, 238, 240));
+    auto table =
+        ListScreenSupport::makeTable(*root, kTableTop, graphics::Color::rgb255(238, 238, 240));
     table->registerPrototype(kAdCell, [] {
         auto cell = std::make_shared<ui::TableViewCell>(ui::TableViewCellStyle::Default, kAdCell);
         cell->setSelectionStyle(ui::TableViewCellSelectionStyle::None);
@@ -240,16 +229,9 @@ void TimelineViewController::viewDidLoad() {
     timeCellForHeight_ = std::dynamic_pointer_cast<TimelineViewCell>(
         table->dequeueReusableCellWithIdentifier(kPostCell));
     flow_->start();
-    if (!refreshHeaderView()) {
-        const ui::Rect bounds = table->bounds();
-        auto header = std::make_shared<ui::RefreshTableHeaderView>(
-            ui::Rect(0, -bounds.height(), view()->frame().width(), bounds.height()),
-            "grayArrow.png", graphics::Color::lightGray());
-        header->setBackgroundColor(graphics::Color::clear());
-        header->setDelegate(self);
-        table->addSubview(header);
-        refreshHeaderView_ = header;
-    }
+    if (!refreshHeaderView())
+        refreshHeaderView_ =
+            ListScreenSupport::addRefreshHeader(*table, view()->frame().width(), self);
 }
 
 void TimelineViewController::viewWillAppear(bool animated) {
@@ -272,9 +254,7 @@ void TimelineViewController::doneLoadingTableViewData() {
     auto table = tableView();
     if (!table)
         return;
-    if (auto header = refreshHeaderView())
-        header->refreshScrollViewDataSourceDidFinishedLoading(*table);
-    table->setContentInset({0, 0, 49, 0});
+    ListScreenSupport::finishLoading(*table, refreshHeaderView().get());
     scrollViewDidScroll(*table);
 }
 
