@@ -1,6 +1,7 @@
 #include "app/account/LRVInquiryCategoriesViewController.h"
 
 #include "app/account/InquiryHandOver.h"
+#include "app/account/InquiryScreenLayout.h"
 #include "app/account/LRVInquiry.h"
 #include "app/account/LRVInquiryDetailsViewController.h"
 #include "app/account/LRVInquiryManager.h"
@@ -62,13 +63,7 @@ LRVInquiryCategoriesViewController::LRVInquiryCategoriesViewController() = defau
 LRVInquiryCategoriesViewController::~LRVInquiryCategoriesViewController() = default;
 
 void LRVInquiryCategoriesViewController::loadView() {
-    auto root = std::make_shared<ui::View>(ui::Rect{0, 0, 320, 568});
-    root->setAutoresizingMask(ui::ViewAutoresizingFlexibleWidth |
-                              ui::ViewAutoresizingFlexibleHeight);
-    root->setBackgroundColor(graphics::Color::white());
-    setView(root);
-    tableView_ = std::make_shared<ui::TableView>(root->bounds(), ui::TableViewStyle::Plain);
-    root->addSubview(tableView_);
+    tableView_ = InquiryScreenLayout::loadTableView(*this);
     headerView_ = std::make_shared<ui::View>(ui::Rect{0, 0, 320, 44});
     headerView_->setBackgroundColor(graphics::Color::rgb255(240, 240, 240));
     headerLabel_ = std::make_shared<ui::Label>(ui::Rect{15, 12, 290, 20});

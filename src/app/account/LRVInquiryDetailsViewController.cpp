@@ -5,6 +5,7 @@
 #include "app/account/LRVSupportMail.h"
 #include "app/service/SignedInMember.h"
 
+#include "app/account/InquiryScreenLayout.h"
 #include "app/account/LRVInquiry.h"
 #include "app/account/LRVInquiryManager.h"
 #include "app/account/LRVInquiryTableViewCell.h"
@@ -60,13 +61,7 @@ std::vector<std::string> LRVInquiryDetailsViewController::details() const {
 }
 
 void LRVInquiryDetailsViewController::loadView() {
-    auto root = std::make_shared<ui::View>(ui::Rect{0, 0, 320, 568});
-    root->setAutoresizingMask(ui::ViewAutoresizingFlexibleWidth |
-                              ui::ViewAutoresizingFlexibleHeight);
-    root->setBackgroundColor(graphics::Color::white());
-    setView(root);
-    tableView_ = std::make_shared<ui::TableView>(root->bounds(), ui::TableViewStyle::Plain);
-    root->addSubview(tableView_);
+    tableView_ = InquiryScreenLayout::loadTableView(*this);
 }
 
 void LRVInquiryDetailsViewController::viewDidLoad() {

@@ -29,18 +29,6 @@ void romAlert(const char* messageKey) {
     view->showWithMaskType(1);
 }
 
-// The network of a row of the networks' section.
-AccountPorts::Network romNetworkOf(long row) {
-    switch (row) {
-        case LRVRomSettingViewController::kFacebookRow:
-            return AccountPorts::Network::Facebook;
-        case LRVRomSettingViewController::kTwitterRow:
-            return AccountPorts::Network::Twitter;
-        default:
-            return AccountPorts::Network::Mixi;
-    }
-}
-
 struct RomNetworkRow {
     const char* title;
     const char* logo;
@@ -49,7 +37,7 @@ struct RomNetworkRow {
 };
 
 RomNetworkRow romNetworkRow(AccountPorts::Sessions& sessions, long row) {
-    const auto network = romNetworkOf(row);
+    const auto network = NetworkRows::networkOfRow(row);
     const bool on = sessions.isOpen(network);
     switch (row) {
         case LRVRomSettingViewController::kFacebookRow:
@@ -172,7 +160,7 @@ std::shared_ptr<ui::TableViewCell> LRVRomSettingViewController::tableViewCellFor
                 return;
             }
             toggle.setEnabled(false);
-            const auto network = romNetworkOf(path.row);
+            const auto network = NetworkRows::networkOfRow(path.row);
             toggle.isOn() ? screen->links().link(network) : screen->links().unlink(network);
         },
         ui::ControlEventValueChanged);

@@ -20,13 +20,10 @@ class TableView;
 class LRVRomSettingViewController : public BaseViewController,
                                     public ui::TableViewDataSource,
                                     public ui::TableViewDelegate,
-                                    public NetworkLinkFlow::Screen {
+                                    public NetworkLinkFlow::Screen,
+                                    public NetworkRows {
   public:
     static constexpr const char* kStoryboardIdentifier = "RomSetting";
-    // Rows of the networks' section.
-    static constexpr long kFacebookRow = 0;
-    static constexpr long kTwitterRow = 1;
-    static constexpr long kMixiRow = 2;
 
     explicit LRVRomSettingViewController(AccountPorts ports) : ports_(std::move(ports)) {}
 

@@ -33,6 +33,17 @@ void stampLink(UsageLogPort& log, NetworkLinkFlow::Holder holder, LinkNetwork ne
 
 }  // namespace
 
+AccountPorts::Network NetworkRows::networkOfRow(long row) {
+    switch (row) {
+        case kFacebookRow:
+            return AccountPorts::Network::Facebook;
+        case kTwitterRow:
+            return AccountPorts::Network::Twitter;
+        default:
+            return AccountPorts::Network::Mixi;
+    }
+}
+
 NetworkLinkFlow::NetworkLinkFlow(Holder holder, AccountPorts ports, std::weak_ptr<Screen> screen)
     : holder_(holder), ports_(std::move(ports)), screen_(std::move(screen)) {}
 

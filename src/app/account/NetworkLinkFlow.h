@@ -8,6 +8,15 @@ namespace ui {
 class ViewController;
 }
 
+// The rows of a settings screen's networks' section, one switch a network.
+struct NetworkRows {
+    static constexpr long kFacebookRow = 0;
+    static constexpr long kTwitterRow = 1;
+    static constexpr long kMixiRow = 2;
+
+    static AccountPorts::Network networkOfRow(long row);
+};
+
 // What a settings screen's network switch does: the sign-in to Facebook or Twitter (and, for
 // a member, the link of the account on the service), mixi's authorisation, the unlink, the
 // stamps, the overlay and which row is drawn again. A device-only user's switches work the

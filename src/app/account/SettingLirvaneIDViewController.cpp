@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "app/account/SettingPageSupport.h"
 #include "app/service/LRVAccountManager.h"
 #include "app/uikit/KVTCustomAlertView.h"
 #include "platform/foundation/Error.h"
@@ -104,22 +105,19 @@ void SettingLirvaneIDViewController::initialLoad() {
     }
     idTextField_->setEnabled(false);
     idSearchSwitch_->setEnabled(false);
-    std::weak_ptr<SettingLirvaneIDViewController> weak = self<SettingLirvaneIDViewController>();
     LRVAccountManager::reloadSNSAccountSettingsWithCompletion(
-        [weak] {
-            ui::ProgressOverlay::dismiss();
-            auto screen = weak.lock();
-            if (!screen)
-                return;
-            auto& profile = *screen->ports_.profile;
-            screen->idTextField_->setText(profile.publicID());
-            auto visibility = profile.publicIDVisibility();
-            screen->idSearchSwitch_->setOn(visibility && *visibility == 1);
-            screen->idTextField_->setEnabled(true);
-            screen->idSearchSwitch_->setEnabled(true);
-            if (auto table = screen->settingTable())
-                table->reloadData();
-        },
+        SettingPageSupport::dismissingOverlay(self<SettingLirvaneIDViewController>(),
+                                              [](SettingLirvaneIDViewController& screen) {
+                                                  auto& profile = *screen.ports_.profile;
+                                                  screen.idTextField_->setText(profile.publicID());
+                                                  auto visibility = profile.publicIDVisibility();
+                                                  screen.idSearchSwitch_->setOn(visibility &&
+                                                                                *visibility == 1);
+                                                  screen.idTextField_->setEnabled(true);
+                                                  screen.idSearchSwitch_->setEnabled(true);
+                                                  if (auto table = screen.settingTable())
+                                                      table->reloadData();
+                                              }),
         [](const foundation::Error& error) {
             ui::ProgressOverlay::showErrorWithStatus(error.localizedDescription());
         });

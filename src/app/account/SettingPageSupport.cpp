@@ -12,6 +12,7 @@
 #include "platform/foundation/Format.h"
 #include "platform/foundation/Locale.h"
 
+#include "platform/ui/ProgressOverlay.h"
 #include "platform/ui/View.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/WebView.h"
@@ -106,6 +107,10 @@ void prepareMailCheckForRefresh(ui::ViewController& mailCheck, const std::string
 
 std::string supportMailAddress() {
     return foundation::Config::shared().string("support.mailAddress", "support@lirvane.com");
+}
+
+void dismissOverlay() {
+    ui::ProgressOverlay::dismiss();
 }
 
 }  // namespace SettingPageSupport

@@ -38,6 +38,20 @@ std::shared_ptr<ui::WebView> addPageWebView(ui::ViewController& screen);
 // The support team's mail address (setting "support.mailAddress").
 std::string supportMailAddress();
 
+// Takes the progress overlay down.
+void dismissOverlay();
+// An answer handler for a screen that waits behind the progress overlay: the overlay goes,
+// then `then` gets the screen (and the answer), if the screen is still there. The handler
+// holds the screen weakly.
+template <class Screen, class Then>
+auto dismissingOverlay(const std::shared_ptr<Screen>& screen, Then then) {
+    return [weak = std::weak_ptr<Screen>(screen), then = std::move(then)](const auto&... answer) {
+        dismissOverlay();
+        if (auto screen = weak.lock())
+            then(*screen, answer...);
+    };
+}
+
 // The terms page's refresh link opens the account pages' mail check screen with the
 // verified address shown and the account refresh to follow. That screen installs how it
 // takes these (nextRefresh, addressDispFlg, mailAddress) when it registers its scene.

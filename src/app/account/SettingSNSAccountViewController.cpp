@@ -3,6 +3,7 @@
 #include "app/account/MailSettingHandOver.h"
 #include "app/account/SettingMailBaseViewController.h"
 #include "app/account/SettingMailCheckViewController.h"
+#include "app/account/SettingPageSupport.h"
 #include "app/service/APIManager.h"
 #include "app/service/APIRequest.h"
 #include "app/service/LRVAccountManager.h"
@@ -179,25 +180,24 @@ void SettingSNSAccountViewController::loadAccount() {
 void SettingSNSAccountViewController::readMailMagazine() {
     auto token = ports_.member->token().value_or(std::string());
     std::weak_ptr<SettingSNSAccountViewController> weak = self<SettingSNSAccountViewController>();
-    APIManager::apiRequest(
-        {.method = APIMethod::GET, .urlPath = "/ridds/getMmStatus/v1/" + token},
-        [weak](const Json& JSON) {
-            ui::ProgressOverlay::dismiss();
-            auto screen = weak.lock();
-            if (!screen)
-                return;
-            // Only the text "H" subscribes; "T", "0", a number or nothing read as off.
-            const Json* value = foundation::json::get(JSON, "lirvaneMmKbn");
-            screen->isMailMagazineChecked_ = value && value->is_string() && *value == "H";
-            screen->isCompleteGRIDSurvey_ = true;
-            screen->reloadTable();
-        },
-        [weak](const foundation::Error& error) {
-            if (auto screen = weak.lock())
-                screen->loadingFailed(error);
-            else
-                showAccountError(error);
-        });
+    APIManager::apiRequest({.method = APIMethod::GET, .urlPath = "/ridds/getMmStatus/v1/" + token},
+                           SettingPageSupport::dismissingOverlay(
+                               self<SettingSNSAccountViewController>(),
+                               [](SettingSNSAccountViewController& screen, const Json& JSON) {
+                                   // Only the text "H" subscribes; "T", "0", a number or nothing
+                                   // read as off.
+                                   const Json* value = foundation::json::get(JSON, "lirvaneMmKbn");
+                                   screen.isMailMagazineChecked_ =
+                                       value && value->is_string() && *value == "H";
+                                   screen.isCompleteGRIDSurvey_ = true;
+                                   screen.reloadTable();
+                               }),
+                           [weak](const foundation::Error& error) {
+                               if (auto screen = weak.lock())
+                                   screen->loadingFailed(error);
+                               else
+                                   showAccountError(error);
+                           });
 }
 
 void SettingSNSAccountViewController::loadingFailed(const foundation::Error& error) {
@@ -407,13 +407,9 @@ void SettingSNSAccountViewController::checkEmail(
                        const std::optional<std::string>& address)>
         then) {
     ui::ProgressOverlay::showWithMaskType(ui::ProgressOverlayMaskType::Black);
-    std::weak_ptr<SettingSNSAccountViewController> weak = self<SettingSNSAccountViewController>();
     LRVAccountManager::checkSNSAccountIfEmailAddressVerifiedWithCompletion(
-        [weak, then](const std::optional<std::string>& address) {
-            ui::ProgressOverlay::dismiss();
-            if (auto screen = weak.lock())
-                then(*screen, address);
-        },
+        SettingPageSupport::dismissingOverlay(self<SettingSNSAccountViewController>(),
+                                              std::move(then)),
         showAccountError);
 }
 
@@ -473,21 +469,18 @@ void SettingSNSAccountViewController::tapLirvaneID() {
 
 void SettingSNSAccountViewController::tapLogout() {
     showAccountGradient();
-    std::weak_ptr<SettingSNSAccountViewController> weak = self<SettingSNSAccountViewController>();
     LRVAccountManager::reloadSNSAccountInfoWithCompletion(
-        [weak] {
-            ui::ProgressOverlay::dismiss();
-            auto screen = weak.lock();
-            if (!screen)
-                return;
-            auto& profile = *screen->ports_.profile;
-            if (profile.hasVerifiedEmailAddress() ||
-                profile.hasLinked(AccountPorts::Network::Facebook) ||
-                profile.hasLinked(AccountPorts::Network::Twitter))
-                screen->showLogoutAlert();
-            else
-                screen->showLogoutAlertForNotAccountUser();
-        },
+        SettingPageSupport::dismissingOverlay(
+            self<SettingSNSAccountViewController>(),
+            [](SettingSNSAccountViewController& screen) {
+                auto& profile = *screen.ports_.profile;
+                if (profile.hasVerifiedEmailAddress() ||
+                    profile.hasLinked(AccountPorts::Network::Facebook) ||
+                    profile.hasLinked(AccountPorts::Network::Twitter))
+                    screen.showLogoutAlert();
+                else
+                    screen.showLogoutAlertForNotAccountUser();
+            }),
         showAccountError);
 }
 

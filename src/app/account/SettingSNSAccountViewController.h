@@ -29,7 +29,8 @@ class View;
 class SettingSNSAccountViewController : public SNSBaseViewController,
                                         public ui::TableViewDataSource,
                                         public ui::TableViewDelegate,
-                                        public LRVUserAccountObserver {
+                                        public LRVUserAccountObserver,
+                                        public NetworkRows {
   public:
     static constexpr const char* kStoryboardName = "SettingAccountStoryboard";
     static constexpr const char* kStoryboardIdentifier = "SettingSNSAccount";
@@ -45,10 +46,6 @@ class SettingSNSAccountViewController : public SNSBaseViewController,
     static constexpr long kRefreshSection = 3;
     static constexpr long kMailMagazineSection = 4;
     static constexpr long kPublicIDSection = 6;
-    // Rows of the networks' section.
-    static constexpr long kFacebookRow = 0;
-    static constexpr long kTwitterRow = 1;
-    static constexpr long kMixiRow = 2;
 
     explicit SettingSNSAccountViewController(AccountPorts ports) : ports_(std::move(ports)) {}
 

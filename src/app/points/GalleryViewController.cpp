@@ -114,13 +114,8 @@ void GalleryViewController::viewWillAppear(bool animated) {
     auto table = tableView();
     if (table && n > 0) {
         pageIndex_ = std::clamp(pageIndex_, 0L, n - 1);
-        table->scrollToRowAtIndexPath(ui::IndexPath::indexPathForRow(n - pageIndex_ - 1, 0),
-                                      ui::TableViewScrollPosition::Top, false);
+        showPage(*table, pageIndex_);
     }
-}
-
-long GalleryViewController::tableViewNumberOfRowsInSection(ui::TableView&, long) {
-    return pageCount();
 }
 
 std::shared_ptr<ui::TableViewCell> GalleryViewController::tableViewCellForRowAtIndexPath(
@@ -158,15 +153,6 @@ std::shared_ptr<ui::TableViewCell> GalleryViewController::tableViewCellForRowAtI
     }
     cell->detailImageView()->setTransform(ui::AffineTransform::makeRotation(-std::numbers::pi / 2));
     return cell;
-}
-
-void GalleryViewController::tableViewDidSelectRowAtIndexPath(ui::TableView&, const ui::IndexPath&) {
-    tapSaveBtn(nullptr);
-}
-
-void GalleryViewController::scrollViewDidEndDecelerating(ui::ScrollView& scrollView) {
-    const long row = static_cast<long>(scrollView.contentOffset().y / kPageSide);
-    pageIndex_ = std::clamp(pageCount() - row - 1, 0L, std::max(0L, pageCount() - 1));
 }
 
 void GalleryViewController::tapSaveBtn(const std::shared_ptr<ui::Object>&) {

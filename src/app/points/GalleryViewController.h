@@ -5,12 +5,11 @@
 
 #include "app/points/GalleryPageHandOver.h"
 #include "app/points/PointsPorts.h"
+#include "app/points/WallpaperPager.h"
 #include "app/service/LRVAlbumLibraryManagerDelegate.h"
 #include "app/uikit/BaseViewController.h"
 #include "platform/foundation/Error.h"
 #include "platform/foundation/JsonFwd.h"
-#include "platform/ui/TableViewDataSource.h"
-#include "platform/ui/TableViewDelegate.h"
 
 namespace foundation {
 class OperationQueue;
@@ -25,12 +24,9 @@ class View;
 // quarter), from the cached files; the shown one can be saved to the photo library.
 // Scene "Gallery" of "MainStoryboard".
 class GalleryViewController : public BaseViewController,
-                              public ui::TableViewDataSource,
-                              public ui::TableViewDelegate,
+                              public WallpaperPagerTable,
                               public LRVAlbumLibraryManagerDelegate {
   public:
-    static constexpr double kPageSide = 320;
-
     explicit GalleryViewController(PointsPorts ports);
     ~GalleryViewController() override;
 
@@ -39,16 +35,8 @@ class GalleryViewController : public BaseViewController,
     void viewWillAppear(bool animated) override;
     void localized();
 
-    long tableViewNumberOfRowsInSection(ui::TableView& tableView, long section) override;
     std::shared_ptr<ui::TableViewCell> tableViewCellForRowAtIndexPath(
         ui::TableView& tableView, const ui::IndexPath& indexPath) override;
-    double tableViewHeightForRowAtIndexPath(ui::TableView& tableView,
-                                            const ui::IndexPath& indexPath) override {
-        return kPageSide;
-    }
-    void tableViewDidSelectRowAtIndexPath(ui::TableView& tableView,
-                                          const ui::IndexPath& indexPath) override;
-    void scrollViewDidEndDecelerating(ui::ScrollView& scrollView) override;
 
     void tapSaveBtn(const std::shared_ptr<ui::Object>& sender);
     void tapBackBtn(const std::shared_ptr<ui::Object>& sender);
@@ -57,8 +45,6 @@ class GalleryViewController : public BaseViewController,
     void accessAlbumLibraryDenied() override;
     void failedToSaveImageToAlbumLibraryWithError(const foundation::Error& error) override;
 
-    long pageIndex() const { return pageIndex_; }
-    void setPageIndex(long index) { pageIndex_ = index; }
     void receive(const GalleryPageHandOver& handOver);
     long releaseNum() const { return releaseNum_; }
     const Json& wallPaperInfo() const { return *wallPaperInfo_; }
@@ -69,10 +55,10 @@ class GalleryViewController : public BaseViewController,
   private:
     PointsPorts ports_;
     // Pages shown: the unlocked wallpapers the stored list really has.
-    long pageCount() const;
+    long pageCount() const override;
+    void saveShownPage() override { tapSaveBtn(nullptr); }
     void endSaveWithError();
 
-    long pageIndex_ = 0;
     long releaseNum_ = 0;
     std::unique_ptr<Json> wallPaperInfo_;
     std::weak_ptr<ui::TableView> tableView_;

@@ -35,6 +35,26 @@ void callOfferBlock(const Block& block, Args&&... args) {
         block(std::forward<Args>(args)...);
 }
 
+// The asker's values for a request (about `item`, when given); without them, or without the
+// item's id, the failure hears of the missing sign-in and nothing is sent.
+std::optional<OfferCredentials> offerCredentialsOrFail(const OfferCredentials& asker,
+                                                       const API::Failure& failure,
+                                                       const LRVPointItem* item = nullptr) {
+    auto keys = offerCredentials(asker);
+    if (!keys || (item && !item->pointItemId())) {
+        callOfferBlock(failure, offerMissingCredentialsError());
+        return std::nullopt;
+    }
+    return keys;
+}
+
+// An answer that is the member's points.
+APIManager::SuccessHandler offerPointAnswer(const API::PointCompletion& completion) {
+    return [completion](const Json& answer) {
+        callOfferBlock(completion, LRVPoint::initWithJSON(answer));
+    };
+}
+
 APIManager::FailureHandler offerFormattedFailure(const API::Failure& failure) {
     return [failure](const foundation::Error& error) {
         callOfferBlock(failure, LRVUtilities::formattedErrorWithError(error));
@@ -56,11 +76,9 @@ std::string LRVPointItemAPIManager::systemVersionPathValue() {
 
 void LRVPointItemAPIManager::pointItems(const Asker& asker, long pageIndex,
                                         PageCompletion completion, Failure failure) {
-    auto keys = offerCredentials(asker);
-    if (!keys) {
-        callOfferBlock(failure, offerMissingCredentialsError());
+    auto keys = offerCredentialsOrFail(asker, failure);
+    if (!keys)
         return;
-    }
     APIManager::apiRequest(
         {.method = APIMethod::GET,
          .urlPath = offerDevicePath("/rewards/getPointGrantItemList/v1", *keys,
@@ -76,47 +94,35 @@ void LRVPointItemAPIManager::pointItems(const Asker& asker, long pageIndex,
 
 void LRVPointItemAPIManager::checkPointItemStatus(const Asker& asker, const LRVPointItem& item,
                                                   PointCompletion completion, Failure failure) {
-    auto keys = offerCredentials(asker);
-    if (!keys || !item.pointItemId()) {
-        callOfferBlock(failure, offerMissingCredentialsError());
+    auto keys = offerCredentialsOrFail(asker, failure, &item);
+    if (!keys)
         return;
-    }
-    APIManager::apiRequest(
-        {.method = APIMethod::GET,
-         .urlPath =
-             offerDevicePath("/rewards/getPointGrantItemState/v1", *keys, *item.pointItemId())},
-        [completion](const Json& answer) {
-            callOfferBlock(completion, LRVPoint::initWithJSON(answer));
-        },
-        offerFormattedFailure(failure));
+    APIManager::apiRequest({.method = APIMethod::GET,
+                            .urlPath = offerDevicePath("/rewards/getPointGrantItemState/v1", *keys,
+                                                       *item.pointItemId())},
+                           offerPointAnswer(completion), offerFormattedFailure(failure));
 }
 
 void LRVPointItemAPIManager::getPoint(const Asker& asker, const LRVPointItem& item,
                                       PointCompletion completion, Failure failure) {
-    auto keys = offerCredentials(asker);
-    if (!keys || !item.pointItemId()) {
-        callOfferBlock(failure, offerMissingCredentialsError());
+    auto keys = offerCredentialsOrFail(asker, failure, &item);
+    if (!keys)
         return;
-    }
-    APIManager::apiRequest(
-        {.method = APIMethod::POST,
-         .urlPath = "/rewards/grantPoint/v1",
-         .params = Json{{"token", keys->token},
-                        {"uuid", keys->uuid},
-                        {"pointGrantId", *item.pointItemId()}}},
-        [completion](const Json& answer) {
-            callOfferBlock(completion, LRVPoint::initWithJSON(answer));
-        },
-        [failure](const foundation::Error& error) { callOfferBlock(failure, error); });
+    APIManager::apiRequest({.method = APIMethod::POST,
+                            .urlPath = "/rewards/grantPoint/v1",
+                            .params = Json{{"token", keys->token},
+                                           {"uuid", keys->uuid},
+                                           {"pointGrantId", *item.pointItemId()}}},
+                           offerPointAnswer(completion), [failure](const foundation::Error& error) {
+                               callOfferBlock(failure, error);
+                           });
 }
 
 void LRVPointItemAPIManager::canPointGetItems(const Asker& asker, ItemsCompletion completion,
                                               Failure failure) {
-    auto keys = offerCredentials(asker);
-    if (!keys) {
-        callOfferBlock(failure, offerMissingCredentialsError());
+    auto keys = offerCredentialsOrFail(asker, failure);
+    if (!keys)
         return;
-    }
     APIManager::apiRequest(
         {.method = APIMethod::GET,
          .urlPath =

@@ -17,13 +17,10 @@ using foundation::localizedString;
 
 LRVProductSubscriptionCompleteViewController::LRVProductSubscriptionCompleteViewController(
     std::shared_ptr<LRVHookProduct> product, Completion completion, const PointsPorts& ports)
-    : ports_(ports), product_(std::move(product)), completionOrNil_(std::move(completion)) {
+    : LRVProductSubscriptionScreen(std::move(product), std::move(completion), ports) {
     setTitle(localizedString("RIDD_SUBSCRIBECOMPLETE_TITLE"));
     navigationItem()->setHidesBackButton(true);
 }
-
-LRVProductSubscriptionCompleteViewController::~LRVProductSubscriptionCompleteViewController() =
-    default;
 
 void LRVProductSubscriptionCompleteViewController::loadView() {
     auto root = LRVSurveyScreenLayout::makeRootView(*this, graphics::Color::white());

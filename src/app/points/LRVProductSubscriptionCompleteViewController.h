@@ -1,10 +1,8 @@
 #pragma once
 
-#include <functional>
 #include <memory>
 
-#include "app/points/PointsPorts.h"
-#include "platform/ui/ViewController.h"
+#include "app/points/LRVProductSubscriptionScreen.h"
 
 namespace ui {
 class BarButtonItem;
@@ -14,17 +12,13 @@ class Label;
 class ScrollView;
 }  // namespace ui
 class LRVActionButton;
-class LRVHookProduct;
 
 // The end of a successful application: the product's picture and a thank-you. Closing
 // hands nil to the completion, the confirm button the product.
-class LRVProductSubscriptionCompleteViewController : public ui::ViewController {
+class LRVProductSubscriptionCompleteViewController : public LRVProductSubscriptionScreen {
   public:
-    using Completion = std::function<void(const std::shared_ptr<LRVHookProduct>& product)>;
-
     LRVProductSubscriptionCompleteViewController(std::shared_ptr<LRVHookProduct> product,
                                                  Completion completion, const PointsPorts& ports);
-    ~LRVProductSubscriptionCompleteViewController() override;
 
     void loadView() override;
     void viewDidLoad() override;
@@ -33,8 +27,6 @@ class LRVProductSubscriptionCompleteViewController : public ui::ViewController {
     void closeBarButtonTapped(ui::BarButtonItem& sender);
     void confirmButtonTouchUpInside(const std::shared_ptr<ui::Button>& sender);
 
-    const std::shared_ptr<LRVHookProduct>& product() const { return product_; }
-    const Completion& completionOrNil() const { return completionOrNil_; }
     double originalImageAndMessageGap() const { return originalImageAndMessageGap_; }
     void setOriginalImageAndMessageGap(double gap) { originalImageAndMessageGap_ = gap; }
     double originalMessageAndButtonGap() const { return originalMessageAndButtonGap_; }
@@ -46,9 +38,6 @@ class LRVProductSubscriptionCompleteViewController : public ui::ViewController {
     std::shared_ptr<LRVActionButton> confirmButton() const { return confirmButton_.lock(); }
 
   private:
-    PointsPorts ports_;
-    std::shared_ptr<LRVHookProduct> product_;
-    Completion completionOrNil_;
     double originalImageAndMessageGap_ = 0;
     double originalMessageAndButtonGap_ = 0;
     std::weak_ptr<ui::ScrollView> scrollView_;

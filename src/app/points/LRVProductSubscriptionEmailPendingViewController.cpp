@@ -28,12 +28,9 @@ constexpr const char* kHelpPagePath = "/applicant_guidelines/can-not-receive.htm
 
 LRVProductSubscriptionEmailPendingViewController::LRVProductSubscriptionEmailPendingViewController(
     std::shared_ptr<LRVHookProduct> product, Completion completion, const PointsPorts& ports)
-    : ports_(ports), product_(std::move(product)), completionOrNil_(std::move(completion)) {
+    : LRVProductSubscriptionScreen(std::move(product), std::move(completion), ports) {
     setTitle(localizedString("RIDD_SENDMAIL_TITLE"));
 }
-
-LRVProductSubscriptionEmailPendingViewController::
-    ~LRVProductSubscriptionEmailPendingViewController() = default;
 
 std::string LRVProductSubscriptionEmailPendingViewController::helpPageURL() {
     const auto languages = foundation::Locale::preferredLanguages();

@@ -1,11 +1,9 @@
 #pragma once
 
-#include <functional>
 #include <memory>
 #include <string>
 
-#include "app/points/PointsPorts.h"
-#include "platform/ui/ViewController.h"
+#include "app/points/LRVProductSubscriptionScreen.h"
 
 namespace ui {
 class BarButtonItem;
@@ -14,18 +12,14 @@ class Label;
 class ScrollView;
 }  // namespace ui
 class LRVActionButton;
-class LRVHookProduct;
 
 // After the application mail has gone: wait for the answer mail; a help page for mail
 // that does not come. Closing hands the product to the completion.
-class LRVProductSubscriptionEmailPendingViewController : public ui::ViewController {
+class LRVProductSubscriptionEmailPendingViewController : public LRVProductSubscriptionScreen {
   public:
-    using Completion = std::function<void(const std::shared_ptr<LRVHookProduct>& product)>;
-
     LRVProductSubscriptionEmailPendingViewController(std::shared_ptr<LRVHookProduct> product,
                                                      Completion completion,
                                                      const PointsPorts& ports);
-    ~LRVProductSubscriptionEmailPendingViewController() override;
 
     // The help page's address for the first preferred language ("zh-Hans" and "zh-Hant"
     // become "zh").
@@ -38,8 +32,6 @@ class LRVProductSubscriptionEmailPendingViewController : public ui::ViewControll
     void tapCloseButton();
     void tapMailInfoButton();
 
-    const std::shared_ptr<LRVHookProduct>& product() const { return product_; }
-    const Completion& completionOrNil() const { return completionOrNil_; }
     std::shared_ptr<ui::ScrollView> scrollView() const { return scrollView_.lock(); }
     std::shared_ptr<ui::Label> titleLabel() const { return titleLabel_.lock(); }
     std::shared_ptr<ui::Label> messageLabel() const { return messageLabel_.lock(); }
@@ -47,11 +39,8 @@ class LRVProductSubscriptionEmailPendingViewController : public ui::ViewControll
     std::shared_ptr<ui::Button> mailInfoButton() const { return mailInfoButton_.lock(); }
 
   private:
-    PointsPorts ports_;
     void closeBarButtonTapped(ui::BarButtonItem& sender);
 
-    std::shared_ptr<LRVHookProduct> product_;
-    Completion completionOrNil_;
     std::weak_ptr<ui::ScrollView> scrollView_;
     std::weak_ptr<ui::Label> titleLabel_;
     std::weak_ptr<ui::Label> messageLabel_;

@@ -29,12 +29,9 @@ using foundation::localizedString;
 
 LRVProductSubscriptionEmailStartViewController::LRVProductSubscriptionEmailStartViewController(
     std::shared_ptr<LRVHookProduct> product, Completion completion, const PointsPorts& ports)
-    : ports_(ports), product_(std::move(product)), completionOrNil_(std::move(completion)) {
+    : LRVProductSubscriptionScreen(std::move(product), std::move(completion), ports) {
     setTitle(localizedString("RIDD_SENDMAIL_TITLE"));
 }
-
-LRVProductSubscriptionEmailStartViewController::~LRVProductSubscriptionEmailStartViewController() =
-    default;
 
 void LRVProductSubscriptionEmailStartViewController::loadView() {
     auto root = LRVSurveyScreenLayout::makeRootView(*this, graphics::Color::white());

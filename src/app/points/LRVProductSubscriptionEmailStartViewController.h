@@ -1,13 +1,11 @@
 #pragma once
 
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 
-#include "app/points/PointsPorts.h"
+#include "app/points/LRVProductSubscriptionScreen.h"
 #include "platform/ui/MailComposeViewControllerDelegate.h"
-#include "platform/ui/ViewController.h"
 
 namespace ui {
 class BarButtonItem;
@@ -16,21 +14,17 @@ class Label;
 class ScrollView;
 }  // namespace ui
 class LRVActionButton;
-class LRVHookProduct;
 class LRVTermsOfUseAndPrivacyPolicyLinkView;
 
 // The start of an application by e-mail: the member sends a mail to a one-time address
 // the shop service gives for the product; the answer mail's link leads on. It never
 // closes itself: its completion (with the product) tells its presenter to.
 class LRVProductSubscriptionEmailStartViewController
-    : public ui::ViewController,
+    : public LRVProductSubscriptionScreen,
       public ui::MailComposeViewControllerDelegate {
   public:
-    using Completion = std::function<void(const std::shared_ptr<LRVHookProduct>& product)>;
-
     LRVProductSubscriptionEmailStartViewController(std::shared_ptr<LRVHookProduct> product,
                                                    Completion completion, const PointsPorts& ports);
-    ~LRVProductSubscriptionEmailStartViewController() override;
 
     void loadView() override;
     void viewDidLoad() override;
@@ -43,8 +37,6 @@ class LRVProductSubscriptionEmailStartViewController
                                ui::MailComposeResult didFinishWithResult,
                                const std::optional<foundation::Error>& error) override;
 
-    const std::shared_ptr<LRVHookProduct>& product() const { return product_; }
-    const Completion& completionOrNil() const { return completionOrNil_; }
     std::shared_ptr<ui::ScrollView> scrollView() const { return scrollView_.lock(); }
     std::shared_ptr<ui::Label> messageLabel() const { return messageLabel_.lock(); }
     std::shared_ptr<LRVTermsOfUseAndPrivacyPolicyLinkView> termsOfUseAndPrivacyPolicyLinkView()
@@ -54,9 +46,6 @@ class LRVProductSubscriptionEmailStartViewController
     std::shared_ptr<LRVActionButton> confirmButton() const { return confirmButton_.lock(); }
 
   private:
-    PointsPorts ports_;
-    std::shared_ptr<LRVHookProduct> product_;
-    Completion completionOrNil_;
     std::weak_ptr<ui::ScrollView> scrollView_;
     std::weak_ptr<ui::Label> messageLabel_;
     std::weak_ptr<LRVTermsOfUseAndPrivacyPolicyLinkView> linkView_;

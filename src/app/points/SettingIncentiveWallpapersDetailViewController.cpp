@@ -34,7 +34,7 @@ SettingIncentiveWallpapersDetailViewController::SettingIncentiveWallpapersDetail
 SettingIncentiveWallpapersDetailViewController::~SettingIncentiveWallpapersDetailViewController() =
     default;
 
-long SettingIncentiveWallpapersDetailViewController::wallpaperCount() const {
+long SettingIncentiveWallpapersDetailViewController::pageCount() const {
     return static_cast<long>(wgData_->size());
 }
 
@@ -87,7 +87,7 @@ void SettingIncentiveWallpapersDetailViewController::viewWillAppear(bool animate
     *wgData_ = ports_.wallpapers->wallpapers(wgIdentifier_, true).value_or(Json::array());
     // A wallpaper no longer among the completed ones opens the first page.
     long p = 0;
-    for (long i = 0; i < wallpaperCount(); ++i) {
+    for (long i = 0; i < pageCount(); ++i) {
         if (json::integerFromValue(json::get((*wgData_)[static_cast<std::size_t>(i)],
                                              "widentifier")) == wIdentifier_) {
             p = i;
@@ -98,16 +98,9 @@ void SettingIncentiveWallpapersDetailViewController::viewWillAppear(bool animate
     if (!table)
         return;
     table->reloadData();
-    if (wallpaperCount() > 0) {
-        table->scrollToRowAtIndexPath(ui::IndexPath::indexPathForRow(wallpaperCount() - 1 - p, 0),
-                                      ui::TableViewScrollPosition::Top, false);
-    }
+    if (pageCount() > 0)
+        showPage(*table, p);
     pageIndex_ = p;
-}
-
-long SettingIncentiveWallpapersDetailViewController::tableViewNumberOfRowsInSection(ui::TableView&,
-                                                                                    long) {
-    return wallpaperCount();
 }
 
 std::shared_ptr<ui::TableViewCell>
@@ -121,9 +114,9 @@ SettingIncentiveWallpapersDetailViewController::tableViewCellForRowAtIndexPath(
     }
     cell->setSelectionStyle(ui::TableViewCellSelectionStyle::None);
     cell->detailImageView()->setImage(graphics::Image());
-    const long index = wallpaperCount() - 1 - indexPath.row;
+    const long index = pageCount() - 1 - indexPath.row;
     std::optional<std::string> url;
-    if (index >= 0 && index < wallpaperCount())
+    if (index >= 0 && index < pageCount())
         url = json::stringFromValue(
             json::get((*wgData_)[static_cast<std::size_t>(index)], "wimageUrl"));
     cell->setWallpapersWithImageUrl(url, indexPath);
@@ -131,22 +124,11 @@ SettingIncentiveWallpapersDetailViewController::tableViewCellForRowAtIndexPath(
     return cell;
 }
 
-void SettingIncentiveWallpapersDetailViewController::tableViewDidSelectRowAtIndexPath(
-    ui::TableView&, const ui::IndexPath&) {
-    tapSave(nullptr);
-}
-
-void SettingIncentiveWallpapersDetailViewController::scrollViewDidEndDecelerating(
-    ui::ScrollView& scrollView) {
-    const long row = static_cast<long>(scrollView.contentOffset().y / kPageSide);
-    pageIndex_ = std::clamp(wallpaperCount() - 1 - row, 0L, std::max(0L, wallpaperCount() - 1));
-}
-
 void SettingIncentiveWallpapersDetailViewController::tapSave(const std::shared_ptr<ui::Object>&) {
     ui::ProgressOverlay::showWithMaskType(ui::ProgressOverlayMaskType::Black);
     if (auto save = saveButton())
         save->setEnabled(false);
-    if (pageIndex_ < 0 || pageIndex_ >= wallpaperCount()) {
+    if (pageIndex_ < 0 || pageIndex_ >= pageCount()) {
         endSaveWithError(foundation::localizedString("INCENTIVE_WALLPAPER_SAVE_NO_IMAGE"));
         return;
     }

@@ -6,12 +6,11 @@
 
 #include "app/points/IncentiveWallpaperHandOver.h"
 #include "app/points/PointsPorts.h"
+#include "app/points/WallpaperPager.h"
 #include "app/service/LRVAlbumLibraryManagerDelegate.h"
 #include "app/uikit/SNSBaseViewController.h"
 #include "platform/foundation/Error.h"
 #include "platform/foundation/JsonFwd.h"
-#include "platform/ui/TableViewDataSource.h"
-#include "platform/ui/TableViewDelegate.h"
 
 namespace graphics {
 class Image;
@@ -26,12 +25,9 @@ class View;
 // pager turned a quarter), with a button that saves the one on screen to the photo
 // library. The top screen of "SettingIncentiveWallpapersDetail" in "UserSettingStoryboard".
 class SettingIncentiveWallpapersDetailViewController : public SNSBaseViewController,
-                                                       public ui::TableViewDataSource,
-                                                       public ui::TableViewDelegate,
+                                                       public WallpaperPagerTable,
                                                        public LRVAlbumLibraryManagerDelegate {
   public:
-    static constexpr double kPageSide = 320;
-
     explicit SettingIncentiveWallpapersDetailViewController(PointsPorts ports);
     ~SettingIncentiveWallpapersDetailViewController() override;
 
@@ -40,16 +36,8 @@ class SettingIncentiveWallpapersDetailViewController : public SNSBaseViewControl
     void viewWillAppear(bool animated) override;
     void localized();
 
-    long tableViewNumberOfRowsInSection(ui::TableView& tableView, long section) override;
     std::shared_ptr<ui::TableViewCell> tableViewCellForRowAtIndexPath(
         ui::TableView& tableView, const ui::IndexPath& indexPath) override;
-    double tableViewHeightForRowAtIndexPath(ui::TableView& tableView,
-                                            const ui::IndexPath& indexPath) override {
-        return kPageSide;
-    }
-    void tableViewDidSelectRowAtIndexPath(ui::TableView& tableView,
-                                          const ui::IndexPath& indexPath) override;
-    void scrollViewDidEndDecelerating(ui::ScrollView& scrollView) override;
 
     void tapSave(const std::shared_ptr<ui::Object>& sender);
 
@@ -66,14 +54,13 @@ class SettingIncentiveWallpapersDetailViewController : public SNSBaseViewControl
         setWgIdentifier(handOver.wgIdentifier);
         setWIdentifier(handOver.wIdentifier);
     }
-    long pageIndex() const { return pageIndex_; }
-    void setPageIndex(long index) { pageIndex_ = index; }
     std::shared_ptr<ui::View> bgView() const { return bgView_.lock(); }
     std::shared_ptr<ui::TableView> wallpapersTable() const { return wallpapersTable_.lock(); }
     std::shared_ptr<ui::Button> saveButton() const { return saveButton_.lock(); }
 
   private:
-    long wallpaperCount() const;
+    long pageCount() const override;
+    void saveShownPage() override { tapSave(nullptr); }
     void saveImage(const graphics::Image& image, const Json& wallpaper);
     void endSaveWithError(const std::string& message);
     // Stops hearing from the photo library when this screen is its delegate.
@@ -82,7 +69,6 @@ class SettingIncentiveWallpapersDetailViewController : public SNSBaseViewControl
     PointsPorts ports_;
     long wgIdentifier_ = 0;
     long wIdentifier_ = 0;
-    long pageIndex_ = 0;
     std::weak_ptr<ui::View> bgView_;
     std::weak_ptr<ui::TableView> wallpapersTable_;
     std::weak_ptr<ui::Button> saveButton_;

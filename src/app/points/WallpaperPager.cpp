@@ -63,3 +63,25 @@ void WallpaperPager::addEdgeSwipe(ui::View& root, std::function<void()> back) {
     edge->addGestureRecognizer(swipe);
     root.addSubview(edge);
 }
+
+long WallpaperPagerTable::tableViewNumberOfRowsInSection(ui::TableView&, long) {
+    return pageCount();
+}
+
+double WallpaperPagerTable::tableViewHeightForRowAtIndexPath(ui::TableView&, const ui::IndexPath&) {
+    return WallpaperPager::kPageSide;
+}
+
+void WallpaperPagerTable::tableViewDidSelectRowAtIndexPath(ui::TableView&, const ui::IndexPath&) {
+    saveShownPage();
+}
+
+void WallpaperPagerTable::showPage(ui::TableView& table, long page) const {
+    table.scrollToRowAtIndexPath(ui::IndexPath::indexPathForRow(pageCount() - 1 - page, 0),
+                                 ui::TableViewScrollPosition::Top, false);
+}
+
+void WallpaperPagerTable::scrollViewDidEndDecelerating(ui::ScrollView& scrollView) {
+    const long row = static_cast<long>(scrollView.contentOffset().y / WallpaperPager::kPageSide);
+    pageIndex_ = std::clamp(pageCount() - row - 1, 0L, std::max(0L, pageCount() - 1));
+}
