@@ -1,7 +1,8 @@
 #pragma once
 
 // One fuzz input: text as a URL and as the query strings and escapes the program reads
-// from URLs (links of pages, URL-scheme actions, redirects, data URLs).
+// from URLs (links of pages, URL-scheme actions, redirects, data URLs, addresses handed over
+// by another start).
 
 #include <cstddef>
 #include <cstdint>
@@ -16,6 +17,7 @@
 #include "platform/net/DataURL.h"
 #include "platform/net/FormURLEncoding.h"
 #include "platform/net/URLString.h"
+#include "platform/ui/HandedAddress.h"
 
 namespace urlfuzz {
 
@@ -56,6 +58,11 @@ inline int fuzzOneInput(const std::uint8_t* data, std::size_t size) {
     if (auto newline = text.find('\n'); newline != std::string::npos)
         (void)net::URLString::resolve(text.substr(0, newline), text.substr(newline + 1));
     (void)net::DataURL::decode(text);
+    // An address another start hands over, and the launch's identifier that comes with it.
+    const auto handed = ui::HandedAddress::fromMessage(text);
+    if (handed.startupID && ui::HandedAddress::isStartupID(*handed.startupID))
+        (void)ui::HandedAddress::startupTime(*handed.startupID);
+    (void)ui::HandedAddress::startupTime(text);
     return 0;
 }
 

@@ -37,6 +37,7 @@
 #include "platform/net/NetworkEngine.h"
 #include "platform/security/Keychain.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/HandedAddress.h"
 #include "platform/ui/InstanceChannel.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/View.h"
@@ -208,25 +209,39 @@ int run(bool headless, const std::optional<std::string>& screenshot,
     auto& loop = foundation::RunLoop::main();
     loop.bindToCurrentThread();
     auto& application = ui::Application::sharedApplication();
+    // The launch the desktop made of this start, if it says: a program this one hands its
+    // address to comes forward under it.
+    const std::optional<std::string> startupID =
+        openURL ? ui::HandedAddress::takeStartupID() : std::nullopt;
     // A browser's answer to a sign-in goes to the program that started the sign-in, whichever
     // sandbox the desktop started this one on (its entry names one sandbox only).
     if (openURL) {
-        if (const auto owner = ui::InstanceChannel::handToSignInOwner(*openURL, instanceKey)) {
+        if (const auto owner =
+                ui::InstanceChannel::handToSignInOwner(*openURL, instanceKey, startupID)) {
             std::printf("lirvane: %s handed to the program that started its sign-in, on %s\n",
                         foundation::printableAddress(*openURL).c_str(), owner->c_str());
             return 0;
         }
     }
+    // The window, once it is shown: an address handed over brings it forward, as a phone brings
+    // forward the application it opens an address with.
+    display::DisplayWindow* shownWindow = nullptr;
     auto channel = ui::InstanceChannel::listen(
-        instanceKey, [&application, instanceKey](const std::string& url) {
-            if (!ui::InstanceChannel::handToSignInOwner(url, instanceKey))
-                application.openURLFromOutside(url, std::nullopt);
+        instanceKey, [&application, &shownWindow, instanceKey](const std::string& message) {
+            const auto handed = ui::HandedAddress::fromMessage(message);
+            if (ui::InstanceChannel::handToSignInOwner(handed.url, instanceKey, handed.startupID))
+                return;
+            if (shownWindow)
+                shownWindow->comeForward(handed.startupID);
+            application.openURLFromOutside(handed.url, std::nullopt);
         });
     if (!channel) {
         using Delivery = ui::InstanceChannel::Delivery;
         // A socket that another user holds is reported, never obeyed nor handed anything.
-        const Delivery delivery = openURL ? ui::InstanceChannel::deliver(instanceKey, *openURL)
-                                          : ui::InstanceChannel::deliver(instanceKey, std::nullopt);
+        const Delivery delivery =
+            openURL ? ui::InstanceChannel::deliver(instanceKey,
+                                                   ui::HandedAddress{*openURL, startupID}.message())
+                    : ui::InstanceChannel::deliver(instanceKey, std::nullopt);
         if (delivery == Delivery::ForeignListener) {
             std::fprintf(stderr,
                          "lirvane: the hand-off socket %s is held by another user; nothing was "
@@ -357,6 +372,7 @@ int run(bool headless, const std::optional<std::string>& screenshot,
             return 1;
         }
         display->pump();
+        shownWindow = display.get();
         reportFirstFrame();
         std::printf("lirvane: window shown\n");
         std::fflush(stdout);
@@ -366,6 +382,7 @@ int run(bool headless, const std::optional<std::string>& screenshot,
         reportFirstFrame();
     }
     loop.run();
+    shownWindow = nullptr;
     if (display) {
         // Input that reached the window before the stop still counts.
         display->pump();

@@ -24,6 +24,7 @@
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/NavigationController.h"
 #include "support/ChildProcess.h"
+#include "support/EnvironmentSetting.h"
 
 // Last: Xlib's macros.
 #include <X11/Xlib.h>
@@ -31,28 +32,6 @@
 namespace {
 
 using testsupport::ChildProcess;
-
-// An environment variable set for the test's time, then put back.
-class Setting {
-  public:
-    Setting(const char* name, const std::string& value) : name_(name) {
-        if (const char* was = std::getenv(name))
-            was_ = was;
-        ::setenv(name, value.c_str(), 1);
-    }
-    ~Setting() {
-        if (was_)
-            ::setenv(name_, was_->c_str(), 1);
-        else
-            ::unsetenv(name_);
-    }
-    Setting(const Setting&) = delete;
-    Setting& operator=(const Setting&) = delete;
-
-  private:
-    const char* name_;
-    std::optional<std::string> was_;
-};
 
 class WindowFocusJourneyTest : public localservicetest::JourneyFixture {
   protected:
@@ -100,7 +79,7 @@ class WindowFocusJourneyTest : public localservicetest::JourneyFixture {
     std::string xdotool_;
     std::string windowID_;
     ChildProcess server_;
-    std::vector<std::unique_ptr<Setting>> settings_;
+    std::vector<std::unique_ptr<testsupport::EnvironmentSetting>> settings_;
     std::unique_ptr<display::DisplayWindow> desktop_;
     Display* other_ = nullptr;
     std::shared_ptr<ui::NavigationController> navigation;
@@ -131,8 +110,9 @@ TEST_F(WindowFocusJourneyTest, TheConfirmationMovesOnWhenThePersonClicksBackInto
     auto& application = ui::Application::sharedApplication();
     application.becomeActive();
     application.resignActive();
-    settings_.push_back(std::make_unique<Setting>("DISPLAY", display_));
-    settings_.push_back(std::make_unique<Setting>("SDL_VIDEODRIVER", "x11"));
+    settings_.push_back(std::make_unique<testsupport::EnvironmentSetting>("DISPLAY", display_));
+    settings_.push_back(
+        std::make_unique<testsupport::EnvironmentSetting>("SDL_VIDEODRIVER", "x11"));
     desktop_ = std::make_unique<display::DisplayWindow>(window);
     ASSERT_TRUE(desktop_->open()) << desktop_->lastError();
     auto found = ChildProcess::run({xdotool_, "search", "--sync", "--all", "--pid",

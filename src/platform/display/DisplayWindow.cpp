@@ -20,12 +20,15 @@
 #include "platform/display/SdlLibrary.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/MemoryAtRest.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Text.h"
 #include "platform/foundation/Timer.h"
 #include "platform/graphics/Color.h"
 #include "platform/graphics/Context.h"
+#include "platform/kits/PendingSignIns.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/HandedAddress.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/Pasteboard.h"
 #include "platform/ui/Screen.h"
@@ -37,6 +40,7 @@
 
 // Last: it brings Xlib's macros (the file compiles outside the unity batches for them).
 #include <SDL_syswm.h>
+#include <X11/Xatom.h>
 
 static_assert(std::is_same_v<decltype(display::SdlLibrary::GetWindowWMInfo),
                              decltype(&::SDL_GetWindowWMInfo)>);
@@ -81,6 +85,90 @@ int onWindowSystemError(Display*, XErrorEvent* error) {
     if (error->error_code == BadWindow || error->error_code == BadDrawable)
         gWindowSystemRefused = true;
     return 0;
+}
+
+// Whether a key pressed in the window is the person typing or editing there: not a modifier
+// alone, nor a key held with Alt or the logo key, which are the desktop's own (the press of
+// Alt that begins Alt+Tab reaches the window before the window manager takes the Tab).
+bool isTypingKey(SDL_Keycode key, unsigned modifiers) {
+    switch (key) {
+        case SDLK_LCTRL:
+        case SDLK_RCTRL:
+        case SDLK_LSHIFT:
+        case SDLK_RSHIFT:
+        case SDLK_LALT:
+        case SDLK_RALT:
+        case SDLK_LGUI:
+        case SDLK_RGUI:
+        case SDLK_MODE:
+        case SDLK_CAPSLOCK:
+            return false;
+        default:
+            return (modifiers & (KMOD_ALT | KMOD_GUI)) == 0;
+    }
+}
+
+Bool isTimeMark(Display*, XEvent* event, XPointer mark) {
+    const auto* wanted = reinterpret_cast<const XPropertyEvent*>(mark);
+    return event->type == PropertyNotify && event->xproperty.window == wanted->window &&
+           event->xproperty.atom == wanted->atom;
+}
+
+// The window system's time now: the time stamped on a change of one of the window's
+// properties (a change of nothing), which the server reports at once.
+Time serverTime(Display* x, ::Window window) {
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(x, window, &attributes))
+        return CurrentTime;
+    if (!(attributes.your_event_mask & PropertyChangeMask))
+        XSelectInput(x, window, attributes.your_event_mask | PropertyChangeMask);
+    XPropertyEvent mark{};
+    mark.window = window;
+    mark.atom = XInternAtom(x, "_LIRVANE_TIME_MARK", False);
+    XChangeProperty(x, window, mark.atom, XA_STRING, 8, PropModeAppend, nullptr, 0);
+    XEvent event;
+    XIfEvent(x, &event, isTimeMark, reinterpret_cast<XPointer>(&mark));
+    return event.xproperty.time;
+}
+
+// Whether a window manager that takes the desktop's requests (EWMH) runs on the screen.
+bool hasWindowManager(Display* x, ::Window root) {
+    Atom type = None;
+    int format = 0;
+    unsigned long items = 0, after = 0;
+    unsigned char* data = nullptr;
+    const bool has =
+        XGetWindowProperty(x, root, XInternAtom(x, "_NET_SUPPORTING_WM_CHECK", False), 0, 1, False,
+                           XA_WINDOW, &type, &format, &items, &after, &data) == Success &&
+        type == XA_WINDOW && items == 1;
+    if (data)
+        XFree(data);
+    return has;
+}
+
+// Tells the desktop that the launch `id` has ended (its "remove" message, sent to the root
+// window 20 bytes a message).
+void announceLaunchEnded(Display* x, ::Window window, const std::string& id) {
+    std::string message = "remove: ID=\"";
+    for (char c : id) {
+        if (c == '"' || c == '\\')
+            message += '\\';
+        message += c;
+    }
+    message += "\"";
+    message += '\0';
+    const Atom first = XInternAtom(x, "_NET_STARTUP_INFO_BEGIN", False);
+    const Atom more = XInternAtom(x, "_NET_STARTUP_INFO", False);
+    for (std::size_t at = 0; at < message.size(); at += 20) {
+        XEvent part{};
+        part.xclient.type = ClientMessage;
+        part.xclient.window = window;
+        part.xclient.message_type = at == 0 ? first : more;
+        part.xclient.format = 8;
+        std::memcpy(part.xclient.data.b, message.data() + at,
+                    std::min<std::size_t>(20, message.size() - at));
+        XSendEvent(x, DefaultRootWindow(x), False, PropertyChangeMask, &part);
+    }
 }
 
 // Whether the 64 bytes at `a` and `b` are the same.
@@ -144,6 +232,9 @@ bool DisplayWindow::open() {
         return false;
     // Signals are the program's to handle (SDL would turn them into a quit event).
     sdl().SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    // The click that gives the window the keyboard acts too, as in every desktop program (SDL
+    // drops it otherwise).
+    sdl().SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     if (sdl().InitSubSystem(SDL_INIT_VIDEO) != 0) {
         error_ = sdl().GetError();
         return false;
@@ -209,6 +300,13 @@ bool DisplayWindow::open() {
     window_->setNeedsRender();
     scheduleFrame();
     watchInput();
+    // The answer a glance waited for: the activation it held back happens.
+    foundation::NotificationCenter::defaultCenter().addObserver(
+        this, kits::kPendingSignInsDidChangeNotification, nullptr,
+        [this](const foundation::Notification&) {
+            if (activationHeld_ && hasKeyboard_ && !kits::PendingSignIns::shared().waitsForAnswer())
+                releaseActivation();
+        });
     return true;
 }
 
@@ -247,6 +345,9 @@ void DisplayWindow::close() {
     wheelGesture_->end();
     if (!sdlWindow_)
         return;
+    foundation::NotificationCenter::defaultCenter().removeObserver(
+        this, kits::kPendingSignInsDidChangeNotification);
+    hasKeyboard_ = activationHeld_ = false;
     window_->setRenderRequestHandler(nullptr);
     sdl().StopTextInput();
     if (texture_)
@@ -336,15 +437,22 @@ void DisplayWindow::handleEvents() {
                     present();
                 }
                 break;
-            case SDL_MOUSEBUTTONDOWN:
+            case SDL_MOUSEBUTTONDOWN: {
+                // The click that brings the keyboard back is no sign of the person being back.
+                const bool focusing =
+                    !hasKeyboard_ || now() - keyboardCameAt_ < kFocusingClickSeconds;
                 takeKeyboardFocus();
-                if (event.button.button != SDL_BUTTON_LEFT)
-                    break;
-                wheelGesture_->end();
-                mouseDown_ = true;
-                pointer_ = pointFromWindow({double(event.button.x), double(event.button.y)});
-                window_->touch(ui::TouchPhase::Began, pointer_, kMouseFinger);
+                if (event.button.button == SDL_BUTTON_LEFT) {
+                    wheelGesture_->end();
+                    mouseDown_ = true;
+                    pointer_ = pointFromWindow({double(event.button.x), double(event.button.y)});
+                    window_->touch(ui::TouchPhase::Began, pointer_, kMouseFinger);
+                }
+                // After the touch: a click on what covers a sign-in's wait lands there first.
+                if (!focusing)
+                    releaseActivation();
                 break;
+            }
             case SDL_MOUSEMOTION:
                 pointer_ = pointFromWindow({double(event.motion.x), double(event.motion.y)});
                 if (mouseDown_)
@@ -378,6 +486,8 @@ void DisplayWindow::handleEvents() {
             case SDL_KEYDOWN:
                 followModifiers(event.key.keysym.mod);
                 handleKey(event.key.keysym.sym, event.key.keysym.mod);
+                if (isTypingKey(event.key.keysym.sym, event.key.keysym.mod))
+                    releaseActivation();
                 break;
             default:
                 break;
@@ -423,6 +533,8 @@ void DisplayWindow::followApplicationState(int windowEvent) {
     auto& application = ui::Application::sharedApplication();
     switch (windowEvent) {
         case SDL_WINDOWEVENT_FOCUS_LOST:
+            hasKeyboard_ = false;
+            activationHeld_ = false;
             // The modifiers' release goes to another window now.
             followModifiers(0);
             application.enterBackground();
@@ -436,11 +548,34 @@ void DisplayWindow::followApplicationState(int windowEvent) {
             application.enterForeground();
             break;
         case SDL_WINDOWEVENT_FOCUS_GAINED:
-            application.becomeActive();
+            keyboardCameBack();
             break;
         default:
             break;
     }
+}
+
+void DisplayWindow::keyboardCameBack() {
+    hasKeyboard_ = true;
+    keyboardCameAt_ = now();
+    auto& application = ui::Application::sharedApplication();
+    // On a phone the browser covers the application until it hands the answer back, and
+    // coming back to the application without one gives the sign-in up. Here both stay in view:
+    // a look at the window while the browser's page waits gives nothing up.
+    if (kits::PendingSignIns::shared().waitsForAnswer() &&
+        application.applicationState() != ui::ApplicationState::Active) {
+        activationHeld_ = true;
+        application.enterForeground();
+        return;
+    }
+    application.becomeActive();
+}
+
+void DisplayWindow::releaseActivation() {
+    if (!activationHeld_)
+        return;
+    activationHeld_ = false;
+    ui::Application::sharedApplication().becomeActive();
 }
 
 void DisplayWindow::handleKey(int key, unsigned modifiers) {
@@ -577,6 +712,61 @@ void DisplayWindow::takeKeyboardFocus() {
         return;
     sdl().RaiseWindow(sdlWindow);
     sdl().SetWindowInputFocus(sdlWindow);
+}
+
+void DisplayWindow::comeForward(const std::optional<std::string>& startupID) {
+    auto* sdlWindow = static_cast<SDL_Window*>(sdlWindow_);
+    if (!sdlWindow)
+        return;
+    if (x11Window_) {
+        comeForwardOnX11(startupID);
+        return;
+    }
+    // Another window system: SDL's own request.
+    sdl().RaiseWindow(sdlWindow);
+}
+
+void DisplayWindow::comeForwardOnX11(const std::optional<std::string>& startupID) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!sdl().GetWindowWMInfo(static_cast<SDL_Window*>(sdlWindow_), &info) ||
+        info.subsystem != SDL_SYSWM_X11)
+        return;
+    Display* x = info.info.x11.display;
+    const ::Window window = info.info.x11.window;
+    const ::Window root = DefaultRootWindow(x);
+    const std::optional<std::string> id =
+        startupID && ui::HandedAddress::isStartupID(*startupID) ? startupID : std::nullopt;
+    // The launch's time is the time of the person's request; without one, now.
+    Time when = id ? Time(ui::HandedAddress::startupTime(*id)) : CurrentTime;
+    if (when == CurrentTime)
+        when = serverTime(x, window);
+    if (id) {
+        // The window manager reads the launch this window answers from the window.
+        XChangeProperty(x, window, XInternAtom(x, "_NET_STARTUP_ID", False),
+                        XInternAtom(x, "UTF8_STRING", False), 8, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(id->data()), int(id->size()));
+    }
+    if (hasWindowManager(x, root)) {
+        // The request of an application (source 1), with the time it answers.
+        XEvent request{};
+        request.xclient.type = ClientMessage;
+        request.xclient.window = window;
+        request.xclient.message_type = XInternAtom(x, "_NET_ACTIVE_WINDOW", False);
+        request.xclient.format = 32;
+        request.xclient.data.l[0] = 1;
+        request.xclient.data.l[1] = long(when);
+        request.xclient.data.l[2] = 0;
+        XSendEvent(x, root, False, SubstructureRedirectMask | SubstructureNotifyMask, &request);
+    } else {
+        // Nobody manages the windows: the window takes its place and the keyboard itself.
+        XMapRaised(x, window);
+        XSetInputFocus(x, window, RevertToParent, when);
+    }
+    // The launch is over: the desktop's busy pointer for it ends.
+    if (id)
+        announceLaunchEnded(x, window, *id);
+    XFlush(x);
 }
 
 void DisplayWindow::wheel(const SDL_MouseWheelEvent& wheel) {

@@ -43,7 +43,12 @@ class Renderer;
 // visibility are the application's state: losing the keyboard to another application,
 // iconifying or unmapping sends it to the background (a phone's switch to another
 // application), and the keyboard coming back brings it to the foreground and makes it active
-// again.
+// again. The click that gives the window the keyboard also acts on what it lands on, as in
+// every desktop program. While the program waits for the browser's answer to a sign-in
+// (kits::PendingSignIns), the keyboard coming back is a glance, not the person giving the
+// sign-in up: the application comes to the foreground but stays inactive, as under a system
+// sheet, until the answer comes or the person acts in the window (a key, or a click other
+// than the one that brought the keyboard back), which is when it becomes active again.
 //
 // The screen the views lay out for (ui::Screen) has the window's scale from the window's
 // opening on, and follows every change of it.
@@ -103,6 +108,17 @@ class DisplayWindow {
     // The last frame drawn (empty before the first).
     graphics::Image lastFrameImage() const;
 
+    // Asks the desktop to bring the window to the front and give it the keyboard, as for the
+    // application a person has just asked for (an address or a sign-in's answer handed over):
+    // `startupID` is the desktop's identifier of the launch that handed it over, where it gave
+    // one, whose time lets the window manager's focus-stealing prevention tell the request
+    // from an interruption; without one, the request carries the window system's time now.
+    void comeForward(const std::optional<std::string>& startupID = std::nullopt);
+    // The application's activation held back by a glance (see above).
+    bool holdsActivation() const { return activationHeld_; }
+    // A click that comes this soon after the keyboard came back is the one that brought it.
+    static constexpr double kFocusingClickSeconds = 0.5;
+
     // Shows `message` in the desktop's own message box (and on the standard error), for a
     // failure that keeps the program from starting. Works without an open window.
     static void showError(const std::string& title, const std::string& message);
@@ -140,6 +156,13 @@ class DisplayWindow {
     void shareClipboard(bool share);
     // Tells the application of the window's focus and visibility (an SDL window event).
     void followApplicationState(int windowEvent);
+    // The keyboard came back to the window: the application becomes active, or only comes to
+    // the foreground while a sign-in waits for the browser.
+    void keyboardCameBack();
+    // The person did something in the window, or the wait ended: a held activation happens.
+    void releaseActivation();
+    // The X11 side of comeForward.
+    void comeForwardOnX11(const std::optional<std::string>& startupID);
     // Makes the picture fit the window's present size; true when the scale changed.
     bool fitToWindow();
     // The drawing target and the texture shown, at `scale`.
@@ -169,6 +192,9 @@ class DisplayWindow {
     bool destroyed_ = false;
     bool keepsPresented_ = false;  // the renderer's window keeps what it showed
     bool mouseDown_ = false;
+    bool hasKeyboard_ = false;    // as the window system last said
+    double keyboardCameAt_ = -1;  // when it last came back
+    bool activationHeld_ = false;
     unsigned modifiers_ = 0;  // as the last key event left them
     std::unique_ptr<ui::WheelGesture> wheelGesture_;
     ui::Point pointer_;

@@ -6,7 +6,9 @@
 
 #include <cerrno>
 
+#include "platform/foundation/Dispatch.h"
 #include "platform/foundation/FileManager.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/net/FormURLEncoding.h"
 #include "platform/security/Digest.h"
 
@@ -54,21 +56,42 @@ void PendingSignIns::setOwnKey(std::optional<std::string> key) {
 }
 
 void PendingSignIns::add(const std::string& state) {
-    std::lock_guard lock(mutex_);
-    if (!ownKey_ || !isKey(*ownKey_))
-        return;
-    const auto path = entryPath(state);
-    if (!path.empty() && foundation::FileManager::writePrivateFile(*ownKey_, path, false))
-        own_.insert(state);
+    {
+        std::lock_guard lock(mutex_);
+        waiting_.insert(state);
+        if (ownKey_ && isKey(*ownKey_)) {
+            const auto path = entryPath(state);
+            if (!path.empty() && foundation::FileManager::writePrivateFile(*ownKey_, path, false))
+                own_.insert(state);
+        }
+    }
+    announceChange();
 }
 
 void PendingSignIns::remove(const std::string& state) {
+    bool registered = false;
     {
         std::lock_guard lock(mutex_);
-        if (own_.erase(state) == 0)
+        if (waiting_.erase(state) == 0)
             return;
+        registered = own_.erase(state) != 0;
     }
-    forget(state);
+    if (registered)
+        forget(state);
+    announceChange();
+}
+
+bool PendingSignIns::waitsForAnswer() const {
+    std::lock_guard lock(mutex_);
+    return !waiting_.empty();
+}
+
+void PendingSignIns::announceChange() {
+    // On a later turn: whoever removed the state finishes with it first (a login's state is
+    // forgotten before the login reports how it ended).
+    foundation::dispatch::main([] {
+        foundation::NotificationCenter::defaultCenter().post(kPendingSignInsDidChangeNotification);
+    });
 }
 
 std::optional<std::string> PendingSignIns::ownerOf(const std::string& state) {

@@ -10,6 +10,10 @@
 
 namespace kits {
 
+// Posted on the main queue after this program began or stopped waiting on a sign-in.
+inline constexpr const char* kPendingSignInsDidChangeNotification =
+    "LRVPendingSignInsDidChangeNotification";
+
 // The sign-ins this user's programs wait on, each for a browser's answer that carries the
 // sign-in's state. The desktop hands that answer to the program its entry names, on one
 // sandbox, which need not be the program that asked: the one that receives it finds here which
@@ -27,6 +31,8 @@ class PendingSignIns {
     // Registers and forgets the state of a sign-in this program waits on.
     void add(const std::string& state);
     void remove(const std::string& state);
+    // Whether this program waits on a browser's answer to a sign-in (registered or not).
+    bool waitsForAnswer() const;
 
     // The key of the program waiting on `state`; nullopt when none is registered.
     static std::optional<std::string> ownerOf(const std::string& state);
@@ -39,9 +45,13 @@ class PendingSignIns {
     PendingSignIns() = default;
     friend class foundation::Shared<PendingSignIns>;
 
-    std::mutex mutex_;
+    // Posts kPendingSignInsDidChangeNotification.
+    static void announceChange();
+
+    mutable std::mutex mutex_;
     std::optional<std::string> ownKey_;
     std::set<std::string> own_;
+    std::set<std::string> waiting_;
 };
 
 }  // namespace kits

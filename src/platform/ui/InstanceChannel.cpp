@@ -18,6 +18,7 @@
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/kits/PendingSignIns.h"
+#include "platform/ui/HandedAddress.h"
 
 namespace ui {
 
@@ -275,8 +276,9 @@ InstanceChannel::Delivery InstanceChannel::deliver(const std::string& key,
     return result;
 }
 
-std::optional<std::string> InstanceChannel::handToSignInOwner(const std::string& url,
-                                                              const std::string& ownKey) {
+std::optional<std::string> InstanceChannel::handToSignInOwner(
+    const std::string& url, const std::string& ownKey,
+    const std::optional<std::string>& startupID) {
     const auto state = kits::PendingSignIns::stateIn(url);
     if (!state || state->empty())
         return std::nullopt;
@@ -285,7 +287,7 @@ std::optional<std::string> InstanceChannel::handToSignInOwner(const std::string&
         return std::nullopt;
     // The same checks as any hand-off: the answer (it carries the token) goes only to a program
     // of this user's.
-    const Delivery delivery = deliver(*owner, url);
+    const Delivery delivery = deliver(*owner, HandedAddress{url, startupID}.message());
     if (delivery == Delivery::Delivered)
         return owner;
     if (delivery == Delivery::NotRunning)

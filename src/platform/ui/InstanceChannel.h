@@ -49,9 +49,10 @@ class InstanceChannel {
     // when it is another than `ownKey`'s (kits::PendingSignIns names it by the answer's state):
     // that program's key once it has taken the answer, nullopt when the answer is this
     // program's to take (no other program waits on its state, or that program is gone, whose
-    // registration is then forgotten).
-    static std::optional<std::string> handToSignInOwner(const std::string& url,
-                                                        const std::string& ownKey);
+    // registration is then forgotten). The launch's `startupID` goes with it (HandedAddress).
+    static std::optional<std::string> handToSignInOwner(
+        const std::string& url, const std::string& ownKey,
+        const std::optional<std::string>& startupID = std::nullopt);
 
     ~InstanceChannel();
     InstanceChannel(const InstanceChannel&) = delete;

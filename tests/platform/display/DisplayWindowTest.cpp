@@ -2,6 +2,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/graphics/Context.h"
+#include "platform/kits/PendingSignIns.h"
 #include "platform/media/CaptureDevice.h"
 #include "platform/media/CaptureSession.h"
 #include "platform/ui/Application.h"
@@ -388,6 +390,86 @@ TEST_F(DisplayWindowTest, TheWindowsFocusAndVisibilityAreTheApplicationsState) {
         EXPECT_EQ(heard, step.heard) << int(step.event);
     }
     center.removeObserver(&heard);
+}
+
+// While the browser holds a sign-in, the keyboard coming back is a glance: the application
+// comes to the foreground and stays inactive until the answer comes or the person acts in the
+// window (a key, a click after the one that brought the keyboard back); the focusing click
+// still acts.
+TEST_F(DisplayWindowTest, AGlanceWhileTheBrowserHoldsASignInGivesNothingUp) {
+    auto& application = ui::Application::sharedApplication();
+    auto& signIns = kits::PendingSignIns::shared();
+    display->pump();
+    application.becomeActive();
+    auto windowEvent = [](SDL_WindowEventID id) {
+        SDL_Event e;
+        std::memset(&e, 0, sizeof e);
+        e.type = SDL_WINDOWEVENT;
+        e.window.event = id;
+        return e;
+    };
+    auto click = [&] {
+        push(mouseButtonAt(SDL_MOUSEBUTTONDOWN, {70, 90}));
+        push(mouseButtonAt(SDL_MOUSEBUTTONUP, {70, 90}));
+    };
+    using State = ui::ApplicationState;
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        State state;
+    };
+    const std::vector<Step> steps = {
+        {"the browser opens for a sign-in and takes the keyboard",
+         [&] {
+             signIns.add("5ec7e7");
+             push(windowEvent(SDL_WINDOWEVENT_FOCUS_LOST));
+         },
+         State::Background},
+        {"a click brings the keyboard back",
+         [&] { push(windowEvent(SDL_WINDOWEVENT_FOCUS_GAINED)); }, State::Inactive},
+        {"the click itself, at once", click, State::Inactive},
+        {"a modifier alone, a moment later",
+         [&] {
+             advance(1);
+             push(keyDown(SDLK_LALT, KMOD_LALT));
+         },
+         State::Inactive},
+        {"a key of the desktop's own (with Alt)", [&] { push(keyDown(SDLK_a, KMOD_LALT)); },
+         State::Inactive},
+        {"another click: the person is back", click, State::Active},
+
+        {"back to the browser", [&] { push(windowEvent(SDL_WINDOWEVENT_FOCUS_LOST)); },
+         State::Background},
+        {"another glance", [&] { push(windowEvent(SDL_WINDOWEVENT_FOCUS_GAINED)); },
+         State::Inactive},
+        {"a key typed in the window", [&] { push(keyDown(SDLK_ESCAPE)); }, State::Active},
+
+        {"back to the browser again", [&] { push(windowEvent(SDL_WINDOWEVENT_FOCUS_LOST)); },
+         State::Background},
+        {"a last glance", [&] { push(windowEvent(SDL_WINDOWEVENT_FOCUS_GAINED)); },
+         State::Inactive},
+        {"the answer comes",
+         [&] {
+             signIns.remove("5ec7e7");
+             foundation::RunLoop::main().runPending();
+         },
+         State::Active},
+
+        {"without a sign-in waiting, away", [&] { push(windowEvent(SDL_WINDOWEVENT_FOCUS_LOST)); },
+         State::Background},
+        {"and back: active at once", [&] { push(windowEvent(SDL_WINDOWEVENT_FOCUS_GAINED)); },
+         State::Active},
+    };
+    for (const auto& step : steps) {
+        step.act();
+        display->pump();
+        EXPECT_EQ(application.applicationState(), step.state) << step.what;
+    }
+    // Both clicks acted.
+    std::vector<std::string> phases;
+    for (const auto& line : view->log)
+        phases.push_back(line.substr(0, line.find(' ')));
+    EXPECT_EQ(phases, (std::vector<std::string>{"began", "ended", "began", "ended"}));
 }
 
 TEST(DisplayWindowScale, OpensAtThePhonesPixelsWhereTheyFitElseAsLargeAsFits) {

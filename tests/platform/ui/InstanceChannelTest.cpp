@@ -14,6 +14,7 @@
 
 #include "platform/kits/PendingSignIns.h"
 #include "platform/kits/RandomToken.h"
+#include "platform/ui/HandedAddress.h"
 #include "support/RuntimeFolder.h"
 #include "support/TestFixture.h"
 
@@ -199,6 +200,18 @@ TEST_F(SignInOwnerTest, TheAnswerGoesToTheProgramWaitingOnItsState) {
     // Nor once the sign-in has ended.
     kits::PendingSignIns::shared().remove("f00d");
     EXPECT_EQ(ui::InstanceChannel::handToSignInOwner(answer, key()), std::nullopt);
+}
+
+// The launch the desktop made of the start that received the answer goes with it: the asker's
+// window comes forward under it.
+TEST_F(SignInOwnerTest, TheLaunchGoesWithTheAnswer) {
+    ASSERT_NO_FATAL_FAILURE(askerWaitsOn("f00d"));
+    const std::string answer = "fbapp://authorize/#access_token=abc&state=f00d";
+    EXPECT_EQ(ui::InstanceChannel::handToSignInOwner(answer, key(), "launch-1_TIME42"), asker());
+    ASSERT_TRUE(runUntil([&] { return received.size() == 1; }));
+    const auto handed = ui::HandedAddress::fromMessage(received.front());
+    EXPECT_EQ(handed.url, answer);
+    EXPECT_EQ(handed.startupID, std::optional<std::string>("launch-1_TIME42"));
 }
 
 TEST_F(SignInOwnerTest, AProgramThatIsGoneIsForgotten) {

@@ -1,0 +1,107 @@
+// A new user joins with Facebook on a desktop with a window manager, the dialog in the browser
+// (another X client with the keyboard). While it waits there she clicks back into the program's
+// window to look at it, goes back to the browser and answers: the answer signs her in, as it
+// does when she does not look. Looking is not coming back without an answer.
+
+#include <unistd.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "NetworkSignInJourneyFixture.h"
+#include "platform/display/DisplayWindow.h"
+#include "platform/foundation/Localization.h"
+#include "platform/ui/Application.h"
+#include "support/EnvironmentSetting.h"
+#include "support/ManagedDesktop.h"
+
+namespace {
+
+using foundation::localizedString;
+using testsupport::ManagedDesktop;
+
+class FacebookGlanceJourneyTest : public localservicetest::NetworkSignInJourneyFixture {
+  protected:
+    void TearDown() override {
+        shown.reset();
+        settings.clear();
+        NetworkSignInJourneyFixture::TearDown();
+    }
+
+    static ui::ApplicationState state() {
+        return ui::Application::sharedApplication().applicationState();
+    }
+    // Runs the main loop, looking at the window's input at each turn, until `done` holds.
+    bool pumpUntil(const std::function<bool()>& done) {
+        return runUntil([&] {
+            shown->pump();
+            return done();
+        });
+    }
+    // A click of the person's at a point of the screen.
+    bool clickAt(ui::Point point) {
+        const ui::Point at = shown->windowFromPoint(point);
+        return desktop.click(ours, int(at.x), int(at.y));
+    }
+    // The person clicks in the browser's window, which takes the keyboard from the program's.
+    void goToTheBrowser() {
+        ASSERT_TRUE(desktop.click(browser, 200, 200));
+        ASSERT_TRUE(desktop.waitForActive(browser));
+        ASSERT_TRUE(pumpUntil([] { return state() == ui::ApplicationState::Background; }));
+    }
+
+    ManagedDesktop desktop;
+    std::vector<std::unique_ptr<testsupport::EnvironmentSetting>> settings;
+    std::unique_ptr<display::DisplayWindow> shown;
+    ManagedDesktop::WindowID ours = 0;
+    ManagedDesktop::WindowID browser = 0;
+};
+
+TEST_F(FacebookGlanceJourneyTest, AnAnswerGivenAfterALookAtTheWindowSignsIn) {
+    if (desktop.start(sandbox() / "desktop").empty())
+        GTEST_SKIP() << desktop.why();
+    world->signUp("Bob");
+    ASSERT_NO_FATAL_FAILURE(launch());
+    settings.push_back(
+        std::make_unique<testsupport::EnvironmentSetting>("DISPLAY", desktop.display()));
+    settings.push_back(std::make_unique<testsupport::EnvironmentSetting>("SDL_VIDEODRIVER", "x11"));
+    shown = std::make_unique<display::DisplayWindow>(window);
+    ASSERT_TRUE(shown->open()) << shown->lastError();
+    ours = desktop.windowOf(::getpid(), "^Lirvane$");
+    ASSERT_NE(ours, 0u) << "the window is not on the X server";
+    ASSERT_TRUE(desktop.waitForActive(ours));
+    ASSERT_TRUE(pumpUntil([] { return state() == ui::ApplicationState::Active; }));
+
+    // The first screen's Facebook button: the dialog goes to the browser, whose window comes up
+    // beside the program's with the keyboard.
+    ASSERT_TRUE(tapOn(localizedString("ROM_HOME_BUTTON_TITLE_FACEBOOK")));
+    ASSERT_TRUE(waitFor([&] { return !browserAsked.empty(); }));
+    browser = desktop.openOtherWindow(700, 100, 400, 400);
+    ASSERT_NO_FATAL_FAILURE(goToTheBrowser());
+
+    // A look at the program: a click in its window (on the status bar, where nothing answers),
+    // a moment there, and back to the browser.
+    ASSERT_TRUE(clickAt({160, 10}));
+    ASSERT_TRUE(desktop.waitForActive(ours));
+    ASSERT_TRUE(pumpUntil([&] { return state() != ui::ApplicationState::Background; }));
+    advance(1);
+    EXPECT_NE(state(), ui::ApplicationState::Active) << "the look counted as coming back";
+    ASSERT_NO_FATAL_FAILURE(goToTheBrowser());
+
+    // The answer, given in the browser, reaches the program, whose window comes forward with
+    // the question whose account it is.
+    std::string answer;
+    ASSERT_NO_FATAL_FAILURE(answerOfFacebookDialog("Continue as a new Facebook member", &answer));
+    shown->comeForward();
+    EXPECT_TRUE(ui::Application::sharedApplication().openURLFromOutside(answer, std::nullopt));
+    ASSERT_TRUE(desktop.waitForActive(ours));
+    ASSERT_NO_FATAL_FAILURE(confirmFacebookAccount());
+    ASSERT_NO_FATAL_FAILURE(finishOnHome());
+    expectMemberOf("facebook");
+    EXPECT_TRUE(pumpUntil([] { return state() == ui::ApplicationState::Active; }));
+}
+
+}  // namespace

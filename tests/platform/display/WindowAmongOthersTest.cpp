@@ -1,0 +1,203 @@
+// The program's window among other applications' windows, under a window manager (openbox on an
+// X server of the test's own), with another X client playing the application the person was
+// in: the click that brings the keyboard back acts, and the window asked to come forward comes
+// to the front with the keyboard.
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/display/DisplayWindow.h"
+#include "platform/graphics/Color.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Touch.h"
+#include "platform/ui/View.h"
+#include "platform/ui/Window.h"
+#include "support/ChildProcess.h"
+#include "support/EnvironmentSetting.h"
+#include "support/ManagedDesktop.h"
+#include "support/StandInService.h"
+#include "support/TestFixture.h"
+
+namespace {
+
+// Counts the touches that end on it.
+class ClickCountingView : public ui::View {
+  public:
+    using ui::View::View;
+    void touchesEnded(const ui::TouchSet&, const ui::Event*) override { ++taps; }
+    int taps = 0;
+};
+
+// SDL's video layer stays on the display it first opened for the rest of the process: each case
+// runs in a process of its own (tests/entries.txt).
+class WindowAmongOthersTest : public testsupport::Fixture {
+  protected:
+    void SetUp() override {
+        Fixture::SetUp();
+        if (desktop.start(sandbox() / "desktop").empty())
+            GTEST_SKIP() << desktop.why();
+        settings.push_back(
+            std::make_unique<testsupport::EnvironmentSetting>("DISPLAY", desktop.display()));
+        settings.push_back(
+            std::make_unique<testsupport::EnvironmentSetting>("SDL_VIDEODRIVER", "x11"));
+        window = std::make_shared<ui::Window>(ui::Rect(0, 0, 320, 568));
+        window->setBackgroundColor(graphics::Color::white());
+        button = std::make_shared<ClickCountingView>(ui::Rect(20, 40, 100, 100));
+        button->setBackgroundColor(graphics::Color::red());
+        window->addSubview(button);
+        window->setHidden(false);
+        shown = std::make_unique<display::DisplayWindow>(window);
+        ASSERT_TRUE(shown->open()) << shown->lastError();
+        ours = desktop.windowOf(::getpid(), "^Lirvane$");
+        ASSERT_NE(ours, 0u) << "the window is not on the X server";
+        // A window that opens gets the keyboard.
+        ASSERT_TRUE(desktop.waitForActive(ours));
+        ASSERT_TRUE(runUntilPumped([&] { return isActive(); }))
+            << "the window never had the keyboard";
+    }
+    void TearDown() override {
+        shown.reset();
+        settings.clear();
+        Fixture::TearDown();
+    }
+
+    static bool isActive() {
+        return ui::Application::sharedApplication().applicationState() ==
+               ui::ApplicationState::Active;
+    }
+    // Runs the main loop, looking at the window's input at each turn, until `done` holds.
+    bool runUntilPumped(const std::function<bool()>& done) {
+        return runUntil([&] {
+            shown->pump();
+            return done();
+        });
+    }
+    // The person clicks in another application's window, which takes the keyboard.
+    testsupport::ManagedDesktop::WindowID goToAnotherApplication(int x, int y, int width,
+                                                                 int height) {
+        const auto other = desktop.openOtherWindow(x, y, width, height);
+        EXPECT_TRUE(desktop.click(other, width / 2, height / 2));
+        EXPECT_TRUE(desktop.waitForActive(other));
+        EXPECT_TRUE(runUntilPumped([&] { return !isActive(); }))
+            << "the window did not hear that it lost the keyboard";
+        return other;
+    }
+
+    testsupport::ManagedDesktop desktop;
+    std::vector<std::unique_ptr<testsupport::EnvironmentSetting>> settings;
+    std::shared_ptr<ui::Window> window;
+    std::shared_ptr<ClickCountingView> button;
+    std::unique_ptr<display::DisplayWindow> shown;
+    testsupport::ManagedDesktop::WindowID ours = 0;
+};
+
+TEST_F(WindowAmongOthersTest, TheClickThatBringsTheKeyboardBackActsToo) {
+    // Beside the window, clear of it.
+    goToAnotherApplication(800, 100, 300, 200);
+    // One click on the button, in the middle of it: (70, 90) points, two pixels a point.
+    ASSERT_TRUE(desktop.click(ours, 140, 180));
+    ASSERT_TRUE(desktop.waitForActive(ours));
+    EXPECT_TRUE(runUntilPumped([&] { return button->taps == 1; }))
+        << "the click that focused the window did not reach the button";
+    EXPECT_TRUE(isActive());
+}
+
+TEST_F(WindowAmongOthersTest, AWindowAskedToComeForwardComesToTheFrontWithTheKeyboard) {
+    struct Case {
+        const char* what;
+        bool withStartupID;
+    } cases[] = {
+        {"without a launch's identifier", false},
+        {"under the launch that handed it over", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        // Another application's window over this one, in front with the keyboard.
+        const auto other = goToAnotherApplication(100, 100, 500, 600);
+        ASSERT_TRUE(desktop.isOnTop(other));
+        std::optional<std::string> id;
+        if (c.withStartupID)
+            id = "lirvane-test-launch_TIME" + std::to_string(desktop.serverTime());
+        shown->comeForward(id);
+        EXPECT_TRUE(desktop.waitForActive(ours));
+        EXPECT_TRUE(desktop.isOnTop(ours));
+        EXPECT_TRUE(runUntilPumped([&] { return isActive(); }));
+    }
+}
+
+// The program in its window, and second starts handing it addresses, as the desktop starts one
+// for a link (a browser, xdg-open): each time the window comes to the front with the keyboard.
+class ProgramAmongOthersTest : public testsupport::Fixture {
+  protected:
+    void TearDown() override {
+        running.finish(SIGKILL);
+        Fixture::TearDown();
+    }
+    testsupport::ManagedDesktop desktop;
+    testsupport::ChildProcess running;
+};
+
+TEST_F(ProgramAmongOthersTest, AnAddressHandedToTheRunningProgramBringsItsWindowForward) {
+    const auto program = testsupport::buildOutput("lirvane");
+    ASSERT_TRUE(std::filesystem::exists(program)) << "build the lirvane target first";
+    if (desktop.start(sandbox() / "desktop").empty())
+        GTEST_SKIP() << desktop.why();
+    const auto home = sandbox() / "home";
+    // The desktop libraries under SDL keep a few allocations for the life of the process: the
+    // leak check of a sanitizer build is left to the tests of our own code.
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    auto environment = testsupport::offlineEnvironment();
+    environment.insert(
+        environment.end(),
+        {{"DISPLAY", desktop.display()},
+         {"SDL_VIDEODRIVER", "x11"},
+         {"SDL_AUDIODRIVER", "dummy"},
+         {"ASAN_OPTIONS", std::string(asan ? asan : "") + (asan ? ":" : "") + "detect_leaks=0"}});
+    running =
+        testsupport::ChildProcess::spawn({program.string(), "--home", home.string()}, environment);
+    std::string transcript;
+    ASSERT_TRUE(running.waitForLine("lirvane: window shown", &transcript)) << transcript;
+    const auto window = desktop.windowOf(running.pid(), "^Lirvane$");
+    ASSERT_NE(window, 0u) << "the window is not on the X server";
+    ASSERT_TRUE(desktop.waitForActive(window));
+
+    struct Case {
+        const char* what;
+        const char* address;
+        bool withStartupID;
+    } cases[] = {
+        {"a link opened without a launch's identifier", "lirvane://donwloadtracking/88", false},
+        {"a link opened by a launcher that names the launch", "lirvane://donwloadtracking/89",
+         true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        // The browser's window over the program's, in front with the keyboard.
+        const auto browser = desktop.openOtherWindow(100, 100, 500, 600);
+        ASSERT_TRUE(desktop.click(browser, 250, 300));
+        ASSERT_TRUE(desktop.waitForActive(browser));
+        ASSERT_TRUE(desktop.isOnTop(browser));
+        auto handing = environment;
+        if (c.withStartupID)
+            handing.push_back({"DESKTOP_STARTUP_ID",
+                               "xdg-open-1234-test_TIME" + std::to_string(desktop.serverTime())});
+        const auto second = testsupport::ChildProcess::run(
+            {program.string(), "--home", home.string(), c.address}, handing);
+        ASSERT_TRUE(second) << "the second start ends well once it has handed the address over";
+        EXPECT_NE(second->find("handed to the program running"), std::string::npos) << *second;
+        EXPECT_TRUE(desktop.waitForActive(window));
+        EXPECT_TRUE(desktop.isOnTop(window));
+    }
+    EXPECT_EQ(running.finish(SIGTERM), 0);
+}
+
+}  // namespace

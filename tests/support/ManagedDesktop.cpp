@@ -1,0 +1,188 @@
+#include "support/ManagedDesktop.h"
+
+#include <poll.h>
+#include <signal.h>
+
+#include <chrono>
+#include <functional>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
+namespace testsupport {
+
+namespace {
+
+double steadySeconds() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+}  // namespace
+
+struct ManagedDesktop::Connection {
+    Display* display = nullptr;
+    Window root = 0;
+    ~Connection() {
+        if (display)
+            XCloseDisplay(display);
+    }
+    Atom atom(const char* name) const { return XInternAtom(display, name, False); }
+    // The root window's property `name` of windows.
+    std::vector<Window> windows(const char* name) const {
+        std::vector<Window> list;
+        Atom type = None;
+        int format = 0;
+        unsigned long items = 0, after = 0;
+        unsigned char* data = nullptr;
+        if (XGetWindowProperty(display, root, atom(name), 0, 4096, False, XA_WINDOW, &type, &format,
+                               &items, &after, &data) == Success &&
+            type == XA_WINDOW && format == 32) {
+            const auto* ids = reinterpret_cast<const unsigned long*>(data);
+            list.assign(ids, ids + items);
+        }
+        if (data)
+            XFree(data);
+        return list;
+    }
+    // Waits, reading the connection's events as they come, until `done` holds (true) or the
+    // hang guard expires (false, the test failed saying `what`).
+    // Each event read goes to `seen` first.
+    bool waitUntil(const std::function<bool()>& done, const std::string& what,
+                   const std::function<void(const XEvent&)>& seen = {}) {
+        const double guard = guardSeconds();
+        const double deadline = steadySeconds() + guard;
+        for (;;) {
+            while (XPending(display)) {
+                XEvent event;
+                XNextEvent(display, &event);
+                if (seen)
+                    seen(event);
+            }
+            if (done())
+                return true;
+            const double left = deadline - steadySeconds();
+            if (left <= 0)
+                break;
+            pollfd fd{ConnectionNumber(display), POLLIN, 0};
+            ::poll(&fd, 1, int(left * 1000) + 1);
+        }
+        ADD_FAILURE() << "a hang: " << what << " after " << guard << " s of real time";
+        return false;
+    }
+};
+
+ManagedDesktop::ManagedDesktop() = default;
+
+ManagedDesktop::~ManagedDesktop() {
+    x_.reset();
+    manager_.finish(SIGTERM);
+    server_.finish(SIGTERM);
+}
+
+std::string ManagedDesktop::start(const std::filesystem::path& folder, const std::string& screen) {
+    const std::string openbox = systemProgram("openbox");
+    xdotool_ = systemProgram("xdotool");
+    if (openbox.empty() || xdotool_.empty() || systemProgram("Xvfb").empty()) {
+        why_ = "Xvfb, openbox and xdotool are needed (scripts/packages.txt)";
+        return {};
+    }
+    const std::string display = startXvfb(server_, screen);
+    if (display.empty()) {
+        why_ = "Xvfb could not start here: " + server_.readAll();
+        return {};
+    }
+    x_ = std::make_unique<Connection>();
+    x_->display = XOpenDisplay(display.c_str());
+    if (!x_->display) {
+        why_ = "the X server " + display + " does not answer";
+        return {};
+    }
+    x_->root = DefaultRootWindow(x_->display);
+    XSelectInput(x_->display, x_->root, PropertyChangeMask);
+    std::filesystem::create_directories(folder);
+    // The manager's own settings and caches stay in the test's folder: the system's defaults
+    // (click to focus, new windows focused), whatever the user running the tests chose.
+    manager_ = ChildProcess::spawn({openbox, "--sm-disable"},
+                                   {{"DISPLAY", display},
+                                    {"HOME", folder.string()},
+                                    {"XDG_CONFIG_HOME", (folder / "config").string()},
+                                    {"XDG_CACHE_HOME", (folder / "cache").string()}});
+    if (!x_->waitUntil([&] { return !x_->windows("_NET_SUPPORTING_WM_CHECK").empty(); },
+                       "openbox has not begun managing the windows")) {
+        why_ = "openbox did not start";
+        return {};
+    }
+    display_ = display;
+    return display_;
+}
+
+ManagedDesktop::WindowID ManagedDesktop::openOtherWindow(int x, int y, int width, int height) {
+    Display* d = x_->display;
+    const Window window =
+        XCreateSimpleWindow(d, x_->root, x, y, unsigned(width), unsigned(height), 0, 0, 0x808080);
+    XStoreName(d, window, "Another application");
+    XMapWindow(d, window);
+    XSync(d, False);
+    x_->waitUntil(
+        [&] {
+            for (Window managed : x_->windows("_NET_CLIENT_LIST")) {
+                if (managed == window)
+                    return true;
+            }
+            return false;
+        },
+        "openbox has not taken in another application's window");
+    return window;
+}
+
+ManagedDesktop::WindowID ManagedDesktop::activeWindow() {
+    const auto active = x_->windows("_NET_ACTIVE_WINDOW");
+    return active.empty() ? 0 : active.front();
+}
+
+bool ManagedDesktop::waitForActive(WindowID window) {
+    return x_->waitUntil(
+        [&] { return activeWindow() == window; },
+        "the window manager has not made window " + std::to_string(window) + " active");
+}
+
+bool ManagedDesktop::isOnTop(WindowID window) {
+    const auto stacking = x_->windows("_NET_CLIENT_LIST_STACKING");
+    return !stacking.empty() && stacking.back() == window;
+}
+
+bool ManagedDesktop::click(WindowID window, int x, int y) {
+    return ChildProcess::run({xdotool_, "mousemove", "--window", std::to_string(window), "--sync",
+                              std::to_string(x), std::to_string(y), "click", "1"},
+                             {{"DISPLAY", display_}})
+        .has_value();
+}
+
+unsigned long ManagedDesktop::serverTime() {
+    // The time stamped on a change of nothing in a property of the root window.
+    const Atom mark = x_->atom("_LIRVANE_TEST_TIME");
+    XChangeProperty(x_->display, x_->root, mark, XA_STRING, 8, PropModeAppend, nullptr, 0);
+    XSync(x_->display, False);
+    unsigned long time = 0;
+    x_->waitUntil([&] { return time != 0; }, "the X server has not told the time",
+                  [&](const XEvent& event) {
+                      if (event.type == PropertyNotify && event.xproperty.atom == mark)
+                          time = event.xproperty.time;
+                  });
+    return time;
+}
+
+ManagedDesktop::WindowID ManagedDesktop::windowOf(long pid, const std::string& name) {
+    const auto found = ChildProcess::run(
+        {xdotool_, "search", "--sync", "--all", "--pid", std::to_string(pid), "--name", name},
+        {{"DISPLAY", display_}});
+    if (!found)
+        return 0;
+    return std::stoul(found->substr(0, found->find('\n')));
+}
+
+}  // namespace testsupport

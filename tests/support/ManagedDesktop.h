@@ -1,0 +1,58 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "support/ChildProcess.h"
+
+namespace testsupport {
+
+// A desktop of the test's own: an X server (Xvfb) with a window manager (openbox) on it, and a
+// connection of the test's own to it, which plays another application (a window a person
+// switches to) and watches what the window manager does. Xlib stays inside: its macros would
+// break the files compiled with the one that includes this.
+class ManagedDesktop {
+  public:
+    using WindowID = unsigned long;
+
+    ManagedDesktop();
+    ~ManagedDesktop();
+    ManagedDesktop(const ManagedDesktop&) = delete;
+    ManagedDesktop& operator=(const ManagedDesktop&) = delete;
+
+    // Starts the server and the window manager, the manager's files in `folder`, and waits until
+    // the manager runs; empty when Xvfb or openbox is not installed (why() says which) or cannot
+    // start, else the display's name (":N").
+    std::string start(const std::filesystem::path& folder,
+                      const std::string& screen = "1280x1400x24");
+    const std::string& why() const { return why_; }
+    const std::string& display() const { return display_; }
+
+    // Another application's window at (x, y) of the screen, `width` × `height`, shown: its id
+    // once the window manager has taken it in.
+    WindowID openOtherWindow(int x, int y, int width, int height);
+    // The window the manager says is active; 0 when none.
+    WindowID activeWindow();
+    // Waits until the manager says `window` is active (true), or the hang guard expires.
+    bool waitForActive(WindowID window);
+    // Whether `window` is above every other window the manager stacks.
+    bool isOnTop(WindowID window);
+    // A click of the server's pointer (XTest, by xdotool) at (x, y) of `window`, as a person's.
+    bool click(WindowID window, int x, int y);
+    // The server's time now (as a launcher stamps a launch's identifier with it).
+    unsigned long serverTime();
+    // The window of the program `pid` named `name`, once it is shown; 0 when it is not.
+    WindowID windowOf(long pid, const std::string& name);
+
+  private:
+    struct Connection;
+    ChildProcess server_;
+    ChildProcess manager_;
+    std::string display_;
+    std::string why_;
+    std::string xdotool_;
+    std::unique_ptr<Connection> x_;
+};
+
+}  // namespace testsupport
