@@ -114,6 +114,13 @@ class DisplayWindowTest : public testsupport::Fixture {
         wheel.wheel.direction = direction;
         push(wheel);
     }
+    static SDL_Event windowEvent(SDL_WindowEventID id) {
+        SDL_Event e;
+        std::memset(&e, 0, sizeof e);
+        e.type = SDL_WINDOWEVENT;
+        e.window.event = id;
+        return e;
+    }
     static SDL_Event keyDown(SDL_Keycode key, Uint16 modifiers = 0) {
         SDL_Event e;
         std::memset(&e, 0, sizeof e);
@@ -334,13 +341,6 @@ TEST_F(DisplayWindowTest, TheWindowsFocusAndVisibilityAreTheApplicationsState) {
             heard.push_back(n.name);
         });
     }
-    auto windowEvent = [](SDL_WindowEventID id) {
-        SDL_Event e;
-        std::memset(&e, 0, sizeof e);
-        e.type = SDL_WINDOWEVENT;
-        e.window.event = id;
-        return e;
-    };
     struct Step {
         SDL_WindowEventID event;
         ui::ApplicationState state;
@@ -401,13 +401,6 @@ TEST_F(DisplayWindowTest, AGlanceWhileTheBrowserHoldsASignInGivesNothingUp) {
     auto& signIns = kits::PendingSignIns::shared();
     display->pump();
     application.becomeActive();
-    auto windowEvent = [](SDL_WindowEventID id) {
-        SDL_Event e;
-        std::memset(&e, 0, sizeof e);
-        e.type = SDL_WINDOWEVENT;
-        e.window.event = id;
-        return e;
-    };
     auto click = [&] {
         push(mouseButtonAt(SDL_MOUSEBUTTONDOWN, {70, 90}));
         push(mouseButtonAt(SDL_MOUSEBUTTONUP, {70, 90}));
