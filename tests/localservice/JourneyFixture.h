@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "ApplicationLaunch.h"
 #include "LocalServiceTestSupport.h"
@@ -15,6 +17,7 @@
 #include "app/shell/MainAppDelegate.h"
 #include "app/uikit/UikitTestSupport.h"
 #include "platform/display/Screenshot.h"
+#include "platform/ui/LinkLabel.h"
 #include "platform/ui/ProgressOverlay.h"
 #include "support/Screenshots.h"
 
@@ -102,6 +105,16 @@ class JourneyFixture : public uikittest::WindowFixture {
             advance(0.25);
         }
         return runUntilQuiet(testsupport::kHangGuardSeconds, caller) && done();
+    }
+    // A point of the label over the link `url`, in the window.
+    static std::optional<ui::Point> pointOfLink(const ui::LinkLabel& label,
+                                                const std::string& url) {
+        const ui::Rect bounds = label.bounds();
+        for (double y = 1; y < bounds.height(); y += 2)
+            for (double x = 1; x < bounds.width(); x += 2)
+                if (label.linkAtPoint({x, y}) == url)
+                    return label.convertPointToView(ui::Point{x, y}, nullptr);
+        return std::nullopt;
     }
     // The window as the person sees it at the end of a step.
     ::testing::AssertionResult looksLike(const std::string& reference) {
