@@ -17,8 +17,6 @@
 #include "app/support/UserDefaultManager.h"
 #include "app/timeline/TimelineViewController.h"
 #include "app/uikit/LRVToggleButton.h"
-#include "platform/foundation/OperationQueue.h"
-#include "platform/gpu/GPUImageContext.h"
 #include "platform/graphics/ImageIO.h"
 #include "platform/media/CaptureDevice.h"
 #include "platform/media/PatternCameraSource.h"
@@ -42,20 +40,15 @@ class FacebookShareJourneyTest : public localservicetest::NetworkSignInJourneyFi
         UserDefaultManager::sharedManager().setBoolValue(true, "KEY_SHOW_GUIDANCE_FILTER");
     }
     void TearDown() override {
-        if (editor_)
-            editor_->operationQueue().waitUntilAllOperationsAreFinished();
-        GPUImageContext::waitForProcessingQueue();
-        advance(5);
-        GPUImageContext::waitForProcessingQueue();
-        editor_.reset();
+        letTheEditorGo(editor_);
         NetworkSignInJourneyFixture::TearDown();
     }
     // The outbox's files whose names begin with `prefix`.
     std::vector<std::filesystem::path> outbox(const std::string& prefix) const {
         std::vector<std::filesystem::path> found;
         std::error_code ec;
-        for (const auto& entry : std::filesystem::directory_iterator(
-                 world->service->world().mailDirectory(), ec))
+        for (const auto& entry :
+             std::filesystem::directory_iterator(world->service->world().mailDirectory(), ec))
             if (entry.path().filename().string().rfind(prefix, 0) == 0)
                 found.push_back(entry.path());
         std::sort(found.begin(), found.end());

@@ -31,8 +31,8 @@ class LocalServiceFacebookPhotoTest : public localservicetest::ServiceFixture {
 
     // A photo post as the application's Graph client sends it: the token in the
     // Authorization header, the message a field and the picture the part "source".
-    Answer postPhoto(const std::string& authorization, const Json& fields,
-                     const std::string& part, const std::string& picture) {
+    Answer postPhoto(const std::string& authorization, const Json& fields, const std::string& part,
+                     const std::string& picture) {
         net::MultipartFormData form;
         for (const auto& [name, value] : fields.items())
             form.appendPartWithFormData(value.get<std::string>(), name);
@@ -49,8 +49,8 @@ class LocalServiceFacebookPhotoTest : public localservicetest::ServiceFixture {
     std::set<std::string> outbox() const {
         std::set<std::string> names;
         std::error_code ec;
-        for (const auto& entry : std::filesystem::directory_iterator(
-                 world->service->world().mailDirectory(), ec))
+        for (const auto& entry :
+             std::filesystem::directory_iterator(world->service->world().mailDirectory(), ec))
             names.insert(entry.path().filename().string());
         return names;
     }
@@ -64,7 +64,8 @@ class LocalServiceFacebookPhotoTest : public localservicetest::ServiceFixture {
 
 TEST_F(LocalServiceFacebookPhotoTest, APostKeepsThePhotoAndItsTextInTheOutbox) {
     const std::string picture = localservicetest::Harness::jpeg(640, 640);
-    Answer posted = postPhoto("OAuth fbt-a", {{"message", "Golden hour #sunset"}}, "source", picture);
+    Answer posted =
+        postPhoto("OAuth fbt-a", {{"message", "Golden hour #sunset"}}, "source", picture);
     ASSERT_EQ(posted.status, 200) << posted.body;
     const std::string id = foundation::json::string(posted.json, "id");
     ASSERT_EQ(id.rfind("facebook-", 0), 0u) << posted.body;
@@ -76,8 +77,8 @@ TEST_F(LocalServiceFacebookPhotoTest, APostKeepsThePhotoAndItsTextInTheOutbox) {
                                      ".jpg\n\nGolden hour #sunset\n");
     // Both are the owner's alone, as the outbox's mails are.
     for (const auto& name : outbox()) {
-        const auto mode = std::filesystem::status(world->service->world().mailDirectory() / name)
-                              .permissions();
+        const auto mode =
+            std::filesystem::status(world->service->world().mailDirectory() / name).permissions();
         EXPECT_EQ(mode, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write)
             << name;
     }
@@ -87,8 +88,8 @@ TEST_F(LocalServiceFacebookPhotoTest, APostKeepsThePhotoAndItsTextInTheOutbox) {
     ASSERT_EQ(bare.status, 200) << bare.body;
     const std::string second = foundation::json::string(bare.json, "id");
     EXPECT_NE(second, id);
-    EXPECT_EQ(read(second + ".txt"), "To: Facebook, the timeline of Alice A (fb-a)\nPhoto: " +
-                                         second + ".jpg\n\n\n");
+    EXPECT_EQ(read(second + ".txt"),
+              "To: Facebook, the timeline of Alice A (fb-a)\nPhoto: " + second + ".jpg\n\n\n");
 }
 
 TEST_F(LocalServiceFacebookPhotoTest, ThePostsTheNetworkRefusesLeaveNothing) {
@@ -107,14 +108,26 @@ TEST_F(LocalServiceFacebookPhotoTest, ThePostsTheNetworkRefusesLeaveNothing) {
         {"a token of no session", "OAuth guessed", {{"message", "hi"}}, "source", picture, 190},
         {"a Twitter token", "OAuth twt-a", {{"message", "hi"}}, "source", picture, 190},
         {"no picture", "OAuth fbt-a", {{"message", "hi"}}, "", "", 324},
-        {"the picture under another name", "OAuth fbt-a", {{"message", "hi"}}, "photo", picture,
+        {"the picture under another name",
+         "OAuth fbt-a",
+         {{"message", "hi"}},
+         "photo",
+         picture,
          324},
         {"an empty picture", "OAuth fbt-a", {{"message", "hi"}}, "source", "", 324},
         {"not a JPEG", "OAuth fbt-a", {{"message", "hi"}}, "source", "GIF89a not a picture", 324},
-        {"a message over 64 KiB", "OAuth fbt-a", {{"message", std::string(64 * 1024 + 1, 'a')}},
-         "source", picture, 100},
-        {"a message that is not UTF-8", "OAuth fbt-a", {{"message", std::string("caf\xe9")}},
-         "source", picture, 100},
+        {"a message over 64 KiB",
+         "OAuth fbt-a",
+         {{"message", std::string(64 * 1024 + 1, 'a')}},
+         "source",
+         picture,
+         100},
+        {"a message that is not UTF-8",
+         "OAuth fbt-a",
+         {{"message", std::string("caf\xe9")}},
+         "source",
+         picture,
+         100},
     };
     ASSERT_TRUE(world
                     ->postAsNetwork("/dev/networkSession/v1", {{"network", "twitter"},
@@ -133,8 +146,8 @@ TEST_F(LocalServiceFacebookPhotoTest, ThePostsTheNetworkRefusesLeaveNothing) {
     }
     EXPECT_TRUE(outbox().empty());
     // The cap itself is taken.
-    Answer longest = postPhoto("OAuth fbt-a", {{"message", std::string(64 * 1024, 'a')}}, "source",
-                               picture);
+    Answer longest =
+        postPhoto("OAuth fbt-a", {{"message", std::string(64 * 1024, 'a')}}, "source", picture);
     EXPECT_EQ(longest.status, 200) << longest.body;
 }
 

@@ -103,7 +103,8 @@ class WorldPagesJourneyTest : public localservicetest::JourneyFixture {
     // The addresses the world and the application give a person, before any link is followed.
     std::vector<std::string> entries() {
         std::vector<std::string> found = {base() + "/", base() + "/sp_terms.html",
-                                          base() + "/faq/ios/index.html", base() + "/staff_credit/"};
+                                          base() + "/faq/ios/index.html",
+                                          base() + "/staff_credit/"};
         // The notices' how-to page.
         auto notices = world->get("/notices/get/v1/en/0", {{"API-KEY", "local"}});
         EXPECT_TRUE(notices.json.contains("notices")) << notices.body;
@@ -187,7 +188,7 @@ TEST_F(WorldPagesJourneyTest, EveryPageFitsTheWebViewAndLeadsOnlyWithinTheWorld)
 
     std::set<std::string> seen;
     std::map<std::string, graphics::Image> drawn;  // page → as the web view draws it
-    std::set<std::string> patterns;                 // the routes the pages came from
+    std::set<std::string> patterns;                // the routes the pages came from
     while (!waiting.empty()) {
         std::string url = waiting.front();
         waiting.pop_front();
@@ -220,37 +221,29 @@ TEST_F(WorldPagesJourneyTest, EveryPageFitsTheWebViewAndLeadsOnlyWithinTheWorld)
     std::set<std::string> reached;
     for (const auto& [path, picture] : drawn) {
         std::string kind = path.substr(0, path.find('?'));
-        for (const auto& [prefix, name] :
-             std::vector<std::pair<std::string, std::string>>{{"/p/", "/p/:post"},
-                                                              {"/mail/confirm/", "/mail/confirm/:token"},
-                                                              {"/offers/", "/offers/:offer"},
-                                                              {"/shops/", "/shops/:seller/premiums"},
-                                                              {"/howto/", "/howto/:page"}})
+        for (const auto& [prefix, name] : std::vector<std::pair<std::string, std::string>>{
+                 {"/p/", "/p/:post"},
+                 {"/mail/confirm/", "/mail/confirm/:token"},
+                 {"/offers/", "/offers/:offer"},
+                 {"/shops/", "/shops/:seller/premiums"},
+                 {"/howto/", "/howto/:page"}})
             if (kind.rfind(prefix, 0) == 0)
                 kind = name;
         reached.insert(kind);
     }
-    EXPECT_EQ(reached, (std::set<std::string>{"/",
-                                              "/faq/ios/answer/lirvaneAccount.html",
-                                              "/faq/ios/index.html",
-                                              "/facebook/dialog/oauth",
-                                              "/howto/:page",
-                                              "/mail/confirm/:token",
-                                              "/offers/:offer",
-                                              "/p/:post",
-                                              "/privacy.html",
-                                              "/shops/:seller/premiums",
-                                              "/sp_terms.html",
-                                              "/staff_credit/",
-                                              "/twitter/oauth/authenticate"}));
+    EXPECT_EQ(reached, (std::set<std::string>{
+                           "/", "/faq/ios/answer/lirvaneAccount.html", "/faq/ios/index.html",
+                           "/facebook/dialog/oauth", "/howto/:page", "/mail/confirm/:token",
+                           "/offers/:offer", "/p/:post", "/privacy.html", "/shops/:seller/premiums",
+                           "/sp_terms.html", "/staff_credit/", "/twitter/oauth/authenticate"}));
 
     // The pages side by side, in the order of their addresses, with their random parts (the
     // mail's token, the Twitter request's) the same from run to run.
     constexpr int kColumns = 5;
     constexpr double kGap = 8;
     const int rows = int((drawn.size() + kColumns - 1) / kColumns);
-    graphics::Context sheet({kColumns * (kPageWidth + kGap) + kGap, rows * (kPageHeight + kGap) + kGap},
-                            true, 1);
+    graphics::Context sheet(
+        {kColumns * (kPageWidth + kGap) + kGap, rows * (kPageHeight + kGap) + kGap}, true, 1);
     sheet.setFillColor(graphics::Color::rgb255(128, 128, 128));
     sheet.fillRect({0, 0, sheet.size().width, sheet.size().height});
     int index = 0;

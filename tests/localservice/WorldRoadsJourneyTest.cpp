@@ -18,8 +18,8 @@
 #include "app/points/SettingIncentiveWallpapersViewController.h"
 #include "app/profile/LRVProfileViewController.h"
 #include "app/service/LRVApplicationMetadata.h"
-#include "app/service/UserFollowManager.h"
 #include "app/service/NSDictionary+LRVSNSUserIdentityProtocol.h"
+#include "app/service/UserFollowManager.h"
 #include "app/timeline/PostViewController.h"
 #include "app/timeline/PublicViewController.h"
 #include "app/timeline/TimelineViewCell.h"
@@ -40,13 +40,16 @@ class WorldRoadsJourneyTest : public localservicetest::SocialJourneyFixture {
     WorldRoadsJourneyTest() { seeded_ = true; }
 
     std::int64_t seededShop() {
-        return db().integer("SELECT id FROM members WHERE user_type = 3 ORDER BY id LIMIT 1")
+        return db()
+            .integer("SELECT id FROM members WHERE user_type = 3 ORDER BY id LIMIT 1")
             .value_or(0);
     }
     std::int64_t member() const {
         return LRVAccountManager::currentAccount().SNSIdentifier().value_or(0);
     }
-    std::string token() const { return LRVAccountManager::currentAccount().SNSToken().value_or(""); }
+    std::string token() const {
+        return LRVAccountManager::currentAccount().SNSToken().value_or("");
+    }
 };
 
 TEST_F(WorldRoadsJourneyTest, TheShopsApplicantGuidelinesOpenFromItsLottery) {
@@ -71,23 +74,7 @@ TEST_F(WorldRoadsJourneyTest, TheShopsApplicantGuidelinesOpenFromItsLottery) {
     settle();
 
     // Its limited products; the lottery's guidelines.
-    ASSERT_TRUE(tapOn(localizedString("RIDD_PROFILE_TAB_NAME_LIMITED")));
-    auto source = [&] {
-        return std::dynamic_pointer_cast<LRVHookProductsDataSource>(profile->dataSource());
-    };
-    ASSERT_TRUE(waitFor([&] {
-        return source() && source()->hookProductList() &&
-               source()->hookProductList()->numberOfProducts() >= 1;
-    }));
-    settle();
-    const std::string lottery = std::to_string(shop) + "-lottery";
-    long row = -1;
-    auto list = source()->hookProductList();
-    for (std::size_t i = 0; i < list->numberOfProducts(); ++i)
-        if (list->productAtIndex(i)->productID() == lottery)
-            row = long(i);
-    ASSERT_GE(row, 0);
-    auto cell = productCell(*profile->tableView(), row);
+    auto cell = limitedProductCell(*profile, std::to_string(shop) + "-lottery");
     ASSERT_TRUE(cell);
     auto guidelines = cell->guidelinesButton();
     ASSERT_TRUE(guidelines);
@@ -96,8 +83,8 @@ TEST_F(WorldRoadsJourneyTest, TheShopsApplicantGuidelinesOpenFromItsLottery) {
     settle();
 
     // The world's page of the shop's guidelines, in the device's language.
-    auto presented = std::dynamic_pointer_cast<ui::NavigationController>(
-        tabBar().presentedViewController());
+    auto presented =
+        std::dynamic_pointer_cast<ui::NavigationController>(tabBar().presentedViewController());
     ASSERT_TRUE(presented);
     auto page = std::dynamic_pointer_cast<LRVWebViewController>(presented->topViewController());
     ASSERT_TRUE(page);
@@ -128,9 +115,10 @@ TEST_F(WorldRoadsJourneyTest, AWallpaperEarnedIsAnnouncedListedAndOpens) {
     ASSERT_TRUE(waitFor([&] { return followed.has_value(); }));
     ASSERT_TRUE(*followed);
     ASSERT_TRUE(waitFor([&] {
-        return db().integer("SELECT COUNT(*) FROM incentives WHERE member_id = ? AND "
-                            "incentive_id = 8",
-                            {member()}) == 1;
+        return db().integer(
+                   "SELECT COUNT(*) FROM incentives WHERE member_id = ? AND "
+                   "incentive_id = 8",
+                   {member()}) == 1;
     }));
 
     // Her news says so, and leads to her wallpapers.
@@ -165,7 +153,8 @@ TEST_F(WorldRoadsJourneyTest, AWallpaperEarnedIsAnnouncedListedAndOpens) {
     window->tap(*point);
 
     // The More tab shows her wallpapers: the one she earned open, the others locked.
-    ASSERT_TRUE(waitFor([&] { return top<SettingIncentiveWallpapersViewController>() != nullptr; }));
+    ASSERT_TRUE(
+        waitFor([&] { return top<SettingIncentiveWallpapersViewController>() != nullptr; }));
     settle();
     EXPECT_EQ(tabBar().selectedIndex(), 3);
     EXPECT_TRUE(find("Locked wallpaper 2"));
@@ -197,18 +186,18 @@ TEST_F(WorldRoadsJourneyTest, APostOpenedByFourMembersShowsFourViews) {
     ASSERT_NE(post, 0);
     for (const char* name : {"Carol", "Dave", "Erin"}) {
         auto reader = world->signUp(name);
-        ASSERT_TRUE(world
-                        ->get("/comments/get/v2/" + reader.token + "/" + std::to_string(post) +
-                              "/0")
-                        .ok());
+        ASSERT_TRUE(
+            world->get("/comments/get/v2/" + reader.token + "/" + std::to_string(post) + "/0")
+                .ok());
     }
 
     // Alice follows Bob, finds his post on her Home and opens it: the fourth.
     ASSERT_NO_FATAL_FAILURE(signUp("Alice"));
-    ASSERT_TRUE(world
-                    ->post("/follows/follow/v2",
-                           {{"token", token()}, {"userIdentifier", bob.identifier}, {"follow", "1"}})
-                    .ok());
+    ASSERT_TRUE(
+        world
+            ->post("/follows/follow/v2",
+                   {{"token", token()}, {"userIdentifier", bob.identifier}, {"follow", "1"}})
+            .ok());
     ASSERT_NO_FATAL_FAILURE(launch());
     auto home = selectedTab();
     ASSERT_TRUE(home);
