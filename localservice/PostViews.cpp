@@ -19,9 +19,10 @@ std::string PostViews::readerOf(ServiceWorld& world, const ServiceRequest& reque
 }
 
 bool PostViews::count(std::int64_t post, std::int64_t member) {
-    return world_.db().run("UPDATE posts SET view_count = view_count + 1 "
-                           "WHERE id = ? AND deleted = 0 AND member_id != ?",
-                           {post, member}) > 0;
+    return world_.db().run(
+               "UPDATE posts SET view_count = view_count + 1 "
+               "WHERE id = ? AND deleted = 0 AND member_id != ?",
+               {post, member}) > 0;
 }
 
 void PostViews::remember(std::int64_t post, const std::string& reader, double now) {
@@ -31,10 +32,9 @@ void PostViews::remember(std::int64_t post, const std::string& reader, double no
     }
     if (visits_.size() >= kVisitsRemembered) {
         // Every one of them is a visit under way: the oldest goes.
-        visits_.erase(std::min_element(visits_.begin(), visits_.end(), [](const auto& a,
-                                                                          const auto& b) {
-            return a.second < b.second;
-        }));
+        visits_.erase(
+            std::min_element(visits_.begin(), visits_.end(),
+                             [](const auto& a, const auto& b) { return a.second < b.second; }));
     }
     visits_[{post, reader}] = now;
 }

@@ -30,9 +30,9 @@ class PostViews {
     // The reader of a request: the member of its token, else its device.
     static std::string readerOf(ServiceWorld& world, const ServiceRequest& request);
 
-    // Counts a view of `post` by `reader` (a member's identifier, or 0 for a device-only
-    // reader) unless the reader wrote the post; true when it counted. Runs inside the
-    // caller's transaction, if any.
+    // Counts a view of `post` by `reader` (readerOf; `member` is its member, 0 for a
+    // device-only reader) unless the reader wrote the post; true when it counted. Runs inside
+    // the caller's transaction, if any.
     bool countFetch(std::int64_t post, std::int64_t member, const std::string& reader);
     // Counts the opening of the post's screen, unless it goes on a visit of the reader's.
     bool countOpening(std::int64_t post, std::int64_t member, const std::string& reader);
