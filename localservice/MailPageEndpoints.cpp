@@ -4,6 +4,7 @@
 #include "Router.h"
 #include "ServiceRequest.h"
 #include "ServiceWorld.h"
+#include "WorldPage.h"
 #include "platform/foundation/Text.h"
 
 namespace localservice {
@@ -36,11 +37,8 @@ std::optional<MailLink> openMailLink(ServiceWorld& world, const std::string& tok
 }
 
 ServiceAnswer mailPage(const std::string& title, const std::string& content, int status = 200) {
-    return ServiceAnswer::raw(
-        "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>" +
-            foundation::text::xmlEscaped(title) + "</title></head><body><h2>" +
-            foundation::text::xmlEscaped(title) + "</h2>" + content + "</body></html>",
-        "text/html; charset=utf-8", status);
+    return WorldPage::answer(
+        title, "<h2>" + foundation::text::xmlEscaped(title) + "</h2>" + content, status);
 }
 
 ServiceAnswer expiredLinkPage() {

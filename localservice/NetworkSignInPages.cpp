@@ -14,6 +14,7 @@
 #include "ServiceError.h"
 #include "ServiceRequest.h"
 #include "ServiceWorld.h"
+#include "WorldPage.h"
 #include "platform/foundation/Text.h"
 #include "platform/kits/RandomToken.h"
 #include "platform/net/FormURLEncoding.h"
@@ -38,13 +39,11 @@ std::string escaped(const std::string& text) {
 
 ServiceAnswer networkPage(const std::string& network, const std::string& title,
                           const std::string& content, int status = 200) {
-    return ServiceAnswer::raw("<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>" +
-                                  escaped(network + ": " + title) + "</title></head><body><h2>" +
-                                  escaped(title) + "</h2>" + content + "<p><small>The " +
-                                  escaped(network) +
-                                  " of this machine's local world, not the real one.</small></p>"
-                                  "</body></html>",
-                              "text/html; charset=utf-8", status);
+    return WorldPage::answer(network + ": " + title,
+                             "<h2>" + escaped(title) + "</h2>" + content + "<p>The " +
+                                 escaped(network) +
+                                 " of this machine's local world, not the real one.</p>",
+                             status);
 }
 
 std::string link(const std::string& href, const std::string& text) {

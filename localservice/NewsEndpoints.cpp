@@ -154,21 +154,41 @@ Json itemOf(ServiceWorld& world, const Group& group, std::int64_t member, bool f
 }
 
 // What the member's incentives gave: one item per incentive wallpaper completed, named
-// after it. Likes and comments are one incentive, and an incentive without a wallpaper
-// (creating the account, say) gives nothing to announce.
-void addIncentives(ServiceWorld& world, std::int64_t member,
+// after it, whose link opens the member's wallpapers (the news hands their group to the
+// other tab, which shows it). Likes and comments are one incentive, and an incentive without
+// a wallpaper (creating the account, say) gives nothing to announce.
+void addIncentives(ServiceWorld& world, std::int64_t member, bool japanese,
                    std::vector<std::pair<double, Json>>& items) {
+    const std::string link = japanese ? "壁紙を見る" : "See your wallpapers";
     for (const auto& completed : WallpaperEndpoints::completedWallpapers(world, member)) {
+        const std::string name = completed.name;
+        // Line breaks are written as a backslash and an "n", as the application reads them.
+        const std::string text =
+            (japanese ? "壁紙「" + name + "」があなたのものになりました。"
+                      : "The wallpaper \u201c" + name + "\u201d is now yours.") +
+            "\\n" + link;
         items.emplace_back(
             completed.created,
-            Json{{"notificationIdentifier", std::int64_t(completed.identifier) * 64 + 12},
-                 {"action", 6},
+            Json{{"notificationIdentifier", std::int64_t(completed.identifier) * 64 + 9 * 2},
+                 {"action", 9},
                  {"created", ServiceWorld::dateText(completed.created)},
-                 {"incentive",
-                  {{"identifier", completed.action},
-                   {"incentiveType", 0},
-                   {"displayName", completed.name}}}});
+                 {"celebrityIncentive",
+                  {{"identifier", WallpaperEndpoints::kIncentiveGroup},
+                   {"subIdentifier", completed.identifier},
+                   {"description", text},
+                   {"linkString", link},
+                   {"iconFile",
+                    WallpaperEndpoints::thumbnailURL(world.baseURL(), completed.identifier)}}}});
     }
+}
+
+// Whether the device asking reads Japanese (the locale it registered).
+bool readsJapanese(ServiceWorld& world, const ServiceRequest& request) {
+    const auto device = request.header("uuid");
+    const auto locale =
+        device ? world.db().text("SELECT locale FROM devices WHERE uuid = ?", {*device})
+               : std::nullopt;
+    return locale && locale->rfind("ja", 0) == 0;
 }
 
 }  // namespace
@@ -185,7 +205,7 @@ void NewsEndpoints::install(Router& router, ServiceWorld& world) {
                     for (const auto& group : grouped(deedsFor(world, member, following), following))
                         items.emplace_back(group.created, itemOf(world, group, member, following));
                     if (!following)
-                        addIncentives(world, member, items);
+                        addIncentives(world, member, readsJapanese(world, request), items);
                     std::stable_sort(items.begin(), items.end(), [](const auto& a, const auto& b) {
                         return a.first > b.first;
                     });

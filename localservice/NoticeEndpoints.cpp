@@ -6,6 +6,7 @@
 #include "Router.h"
 #include "ServiceRequest.h"
 #include "ServiceWorld.h"
+#include "WorldPage.h"
 
 namespace localservice {
 namespace {
@@ -75,14 +76,11 @@ void NoticeEndpoints::install(Router& router, ServiceWorld& world) {
                });
     // The site's how-to pages that notices link to.
     router.add("GET", "/howto/:page", Access::None, [](ServiceRequest& request) {
-        const std::string page = request.text("page");
-        const bool known = page == "filters.html";
-        const std::string body =
-            known ? "<html><head><title>How to</title></head><body><h1>New filters</h1><p>Open "
-                    "the camera, take a photo and pick a filter from the row under it.</p></body>"
-                    "</html>"
-                  : "<html><body><p>No such page.</p></body></html>";
-        return ServiceAnswer::raw(body, "text/html; charset=utf-8", known ? 200 : 404);
+        if (request.text("page") != "filters.html")
+            return WorldPage::answer("Not found", "<p>No such page.</p>", 404);
+        return WorldPage::answer("How to",
+                                 "<h1>New filters</h1><p>Open the camera, take a "
+                                 "photo and pick a filter from the row under it.</p>");
     });
 }
 

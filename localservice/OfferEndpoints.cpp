@@ -11,6 +11,7 @@
 #include "ServiceRequest.h"
 #include "ServiceWorld.h"
 #include "StandInSecret.h"
+#include "WorldPage.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/kits/RandomToken.h"
 
@@ -172,11 +173,9 @@ void installApplication(ServiceWorld& world, const Offer& offer,
                                        scheme + ";\n");
 }
 
-std::string storePage(ServiceWorld& world, const Offer& offer,
-                      const std::filesystem::path& applications, const std::string& ticket) {
-    std::string page =
-        "<html><head><title>Lirvane Puzzle</title></head><body>"
-        "<h1>Lirvane Puzzle</h1>";
+ServiceAnswer storePage(ServiceWorld& world, const Offer& offer,
+                        const std::filesystem::path& applications, const std::string& ticket) {
+    std::string page = "<h1>Lirvane Puzzle</h1>";
     std::error_code ec;
     if (!applications.empty() && std::filesystem::exists(entryPath(applications), ec)) {
         page +=
@@ -194,7 +193,7 @@ std::string storePage(ServiceWorld& world, const Offer& offer,
             "/install\"><input type=\"hidden\" name=\"ticket\" value=\"" + ticket +
             "\"><button type=\"submit\">Install</button></form>";
     }
-    return page + "</body></html>";
+    return WorldPage::answer("Lirvane Puzzle", page);
 }
 
 }  // namespace
@@ -279,8 +278,7 @@ void OfferEndpoints::install(Router& router, ServiceWorld& world,
                    const Offer& offer = requireOffer(request.text("offer"));
                    if (!offer.appStoreId)
                        throw ServiceError(ServiceError::kBadRequest, "no such application");
-                   return ServiceAnswer::raw(storePage(world, offer, applications, ticket),
-                                             "text/html; charset=utf-8");
+                   return storePage(world, offer, applications, ticket);
                });
     router.add(
         "POST", "/offers/:offer/install", Access::None,
@@ -289,8 +287,7 @@ void OfferEndpoints::install(Router& router, ServiceWorld& world,
             if (!offer.appStoreId || applications.empty() || request.text("ticket", "") != ticket)
                 throw ServiceError(ServiceError::kBadRequest, "nothing to install");
             installApplication(world, offer, applications);
-            return ServiceAnswer::raw(storePage(world, offer, applications, ticket),
-                                      "text/html; charset=utf-8");
+            return storePage(world, offer, applications, ticket);
         });
     // The page an offer's action leads to: visiting it completes the action.
     router.add("GET", "/offers/:offer/complete", Access::None, [&world](ServiceRequest& request) {
@@ -302,10 +299,7 @@ void OfferEndpoints::install(Router& router, ServiceWorld& world,
         world.requireMember(member);
         if (!offer.appStoreId && offerStatus(world, member, offer) == 0)
             setOfferStatus(world, member, offer, kAchieved);
-        return ServiceAnswer::raw(
-            "<html><body><p>Done. Return to Lirvane to collect your "
-            "points.</p></body></html>",
-            "text/html; charset=utf-8");
+        return WorldPage::answer("Done", "<p>Done. Return to Lirvane to collect your points.</p>");
     });
 }
 

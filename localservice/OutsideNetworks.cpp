@@ -6,6 +6,8 @@
 #include "ServiceError.h"
 #include "ServiceRequest.h"
 #include "ServiceWorld.h"
+#include "StoredPicture.h"
+#include "platform/foundation/Text.h"
 
 namespace localservice {
 namespace {
@@ -37,6 +39,55 @@ std::optional<Session> sessionOf(ServiceWorld& world, const std::string& network
                 found = Session{row.text(0), row.text(1)};
         });
     return found;
+}
+
+// The access token of a Graph request: a parameter or, as the application's client sends
+// it, an "Authorization: OAuth <token>" header.
+std::string facebookToken(const ServiceRequest& request) {
+    std::string token = bounded(request, "access_token");
+    const std::string header = request.header("authorization").value_or("");
+    if (token.empty() && header.rfind("OAuth ", 0) == 0 && header.size() <= kLongestValue)
+        token = header.substr(6);
+    return token;
+}
+
+ServiceAnswer graphError(const std::string& message, int code) {
+    return ServiceAnswer::json(
+        {{"error", {{"message", message}, {"type", "OAuthException"}, {"code", code}}}}, 400);
+}
+
+// The longest text a photo post carries, in bytes (the application's captions are shorter).
+constexpr std::size_t kLongestMessage = 64 * 1024;
+
+// A photo posted to the member's Facebook timeline: kept in the outbox of the service's
+// data, where a person reads what would have gone out, as the picture and a text file of the
+// same name beside it.
+ServiceAnswer postFacebookPhoto(ServiceWorld& world, const ServiceRequest& request,
+                                const Session& session) {
+    const UploadedFile* photo = request.file("source");
+    if (!photo)
+        return graphError("(#324) Requires upload file", 324);
+    const std::string message = request.parameter("message").value_or("");
+    if (message.size() > kLongestMessage || !foundation::text::isValidUtf8(message))
+        return graphError("(#100) The message is too long or not text", 100);
+    StoredPicture::Limits limits;
+    limits.waiting = &world.waitingTotal();
+    std::string stored;
+    try {
+        stored = StoredPicture::store(
+            *photo, world.mailDirectory(),
+            "facebook-" + std::to_string(static_cast<long long>(world.now() * 1000)), limits);
+    } catch (const ServiceError& refusal) {
+        if (refusal.httpStatus() == 503)
+            throw;
+        return graphError("(#324) Missing or invalid image file", 324);
+    }
+    const std::string stem = stored.substr(0, stored.size() - 4);
+    ServiceWorld::writePrivateFile(
+        world.mailDirectory() / (stem + ".txt"),
+        "To: Facebook, the timeline of " + foundation::text::replacingAll(session.name, "\n", " ") +
+            " (" + session.identity + ")\nPhoto: " + stored + "\n\n" + message + "\n");
+    return ServiceAnswer::json({{"id", stem}, {"post_id", session.identity + "_" + stem}});
 }
 
 // The OAuth token an OAuth 1.0a "Authorization" header carries.
@@ -82,20 +133,17 @@ void OutsideNetworks::install(Router& router, ServiceWorld& world) {
         });
     // The Graph API's "me": whose session the access token is.
     router.add("GET", "/facebook/me", Access::None, [&world](ServiceRequest& request) {
-        // The token comes as a parameter or, as the application's client sends it, in an
-        // "Authorization: OAuth <token>" header.
-        std::string token = bounded(request, "access_token");
-        const std::string header = request.header("authorization").value_or("");
-        if (token.empty() && header.rfind("OAuth ", 0) == 0 && header.size() <= kLongestValue)
-            token = header.substr(6);
-        auto session = sessionOf(world, "facebook", token, std::nullopt);
+        auto session = sessionOf(world, "facebook", facebookToken(request), std::nullopt);
         if (!session)
-            return ServiceAnswer::json({{"error",
-                                         {{"message", "Invalid OAuth access token."},
-                                          {"type", "OAuthException"},
-                                          {"code", 190}}}},
-                                       400);
+            return graphError("Invalid OAuth access token.", 190);
         return ServiceAnswer::json({{"id", session->identity}, {"name", session->name}});
+    });
+    // A photo posted to the timeline of the session's person.
+    router.add("POST", "/facebook/me/photos", Access::None, [&world](ServiceRequest& request) {
+        auto session = sessionOf(world, "facebook", facebookToken(request), std::nullopt);
+        if (!session)
+            return graphError("Invalid OAuth access token.", 190);
+        return postFacebookPhoto(world, request, *session);
     });
     // The stand-in takes the OAuth token of the signed request as the session; it does
     // not check the signature.

@@ -17,7 +17,8 @@ class OutsideNetworks {
     // The stand-in's endpoints: "/dev/networkSession/v1" declares a session (the way a
     // person signing in to the network would open one), and each network's own token
     // check ("/facebook/me", "/twitter/account/verify_credentials.json") answers whose
-    // session a token is.
+    // session a token is. A photo posted to Facebook ("/facebook/me/photos") is kept in the
+    // outbox of the data folder, the picture and its text, as the service keeps its mails.
     static void install(Router& router, ServiceWorld& world);
 
     // Whether `token` (and `secret`, for Twitter) is an open session of `identity` on

@@ -1,8 +1,10 @@
 #include "PostEndpoints.h"
 
 #include <algorithm>
+#include <memory>
 #include <optional>
 
+#include "PostViews.h"
 #include "Router.h"
 #include "ServiceError.h"
 #include "ServiceRequest.h"
@@ -92,7 +94,7 @@ void installPosting(Router& router, ServiceWorld& world) {
     });
 }
 
-void installReading(Router& router, ServiceWorld& world) {
+void installReading(Router& router, ServiceWorld& world, const std::shared_ptr<PostViews>& views) {
     router.json("GET", "/timelines/feeds/v2/:token/:last", Access::Member,
                 [&world](ServiceRequest& request) {
                     std::int64_t member = world.authenticate(request);
@@ -112,19 +114,16 @@ void installReading(Router& router, ServiceWorld& world) {
                         {member, before(request.integer("last")), kTimelinePage});
                     return Json{{"posts", world.postJSONs(page, member)}};
                 });
-    // Fetching one post is how the application opens it, so each fetch is a view; lists
+    // Fetching one post is how the news opens it, so each fetch is a view (PostViews); lists
     // show posts in passing and count none. The author's own openings are left out: they
     // come mostly from the news of likes and comments on the post, and would swamp the
     // count of the people it reached. A device-only reader counts like any other.
-    auto single = [&world](ServiceRequest& request) {
+    auto single = [&world, views](ServiceRequest& request) {
         std::int64_t viewer = world.viewer(request);
         std::int64_t post = request.integer("post");
         std::optional<Json> json;
         world.db().transaction([&] {
-            world.db().run(
-                "UPDATE posts SET view_count = view_count + 1 "
-                "WHERE id = ? AND deleted = 0 AND member_id != ?",
-                {post, viewer});
+            views->countFetch(post, viewer, PostViews::readerOf(world, request));
             json = world.postJSON(post, viewer);
             if (!json)
                 throw ServiceError(ServiceError::kPostNotFound, "no such post");
@@ -233,11 +232,14 @@ void installReading(Router& router, ServiceWorld& world) {
                 });
 }
 
-void installComments(Router& router, ServiceWorld& world) {
-    auto page = [&world](ServiceRequest& request) {
+void installComments(Router& router, ServiceWorld& world, const std::shared_ptr<PostViews>& views) {
+    auto page = [&world, views](ServiceRequest& request) {
         std::int64_t viewer = world.viewer(request);
         std::int64_t post = request.integer("post");
         requirePost(world, post);
+        // The newest page is what the post's screen loads when it shows the post.
+        if (request.integer("last") <= 0)
+            views->countOpening(post, viewer, PostViews::readerOf(world, request));
         Json list = world.commentJSONs(post, before(request.integer("last")), kCommentPage, viewer);
         return Json{{"comments", list}};
     };
@@ -423,9 +425,10 @@ void installMentions(Router& router, ServiceWorld& world) {
 }  // namespace
 
 void PostEndpoints::install(Router& router, ServiceWorld& world) {
+    auto views = std::make_shared<PostViews>(world);
     installPosting(router, world);
-    installReading(router, world);
-    installComments(router, world);
+    installReading(router, world, views);
+    installComments(router, world, views);
     installLikes(router, world);
     installMentions(router, world);
 }

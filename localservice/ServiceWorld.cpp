@@ -305,6 +305,10 @@ std::string ServiceWorld::iconURL(std::int64_t member, const std::string& file) 
     return baseURL() + "/icons/" + file;
 }
 
+std::string ServiceWorld::premiumsURL(std::int64_t seller) const {
+    return baseURL() + "/shops/" + std::to_string(seller) + "/premiums";
+}
+
 // A member `m` as a viewer (parameter ?2) sees it: the columns userFromRow reads, in order. A
 // member who blocks the viewer shows the viewer no posts (the user feed is empty), and counts
 // none either.
@@ -335,6 +339,9 @@ Json ServiceWorld::userFromRow(const SqlRow& row, int first, std::int64_t viewer
     u["iconFile"] = icon;
     u["iconFileFullsize"] = std::move(icon);
     u["userType"] = row.integer(column(6));
+    // A seller's products link to the rules of applying for them.
+    if (row.integer(column(6)) == kSellerType)
+        u["shopPremiumsUrl"] = premiumsURL(member);
     u["followerCount"] = row.integer(column(7));
     u["followsCount"] = row.integer(column(8));
     u["photosCount"] = row.integer(column(9));

@@ -102,6 +102,8 @@ class ServiceWorld {
     static constexpr std::int64_t kRecordBytesKept = 1024 * 1024;
 
     // --- members --------------------------------------------------------------------
+    // The user type of a shop (1 is a member, 2 the official account).
+    static constexpr std::int64_t kSellerType = 3;
     bool memberExists(std::int64_t member);
     void requireMember(std::int64_t member);
     bool isBlocked(std::int64_t blocker, std::int64_t blocked);
@@ -119,6 +121,8 @@ class ServiceWorld {
                       std::int64_t viewer);
     std::string photoURL(const std::string& file) const;
     std::string iconURL(std::int64_t member, const std::string& file) const;
+    // The page of a seller's applicant guidelines (the shops' endpoints serve it).
+    std::string premiumsURL(std::int64_t seller) const;
 
     // --- texts ----------------------------------------------------------------------
     // The members a mention JSON names ({"mentionUsers":[{"identifier":N}]}), unknown

@@ -10,7 +10,9 @@
 #include "ServiceWorld.h"
 #include "StandInSecret.h"
 #include "WallpaperEndpoints.h"
+#include "WorldPage.h"
 #include "ZipWriter.h"
+#include "platform/foundation/Text.h"
 #include "platform/kits/RandomToken.h"
 
 namespace localservice {
@@ -301,12 +303,56 @@ void installQuestionnaireProducts(Router& router, ServiceWorld& world) {
         });
 }
 
+// The rules of applying for a shop's lottery and questionnaire products, in the language the
+// application asks for ("?locale=ja"; English otherwise).
+std::string guidelines(const std::string& shop, bool japanese) {
+    const std::string name = "<p><b>" + foundation::text::xmlEscaped(shop) + "</b></p>";
+    if (japanese)
+        return "<h2>応募要項</h2>" + name +
+               "<h3>抽選</h3><p>1 回の応募に、商品に表示されたポイントを使います。ポイントの"
+               "ある限り何度でも応募でき、応募するごとに当選の機会が増えます。当選者は商品の"
+               "期間が終わると抽選で決まり、ニュースでお知らせします。</p>"
+               "<h3>アンケートの商品</h3><p>アンケートに答え、メールアドレスを確かめると応募"
+               "できます。応募は 1 人 1 回です。</p>"
+               "<h3>ポイント</h3><p>応募に使ったポイントは、当選してもしなくても戻りません。"
+               "</p><p>このショップはこのマシンのローカルの世界のものです。何も送られず、賞品"
+               "も届きません。</p>";
+    return "<h2>Applicant guidelines</h2>" + name +
+           "<h3>Lotteries</h3><p>Each entry costs the points the product shows. You may enter "
+           "as often as your points allow; every entry is one more chance. The winners are "
+           "drawn when the product's period ends and told in the news.</p>"
+           "<h3>Products for your answers</h3><p>Answer the questionnaire and confirm your "
+           "e-mail address to apply. One application per member.</p>"
+           "<h3>Points</h3><p>Points spent on an entry are not given back, whether you win or "
+           "not.</p><p>This shop belongs to the local world of this machine: nothing is sent "
+           "and no prize is delivered.</p>";
+}
+
+void installGuidelines(Router& router, ServiceWorld& world) {
+    // Where the sellers' "shopPremiumsUrl" leads (ServiceWorld::premiumsURL).
+    router.add("GET", "/shops/:seller/premiums", Access::None, [&world](ServiceRequest& request) {
+        const auto seller = ServiceRequest::parseInteger(request.text("seller"));
+        std::optional<std::string> shop;
+        if (seller)
+            shop = world.db().text(
+                "SELECT display_name FROM members WHERE id = ? AND "
+                "user_type = ?",
+                {*seller, ServiceWorld::kSellerType});
+        if (!shop)
+            return WorldPage::answer("Not found", "<p>No such shop.</p>", 404);
+        const bool japanese = request.text("locale", "").rfind("ja", 0) == 0;
+        return WorldPage::answer(japanese ? "応募要項" : "Applicant guidelines",
+                                 guidelines(*shop, japanese));
+    });
+}
+
 }  // namespace
 
 void ShopEndpoints::install(Router& router, ServiceWorld& world) {
     installProductLists(router, world);
     installSpending(router, world);
     installQuestionnaireProducts(router, world);
+    installGuidelines(router, world);
 }
 
 }  // namespace localservice

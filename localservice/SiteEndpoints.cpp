@@ -2,25 +2,34 @@
 
 #include "Router.h"
 #include "ServiceRequest.h"
+#include "WorldPage.h"
 #include "platform/graphics/Context.h"
 #include "platform/graphics/ImageIO.h"
 
 namespace localservice {
 namespace {
 
-constexpr const char* kHome =
-    "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>Lirvane</title></head>"
-    "<body><h1>Lirvane</h1><p>Photos with friends.</p></body></html>";
+constexpr const char* kHomeContent = "<h1>Lirvane</h1><p>Photos with friends.</p>";
 
-constexpr const char* kTerms =
-    "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>Terms of Use</title></head>"
-    "<body><h2>Terms of Use</h2>"
+constexpr const char* kTermsContent =
+    "<h2>Terms of Use</h2>"
     "<p>By using Lirvane you agree to these terms. Post only photos you took or may share, "
     "and treat other members with respect.</p>"
     "<p>How we handle your data is told in the <a href=\"#showpolicy\">privacy policy</a>.</p>"
     "<p>You may remove every post, like and comment of your account at any time: "
-    "<a href=\"#accountRefresh\">refresh your account</a>.</p>"
-    "</body></html>";
+    "<a href=\"#accountRefresh\">refresh your account</a>.</p>";
+
+// Where the application's privacy policy sends a person who wants to read more.
+constexpr const char* kPhotosContent =
+    "<h2>How your photos are handled</h2>"
+    "<p>A photo you post is kept with your account and shown to the members who may see "
+    "your posts. Photos you only take or edit stay on your phone.</p>"
+    "<p>A photo you share with another network goes there as well, with the text you "
+    "wrote; what that network does with it is told on its own site.</p>"
+    "<p>Deleting a post deletes its photo, its likes and its comments. Refreshing your "
+    "account deletes them all.</p>"
+    "<p>This site belongs to the local world of this machine: its members and photos are "
+    "kept here and nowhere else.</p>";
 
 struct Example {
     const char* name;
@@ -71,13 +80,13 @@ Json SiteEndpoints::romNoticeCelebrities(const std::string& baseURL) {
 }
 
 void SiteEndpoints::install(Router& router) {
-    auto page = [](const char* html) {
-        return [html](ServiceRequest&) {
-            return ServiceAnswer::raw(html, "text/html; charset=utf-8");
-        };
+    auto page = [](const char* title, const char* content) {
+        return [title, content](ServiceRequest&) { return WorldPage::answer(title, content); };
     };
-    router.add("GET", "/", Access::None, page(kHome));
-    router.add("GET", "/sp_terms.html", Access::None, page(kTerms));
+    router.add("GET", "/", Access::None, page("Lirvane", kHomeContent));
+    router.add("GET", "/sp_terms.html", Access::None, page("Terms of Use", kTermsContent));
+    router.add("GET", "/privacy.html", Access::None,
+               page("How your photos are handled", kPhotosContent));
     router.add("GET", "/rom-examples/:name", Access::None, [](ServiceRequest& request) {
         std::string name = request.text("name");
         for (std::size_t i = 0; i < std::size(kExamples); ++i) {

@@ -9,7 +9,8 @@ namespace localservice {
 class Router;
 
 // The product's web site in the local world: its home page (which the application's
-// online check reads) and the terms of use, whose policy and account-refresh links the
+// online check reads), the page on how photos are handled that the privacy policy leads
+// to, and the terms of use, whose policy and account-refresh links the
 // application handles itself; and the example users of the read-only news with the
 // pictures drawn for them.
 class SiteEndpoints {

@@ -13,6 +13,7 @@
 #include "ServiceWorld.h"
 #include "SiteEndpoints.h"
 #include "StoredPicture.h"
+#include "WorldPage.h"
 #include "platform/foundation/Text.h"
 
 namespace localservice {
@@ -145,18 +146,15 @@ void installFiles(Router& router, ServiceWorld& world, FilterCatalogue& filters)
     router.add("GET", "/p/:post", Access::None, [&world](ServiceRequest& request) {
         auto post = world.postJSON(request.integer("post"), 0);
         if (!post)
-            return ServiceAnswer::raw("<!DOCTYPE html><title>Not found</title>", "text/html", 404);
+            return WorldPage::answer("Not found", "<p>No such post.</p>", 404);
         std::string photo;
         if (const Json* first = foundation::json::at((*post)["photos"], 0))
             photo = foundation::json::stringFromValue(*first).value_or("");
-        std::string html =
-            "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>" +
-            foundation::text::xmlEscaped(foundation::json::string((*post)["user"], "displayName")) +
-            "</title></head><body><img src=\"" + foundation::text::xmlEscaped(photo) +
-            "\" width=\"320\" height=\"320\"><p>" +
-            foundation::text::xmlEscaped(foundation::json::string(*post, "text")) +
-            "</p></body></html>";
-        return ServiceAnswer::raw(html, "text/html; charset=utf-8");
+        return WorldPage::answer(
+            foundation::json::string((*post)["user"], "displayName"),
+            "<img src=\"" + foundation::text::xmlEscaped(photo) +
+                "\" width=\"320\" height=\"320\"><p>" +
+                foundation::text::xmlEscaped(foundation::json::string(*post, "text")) + "</p>");
     });
 }
 

@@ -92,10 +92,14 @@ std::optional<PictureName> pictureName(const std::string& name) {
     return PictureName{name[0], number, rest == "_s.jpg"};
 }
 
+std::string incentiveStem(const std::string& base, int wallpaper) {
+    return base + "/wallpaper-pictures/w" + std::to_string(wallpaper);
+}
+
 Json incentiveGroups(const std::string& base, const std::set<int>& completed, bool japanese) {
     Json wallpapers = Json::array();
     for (const auto& w : kIncentiveWallpapers) {
-        std::string stem = base + "/wallpaper-pictures/w" + std::to_string(w.identifier);
+        const std::string stem = incentiveStem(base, w.identifier);
         wallpapers.push_back({{"widentifier", w.identifier},
                               {"wcompleteType", completed.count(w.identifier) ? 1 : 0},
                               {"wdescription", japanese ? w.japanese : w.english},
@@ -105,7 +109,7 @@ Json incentiveGroups(const std::string& base, const std::set<int>& completed, bo
                               {"wlimitDateTo", "2099-12-31"}});
     }
     return Json::array(
-        {{{"wgIdentifier", 1},
+        {{{"wgIdentifier", WallpaperEndpoints::kIncentiveGroup},
           {"wgDisplayTitle", japanese ? "はじめての壁紙" : "First steps"},
           {"wgDescription", japanese ? "アプリを使うと壁紙がもらえます。\\n集めてみましょう。"
                                      : "Use the app to collect wallpapers.\\nHow many can you "
@@ -115,6 +119,10 @@ Json incentiveGroups(const std::string& base, const std::set<int>& completed, bo
 }
 
 }  // namespace
+
+std::string WallpaperEndpoints::thumbnailURL(const std::string& baseURL, int wallpaper) {
+    return incentiveStem(baseURL, wallpaper) + "_s.jpg";
+}
 
 std::vector<WallpaperEndpoints::Completed> WallpaperEndpoints::completedWallpapers(
     ServiceWorld& world, std::int64_t member) {

@@ -27,6 +27,9 @@ class WallpaperEndpoints {
     };
     // The member's completed incentive wallpapers, each once, oldest first.
     static std::vector<Completed> completedWallpapers(ServiceWorld& world, std::int64_t member);
+    // The group the incentive wallpapers are in, and a wallpaper's small picture.
+    static constexpr int kIncentiveGroup = 1;
+    static std::string thumbnailURL(const std::string& baseURL, int wallpaper);
 };
 
 }  // namespace localservice

@@ -6,15 +6,21 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "ApplicationLaunch.h"
 #include "LocalServiceTestSupport.h"
+#include "app/camera/NewMainViewController.h"
 #include "app/service/LRVAccountManager.h"
 #include "app/shell/LRVMainTabBarController.h"
 #include "app/shell/LRVStartUpConnections.h"
 #include "app/shell/MainAppDelegate.h"
 #include "app/uikit/UikitTestSupport.h"
 #include "platform/display/Screenshot.h"
+#include "platform/foundation/OperationQueue.h"
+#include "platform/gpu/GPUImageContext.h"
+#include "platform/ui/LinkLabel.h"
 #include "platform/ui/ProgressOverlay.h"
 #include "support/Screenshots.h"
 
@@ -102,6 +108,25 @@ class JourneyFixture : public uikittest::WindowFixture {
             advance(0.25);
         }
         return runUntilQuiet(testsupport::kHangGuardSeconds, caller) && done();
+    }
+    // The editor's renders and the picture pipeline's work come to an end, and the editor goes.
+    void letTheEditorGo(std::shared_ptr<NewMainViewController>& editor) {
+        if (editor)
+            editor->operationQueue().waitUntilAllOperationsAreFinished();
+        GPUImageContext::waitForProcessingQueue();
+        advance(5);
+        GPUImageContext::waitForProcessingQueue();
+        editor.reset();
+    }
+    // A point of the label over the link `url`, in the window.
+    static std::optional<ui::Point> pointOfLink(const ui::LinkLabel& label,
+                                                const std::string& url) {
+        const ui::Rect bounds = label.bounds();
+        for (double y = 1; y < bounds.height(); y += 2)
+            for (double x = 1; x < bounds.width(); x += 2)
+                if (label.linkAtPoint({x, y}) == url)
+                    return label.convertPointToView(ui::Point{x, y}, nullptr);
+        return std::nullopt;
     }
     // The window as the person sees it at the end of a step.
     ::testing::AssertionResult looksLike(const std::string& reference) {

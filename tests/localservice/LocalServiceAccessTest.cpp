@@ -115,6 +115,7 @@ POST /friends/add/v1 device
 POST /friends/findByPhoneNumber/v1 member
 POST /dev/networkSession/v1 stand-in
 GET /facebook/me none
+POST /facebook/me/photos none
 GET /twitter/account/verify_credentials.json none
 GET /facebook/dialog/oauth none
 POST /facebook/dialog/oauth/allow none
@@ -152,6 +153,7 @@ POST /stamps/v1 none
 GET /sandbox/app/update none
 GET / none
 GET /sp_terms.html none
+GET /privacy.html none
 GET /rom-examples/:name none
 POST /incentive/add/v1 member
 GET /incentive/get/v1/:token/:incentive member
@@ -166,6 +168,7 @@ POST /rewards/subscribe/v1 member
 GET /shop-contents/:product/summer.zip none
 POST /ridds/subscribe/v1 member
 POST /ridds/generateEmail/v1 member
+GET /shops/:seller/premiums none
 GET /rewards/getPointGrantItemList/v1/:token/:uuid/:language/:version/:page member
 GET /rewards/getPointGrantItemState/v1/:token/:uuid/:language/:version/:offer member
 GET /rewards/getAchievedPointGrantIdList/v1/:token member

@@ -84,7 +84,8 @@ TEST_F(LocalServiceNewsTest, FollowingNewsGroupsAMembersLikesWithUpToEightPosts)
 }
 
 // The application reports a like as the like and the comment incentive, and a new account
-// as one more: what the news announces is the wallpapers they complete, each once, by name.
+// as one more: what the news announces is the wallpapers they complete, each once, by name,
+// with a link to the member's wallpapers (their group, and the wallpaper).
 TEST_F(LocalServiceNewsTest, IncentivesAnnounceEachWallpaperTheyCompleteOnce) {
     Member alice = world->signUp("Alice");
     auto report = [&](int incentive) {
@@ -95,23 +96,49 @@ TEST_F(LocalServiceNewsTest, IncentivesAnnounceEachWallpaperTheyCompleteOnce) {
         world->now = world->now + 60;
     };
     report(3);  // the account: no wallpaper
-    EXPECT_TRUE(itemOf(news(alice, 0), 6).is_null());
+    EXPECT_TRUE(itemOf(news(alice, 0), 9).is_null());
     report(8);  // a follow
     report(1);  // a like ...
     report(9);  // ... reported as a comment too
     report(1);  // and again: already held
     std::vector<Json> incentives;
     for (const auto& item : news(alice, 0))
-        if (item["action"] == 6)
+        if (item["action"] == 9)
             incentives.push_back(item);
     ASSERT_EQ(incentives.size(), 2u);
     // Newest first: the like's wallpaper, then the follow's.
-    EXPECT_EQ(incentives[0]["incentive"]["identifier"], 1);
-    EXPECT_EQ(incentives[0]["incentive"]["displayName"], "Hearts");
-    EXPECT_EQ(incentives[0]["incentive"]["incentiveType"], 0);
-    EXPECT_EQ(incentives[1]["incentive"]["identifier"], 8);
-    EXPECT_EQ(incentives[1]["incentive"]["displayName"], "Friends");
+    const std::string base = world->service->baseURL();
+    EXPECT_EQ(incentives[0]["celebrityIncentive"],
+              (Json{{"identifier", 1},
+                    {"subIdentifier", 3},
+                    {"description",
+                     "The wallpaper \u201cHearts\u201d is now yours.\\nSee your "
+                     "wallpapers"},
+                    {"linkString", "See your wallpapers"},
+                    {"iconFile", base + "/wallpaper-pictures/w3_s.jpg"}}));
+    EXPECT_EQ(incentives[1]["celebrityIncentive"]["subIdentifier"], 1);
+    EXPECT_EQ(incentives[1]["celebrityIncentive"]["description"],
+              "The wallpaper \u201cFriends\u201d is now yours.\\nSee your wallpapers");
     EXPECT_NE(incentives[0]["notificationIdentifier"], incentives[1]["notificationIdentifier"]);
+    // The following list has none.
+    EXPECT_TRUE(itemOf(news(alice, 1), 9).is_null());
+    // A device that reads Japanese (as its activation said) is told in Japanese.
+    const std::string uuid = "0123456789ABCDEF-ja";
+    Answer signed_ = world->post("/accounts/signup/v1",
+                                 {{"uuid", uuid}, {"os", "iOS7.000000"}, {"displayName", "Yui"}});
+    ASSERT_TRUE(signed_.ok()) << signed_.body;
+    const std::string yui = foundation::json::string(signed_.json, "token");
+    ASSERT_TRUE(
+        world->post("/accounts/activate/v1", {{"uuid", uuid}, {"token", yui}, {"locale", "ja"}})
+            .ok());
+    ASSERT_TRUE(
+        world->post("/incentive/add/v1", {{"token", yui}, {"incentiveIdentifier", 2}}).ok());
+    Answer japanese = world->get("/news/getNotifications/v4/" + yui + "/0", {{"UUID", uuid}});
+    ASSERT_TRUE(japanese.ok()) << japanese.body;
+    const Json announced = itemOf(japanese.json["notifications"], 9);
+    EXPECT_EQ(announced["celebrityIncentive"]["description"],
+              "壁紙「First photo」があなたのものになりました。\\n壁紙を見る");
+    EXPECT_EQ(announced["celebrityIncentive"]["linkString"], "壁紙を見る");
     // The wallpaper list agrees: the two are complete, the others not.
     Json groups = world->get("/incentiveWallpapers/getAll/v1/" + alice.token).json;
     std::vector<std::int64_t> complete;

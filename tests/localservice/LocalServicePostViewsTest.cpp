@@ -1,10 +1,11 @@
 // How the local service counts the views of a post: each fetch of the single post by
-// someone other than its author is one view, kept with the post and carried by every
-// answer that lists posts.
+// someone other than its author is one view, and so is each visit of a reader to the post's
+// screen; the count is kept with the post and carried by every answer that lists posts.
 
 #include <gtest/gtest.h>
 
 #include "LocalServiceTestSupport.h"
+#include "PostViews.h"
 #include "ServiceFixture.h"
 
 namespace {
@@ -112,6 +113,55 @@ TEST_F(LocalServicePostViewsTest, ListsCarryTheCountWithoutAddingToIt) {
         EXPECT_EQ(foundation::json::integer(*first, "viewCount", -1), 2) << list.path;
     }
     EXPECT_EQ(storedViews(), 2);
+}
+
+// The post's screen loads the newest page of the comments whenever it shows the post: that
+// load is the opening, once per visit of a reader.
+TEST_F(LocalServicePostViewsTest, EachReadersOpeningOfThePostsScreenCountsOncePerVisit) {
+    const Member carol = world->signUp("Carol");
+    const Member dave = world->signUp("Dave");
+    const std::string id = std::to_string(post);
+    auto newest = [&](const Member& reader) {
+        return "/comments/get/v2/" + reader.token + "/" + id + "/0";
+    };
+    const std::string readOnly = "/comments/get/v2r/" + id + "/0";
+    struct Step {
+        const char* what;
+        std::string path;
+        std::string device;  // the device-only reader's UUID
+        double after;        // seconds on the clock since the step before
+        std::int64_t views;
+    };
+    const double visit = localservice::PostViews::kOneVisitSeconds;
+    const Step steps[] = {
+        {"Bob opens it", newest(bob), "", 0, 1},
+        {"and reads older comments", "/comments/get/v2/" + bob.token + "/" + id + "/9", "", 1, 1},
+        {"sends a comment and the page reloads", newest(bob), "", 60, 1},
+        {"Alice opens her own post", newest(alice), "", 1, 1},
+        {"Carol opens it", newest(carol), "", 1, 2},
+        {"a device-only reader opens it", readOnly, "device-e", 1, 3},
+        {"and again", readOnly, "device-e", 1, 3},
+        {"another device-only reader", readOnly, "device-f", 1, 4},
+        {"Bob comes back just before his visit ends", newest(bob), "", visit - 67, 4},
+        {"Bob comes back as it ends", newest(bob), "", 1, 5},
+        {"Dave opens it from the news: the fetch counts", detailPath(dave), "", 1, 6},
+        {"and the screen's page does not", newest(dave), "", 1, 6},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        world->now = world->now + step.after;
+        httplib::Headers headers;
+        if (!step.device.empty())
+            headers.emplace("UUID", step.device);
+        Answer answer = world->get(step.path, headers);
+        ASSERT_TRUE(answer.ok()) << answer.body;
+        EXPECT_EQ(storedViews(), step.views);
+    }
+    // A deleted post counts nothing more.
+    ASSERT_TRUE(
+        world->del("/timelines/post/v1", {{"token", alice.token}, {"postIdentifier", post}}).ok());
+    EXPECT_EQ(world->get(readOnly, {{"UUID", "device-g"}}).errorCode(), "err.028");
+    EXPECT_EQ(storedViews(), 6);
 }
 
 TEST_F(LocalServicePostViewsTest, TheCountIsKeptAcrossARestart) {

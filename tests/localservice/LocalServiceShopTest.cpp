@@ -152,3 +152,51 @@ TEST_F(LocalServiceShopTest, AMailToTheTokenAddressGivesTheMailLink) {
 }
 
 }  // namespace
+
+namespace {
+
+// A seller's user carries the address of its applicant guidelines, which the service serves
+// in the language asked for; other members have none, and no page is served for them.
+TEST_F(LocalServiceShopTest, ASellersGuidelinesAreServedWhereItsUserSays) {
+    auto shop = world->signUp("Corner Shop");
+    auto member = world->signUp("Alice");
+    world->service->world().db().run("UPDATE members SET user_type = 3 WHERE id = ?",
+                                     {shop.identifier});
+    const std::string base = world->service->baseURL();
+    const std::string seller = std::to_string(shop.identifier);
+    Answer user = world->get("/accounts/get/v3/" + member.token + "/" + seller);
+    ASSERT_TRUE(user.ok()) << user.body;
+    EXPECT_EQ(user.json["account"]["shopPremiumsUrl"], base + "/shops/" + seller + "/premiums");
+    Answer guest = world->get("/accounts/get/v3r/" + seller);
+    EXPECT_EQ(guest.json["account"]["shopPremiumsUrl"], base + "/shops/" + seller + "/premiums");
+    Answer plain = world->get("/accounts/get/v3r/" + std::to_string(member.identifier));
+    ASSERT_TRUE(plain.ok()) << plain.body;
+    EXPECT_FALSE(plain.json["account"].contains("shopPremiumsUrl"));
+
+    struct Case {
+        std::string path;
+        int status;
+        const char* heading;
+    };
+    const Case pages[] = {
+        {"/shops/" + seller + "/premiums?locale=en", 200, "<h2>Applicant guidelines</h2>"},
+        {"/shops/" + seller + "/premiums?locale=fr", 200, "<h2>Applicant guidelines</h2>"},
+        {"/shops/" + seller + "/premiums", 200, "<h2>Applicant guidelines</h2>"},
+        {"/shops/" + seller + "/premiums?locale=ja", 200, "<h2>応募要項</h2>"},
+        {"/shops/" + std::to_string(member.identifier) + "/premiums?locale=en", 404, "Not found"},
+        {"/shops/999999/premiums", 404, "Not found"},
+        {"/shops/x1/premiums", 404, "Not found"},
+    };
+    for (const auto& page : pages) {
+        Answer answer = world->get(page.path);
+        EXPECT_EQ(answer.status, page.status) << page.path;
+        EXPECT_EQ(answer.contentType, "text/html; charset=utf-8") << page.path;
+        EXPECT_NE(answer.body.find(page.heading), std::string::npos) << answer.body;
+        if (page.status == 200) {
+            EXPECT_NE(answer.body.find("<p><b>Corner Shop</b></p>"), std::string::npos)
+                << answer.body;
+        }
+    }
+}
+
+}  // namespace

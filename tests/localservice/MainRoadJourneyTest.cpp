@@ -98,12 +98,7 @@ class MainRoadJourneyTest : public localservicetest::JourneyFixture {
     // The application closes; what stays is the service. The next launch is another phone:
     // its own sandbox, keychain and defaults.
     void switchToAnotherPhone() {
-        if (editor_)
-            editor_->operationQueue().waitUntilAllOperationsAreFinished();
-        GPUImageContext::waitForProcessingQueue();
-        advance(5);
-        GPUImageContext::waitForProcessingQueue();
-        editor_.reset();
+        letTheEditorGo(editor_);
         navigation_.reset();
         closeForAnotherPhone();
         prepareDevice();
@@ -113,12 +108,7 @@ class MainRoadJourneyTest : public localservicetest::JourneyFixture {
             tabBar().viewControllers()[index]);
     }
     void TearDown() override {
-        if (editor_)
-            editor_->operationQueue().waitUntilAllOperationsAreFinished();
-        GPUImageContext::waitForProcessingQueue();
-        advance(5);
-        GPUImageContext::waitForProcessingQueue();
-        editor_.reset();
+        letTheEditorGo(editor_);
         navigation_.reset();
         JourneyFixture::TearDown();
     }

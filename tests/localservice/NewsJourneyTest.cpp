@@ -29,18 +29,7 @@
 
 namespace {
 
-class NewsJourneyTest : public localservicetest::JourneyFixture {
-  protected:
-    // A point of the label over the link `url`, in the window.
-    std::optional<ui::Point> pointOfLink(const ui::LinkLabel& label, const std::string& url) {
-        const ui::Rect bounds = label.bounds();
-        for (double y = 1; y < bounds.height(); y += 2)
-            for (double x = 1; x < bounds.width(); x += 2)
-                if (label.linkAtPoint({x, y}) == url)
-                    return label.convertPointToView(ui::Point{x, y}, nullptr);
-        return std::nullopt;
-    }
-};
+class NewsJourneyTest : public localservicetest::JourneyFixture {};
 
 TEST_F(NewsJourneyTest, TheMemberSeesAFollowAndLikesFollowsBackAndOpensTheLikers) {
     ASSERT_NO_FATAL_FAILURE(signUp("Alice"));

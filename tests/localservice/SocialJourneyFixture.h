@@ -8,12 +8,17 @@
 #include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "JourneyFixture.h"
 #include "app/friends/SettingFriendViewController.h"
 #include "app/points/LRVHookItemCell.h"
+#include "app/points/LRVHookProduct.h"
+#include "app/points/LRVHookProductList.h"
+#include "app/points/LRVHookProductsDataSource.h"
 #include "app/points/LRVRewardItemsViewController.h"
 #include "app/points/LRVRewardPointButton.h"
+#include "app/profile/LRVProfileViewController.h"
 #include "app/service/LRVAccountManager.h"
 #include "app/service/LRVUserAccount.h"
 #include "platform/foundation/Localization.h"
@@ -106,6 +111,26 @@ class SocialJourneyFixture : public JourneyFixture {
                                             rect.maxY() - room - table.contentInset().top)});
         settle();
         return std::dynamic_pointer_cast<LRVHookItemCell>(table.cellForRowAtIndexPath({0, row}));
+    }
+    // On a seller's profile, its limited products (the tab a person taps), and the cell of the
+    // product `productID` brought into view above the balance strip; null when it is not listed.
+    std::shared_ptr<LRVHookItemCell> limitedProductCell(LRVProfileViewController& profile,
+                                                        const std::string& productID) {
+        EXPECT_TRUE(tapOn(foundation::localizedString("RIDD_PROFILE_TAB_NAME_LIMITED")));
+        auto source = [&] {
+            return std::dynamic_pointer_cast<LRVHookProductsDataSource>(profile.dataSource());
+        };
+        if (!waitFor([&] {
+                return source() && source()->hookProductList() &&
+                       source()->hookProductList()->numberOfProducts() >= 1;
+            }))
+            return nullptr;
+        settle();
+        auto list = source()->hookProductList();
+        for (std::size_t i = 0; i < list->numberOfProducts(); ++i)
+            if (list->productAtIndex(i)->productID() == productID)
+                return productCell(*profile.tableView(), long(i));
+        return nullptr;
     }
     // The cell's button a person sees: the point button of a product bought or entered with
     // points, else the plain one.

@@ -99,26 +99,11 @@ TEST_F(UsePointsJourneyTest, FromTheBalanceToAShopsProductsAndBack) {
     auto profile =
         std::dynamic_pointer_cast<LRVProfileViewController>(popular->topViewController());
     settle();
-    ASSERT_TRUE(tapOn(localizedString("RIDD_PROFILE_TAB_NAME_LIMITED")));
-    auto source = [&] {
-        return std::dynamic_pointer_cast<LRVHookProductsDataSource>(profile->dataSource());
-    };
-    ASSERT_TRUE(waitFor([&] {
-        return source() && source()->hookProductList() &&
-               source()->hookProductList()->numberOfProducts() >= 1;
-    }));
-    settle();
-    EXPECT_FALSE(profile->rewardPointView()->isHidden());
     const std::string lottery = std::to_string(shop.identifier) + "-lottery";
-    long row = -1;
-    auto list = source()->hookProductList();
-    for (std::size_t i = 0; i < list->numberOfProducts(); ++i)
-        if (list->productAtIndex(i)->productID() == lottery)
-            row = long(i);
-    ASSERT_GE(row, 0);
     // The product's row brought into view above the balance strip.
-    auto cell = productCell(*profile->tableView(), row);
+    auto cell = limitedProductCell(*profile, lottery);
     ASSERT_TRUE(cell);
+    EXPECT_FALSE(profile->rewardPointView()->isHidden());
     tapView(productButton(*cell));
     ASSERT_TRUE(waitFor([] { return KVTCustomAlertView::currentAlertView() != nullptr; }));
     settle();

@@ -3,6 +3,7 @@
 #include "app/account/LRVInquiryCategoriesViewController.h"
 #include "app/account/LRVTermOfUseViewController.h"
 #include "app/social/LRVRegistrationNavigationController.h"
+#include "app/uikit/URLLinkManager.h"
 #include "platform/foundation/Localization.h"
 #include "platform/net/URLRequest.h"
 #include "platform/ui/NavigationController.h"
@@ -58,8 +59,10 @@ void LRVPrivacyViewController::tapInquiry() {
 }
 
 void LRVPrivacyViewController::loadHTML() {
+    // The policy's links to the site are written relative to it: they lead to the site the
+    // program is configured with.
     webview_->loadHTMLString(foundation::localizedString("TEXTVIEW_TEXT_TERMS_OF_USE_POLICY"),
-                             std::nullopt);
+                             URLLinkManager::productSiteURL() + "/");
 }
 
 void LRVPrivacyViewController::localize() {

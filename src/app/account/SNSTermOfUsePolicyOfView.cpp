@@ -3,6 +3,7 @@
 #include "app/account/SettingPageSupport.h"
 #include "app/service/SignedInMember.h"
 #include "app/uikit/UIViewController+LRVUtilities.h"
+#include "app/uikit/URLLinkManager.h"
 #include "platform/foundation/Localization.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/NavigationController.h"
@@ -24,8 +25,10 @@ void SNSTermOfUsePolicyOfView::viewDidLoad() {
                 page->BaseViewController::tapCloseBtn(nullptr);
         },
         ui::ControlEventTouchUpInside);
+    // The policy's links to the site are written relative to it: they lead to the site the
+    // program is configured with.
     web->loadHTMLString(foundation::localizedString("TEXTVIEW_TEXT_TERMS_OF_USE_POLICY"),
-                        std::nullopt);
+                        URLLinkManager::productSiteURL() + "/");
     web->setDelegate(self<SNSTermOfUsePolicyOfView>());
 }
 
