@@ -65,6 +65,17 @@ Bytes Digest::hmacSha1(ByteView key, ByteView data) {
     return out;
 }
 
+Bytes Digest::hmacSha256(ByteView key, ByteView data) {
+    hmac_sha256_ctx context{};
+    hmac_sha256_set_key(&context, key.size(), key.data());
+    if (!data.empty())
+        hmac_sha256_update(&context, data.size(), data.data());
+    Bytes out(SHA256_DIGEST_SIZE);
+    hmac_sha256_digest(&context, out.size(), out.data());
+    SecureMemory::wipe(&context, sizeof context);
+    return out;
+}
+
 std::string Digest::hex(ByteView data, HexCase letters) {
     return letters == HexCase::Upper ? foundation::hex::upper(data.data(), data.size())
                                      : foundation::hex::lower(data.data(), data.size());

@@ -108,3 +108,27 @@ TEST(DigestTest, HmacSha1OfNothingUnderNoKey) {
     EXPECT_EQ(Digest::hex(Digest::hmacSha1(security::Bytes{}, security::Bytes{})),
               "fbdb1d1b18aa6c08324b7d64b71fb76370690e1d");
 }
+
+// RFC 4231, test cases 1, 2, 3 and 6: keys shorter than and longer than the hash's block.
+TEST(DigestTest, HmacSha256KnownAnswers) {
+    struct Case {
+        security::Bytes key;
+        security::Bytes data;
+        const char* mac;
+    };
+    const Case cases[] = {
+        {security::Bytes(20, 0x0b), security::toBytes("Hi There"),
+         "b0344c61d8db38535ca8afceaf0bf12b881dc200c9833da726e9376c2e32cff7"},
+        {security::toBytes("Jefe"), security::toBytes("what do ya want for nothing?"),
+         "5bdcc146bf60754e6a042426089575c75a003f089d2739839dec58b964ec3843"},
+        {security::Bytes(20, 0xaa), security::Bytes(50, 0xdd),
+         "773ea91e36800e46854db8ebd09181a72959098b3ef8c122d9635514ced565fe"},
+        {security::Bytes(131, 0xaa),
+         security::toBytes("Test Using Larger Than Block-Size Key - Hash Key First"),
+         "60e431591ee0b67f0d8a26aacbf5b77f8e0bc6213728c5140546040f0ee37f54"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mac);
+        EXPECT_EQ(Digest::hex(Digest::hmacSha256(c.key, c.data)), c.mac);
+    }
+}
