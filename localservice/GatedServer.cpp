@@ -66,6 +66,7 @@ class BufferedStream : public httplib::Stream {
         offset_ += n;
         return static_cast<ssize_t>(n);
     }
+
     ssize_t write(const char* ptr, size_t size) override {
         if (!is_writable())
             return -1;
@@ -122,7 +123,7 @@ class GatedServer::Behind : public httplib::Server {
 
   private:
     bool process_and_close_socket(::socket_t sock) override {
-        gate_.admit(sock);
+        gate_.accept(sock);
         return true;
     }
 
@@ -131,13 +132,13 @@ class GatedServer::Behind : public httplib::Server {
         bool closed = false;
         const bool served = process_request(stream, false, closed, nullptr);
         // The next request begins where this one ends, however much of it was read (a
-        // request refused before its body was read leaves the body unread).
+        // request refused before its body was read leaves the body unread); a refused one ends
+        // the connection.
         if (served && !closed && !arrived.refused) {
             gate_.admit(fd, std::move(arrived.following));
             return;
         }
-        ::shutdown(fd, SHUT_RDWR);
-        ::close(fd);
+        gate_.close(fd);
     }
 
     const GatedServer::Options options_;
