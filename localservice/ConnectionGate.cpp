@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <sys/epoll.h>
 #include <sys/eventfd.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -274,10 +275,18 @@ void ConnectionGate::refuseWith(int fd, const std::string& answer) {
 void ConnectionGate::dropSilent() {
     const auto time = now();
     std::vector<int> expired;
-    for (const auto& [fd, waiting] : waiting_) {
+    for (auto& [fd, waiting] : waiting_) {
         const int allowed = waiting.buffered.empty() ? limits_.idleSeconds : limits_.silenceSeconds;
-        if (time - waiting.lastHeard >= std::chrono::seconds(allowed))
-            expired.push_back(fd);
+        if (time - waiting.lastHeard < std::chrono::seconds(allowed))
+            continue;
+        // Bytes that came while this thread was busy elsewhere are the gate's lateness, not
+        // the client's silence: they are read on the next round.
+        int pending = 0;
+        if (::ioctl(fd, FIONREAD, &pending) == 0 && pending > 0) {
+            waiting.lastHeard = time;
+            continue;
+        }
+        expired.push_back(fd);
     }
     for (int fd : expired)
         drop(fd);

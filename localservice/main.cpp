@@ -74,8 +74,9 @@ void raiseDescriptorLimit() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    // Before any thread starts: a few heap arenas rather than one per worker that ever
-    // allocated, each keeping what the decodes freed, and pictures in mappings of their own.
+    // As the program's, before any thread starts: a few heap arenas rather than one per
+    // worker that ever allocated, each keeping what the decodes freed, and pictures in
+    // mappings of their own, returned whole when freed.
     foundation::tuneAllocator();
     raiseDescriptorLimit();
     localservice::LocalService::Options options;

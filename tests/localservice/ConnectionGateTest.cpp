@@ -28,6 +28,20 @@ namespace {
 
 using localservice::ConnectionGate;
 
+// All that came on a connection until it was closed (or a minute passed).
+std::string everythingOn(int fd) {
+    std::string bytes;
+    char chunk[1024];
+    pollfd entry{fd, POLLIN, 0};
+    while (::poll(&entry, 1, 60000) > 0) {
+        const ssize_t n = ::recv(fd, chunk, sizeof chunk, 0);
+        if (n <= 0)
+            break;
+        bytes.append(chunk, std::size_t(n));
+    }
+    return bytes;
+}
+
 TEST(ConnectionGateTest, KnowsWhenARequestIsWhole) {
     ConnectionGate::Limits limits;
     limits.maximumHeadBytes = 64;
@@ -138,19 +152,6 @@ class ConnectionGateFixture : public testsupport::Fixture {
         ASSERT_EQ(::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL),
                   static_cast<ssize_t>(bytes.size()));
     }
-    // What the gate sent a client until it closed the connection (or a minute passed).
-    static std::string answerTo(int fd) {
-        std::string answer;
-        char chunk[256];
-        pollfd entry{fd, POLLIN, 0};
-        while (::poll(&entry, 1, 60000) > 0) {
-            const ssize_t n = ::recv(fd, chunk, sizeof chunk, 0);
-            if (n <= 0)
-                break;
-            answer.append(chunk, std::size_t(n));
-        }
-        return answer;
-    }
     std::size_t handedCount() {
         std::lock_guard lock(mutex);
         return handed.size();
@@ -191,8 +192,35 @@ TEST_F(ConnectionGateFixture, ASilenceCountsFromTheLastBytesHeard) {
     setClock(13999);
     ASSERT_TRUE(until([&] { return gate->waiting() == 0; })) << "kept after 5 s of silence";
     EXPECT_EQ(gate->heldBytes(), 0u);
-    EXPECT_EQ(answerTo(client), "");
+    EXPECT_EQ(everythingOn(client), "");
     EXPECT_EQ(handedCount(), 0u);
+}
+
+// Bytes that came while the gate was busy elsewhere are not the client's silence: a
+// connection is dropped only when nothing its client sent waits to be read.
+TEST_F(ConnectionGateFixture, BytesTheGateHasNotReadYetAreNoSilence) {
+    auto limits = this->limits();
+    limits.silenceSeconds = 5;
+    std::atomic<int> client{-1};
+    std::atomic<bool> late{false};
+    // The byte comes just as the gate looks at the silences, before it reads again.
+    limits.clock = [&] {
+        if (late.exchange(false))
+            ::send(client, "b", 1, MSG_NOSIGNAL);
+        return ConnectionGate::Clock::time_point(std::chrono::milliseconds(elapsed.load()));
+    };
+    open(limits);
+    const std::string head = "POST / HTTP/1.1\r\nContent-Length: 9\r\n\r\n";
+    client = connect(head);
+    ASSERT_TRUE(until([&] { return gate->heldBytes() == head.size(); }));
+    setClock(6000);
+    late = true;
+    ASSERT_TRUE(
+        until([&] { return gate->heldBytes() == head.size() + 1 || gate->waiting() == 0; }));
+    EXPECT_EQ(gate->waiting(), 1u) << "dropped with its bytes unread";
+    // Silent for 5 s after them itself.
+    setClock(11000);
+    ASSERT_TRUE(until([&] { return gate->waiting() == 0; }));
 }
 
 // What waits at the gate counts against the total: up to it a connection is read; the one
@@ -215,7 +243,7 @@ TEST_F(ConnectionGateFixture, BytesPastTheWaitingTotalAreAnsweredBusy) {
     // One past it.
     const int third = connect();
     send(third, "c");
-    EXPECT_EQ(answerTo(third), "HTTP/1.1 503 Busy\r\nContent-Length: 0\r\n\r\n");
+    EXPECT_EQ(everythingOn(third), "HTTP/1.1 503 Busy\r\nContent-Length: 0\r\n\r\n");
     ASSERT_TRUE(until([&] { return gate->waiting() == 2; }));
     EXPECT_EQ(total.held(), 100u);
     // A connection that goes gives its bytes back, and so does a request gone to a worker.
@@ -307,7 +335,7 @@ TEST_F(ConnectionGateFixture, AMalformedRequestIsAnsweredAtTheGateAndItsConnecti
         send(sent.back(), request + next);
     }
     for (std::size_t i = 0; i < sent.size(); ++i)
-        EXPECT_EQ(answerTo(sent[i]), "HTTP/1.1 400 Malformed\r\nContent-Length: 0\r\n\r\n")
+        EXPECT_EQ(everythingOn(sent[i]), "HTTP/1.1 400 Malformed\r\nContent-Length: 0\r\n\r\n")
             << malformed[i];
     ASSERT_TRUE(until([&] { return gate->connections() == 0; }));
     EXPECT_EQ(handedCount(), 0u);
@@ -326,7 +354,7 @@ TEST_F(ConnectionGateFixture, AConnectionPastTheCapIsAnsweredBusyAtOnce) {
     send(connect(), "GET /served HTTP/1.1\r\n\r\n");
     ASSERT_TRUE(until([&] { return handedCount() == 1; }));
     EXPECT_EQ(gate->connections(), 3u) << "one served, two waiting";
-    EXPECT_EQ(answerTo(connect()), "HTTP/1.1 503 Busy\r\nContent-Length: 0\r\n\r\n");
+    EXPECT_EQ(everythingOn(connect()), "HTTP/1.1 503 Busy\r\nContent-Length: 0\r\n\r\n");
     EXPECT_EQ(gate->connections(), 3u);
     // A connection that goes, waiting or served, makes room for another.
     ::shutdown(first, SHUT_WR);
@@ -341,7 +369,7 @@ TEST_F(ConnectionGateFixture, AConnectionPastTheCapIsAnsweredBusyAtOnce) {
     EXPECT_EQ(gate->connections(), 2u);
     connect();
     EXPECT_EQ(gate->connections(), 3u);
-    EXPECT_EQ(answerTo(connect()), "HTTP/1.1 503 Busy\r\nContent-Length: 0\r\n\r\n");
+    EXPECT_EQ(everythingOn(connect()), "HTTP/1.1 503 Busy\r\nContent-Length: 0\r\n\r\n");
 }
 
 int connectTo(int port) {
@@ -533,20 +561,6 @@ TEST(ConnectionGateServiceTest, SlowChunkedAndExpectingBodiesLeaveTheWorkersToOt
         }
         std::filesystem::remove_all(directory);
     }
-}
-
-// All that came on a connection until it was closed (or a minute passed).
-std::string everythingOn(int fd) {
-    std::string bytes;
-    char chunk[1024];
-    pollfd entry{fd, POLLIN, 0};
-    while (::poll(&entry, 1, 60000) > 0) {
-        const ssize_t n = ::recv(fd, chunk, sizeof chunk, 0);
-        if (n <= 0)
-            break;
-        bytes.append(chunk, std::size_t(n));
-    }
-    return bytes;
 }
 
 // Over the service: a request that one reader would take with a body and another without (a
