@@ -66,7 +66,6 @@ class BufferedStream : public httplib::Stream {
         offset_ += n;
         return static_cast<ssize_t>(n);
     }
-
     ssize_t write(const char* ptr, size_t size) override {
         if (!is_writable())
             return -1;
