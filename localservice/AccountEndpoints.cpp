@@ -621,7 +621,7 @@ void installMail(Router& router, ServiceWorld& world) {
         });
     router.json(
         "POST", "/ridds/registerEmail/v1", Access::Member, [&world](ServiceRequest& request) {
-            world.authenticate(request);
+            const std::int64_t member = world.authenticate(request);
             std::string password = request.text("password");
             std::optional<std::int64_t> owner;
             std::string address;
@@ -633,7 +633,9 @@ void installMail(Router& router, ServiceWorld& world) {
                     address = row.text(1);
                     created = row.real(2);
                 });
-            if (!owner || world.now() - created > 24 * 3600)
+            // The link acts for the member it was mailed to only: another member who read it
+            // would otherwise set the owner's address and password, and sign in as the owner.
+            if (!owner || *owner != member || world.now() - created > 24 * 3600)
                 throw ServiceError(ServiceError::kMailTokenExpired, "the mail link is not valid");
             if (password.size() < 6 || password.size() > 64)
                 throw ServiceError(ServiceError::kAddressOrPasswordInvalid,

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <sys/epoll.h>
 #include <sys/eventfd.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -67,6 +68,28 @@ ConnectionGate::~ConnectionGate() {
     ::close(epoll_);
 }
 
+void ConnectionGate::accept(int fd, std::string buffered) {
+    bool room = false;
+    {
+        std::lock_guard lock(mutex_);
+        room = limits_.maximumConnections == 0 || connectionCount_ < limits_.maximumConnections;
+        if (room)
+            ++connectionCount_;
+    }
+    if (room) {
+        admit(fd, std::move(buffered));
+        return;
+    }
+    // Past the cap: answered busy at once. What the client sent is read first, so that the
+    // close does not reset the connection before the answer is read.
+    char chunk[16 * 1024];
+    for (int reads = 0; reads < 64 && ::recv(fd, chunk, sizeof chunk, MSG_DONTWAIT) > 0; ++reads) {
+    }
+    sendAll(fd, limits_.busyAnswer);
+    ::shutdown(fd, SHUT_RDWR);
+    ::close(fd);
+}
+
 void ConnectionGate::admit(int fd, std::string buffered) {
     {
         std::lock_guard lock(mutex_);
@@ -78,8 +101,14 @@ void ConnectionGate::admit(int fd, std::string buffered) {
             return;
         }
     }
+    close(fd);
+}
+
+void ConnectionGate::close(int fd) {
     ::shutdown(fd, SHUT_RDWR);
     ::close(fd);
+    std::lock_guard lock(mutex_);
+    --connectionCount_;
 }
 
 void ConnectionGate::stop() {
@@ -98,6 +127,11 @@ void ConnectionGate::stop() {
 std::size_t ConnectionGate::waiting() const {
     std::lock_guard lock(mutex_);
     return waitingCount_;
+}
+
+std::size_t ConnectionGate::connections() const {
+    std::lock_guard lock(mutex_);
+    return connectionCount_;
 }
 
 std::size_t ConnectionGate::heldBytes() const {
@@ -142,15 +176,8 @@ void ConnectionGate::run() {
             const bool open = readFrom(fd, waiting);
             if (waiting_.find(fd) == waiting_.end())
                 continue;  // refused as busy
-            waiting.framing.read(waiting.buffered);
-            if (waiting.framing.takeContinue() && !sendAll(fd, "HTTP/1.1 100 Continue\r\n\r\n")) {
-                drop(fd);
-                continue;
-            }
             // A client may end its side once its request is sent.
-            if (waiting.framing.complete())
-                handOver(fd);
-            else if (!open)
+            if (!readRequest(fd, waiting) && !open)
                 drop(fd);
         }
         // After what arrived is read: a request that comes as the silence ends is heard.
@@ -163,26 +190,36 @@ void ConnectionGate::take(int fd, std::string buffered) {
     Waiting& waiting = waiting_.try_emplace(fd, framingLimits(limits_)).first->second;
     waiting.lastHeard = now();
     if (!hold(buffered.size())) {
-        refuseBusy(fd);
+        refuseWith(fd, limits_.busyAnswer);
         return;
     }
     waiting.held = buffered.size();
     waiting.buffered = std::move(buffered);
     // A request read ahead whole (pipelined after the last one) goes on at once.
-    waiting.framing.read(waiting.buffered);
-    if (waiting.framing.takeContinue() && !sendAll(fd, "HTTP/1.1 100 Continue\r\n\r\n")) {
-        drop(fd);
+    if (readRequest(fd, waiting))
         return;
-    }
-    if (waiting.framing.complete()) {
-        handOver(fd);
-        return;
-    }
     epoll_event event{};
     event.events = EPOLLIN | EPOLLRDHUP;
     event.data.fd = fd;
     if (::epoll_ctl(epoll_, EPOLL_CTL_ADD, fd, &event) != 0)
         drop(fd);
+}
+
+bool ConnectionGate::readRequest(int fd, Waiting& waiting) {
+    waiting.framing.read(waiting.buffered);
+    if (waiting.framing.malformed()) {
+        refuseWith(fd, limits_.malformedAnswer);
+        return true;
+    }
+    if (waiting.framing.takeContinue() && !sendAll(fd, "HTTP/1.1 100 Continue\r\n\r\n")) {
+        drop(fd);
+        return true;
+    }
+    if (waiting.framing.complete()) {
+        handOver(fd);
+        return true;
+    }
+    return false;
 }
 
 bool ConnectionGate::readFrom(int fd, Waiting& waiting) {
@@ -196,7 +233,7 @@ bool ConnectionGate::readFrom(int fd, Waiting& waiting) {
             ::recv(fd, chunk, std::min(sizeof chunk, most - waiting.buffered.size()), 0);
         if (n > 0) {
             if (!hold(std::size_t(n))) {
-                refuseBusy(fd);
+                refuseWith(fd, limits_.busyAnswer);
                 return false;
             }
             waiting.held += std::size_t(n);
@@ -225,23 +262,31 @@ void ConnectionGate::release(std::size_t bytes) {
     heldBytes_ -= bytes;
 }
 
-void ConnectionGate::refuseBusy(int fd) {
+void ConnectionGate::refuseWith(int fd, const std::string& answer) {
     // What the client sent on is read first: a connection closed with bytes unread is reset,
     // and the reset may overtake the answer.
     char chunk[16 * 1024];
     for (int reads = 0; reads < 64 && ::recv(fd, chunk, sizeof chunk, MSG_DONTWAIT) > 0; ++reads) {
     }
-    sendAll(fd, limits_.busyAnswer);
+    sendAll(fd, answer);
     drop(fd);
 }
 
 void ConnectionGate::dropSilent() {
     const auto time = now();
     std::vector<int> expired;
-    for (const auto& [fd, waiting] : waiting_) {
+    for (auto& [fd, waiting] : waiting_) {
         const int allowed = waiting.buffered.empty() ? limits_.idleSeconds : limits_.silenceSeconds;
-        if (time - waiting.lastHeard >= std::chrono::seconds(allowed))
-            expired.push_back(fd);
+        if (time - waiting.lastHeard < std::chrono::seconds(allowed))
+            continue;
+        // Bytes that came while this thread was busy elsewhere are the gate's lateness, not
+        // the client's silence: they are read on the next round.
+        int pending = 0;
+        if (::ioctl(fd, FIONREAD, &pending) == 0 && pending > 0) {
+            waiting.lastHeard = time;
+            continue;
+        }
+        expired.push_back(fd);
     }
     for (int fd : expired)
         drop(fd);
@@ -257,6 +302,7 @@ void ConnectionGate::drop(int fd) {
     ::close(fd);
     std::lock_guard lock(mutex_);
     --waitingCount_;
+    --connectionCount_;
 }
 
 void ConnectionGate::handOver(int fd) {

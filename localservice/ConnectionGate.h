@@ -35,12 +35,20 @@ class ConnectionGate {
         // is answered `busyAnswer` (a whole HTTP response) at once and closed.
         WaitingTotal* total = nullptr;
         std::string busyAnswer;
+        // What a malformed request (RequestFraming) is answered at once, a whole HTTP response,
+        // before its connection is closed: no reader sees it.
+        std::string malformedAnswer =
+            "HTTP/1.1 400 Bad Request\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
+        // The most connections open at once, waiting here or served (0: no cap): a connection
+        // past it is answered `busyAnswer` at once and closed, so that however many clients
+        // keep theirs open, the process keeps descriptors for the others' answers.
+        std::size_t maximumConnections = 0;
         // The clock the silences are measured on (none: the steady clock).
         std::function<Clock::time_point()> clock;
     };
     // A request whole at the gate: its bytes, and those read after it (the next request's,
-    // sent before its answer). A refused one (past a limit, its framing broken) holds all
-    // that was read: its reader refuses it, and the connection ends with the answer.
+    // sent before its answer). A refused one (past a limit) holds all that was read: its
+    // reader refuses it, and the connection ends with the answer.
     struct Arrived {
         std::string request;
         std::string following;
@@ -55,14 +63,20 @@ class ConnectionGate {
     ConnectionGate(const ConnectionGate&) = delete;
     ConnectionGate& operator=(const ConnectionGate&) = delete;
 
-    // Takes a connection (the gate closes it when it is dropped), with the bytes of its
+    // Takes a new connection (counted against maximumConnections until it is closed), with
+    // the bytes of its first request read already.
+    void accept(int fd, std::string buffered = {});
+    // Takes a connection back (the gate closes it when it is dropped), with the bytes of its
     // next request read already.
     void admit(int fd, std::string buffered = {});
+    // Closes a connection handed over, which is then no longer counted.
+    void close(int fd);
     // Closes every connection waiting and ends the thread; later ones are closed at once.
     void stop();
 
-    // How many connections wait, and the bytes they hold.
+    // How many connections wait, how many are open in all, and the bytes they hold.
     std::size_t waiting() const;
+    std::size_t connections() const;
     std::size_t heldBytes() const;
 
     // Whether `buffered` holds a whole request (or one its reader will refuse, so that it
@@ -82,11 +96,14 @@ class ConnectionGate {
     void take(int fd, std::string buffered);
     // Reads what arrived; false when the connection ended or was refused.
     bool readFrom(int fd, Waiting& waiting);
+    // Frames what was read: true when the connection left the gate (its request handed
+    // over, or refused and dropped).
+    bool readRequest(int fd, Waiting& waiting);
     // Counts bytes a connection holds in (false, counting nothing, past the total) and out.
     bool hold(std::size_t bytes);
     void release(std::size_t bytes);
-    // Answers busy and drops the connection.
-    void refuseBusy(int fd);
+    // Answers `answer` and drops the connection.
+    void refuseWith(int fd, const std::string& answer);
     void dropSilent();
     void drop(int fd);
     void handOver(int fd);
@@ -100,6 +117,7 @@ class ConnectionGate {
     bool stopping_ = false;
     std::map<int, Waiting> waiting_;  // the gate's thread only
     std::size_t waitingCount_ = 0;
+    std::size_t connectionCount_ = 0;
     std::size_t heldBytes_ = 0;
     std::thread thread_;
 };

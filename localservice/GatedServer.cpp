@@ -122,7 +122,7 @@ class GatedServer::Behind : public httplib::Server {
 
   private:
     bool process_and_close_socket(::socket_t sock) override {
-        gate_.admit(sock);
+        gate_.accept(sock);
         return true;
     }
 
@@ -131,13 +131,13 @@ class GatedServer::Behind : public httplib::Server {
         bool closed = false;
         const bool served = process_request(stream, false, closed, nullptr);
         // The next request begins where this one ends, however much of it was read (a
-        // request refused before its body was read leaves the body unread).
+        // request refused before its body was read leaves the body unread); a refused one ends
+        // the connection.
         if (served && !closed && !arrived.refused) {
             gate_.admit(fd, std::move(arrived.following));
             return;
         }
-        ::shutdown(fd, SHUT_RDWR);
-        ::close(fd);
+        gate_.close(fd);
     }
 
     const GatedServer::Options options_;

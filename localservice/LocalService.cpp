@@ -13,6 +13,7 @@
 #include <dirent.h>
 #include <httplib.h>
 #include <netinet/in.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 
 #include "AccountEndpoints.h"
@@ -61,6 +62,20 @@ std::string busyAnswer() {
            "Content-Length: " +
            std::to_string(body.size()) + "\r\nRetry-After: 1\r\nConnection: close\r\n\r\n" + body;
 }
+
+// The answer of a request whose framing is broken or could be read another way, as the gate
+// sends it before it closes the connection.
+std::string malformedAnswer() {
+    const std::string body = envelope(ServiceError::kBadRequest, "malformed request").dump();
+    return "HTTP/1.1 400 Bad Request\r\nContent-Type: application/json\r\nContent-Length: " +
+           std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
+}
+
+// Descriptors kept beside the connections: the database, the pictures and files being read
+// and written, the gates' own, the standard streams.
+constexpr std::size_t kReservedDescriptors = 256;
+// Connections of the verification host, a few SMS and calls at a time.
+constexpr std::size_t kVerificationConnections = 64;
 
 std::string lowerCase(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(),
@@ -146,6 +161,13 @@ std::string LocalService::baseURL() const {
 std::string LocalService::verificationBaseURL() const {
     std::string host = options_.host == "0.0.0.0" ? "127.0.0.1" : options_.host;
     return "http://" + host + ":" + std::to_string(verificationPort_);
+}
+
+std::size_t LocalService::connectionsAllowedBy(std::size_t descriptors) {
+    const std::size_t room = descriptors > 2 * kReservedDescriptors
+                                 ? descriptors - kReservedDescriptors
+                                 : descriptors / 2;
+    return room > 2 * kVerificationConnections ? room - kVerificationConnections : room / 2;
 }
 
 std::vector<std::string> LocalService::routes() const {
@@ -267,7 +289,7 @@ std::string LocalService::contentTypeOf(const httplib::Request& request) {
     return request.get_header_value("Content-Type");
 }
 
-int LocalService::listen(const Router& router, int port, int threads,
+int LocalService::listen(const Router& router, int port, int threads, std::size_t connections,
                          std::unique_ptr<GatedServer>& owned, std::thread& thread) {
     // A client that stops sending loses its connection after a few quiet seconds, and a
     // connection waits for its request at the gate, not in a worker, so that slow or
@@ -278,6 +300,8 @@ int LocalService::listen(const Router& router, int port, int threads,
     gated.limits.maximumBodyBytes = options_.limits.maximumBodyBytes + 64 * 1024;
     gated.limits.total = &world_->waitingTotal();
     gated.limits.busyAnswer = busyAnswer();
+    gated.limits.malformedAnswer = malformedAnswer();
+    gated.limits.maximumConnections = connections;
     gated.minimumWorkers = std::max(1, threads);
     gated.maximumWorkers = std::max(threads, options_.maximumConnectionWorkers);
     gated.writeTimeoutSeconds = options_.readTimeoutSeconds;
@@ -357,11 +381,16 @@ int LocalService::listen(const Router& router, int port, int threads,
 }
 
 void LocalService::start() {
-    port_ = listen(router_, options_.port, options_.threads, server_, thread_);
+    std::size_t connections = options_.maximumConnections;
+    rlimit limit{};
+    if (connections == 0 && ::getrlimit(RLIMIT_NOFILE, &limit) == 0 &&
+        limit.rlim_cur != RLIM_INFINITY)
+        connections = connectionsAllowedBy(limit.rlim_cur);
+    port_ = listen(router_, options_.port, options_.threads, connections, server_, thread_);
     world_->setBaseURL(baseURL());
     // A few SMS and calls at a time.
     verificationPort_ = listen(verificationRouter_, options_.verificationPort, 2,
-                               verificationServer_, verificationThread_);
+                               kVerificationConnections, verificationServer_, verificationThread_);
 }
 
 void LocalService::stop() {

@@ -59,6 +59,12 @@ class LocalService {
         // at the gate, and uploads waiting for the decode budget (WaitingTotal). Past it a
         // request is answered busy (503) at once.
         std::size_t maximumWaitingBytes = 256 * 1024 * 1024;
+        // The most connections open at once on the service's port: past it a new one is
+        // answered busy at once. 0: as many as the process's descriptor limit leaves room for
+        // beside the files, the database and the verification host's connections (a few
+        // hundred below the limit), so that clients who keep their connections open, however
+        // many, never take the descriptors the service needs to answer.
+        std::size_t maximumConnections = 0;
         // The phone verification host is another host than the service: it listens on a
         // port of its own (0: the kernel chooses).
         int verificationPort = 0;
@@ -94,6 +100,11 @@ class LocalService {
     // The service's endpoints, then the verification host's.
     std::vector<std::string> routes() const;
 
+    // The connections the service's port holds at most under a limit of `descriptors` open
+    // descriptors, when the options name no number: a few hundred below it, for the files,
+    // the database and the verification host's connections.
+    static std::size_t connectionsAllowedBy(std::size_t descriptors);
+
     // httplib parses multipart bodies itself and keeps no raw body. A pre-routing handler
     // that calls keepRawBody leaves the body raw (its content type under another name),
     // so that the service's own bounded decoder reads it; contentTypeOf gives the type
@@ -105,9 +116,10 @@ class LocalService {
     ServiceAnswer handle(const Router& router, const std::string& method, const std::string& target,
                          const std::map<std::string, std::string>& headers,
                          const std::string& body);
-    // A server answering `router`'s routes, bound to `port` (0: any); its port.
-    int listen(const Router& router, int port, int threads, std::unique_ptr<GatedServer>& server,
-               std::thread& thread);
+    // A server answering `router`'s routes, bound to `port` (0: any), with at most
+    // `connections` open at once; its port.
+    int listen(const Router& router, int port, int threads, std::size_t connections,
+               std::unique_ptr<GatedServer>& server, std::thread& thread);
 
     Options options_;
     std::unique_ptr<ServiceWorld> world_;

@@ -6,6 +6,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "ServiceError.h"
 #include "ServiceRequest.h"
 #include "ServiceWorld.h"
+#include "StandInSecret.h"
 #include "WorldPage.h"
 #include "platform/foundation/Text.h"
 #include "platform/kits/RandomToken.h"
@@ -109,15 +111,19 @@ std::optional<std::string> knownName(ServiceWorld& world, const std::string& net
         {network, identity});
 }
 
-// The identity a person agreed as: the known one the request names ("identity"), or a new
-// one named from `newPrefix`; nullopt for an identity this world does not know.
+// The identity a person agreed as: the known one the request names ("identity"), only for
+// the person the world belongs to (`owner`), or a new one named from `newPrefix`; nullopt for
+// an identity this world does not know or a caller who may not choose one.
 std::optional<std::pair<std::string, std::string>> chosenIdentity(ServiceWorld& world,
                                                                   const std::string& network,
                                                                   const ServiceRequest& request,
-                                                                  const std::string& newPrefix) {
+                                                                  const std::string& newPrefix,
+                                                                  bool owner) {
     const std::string identity = limited(request, "identity");
     if (identity.empty())
         return newIdentity(newPrefix);
+    if (!owner)
+        return std::nullopt;
     const auto name = knownName(world, network, identity);
     if (!name)
         return std::nullopt;
@@ -195,6 +201,8 @@ struct TwitterRequest {
     std::string name;
     std::string token;
     std::string tokenSecret;
+    // Its page was opened with the owner's ticket: it may agree as a known identity.
+    bool owner = false;
 };
 
 class TwitterRequests {
@@ -238,6 +246,37 @@ class TwitterRequests {
     std::deque<std::string> order_;
 };
 
+// The values whose owner's ticket was taken already, each once (the newest kMostRemembered):
+// a ticket in the address of a page a browser was started with stays in that browser's
+// command line, which every user of the machine may read.
+class TakenTickets {
+  public:
+    static constexpr std::size_t kMostRemembered = 1024;
+    // True the first time `value` comes.
+    bool takeFirst(const std::string& value) {
+        std::lock_guard lock(mutex_);
+        if (!taken_.insert(value).second)
+            return false;
+        order_.push_back(value);
+        if (order_.size() > kMostRemembered) {
+            taken_.erase(order_.front());
+            order_.pop_front();
+        }
+        return true;
+    }
+
+  private:
+    std::mutex mutex_;
+    std::set<std::string> taken_;
+    std::deque<std::string> order_;
+};
+
+// What the owner's dialog page gives its choices of a known identity, for the allow route to
+// know them by: made with the service's secret, so that only that page's reader has it.
+std::string facebookChoiceMessage(const std::string& state) {
+    return "facebook owner's choice\n" + state;
+}
+
 std::string withQuery(const std::string& url, const std::string& pairs) {
     return url + (url.find('?') == std::string::npos ? "?" : "&") + pairs;
 }
@@ -263,50 +302,75 @@ ServiceAnswer refusedDialogPage() {
                        "<p>The application asking is not the one it says it is.</p>", 400);
 }
 
+ServiceAnswer ownersOnlyPage(const std::string& network) {
+    return networkPage(network, "Sign-in refused",
+                       "<p>Only the person signed in here may continue as one of their "
+                       "identities. Start the sign-in again from the application.</p>",
+                       403);
+}
+
 void installFacebook(Router& router, ServiceWorld& world) {
-    router.add("GET", "/facebook/dialog/oauth", Access::None, [&world](ServiceRequest& request) {
-        const auto dialog = facebookDialogOf(request);
-        if (!dialog)
-            return refusedDialogPage();
-        const std::string allow = "/facebook/dialog/oauth/allow";
-        const std::vector<std::pair<std::string, std::string>> asked = {
-            {"client_id", dialog->client},
-            {"redirect_uri", dialog->redirect},
-            {"state", dialog->state}};
-        std::string choices;
-        for (const auto& known : knownIdentities(world, "facebook")) {
-            auto fields = asked;
-            fields.emplace_back("identity", known.identity);
-            choices += button(allow, fields, "Continue as " + known.name);
-        }
-        choices += button(allow, asked, "Continue as a new Facebook member");
-        const auto refuse = dialog->redirect + "#" +
-                            query({{"error", "access_denied"},
-                                   {"error_reason", "user_denied"},
-                                   {"state", dialog->state}});
-        return networkPage(
-            "Facebook", "Sign in to Lirvane with Facebook",
-            "<p>Lirvane will receive your public profile.</p>" + choices + link(refuse, "Cancel"));
-    });
-    // Agreeing opens a session: a POST of the dialog's own page, as the person agrees as
-    // one of the identities the page shows or as a new one.
+    auto taken = std::make_shared<TakenTickets>();
     router.add(
-        "POST", "/facebook/dialog/oauth/allow", Access::None, [&world](ServiceRequest& request) {
+        "GET", "/facebook/dialog/oauth", Access::None, [&world, taken](ServiceRequest& request) {
             const auto dialog = facebookDialogOf(request);
             if (!dialog)
                 return refusedDialogPage();
-            const auto chosen = chosenIdentity(world, "facebook", request, "Facebook member ");
-            if (!chosen)
-                return refusedDialogPage();
-            const auto& who = *chosen;
-            const std::string token = kits::RandomToken::hex(24);
-            openSession(world, "facebook", token, "", who.first, who.second);
-            return ServiceAnswer::redirect(
-                dialog->redirect + "#" +
-                query({{"access_token", token},
-                       {"expires_in", std::to_string(kFacebookTokenSeconds)},
-                       {"state", dialog->state}}));
+            const std::string allow = "/facebook/dialog/oauth/allow";
+            const std::vector<std::pair<std::string, std::string>> asked = {
+                {"client_id", dialog->client},
+                {"redirect_uri", dialog->redirect},
+                {"state", dialog->state}};
+            // The identities signed in here only for the person the world belongs to, once
+            // per sign-in.
+            const bool owner = world.standIn().isOwnerTicket("facebook", dialog->state,
+                                                             limited(request, "owner_ticket")) &&
+                               taken->takeFirst(dialog->state);
+            std::string choices;
+            if (owner) {
+                const std::string proof =
+                    world.standIn().sign(facebookChoiceMessage(dialog->state));
+                for (const auto& known : knownIdentities(world, "facebook")) {
+                    auto fields = asked;
+                    fields.emplace_back("identity", known.identity);
+                    fields.emplace_back("owner_proof", proof);
+                    choices += button(allow, fields, "Continue as " + known.name);
+                }
+            }
+            choices += button(allow, asked, "Continue as a new Facebook member");
+            const auto refuse = dialog->redirect + "#" +
+                                query({{"error", "access_denied"},
+                                       {"error_reason", "user_denied"},
+                                       {"state", dialog->state}});
+            return networkPage("Facebook", "Sign in to Lirvane with Facebook",
+                               "<p>Lirvane will receive your public profile.</p>" + choices +
+                                   link(refuse, "Cancel"));
         });
+    // Agreeing opens a session: a POST of the dialog's own page, as the person agrees as a
+    // new identity, or, on the page the owner's ticket opened, as one of those it shows.
+    router.add("POST", "/facebook/dialog/oauth/allow", Access::None,
+               [&world](ServiceRequest& request) {
+                   const auto dialog = facebookDialogOf(request);
+                   if (!dialog)
+                       return refusedDialogPage();
+                   const bool owner = !dialog->state.empty() &&
+                                      world.standIn().verifies(facebookChoiceMessage(dialog->state),
+                                                               limited(request, "owner_proof"));
+                   if (!owner && !limited(request, "identity").empty())
+                       return ownersOnlyPage("Facebook");
+                   const auto chosen =
+                       chosenIdentity(world, "facebook", request, "Facebook member ", owner);
+                   if (!chosen)
+                       return refusedDialogPage();
+                   const auto& who = *chosen;
+                   const std::string token = kits::RandomToken::hex(24);
+                   openSession(world, "facebook", token, "", who.first, who.second);
+                   return ServiceAnswer::redirect(
+                       dialog->redirect + "#" +
+                       query({{"access_token", token},
+                              {"expires_in", std::to_string(kFacebookTokenSeconds)},
+                              {"state", dialog->state}}));
+               });
 }
 
 ServiceAnswer expiredSignInPage() {
@@ -342,13 +406,21 @@ void installTwitter(Router& router, ServiceWorld& world) {
     // The page opens in the application's own web page, which follows links only: its
     // links name the sign-in's request token, which only the application's signed request
     // could get.
+    // The identities signed in here are shown, and may be chosen, only once the page was
+    // opened with the owner's ticket for its request token.
     auto authorizePage = [requests, &world](ServiceRequest& request) {
         const std::string token = limited(request, "oauth_token");
-        const auto waiting = requests->find(token);
+        auto waiting = requests->find(token);
         if (!waiting)
             return expiredSignInPage();
+        if (!waiting->owner &&
+            world.standIn().isOwnerTicket("twitter", token, limited(request, "owner_ticket"))) {
+            waiting->owner = true;
+            requests->update(token, *waiting);
+        }
         std::string choices;
-        for (const auto& known : knownIdentities(world, "twitter"))
+        for (const auto& known :
+             waiting->owner ? knownIdentities(world, "twitter") : std::vector<KnownIdentity>())
             choices += link("/twitter/oauth/allow?" +
                                 query({{"oauth_token", token}, {"identity", known.identity}}),
                             "Authorize app as " + known.name);
@@ -367,7 +439,9 @@ void installTwitter(Router& router, ServiceWorld& world) {
             if (!waiting)
                 return expiredSignInPage();
             if (waiting->verifier.empty()) {
-                const auto chosen = chosenIdentity(world, "twitter", request, "tw");
+                if (!waiting->owner && !limited(request, "identity").empty())
+                    return ownersOnlyPage("Twitter");
+                const auto chosen = chosenIdentity(world, "twitter", request, "tw", waiting->owner);
                 if (!chosen)
                     return expiredSignInPage();
                 const auto& who = *chosen;

@@ -373,6 +373,11 @@ void installLikes(Router& router, ServiceWorld& world) {
             std::int64_t post = request.integer("postIdentifier");
             std::int64_t comment = ofComment ? request.integer("commentIdentifier") : 0;
             requirePost(world, post);
+            // A comment is reported on its own post only: made-up ones would each add a row.
+            if (ofComment && !world.db().integer("SELECT 1 FROM comments WHERE id = ? AND "
+                                                 "post_id = ? AND deleted = 0",
+                                                 {comment, post}))
+                throw ServiceError(ServiceError::kCommentNotFound, "no such comment on the post");
             // A member reports a post (or a comment) once: reporting it again adds nothing.
             world.db().run(
                 "INSERT INTO reports(reporter_id, post_id, comment_id, created) "

@@ -17,6 +17,15 @@ bool isDigits(std::string_view text, bool hexadecimal) {
     });
 }
 
+// A field name's characters (RFC 9110's token): no space, no control, no separator.
+bool isFieldName(std::string_view name) {
+    constexpr std::string_view kSymbols = "!#$%&'*+-.^_`|~";
+    return !name.empty() && std::all_of(name.begin(), name.end(), [&](char c) {
+        return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+               kSymbols.find(c) != std::string_view::npos;
+    });
+}
+
 }  // namespace
 
 void RequestFraming::read(std::string& buffered) {
@@ -35,6 +44,13 @@ void RequestFraming::advance(std::string& buffered) {
             case Stage::Head: {
                 // The blank line may have begun in what was read before.
                 const auto end = buffered.find("\r\n\r\n", cursor_ < 3 ? 0 : cursor_ - 3);
+                // A line ending in a bare LF (or CR) is refused as soon as it comes: a reader
+                // that took it for a line's end would see another head.
+                if (!headLinesEndWell(buffered,
+                                      end == std::string::npos ? buffered.size() : end + 4)) {
+                    refuse(true);
+                    return;
+                }
                 if (end == std::string::npos) {
                     cursor_ = buffered.size();
                     if (buffered.size() > limits_.maximumHeadBytes)
@@ -64,7 +80,11 @@ void RequestFraming::advance(std::string& buffered) {
                 if (!nextLine(buffered, kLongestChunkLine, line))
                     return;
                 const std::string_view size = std::string_view(line).substr(0, line.find(';'));
-                if (!isDigits(size, true) || size.size() > 8) {
+                if (!isDigits(size, true)) {
+                    refuse(true);
+                    break;
+                }
+                if (size.size() > 8) {
                     refuse();
                     break;
                 }
@@ -86,7 +106,7 @@ void RequestFraming::advance(std::string& buffered) {
             case Stage::ChunkEnd: {
                 const std::size_t here = std::min<std::size_t>(2, buffered.size() - cursor_);
                 if (buffered.compare(cursor_, here, std::string_view("\r\n", here)) != 0) {
-                    refuse();
+                    refuse(true);
                     break;
                 }
                 if (here < 2)
@@ -110,33 +130,52 @@ void RequestFraming::advance(std::string& buffered) {
     }
 }
 
+bool RequestFraming::headLinesEndWell(const std::string& buffered, std::size_t end) {
+    for (; headScanned_ < end; ++headScanned_) {
+        const char c = buffered[headScanned_];
+        if (c == '\n' && (headScanned_ == 0 || buffered[headScanned_ - 1] != '\r'))
+            return false;
+        if (c == '\r') {
+            if (headScanned_ + 1 == buffered.size())
+                return true;
+            if (buffered[headScanned_ + 1] != '\n')
+                return false;
+        }
+    }
+    return true;
+}
+
 void RequestFraming::readHead(std::string& buffered, std::size_t end) {
     bool chunked = false;
     bool otherCoding = false;
+    bool badField = false;
     std::vector<std::string> lengths;
     std::vector<std::pair<std::size_t, std::size_t>> expectLines;  // start, length with "\r\n"
     for (std::size_t start = buffered.find("\r\n"); start < end;) {
         start += 2;
         const std::size_t stop = std::min(buffered.find("\r\n", start), end);
         const std::string_view line(buffered.data() + start, stop - start);
-        const auto colon = line.find(':');
-        if (colon != std::string_view::npos) {
-            const std::string name = foundation::text::trimmedSpacesAndTabs(line.substr(0, colon));
-            const std::string value =
-                foundation::text::trimmedSpacesAndTabs(line.substr(colon + 1));
-            if (foundation::text::equalsCaseInsensitive(name, "transfer-encoding")) {
-                // Only "chunked" alone is read as chunks by the request's reader.
-                if (chunked || !foundation::text::equalsCaseInsensitive(value, "chunked"))
-                    otherCoding = true;
-                chunked = true;
-            } else if (foundation::text::equalsCaseInsensitive(name, "content-length")) {
-                lengths.push_back(value);
-            } else if (foundation::text::equalsCaseInsensitive(name, "expect") &&
-                       foundation::text::equalsCaseInsensitive(value, "100-continue")) {
-                expectLines.emplace_back(start - 2, stop - start + 2);
-            }
-        }
         start = stop;
+        // Every field is "name: value", its name a token right before the colon: a folded
+        // line or a name with spaces is read by some as a field of its own, by others not.
+        const auto colon = line.find(':');
+        if (colon == std::string_view::npos || !isFieldName(line.substr(0, colon))) {
+            badField = true;
+            continue;
+        }
+        const std::string_view name = line.substr(0, colon);
+        const std::string value = foundation::text::trimmedSpacesAndTabs(line.substr(colon + 1));
+        if (foundation::text::equalsCaseInsensitive(name, "transfer-encoding")) {
+            // Only "chunked" alone is read as chunks by the request's reader.
+            if (chunked || !foundation::text::equalsCaseInsensitive(value, "chunked"))
+                otherCoding = true;
+            chunked = true;
+        } else if (foundation::text::equalsCaseInsensitive(name, "content-length")) {
+            lengths.push_back(value);
+        } else if (foundation::text::equalsCaseInsensitive(name, "expect") &&
+                   foundation::text::equalsCaseInsensitive(value, "100-continue")) {
+            expectLines.emplace_back(line.data() - buffered.data() - 2, line.size() + 2);
+        }
     }
     // The lines asking to be told to send the body go (from the last, so that the earlier
     // ones stay where they were found).
@@ -145,14 +184,16 @@ void RequestFraming::readHead(std::string& buffered, std::size_t end) {
         end -= line->second;
     }
     bodyStart_ = cursor_ = end + 4;
-    if (otherCoding) {
-        refuse();
+    // A length beside chunks is read by some as the one, by others as the other: such a
+    // request is refused, and so its connection ends with the answer (RFC 9112, 6.1).
+    if (badField || otherCoding || (chunked && !lengths.empty()) || lengths.size() > 1 ||
+        (!lengths.empty() && !isDigits(lengths.front(), false))) {
+        refuse(true);
     } else if (chunked) {
         stage_ = Stage::ChunkLine;
     } else if (lengths.empty()) {
         stage_ = Stage::Complete;
-    } else if (lengths.size() > 1 || !isDigits(lengths.front(), false) ||
-               lengths.front().size() > 12 ||
+    } else if (lengths.front().size() > 12 ||
                std::strtoull(lengths.front().c_str(), nullptr, 10) > limits_.maximumBodyBytes) {
         refuse();
     } else {
@@ -178,6 +219,11 @@ bool RequestFraming::nextLine(const std::string& buffered, std::size_t longest, 
         return false;
     }
     line.assign(buffered, cursor_, end - cursor_);
+    // A bare LF or CR inside is a line's end to some readers.
+    if (line.find_first_of("\r\n") != std::string::npos) {
+        refuse(true);
+        return false;
+    }
     cursor_ = end + 2;
     return true;
 }

@@ -9,7 +9,10 @@ namespace localservice {
 // body is framed (a declared length, or chunks up to the last one), and whether the whole of
 // it is here. Each byte is read once, however slowly the request comes. A request that
 // passes the limits or breaks its framing is "complete" too: nothing more need be waited
-// for, its reader refuses it from what is here.
+// for. One past a limit is refused by its reader from what is here; one whose framing is
+// broken or could be read another way (a line ending in a bare LF or CR, a folded line, a
+// field name with spaces, a length beside chunks, two lengths or codings) is malformed: it is
+// answered at once and its connection closed, so that no reader ever frames it otherwise.
 class RequestFraming {
   public:
     struct Limits {
@@ -31,6 +34,8 @@ class RequestFraming {
     // Complete because it passed a limit or broke its framing: its reader refuses it, and
     // nothing after it can be told apart from it.
     bool refused() const { return refused_; }
+    // Refused because its framing is broken or ambiguous (see above).
+    bool malformed() const { return malformed_; }
     // The bytes of the request, once it is complete and not refused (what follows is the
     // next request's).
     std::size_t length() const { return cursor_; }
@@ -46,9 +51,13 @@ class RequestFraming {
     // The next line from `cursor_` ("\r\n" at its end), without its end; false while it has
     // not all come (or, past `longest` bytes, after refusing it).
     bool nextLine(const std::string& buffered, std::size_t longest, std::string& line);
-    void refuse() {
+    // Whether the head's lines from `headScanned_` to `end` end in CRLF only; a CR at `end`
+    // is judged once what follows it comes.
+    bool headLinesEndWell(const std::string& buffered, std::size_t end);
+    void refuse(bool malformed = false) {
         stage_ = Stage::Complete;
         refused_ = true;
+        malformed_ = malformed_ || malformed;
     }
 
     const Limits limits_;
@@ -57,8 +66,10 @@ class RequestFraming {
     std::size_t bodyStart_ = 0;
     std::size_t remaining_ = 0;     // of the declared body, or of the chunk being read
     std::size_t lineSearched_ = 0;  // how far the line being read was searched
+    std::size_t headScanned_ = 0;   // how far the head's line ends were checked
     bool continueWanted_ = false;
     bool refused_ = false;
+    bool malformed_ = false;
 };
 
 }  // namespace localservice

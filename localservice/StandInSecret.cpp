@@ -48,10 +48,25 @@ bool equalInConstantTime(const std::string& a, const std::string& b) {
     return a.size() == b.size() && CRYPTO_memcmp(a.data(), b.data(), a.size()) == 0;
 }
 
+// Hexadecimal HMAC-SHA256 of `message` under `key`.
+std::string hmacHex(const std::string& key, const std::string& message) {
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    if (!HMAC(EVP_sha256(), key.data(), static_cast<int>(key.size()),
+              reinterpret_cast<const unsigned char*>(message.data()), message.size(), digest,
+              &length))
+        throw std::runtime_error("cannot sign");
+    return foundation::hex::lower(digest, length);
+}
+
 }  // namespace
 
 std::filesystem::path StandInSecret::pathIn(const std::filesystem::path& dataDirectory) {
     return dataDirectory / "standin.secret";
+}
+
+std::filesystem::path StandInSecret::ownerKeyPathIn(const std::filesystem::path& dataDirectory) {
+    return dataDirectory / "owner.key";
 }
 
 StandInSecret::StandInSecret(const std::filesystem::path& dataDirectory) {
@@ -61,6 +76,8 @@ StandInSecret::StandInSecret(const std::filesystem::path& dataDirectory) {
         secret_ = kits::RandomToken::hex(kSecretLength / 2);
         ServiceWorld::writePrivateFile(path, secret_);
     }
+    ownerKey_ = kits::RandomToken::hex(kSecretLength / 2);
+    ServiceWorld::writePrivateFile(ownerKeyPathIn(dataDirectory), ownerKey_);
 }
 
 bool StandInSecret::matches(const std::string& presented) const {
@@ -68,17 +85,17 @@ bool StandInSecret::matches(const std::string& presented) const {
 }
 
 std::string StandInSecret::sign(const std::string& message) const {
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int length = 0;
-    if (!HMAC(EVP_sha256(), secret_.data(), static_cast<int>(secret_.size()),
-              reinterpret_cast<const unsigned char*>(message.data()), message.size(), digest,
-              &length))
-        throw std::runtime_error("cannot sign");
-    return foundation::hex::lower(digest, length);
+    return hmacHex(secret_, message);
 }
 
 bool StandInSecret::verifies(const std::string& message, const std::string& signature) const {
     return !signature.empty() && equalInConstantTime(sign(message), signature);
+}
+
+bool StandInSecret::isOwnerTicket(const std::string& network, const std::string& value,
+                                  const std::string& ticket) const {
+    return !value.empty() && !ticket.empty() &&
+           equalInConstantTime(hmacHex(ownerKey_, network + "\n" + value), ticket);
 }
 
 }  // namespace localservice

@@ -10,13 +10,22 @@ namespace localservice {
 // that an offer's action was done). The service keeps it in its private data folder, so
 // that only the user who runs the service (its own pages, the tests) can read it; a link the
 // stand-in hands out carries a signature made with it instead of the secret itself.
+//
+// Beside it, the owner key: made afresh at each start and kept in the same folder
+// ("owner.key"), for the person the world belongs to to hand their own program (scripts/run
+// reads it), which puts a ticket made with it in the address of a sign-in page it opens. The
+// pages recognise that person by the ticket alone, as a real network recognises its member by
+// what only their browser holds. The key is narrower than the secret (it speaks for no
+// network), and a ticket seen in another program's command line (a browser started with the
+// address) is worth nothing once the service starts again.
 class StandInSecret {
   public:
-    // The secret kept in `dataDirectory`, made on first use.
+    // The secret kept in `dataDirectory`, made on first use, and a new owner key.
     explicit StandInSecret(const std::filesystem::path& dataDirectory);
 
-    // The file it is kept in.
+    // The files they are kept in.
     static std::filesystem::path pathIn(const std::filesystem::path& dataDirectory);
+    static std::filesystem::path ownerKeyPathIn(const std::filesystem::path& dataDirectory);
 
     const std::string& text() const { return secret_; }
     // Whether `presented` is the secret (compared in constant time).
@@ -25,8 +34,15 @@ class StandInSecret {
     std::string sign(const std::string& message) const;
     bool verifies(const std::string& message, const std::string& signature) const;
 
+    const std::string& ownerKey() const { return ownerKey_; }
+    // Whether `ticket` is the owner's for `value` (a sign-in's state or request token) on
+    // `network`: hexadecimal HMAC-SHA256 of "<network>\n<value>" under the owner key.
+    bool isOwnerTicket(const std::string& network, const std::string& value,
+                       const std::string& ticket) const;
+
   private:
     std::string secret_;
+    std::string ownerKey_;
 };
 
 }  // namespace localservice

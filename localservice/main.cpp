@@ -7,9 +7,11 @@
 #include <string>
 
 #include <pthread.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include "LocalService.h"
+#include "platform/foundation/Memory.h"
 #include "platform/kits/DesktopEntry.h"
 
 namespace {
@@ -47,7 +49,9 @@ follows in one SQLite file and a photo folder. It is not the product's service.
 Point the application at it with settings (config.json in its sandbox or the
 environment): service.baseURL, tokenServer.baseURL, stamp.baseURL, storage.baseURL,
 site.baseURL = the printed URL, verification.baseURL = the verification host's
-URL, kvtUserLog.endpoint = URL/sandbox/app/update/.
+URL, kvtUserLog.endpoint = URL/sandbox/app/update/, standIn.ownerKey = what
+DIR/owner.key holds (made afresh at each start: the stand-in networks' sign-in
+pages offer the identities signed in there only to a program that has it).
 scripts/run does this for you.
 )";
 
@@ -56,9 +60,25 @@ int usage() {
     return 2;
 }
 
+// The soft limit of open descriptors raised to the hard one: every connection waiting for its
+// request holds one, and a thousand slow clients must not use up the 1,024 a session often
+// starts with. The service keeps its connections below whatever limit it has (LocalService).
+void raiseDescriptorLimit() {
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < limit.rlim_max) {
+        limit.rlim_cur = limit.rlim_max;
+        ::setrlimit(RLIMIT_NOFILE, &limit);
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    // As the program's, before any thread starts: a few heap arenas rather than one per
+    // worker that ever allocated, each keeping what the decodes freed, and pictures in
+    // mappings of their own, returned whole when freed.
+    foundation::tuneAllocator();
+    raiseDescriptorLimit();
     localservice::LocalService::Options options;
     options.resourceDirectory = LOCALSERVICE_RESOURCE_DIR;
     options.seedEmptyFolder = true;

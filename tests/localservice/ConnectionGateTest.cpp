@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -26,6 +27,20 @@
 namespace {
 
 using localservice::ConnectionGate;
+
+// All that came on a connection until it was closed (or a minute passed).
+std::string everythingOn(int fd) {
+    std::string bytes;
+    char chunk[1024];
+    pollfd entry{fd, POLLIN, 0};
+    while (::poll(&entry, 1, 60000) > 0) {
+        const ssize_t n = ::recv(fd, chunk, sizeof chunk, 0);
+        if (n <= 0)
+            break;
+        bytes.append(chunk, std::size_t(n));
+    }
+    return bytes;
+}
 
 TEST(ConnectionGateTest, KnowsWhenARequestIsWhole) {
     ConnectionGate::Limits limits;
@@ -69,6 +84,24 @@ TEST(ConnectionGateTest, KnowsWhenARequestIsWhole) {
         {chunked + "1\r\na\r\n1\r\nb\r\n1\r\nc", false},
         {chunked + "1\r\na\r\n1\r\nb\r\n1\r\nc\r", true},
         {head + "Transfer-Encoding: gzip, chunked\r\n\r\n", true},
+        // A length beside chunks, or anything that some read as a line's end or a field and
+        // others not (a bare LF or CR, a folded line, a name with a space, a line without a
+        // colon): refused at once, however much of the request has come.
+        {head + "Content-Length: 5\r\nTransfer-Encoding: chunked\r\n\r\n", true},
+        {head + "Transfer-Encoding: chunked\r\nContent-Length: 5\r\n\r\n", true},
+        {"GET / HTTP/1.1\nHost: h\n", true},
+        {head + "X: y\nContent-Length: 5\r\n\r\n", true},
+        {head + "X: y\rContent-Length: 5\r\n\r\n", true},
+        {head + "Content-Length: 5\r\n\n", true},
+        {head + "Content-Length: 5\r\n folded\r\n\r\n", true},
+        {head + "Content-Length : 5\r\n\r\n", true},
+        {head + " Content-Length: 5\r\n\r\n", true},
+        {head + "No colon\r\nContent-Length: 5\r\n\r\n", true},
+        {chunked + "5;x\nabc\r\n", true},
+        {chunked + "0\r\nT: t\n\r\n", true},
+        // A CR at the end of what came is judged once what follows it comes.
+        {"GET / HTTP/1.1\r", false},
+        {head + "Content-Length: 5\r", false},
         // A client waiting to be told to send its body: its body is waited for.
         {"POST / HTTP/1.1\r\nExpect: 100-continue\r\nContent-Length: 5\r\n\r\n", false},
         {"POST / HTTP/1.1\r\nExpect: 100-continue\r\nContent-Length: 5\r\n\r\nabcde", true},
@@ -107,30 +140,17 @@ class ConnectionGateFixture : public testsupport::Fixture {
                                                 });
     }
     void setClock(std::int64_t milliseconds) { elapsed = milliseconds; }
-    // The client's end of a connection admitted to the gate.
+    // The client's end of a new connection taken by the gate.
     int connect(std::string buffered = {}) {
         int pair[2] = {-1, -1};
         EXPECT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair), 0);
-        gate->admit(pair[0], std::move(buffered));
+        gate->accept(pair[0], std::move(buffered));
         clients.push_back(pair[1]);
         return pair[1];
     }
     static void send(int fd, const std::string& bytes) {
         ASSERT_EQ(::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL),
                   static_cast<ssize_t>(bytes.size()));
-    }
-    // What the gate sent a client until it closed the connection (or a minute passed).
-    static std::string answerTo(int fd) {
-        std::string answer;
-        char chunk[256];
-        pollfd entry{fd, POLLIN, 0};
-        while (::poll(&entry, 1, 60000) > 0) {
-            const ssize_t n = ::recv(fd, chunk, sizeof chunk, 0);
-            if (n <= 0)
-                break;
-            answer.append(chunk, std::size_t(n));
-        }
-        return answer;
     }
     std::size_t handedCount() {
         std::lock_guard lock(mutex);
@@ -172,8 +192,35 @@ TEST_F(ConnectionGateFixture, ASilenceCountsFromTheLastBytesHeard) {
     setClock(13999);
     ASSERT_TRUE(until([&] { return gate->waiting() == 0; })) << "kept after 5 s of silence";
     EXPECT_EQ(gate->heldBytes(), 0u);
-    EXPECT_EQ(answerTo(client), "");
+    EXPECT_EQ(everythingOn(client), "");
     EXPECT_EQ(handedCount(), 0u);
+}
+
+// Bytes that came while the gate was busy elsewhere are not the client's silence: a
+// connection is dropped only when nothing its client sent waits to be read.
+TEST_F(ConnectionGateFixture, BytesTheGateHasNotReadYetAreNoSilence) {
+    auto limits = this->limits();
+    limits.silenceSeconds = 5;
+    std::atomic<int> client{-1};
+    std::atomic<bool> late{false};
+    // The byte comes just as the gate looks at the silences, before it reads again.
+    limits.clock = [&] {
+        if (late.exchange(false))
+            ::send(client, "b", 1, MSG_NOSIGNAL);
+        return ConnectionGate::Clock::time_point(std::chrono::milliseconds(elapsed.load()));
+    };
+    open(limits);
+    const std::string head = "POST / HTTP/1.1\r\nContent-Length: 9\r\n\r\n";
+    client = connect(head);
+    ASSERT_TRUE(until([&] { return gate->heldBytes() == head.size(); }));
+    setClock(6000);
+    late = true;
+    ASSERT_TRUE(
+        until([&] { return gate->heldBytes() == head.size() + 1 || gate->waiting() == 0; }));
+    EXPECT_EQ(gate->waiting(), 1u) << "dropped with its bytes unread";
+    // Silent for 5 s after them itself.
+    setClock(11000);
+    ASSERT_TRUE(until([&] { return gate->waiting() == 0; }));
 }
 
 // What waits at the gate counts against the total: up to it a connection is read; the one
@@ -196,7 +243,7 @@ TEST_F(ConnectionGateFixture, BytesPastTheWaitingTotalAreAnsweredBusy) {
     // One past it.
     const int third = connect();
     send(third, "c");
-    EXPECT_EQ(answerTo(third), "HTTP/1.1 503 Busy\r\nContent-Length: 0\r\n\r\n");
+    EXPECT_EQ(everythingOn(third), "HTTP/1.1 503 Busy\r\nContent-Length: 0\r\n\r\n");
     ASSERT_TRUE(until([&] { return gate->waiting() == 2; }));
     EXPECT_EQ(total.held(), 100u);
     // A connection that goes gives its bytes back, and so does a request gone to a worker.
@@ -251,7 +298,7 @@ TEST_F(ConnectionGateFixture, ChunkedAndExpectingBodiesAreReadAtTheGate) {
 TEST_F(ConnectionGateFixture, WhatFollowsARequestIsTheNextOnes) {
     open(limits());
     send(connect(), "POST /a HTTP/1.1\r\nContent-Length: 2\r\n\r\nabGET /b HTTP/1.1\r\n");
-    send(connect(), "POST /r HTTP/1.1\r\nContent-Length: x\r\n\r\nGET /c HTTP/1.1\r\n\r\n");
+    send(connect(), "POST /r HTTP/1.1\r\nContent-Length: 99999999\r\n\r\nGET /c HTTP/1.1\r\n\r\n");
     ASSERT_TRUE(until([&] { return handedCount() == 2; }));
     std::lock_guard lock(mutex);
     std::map<std::string, ConnectionGate::Arrived> requests;
@@ -261,9 +308,68 @@ TEST_F(ConnectionGateFixture, WhatFollowsARequestIsTheNextOnes) {
     EXPECT_EQ(requests["POST /a"].following, "GET /b HTTP/1.1\r\n");
     EXPECT_FALSE(requests["POST /a"].refused);
     EXPECT_EQ(requests["POST /r"].request,
-              "POST /r HTTP/1.1\r\nContent-Length: x\r\n\r\nGET /c HTTP/1.1\r\n\r\n");
+              "POST /r HTTP/1.1\r\nContent-Length: 99999999\r\n\r\nGET /c HTTP/1.1\r\n\r\n");
     EXPECT_EQ(requests["POST /r"].following, "");
     EXPECT_TRUE(requests["POST /r"].refused);
+}
+
+// A request whose framing is broken or could be read two ways never reaches a reader: it is
+// answered at the gate and its connection closed, and nothing sent after it is read as a
+// request.
+TEST_F(ConnectionGateFixture, AMalformedRequestIsAnsweredAtTheGateAndItsConnectionClosed) {
+    auto limits = this->limits();
+    limits.malformedAnswer = "HTTP/1.1 400 Malformed\r\nContent-Length: 0\r\n\r\n";
+    open(limits);
+    const std::string next = "GET /smuggled HTTP/1.1\r\n\r\n";
+    const std::string malformed[] = {
+        "POST /a HTTP/1.1\r\nContent-Length: 5\r\nTransfer-Encoding: chunked\r\n\r\n0\r\n\r\n",
+        "POST /a HTTP/1.1\r\nX: y\nContent-Length: 27\r\n\r\n",
+        "POST /a HTTP/1.1\nContent-Length: 0\n\n",
+        "POST /a HTTP/1.1\r\nContent-Length: x\r\n\r\n",
+        "POST /a HTTP/1.1\r\nContent-Length: 2\r\nContent-Length: 2\r\n\r\nab",
+        "POST /a HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\nzz\r\n",
+    };
+    std::vector<int> sent;
+    for (const auto& request : malformed) {
+        sent.push_back(connect());
+        send(sent.back(), request + next);
+    }
+    for (std::size_t i = 0; i < sent.size(); ++i)
+        EXPECT_EQ(everythingOn(sent[i]), "HTTP/1.1 400 Malformed\r\nContent-Length: 0\r\n\r\n")
+            << malformed[i];
+    ASSERT_TRUE(until([&] { return gate->connections() == 0; }));
+    EXPECT_EQ(handedCount(), 0u);
+    EXPECT_EQ(gate->heldBytes(), 0u);
+}
+
+// The gate holds at most its cap of connections, waiting or served: the cap itself is taken,
+// one past it is answered busy at once and closed, and a connection that closes makes room.
+TEST_F(ConnectionGateFixture, AConnectionPastTheCapIsAnsweredBusyAtOnce) {
+    auto limits = this->limits();
+    limits.maximumConnections = 3;
+    limits.busyAnswer = "HTTP/1.1 503 Busy\r\nContent-Length: 0\r\n\r\n";
+    open(limits);
+    const int first = connect();
+    connect();
+    send(connect(), "GET /served HTTP/1.1\r\n\r\n");
+    ASSERT_TRUE(until([&] { return handedCount() == 1; }));
+    EXPECT_EQ(gate->connections(), 3u) << "one served, two waiting";
+    EXPECT_EQ(everythingOn(connect()), "HTTP/1.1 503 Busy\r\nContent-Length: 0\r\n\r\n");
+    EXPECT_EQ(gate->connections(), 3u);
+    // A connection that goes, waiting or served, makes room for another.
+    ::shutdown(first, SHUT_WR);
+    ASSERT_TRUE(until([&] { return gate->connections() == 2; }));
+    connect();
+    EXPECT_EQ(gate->connections(), 3u);
+    {
+        std::lock_guard lock(mutex);
+        gate->close(handed.front().first);
+        handed.clear();
+    }
+    EXPECT_EQ(gate->connections(), 2u);
+    connect();
+    EXPECT_EQ(gate->connections(), 3u);
+    EXPECT_EQ(everythingOn(connect()), "HTTP/1.1 503 Busy\r\nContent-Length: 0\r\n\r\n");
 }
 
 int connectTo(int port) {
@@ -455,6 +561,102 @@ TEST(ConnectionGateServiceTest, SlowChunkedAndExpectingBodiesLeaveTheWorkersToOt
         }
         std::filesystem::remove_all(directory);
     }
+}
+
+// Over the service: a request that one reader would take with a body and another without (a
+// line ending in a bare LF hides its length from one of them; a length beside chunks) is
+// answered 400 and its connection closed, so that what follows it is never served as a
+// request of its own.
+TEST(ConnectionGateServiceTest, AMalformedRequestIsRefusedAndNothingAfterItIsServed) {
+    const auto directory = testsupport::makeTemporaryFolder("gate");
+    {
+        auto started = twoWorkerService(directory, 60);
+        auto& service = *started;
+        const std::string host = "Host: 127.0.0.1:" + std::to_string(service.port()) + "\r\n";
+        const std::string post = "POST /accounts/idCheck/v1 HTTP/1.1\r\n" + host +
+                                 "Content-Type: application/x-www-form-urlencoded\r\n";
+        const std::string smuggled = "GET /smuggled HTTP/1.1\r\n" + host + "\r\n";
+        const std::string length = std::to_string(smuggled.size());
+        const std::string requests[] = {
+            post + "X: y\nContent-Length: " + length + "\r\n\r\n" + smuggled,
+            post + "Content-Length: " + length + "\nX: y\r\n\r\n" + smuggled,
+            post + "Content-Length: 5\r\nTransfer-Encoding: chunked\r\n\r\n0\r\n\r\n" + smuggled,
+            post + "Transfer-Encoding: chunked\r\nContent-Length: 5\r\n\r\n0\r\n\r\n" + smuggled,
+            post + "Content-Length : " + length + "\r\n\r\n" + smuggled,
+        };
+        for (const auto& request : requests) {
+            const int fd = connectTo(service.port());
+            ASSERT_GE(fd, 0);
+            ASSERT_EQ(::send(fd, request.data(), request.size(), MSG_NOSIGNAL),
+                      static_cast<ssize_t>(request.size()));
+            const std::string answered = everythingOn(fd);
+            ::close(fd);
+            EXPECT_EQ(answered.rfind("HTTP/1.1 400 Bad Request\r\n", 0), 0u) << request;
+            EXPECT_NE(answered.find("Connection: close\r\n"), std::string::npos) << request;
+            EXPECT_NE(answered.find("\"err.001\""), std::string::npos) << request;
+            EXPECT_EQ(answered.find("HTTP/1.1", 1), std::string::npos)
+                << "one answer only: " << request << "\n"
+                << answered;
+        }
+        service.stop();
+    }
+    std::filesystem::remove_all(directory);
+}
+
+// The connections the service holds at once stay below its descriptor limit by a few hundred
+// (the database, files, the verification host's), and however many clients keep theirs open
+// past that cap, a new connection is answered busy at once, not left waiting for a descriptor.
+TEST(ConnectionGateServiceTest, ConnectionsPastTheCapAreAnsweredBusyAtOnce) {
+    EXPECT_EQ(localservice::LocalService::connectionsAllowedBy(1024), 704u);
+    EXPECT_EQ(localservice::LocalService::connectionsAllowedBy(4096), 3776u);
+    EXPECT_EQ(localservice::LocalService::connectionsAllowedBy(513), 193u);
+    EXPECT_EQ(localservice::LocalService::connectionsAllowedBy(512), 192u);
+    EXPECT_EQ(localservice::LocalService::connectionsAllowedBy(64), 16u);
+
+    const auto directory = testsupport::makeTemporaryFolder("gate");
+    {
+        localservice::LocalService::Options options;
+        options.dataDirectory = directory;
+        options.threads = 1;
+        options.readTimeoutSeconds = 600;
+        options.keepAliveSeconds = 600;
+        options.maximumConnections = 40;
+        localservice::LocalService service(options);
+        service.start();
+        const std::string slowHead = "POST /accounts/idCheck/v1 HTTP/1.1\r\nHost: 127.0.0.1:" +
+                                     std::to_string(service.port()) + "\r\n";
+        std::vector<int> slow;
+        for (int i = 0; i < 40; ++i) {
+            slow.push_back(connectTo(service.port()));
+            ASSERT_GE(slow.back(), 0);
+            ASSERT_EQ(::send(slow.back(), slowHead.data(), slowHead.size(), MSG_NOSIGNAL),
+                      static_cast<ssize_t>(slowHead.size()));
+        }
+        // The cap itself is held; the next connections are answered busy at once.
+        for (int time = 0; time < 2; ++time) {
+            const int past = connectTo(service.port());
+            ASSERT_GE(past, 0);
+            const std::string busy = everythingOn(past);
+            ::close(past);
+            EXPECT_EQ(busy.rfind("HTTP/1.1 503 Service Unavailable\r\n", 0), 0u) << busy;
+            EXPECT_NE(busy.find("\"err.503\""), std::string::npos) << busy;
+        }
+        // A slow client that goes makes room for a normal request (once the service has seen
+        // it go: until then the request is answered busy).
+        ::close(slow.back());
+        slow.pop_back();
+        localservicetest::Answer answer;
+        const auto guard = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+        while (answer.status != 200 && std::chrono::steady_clock::now() < guard) {
+            httplib::Client normal("127.0.0.1", service.port());
+            answer = localservicetest::Client::answerOf(normal.Get("/"));
+        }
+        EXPECT_EQ(answer.status, 200) << answer.body;
+        for (int fd : slow)
+            ::close(fd);
+        service.stop();
+    }
+    std::filesystem::remove_all(directory);
 }
 
 }  // namespace

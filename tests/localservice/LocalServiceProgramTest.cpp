@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
+
 #include "LocalServiceTestSupport.h"
 #include "platform/security/Digest.h"
 #include "support/ChildProcess.h"
@@ -67,6 +70,33 @@ TEST(LocalServiceProgramTest, PortZeroPrintsTheChosenPortAndServesUntilStopped) 
     }
     EXPECT_EQ(service.finish(SIGTERM), 0);
     EXPECT_TRUE(std::filesystem::exists(data / "world.sqlite"));
+    std::filesystem::remove_all(data);
+}
+
+// Started under a soft limit of 1,024 open descriptors, the service raises it to the hard one:
+// every connection waiting for its request holds a descriptor.
+TEST(LocalServiceProgramTest, ItRaisesItsDescriptorLimitToTheHardOne) {
+    const std::string prlimit = testsupport::systemProgram("prlimit");
+    if (prlimit.empty())
+        GTEST_SKIP() << "prlimit (util-linux) is not installed";
+    auto data = testsupport::makeTemporaryFolder("localservice-program");
+    ChildProcess service =
+        ChildProcess::spawn({prlimit, "--nofile=1024:4096", "--", LOCALSERVICE_PROGRAM, "--data",
+                             data.string(), "--port", "0"});
+    std::string transcript;
+    ASSERT_TRUE(service.waitForLine("listening on http://127.0.0.1:", &transcript)) << transcript;
+    std::ifstream limits("/proc/" + std::to_string(service.pid()) + "/limits");
+    std::string line, descriptors;
+    while (std::getline(limits, line)) {
+        if (line.rfind("Max open files", 0) == 0)
+            descriptors = line;
+    }
+    std::istringstream fields(descriptors.substr(std::string("Max open files").size()));
+    std::string soft, hard;
+    fields >> soft >> hard;
+    EXPECT_EQ(soft, "4096") << descriptors;
+    EXPECT_EQ(hard, "4096") << descriptors;
+    EXPECT_EQ(service.finish(SIGTERM), 0);
     std::filesystem::remove_all(data);
 }
 

@@ -171,4 +171,57 @@ TEST_F(LocalServiceRecordsTest, AMemberReportsAPostOnce) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM reports"), 3);
 }
 
+// Only a comment of the post named is reported: one that does not exist, belongs to another
+// post or was deleted adds no row, however often it is tried.
+TEST_F(LocalServiceRecordsTest, OnlyACommentOfThePostIsReported) {
+    Member alice = world->signUp("Alice");
+    Member bob = world->signUp("Bob");
+    auto postAndComment = [&](const std::string& text) {
+        EXPECT_TRUE(world->postPhoto(alice, text, R"({"mentionUsers":[]})").ok());
+        const auto post = count("SELECT MAX(id) FROM posts");
+        EXPECT_TRUE(world
+                        ->post("/comments/add/v2", {{"token", alice.token},
+                                                    {"postIdentifier", std::to_string(post)},
+                                                    {"comment", text},
+                                                    {"mentionUserIds", R"({"mentionUsers":[]})"}})
+                        .ok());
+        return std::pair(post, count("SELECT MAX(id) FROM comments"));
+    };
+    const auto [post, comment] = postAndComment("first");
+    const auto [otherPost, otherComment] = postAndComment("second");
+    const auto [thirdPost, deleted] = postAndComment("third");
+    ASSERT_TRUE(world
+                    ->del("/comments/delete/v1",
+                          {{"token", alice.token}, {"commentIdentifier", std::to_string(deleted)}})
+                    .ok());
+    auto reportComment = [&](std::int64_t onPost, std::int64_t which) {
+        return world->post("/report/comment/v1", {{"token", bob.token},
+                                                  {"postIdentifier", std::to_string(onPost)},
+                                                  {"commentIdentifier", std::to_string(which)}});
+    };
+    struct Case {
+        const char* what;
+        std::int64_t post;
+        std::int64_t comment;
+    };
+    const Case refused[] = {
+        {"a made-up comment", post, otherComment + 1000},
+        {"the next comment's number", post, deleted + 1},
+        {"no comment", post, 0},
+        {"another post's comment", post, otherComment},
+        {"a comment under another post", otherPost, comment},
+        {"a deleted comment", thirdPost, deleted},
+    };
+    for (const auto& c : refused) {
+        for (int time = 0; time < 3; ++time) {
+            auto answer = reportComment(c.post, c.comment);
+            EXPECT_EQ(answer.errorCode(), "err.038") << c.what;
+        }
+    }
+    EXPECT_EQ(count("SELECT COUNT(*) FROM reports"), 0);
+    EXPECT_TRUE(reportComment(post, comment).ok());
+    EXPECT_TRUE(reportComment(otherPost, otherComment).ok());
+    EXPECT_EQ(count("SELECT COUNT(*) FROM reports"), 2);
+}
+
 }  // namespace

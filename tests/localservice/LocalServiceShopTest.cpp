@@ -138,6 +138,20 @@ TEST_F(LocalServiceShopTest, AMailToTheTokenAddressGivesTheMailLink) {
               std::string::npos)
         << link;
 
+    // The link acts for the member it was mailed to only: another member who read it sets
+    // nothing, and leaves it good for its owner.
+    auto other = world->signUp("Mallory");
+    Answer taken =
+        world->post("/ridds/registerEmail/v1",
+                    {{"token", other.token}, {"emailToken", token}, {"password", "secret1"}});
+    EXPECT_EQ(taken.errorCode(), "err.138") << taken.body;
+    EXPECT_EQ(world->service->world()
+                  .db()
+                  .integer("SELECT COUNT(*) FROM members WHERE email = 'alice@example.com' OR "
+                           "password_hash IS NOT NULL")
+                  .value_or(-1),
+              0);
+
     // The link's token names the address, and a password makes it the member's.
     Answer email = world->get("/ridds/getEmail/v1/" + member.token + "/" + token);
     ASSERT_TRUE(email.ok()) << email.body;

@@ -23,6 +23,7 @@
 #include "platform/graphics/ImageIO.h"
 #include "platform/net/FormURLEncoding.h"
 #include "platform/net/MultipartFormData.h"
+#include "platform/security/Digest.h"
 #include "support/TestFixture.h"
 
 namespace localservicetest {
@@ -202,6 +203,14 @@ class Harness {
         return client->post(path, form, {{"X-Stand-In-Secret", standInSecret()}});
     }
     std::string standInSecret() const { return service->world().standIn().text(); }
+    // The key this start gave the person the world belongs to, and the ticket their own
+    // program puts in a sign-in page's address with it (for Facebook's state, or Twitter's
+    // request token).
+    std::string ownerKey() const { return service->world().standIn().ownerKey(); }
+    std::string ownerTicket(const std::string& network, const std::string& value) const {
+        return security::Digest::hex(security::Digest::hmacSha256(
+            security::bytesOf(ownerKey()), security::bytesOf(network + "\n" + value)));
+    }
     Answer multipart(const std::string& path, const Json& fields, const std::string& fileField,
                      const std::string& fileContent) {
         return client->multipart(path, fields, fileField, fileContent);

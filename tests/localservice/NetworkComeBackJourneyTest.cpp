@@ -10,6 +10,7 @@
 namespace {
 
 using foundation::localizedString;
+using localservicetest::Answer;
 
 class NetworkComeBackJourneyTest : public localservicetest::NetworkSignInJourneyFixture {
   protected:
@@ -43,6 +44,22 @@ class NetworkComeBackJourneyTest : public localservicetest::NetworkSignInJourney
             << "the first screen's " << key;
         advance(1);
         ASSERT_TRUE(tapOn(localizedString(key)));
+    }
+    // Identities signed in on both networks, and the program started without the world's
+    // owner key, as another user of the machine would start it.
+    void launchAsStranger() {
+        for (const char* network : {"facebook", "twitter"}) {
+            ASSERT_TRUE(world
+                            ->postAsNetwork("/dev/networkSession/v1",
+                                            {{"network", network},
+                                             {"identity", "3003"},
+                                             {"token", std::string(network) + "-token"},
+                                             {"tokenSecret", std::string(network) + "-secret"},
+                                             {"name", "alice_example"}})
+                            .ok());
+        }
+        foundation::Config::shared().set("standIn.ownerKey", "");
+        ASSERT_NO_FATAL_FAILURE(launch());
     }
     // The member is back on this phone as who she was.
     void expectBackAs(std::int64_t member, std::int64_t count) {
@@ -85,6 +102,35 @@ TEST_F(NetworkComeBackJourneyTest, AMemberWhoJoinedWithFacebookComesBackWithIt) 
     ASSERT_NO_FATAL_FAILURE(tapNetworkButton("ROM_HOME_BUTTON_TITLE_FACEBOOK"));
     ASSERT_NO_FATAL_FAILURE(continueOnFacebookAs("Continue as " + name));
     ASSERT_NO_FATAL_FAILURE(expectBackAs(member, 2));
+}
+
+// A program pointed at the world without its owner key (another user of the machine, with
+// nothing of the person's) is offered no identity signed in on either network: only a new
+// one.
+TEST_F(NetworkComeBackJourneyTest, WithoutTheOwnersKeyTwitterOffersNoMembersIdentity) {
+    ASSERT_NO_FATAL_FAILURE(launchAsStranger());
+    ASSERT_TRUE(tapOn(localizedString("ROM_HOME_BUTTON_TITLE_TWITTER")));
+    std::shared_ptr<ui::WebView> page;
+    ASSERT_TRUE(waitFor([&] {
+        page = webViewIn(window);
+        return page && linkNamed(*page, "Authorize app as a new Twitter member") >= 0;
+    }));
+    EXPECT_EQ(linkNamed(*page, "alice_example"), -1);
+    EXPECT_EQ(page->document().links().size(), 2u) << "a new member, and Cancel";
+    EXPECT_EQ(members(), 0);
+}
+
+TEST_F(NetworkComeBackJourneyTest, WithoutTheOwnersKeyFacebookOffersNoMembersIdentity) {
+    ASSERT_NO_FATAL_FAILURE(launchAsStranger());
+    ASSERT_TRUE(tapOn(localizedString("ROM_HOME_BUTTON_TITLE_FACEBOOK")));
+    ASSERT_TRUE(waitFor([&] { return !browserAsked.empty(); }));
+    const std::string asked = browserAsked.back();
+    EXPECT_EQ(asked.find("owner_ticket"), std::string::npos) << asked;
+    Answer dialog = world->get(asked.substr(world->service->baseURL().size()));
+    ASSERT_EQ(dialog.status, 200);
+    EXPECT_EQ(dialog.body.find("alice_example"), std::string::npos);
+    EXPECT_NE(dialog.body.find("Continue as a new Facebook member"), std::string::npos);
+    EXPECT_EQ(members(), 0);
 }
 
 }  // namespace

@@ -1,9 +1,10 @@
 #pragma once
 
 // Journeys through the stand-in networks' sign-in pages: the application pointed at the
-// local world's Facebook and Twitter, as scripts/run points it; Twitter's page followed in
-// the application's web page, Facebook's dialog in the browser (what the program hands the
-// desktop is kept for the test to follow, as a browser would, and its callback handed back).
+// local world's Facebook and Twitter, and given the world's owner key, as scripts/run does;
+// Twitter's page followed in the application's web page, Facebook's dialog in the browser
+// (what the program hands the desktop is kept for the test to follow, as a browser would, and
+// its callback handed back).
 
 #include <gtest/gtest.h>
 
@@ -35,6 +36,8 @@ class NetworkSignInJourneyFixture : public JourneyFixture {
         config.set("twitter.baseURL", base + "/twitter/");
         config.set("twitter.consumerKey", "lirvane-local");
         config.set("twitter.consumerSecret", "lirvane-local-secret");
+        // The program of the person the world belongs to, as scripts/run starts it.
+        config.set("standIn.ownerKey", world->ownerKey());
         kits::DesktopHandoff::shared().setHook([this](const std::string& url, bool open) {
             if (open)
                 browserAsked.push_back(url);

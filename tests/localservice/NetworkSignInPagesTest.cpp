@@ -4,6 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+
 #include "LocalServiceTestSupport.h"
 #include "NetworkSignInPages.h"
 #include "platform/net/FormURLEncoding.h"
@@ -77,8 +83,46 @@ class NetworkSignInPagesTest : public testsupport::Fixture {
                                                   "\", oauth_consumer_key=\"lirvane-local\", "
                                                   "oauth_nonce=\"1\", oauth_version=\"1.0\""}});
     }
+    // A session the network opened for an identity, as a person's sign-in there does.
+    void signedInOnNetwork(const std::string& network, const std::string& identity,
+                           const std::string& name) {
+        ASSERT_TRUE(world
+                        ->postAsNetwork("/dev/networkSession/v1",
+                                        {{"network", network},
+                                         {"identity", identity},
+                                         {"token", network + "-token-" + identity},
+                                         {"tokenSecret", network + "-secret-" + identity},
+                                         {"name", name}})
+                        .ok());
+    }
+    // Tickets that are not the owner's for `value` on `network`.
+    std::vector<std::pair<std::string, std::string>> notTheOwnersTickets(const std::string& network,
+                                                                         const std::string& value) {
+        const std::string other = network == "facebook" ? "twitter" : "facebook";
+        std::string upper = world->ownerTicket(network, value);
+        for (char& c : upper)
+            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        return {
+            {"no ticket", ""},
+            {"an empty ticket", "&owner_ticket="},
+            {"another sign-in's ticket",
+             "&owner_ticket=" + world->ownerTicket(network, value + "0")},
+            {"the other network's ticket", "&owner_ticket=" + world->ownerTicket(other, value)},
+            {"one made with the stand-in secret",
+             "&owner_ticket=" + security::Digest::hex(security::Digest::hmacSha256(
+                                    security::bytesOf(world->standInSecret()),
+                                    security::bytesOf(network + "\n" + value)))},
+            {"the owner key itself", "&owner_ticket=" + world->ownerKey()},
+            {"a ticket's length of zeros", "&owner_ticket=" + std::string(64, '0')},
+            {"the ticket in capitals", "&owner_ticket=" + upper},
+        };
+    }
     std::unique_ptr<Harness> world;
 };
+
+const std::string kDialog =
+    "/facebook/dialog/oauth?client_id=lirvanelocal&redirect_uri=fblirvanelocal%3A%2F%2F"
+    "authorize%2F&response_type=token&state=";
 
 TEST_F(NetworkSignInPagesTest, TheFacebookDialogLeadsBackToTheApplicationWithAToken) {
     const std::string dialog =
@@ -118,9 +162,10 @@ TEST_F(NetworkSignInPagesTest, TheFacebookDialogLeadsBackToTheApplicationWithATo
     EXPECT_FALSE(identity.empty());
     EXPECT_EQ(name.rfind("Facebook member ", 0), 0u);
 
-    // The next time the dialog shows the identity signed in, beside a new one: choosing it
-    // gives another token of the same identity.
-    page = world->get(dialog);
+    // The next time the dialog, opened with the owner's ticket, shows the identity signed in,
+    // beside a new one: choosing it gives another token of the same identity.
+    page = world->get(dialog + "&owner_ticket=" + world->ownerTicket("facebook", "s1"));
+    const auto owners = localservicetest::formWithButton(page.body, "Continue as " + name);
     Answer again = postForm(page.body, "Continue as " + name);
     ASSERT_EQ(again.status, 303) << page.body;
     auto second = fieldsOf(again.location.substr(prefix.size()));
@@ -128,9 +173,10 @@ TEST_F(NetworkSignInPagesTest, TheFacebookDialogLeadsBackToTheApplicationWithATo
     Answer same = world->get("/facebook/me?access_token=" + second["access_token"]);
     EXPECT_EQ(foundation::json::string(same.json, "id"), identity);
     EXPECT_EQ(sessions("facebook"), "2");
-    // An identity the world does not know cannot be chosen.
-    fields["identity"] = "4242";
-    EXPECT_EQ(world->post(agree.action, fields, {{"Origin", world->service->baseURL()}}).status,
+    // An identity the world does not know cannot be chosen, even on the owner's page.
+    auto unknown = owners.fields;
+    unknown["identity"] = "4242";
+    EXPECT_EQ(world->post(owners.action, unknown, {{"Origin", world->service->baseURL()}}).status,
               400);
     EXPECT_EQ(sessions("facebook"), "2");
 }
@@ -265,7 +311,8 @@ TEST_F(NetworkSignInPagesTest, TwitterTakesOnlyTheApplicationsOwnCallback) {
 TEST_F(NetworkSignInPagesTest, TwitterOffersTheIdentitiesTheWorldKnows) {
     auto signIn = [&](const std::string& choice) {
         const auto token = fieldsOf(requestToken(callback()).body)["oauth_token"];
-        Answer page = world->get("/twitter/oauth/authenticate?oauth_token=" + token);
+        Answer page = world->get("/twitter/oauth/authenticate?oauth_token=" + token +
+                                 "&owner_ticket=" + world->ownerTicket("twitter", token));
         Answer back = world->get(linkTo(page.body, choice));
         auto verifier = fieldsOf(back.location.substr(callback().size() + 1))["oauth_verifier"];
         Answer exchanged =
@@ -282,11 +329,150 @@ TEST_F(NetworkSignInPagesTest, TwitterOffersTheIdentitiesTheWorldKnows) {
     EXPECT_NE(again["oauth_token"], first["oauth_token"]);
     auto another = signIn("Authorize app as a new Twitter member");
     EXPECT_NE(another["user_id"], first["user_id"]);
-    // An identity the world does not know cannot be chosen.
+    // An identity the world does not know cannot be chosen, even from the owner's page.
     const auto token = fieldsOf(requestToken(callback()).body)["oauth_token"];
+    ASSERT_EQ(world
+                  ->get("/twitter/oauth/authenticate?oauth_token=" + token +
+                        "&owner_ticket=" + world->ownerTicket("twitter", token))
+                  .status,
+              200);
     EXPECT_EQ(world->get("/twitter/oauth/allow?oauth_token=" + token + "&identity=4242").status,
               404);
     EXPECT_EQ(sessions("twitter"), "3");
+}
+
+// Only the person the world belongs to, known by the ticket their own program puts in the
+// dialog's address, is shown the identities signed in here, and only the first time that
+// address is opened (a browser started with it keeps it in its command line, which every user
+// of the machine may read); anyone else is offered a new identity.
+TEST_F(NetworkSignInPagesTest, OnlyTheOwnersTicketShowsTheFacebookIdentitiesSignedIn) {
+    ASSERT_NO_FATAL_FAILURE(signedInOnNetwork("facebook", "1001", "Alice Example"));
+    for (const auto& [what, ticket] : notTheOwnersTickets("facebook", "s1")) {
+        Answer page = world->get(kDialog + "s1" + ticket);
+        ASSERT_EQ(page.status, 200) << what;
+        EXPECT_EQ(page.body.find("Alice Example"), std::string::npos) << what;
+        EXPECT_EQ(
+            localservicetest::formWithButton(page.body, "Continue as a new Facebook member").action,
+            "/facebook/dialog/oauth/allow")
+            << what;
+    }
+    // No state, no owner: a ticket for nothing is no ticket.
+    Answer stateless = world->get(kDialog + "&owner_ticket=" + world->ownerTicket("facebook", ""));
+    EXPECT_EQ(stateless.body.find("Alice Example"), std::string::npos);
+
+    const std::string owners = kDialog + "s1&owner_ticket=" + world->ownerTicket("facebook", "s1");
+    Answer page = world->get(owners);
+    const auto form = localservicetest::formWithButton(page.body, "Continue as Alice Example");
+    ASSERT_EQ(form.action, "/facebook/dialog/oauth/allow") << page.body;
+    EXPECT_EQ(foundation::json::string(form.fields, "identity"), "1001");
+    // Once.
+    Answer again = world->get(owners);
+    ASSERT_EQ(again.status, 200);
+    EXPECT_EQ(again.body.find("Alice Example"), std::string::npos);
+    EXPECT_EQ(sessions("facebook"), "1");
+}
+
+// The dialog's allow route opens a session for a known identity only for the choice the
+// owner's page gave; any other post of it, whatever it names, is refused and opens nothing.
+TEST_F(NetworkSignInPagesTest, OnlyTheOwnersPageMayChooseAFacebookIdentitySignedIn) {
+    ASSERT_NO_FATAL_FAILURE(signedInOnNetwork("facebook", "1001", "Alice Example"));
+    auto ownersChoice = [&](const std::string& state) {
+        Answer page =
+            world->get(kDialog + state + "&owner_ticket=" + world->ownerTicket("facebook", state));
+        return localservicetest::formWithButton(page.body, "Continue as Alice Example");
+    };
+    const auto form = ownersChoice("s1");
+    ASSERT_FALSE(form.action.empty());
+    const std::string otherProof =
+        foundation::json::string(ownersChoice("s2").fields, "owner_proof");
+    ASSERT_FALSE(otherProof.empty());
+    struct Case {
+        const char* what;
+        std::function<void(Json&)> change;
+    };
+    const Case refused[] = {
+        {"no proof", [](Json& f) { f.erase("owner_proof"); }},
+        {"an empty proof", [](Json& f) { f["owner_proof"] = ""; }},
+        {"the page's ticket",
+         [&](Json& f) { f["owner_proof"] = world->ownerTicket("facebook", "s1"); }},
+        {"another sign-in's proof", [&](Json& f) { f["owner_proof"] = otherProof; }},
+        {"the proof under another state", [](Json& f) { f["state"] = "s3"; }},
+    };
+    for (const auto& c : refused) {
+        Json fields = form.fields;
+        c.change(fields);
+        Answer allowed = world->post(form.action, fields, {{"Origin", world->service->baseURL()}});
+        EXPECT_EQ(allowed.status, 403) << c.what;
+        EXPECT_EQ(allowed.location, "") << c.what;
+    }
+    EXPECT_EQ(sessions("facebook"), "1");
+
+    Answer back = postForm(
+        world->get(kDialog + "s4&owner_ticket=" + world->ownerTicket("facebook", "s4")).body,
+        "Continue as Alice Example");
+    ASSERT_EQ(back.status, 303) << back.body;
+    const auto answer = fieldsOf(back.location.substr(back.location.find('#') + 1));
+    Answer me = world->get("/facebook/me?access_token=" + answer.at("access_token"));
+    EXPECT_EQ(foundation::json::string(me.json, "id"), "1001");
+    EXPECT_EQ(sessions("facebook"), "2");
+}
+
+// Twitter's page shows the identities signed in here, and its links may choose one, only
+// once the owner's ticket for the sign-in's request token opened it.
+TEST_F(NetworkSignInPagesTest, OnlyTheOwnersTicketShowsAndChoosesTheTwitterIdentitiesSignedIn) {
+    ASSERT_NO_FATAL_FAILURE(signedInOnNetwork("twitter", "2002", "alice_example"));
+    const auto token = fieldsOf(requestToken(callback()).body)["oauth_token"];
+    const std::string page = "/twitter/oauth/authenticate?oauth_token=" + token;
+    const std::string chooseAlice = "/twitter/oauth/allow?identity=2002&oauth_token=" + token;
+    for (const auto& [what, ticket] : notTheOwnersTickets("twitter", token)) {
+        Answer shown = world->get(page + ticket);
+        ASSERT_EQ(shown.status, 200) << what;
+        EXPECT_EQ(shown.body.find("alice_example"), std::string::npos) << what;
+        EXPECT_NE(linkTo(shown.body, "Authorize app as a new Twitter member"), "") << what;
+        Answer chosen = world->get(chooseAlice);
+        EXPECT_EQ(chosen.status, 403) << what;
+        EXPECT_EQ(chosen.location, "") << what;
+    }
+    EXPECT_EQ(sessions("twitter"), "1");
+
+    Answer shown = world->get(page + "&owner_ticket=" + world->ownerTicket("twitter", token));
+    EXPECT_EQ(linkTo(shown.body, "Authorize app as alice_example"), chooseAlice);
+    Answer back = world->get(chooseAlice);
+    ASSERT_EQ(back.status, 303) << back.body;
+    const auto verifier = fieldsOf(back.location.substr(callback().size() + 1))["oauth_verifier"];
+    Answer exchanged =
+        world->post("/twitter/oauth/access_token", Json::object(),
+                    {{"Authorization",
+                      "OAuth oauth_token=\"" + token + "\", oauth_verifier=\"" + verifier + "\""}});
+    EXPECT_EQ(fieldsOf(exchanged.body)["user_id"], "2002");
+    EXPECT_EQ(sessions("twitter"), "2");
+}
+
+// Each start makes a new owner key, kept in the world's folder for its owner alone: a ticket
+// made before the service started again opens nothing.
+TEST_F(NetworkSignInPagesTest, ATicketOfAnEarlierStartIsWorthNothing) {
+    ASSERT_NO_FATAL_FAILURE(signedInOnNetwork("facebook", "1001", "Alice Example"));
+    const auto file = sandbox() / "world" / "owner.key";
+    auto kept = [&] {
+        std::ifstream in(file);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    const std::string first = kept();
+    EXPECT_EQ(first, world->ownerKey());
+    EXPECT_EQ(first.size(), 64u);
+    EXPECT_EQ(std::filesystem::status(file).permissions(),
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    const std::string stale = world->ownerTicket("facebook", "s1");
+
+    world.reset();
+    world = std::make_unique<Harness>(sandbox() / "world");
+    EXPECT_NE(kept(), first);
+    EXPECT_EQ(kept(), world->ownerKey());
+    EXPECT_EQ(world->get(kDialog + "s1&owner_ticket=" + stale).body.find("Alice Example"),
+              std::string::npos);
+    EXPECT_NE(world->get(kDialog + "s1&owner_ticket=" + world->ownerTicket("facebook", "s1"))
+                  .body.find("Continue as Alice Example"),
+              std::string::npos);
 }
 
 }  // namespace

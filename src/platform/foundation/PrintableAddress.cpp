@@ -13,6 +13,9 @@ constexpr std::size_t kLongestPrintedPath = 256;
 constexpr std::size_t kLongestPrintedName = 64;
 constexpr std::string_view kHidden = "\u2026";
 
+// Longest path segment printed as a name; a longer one is more likely a value.
+constexpr std::size_t kLongestPrintedSegment = 32;
+
 bool isNameCharacter(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
            c == '-' || c == '.' || c == '[' || c == ']';
@@ -23,6 +26,46 @@ void appendVisible(std::string& out, std::string_view text) {
         const auto byte = static_cast<unsigned char>(c);
         out += byte < 0x20 || byte == 0x7f ? '?' : c;
     }
+}
+
+// Whether a path segment names a route ("maillink", "verify_credentials.json", "v1") rather
+// than carrying a value: letters and "_-." only, or a version. A token, an identifier or a code
+// has digits, and anything else may be a value too.
+bool isRouteName(std::string_view segment) {
+    if (segment.empty() || segment.size() > kLongestPrintedSegment)
+        return false;
+    const bool version = segment.size() <= 5 && segment[0] == 'v' && segment.size() > 1 &&
+                         segment[1] >= '0' && segment[1] <= '9';
+    for (std::size_t i = 0; i < segment.size(); ++i) {
+        const char c = segment[i];
+        const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+        const bool digit = c >= '0' && c <= '9';
+        if (!(letter || c == '_' || c == '-' || c == '.' || (version && digit)))
+            return false;
+    }
+    return true;
+}
+
+// The segments of a path, each a route's name or "…".
+void appendPath(std::string& out, std::string_view path) {
+    std::string shown;
+    for (;;) {
+        const std::size_t slash = path.find('/');
+        const std::string_view segment = path.substr(0, slash);
+        if (isRouteName(segment))
+            shown += segment;
+        else if (!segment.empty())
+            shown += kHidden;
+        if (slash == std::string_view::npos)
+            break;
+        shown += '/';
+        path.remove_prefix(slash + 1);
+    }
+    if (shown.size() > kLongestPrintedPath) {
+        shown.resize(kLongestPrintedPath);
+        shown += kHidden;
+    }
+    out += shown;
 }
 
 // "name=…" for each piece of a query or fragment; a piece without a plain name is all value.
@@ -61,21 +104,23 @@ std::string printableAddress(std::string_view address) {
 
     std::string out;
     // The user and password of "scheme://user:password@host/…" are dropped.
-    std::string_view rest = base;
+    std::string_view path = base;
     if (const std::size_t scheme = base.find("://"); scheme != std::string_view::npos) {
         appendVisible(out, base.substr(0, scheme + 3));
-        rest = base.substr(scheme + 3);
-        const std::size_t authorityEnd = rest.find('/');
-        const std::size_t at = rest.substr(0, authorityEnd).rfind('@');
-        if (at != std::string_view::npos)
-            rest = rest.substr(at + 1);
+        std::string_view rest = base.substr(scheme + 3);
+        const std::size_t authorityEnd = std::min(rest.find('/'), rest.size());
+        std::string_view authority = rest.substr(0, authorityEnd);
+        if (const std::size_t at = authority.rfind('@'); at != std::string_view::npos)
+            authority.remove_prefix(at + 1);
+        path = rest.substr(authorityEnd);
+        if (authority.size() > kLongestPrintedPath) {
+            appendVisible(out, authority.substr(0, kLongestPrintedPath));
+            out += kHidden;
+        } else {
+            appendVisible(out, authority);
+        }
     }
-    if (rest.size() > kLongestPrintedPath) {
-        appendVisible(out, rest.substr(0, kLongestPrintedPath));
-        out += kHidden;
-    } else {
-        appendVisible(out, rest);
-    }
+    appendPath(out, path);
     if (question != std::string_view::npos) {
         out += '?';
         appendParameterNames(out, address.substr(question + 1, hash == std::string_view::npos

@@ -10,6 +10,7 @@
 #include "platform/foundation/Json.h"
 #include "platform/foundation/Shared.h"
 #include "platform/kits/DesktopHandoff.h"
+#include "platform/kits/OwnerTicket.h"
 #include "platform/kits/PendingSignIns.h"
 #include "platform/kits/RandomToken.h"
 #include "platform/net/FormURLEncoding.h"
@@ -187,6 +188,11 @@ bool FacebookSession::startDialog(const std::string& path,
                                   std::map<std::string, std::string> query) {
     setPendingNonce(RandomToken::hex());
     query["state"] = pendingNonce_;
+    // The stand-in network of a local world knows its owner by a ticket for this sign-in.
+    if (path == "dialog/oauth") {
+        if (auto ticket = OwnerTicket::of("facebook", pendingNonce_))
+            query["owner_ticket"] = *ticket;
+    }
     Json parameters = Json::object();
     for (auto& [key, value] : query)
         parameters[key] = value;

@@ -5,6 +5,7 @@
 
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Config.h"
+#include "platform/kits/OwnerTicket.h"
 #include "platform/kits/RandomToken.h"
 #include "platform/kits/ServiceError.h"
 #include "platform/net/FormURLEncoding.h"
@@ -190,6 +191,9 @@ void TwitterClient::requestToken(bool authenticateInsteadOfAuthorize, bool force
             query["force_login"] = "true";
         if (screenName && !screenName->empty())
             query["screen_name"] = *screenName;
+        // The stand-in network of a local world knows its owner by a ticket for this sign-in.
+        if (auto ticket = OwnerTicket::of("twitter", *token))
+            query["owner_ticket"] = *ticket;
         if (success)
             success({*token, net::URLString::appendingQuery(
                                  page, net::FormURLEncoding::queryStringFromParameters(query))});

@@ -24,6 +24,22 @@ Bytes digestOf(ByteView data, void (*init)(Context*),
     return out;
 }
 
+template <class Context, std::size_t Size>
+Bytes hmacOf(ByteView key, ByteView data,
+             void (*setKey)(Context*, std::size_t, const std::uint8_t*),
+             void (*update)(Context*, std::size_t, const std::uint8_t*),
+             void (*finish)(Context*, std::size_t, std::uint8_t*)) {
+    Context context{};
+    setKey(&context, key.size(), key.data());
+    if (!data.empty())
+        update(&context, data.size(), data.data());
+    Bytes out(Size);
+    finish(&context, out.size(), out.data());
+    // The padded key is in the context.
+    SecureMemory::wipe(&context, sizeof context);
+    return out;
+}
+
 }  // namespace
 
 Bytes Digest::md5(ByteView data) {
@@ -54,15 +70,13 @@ std::string Digest::sha256Hex(std::string_view text, HexCase letters) {
 }
 
 Bytes Digest::hmacSha1(ByteView key, ByteView data) {
-    hmac_sha1_ctx context{};
-    hmac_sha1_set_key(&context, key.size(), key.data());
-    if (!data.empty())
-        hmac_sha1_update(&context, data.size(), data.data());
-    Bytes out(SHA1_DIGEST_SIZE);
-    hmac_sha1_digest(&context, out.size(), out.data());
-    // The padded key is in the context.
-    SecureMemory::wipe(&context, sizeof context);
-    return out;
+    return hmacOf<hmac_sha1_ctx, SHA1_DIGEST_SIZE>(key, data, hmac_sha1_set_key, hmac_sha1_update,
+                                                   hmac_sha1_digest);
+}
+
+Bytes Digest::hmacSha256(ByteView key, ByteView data) {
+    return hmacOf<hmac_sha256_ctx, SHA256_DIGEST_SIZE>(key, data, hmac_sha256_set_key,
+                                                       hmac_sha256_update, hmac_sha256_digest);
 }
 
 std::string Digest::hex(ByteView data, HexCase letters) {

@@ -24,6 +24,8 @@ class Digest {
 
     // HMAC with SHA-1 (RFC 2104): 20 bytes.
     static Bytes hmacSha1(ByteView key, ByteView data);
+    // HMAC with SHA-256 (RFC 2104): 32 bytes.
+    static Bytes hmacSha256(ByteView key, ByteView data);
 
     // Two hexadecimal digits per byte, no separators; "" for no bytes.
     static std::string hex(ByteView data, HexCase letters = HexCase::Lower);

@@ -142,17 +142,34 @@ TEST_F(ProgramTest, ItsPrintedLinesCarryNoValueOfAnAddress) {
     const std::string token = "0123456789abcdef0123456789abcdef0123456789abcdef";
     const std::string answer = "fblirvanelocal://authorize/#access_token=" + token +
                                "&expires_in=5183999&state=5ec7e75ec7e7&code=c0de42";
+    const char* printedAnswer =
+        "fblirvanelocal://authorize/"
+        "#access_token=\u2026&expires_in=\u2026&state=\u2026&code=\u2026";
+    // A mail link's one-time token is in its path: the route is printed by its name.
+    const std::string mailLink = "lirvane://maillink/" + token +
+                                 "?id=5ec7e75ec7e7&targetId=2&productId=2-questionnaire&expire=0";
     struct Case {
         const char* what;
         std::vector<std::string> arguments;
         const char* says;
         int status;
+        const char* printed;
     } cases[] = {
         {"an answer handed to the running program",
          {answer},
          "handed to the program running on",
-         0},
-        {"an answer after another address", {"lirvane://x/home", answer}, "unknown option", 2},
+         0,
+         printedAnswer},
+        {"an answer after another address",
+         {"lirvane://x/home", answer},
+         "unknown option",
+         2,
+         printedAnswer},
+        {"a mail link handed to the running program",
+         {mailLink},
+         "handed to the program running on",
+         0,
+         "lirvane://maillink/\u2026?id=\u2026&targetId=\u2026&productId=\u2026&expire=\u2026"},
     };
     for (const auto& c : cases) {
         std::vector<std::string> argv{program.string(), "--home", home.string()};
@@ -161,10 +178,7 @@ TEST_F(ProgramTest, ItsPrintedLinesCarryNoValueOfAnAddress) {
         const std::string printed = start.readAll();
         EXPECT_EQ(start.finish(), c.status) << c.what << ": " << printed;
         EXPECT_NE(printed.find(c.says), std::string::npos) << c.what << ": " << printed;
-        EXPECT_NE(printed.find("fblirvanelocal://authorize/#access_token=\u2026&expires_in=\u2026&"
-                               "state=\u2026&code=\u2026"),
-                  std::string::npos)
-            << c.what << ": " << printed;
+        EXPECT_NE(printed.find(c.printed), std::string::npos) << c.what << ": " << printed;
         for (const std::string& secret :
              {token, std::string("5ec7e75ec7e7"), std::string("c0de42")})
             EXPECT_EQ(printed.find(secret), std::string::npos) << c.what << ": " << printed;

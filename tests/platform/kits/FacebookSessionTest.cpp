@@ -13,6 +13,7 @@
 #include "platform/kits/FacebookSession.h"
 #include "platform/kits/PendingSignIns.h"
 #include "platform/net/FormURLEncoding.h"
+#include "platform/security/Digest.h"
 #include "support/RuntimeFolder.h"
 #include "support/StandInService.h"
 #include "support/TestFixture.h"
@@ -132,6 +133,23 @@ TEST_F(FacebookSessionTest, LoginThroughTheBrowserOpensTheSessionAndCachesTheTok
             EXPECT_EQ(content.find(kToken), std::string::npos) << entry.path();
         }
     }
+}
+
+// With the local world's owner key, the login dialog carries the owner's ticket for its own
+// state (HMAC-SHA256 of "facebook\n<state>" under the key); without it, none.
+TEST_F(FacebookSessionTest, TheLoginDialogCarriesTheOwnersTicketForItsState) {
+    FacebookSession::make({"public_profile"})
+        ->open(FacebookSession::LoginBehavior::WithFallbackToWebView, nullptr);
+    EXPECT_EQ(handed("owner_ticket"), std::nullopt);
+    foundation::Config::shared().set("standIn.ownerKey", "owner-key-0123");
+    FacebookSession::make({"public_profile"})
+        ->open(FacebookSession::LoginBehavior::WithFallbackToWebView, nullptr);
+    ASSERT_EQ(handedURLs_.size(), 2u);
+    const std::string state = stateParameter();
+    ASSERT_EQ(state.size(), 32u);
+    EXPECT_EQ(handed("owner_ticket"),
+              security::Digest::hex(security::Digest::hmacSha256(
+                  security::bytesOf("owner-key-0123"), security::bytesOf("facebook\n" + state))));
 }
 
 TEST_F(FacebookSessionTest, ExpiredCachedTokenIsNotUsed) {

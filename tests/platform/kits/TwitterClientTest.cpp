@@ -181,6 +181,29 @@ TEST_F(TwitterClientTest, AuthenticatePageWithoutHintsOnASeparateTokenHost) {
     EXPECT_TRUE(signatureHolds(*service_.lastRequest(), ""));
 }
 
+// With the local world's owner key, the page carries the owner's ticket for its request token
+// (HMAC-SHA256 of "twitter\n<token>" under the key); without it, none.
+TEST_F(TwitterClientTest, ThePageCarriesTheOwnersTicketForItsRequestToken) {
+    service_.route("POST", "/twitter/oauth/request_token",
+                   CannedResponse::text("oauth_token=req-token&oauth_token_secret=s", "text/html"));
+    auto pageOf = [&] {
+        std::optional<TwitterClient::RequestToken> requestToken;
+        TwitterClient::appClient().requestToken(
+            true, false, std::nullopt, "https://example.test/twitteroauth",
+            [&](const TwitterClient::RequestToken& token) { requestToken = token; }, nullptr);
+        EXPECT_TRUE(runUntil([&] { return requestToken.has_value(); }));
+        return requestToken ? requestToken->authorizeURL : "";
+    };
+    const std::string page = service_.baseURL() + "/twitter/oauth/authenticate?";
+    EXPECT_EQ(pageOf(), page + "oauth_token=req-token");
+    foundation::Config::shared().set("standIn.ownerKey", "owner-key-0123");
+    EXPECT_EQ(pageOf(), page +
+                            "oauth_token=req-token&owner_ticket="
+                            "a41751ae3a76247bbc97e6a1e6891ef47541ff970a1f300aa624a1eb388d8753");
+    foundation::Config::shared().set("standIn.ownerKey", "");
+    EXPECT_EQ(pageOf(), page + "oauth_token=req-token");
+}
+
 TEST_F(TwitterClientTest, VerifyCredentialsAndUserLookupAreSignedWithTheUserToken) {
     service_.route("GET", "/twitter/account/verify_credentials.json",
                    CannedResponse::json({{"screen_name", "alice"}, {"id_str", "42"}}));
