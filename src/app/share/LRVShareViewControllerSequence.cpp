@@ -42,6 +42,10 @@ class ShareScreen final : public ShareSequence::Screen {
         if (auto screen = screen_.lock())
             screen->setSharePageURL(url);
     }
+    void setDelivered(const ShareSequence::Delivered& delivered) override {
+        if (auto screen = screen_.lock())
+            screen->setDelivered(delivered);
+    }
     void goTimeline() override {
         if (auto screen = screen_.lock())
             screen->goTimeline();
@@ -95,6 +99,7 @@ void LRVShareViewController::startSharingPhoto() {
     request.member = ports_.member->isMember();
     request.deviceOnly = !request.member;
     request.productSiteURL = URLLinkManager::productSiteURL();
+    request.delivered = delivered_;
     ShareSequence::make(std::move(ports), std::move(request))->start();
 }
 
