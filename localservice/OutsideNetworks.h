@@ -17,7 +17,9 @@ class OutsideNetworks {
     // The stand-in's endpoints: "/dev/networkSession/v1" declares a session (the way a
     // person signing in to the network would open one), and each network's own token
     // check ("/facebook/me", "/twitter/account/verify_credentials.json") answers whose
-    // session a token is.
+    // session a token is. For a caller with a Twitter session, "/twitter/users/show.json"
+    // answers a user by screen name and "/twitter/statuses/update_with_media.json" takes a
+    // tweet with its photo, kept as a record.
     static void install(Router& router, ServiceWorld& world);
 
     // Whether `token` (and `secret`, for Twitter) is an open session of `identity` on

@@ -93,13 +93,13 @@ class Client {
             (path + "?" + net::FormURLEncoding::queryStringFromParameters(query)).c_str()));
     }
     Answer multipart(const std::string& path, const Json& fields, const std::string& fileField,
-                     const std::string& fileContent) {
+                     const std::string& fileContent, const httplib::Headers& headers = {}) {
         net::MultipartFormData form;
         for (const auto& [name, value] : net::FormURLEncoding::pairsFromParameters(fields))
             form.appendPartWithFormData(value, name);
         if (!fileField.empty())
             form.appendPartWithFileData(fileContent, fileField, "sorvenka.jpg", "image/jpeg");
-        return answerOf(http_.Post(path.c_str(), form.body(), form.contentType().c_str()));
+        return answerOf(http_.Post(path.c_str(), headers, form.body(), form.contentType().c_str()));
     }
     httplib::Client& http() { return http_; }
 
@@ -203,8 +203,8 @@ class Harness {
     }
     std::string standInSecret() const { return service->world().standIn().text(); }
     Answer multipart(const std::string& path, const Json& fields, const std::string& fileField,
-                     const std::string& fileContent) {
-        return client->multipart(path, fields, fileField, fileContent);
+                     const std::string& fileContent, const httplib::Headers& headers = {}) {
+        return client->multipart(path, fields, fileField, fileContent, headers);
     }
 
     // Points every service address of the application at this service.

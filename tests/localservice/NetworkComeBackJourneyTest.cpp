@@ -6,6 +6,12 @@
 
 #include "NetworkSignInJourneyFixture.h"
 #include "app/account/SettingSNSAccountViewController.h"
+#include "app/share/LRVShareViewController.h"
+#include "app/social/handover/ShareHandOvers.h"
+#include "app/uikit/LRVToggleButton.h"
+#include "app/uikit/ScreenHandOver.h"
+#include "platform/foundation/Shared.h"
+#include "platform/ui/Storyboard.h"
 
 namespace {
 
@@ -43,6 +49,50 @@ class NetworkComeBackJourneyTest : public localservicetest::NetworkSignInJourney
             << "the first screen's " << key;
         advance(1);
         ASSERT_TRUE(tapOn(localizedString(key)));
+    }
+    // The share screen, as the editor's Finish pushes it, with a photo.
+    std::shared_ptr<LRVShareViewController> openShare() {
+        auto storyboard = ui::Storyboard::storyboardWithName(ShareHandOvers::kStoryboardName);
+        auto share = std::dynamic_pointer_cast<LRVShareViewController>(
+            storyboard->instantiateViewControllerWithIdentifier(ShareHandOvers::kShareIdentifier));
+        if (!share)
+            return nullptr;
+        graphics::Image photo(64, 64, std::vector<std::uint8_t>(64 * 64 * 4, 180));
+        if (!ScreenHandOver::give(*share, SharePhotoHandOver{photo}))
+            return nullptr;
+        home()->pushViewController(share, true);
+        advance(1);
+        waitFor([] { return !ui::ProgressOverlay::isVisible(); });
+        ui::View::layoutPendingViews();
+        return share;
+    }
+    // The program ends and starts again on the same phone: what it kept only in memory is
+    // gone, its sandbox, keychain and defaults stay.
+    void restartOnThisPhone() {
+        ui::ProgressOverlay::dismiss();
+        advance(5);
+        ui::Application::sharedApplication().setDelegate(nullptr);
+        delegate_.reset();
+        window.reset();
+        foundation::resetSharedInstances();
+        ui::Storyboard::resetRegistry();
+        uikittest::launchAppearance();
+        ASSERT_NO_FATAL_FAILURE(launch());
+    }
+    // What the person sees besides the screen, should a step not end.
+    std::string shown() {
+        std::string seen =
+            "posts " + std::to_string(db().integer("SELECT COUNT(*) FROM posts").value_or(-1));
+        if (auto alert = KVTCustomAlertView::currentAlertView())
+            seen += ", alert " + alert->message().value_or("");
+        if (ui::ProgressOverlay::isVisible())
+            seen += ", overlay " + ui::ProgressOverlay::sharedView()->status().value_or("busy");
+        if (webViewIn(window))
+            seen += ", a web page";
+        return seen;
+    }
+    std::int64_t tweets() {
+        return db().integer("SELECT COUNT(*) FROM records WHERE kind = 'tweets'").value_or(-1);
     }
     // The member is back on this phone as who she was.
     void expectBackAs(std::int64_t member, std::int64_t count) {
@@ -85,6 +135,54 @@ TEST_F(NetworkComeBackJourneyTest, AMemberWhoJoinedWithFacebookComesBackWithIt) 
     ASSERT_NO_FATAL_FAILURE(tapNetworkButton("ROM_HOME_BUTTON_TITLE_FACEBOOK"));
     ASSERT_NO_FATAL_FAILURE(continueOnFacebookAs("Continue as " + name));
     ASSERT_NO_FATAL_FAILURE(expectBackAs(member, 2));
+}
+
+}  // namespace
+
+namespace {
+
+// After a log-in with Twitter the share screen's Twitter toggle links at once, without a
+// second sign-in; the session it keeps lives on after the program starts again, and each
+// share tweets through it once.
+TEST_F(NetworkComeBackJourneyTest, TheTwitterShareNeedsNoSecondSignInAfterALogInOrARestart) {
+    world->signUp("Bob");
+    ASSERT_NO_FATAL_FAILURE(launch());
+    ASSERT_TRUE(tapOn(localizedString("ROM_HOME_BUTTON_TITLE_TWITTER")));
+    ASSERT_NO_FATAL_FAILURE(authorizeOnTwitterAs("Authorize app as a new Twitter member"));
+    ASSERT_NO_FATAL_FAILURE(finishOnHome());
+    const std::int64_t member = LRVAccountManager::currentAccount().SNSIdentifier().value_or(0);
+    const auto name =
+        db().text("SELECT twitter_screen_name FROM members WHERE id = ?", {member}).value_or("");
+    ASSERT_NO_FATAL_FAILURE(logOut());
+    ASSERT_NO_FATAL_FAILURE(tapNetworkButton("ROM_HOME_BUTTON_TITLE_TWITTER"));
+    ASSERT_NO_FATAL_FAILURE(authorizeOnTwitterAs("Authorize app as " + name));
+    ASSERT_NO_FATAL_FAILURE(expectBackAs(member, 2));
+    advance(5);
+
+    auto share = openShare();
+    ASSERT_TRUE(share);
+    ASSERT_FALSE(share->twitterToggleButton()->on());
+    ASSERT_TRUE(tapOn("Twitter"));
+    ASSERT_TRUE(waitFor([&] { return !ui::ProgressOverlay::isVisible(); }));
+    EXPECT_EQ(webViewIn(window), nullptr) << "no second sign-in page";
+    EXPECT_EQ(KVTCustomAlertView::currentAlertView(), nullptr) << "no question";
+    ASSERT_TRUE(share->twitterToggleButton()->on());
+    ASSERT_TRUE(tapOn(localizedString("C_POST_SHARE")));
+    ASSERT_TRUE(waitFor([&] { return tweets() == 1; })) << shown();
+    EXPECT_EQ(db().integer("SELECT COUNT(*) FROM posts WHERE member_id = ?", {member}), 1);
+    share.reset();
+
+    ASSERT_NO_FATAL_FAILURE(restartOnThisPhone());
+    ASSERT_TRUE(LRVAccountManager::currentAccount().isSNSUser());
+    share = openShare();
+    ASSERT_TRUE(share);
+    EXPECT_TRUE(share->twitterToggleButton()->on()) << "allowed before the restart";
+    EXPECT_EQ(webViewIn(window), nullptr);
+    EXPECT_EQ(KVTCustomAlertView::currentAlertView(), nullptr);
+    ASSERT_TRUE(tapOn(localizedString("C_POST_SHARE")));
+    ASSERT_TRUE(waitFor([&] { return tweets() == 2; })) << shown();
+    EXPECT_EQ(db().integer("SELECT COUNT(*) FROM posts WHERE member_id = ?", {member}), 2);
+    EXPECT_EQ(webViewIn(window), nullptr);
 }
 
 }  // namespace
