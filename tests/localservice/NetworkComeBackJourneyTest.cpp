@@ -50,6 +50,25 @@ class NetworkComeBackJourneyTest : public localservicetest::NetworkSignInJourney
         advance(1);
         ASSERT_TRUE(tapOn(localizedString(key)));
     }
+    // A new member joins with Twitter from the first screen, logs out, and logs in with the
+    // same Twitter identity: back as who she was, `member`.
+    void joinLeaveAndComeBackWithTwitter(std::int64_t& member) {
+        world->signUp("Bob");
+        ASSERT_NO_FATAL_FAILURE(launch());
+        ASSERT_TRUE(tapOn(localizedString("ROM_HOME_BUTTON_TITLE_TWITTER")));
+        ASSERT_NO_FATAL_FAILURE(authorizeOnTwitterAs("Authorize app as a new Twitter member"));
+        ASSERT_NO_FATAL_FAILURE(finishOnHome());
+        member = LRVAccountManager::currentAccount().SNSIdentifier().value_or(0);
+        const auto name =
+            db().text("SELECT twitter_screen_name FROM members WHERE id = ?", {member})
+                .value_or("");
+        ASSERT_FALSE(name.empty());
+
+        ASSERT_NO_FATAL_FAILURE(logOut());
+        ASSERT_NO_FATAL_FAILURE(tapNetworkButton("ROM_HOME_BUTTON_TITLE_TWITTER"));
+        ASSERT_NO_FATAL_FAILURE(authorizeOnTwitterAs("Authorize app as " + name));
+        ASSERT_NO_FATAL_FAILURE(expectBackAs(member, 2));
+    }
     // The share screen, as the editor's Finish pushes it, with a photo.
     std::shared_ptr<LRVShareViewController> openShare() {
         auto storyboard = ui::Storyboard::storyboardWithName(ShareHandOvers::kStoryboardName);
@@ -91,6 +110,13 @@ class NetworkComeBackJourneyTest : public localservicetest::NetworkSignInJourney
             seen += ", a web page";
         return seen;
     }
+    // The share screen's own button: the bar sliding away may still show a title of the
+    // same word.
+    void tapShareButton(LRVShareViewController& share) {
+        auto button = share.view()->viewWithAccessibilityLabel(localizedString("C_POST_SHARE"));
+        ASSERT_TRUE(button);
+        window->tap(centreOf(*button));
+    }
     std::int64_t tweets() {
         return db().integer("SELECT COUNT(*) FROM records WHERE kind = 'tweets'").value_or(-1);
     }
@@ -104,20 +130,8 @@ class NetworkComeBackJourneyTest : public localservicetest::NetworkSignInJourney
 };
 
 TEST_F(NetworkComeBackJourneyTest, AMemberWhoJoinedWithTwitterComesBackWithIt) {
-    world->signUp("Bob");
-    ASSERT_NO_FATAL_FAILURE(launch());
-    ASSERT_TRUE(tapOn(localizedString("ROM_HOME_BUTTON_TITLE_TWITTER")));
-    ASSERT_NO_FATAL_FAILURE(authorizeOnTwitterAs("Authorize app as a new Twitter member"));
-    ASSERT_NO_FATAL_FAILURE(finishOnHome());
-    const std::int64_t member = LRVAccountManager::currentAccount().SNSIdentifier().value_or(0);
-    const auto name =
-        db().text("SELECT twitter_screen_name FROM members WHERE id = ?", {member}).value_or("");
-    ASSERT_FALSE(name.empty());
-
-    ASSERT_NO_FATAL_FAILURE(logOut());
-    ASSERT_NO_FATAL_FAILURE(tapNetworkButton("ROM_HOME_BUTTON_TITLE_TWITTER"));
-    ASSERT_NO_FATAL_FAILURE(authorizeOnTwitterAs("Authorize app as " + name));
-    ASSERT_NO_FATAL_FAILURE(expectBackAs(member, 2));
+    std::int64_t member = 0;
+    ASSERT_NO_FATAL_FAILURE(joinLeaveAndComeBackWithTwitter(member));
 }
 
 TEST_F(NetworkComeBackJourneyTest, AMemberWhoJoinedWithFacebookComesBackWithIt) {
@@ -145,18 +159,8 @@ namespace {
 // second sign-in; the session it keeps lives on after the program starts again, and each
 // share tweets through it once.
 TEST_F(NetworkComeBackJourneyTest, TheTwitterShareNeedsNoSecondSignInAfterALogInOrARestart) {
-    world->signUp("Bob");
-    ASSERT_NO_FATAL_FAILURE(launch());
-    ASSERT_TRUE(tapOn(localizedString("ROM_HOME_BUTTON_TITLE_TWITTER")));
-    ASSERT_NO_FATAL_FAILURE(authorizeOnTwitterAs("Authorize app as a new Twitter member"));
-    ASSERT_NO_FATAL_FAILURE(finishOnHome());
-    const std::int64_t member = LRVAccountManager::currentAccount().SNSIdentifier().value_or(0);
-    const auto name =
-        db().text("SELECT twitter_screen_name FROM members WHERE id = ?", {member}).value_or("");
-    ASSERT_NO_FATAL_FAILURE(logOut());
-    ASSERT_NO_FATAL_FAILURE(tapNetworkButton("ROM_HOME_BUTTON_TITLE_TWITTER"));
-    ASSERT_NO_FATAL_FAILURE(authorizeOnTwitterAs("Authorize app as " + name));
-    ASSERT_NO_FATAL_FAILURE(expectBackAs(member, 2));
+    std::int64_t member = 0;
+    ASSERT_NO_FATAL_FAILURE(joinLeaveAndComeBackWithTwitter(member));
     advance(5);
 
     auto share = openShare();
@@ -167,7 +171,7 @@ TEST_F(NetworkComeBackJourneyTest, TheTwitterShareNeedsNoSecondSignInAfterALogIn
     EXPECT_EQ(webViewIn(window), nullptr) << "no second sign-in page";
     EXPECT_EQ(KVTCustomAlertView::currentAlertView(), nullptr) << "no question";
     ASSERT_TRUE(share->twitterToggleButton()->on());
-    ASSERT_TRUE(tapOn(localizedString("C_POST_SHARE")));
+    ASSERT_NO_FATAL_FAILURE(tapShareButton(*share));
     ASSERT_TRUE(waitFor([&] { return tweets() == 1; })) << shown();
     EXPECT_EQ(db().integer("SELECT COUNT(*) FROM posts WHERE member_id = ?", {member}), 1);
     share.reset();
@@ -179,7 +183,7 @@ TEST_F(NetworkComeBackJourneyTest, TheTwitterShareNeedsNoSecondSignInAfterALogIn
     EXPECT_TRUE(share->twitterToggleButton()->on()) << "allowed before the restart";
     EXPECT_EQ(webViewIn(window), nullptr);
     EXPECT_EQ(KVTCustomAlertView::currentAlertView(), nullptr);
-    ASSERT_TRUE(tapOn(localizedString("C_POST_SHARE")));
+    ASSERT_NO_FATAL_FAILURE(tapShareButton(*share));
     ASSERT_TRUE(waitFor([&] { return tweets() == 2; })) << shown();
     EXPECT_EQ(db().integer("SELECT COUNT(*) FROM posts WHERE member_id = ?", {member}), 2);
     EXPECT_EQ(webViewIn(window), nullptr);

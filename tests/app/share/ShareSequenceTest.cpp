@@ -1,5 +1,7 @@
 #include "app/share/ShareSequence.h"
 
+#include <array>
+
 #include <gtest/gtest.h>
 
 #include "app/uikit/WindowOverlay.h"
@@ -346,6 +348,33 @@ const Case kCases[] = {
      {"9020", "9030 sns 0", "9030 sns 1"}},
 };
 
+// The fakes, the networks answering `outcomes` (Facebook, Twitter, mixi).
+ShareSequence::Ports fakePorts(World& world, const std::optional<Json>& ownAnswer,
+                               const std::array<Outcome, 3>& outcomes, bool incentiveCompleted,
+                               int permitResult) {
+    ShareSequence::Ports ports;
+    ports.ownService = std::make_shared<FakeOwnService>(world, ownAnswer);
+    ports.facebook = std::make_shared<FakeNetwork>(world, "facebook", outcomes[0]);
+    ports.twitter = std::make_shared<FakeNetwork>(world, "twitter", outcomes[1]);
+    ports.mixi = std::make_shared<FakeNetwork>(world, "mixi", outcomes[2]);
+    ports.rewards = std::make_shared<FakeRewards>(world, incentiveCompleted, permitResult, 0);
+    ports.usageLog = std::make_shared<FakeLog>(world);
+    ports.status = std::make_shared<FakeStatus>();
+    ports.overlay = std::make_shared<FakeOverlay>(world);
+    ports.screen = std::make_shared<FakeScreen>(world);
+    return ports;
+}
+
+// A small photo captioned "Sea" for `targets`, the product site the page without a post.
+ShareSequence::Request captionedRequest(const ShareSequence::Targets& targets) {
+    ShareSequence::Request request;
+    request.photo = graphics::Image(2, 2, std::vector<std::uint8_t>(16, 200));
+    request.caption = "Sea";
+    request.targets = targets;
+    request.productSiteURL = kProductSite;
+    return request;
+}
+
 class ShareSequenceTest : public testsupport::Fixture {};
 
 TEST_F(ShareSequenceTest, Steps) {
@@ -353,24 +382,11 @@ TEST_F(ShareSequenceTest, Steps) {
         SCOPED_TRACE(c.name);
         World world;
         world.screenGoesAfter = c.screenGoesAfter;
-        ShareSequence::Ports ports;
-        ports.ownService = std::make_shared<FakeOwnService>(world, c.ownAnswer);
-        ports.facebook = std::make_shared<FakeNetwork>(world, "facebook", c.facebook);
-        ports.twitter = std::make_shared<FakeNetwork>(world, "twitter", c.twitter);
-        ports.mixi = std::make_shared<FakeNetwork>(world, "mixi", c.mixi);
-        ports.rewards =
-            std::make_shared<FakeRewards>(world, c.incentiveCompleted, c.permitResult, 0);
-        ports.usageLog = std::make_shared<FakeLog>(world);
-        ports.status = std::make_shared<FakeStatus>();
-        ports.overlay = std::make_shared<FakeOverlay>(world);
-        ports.screen = std::make_shared<FakeScreen>(world);
-        ShareSequence::Request request;
-        request.photo = graphics::Image(2, 2, std::vector<std::uint8_t>(16, 200));
-        request.caption = "Sea";
-        request.targets = c.targets;
+        ShareSequence::Ports ports = fakePorts(world, c.ownAnswer, {c.facebook, c.twitter, c.mixi},
+                                               c.incentiveCompleted, c.permitResult);
+        ShareSequence::Request request = captionedRequest(c.targets);
         request.member = c.member;
         request.deviceOnly = c.deviceOnly;
-        request.productSiteURL = kProductSite;
 
         auto sequence = ShareSequence::make(std::move(ports), std::move(request));
         sequence->start();
@@ -469,23 +485,11 @@ TEST_F(ShareSequenceTest, APressAfterAFailureSendsThePhotoOnlyWhereItHasNotGone)
         for (const Press* press : {&r.first, &r.second}) {
             SCOPED_TRACE(press == &r.first ? "first press" : "second press");
             world.events.clear();
-            ShareSequence::Ports ports;
-            ports.ownService = std::make_shared<FakeOwnService>(world, press->ownAnswer);
-            ports.facebook = std::make_shared<FakeNetwork>(world, "facebook", press->facebook);
-            ports.twitter = std::make_shared<FakeNetwork>(world, "twitter", press->twitter);
-            ports.mixi = std::make_shared<FakeNetwork>(world, "mixi", press->mixi);
-            ports.rewards = std::make_shared<FakeRewards>(world, true, 2, 0);
-            ports.usageLog = std::make_shared<FakeLog>(world);
-            ports.status = std::make_shared<FakeStatus>();
-            ports.overlay = std::make_shared<FakeOverlay>(world);
-            ports.screen = std::make_shared<FakeScreen>(world);
-            ShareSequence::Request request;
-            request.photo = graphics::Image(2, 2, std::vector<std::uint8_t>(16, 200));
-            request.caption = "Sea";
-            request.targets = press->targets;
+            ShareSequence::Ports ports = fakePorts(
+                world, press->ownAnswer, {press->facebook, press->twitter, press->mixi}, true, 2);
+            ShareSequence::Request request = captionedRequest(press->targets);
             request.member = r.member;
             request.deviceOnly = !r.member;
-            request.productSiteURL = kProductSite;
             // What the screen keeps from the earlier press.
             request.delivered = world.delivered;
             ShareSequence::make(std::move(ports), std::move(request))->start();
