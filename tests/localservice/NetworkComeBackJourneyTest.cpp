@@ -11,6 +11,8 @@
 #include "app/uikit/LRVToggleButton.h"
 #include "app/uikit/ScreenHandOver.h"
 #include "platform/foundation/Shared.h"
+#include "platform/media/CaptureDevice.h"
+#include "platform/media/PatternCameraSource.h"
 #include "platform/ui/Storyboard.h"
 
 namespace {
@@ -69,17 +71,26 @@ class NetworkComeBackJourneyTest : public localservicetest::NetworkSignInJourney
         ASSERT_NO_FATAL_FAILURE(authorizeOnTwitterAs("Authorize app as " + name));
         ASSERT_NO_FATAL_FAILURE(expectBackAs(member, 2));
     }
-    // The share screen, as the editor's Finish pushes it, with a photo.
+    // The share screen, as the editor's Finish pushes it onto the camera's screens, with a
+    // photo: the camera opened from its tab, filming a pattern.
     std::shared_ptr<LRVShareViewController> openShare() {
+        media::CaptureDevice::setDevices({std::make_shared<media::CaptureDevice>(
+            "pattern:back", "Back Camera", media::CaptureDevicePosition::Back,
+            std::make_shared<media::PatternCameraSource>(160, 120))});
+        if (!tapOn("Camera"))
+            return nullptr;
+        advance(1);
+        auto camera =
+            std::dynamic_pointer_cast<ui::NavigationController>(window->rootViewController());
         auto storyboard = ui::Storyboard::storyboardWithName(ShareHandOvers::kStoryboardName);
         auto share = std::dynamic_pointer_cast<LRVShareViewController>(
             storyboard->instantiateViewControllerWithIdentifier(ShareHandOvers::kShareIdentifier));
-        if (!share)
+        if (!camera || !share)
             return nullptr;
         graphics::Image photo(64, 64, std::vector<std::uint8_t>(64 * 64 * 4, 180));
         if (!ScreenHandOver::give(*share, SharePhotoHandOver{photo}))
             return nullptr;
-        home()->pushViewController(share, true);
+        camera->pushViewController(share, true);
         advance(1);
         waitFor([] { return !ui::ProgressOverlay::isVisible(); });
         ui::View::layoutPendingViews();
