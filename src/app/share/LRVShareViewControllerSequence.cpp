@@ -119,6 +119,9 @@ void LRVShareViewController::showErrorMessage(const std::string& message) {
     alert->setTopImage(ui::ProgressOverlay::errorImage());
     alert->setBackgroundImageName(std::string("c_alert_black_bg.png"));
     alert->setBackgroundImageResizableInsets({6, 6, 6, 6});
+    // Centred on every line: a message that wraps stays centred under the icon, rather than
+    // the application's usual left-aligned wrapped text.
+    alert->setLabelAlignMode(0);
     alert->setMessageAlign(static_cast<long>(ui::TextAlignment::Center));
     alert->setMessageColor(graphics::Color::white());
     alert->setMessageFont(graphics::Font::boldSystemFont(18));

@@ -401,7 +401,8 @@ TEST_F(LRVShareViewControllerTest, Screenshot) {
 }
 
 // The share's error alert is as wide as its message asks, up to the width of an alert: a
-// short one stands on one line, a long one wraps; either closes by itself after two seconds.
+// short one stands on one line, a long one wraps, centred on every line; either closes by
+// itself after two seconds.
 TEST_F(LRVShareViewControllerTest, TheErrorAlertFitsItsMessage) {
     struct Case {
         const char* message;
@@ -432,6 +433,7 @@ TEST_F(LRVShareViewControllerTest, TheErrorAlertFitsItsMessage) {
         const double line = graphics::Font::boldSystemFont(18).lineHeight();
         EXPECT_NEAR(label->frame().height() / line, c.lines, 0.3);
         EXPECT_NEAR(label->frame().width(), frame.width() - 40, 0.01) << "inside the padding";
+        EXPECT_EQ(label->textAlignment(), graphics::TextAlignment::Center) << "on every line";
         ui::View::layoutPendingViews();
         EXPECT_TRUE(
             testsupport::matchesScreenshot(display::Screenshot::capture(*window, 2), c.reference));
