@@ -98,15 +98,9 @@ TEST_F(NetworkComeBackJourneyTest, AMemberWhoJoinedWithTwitterComesBackWithIt) {
 }
 
 TEST_F(NetworkComeBackJourneyTest, AMemberWhoJoinedWithFacebookComesBackWithIt) {
-    world->signUp("Bob");
-    ASSERT_NO_FATAL_FAILURE(launch());
-    ASSERT_TRUE(tapOn(localizedString("ROM_HOME_BUTTON_TITLE_FACEBOOK")));
-    ASSERT_NO_FATAL_FAILURE(continueOnFacebookAs("Continue as a new Facebook member"));
-    ASSERT_NO_FATAL_FAILURE(finishOnHome());
-    const std::int64_t member = LRVAccountManager::currentAccount().SNSIdentifier().value_or(0);
-    const auto name =
-        db().text("SELECT facebook_name FROM members WHERE id = ?", {member}).value_or("");
-    ASSERT_FALSE(name.empty());
+    std::int64_t member = 0;
+    std::string name;
+    ASSERT_NO_FATAL_FAILURE(joinWithFacebook(member, name));
 
     ASSERT_NO_FATAL_FAILURE(logOut());
     ASSERT_NO_FATAL_FAILURE(tapNetworkButton("ROM_HOME_BUTTON_TITLE_FACEBOOK"));

@@ -14,7 +14,9 @@ using foundation::localizedString;
 class NetworkShareRetryJourneyTest : public localservicetest::NetworkSignInJourneyFixture {
   protected:
     std::int64_t postsOf(std::int64_t member) {
-        return db().integer("SELECT COUNT(*) FROM posts WHERE member_id = ?", {member}).value_or(-1);
+        return db()
+            .integer("SELECT COUNT(*) FROM posts WHERE member_id = ?", {member})
+            .value_or(-1);
     }
     // The Facebook dialog the browser shows, answered as `name`, its answer handed back.
     void continueInBrowserAs(const std::string& name) {
@@ -32,7 +34,8 @@ class NetworkShareRetryJourneyTest : public localservicetest::NetworkSignInJourn
         EXPECT_EQ(browserAsked.size(), asked) << "the right to post was given once";
         auto alert = KVTCustomAlertView::currentAlertView();
         ASSERT_TRUE(alert);
-        EXPECT_EQ(alert->message(), std::optional<std::string>(localizedString("HUD_MESSAGE_ERROR_01")))
+        EXPECT_EQ(alert->message(),
+                  std::optional<std::string>(localizedString("HUD_MESSAGE_ERROR_01")))
             << shown();
         advance(3);
         ASSERT_TRUE(waitFor([] { return KVTCustomAlertView::currentAlertView() == nullptr; }));
@@ -42,15 +45,9 @@ class NetworkShareRetryJourneyTest : public localservicetest::NetworkSignInJourn
 };
 
 TEST_F(NetworkShareRetryJourneyTest, ARetryAfterAFailedFacebookShareLeavesOnePost) {
-    world->signUp("Bob");
-    ASSERT_NO_FATAL_FAILURE(launch());
-    ASSERT_TRUE(tapOn(localizedString("ROM_HOME_BUTTON_TITLE_FACEBOOK")));
-    ASSERT_NO_FATAL_FAILURE(continueOnFacebookAs("Continue as a new Facebook member"));
-    ASSERT_NO_FATAL_FAILURE(finishOnHome());
-    const std::int64_t member = LRVAccountManager::currentAccount().SNSIdentifier().value_or(0);
-    const auto name =
-        db().text("SELECT facebook_name FROM members WHERE id = ?", {member}).value_or("");
-    ASSERT_FALSE(name.empty());
+    std::int64_t member = 0;
+    std::string name;
+    ASSERT_NO_FATAL_FAILURE(joinWithFacebook(member, name));
     advance(5);
 
     auto share = openShare();

@@ -178,6 +178,19 @@ class NetworkSignInJourneyFixture : public JourneyFixture {
                   identity);
     }
 
+    // A new member joins with Facebook from the first screen and arrives on Home: who she
+    // is on the service, `member`, and on Facebook, `name`.
+    void joinWithFacebook(std::int64_t& member, std::string& name) {
+        world->signUp("Bob");
+        ASSERT_NO_FATAL_FAILURE(launch());
+        ASSERT_TRUE(tapOn(foundation::localizedString("ROM_HOME_BUTTON_TITLE_FACEBOOK")));
+        ASSERT_NO_FATAL_FAILURE(continueOnFacebookAs("Continue as a new Facebook member"));
+        ASSERT_NO_FATAL_FAILURE(finishOnHome());
+        member = LRVAccountManager::currentAccount().SNSIdentifier().value_or(0);
+        name = db().text("SELECT facebook_name FROM members WHERE id = ?", {member}).value_or("");
+        ASSERT_FALSE(name.empty());
+    }
+
     // The share screen, as the editor's Finish pushes it onto the camera's screens, with a
     // photo: the camera opened from its tab, filming a pattern.
     std::shared_ptr<LRVShareViewController> openShare() {
