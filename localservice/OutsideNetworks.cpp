@@ -100,6 +100,11 @@ std::string oauthToken(const std::string& header) {
     return end == std::string::npos ? "" : header.substr(start, end - start);
 }
 
+ServiceAnswer invalidTwitterToken() {
+    return ServiceAnswer::json(
+        {{"errors", Json::array({{{"code", 89}, {"message", "Invalid or expired token."}}})}}, 401);
+}
+
 }  // namespace
 
 bool OutsideNetworks::proves(ServiceWorld& world, const std::string& network,
@@ -147,20 +152,59 @@ void OutsideNetworks::install(Router& router, ServiceWorld& world) {
     });
     // The stand-in takes the OAuth token of the signed request as the session; it does
     // not check the signature.
+    router.add("GET", "/twitter/account/verify_credentials.json", Access::None,
+               [&world](ServiceRequest& request) {
+                   auto session = sessionOf(
+                       world, "twitter", oauthToken(request.header("authorization").value_or("")),
+                       std::nullopt);
+                   if (!session)
+                       return invalidTwitterToken();
+                   return ServiceAnswer::json({{"id_str", session->identity},
+                                               {"name", session->name},
+                                               {"screen_name", session->name}});
+               });
+    // A user by screen name, as a signed-in caller asks for it (a session's refresh asks for
+    // its own user after the token check).
+    router.add("GET", "/twitter/users/show.json", Access::None, [&world](ServiceRequest& request) {
+        if (!sessionOf(world, "twitter", oauthToken(request.header("authorization").value_or("")),
+                       std::nullopt))
+            return invalidTwitterToken();
+        const std::string screenName = bounded(request, "screen_name");
+        std::optional<Session> user;
+        world.db().run(
+            "SELECT identity, name FROM network_sessions WHERE network = 'twitter' AND name = ? "
+            "AND name != '' LIMIT 1",
+            {screenName}, [&](const SqlRow& row) {
+                user = Session{row.text(0), row.text(1)};
+            });
+        if (!user)
+            return ServiceAnswer::json(
+                {{"errors", Json::array({{{"code", 50}, {"message", "User not found."}}})}}, 404);
+        return ServiceAnswer::json(
+            {{"id_str", user->identity}, {"name", user->name}, {"screen_name", user->name}});
+    });
+    // A tweet with a photo, kept among the world's records ("tweets") with whose it is, so
+    // that whoever tries the program sees what a share sent.
     router.add(
-        "GET", "/twitter/account/verify_credentials.json", Access::None,
+        "POST", "/twitter/statuses/update_with_media.json", Access::None,
         [&world](ServiceRequest& request) {
             auto session =
                 sessionOf(world, "twitter",
                           oauthToken(request.header("authorization").value_or("")), std::nullopt);
             if (!session)
+                return invalidTwitterToken();
+            const std::string status = bounded(request, "status");
+            if (!request.file("media[]"))
                 return ServiceAnswer::json(
                     {{"errors",
-                      Json::array({{{"code", 89}, {"message", "Invalid or expired token."}}})}},
-                    401);
-            return ServiceAnswer::json({{"id_str", session->identity},
-                                        {"name", session->name},
-                                        {"screen_name", session->name}});
+                      Json::array({{{"code", 44}, {"message", "media parameter is missing."}}})}},
+                    400);
+            world.keepRecords("tweets",
+                              {Json{{"identity", session->identity}, {"status", status}}.dump()});
+            const auto id =
+                world.db().integer("SELECT MAX(id) FROM records WHERE kind = 'tweets'", {});
+            return ServiceAnswer::json(
+                {{"id_str", std::to_string(id.value_or(0))}, {"text", status}});
         });
 }
 

@@ -19,6 +19,9 @@ class OutsideNetworks {
     // check ("/facebook/me", "/twitter/account/verify_credentials.json") answers whose
     // session a token is. A photo posted to Facebook ("/facebook/me/photos") is kept in the
     // outbox of the data folder, the picture and its text, as the service keeps its mails.
+    // For a caller with a Twitter session, "/twitter/users/show.json" answers a user by
+    // screen name and "/twitter/statuses/update_with_media.json" takes a tweet with its
+    // photo, kept as a record.
     static void install(Router& router, ServiceWorld& world);
 
     // Whether `token` (and `secret`, for Twitter) is an open session of `identity` on

@@ -117,6 +117,8 @@ POST /dev/networkSession/v1 stand-in
 GET /facebook/me none
 POST /facebook/me/photos none
 GET /twitter/account/verify_credentials.json none
+GET /twitter/users/show.json none
+POST /twitter/statuses/update_with_media.json none
 GET /facebook/dialog/oauth none
 POST /facebook/dialog/oauth/allow none
 POST /twitter/oauth/request_token none

@@ -94,13 +94,13 @@ class Client {
             (path + "?" + net::FormURLEncoding::queryStringFromParameters(query)).c_str()));
     }
     Answer multipart(const std::string& path, const Json& fields, const std::string& fileField,
-                     const std::string& fileContent) {
+                     const std::string& fileContent, const httplib::Headers& headers = {}) {
         net::MultipartFormData form;
         for (const auto& [name, value] : net::FormURLEncoding::pairsFromParameters(fields))
             form.appendPartWithFormData(value, name);
         if (!fileField.empty())
             form.appendPartWithFileData(fileContent, fileField, "sorvenka.jpg", "image/jpeg");
-        return answerOf(http_.Post(path.c_str(), form.body(), form.contentType().c_str()));
+        return answerOf(http_.Post(path.c_str(), headers, form.body(), form.contentType().c_str()));
     }
     httplib::Client& http() { return http_; }
 
@@ -212,8 +212,8 @@ class Harness {
             security::bytesOf(ownerKey()), security::bytesOf(network + "\n" + value)));
     }
     Answer multipart(const std::string& path, const Json& fields, const std::string& fileField,
-                     const std::string& fileContent) {
-        return client->multipart(path, fields, fileField, fileContent);
+                     const std::string& fileContent, const httplib::Headers& headers = {}) {
+        return client->multipart(path, fields, fileField, fileContent, headers);
     }
 
     // Points every service address of the application at this service.

@@ -6,6 +6,10 @@
 
 #include "NetworkSignInJourneyFixture.h"
 #include "app/account/SettingSNSAccountViewController.h"
+#include "app/share/LRVShareViewController.h"
+#include "app/uikit/LRVToggleButton.h"
+#include "platform/foundation/Shared.h"
+#include "platform/ui/Storyboard.h"
 
 namespace {
 
@@ -61,6 +65,41 @@ class NetworkComeBackJourneyTest : public localservicetest::NetworkSignInJourney
         foundation::Config::shared().set("standIn.ownerKey", "");
         ASSERT_NO_FATAL_FAILURE(launch());
     }
+    // A new member joins with Twitter from the first screen, logs out, and logs in with the
+    // same Twitter identity: back as who she was, `member`.
+    void joinLeaveAndComeBackWithTwitter(std::int64_t& member) {
+        world->signUp("Bob");
+        ASSERT_NO_FATAL_FAILURE(launch());
+        ASSERT_TRUE(tapOn(localizedString("ROM_HOME_BUTTON_TITLE_TWITTER")));
+        ASSERT_NO_FATAL_FAILURE(authorizeOnTwitterAs("Authorize app as a new Twitter member"));
+        ASSERT_NO_FATAL_FAILURE(finishOnHome());
+        member = LRVAccountManager::currentAccount().SNSIdentifier().value_or(0);
+        const auto name =
+            db().text("SELECT twitter_screen_name FROM members WHERE id = ?", {member})
+                .value_or("");
+        ASSERT_FALSE(name.empty());
+
+        ASSERT_NO_FATAL_FAILURE(logOut());
+        ASSERT_NO_FATAL_FAILURE(tapNetworkButton("ROM_HOME_BUTTON_TITLE_TWITTER"));
+        ASSERT_NO_FATAL_FAILURE(authorizeOnTwitterAs("Authorize app as " + name));
+        ASSERT_NO_FATAL_FAILURE(expectBackAs(member, 2));
+    }
+    // The program ends and starts again on the same phone: what it kept only in memory is
+    // gone, its sandbox, keychain and defaults stay.
+    void restartOnThisPhone() {
+        ui::ProgressOverlay::dismiss();
+        advance(5);
+        ui::Application::sharedApplication().setDelegate(nullptr);
+        delegate_.reset();
+        window.reset();
+        foundation::resetSharedInstances();
+        ui::Storyboard::resetRegistry();
+        uikittest::launchAppearance();
+        ASSERT_NO_FATAL_FAILURE(launch());
+    }
+    std::int64_t tweets() {
+        return db().integer("SELECT COUNT(*) FROM records WHERE kind = 'tweets'").value_or(-1);
+    }
     // The member is back on this phone as who she was.
     void expectBackAs(std::int64_t member, std::int64_t count) {
         ASSERT_TRUE(waitFor([] { return LRVAccountManager::currentAccount().isSNSUser(); }));
@@ -71,32 +110,14 @@ class NetworkComeBackJourneyTest : public localservicetest::NetworkSignInJourney
 };
 
 TEST_F(NetworkComeBackJourneyTest, AMemberWhoJoinedWithTwitterComesBackWithIt) {
-    world->signUp("Bob");
-    ASSERT_NO_FATAL_FAILURE(launch());
-    ASSERT_TRUE(tapOn(localizedString("ROM_HOME_BUTTON_TITLE_TWITTER")));
-    ASSERT_NO_FATAL_FAILURE(authorizeOnTwitterAs("Authorize app as a new Twitter member"));
-    ASSERT_NO_FATAL_FAILURE(finishOnHome());
-    const std::int64_t member = LRVAccountManager::currentAccount().SNSIdentifier().value_or(0);
-    const auto name =
-        db().text("SELECT twitter_screen_name FROM members WHERE id = ?", {member}).value_or("");
-    ASSERT_FALSE(name.empty());
-
-    ASSERT_NO_FATAL_FAILURE(logOut());
-    ASSERT_NO_FATAL_FAILURE(tapNetworkButton("ROM_HOME_BUTTON_TITLE_TWITTER"));
-    ASSERT_NO_FATAL_FAILURE(authorizeOnTwitterAs("Authorize app as " + name));
-    ASSERT_NO_FATAL_FAILURE(expectBackAs(member, 2));
+    std::int64_t member = 0;
+    ASSERT_NO_FATAL_FAILURE(joinLeaveAndComeBackWithTwitter(member));
 }
 
 TEST_F(NetworkComeBackJourneyTest, AMemberWhoJoinedWithFacebookComesBackWithIt) {
-    world->signUp("Bob");
-    ASSERT_NO_FATAL_FAILURE(launch());
-    ASSERT_TRUE(tapOn(localizedString("ROM_HOME_BUTTON_TITLE_FACEBOOK")));
-    ASSERT_NO_FATAL_FAILURE(continueOnFacebookAs("Continue as a new Facebook member"));
-    ASSERT_NO_FATAL_FAILURE(finishOnHome());
-    const std::int64_t member = LRVAccountManager::currentAccount().SNSIdentifier().value_or(0);
-    const auto name =
-        db().text("SELECT facebook_name FROM members WHERE id = ?", {member}).value_or("");
-    ASSERT_FALSE(name.empty());
+    std::int64_t member = 0;
+    std::string name;
+    ASSERT_NO_FATAL_FAILURE(joinWithFacebook(member, name));
 
     ASSERT_NO_FATAL_FAILURE(logOut());
     ASSERT_NO_FATAL_FAILURE(tapNetworkButton("ROM_HOME_BUTTON_TITLE_FACEBOOK"));
@@ -131,6 +152,44 @@ TEST_F(NetworkComeBackJourneyTest, WithoutTheOwnersKeyFacebookOffersNoMembersIde
     EXPECT_EQ(dialog.body.find("alice_example"), std::string::npos);
     EXPECT_NE(dialog.body.find("Continue as a new Facebook member"), std::string::npos);
     EXPECT_EQ(members(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// After a log-in with Twitter the share screen's Twitter toggle links at once, without a
+// second sign-in; the session it keeps lives on after the program starts again, and each
+// share tweets through it once.
+TEST_F(NetworkComeBackJourneyTest, TheTwitterShareNeedsNoSecondSignInAfterALogInOrARestart) {
+    std::int64_t member = 0;
+    ASSERT_NO_FATAL_FAILURE(joinLeaveAndComeBackWithTwitter(member));
+    advance(5);
+
+    auto share = openShare();
+    ASSERT_TRUE(share);
+    ASSERT_FALSE(share->twitterToggleButton()->on());
+    ASSERT_TRUE(tapOn("Twitter"));
+    ASSERT_TRUE(waitFor([&] { return !ui::ProgressOverlay::isVisible(); }));
+    EXPECT_EQ(webViewIn(window), nullptr) << "no second sign-in page";
+    EXPECT_EQ(KVTCustomAlertView::currentAlertView(), nullptr) << "no question";
+    ASSERT_TRUE(share->twitterToggleButton()->on());
+    ASSERT_NO_FATAL_FAILURE(tapShareButton(*share));
+    ASSERT_TRUE(waitFor([&] { return tweets() == 1; })) << shown();
+    EXPECT_EQ(db().integer("SELECT COUNT(*) FROM posts WHERE member_id = ?", {member}), 1);
+    share.reset();
+
+    ASSERT_NO_FATAL_FAILURE(restartOnThisPhone());
+    ASSERT_TRUE(LRVAccountManager::currentAccount().isSNSUser());
+    share = openShare();
+    ASSERT_TRUE(share);
+    EXPECT_TRUE(share->twitterToggleButton()->on()) << "allowed before the restart";
+    EXPECT_EQ(webViewIn(window), nullptr);
+    EXPECT_EQ(KVTCustomAlertView::currentAlertView(), nullptr);
+    ASSERT_NO_FATAL_FAILURE(tapShareButton(*share));
+    ASSERT_TRUE(waitFor([&] { return tweets() == 2; })) << shown();
+    EXPECT_EQ(db().integer("SELECT COUNT(*) FROM posts WHERE member_id = ?", {member}), 2);
+    EXPECT_EQ(webViewIn(window), nullptr);
 }
 
 }  // namespace

@@ -11,15 +11,21 @@
 #include "JourneyFixture.h"
 #include "app/service/LRVAccountManager.h"
 #include "app/service/LRVUserAccount.h"
+#include "app/share/LRVShareViewController.h"
 #include "app/social/LRVRegistrationNavigationController.h"
+#include "app/social/handover/ShareHandOvers.h"
 #include "app/timeline/TimelineViewController.h"
 #include "app/uikit/KVTCustomAlertView.h"
+#include "app/uikit/ScreenHandOver.h"
 #include "platform/foundation/Config.h"
 #include "platform/foundation/Localization.h"
 #include "platform/kits/DesktopHandoff.h"
+#include "platform/media/CaptureDevice.h"
+#include "platform/media/PatternCameraSource.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ProgressOverlay.h"
+#include "platform/ui/Storyboard.h"
 #include "platform/ui/WebView.h"
 
 namespace localservicetest {
@@ -173,6 +179,65 @@ class NetworkSignInJourneyFixture : public JourneyFixture {
         ASSERT_TRUE(identity) << network;
         EXPECT_EQ(db().text("SELECT " + network + "_id FROM members WHERE id = ?", {member}),
                   identity);
+    }
+
+    // A new member joins with Facebook from the first screen and arrives on Home: who she
+    // is on the service, `member`, and on Facebook, `name`.
+    void joinWithFacebook(std::int64_t& member, std::string& name) {
+        world->signUp("Bob");
+        ASSERT_NO_FATAL_FAILURE(launch());
+        ASSERT_TRUE(tapOn(foundation::localizedString("ROM_HOME_BUTTON_TITLE_FACEBOOK")));
+        ASSERT_NO_FATAL_FAILURE(continueOnFacebookAs("Continue as a new Facebook member"));
+        ASSERT_NO_FATAL_FAILURE(finishOnHome());
+        member = LRVAccountManager::currentAccount().SNSIdentifier().value_or(0);
+        name = db().text("SELECT facebook_name FROM members WHERE id = ?", {member}).value_or("");
+        ASSERT_FALSE(name.empty());
+    }
+
+    // The share screen, as the editor's Finish pushes it onto the camera's screens, with a
+    // photo: the camera opened from its tab, filming a pattern.
+    std::shared_ptr<LRVShareViewController> openShare() {
+        media::CaptureDevice::setDevices({std::make_shared<media::CaptureDevice>(
+            "pattern:back", "Back Camera", media::CaptureDevicePosition::Back,
+            std::make_shared<media::PatternCameraSource>(160, 120))});
+        if (!tapOn("Camera"))
+            return nullptr;
+        advance(1);
+        auto camera =
+            std::dynamic_pointer_cast<ui::NavigationController>(window->rootViewController());
+        auto storyboard = ui::Storyboard::storyboardWithName(ShareHandOvers::kStoryboardName);
+        auto share = std::dynamic_pointer_cast<LRVShareViewController>(
+            storyboard->instantiateViewControllerWithIdentifier(ShareHandOvers::kShareIdentifier));
+        if (!camera || !share)
+            return nullptr;
+        graphics::Image photo(64, 64, std::vector<std::uint8_t>(64 * 64 * 4, 180));
+        if (!ScreenHandOver::give(*share, SharePhotoHandOver{photo}))
+            return nullptr;
+        camera->pushViewController(share, true);
+        advance(1);
+        waitFor([] { return !ui::ProgressOverlay::isVisible(); });
+        ui::View::layoutPendingViews();
+        return share;
+    }
+    // What the person sees besides the screen, should a step not end.
+    std::string shown() {
+        std::string seen =
+            "posts " + std::to_string(db().integer("SELECT COUNT(*) FROM posts").value_or(-1));
+        if (auto alert = KVTCustomAlertView::currentAlertView())
+            seen += ", alert " + alert->message().value_or("");
+        if (ui::ProgressOverlay::isVisible())
+            seen += ", overlay " + ui::ProgressOverlay::sharedView()->status().value_or("busy");
+        if (webViewIn(window))
+            seen += ", a web page";
+        return seen;
+    }
+    // The share screen's own button: the bar sliding away may still show a title of the
+    // same word.
+    void tapShareButton(LRVShareViewController& share) {
+        auto button =
+            share.view()->viewWithAccessibilityLabel(foundation::localizedString("C_POST_SHARE"));
+        ASSERT_TRUE(button);
+        window->tap(centreOf(*button));
     }
 
     std::vector<std::string> browserAsked;

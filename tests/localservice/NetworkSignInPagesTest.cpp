@@ -250,6 +250,52 @@ TEST_F(NetworkSignInPagesTest, TheTwitterPagesLeadFromARequestTokenToTheMembersT
     EXPECT_EQ(foundation::json::string(verified.json, "id_str"), member["user_id"]);
 }
 
+// What a Twitter session's refresh and a share ask of the network after the sign-in: the
+// user by screen name, and a tweet with its photo, each for a caller with a session only.
+TEST_F(NetworkSignInPagesTest, TwitterAnswersASignedInCallerItsUserAndTakesItsTweet) {
+    ASSERT_EQ(world
+                  ->postAsNetwork("/dev/networkSession/v1", {{"network", "twitter"},
+                                                             {"identity", "4242"},
+                                                             {"token", "tw-token"},
+                                                             {"tokenSecret", "tw-secret"},
+                                                             {"name", "tw_ann"}})
+                  .status,
+              200);
+    const httplib::Headers signedIn{{"Authorization", "OAuth oauth_token=\"tw-token\""}};
+    const httplib::Headers stranger{{"Authorization", "OAuth oauth_token=\"guessed\""}};
+
+    Answer user = world->get("/twitter/users/show.json?screen_name=tw_ann", signedIn);
+    ASSERT_EQ(user.status, 200) << user.body;
+    EXPECT_EQ(foundation::json::string(user.json, "id_str"), "4242");
+    EXPECT_EQ(foundation::json::string(user.json, "screen_name"), "tw_ann");
+    EXPECT_EQ(world->get("/twitter/users/show.json?screen_name=tw_bob", signedIn).status, 404);
+    EXPECT_EQ(world->get("/twitter/users/show.json?screen_name=", signedIn).status, 404);
+    EXPECT_EQ(world->get("/twitter/users/show.json?screen_name=tw_ann", stranger).status, 401);
+    EXPECT_EQ(world->get("/twitter/users/show.json?screen_name=tw_ann").status, 401);
+
+    auto tweets = [&] {
+        return world->service->world()
+            .db()
+            .integer("SELECT COUNT(*) FROM records WHERE kind = 'tweets'", {})
+            .value_or(-1);
+    };
+    const std::string path = "/twitter/statuses/update_with_media.json";
+    EXPECT_EQ(world->multipart(path, {{"status", "Sea"}}, "media[]", "jpeg", stranger).status, 401);
+    EXPECT_EQ(world->multipart(path, {{"status", "Sea"}}, "", "", signedIn).status, 400)
+        << "a tweet without its photo";
+    EXPECT_EQ(tweets(), 0);
+    Answer tweet =
+        world->multipart(path, {{"status", "Sea\nhttp://x/p/1"}}, "media[]", "jpeg", signedIn);
+    ASSERT_EQ(tweet.status, 200) << tweet.body;
+    EXPECT_FALSE(foundation::json::string(tweet.json, "id_str").empty());
+    EXPECT_EQ(tweets(), 1);
+    EXPECT_EQ(world->service->world()
+                  .db()
+                  .text("SELECT body FROM records WHERE kind = 'tweets'", {})
+                  .value_or(""),
+              R"({"identity":"4242","status":"Sea\nhttp://x/p/1"})");
+}
+
 TEST_F(NetworkSignInPagesTest, TwitterRefusesARequestWithoutCallbackAndForgetsTheOldestWaiting) {
     EXPECT_EQ(world->post("/twitter/oauth/request_token", Json::object()).status, 401);
     EXPECT_EQ(requestToken("").status, 401);

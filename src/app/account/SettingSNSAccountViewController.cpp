@@ -14,6 +14,7 @@
 #include "app/uikit/KVTCustomAlertView.h"
 #include "app/uikit/ScreenHandOver.h"
 #include "app/uikit/UIColor+LirvaneColor.h"
+#include "app/uikit/UILabel+LRVUtilities.h"
 #include "app/uikit/UIViewController+LRVUtilities.h"
 #include "platform/foundation/Json.h"
 #include "platform/foundation/Localization.h"
@@ -93,8 +94,12 @@ void SettingSNSAccountViewController::viewDidLoad() {
                                                    kAccountPushCell);
     });
     table->registerPrototype(kAccountSwitchCell, [] {
-        auto cell =
-            std::make_shared<ui::TableViewCell>(ui::TableViewCellStyle::Value1, kAccountSwitchCell);
+        // The linked account's name under the network's, where the whole row is its room:
+        // beside the title and the switch it had a few letters, too few to tell apart names
+        // that differ only at their end.
+        auto cell = std::make_shared<ui::TableViewCell>(ui::TableViewCellStyle::Subtitle,
+                                                        kAccountSwitchCell);
+        LRVUtilities::fitMemberName(*cell->detailTextLabel());
         cell->setAccessoryView(std::make_shared<ui::Switch>(ui::Rect{0, 0, 51, 31}));
         return cell;
     });

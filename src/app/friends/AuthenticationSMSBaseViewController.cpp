@@ -18,12 +18,9 @@ void AuthenticationSMSBaseViewController::viewDidLoad() {
     flow_->start(self<AuthenticationSMSBaseViewController>());
 }
 
-void AuthenticationSMSBaseViewController::setUpBar(const std::string& titleKey, long frenchSize) {
-    const std::string title = foundation::localizedString(titleKey);
-    if (isLocaleFR())
-        setNavigationBarTitle(title, frenchSize);
-    else
-        setNavigationBarTitle(title);
+void AuthenticationSMSBaseViewController::setUpBar(const std::string& titleKey) {
+    // A long title (the French ones) is set smaller by the title label itself.
+    setNavigationBarTitle(foundation::localizedString(titleKey));
     onTap<SNSSettingBaseViewController>(*getNavigationBarBackBtn(),
                                         &SNSSettingBaseViewController::back);
     setNavigationBarRightDummy();

@@ -75,7 +75,7 @@ class AuthenticationSMSBaseViewController : public SNSSettingBaseViewController,
     // Where the screens' panels start: below the status bar and the navigation bar.
     static constexpr double kPanelTop = 64;
     // Title, back button (popping this screen) and the hidden right item.
-    void setUpBar(const std::string& titleKey, long frenchSize);
+    void setUpBar(const std::string& titleKey);
     // A field for digits of the flow: bold 16, RGB 63, 63, 71, dark number pad, clear
     // button while editing, no border, no edit menu.
     static std::shared_ptr<ui::TextField> makeDigitField(const ui::Rect& frame,

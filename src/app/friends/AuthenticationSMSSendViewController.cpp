@@ -79,7 +79,7 @@ void AuthenticationSMSSendViewController::loadView() {
 
 void AuthenticationSMSSendViewController::viewDidLoad() {
     AuthenticationSMSBaseViewController::viewDidLoad();
-    setUpBar("NAVIGATIONBAR_TITLE_SNSSETTING_AUTHSMS1", 13);
+    setUpBar("NAVIGATIONBAR_TITLE_SNSSETTING_AUTHSMS1");
     auto self = this->self<AuthenticationSMSSendViewController>();
     if (auto table = phoneNumberTable()) {
         table->layer().setCornerRadius(10);

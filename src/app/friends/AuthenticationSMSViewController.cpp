@@ -71,7 +71,7 @@ void AuthenticationSMSViewController::loadView() {
 
 void AuthenticationSMSViewController::viewDidLoad() {
     AuthenticationSMSBaseViewController::viewDidLoad();
-    setUpBar("NAVIGATIONBAR_TITLE_SNSSETTING_AUTHSMS2", 13);
+    setUpBar("NAVIGATIONBAR_TITLE_SNSSETTING_AUTHSMS2");
     const bool english = isLocaleEN();
     const bool french = isLocaleFR();
     auto pick = [english, french](double en, double fr, double other) {

@@ -67,7 +67,7 @@ void AuthenticationTelViewController::loadView() {
 
 void AuthenticationTelViewController::viewDidLoad() {
     AuthenticationSMSBaseViewController::viewDidLoad();
-    setUpBar("NAVIGATIONBAR_TITLE_SNSSETTING_AUTHTEL", 14);
+    setUpBar("NAVIGATIONBAR_TITLE_SNSSETTING_AUTHTEL");
     if (auto number = lb_phoneNumber())
         number->setText(phoneNumber());
     auto upper = upperLabel_.lock();

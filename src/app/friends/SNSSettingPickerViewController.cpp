@@ -2,7 +2,11 @@
 
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/graphics/Image.h"
+#include "platform/ui/BarButtonItem.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/NavigationItem.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TableViewCell.h"
 
@@ -33,6 +37,23 @@ void SNSSettingPickerViewController::setUpPicker(std::vector<std::string> items,
                                                  const std::string& titleKey) {
     tableItem_ = std::move(items);
     setNavigationBarTitle(foundation::localizedString(titleKey));
+    const graphics::Image image = graphics::Image::named("btn_back.png");
+    auto back = ui::Button::buttonWithType(ui::ButtonType::Custom);
+    back->setBackgroundImage(image, ui::ControlStateNormal);
+    back->setFrame({0, 0, image.pointWidth(), image.pointHeight()});
+    back->titleLabel()->setFont(graphics::Font::systemFont(12));
+    back->setTitleColor(graphics::Color::white(), ui::ControlStateNormal);
+    back->setAccessibilityLabel(std::string("Back"));
+    std::weak_ptr<SNSSettingPickerViewController> weak = self<SNSSettingPickerViewController>();
+    back->addEventHandler(
+        [weak](ui::Control&) {
+            if (auto screen = weak.lock())
+                screen->SNSSettingBaseViewController::back();
+        },
+        ui::ControlEventTouchUpInside);
+    setBackButton(back);
+    navigationItem()->setLeftBarButtonItem(std::make_shared<ui::BarButtonItem>(back));
+    setNavigationBarRightDummy();
     if (auto table = tableView()) {
         auto self = this->self<SNSSettingPickerViewController>();
         table->setDataSource(self);

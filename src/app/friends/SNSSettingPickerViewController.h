@@ -13,8 +13,8 @@ class TableView;
 }
 
 // What the carrier and country pickers of the number entry share: one table of texts
-// filling the screen, the white title, and the choice stored under a user default before
-// the picker goes back.
+// filling the screen, the white title between the white back chevron and its hidden twin,
+// and the choice stored under a user default before the picker goes back.
 class SNSSettingPickerViewController : public SNSSettingBaseViewController,
                                        public ui::TableViewDataSource,
                                        public ui::TableViewDelegate {
@@ -29,7 +29,7 @@ class SNSSettingPickerViewController : public SNSSettingBaseViewController,
     std::shared_ptr<ui::TableView> tableView() const { return tableView_.lock(); }
 
   protected:
-    // Fills the rows and titles the bar.
+    // Fills the rows, titles the bar and gives it the back chevron every other screen has.
     void setUpPicker(std::vector<std::string> items, const std::string& titleKey);
     // Stores `value` under `key`, synchronizes and goes back.
     void choose(const char* key, const std::string& value);

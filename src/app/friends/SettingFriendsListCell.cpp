@@ -4,6 +4,7 @@
 #include "app/service/User.h"
 #include "app/uikit/UIButton+LRVUtilities.h"
 #include "app/uikit/UIImage+ImageMask.h"
+#include "app/uikit/UILabel+LRVUtilities.h"
 #include "platform/foundation/Localization.h"
 #include "platform/graphics/Image.h"
 #include "platform/ui/Button.h"
@@ -19,11 +20,6 @@ using ui::Rect;
 const graphics::Image& iconMask() {
     static const graphics::Image mask = graphics::Image::named("sns_usericon_mask.png");
     return mask;
-}
-
-graphics::Image capped(const char* name) {
-    return graphics::Image::named(name).resizableImage({0, 6, 0, 6},
-                                                       graphics::ResizingMode::Stretch);
 }
 
 }  // namespace
@@ -49,6 +45,7 @@ SettingFriendsListCell::SettingFriendsListCell(ui::TableViewCellStyle style,
     auto name = std::make_shared<ui::Label>(Rect(64, 12, 160, 20));
     name->setFont(Font::boldSystemFont(14));
     name->setTextColor(Color::rgb255(58, 58, 64));
+    LRVUtilities::fitMemberName(*name);
     content->addSubview(name);
     nameLabel_ = name;
 
@@ -66,6 +63,12 @@ SettingFriendsListCell::SettingFriendsListCell(ui::TableViewCellStyle style,
     follow->titleLabel()->setFont(Font::boldSystemFont(11));
     content->addSubview(follow);
     followButton_ = follow;
+}
+
+void SettingFriendsListCell::layoutSubviews() {
+    ui::TableViewCell::layoutSubviews();
+    auto follow = followButton();
+    LRVUtilities::widenToRowEnd({nameLabel(), friendsCountLabel()}, *contentView(), follow.get());
 }
 
 void SettingFriendsListCell::setUser(const std::shared_ptr<User>& user,
@@ -92,6 +95,7 @@ void SettingFriendsListCell::setUser(const std::shared_ptr<User>& user,
     if (auto follow = followButton()) {
         const Json identifier = user->identifier() ? Json(*user->identifier()) : Json();
         follow->setHidden(member_->isSelf(identifier));
+        setNeedsLayout();
         follow->setTag(withIndexPath.row);
         const bool following = user->isFollow();
         follow->setTitle(foundation::localizedString(following ? "SNS_FOLLOW_BUTTON_FOLLOWING"
@@ -99,7 +103,8 @@ void SettingFriendsListCell::setUser(const std::shared_ptr<User>& user,
                          ui::ControlStateNormal);
         follow->setTitleColor(following ? Color(0.88, 0.32, 0.43, 1) : Color::white(),
                               ui::ControlStateNormal);
-        follow->setBackgroundImage(capped(following ? "btn_follow03.png" : "btn_following02.png"),
+        follow->setBackgroundImage(LRVUtilities::followButtonBackground(
+                                       following ? "btn_follow03.png" : "btn_following02.png"),
                                    ui::ControlStateNormal);
         LRVUtilities::setTouchedColorsAnimated(*follow, true);
     }

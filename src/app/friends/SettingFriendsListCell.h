@@ -24,6 +24,9 @@ class SettingFriendsListCell : public ui::TableViewCell {
                            std::shared_ptr<SignedInMember> member);
 
     void setUser(const std::shared_ptr<User>& user, const ui::IndexPath& withIndexPath);
+    // The name and the count take the row up to the follow button (to the row's end on the
+    // member's own row, which has none).
+    void layoutSubviews() override;
 
     std::shared_ptr<ui::Button> iconButton() const { return iconButton_.lock(); }
     std::shared_ptr<ui::Label> nameLabel() const { return nameLabel_.lock(); }

@@ -117,13 +117,13 @@ void NotificationViewCell::setButton(ui::Button& button, bool withFollow) {
         button.setTitle(foundation::localizedString("SNS_FOLLOW_BUTTON_FOLLOWING"),
                         ui::ControlStateNormal);
         button.setTitleColor(graphics::Color(0.88, 0.32, 0.43, 1), ui::ControlStateNormal);
-        button.setBackgroundImage(graphics::Image::named("btn_follow02.png"),
+        button.setBackgroundImage(LRVUtilities::followButtonBackground("btn_follow02.png"),
                                   ui::ControlStateNormal);
     } else {
         button.setTitle(foundation::localizedString("SNS_FOLLOW_BUTTON_FOLLOW"),
                         ui::ControlStateNormal);
         button.setTitleColor(graphics::Color::white(), ui::ControlStateNormal);
-        button.setBackgroundImage(graphics::Image::named("btn_following.png"),
+        button.setBackgroundImage(LRVUtilities::followButtonBackground("btn_following.png"),
                                   ui::ControlStateNormal);
     }
     LRVUtilities::setTouchedColorsAnimated(button, true);

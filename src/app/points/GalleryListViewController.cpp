@@ -137,7 +137,9 @@ void GalleryListViewController::viewDidLoad() {
     tableView_->setDataSource(self<GalleryListViewController>());
     tableView_->setDelegate(self<GalleryListViewController>());
     makeThumbData();
-    setTitle(foundation::localizedString("ETC_OFFICIAL_STANDBY_SCREEN"));
+    // Held as the screen's own title, so that it shows in the white title label every pink
+    // bar has rather than in the bar's plain black one.
+    ui::ViewController::setTitle(foundation::localizedString("ETC_OFFICIAL_STANDBY_SCREEN"));
 }
 
 void GalleryListViewController::viewDidLayoutSubviews() {

@@ -19,6 +19,9 @@ using graphics::Color;
 using graphics::Font;
 using ui::Rect;
 
+// The rounded end of the strip buttons' picture, kept whole when the picture stretches.
+constexpr double kStripButtonCap = 5;
+
 std::shared_ptr<ui::Button> stripButton(const Rect& frame, const std::string& title,
                                         const std::string& accessibility) {
     auto button = std::make_shared<ui::Button>(frame);
@@ -26,7 +29,10 @@ std::shared_ptr<ui::Button> stripButton(const Rect& frame, const std::string& ti
     button->setTitleColor(Color::white(), ui::ControlStateNormal);
     button->setTitleColor(LirvaneColor::touchedColor(Color::white()), ui::ControlStateHighlighted);
     button->titleLabel()->setFont(Font::boldSystemFont(13));
-    button->setBackgroundImage(graphics::Image::named("reward_pointview_button.png"),
+    // Stretched between its rounded ends, whatever the title's width makes the button.
+    button->setBackgroundImage(graphics::Image::named("reward_pointview_button.png")
+                                   .resizableImage({0, kStripButtonCap, 0, kStripButtonCap},
+                                                   graphics::ResizingMode::Stretch),
                                ui::ControlStateNormal);
     button->setContentEdgeInsets({0, 12, 0, 12});
     button->setAccessibilityLabel(accessibility);
@@ -151,11 +157,6 @@ void LRVRewardPointView::layoutSubviews() {
         frame.size.width = title + insets.left + insets.right;
         frame.origin.x = old.x() + old.width() - frame.width();
         use->setFrame(frame);
-        auto background = use->backgroundImageForState(ui::ControlStateNormal);
-        if (!background.empty() && !background.isResizable())
-            use->setBackgroundImage(
-                background.resizableImage({0, 3, 0, 3}, graphics::ResizingMode::Stretch),
-                ui::ControlStateNormal);
     }
 }
 

@@ -11,6 +11,8 @@
 namespace {
 
 constexpr unsigned long kTabCount = 3;
+// The guidance tip's kind that lies below its anchor, its arrow centred.
+constexpr unsigned long kGuidanceBelow = 10;
 
 }  // namespace
 
@@ -100,7 +102,9 @@ void LRVProfileTabView::showGuidance() {
     auto popup = std::make_shared<GuidancePopupView>(
         graphics::Image::named("s_limited_guide_icon_jewel.png"),
         foundation::localizedString("RIDD_OFFICIAL_LIMITED_ALERT"));
-    popup->showFromView(limited, limited, 0, 0);
+    // Below the tab, for the tip's usual moment: above it, and until the person tapped the
+    // tab, it covered the shop's name; below it, it would hide the counts as long.
+    popup->showFromView(limited, limited, kGuidanceBelow);
     defaults.setBool(true, kGuidanceShownKey);
     defaults.synchronize();
 }

@@ -92,10 +92,9 @@ void UserViewCell::setUser(const std::shared_ptr<User>& user, const ui::IndexPat
                      ui::ControlStateNormal);
     follow->setTitleColor(following ? Color(0.88, 0.32, 0.43, 1) : Color::white(),
                           ui::ControlStateNormal);
-    follow->setBackgroundImage(
-        graphics::Image::named(following ? "btn_follow03.png" : "btn_following02.png")
-            .resizableImage({5, 5, 5, 5}),
-        ui::ControlStateNormal);
+    follow->setBackgroundImage(LRVUtilities::followButtonBackground(
+                                   following ? "btn_follow03.png" : "btn_following02.png"),
+                               ui::ControlStateNormal);
     LRVUtilities::setTouchedColorsAnimated(*follow, true);
     follow->setAccessibilityLabel(follow->titleForState(ui::ControlStateNormal));
     icon->setTag(withIndexPath.row);

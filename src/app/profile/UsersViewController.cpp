@@ -18,6 +18,7 @@
 #include "app/uikit/MainTabNavigation.h"
 #include "app/uikit/Rovinel.h"
 #include "app/uikit/ScreenHandOver.h"
+#include "app/uikit/UIButton+LRVUtilities.h"
 #include "app/usage/UsageLogPort.h"
 #include "platform/foundation/Localization.h"
 #include "platform/ui/ActivityIndicatorView.h"
@@ -342,7 +343,7 @@ void UsersViewController::actionFollow(const std::shared_ptr<ui::Button>& button
     button->setTitleColor(follow ? graphics::Color(0.88, 0.32, 0.43, 1) : graphics::Color::white(),
                           ui::ControlStateNormal);
     button->setBackgroundImage(
-        graphics::Image::named(follow ? "btn_follow02.png" : "btn_following.png"),
+        LRVUtilities::followButtonBackground(follow ? "btn_follow02.png" : "btn_following.png"),
         ui::ControlStateNormal);
     std::weak_ptr<UsersViewController> weak = self<UsersViewController>();
     std::weak_ptr<ui::Button> weakButton = button;

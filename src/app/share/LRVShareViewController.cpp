@@ -167,6 +167,8 @@ LRVShareViewController::LRVShareViewController(SharePorts ports) : ports_(std::m
 
 void LRVShareViewController::setEditImage(const graphics::Image& image) {
     editImage_ = image;
+    // Another photo has gone nowhere yet.
+    delivered_ = {};
 }
 
 void LRVShareViewController::receive(const SharePhotoHandOver& handOver) {

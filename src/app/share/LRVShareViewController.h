@@ -102,6 +102,9 @@ class LRVShareViewController : public BaseViewController,
 
     const std::optional<std::string>& sharePageURL() const { return sharePageURL_; }
     void setSharePageURL(const std::optional<std::string>& url) { sharePageURL_ = url; }
+    // Where this photo has gone by the presses of the share button so far.
+    const ShareSequence::Delivered& delivered() const { return delivered_; }
+    void setDelivered(const ShareSequence::Delivered& delivered) { delivered_ = delivered; }
     const std::shared_ptr<ReplyTextView>& commentView() const { return commentView_; }
     const std::shared_ptr<LRVToggleButton>& lirvaneToggleButton() const {
         return lirvaneToggleButton_;
@@ -137,6 +140,7 @@ class LRVShareViewController : public BaseViewController,
     std::shared_ptr<ShareTargets> targets_;
     graphics::Image editImage_;
     std::optional<std::string> sharePageURL_;
+    ShareSequence::Delivered delivered_;
     std::string replyString_;
     std::shared_ptr<ui::View> contentView_;
     std::shared_ptr<LRVToggleButton> lirvaneToggleButton_;

@@ -42,6 +42,10 @@ class ShareScreen final : public ShareSequence::Screen {
         if (auto screen = screen_.lock())
             screen->setSharePageURL(url);
     }
+    void setDelivered(const ShareSequence::Delivered& delivered) override {
+        if (auto screen = screen_.lock())
+            screen->setDelivered(delivered);
+    }
     void goTimeline() override {
         if (auto screen = screen_.lock())
             screen->goTimeline();
@@ -95,6 +99,7 @@ void LRVShareViewController::startSharingPhoto() {
     request.member = ports_.member->isMember();
     request.deviceOnly = !request.member;
     request.productSiteURL = URLLinkManager::productSiteURL();
+    request.delivered = delivered_;
     ShareSequence::make(std::move(ports), std::move(request))->start();
 }
 
@@ -114,6 +119,9 @@ void LRVShareViewController::showErrorMessage(const std::string& message) {
     alert->setTopImage(ui::ProgressOverlay::errorImage());
     alert->setBackgroundImageName(std::string("c_alert_black_bg.png"));
     alert->setBackgroundImageResizableInsets({6, 6, 6, 6});
+    // Centred on every line: a message that wraps stays centred under the icon, rather than
+    // the application's usual left-aligned wrapped text.
+    alert->setLabelAlignMode(0);
     alert->setMessageAlign(static_cast<long>(ui::TextAlignment::Center));
     alert->setMessageColor(graphics::Color::white());
     alert->setMessageFont(graphics::Font::boldSystemFont(18));

@@ -59,6 +59,12 @@ void ShareSequence::start() {
         afterOwnPost(std::nullopt, std::nullopt);
         return;
     }
+    const Delivered& delivered = request_.delivered;
+    if (delivered.own) {
+        // Already on the own service: the networks get that post's page again.
+        afterOwnPost(delivered.photoIdentifier, delivered.sharePageURL);
+        return;
+    }
     postForLirvane();
 }
 
@@ -75,7 +81,12 @@ void ShareSequence::postForLirvane() {
         request_.photo, request_.message, request_.mentions,
         [self](const Json& answer) {
             self->ports_.usageLog->stamp(UsageEvent::PostAction, self->ports_.status->attributes());
-            self->afterOwnPost(photoIdentifierOf(answer), sharePageOf(answer));
+            Delivered& delivered = self->request_.delivered;
+            delivered.own = true;
+            delivered.photoIdentifier = photoIdentifierOf(answer);
+            delivered.sharePageURL = sharePageOf(answer);
+            self->ports_.screen->setDelivered(delivered);
+            self->afterOwnPost(delivered.photoIdentifier, delivered.sharePageURL);
         },
         [self](const foundation::Error&) {
             if (!self->screenStillThere())
@@ -103,14 +114,18 @@ void ShareSequence::postToNetwork(Network network) {
         OutsideNetwork* port;
         Error* error;
     };
-    auto stepOf = [this](Network which) -> Step {
+    // A network that took the photo on an earlier press is not sent it again.
+    const Delivered& delivered = request_.delivered;
+    auto stepOf = [this, &delivered](Network which) -> Step {
+        const Targets& on = request_.targets;
         switch (which) {
             case Network::Facebook:
-                return {request_.targets.facebook, ports_.facebook.get(), &results_.facebook};
+                return {on.facebook && !delivered.facebook, ports_.facebook.get(),
+                        &results_.facebook};
             case Network::Twitter:
-                return {request_.targets.twitter, ports_.twitter.get(), &results_.twitter};
+                return {on.twitter && !delivered.twitter, ports_.twitter.get(), &results_.twitter};
             case Network::Mixi:
-                return {request_.targets.mixi, ports_.mixi.get(), &results_.mixi};
+                return {on.mixi && !delivered.mixi, ports_.mixi.get(), &results_.mixi};
         }
         return {false, nullptr, nullptr};
     };
@@ -133,13 +148,31 @@ void ShareSequence::postToNetwork(Network network) {
     const std::string page = results_.sharePageURL.value_or(request_.productSiteURL);
     step.port->share(request_.photo, request_.caption, page,
                      [self, network, next, error = step.error](Outcome outcome, Error failure) {
-                         if (outcome == Outcome::Posted)
+                         if (outcome == Outcome::Posted) {
                              self->stampShare(network);
-                         else if (outcome == Outcome::Failed)
+                             self->markDelivered(network);
+                         } else if (outcome == Outcome::Failed) {
                              *error =
                                  failure ? std::move(failure) : foundation::Error("Lirvane", 0, {});
+                         }
                          next(*self);
                      });
+}
+
+void ShareSequence::markDelivered(Network network) {
+    Delivered& delivered = request_.delivered;
+    switch (network) {
+        case Network::Facebook:
+            delivered.facebook = true;
+            break;
+        case Network::Twitter:
+            delivered.twitter = true;
+            break;
+        case Network::Mixi:
+            delivered.mixi = true;
+            break;
+    }
+    ports_.screen->setDelivered(delivered);
 }
 
 void ShareSequence::stampShare(Network network) {

@@ -71,6 +71,20 @@ class ShareSequence : public std::enable_shared_from_this<ShareSequence> {
         virtual Json attributes() = 0;
     };
 
+    // Where this photo has already gone, by earlier presses of the share button on the same
+    // screen: a press after an outside network failed sends it only where it has not gone,
+    // so that the own service, or a network that took it, never gets the same photo twice.
+    struct Delivered {
+        bool own = false;
+        // The own service's post, when `own`.
+        std::optional<std::int64_t> photoIdentifier;
+        std::optional<std::string> sharePageURL;
+        bool facebook = false;
+        bool twitter = false;
+        bool mixi = false;
+        bool operator==(const Delivered&) const = default;
+    };
+
     // What the member sees of the screen itself and where they go; everything but isPresent
     // must work once the screen has gone.
     class Screen {
@@ -80,6 +94,8 @@ class ShareSequence : public std::enable_shared_from_this<ShareSequence> {
         // One error text; several queue and appear one after another.
         virtual void showErrorMessage(const std::string& message) = 0;
         virtual void setSharePageURL(const std::optional<std::string>& url) = 0;
+        // The photo has reached one more target: what the next press is told.
+        virtual void setDelivered(const Delivered& delivered) = 0;
         virtual void goTimeline() = 0;
     };
 
@@ -119,6 +135,8 @@ class ShareSequence : public std::enable_shared_from_this<ShareSequence> {
         bool deviceOnly = false;
         // Used when there is no share page.
         std::string productSiteURL;
+        // Where earlier presses sent this photo.
+        Delivered delivered;
     };
 
     // The seconds the success message stands before the timeline.
@@ -158,6 +176,8 @@ class ShareSequence : public std::enable_shared_from_this<ShareSequence> {
                       std::optional<std::string> sharePageURL);
     // The next outside step after `network`, or the final step.
     void postToNetwork(Network network);
+    // Records that the photo reached `network` and tells the screen.
+    void markDelivered(Network network);
     void finishSharing();
     void openPostIncentive(std::function<void(bool granted)> completion);
     void stampShare(Network network);

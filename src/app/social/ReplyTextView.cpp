@@ -146,6 +146,14 @@ void ReplyTextView::clearAll() {
     updatePlaceholder();
 }
 
+void ReplyTextView::returnToMinimumHeight() {
+    if (minHeight_ <= 0 || textView_->frame().height() == minHeight_)
+        return;
+    textView_->setScrollEnabled(false);
+    textView_->setContentOffset({0, 0});
+    resizeTextView(minHeight_);
+}
+
 void ReplyTextView::setPlaceholder(const std::string& placeholder) {
     textView_->setPlaceholder(placeholder);
 }

@@ -41,6 +41,9 @@ class ReplyTextView : public ui::View, public ui::TextViewDelegate {
     void setText(const std::string& text);
     // Empties the text and forgets every record, without colouring or resizing.
     void clearAll();
+    // A grown view goes back to its least height (told to the delegate as every height
+    // change is), its text shown from the top.
+    void returnToMinimumHeight();
 
     // Mentions.
     // The mention query ("@" and up to 15 non-blank characters after a blank, "|", a line

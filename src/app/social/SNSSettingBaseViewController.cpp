@@ -4,6 +4,7 @@
 
 #include "app/support/LocaleManager.h"
 #include "app/support/NSString+LRVUtilities.h"
+#include "app/uikit/BaseScreenSupport.h"
 #include "platform/foundation/Shared.h"
 #include "platform/foundation/Text.h"
 #include "platform/graphics/Image.h"
@@ -38,19 +39,9 @@ void SNSSettingBaseViewController::viewDidLoad() {
 }
 
 void SNSSettingBaseViewController::setNavigationBarTitle(const std::string& title) {
-    setNavigationBarTitle(title, 16);
-}
-
-void SNSSettingBaseViewController::setNavigationBarTitle(const std::string& title,
-                                                         long withFontSize) {
-    auto label = std::make_shared<ui::Label>(ui::Rect{0, 0, 220, 44});
-    label->setBackgroundColor(graphics::Color::clear());
-    label->setFont(graphics::Font::boldSystemFont(isIOS6() ? withFontSize : withFontSize - 1));
-    label->setTextColor(graphics::Color::white());
-    label->setTextAlignment(graphics::TextAlignment::Center);
-    label->setShadowColor(graphics::Color(0, 0, 0, 0.5));
-    label->setText(title);
-    navigationItem()->setTitleView(label);
+    // The title every other bar shows, in its size where the text fits: a smaller one of its
+    // own made these screens' titles look out of place beside the others.
+    navigationItem()->setTitleView(BaseScreenSupport::navigationTitleLabel(title));
 }
 
 std::shared_ptr<ui::Button> SNSSettingBaseViewController::barButton(const char* imageName) {

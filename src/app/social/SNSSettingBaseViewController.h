@@ -22,10 +22,9 @@ class SNSSettingBaseViewController : public BaseViewController {
 
     void viewDidLoad() override;
 
-    // The title view: 220 × 44, white bold 16 points (15 before system 6), centred, with a
-    // dark shadow; the second form takes the size (one point less before system 6).
+    // The title view every bar has: 220 × 44, white bold 20 points, centred, set smaller
+    // only when the text does not fit.
     void setNavigationBarTitle(const std::string& title);
-    void setNavigationBarTitle(const std::string& title, long withFontSize);
 
     // Buttons of the bar, kept in backButton; none has an action of its own.
     std::shared_ptr<ui::Button> getNavigationBarBackBtn();

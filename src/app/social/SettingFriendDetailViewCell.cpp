@@ -33,8 +33,8 @@ void applyState(ui::Button& button, ButtonState state) {
         state == ButtonState::Following ? Color(0.87, 0.33, 0.44, 1) : Color::white(),
         ui::ControlStateNormal);
     button.setBackgroundImage(
-        graphics::Image::named(state == ButtonState::Following ? "btn_follow02.png"
-                                                               : "btn_following.png"),
+        LRVUtilities::followButtonBackground(state == ButtonState::Following ? "btn_follow02.png"
+                                                                             : "btn_following.png"),
         ui::ControlStateNormal);
 }
 

@@ -164,9 +164,8 @@ void OfficialViewCell::setFollowState(const User& user, long row) {
                      ui::ControlStateNormal);
     follow->setTitleColor(following ? Color(0.88, 0.32, 0.43, 1) : Color::white(),
                           ui::ControlStateNormal);
-    const auto background =
-        graphics::Image::named(following ? "btn_follow03.png" : "btn_following02.png")
-            .resizableImage({5, 5, 5, 5}, graphics::ResizingMode::Stretch);
+    const auto background = LRVUtilities::followButtonBackground(following ? "btn_follow03.png"
+                                                                           : "btn_following02.png");
     follow->setBackgroundImage(background, ui::ControlStateNormal);
     follow->setBackgroundImage(LRVUtilities::touchedImage(background), ui::ControlStateHighlighted);
     LRVUtilities::setTouchedColorsAnimated(*follow, true);

@@ -355,5 +355,8 @@ void PostCommentBar::didBecameActive() {
 
 void PostCommentBar::clear() {
     textView_->clearAll();
+    // The emptied bar is one line again: left as tall as the comment it sent, it would cover
+    // that comment's last lines at the foot of the list until the next edit.
+    textView_->returnToMinimumHeight();
     lastSuggested_.reset();
 }

@@ -45,7 +45,8 @@ class PostCommentBar : public std::enable_shared_from_this<PostCommentBar>,
     void stopObservingSystem();
     // NO disables the send button; YES enables it when the text is not blank.
     void setSendingCommentEnabled(bool enabled);
-    // Empties the text after a sent comment; the next editing asks for suggestions afresh.
+    // Empties the text after a sent comment and takes the bar back to one line; the next
+    // editing asks for suggestions afresh.
     void clear();
     // Shows (YES) or parks (NO) the suggestion list above the bar.
     void searchResultShow(bool show);

@@ -28,11 +28,13 @@ class KVTNotSelTextView;
 // The one modal alert of the application: title, message (a label, or a scrolling text
 // view when it is taller than messageMaximumHeight), annotation, a custom view, top and
 // bottom pictures and buttons, stacked on a background picture whose width is the
-// alert's. Alerts are shown one at a time from one process-wide first-in-first-out
-// queue, over a full-window overlay that takes every touch, with a mask: 0 clear (takes
-// no touch), 1 black or 2 white at alpha 0.8. A button, a tap on the mask (when enabled)
-// or the alert's timer closes it: the close animation, then the handler, then the next
-// queued alert. Each alert closes once; a second close request does nothing.
+// alert's; a picture too narrow for the padding is only a tile, and the contents then set
+// the width (at most the default alert's). Alerts are shown one at a time from one
+// process-wide first-in-first-out queue, over a full-window overlay that takes every
+// touch, with a mask: 0 clear (takes no touch), 1 black or 2 white at alpha 0.8. A
+// button, a tap on the mask (when enabled) or the alert's timer closes it: the close
+// animation, then the handler, then the next queued alert. Each alert closes once; a
+// second close request does nothing.
 //
 // Appearance values set for the whole class (ui::appearance<KVTCustomAlertView>()) reach
 // an alert through the setters below when it enters the window, after its parts were
@@ -182,6 +184,11 @@ class KVTCustomAlertView : public ui::View, public KVTAlertButtonDelegate {
                                              const graphics::Color& color, long align);
     void fitLabel(KVTInsetLabel& label);
     void relayout();
+    // The width the contents ask for (the longest line of each text, the pictures, the
+    // buttons' titles) with the padding, at most the default alert's.
+    double fittedWidth();
+    // A fitted alert follows its contents after a change of font or padding.
+    void fitWidthToContents();
     void layoutImage(const std::shared_ptr<ui::ImageView>& view, const graphics::Image& image,
                      double& y);
 
@@ -198,6 +205,8 @@ class KVTCustomAlertView : public ui::View, public KVTAlertButtonDelegate {
     float closeTimeInterval_ = 0;
     Handler timerCloseHandler_;
     bool closing_ = false;
+    // The background is a tile too narrow for the padding: the contents set the width.
+    bool fitsContents_ = false;
 
     std::shared_ptr<ui::View> overlayView_;
     std::shared_ptr<ui::View> backGroundView_;

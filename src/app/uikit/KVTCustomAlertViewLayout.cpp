@@ -1,6 +1,8 @@
 // KVTCustomAlertView: building the parts, laying them out, and the appearance values.
 
 #include <algorithm>
+#include <cmath>
+#include <utility>
 
 #include "app/uikit/KVTAlertButton.h"
 #include "app/uikit/KVTCustomAlertView.h"
@@ -15,6 +17,10 @@ constexpr double kSpacing = 10;
 constexpr double kDefaultPadding = 20;
 constexpr double kDefaultCapInset = 5;
 constexpr double kMessageMeasureHeight = 100000;
+// Room a button's title needs beside it, so that a fitted alert never squeezes a title.
+constexpr double kButtonTitleMargin = 20;
+// The widest a fitted alert grows when its default background cannot be read.
+constexpr double kFittedMaximumWidth = 280;
 
 graphics::TextAlignment alignment(long align) {
     switch (align) {
@@ -93,8 +99,13 @@ void KVTCustomAlertView::setup() {
 
     graphics::Image background =
         alertBackgroundImage().resizableImage(backgroundImageResizableInsets());
-    backgroundImageView_ = std::make_shared<ui::ImageView>(
-        graphics::Rect(0, 0, background.pointWidth(), background.pointHeight()));
+    // A background that is only a small stretchable tile cannot hold the padding, let alone
+    // a line of text: the alert is then as wide as its contents ask instead.
+    const graphics::EdgeInsets p = padding();
+    fitsContents_ = !background.empty() && background.pointWidth() <= p.left + p.right;
+    const double width = fitsContents_ ? fittedWidth() : background.pointWidth();
+    backgroundImageView_ =
+        std::make_shared<ui::ImageView>(graphics::Rect(0, 0, width, background.pointHeight()));
     backgroundImageView_->setImage(background);
     setFrame(backgroundImageView_->frame());
     backgroundImageView_->setAutoresizingMask(ui::ViewAutoresizingFlexibleWidth |
@@ -194,6 +205,50 @@ std::shared_ptr<KVTNotSelTextView> KVTCustomAlertView::messageViewWithMessage(
     return view;
 }
 
+double KVTCustomAlertView::fittedWidth() {
+    const graphics::EdgeInsets p = padding();
+    const graphics::Size unlimited{graphics::TextLayout::unlimited,
+                                   graphics::TextLayout::unlimited};
+    double contents = std::max(topImage_.pointWidth(), bottomImage_.pointWidth());
+    if (customTopView_)
+        contents = std::max(contents, customTopView_->frame().width());
+    const std::pair<const std::optional<std::string>*, graphics::Font> texts[] = {
+        {&title_, titleFont()}, {&message_, messageFont()}, {&annotation_, annotationFont()}};
+    for (const auto& [text, font] : texts) {
+        if (*text)
+            contents = std::max(
+                contents,
+                std::ceil(graphics::TextLayout::sizeOfText(**text, font, unlimited).width));
+    }
+    for (const auto& button : buttons_)
+        contents = std::max(contents, std::ceil(widthOfButton(*button)) + kButtonTitleMargin);
+    const double widest = graphics::Image::named(kDefaultBackgroundImage).pointWidth();
+    return std::min(contents + p.left + p.right, widest > 0 ? widest : kFittedMaximumWidth);
+}
+
+void KVTCustomAlertView::fitWidthToContents() {
+    if (!fitsContents_)
+        return;
+    const double width = fittedWidth();
+    if (width == bounds().width())
+        return;
+    if (transform().isIdentity()) {
+        graphics::Rect frame = this->frame();
+        setFrame({frame.x(), frame.y(), width, frame.height()});
+    } else {
+        graphics::Rect b = bounds();
+        setBounds({b.x(), b.y(), width, b.height()});
+    }
+    const graphics::EdgeInsets p = padding();
+    for (const auto& label : {titleLabel_, messageLabel_, annotationLabel_}) {
+        if (!label)
+            continue;
+        graphics::Rect frame = label->frame();
+        label->setFrame({p.left, frame.y(), width - p.left - p.right, frame.height()});
+        fitLabel(*label);
+    }
+}
+
 double KVTCustomAlertView::widthOfButton(const KVTAlertButton& button) const {
     auto title = button.titleForState(ui::ControlStateNormal);
     if (!title || title->empty())
@@ -224,6 +279,8 @@ void KVTCustomAlertView::layoutImage(const std::shared_ptr<ui::ImageView>& view,
 }
 
 void KVTCustomAlertView::layoutView() {
+    // Fonts and padding may have changed since the parts were built.
+    fitWidthToContents();
     graphics::EdgeInsets p = padding();
     double width = bounds().width();
     double inner = width - p.left - p.right;

@@ -318,7 +318,17 @@ void Rovinel::agreeToRate() {
 void Rovinel::rateApp() {
     defaults().setBool(true, kRatedCurrentVersion);
     defaults().synchronize();
-    ui::Application::sharedApplication().openURL(storeURL());
+    const std::string page = storeURL();
+    if (!page.empty()) {
+        ui::Application::sharedApplication().openURL(page);
+        return;
+    }
+    // Without a store identifier there is no page to rate on: the person is told so rather
+    // than left wondering why nothing opened.
+    auto alert = KVTCustomAlertView::alertViewWithTitle(
+        std::nullopt, foundation::localizedStringFromTable("ROVINEL_NO_STORE", kTexts));
+    alert->addCancelButtonWithTitle(foundation::localizedString("ALERT_BUTTON_OK"), nullptr);
+    alert->showWithMaskType(1);
 }
 
 std::string Rovinel::storeURL() {
@@ -327,8 +337,11 @@ std::string Rovinel::storeURL() {
         std::lock_guard lock(settings().mutex);
         appId = settings().appId.value_or(foundation::Config::shared().string("rating.appId", ""));
     }
+    if (appId.empty())
+        return {};
     std::string host = foundation::Config::shared().string("rating.storeHost", "itunes.apple.com");
-    return "itms-apps://" + host + "/app/id" + appId;
+    // The store's own application scheme has no handler on a desktop: its web page has.
+    return "https://" + host + "/app/id" + appId;
 }
 
 bool Rovinel::userHasRatedCurrentVersion() {

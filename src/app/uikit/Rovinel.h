@@ -45,9 +45,11 @@ class Rovinel {
     // The significant-event count returns to 0 whenever the application resigns active.
     static void appWillResignActive();
     static void cleanSignificantEventCount();
-    // Marks this version rated and opens its page in the store.
+    // Marks this version rated and opens its page in the store through the desktop's
+    // browser, or says that there is no store page when no store identifier is set.
     static void rateApp();
-    // The store page: "itms-apps://<host>/app/id<store identifier>".
+    // The store's web page, "https://<host>/app/id<store identifier>"; empty without an
+    // identifier.
     static std::string storeURL();
 
     void incrementUseCount();

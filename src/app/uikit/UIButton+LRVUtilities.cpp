@@ -27,6 +27,13 @@ void setTouchedColorsAnimated(ui::Button& button, bool animated) {
         animateTransition(button);
 }
 
+graphics::Image followButtonBackground(const std::string& name) {
+    constexpr double kEnd = 6;
+    constexpr double kEdge = 5;
+    return graphics::Image::named(name).resizableImage({kEdge, kEnd, kEdge, kEnd},
+                                                       graphics::ResizingMode::Stretch);
+}
+
 void animateTransition(ui::Button& button) {
     ui::Transition fade;
     fade.type = ui::TransitionType::Fade;

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <string>
+
 #include "platform/graphics/Geometry.h"
+#include "platform/graphics/Image.h"
 
 namespace ui {
 class Button;
@@ -15,5 +18,8 @@ void adjustInsetsWithContentInsets(ui::Button& button, const graphics::EdgeInset
 void setTouchedColorsAnimated(ui::Button& button, bool animated);
 // A fade transition of 0.15 s, easing in, on the button's layer.
 void animateTransition(ui::Button& button);
+// A follow button's pill picture (btn_following.png, btn_follow02.png, …), stretched between
+// its rounded ends to whatever width the button has.
+graphics::Image followButtonBackground(const std::string& name);
 
 }  // namespace LRVUtilities

@@ -229,7 +229,10 @@ void ProgressOverlay::cancelTimer() {
 }
 
 bool ProgressOverlay::pointInside(Point point, const Event* withEvent) {
-    if (!visible_ || maskType_ == ProgressOverlayMaskType::None)
+    // A success or error note is only read in passing: the taps meant for the screen under
+    // it reach that screen, whatever mask the busy state before it had.
+    if (!visible_ || maskType_ == ProgressOverlayMaskType::None ||
+        kind_ != ProgressOverlayKind::Busy)
         return false;
     return View::pointInside(point, withEvent);
 }

@@ -15,8 +15,9 @@ class ImageView;
 class Label;
 class Window;
 
-// None lets touches through; the others swallow them: Clear without dimming, Black
-// dims evenly, Gradient dims towards the edges.
+// None lets touches through; the others swallow them while the overlay is busy: Clear
+// without dimming, Black dims evenly, Gradient dims towards the edges. A success or error
+// note lets touches through whatever its mask.
 enum class ProgressOverlayMaskType { None, Clear, Black, Gradient };
 enum class ProgressOverlayKind { Busy, Success, Error };
 

@@ -237,7 +237,8 @@ void TableViewCell::layoutSubviews() {
         x += s.width + kMargin;
     }
     double width = std::max(0.0, contentWidth - x - kMargin);
-    if (style_ == TableViewCellStyle::Subtitle && detailTextLabel_) {
+    const bool noDetail = detailTextLabel_ && detailTextLabel_->text().value_or("").empty();
+    if (style_ == TableViewCellStyle::Subtitle && detailTextLabel_ && !noDetail) {
         double h = b.height() / 2;
         if (textLabel_)
             textLabel_->setFrame(Rect(x, 2, width, h - 2));
@@ -248,8 +249,8 @@ void TableViewCell::layoutSubviews() {
         detailTextLabel_->setFrame(Rect());
         if (textLabel_)
             textLabel_->setFrame(Rect(x, 0, width, b.height()));
-    } else if (detailTextLabel_ && detailTextLabel_->text().value_or("").empty()) {
-        // No detail to show: the title takes the whole width.
+    } else if (noDetail) {
+        // No detail to show: the title takes the whole row (a subtitle row's too, centred).
         detailTextLabel_->setFrame(Rect(x + width, 0, 0, b.height()));
         if (textLabel_)
             textLabel_->setFrame(Rect(x, 0, width, b.height()));

@@ -175,11 +175,20 @@ std::size_t TextInput::length() const {
     return utf16::length(text_);
 }
 
+std::vector<std::size_t> TextInput::characterStarts() const {
+    const std::u16string units = utf16::fromUtf8(text_);
+    std::vector<std::size_t> starts;
+    for (std::size_t at = 0; at < units.size(); at = TextBoundaries::nextCharacterEnd(units, at))
+        starts.push_back(at);
+    starts.push_back(units.size());
+    return starts;
+}
+
 std::string TextInput::displayText() const {
     if (!secure_)
         return text_;
     std::string bullets;
-    for (std::size_t i = 0, n = length(); i < n; ++i)
+    for (std::size_t i = 1, n = characterStarts().size(); i < n; ++i)
         bullets += "\u2022";
     return bullets;
 }
@@ -236,8 +245,12 @@ Rect TextInput::caretRectForPosition(TextPosition position) const {
     position = std::min(position, length());
     double x = 0;
     if (secure_) {
-        // A secure field shows one bullet per character.
-        x = graphics::TextLayout::sizeOfLine(utf16::substringTo(displayText(), position), font_)
+        // A secure field shows one bullet per character: as many before the caret as the
+        // characters that start before it.
+        const auto starts = characterStarts();
+        const auto before = static_cast<std::size_t>(
+            std::lower_bound(starts.begin(), starts.end() - 1, position) - starts.begin());
+        x = graphics::TextLayout::sizeOfLine(utf16::substringTo(displayText(), before), font_)
                 .width;
     } else {
         x = graphics::TextLayout::sizeOfLine(utf16::substringTo(text_, position), font_).width;
@@ -249,8 +262,14 @@ Rect TextInput::caretRectForPosition(TextPosition position) const {
 
 TextPosition TextInput::closestPositionToPoint(Point point) const {
     const graphics::AttributedString shown(displayText(), font_, textColor_);
-    return std::min(length(), graphics::TextLayout::caretIndexAtPoint(
-                                  shown, graphics::TextLayout::unlimited, {point.x, 0}));
+    const std::size_t index = graphics::TextLayout::caretIndexAtPoint(
+        shown, graphics::TextLayout::unlimited, {point.x, 0});
+    if (secure_) {
+        // Bullet k stands for the character that starts at entry k.
+        const auto starts = characterStarts();
+        return starts[std::min(index, starts.size() - 1)];
+    }
+    return std::min(length(), index);
 }
 
 TextPosition TextInput::positionForMove(CaretMove move, TextPosition from) const {

@@ -82,7 +82,8 @@ class TextInput : public Control {
     std::optional<graphics::AttributedString> attributedText() const;
     virtual void setAttributedText(const std::optional<graphics::AttributedString>& text);
     std::size_t length() const;  // UTF-16 units
-    // What is drawn: the text, or one bullet per character with secure entry.
+    // What is drawn: the text, or with secure entry one bullet per character as a person
+    // sees one (an emoji, a letter with its marks, a flag: one bullet each).
     std::string displayText() const;
     bool hasText() const { return !text_.empty(); }
 
@@ -289,6 +290,9 @@ class TextInput : public Control {
     void startCaretBlink();
     void stopCaretBlink();
     void caretBlinked();
+    // Where each character of the text starts, in UTF-16 units, then the text's length: the
+    // bullet k of a secure text stands for the units from entry k to entry k + 1.
+    std::vector<std::size_t> characterStarts() const;
 
     std::string text_;
     std::optional<graphics::AttributedString> attributed_;

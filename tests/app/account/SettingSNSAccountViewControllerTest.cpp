@@ -11,8 +11,11 @@
 #include "app/social/MixiShareHelper.h"
 #include "app/uikit/KVTAlertButton.h"
 #include "platform/foundation/Localization.h"
+#include "platform/graphics/TextLayout.h"
 #include "platform/kits/FacebookSession.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/Switch.h"
+#include "platform/ui/TableViewCell.h"
 
 namespace {
 
@@ -529,6 +532,27 @@ TEST_F(SettingSNSAccountTest, AnAccountChangeRedrawsEveryRow) {
     window->layoutIfNeeded();
     EXPECT_TRUE(switchAt(*screen, 0)->isOn());
     EXPECT_EQ(cellAt(*screen, 0, 1)->detailTextLabel()->text(), Text("Nine"));
+}
+
+// The linked account's name stands under the network's, with the row's width to itself: two
+// names that differ only at their end are told apart.
+TEST_F(SettingSNSAccountTest, ALinkedNameShowsWholeUnderItsNetwork) {
+    auto screen = open(Json{{"facebookId", "fb-1"},
+                            {"facebookName", "Facebook member 361504"},
+                            {"facebookToken", "t"}});
+    window->layoutIfNeeded();
+    auto cell = cellAt(*screen, 0, 1);
+    ASSERT_TRUE(cell);
+    const auto name = cell->detailTextLabel();
+    ASSERT_EQ(name->text(), Text("Facebook member 361504"));
+    EXPECT_GE(name->frame().y(), cell->textLabel()->frame().maxY() - 0.5) << "under the title";
+    const auto shown = name->font().withSize(name->fittingFontSize());
+    EXPECT_LE(graphics::TextLayout::sizeOfLine(*name->text(), shown).width, name->bounds().width())
+        << "whole";
+    // A row without a linked account shows its title alone, in the middle of the row.
+    auto twitter = cellAt(*screen, 1, 1);
+    ASSERT_TRUE(twitter);
+    EXPECT_EQ(twitter->textLabel()->frame().height(), twitter->bounds().height());
 }
 
 TEST_F(SettingSNSAccountTest, LinkedToFacebookWithTheMailMagazine) {

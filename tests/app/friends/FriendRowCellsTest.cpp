@@ -10,9 +10,11 @@
 #include "app/service/User.h"
 #include "app/shell/FriendsPortAdapters.h"
 #include "app/social/SettingFriendDetailViewCell.h"
+#include "app/uikit/UIButton+LRVUtilities.h"
 #include "app/uikit/UIImage+ImageMask.h"
 #include "platform/graphics/Image.h"
 #include "platform/graphics/ImageIO.h"
+#include "platform/graphics/TextLayout.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
@@ -84,9 +86,11 @@ TEST_F(FriendRowCellsTest, FriendRowStatesFromSearchEntries) {
         EXPECT_FALSE(button->isHidden()) << i;
         EXPECT_EQ(title(button), cases[i].title) << i;
         EXPECT_EQ(button->titleColorForState(ui::ControlStateNormal), cases[i].colour) << i;
+        // The pill stretched between its rounded ends, whatever the button's width.
         EXPECT_EQ(button->backgroundImageForState(ui::ControlStateNormal),
-                  graphics::Image::named(cases[i].background))
+                  LRVUtilities::followButtonBackground(cases[i].background))
             << i;
+        EXPECT_TRUE(button->backgroundImageForState(ui::ControlStateNormal).isResizable()) << i;
         EXPECT_EQ(button->tag(), long(i));
         EXPECT_EQ(row->userName()->text(), "Mio");
         EXPECT_EQ(row->userPicture()->image(),
@@ -217,6 +221,35 @@ TEST_F(FriendRowCellsTest, AddressBookRows) {
     member.record["lirvaneUserInfo"] = "not a dictionary";
     row->setFriendInfoFromAddressbook(member, {0, 6});
     EXPECT_EQ(title(row->userBtn()), "Invite");
+}
+
+// Suggested members whose names differ only at their end ("… member 777771", "… member
+// 777772") show them whole, set smaller where the follow button leaves the row short, and the
+// member's own row, which has no button, gives its name the whole row.
+TEST_F(FriendRowCellsTest, SuggestedNamesAlikeAtTheirStartCanBeToldApart) {
+    suggestion->setFrame({0, 0, 320, 65});
+    suggestion->contentView()->setFrame({0, 0, 320, 65});
+    struct Case {
+        std::int64_t identifier;
+        const char* name;
+        bool own;
+    };
+    for (const Case c :
+         {Case{6, "Facebook member 777771", false}, Case{8, "Facebook member 777772", false},
+          Case{7, "Facebook member 361504", true}}) {
+        SCOPED_TRACE(c.name);
+        suggestion->setUser(
+            User::initWithDictionary(Json{{"identifier", c.identifier}, {"displayName", c.name}}),
+            {1, 0});
+        suggestion->layoutIfNeeded();
+        const auto name = suggestion->nameLabel();
+        const auto shown = name->font().withSize(name->fittingFontSize());
+        EXPECT_EQ(shown.pointSize() < 14, !c.own) << "set smaller beside the button";
+        EXPECT_GE(shown.pointSize(), 10.5) << "no smaller than three quarters";
+        EXPECT_LE(graphics::TextLayout::sizeOfLine(c.name, shown).width, name->bounds().width())
+            << "whole";
+        EXPECT_DOUBLE_EQ(name->frame().maxX(), c.own ? 310 : 226);
+    }
 }
 
 }  // namespace

@@ -23,10 +23,12 @@
 #include "platform/foundation/UserDefaults.h"
 #include "platform/security/Digest.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/NavigationItem.h"
 #include "platform/ui/ProgressOverlay.h"
 #include "platform/ui/Storyboard.h"
 #include "platform/ui/TableView.h"
@@ -235,6 +237,17 @@ TEST_F(PhoneVerificationScreensTest, ThePickersStoreTheChoice) {
     ASSERT_TRUE(waitForTop<AuthenticationSMSSendViewController>());
     EXPECT_EQ(foundation::UserDefaults::standard().stringForKey("SNS_REGISTER_SET_CARRIER"), "au");
     EXPECT_TRUE(entry->isKDDI());
+
+    // Either picker is left by its bar's back chevron, choosing nothing.
+    ASSERT_TRUE(tapOn("Japan"));
+    ASSERT_TRUE(waitForTop<SelectNationTableViewController>());
+    advance(1);
+    auto back = top<SelectNationTableViewController>()->navigationItem()->leftBarButtonItem();
+    ASSERT_TRUE(back && back->customView());
+    EXPECT_EQ(back->customView()->accessibilityLabel(), std::optional<std::string>("Back"));
+    window->tap(centreOf(*back->customView()));
+    ASSERT_TRUE(waitForTop<AuthenticationSMSSendViewController>());
+    EXPECT_EQ(foundation::UserDefaults::standard().stringForKey("SNS_REGISTER_SET_NATION"), "JP");
 }
 
 TEST_F(PhoneVerificationScreensTest, AFailedSMSRequestShowsTheMessageAndFreesTheButton) {

@@ -94,6 +94,10 @@ TEST_F(NotificationViewCellTest, LayoutByAction) {
         EXPECT_EQ(!cell->postsView()->isHidden(), c.thumbnails) << c.name;
         if (c.follow) {
             EXPECT_EQ(cell->followButton()->tag(), 3) << c.name;
+            // The pill keeps its rounded ends on a button twice its picture's width.
+            EXPECT_TRUE(
+                cell->followButton()->backgroundImageForState(ui::ControlStateNormal).isResizable())
+                << c.name;
         }
     }
 }

@@ -31,6 +31,7 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/NavigationItem.h"
 #include "platform/ui/ProgressOverlay.h"
 #include "platform/ui/Storyboard.h"
 #include "platform/ui/TableView.h"
@@ -138,6 +139,11 @@ TEST_F(GalleryTest, ReleaseNumFourOverSevenWallpapers) {
     EXPECT_TRUE(third->label(1)->isHidden());
     EXPECT_TRUE(third->label(2)->isHidden());
     EXPECT_EQ(stampsOf("200").size(), 1u);
+    // The title in white on the pink bar, as on every other screen.
+    auto title = std::dynamic_pointer_cast<ui::Label>(screen->navigationItem()->titleView());
+    ASSERT_TRUE(title);
+    EXPECT_EQ(title->text(), std::optional<std::string>("Wallpapers"));
+    EXPECT_EQ(title->textColor(), graphics::Color::white());
     ui::ProgressOverlay::dismiss();
     advance(1);
     EXPECT_TRUE(testsupport::matchesScreenshot(display::Screenshot::capture(*window, 2),

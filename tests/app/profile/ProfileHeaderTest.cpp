@@ -159,10 +159,19 @@ TEST_F(ProfileHeaderTest, TheProductsGuidanceShowsOnce) {
     first->layoutSubviews();
     first->showGuidance();
     EXPECT_EQ(popupsIn(first), 1u);
+    // It points up at the tab from below, hiding nothing of the header above the tabs.
+    std::shared_ptr<ui::View> tip;
+    for (const auto& child : first->subviews())
+        if (std::dynamic_pointer_cast<GuidancePopupView>(child))
+            tip = child;
+    ASSERT_TRUE(tip);
+    EXPECT_GE(tip->frame().y(), first->bounds().height());
+    advance(3.5);
+    EXPECT_EQ(popupsIn(first), 0u) << "gone after its moment";
     EXPECT_TRUE(
         foundation::UserDefaults::standard().boolForKey(LRVProfileTabView::kGuidanceShownKey));
     first->showGuidance();
-    EXPECT_EQ(popupsIn(first), 1u) << "not again on the next appearance";
+    EXPECT_EQ(popupsIn(first), 0u) << "not again on the next appearance";
     auto second = LRVProfileTabView::initWithSelection([](unsigned long) {});
     second->layoutSubviews();
     second->showGuidance();

@@ -23,6 +23,7 @@
 #include "app/uikit/BaseScreenSupport.h"
 #include "app/uikit/KVTAlertButton.h"
 #include "app/uikit/KVTCustomAlertView.h"
+#include "app/uikit/KVTInsetLabel.h"
 #include "app/uikit/LRVToggleButton.h"
 #include "app/uikit/UikitTestSupport.h"
 #include "platform/display/Screenshot.h"
@@ -292,6 +293,31 @@ TEST_F(LRVShareViewControllerTest, TwitterStepOutcomes) {
     }
 }
 
+// After a failed tweet the screen stays; pressing share again tweets the photo with the page
+// of the post already made, and posts nothing to the service a second time.
+TEST_F(LRVShareViewControllerTest, ARetryAfterAFailedTweetPostsThePhotoOnce) {
+    linkTwitter();
+    service.route("POST", kTweetPath, CannedResponse::json({{"errors", {{{"code", 187}}}}}, 403));
+    open();
+    ASSERT_TRUE(runUntil([&] { return screen->twitterToggleButton()->on(); }));
+    ASSERT_TRUE(tapOn(foundation::localizedString("C_POST_SHARE")));
+    ASSERT_TRUE(runUntil([] { return KVTCustomAlertView::currentAlertView() != nullptr; }));
+    advance(3);
+    ASSERT_EQ(KVTCustomAlertView::currentAlertView(), nullptr);
+    EXPECT_FALSE(timelineFlag()) << "the screen stays";
+    EXPECT_EQ(requestsTo(kPostPath), 1u);
+    EXPECT_EQ(requestsTo(kTweetPath), 1u);
+
+    service.route("POST", kTweetPath, CannedResponse::json({{"id_str", "2"}}));
+    ASSERT_TRUE(tapOn(foundation::localizedString("C_POST_SHARE")));
+    ASSERT_TRUE(runUntil([&] { return timelineFlag(); }));
+    EXPECT_EQ(requestsTo(kPostPath), 1u) << "the photo went to the service once";
+    EXPECT_EQ(requestsTo(kTweetPath), 2u);
+    EXPECT_EQ(service.lastRequest()->formValue("status"), Text("https://site.test/p/77"))
+        << "the first post's page";
+    EXPECT_EQ(count(stampNames(), "9020"), 1) << "one post stamp";
+}
+
 TEST_F(LRVShareViewControllerTest, DeviceOnlyUserWithTwitterOnlySeesSuccessThenTimeline) {
     auto& twitter = LRVTWManager::sharedManager();
     twitter.setCurrentTwitterID("tw-1", "TW", "tw-token", "tw-secret", "tw_screen", std::nullopt);
@@ -372,6 +398,48 @@ TEST_F(LRVShareViewControllerTest, Screenshot) {
     ui::View::layoutPendingViews();
     auto shot = display::Screenshot::capture(*window, 2);
     EXPECT_TRUE(testsupport::matchesScreenshot(shot, "share/share_screen.png"));
+}
+
+// The share's error alert is as wide as its message asks, up to the width of an alert: a
+// short one stands on one line, a long one wraps, centred on every line; either closes by
+// itself after two seconds.
+TEST_F(LRVShareViewControllerTest, TheErrorAlertFitsItsMessage) {
+    struct Case {
+        const char* message;
+        double minimumWidth, maximumWidth;
+        int lines;
+        const char* reference;
+    };
+    const Case cases[] = {
+        {"Could not share.", 150, 270, 1, "share/error_alert_short.png"},
+        {"Could not share with Facebook.", 279.5, 280.5, 2, "share/error_alert_facebook.png"},
+        {"Could not post the photo. Please try again later, or share it from your profile.", 279.5,
+         280.5, 4, "share/error_alert_long.png"},
+    };
+    uikittest::launchAppearance();
+    open();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        screen->showErrorMessage(c.message);
+        advance(0.5);
+        auto alert = KVTCustomAlertView::currentAlertView();
+        ASSERT_TRUE(alert);
+        const ui::Rect frame = alert->frame();
+        EXPECT_GE(frame.width(), c.minimumWidth);
+        EXPECT_LE(frame.width(), c.maximumWidth);
+        EXPECT_NEAR(frame.x() + frame.width() / 2, window->bounds().width() / 2, 0.5) << "centred";
+        auto label = alert->messageLabel();
+        ASSERT_TRUE(label && !label->isHidden());
+        const double line = graphics::Font::boldSystemFont(18).lineHeight();
+        EXPECT_NEAR(label->frame().height() / line, c.lines, 0.3);
+        EXPECT_NEAR(label->frame().width(), frame.width() - 40, 0.01) << "inside the padding";
+        EXPECT_EQ(label->textAlignment(), graphics::TextAlignment::Center) << "on every line";
+        ui::View::layoutPendingViews();
+        EXPECT_TRUE(
+            testsupport::matchesScreenshot(display::Screenshot::capture(*window, 2), c.reference));
+        advance(2.5);
+        EXPECT_EQ(KVTCustomAlertView::currentAlertView(), nullptr);
+    }
 }
 
 // On a desktop no keys rise: the caption's suggestions show where they can be clicked all the

@@ -1,5 +1,7 @@
 #include "app/share/ShareSequence.h"
 
+#include <array>
+
 #include <gtest/gtest.h>
 
 #include "app/uikit/WindowOverlay.h"
@@ -20,6 +22,8 @@ constexpr const char* kProductSite = "https://site.test";
 struct World {
     Events events;
     Events stamps;
+    // What the sequence told the screen the photo has reached.
+    ShareSequence::Delivered delivered;
     // The screen goes away when this event has been recorded (before its answer).
     std::string screenGoesAfter;
     bool present = true;
@@ -135,6 +139,9 @@ struct FakeScreen final : ShareSequence::Screen {
     }
     void setSharePageURL(const std::optional<std::string>& url) override {
         world.record("page " + url.value_or("none"));
+    }
+    void setDelivered(const ShareSequence::Delivered& delivered) override {
+        world.delivered = delivered;
     }
     void goTimeline() override { world.record("timeline"); }
 };
@@ -341,6 +348,33 @@ const Case kCases[] = {
      {"9020", "9030 sns 0", "9030 sns 1"}},
 };
 
+// The fakes, the networks answering `outcomes` (Facebook, Twitter, mixi).
+ShareSequence::Ports fakePorts(World& world, const std::optional<Json>& ownAnswer,
+                               const std::array<Outcome, 3>& outcomes, bool incentiveCompleted,
+                               int permitResult) {
+    ShareSequence::Ports ports;
+    ports.ownService = std::make_shared<FakeOwnService>(world, ownAnswer);
+    ports.facebook = std::make_shared<FakeNetwork>(world, "facebook", outcomes[0]);
+    ports.twitter = std::make_shared<FakeNetwork>(world, "twitter", outcomes[1]);
+    ports.mixi = std::make_shared<FakeNetwork>(world, "mixi", outcomes[2]);
+    ports.rewards = std::make_shared<FakeRewards>(world, incentiveCompleted, permitResult, 0);
+    ports.usageLog = std::make_shared<FakeLog>(world);
+    ports.status = std::make_shared<FakeStatus>();
+    ports.overlay = std::make_shared<FakeOverlay>(world);
+    ports.screen = std::make_shared<FakeScreen>(world);
+    return ports;
+}
+
+// A small photo captioned "Sea" for `targets`, the product site the page without a post.
+ShareSequence::Request captionedRequest(const ShareSequence::Targets& targets) {
+    ShareSequence::Request request;
+    request.photo = graphics::Image(2, 2, std::vector<std::uint8_t>(16, 200));
+    request.caption = "Sea";
+    request.targets = targets;
+    request.productSiteURL = kProductSite;
+    return request;
+}
+
 class ShareSequenceTest : public testsupport::Fixture {};
 
 TEST_F(ShareSequenceTest, Steps) {
@@ -348,24 +382,11 @@ TEST_F(ShareSequenceTest, Steps) {
         SCOPED_TRACE(c.name);
         World world;
         world.screenGoesAfter = c.screenGoesAfter;
-        ShareSequence::Ports ports;
-        ports.ownService = std::make_shared<FakeOwnService>(world, c.ownAnswer);
-        ports.facebook = std::make_shared<FakeNetwork>(world, "facebook", c.facebook);
-        ports.twitter = std::make_shared<FakeNetwork>(world, "twitter", c.twitter);
-        ports.mixi = std::make_shared<FakeNetwork>(world, "mixi", c.mixi);
-        ports.rewards =
-            std::make_shared<FakeRewards>(world, c.incentiveCompleted, c.permitResult, 0);
-        ports.usageLog = std::make_shared<FakeLog>(world);
-        ports.status = std::make_shared<FakeStatus>();
-        ports.overlay = std::make_shared<FakeOverlay>(world);
-        ports.screen = std::make_shared<FakeScreen>(world);
-        ShareSequence::Request request;
-        request.photo = graphics::Image(2, 2, std::vector<std::uint8_t>(16, 200));
-        request.caption = "Sea";
-        request.targets = c.targets;
+        ShareSequence::Ports ports = fakePorts(world, c.ownAnswer, {c.facebook, c.twitter, c.mixi},
+                                               c.incentiveCompleted, c.permitResult);
+        ShareSequence::Request request = captionedRequest(c.targets);
         request.member = c.member;
         request.deviceOnly = c.deviceOnly;
-        request.productSiteURL = kProductSite;
 
         auto sequence = ShareSequence::make(std::move(ports), std::move(request));
         sequence->start();
@@ -388,6 +409,95 @@ ShareSequence::Ports ownServiceOnly(World& world, bool incentiveCompleted, int i
     ports.overlay = std::make_shared<FakeOverlay>(world);
     ports.screen = std::make_shared<FakeScreen>(world);
     return ports;
+}
+
+// What reached the own service and the networks, in order.
+Events sent(const Events& events) {
+    Events out;
+    for (const auto& event : events) {
+        for (const char* target : {"own", "facebook ", "twitter ", "mixi "}) {
+            if (event.rfind(target, 0) == 0) {
+                out.push_back(event);
+                break;
+            }
+        }
+    }
+    return out;
+}
+
+// The share button pressed twice on the same screen: the second press is told where the first
+// sent the photo, and sends it only where it has not gone, with the first post's page.
+TEST_F(ShareSequenceTest, APressAfterAFailureSendsThePhotoOnlyWhereItHasNotGone) {
+    struct Press {
+        ShareSequence::Targets targets;
+        std::optional<Json> ownAnswer;
+        Outcome facebook, twitter, mixi;
+        Events sent;
+    };
+    struct Retry {
+        const char* name;
+        bool member;
+        Press first, second;
+        ShareSequence::Delivered delivered;  // after both
+    };
+    using Delivered = ShareSequence::Delivered;
+    const std::string page = kPage;
+    const Retry retries[] = {
+        {"Twitter failed: only Twitter again",
+         true,
+         {kAll, kAnswer, kOk, kFail, kOk, {"own", facebookAt(page), twitterAt(page), mixiAt(page)}},
+         {kAll, kAnswer, kOk, kOk, kOk, {twitterAt(page)}},
+         Delivered{true, 77, page, true, true, true}},
+        {"every network failed, then two of them post: the third is left for the next press",
+         true,
+         {kAll,
+          kAnswer,
+          kFail,
+          kFail,
+          kFail,
+          {"own", facebookAt(page), twitterAt(page), mixiAt(page)}},
+         {kAll, kAnswer, kOk, kFail, kOk, {facebookAt(page), twitterAt(page), mixiAt(page)}},
+         Delivered{true, 77, page, true, false, true}},
+        {"the own post failed: the next press posts it",
+         true,
+         {kAll, std::nullopt, kOk, kOk, kOk, {"own"}},
+         {kAll, kAnswer, kOk, kOk, kOk, {"own", facebookAt(page), twitterAt(page), mixiAt(page)}},
+         Delivered{true, 77, page, true, true, true}},
+        {"Facebook failed and was switched off, Twitter switched on: Twitter alone",
+         true,
+         {{true, true, false, false}, kAnswer, kFail, kOk, kOk, {"own", facebookAt(page)}},
+         {{true, false, true, false}, kAnswer, kOk, kOk, kOk, {twitterAt(page)}},
+         Delivered{true, 77, page, false, true, false}},
+        {"a device-only user without the own service: Twitter again, with the product site",
+         false,
+         {{false, true, true, false},
+          kAnswer,
+          kOk,
+          kFail,
+          kOk,
+          {facebookAt(kProductSite), twitterAt(kProductSite)}},
+         {{false, true, true, false}, kAnswer, kOk, kOk, kOk, {twitterAt(kProductSite)}},
+         Delivered{false, std::nullopt, std::nullopt, true, true, false}},
+    };
+    for (const auto& r : retries) {
+        SCOPED_TRACE(r.name);
+        World world;
+        for (const Press* press : {&r.first, &r.second}) {
+            SCOPED_TRACE(press == &r.first ? "first press" : "second press");
+            world.events.clear();
+            ShareSequence::Ports ports = fakePorts(
+                world, press->ownAnswer, {press->facebook, press->twitter, press->mixi}, true, 2);
+            ShareSequence::Request request = captionedRequest(press->targets);
+            request.member = r.member;
+            request.deviceOnly = !r.member;
+            // What the screen keeps from the earlier press.
+            request.delivered = world.delivered;
+            ShareSequence::make(std::move(ports), std::move(request))->start();
+            advance(ShareSequence::kSuccessMessageDelay + 0.1);
+            EXPECT_EQ(sent(world.events), press->sent);
+        }
+        EXPECT_EQ(world.delivered, r.delivered);
+    }
 }
 
 TEST_F(ShareSequenceTest, IncentiveAnswerWithAnErrorCodeIsNotAGrant) {

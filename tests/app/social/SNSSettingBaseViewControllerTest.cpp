@@ -65,26 +65,31 @@ TEST_F(SNSSettingBaseViewControllerTest, LanguageTestsTakeTheWholeFirstPreferred
     }
 }
 
-TEST_F(SNSSettingBaseViewControllerTest, TheTitleLabelAndItsFontBySystem) {
+// The title is the one every other bar shows, whatever the system: white bold 20 where the
+// text fits, set smaller only for a text that does not (a long French title).
+TEST_F(SNSSettingBaseViewControllerTest, TheTitleLabelIsTheOneEveryBarShows) {
     struct Case {
         const char* version;
-        long size;  // 0: the plain form
-        double expected;
+        const char* title;
+        bool fits;
     };
-    const Case cases[] = {{"7.0", 0, 16}, {"5.1.1", 0, 15}, {"7.0", 13, 13}, {"5.1.1", 14, 13}};
+    const Case cases[] = {{"7.0", "Account", true},
+                          {"5.1.1", "Terms of use", true},
+                          {"7.0", "Vérification du numéro de téléphone", false}};
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
         setSystemVersion(c.version);
-        if (c.size)
-            screen->setNavigationBarTitle("Account", c.size);
-        else
-            screen->setNavigationBarTitle("Account");
+        screen->setNavigationBarTitle(c.title);
         auto label = std::dynamic_pointer_cast<ui::Label>(screen->navigationItem()->titleView());
         ASSERT_NE(label, nullptr);
         EXPECT_EQ(label->frame(), ui::Rect(0, 0, 220, 44));
-        EXPECT_EQ(label->font(), graphics::Font::boldSystemFont(c.expected)) << c.version;
+        EXPECT_EQ(label->font(), graphics::Font::boldSystemFont(20));
         EXPECT_EQ(label->textColor(), graphics::Color::white());
-        EXPECT_EQ(label->shadowColor(), graphics::Color(0, 0, 0, 0.5));
-        EXPECT_EQ(label->text(), std::optional<std::string>("Account"));
+        EXPECT_EQ(label->text(), std::optional<std::string>(c.title));
+        if (c.fits)
+            EXPECT_EQ(label->fittingFontSize(), 20);
+        else
+            EXPECT_LT(label->fittingFontSize(), 20);
     }
     EXPECT_FALSE(screen->title()) << "the screen's own title stays unset";
 }

@@ -13,6 +13,7 @@
 #include "app/social/LRVShareMentionUsersDataSource.h"
 #include "app/social/ReplyTextView.h"
 #include "app/social/ReplyTextViewInternal.h"
+#include "app/timeline/PostCommentBar.h"
 #include "app/timeline/PostCommentCell.h"
 #include "app/timeline/PostPictures.h"
 #include "app/timeline/PostViewButton.h"
@@ -485,6 +486,29 @@ TEST_F(PostViewControllerCommentBarTest, PickAMentionAndSend) {
     EXPECT_EQ(screen->post()->commentsCount(), 13);
     EXPECT_FALSE(screen->writeButton()->isEnabled());
     EXPECT_TRUE(screen->isScrollToBottom());
+}
+
+// A comment of three lines grows the bar over the list; once it is sent the emptied bar is
+// one line again and uncovers the list's foot, where the new comment shows.
+TEST_F(PostViewControllerCommentBarTest, TheBarGoesBackToOneLineOnceAThreeLineCommentIsSent) {
+    open(post());
+    raiseKeyboard();
+    const double oneLine = input().frame().height();
+    ASSERT_EQ(screen->contentsView()->frame().height(), PostCommentBar::kHeight);
+    ASSERT_TRUE(type("First line\nsecond line\nthird line"));
+    advance(0.5);
+    ASSERT_GT(input().frame().height(), oneLine + 20) << "three lines grow the bar";
+    ASSERT_GT(screen->contentsView()->frame().height(), PostCommentBar::kHeight + 20);
+
+    tapSend();
+    ASSERT_TRUE(runUntil([&] { return lastAdd() != nullptr; }));
+    ASSERT_TRUE(runUntil([&] { return input().text().empty(); }));
+    advance(0.5);
+    EXPECT_EQ(input().frame().height(), oneLine);
+    const ui::Rect bar = screen->contentsView()->frame();
+    EXPECT_EQ(bar.height(), PostCommentBar::kHeight);
+    EXPECT_NEAR(bar.maxY(), screen->view()->frame().height(), 0.5) << "at the foot of the view";
+    EXPECT_GE(bar.y() + 0.5, screen->tableView()->frame().maxY()) << "covering none of the list";
 }
 
 TEST_F(PostViewControllerCommentBarTest, TheLimitHoldsForTheWireTextAndTheMentionJSON) {

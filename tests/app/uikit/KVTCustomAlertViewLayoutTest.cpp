@@ -1,3 +1,4 @@
+#include <cmath>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -47,6 +48,36 @@ TEST_F(KVTCustomAlertViewLayoutTest, PaddingAndCapInsetsFallBackToTheirDefaults)
     }
     alert->setBackgroundImageResizableInsets({0, 10, 0, 0});
     EXPECT_EQ(alert->backgroundImageResizableInsets(), (EdgeInsets{0, 10, 0, 0}));
+}
+
+// A background picture no wider than the padding (the share's 20-point tile) is only a tile:
+// the alert is as wide as its message's longest line asks, up to the default alert's width.
+// A picture the padding leaves room in gives the alert its own width, as any other does.
+TEST_F(KVTCustomAlertViewLayoutTest, ABackgroundTileNoWiderThanThePaddingFitsItsContents) {
+    const std::string longMessage =
+        "Could not post the photo. Please try again later, or share it from your profile.";
+    struct Case {
+        std::string message;
+        EdgeInsets padding;
+        double width;  // 0: the message's line and the padding
+    };
+    const Case cases[] = {
+        {"Saved.", {20, 10, 20, 10}, 0},          // 10 + 10 = the tile's 20: a tile
+        {"Saved.", {20, 9, 20, 10}, 20},          // 19: room for one point, the picture's width
+        {longMessage, {20, 20, 20, 20}, kWidth},  // as wide as the default alert
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message + " " + std::to_string(c.padding.left));
+        auto alert = Alert::alertViewWithTitle(std::nullopt, c.message);
+        alert->setBackgroundImageName(std::string("c_alert_black_bg.png"));
+        alert->setPadding(c.padding);
+        alert->setMessageMaximumHeight(400);
+        build(*alert);
+        const double line =
+            std::ceil(graphics::TextLayout::sizeOfLine(c.message, alert->messageFont()).width);
+        EXPECT_DOUBLE_EQ(alert->frame().width(),
+                         c.width > 0 ? c.width : line + c.padding.left + c.padding.right);
+    }
 }
 
 TEST_F(KVTCustomAlertViewLayoutTest, AMessageOnlyAlertIsPaddingMessageSpacingAndPaddingTall) {

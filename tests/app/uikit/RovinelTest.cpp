@@ -185,9 +185,26 @@ TEST_F(RovinelTest, YesMarksTheVersionRatedAndHandsTheStorePageOn) {
     EXPECT_TRUE(ud().boolForKey("kRovinelRatedCurrentVersion"));
     EXPECT_TRUE(Rovinel::sharedInstance().userHasRatedCurrentVersion());
     ASSERT_EQ(opened.size(), 1u);
-    EXPECT_EQ(opened[0], "itms-apps://itunes.apple.com/app/id123456789");
+    EXPECT_EQ(opened[0], "https://itunes.apple.com/app/id123456789") << "the store's web page";
     EXPECT_EQ(stamps().back().first, name("4490"));
     event();
+    EXPECT_EQ(prompt(), nullptr);
+}
+
+TEST_F(RovinelTest, WithoutAStoreIdentifierYesSaysThereIsNoStorePage) {
+    foundation::Config::shared().set("rating.appId", "");
+    foregrounds(10);
+    event();
+    answer("Rate it");
+    EXPECT_TRUE(ud().boolForKey("kRovinelRatedCurrentVersion"));
+    EXPECT_TRUE(opened.empty()) << "no page to open";
+    advance(1);
+    auto said = prompt();
+    ASSERT_NE(said, nullptr);
+    EXPECT_EQ(said->message(), std::optional<std::string>("There is no store page to rate Lirvane "
+                                                          "on from this desktop."));
+    answer("OK");
+    advance(1);
     EXPECT_EQ(prompt(), nullptr);
 }
 

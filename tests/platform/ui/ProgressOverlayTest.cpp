@@ -74,6 +74,37 @@ TEST_F(ProgressOverlayTest, MasksDecideWhetherTouchesPass) {
     EXPECT_EQ(taps, 1);
 }
 
+// A note that follows a busy display keeps its look but lets the taps meant for the screen
+// under it through, for as long as it stands.
+TEST_F(ProgressOverlayTest, ANoteAfterABlockingBusyDisplayLetsTapsThrough) {
+    struct Case {
+        ProgressOverlayMaskType mask;
+        bool success;
+    };
+    for (Case c :
+         {Case{ProgressOverlayMaskType::Clear, true}, Case{ProgressOverlayMaskType::Black, true},
+          Case{ProgressOverlayMaskType::Gradient, true},
+          Case{ProgressOverlayMaskType::Black, false},
+          Case{ProgressOverlayMaskType::Gradient, false}}) {
+        SCOPED_TRACE(static_cast<int>(c.mask) * 10 + c.success);
+        ProgressOverlay::showWithMaskType(c.mask);
+        taps = 0;
+        window->tap({20, 20});
+        ASSERT_EQ(taps, 0) << "busy, the mask takes the tap";
+        if (c.success)
+            ProgressOverlay::showSuccessWithStatus("You have logged out");
+        else
+            ProgressOverlay::showErrorWithStatus("Could not connect");
+        EXPECT_EQ(ProgressOverlay::sharedView()->maskType(), c.mask) << "the note keeps its look";
+        window->tap({20, 20});
+        EXPECT_EQ(taps, 1) << "at once";
+        advance(0.5);
+        window->tap({20, 20});
+        EXPECT_EQ(taps, 2) << "while the note stands";
+        EXPECT_TRUE(ProgressOverlay::isVisible());
+    }
+}
+
 TEST_F(ProgressOverlayTest, SuccessAndErrorCloseByThemselvesOnTheClock) {
     ProgressOverlay::showErrorWithStatus("Could not connect");
     auto overlay = ProgressOverlay::sharedView();

@@ -8,6 +8,7 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Utf16.h"
 #include "platform/graphics/Context.h"
+#include "platform/graphics/TextLayout.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/MenuController.h"
 #include "platform/ui/Pasteboard.h"
@@ -242,6 +243,36 @@ TEST_F(TextFieldTest, ABorderedFieldDrawsItsBorderAndTextOrPlaceholder) {
     EXPECT_LT(darkest(draw(), 10, 190), 100) << "the text in black";
     field->setSecureTextEntry(true);
     EXPECT_EQ(field->displayText(), "•••••");
+}
+
+// A secure field draws one bullet for what a person sees as one character, however many
+// code units it takes; the caret stands after as many bullets as characters lie before it,
+// and a click between bullets lands between those characters.
+TEST_F(TextFieldTest, ASecureFieldShowsOneBulletPerCharacterAPersonSees) {
+    struct Case {
+        const char* text;
+        const char* bullets;
+        std::size_t afterFirst;  // where the first character ends, in UTF-16 units
+    };
+    const Case cases[] = {
+        {"", "", 0},       {"a", "•", 1},         {"😀", "•", 2},
+        {"a😀b", "•••", 1}, {"😀b", "••", 2},       {"👍🏽x", "••", 4},
+        {"🇯🇵", "•", 4},    {"e\u0301t", "••", 2}, {"👩‍👩‍👧", "•", 8},
+    };
+    field->setSecureTextEntry(true);
+    const double bullet = graphics::TextLayout::sizeOfLine("•", field->font()).width;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        field->setText(std::string(c.text));
+        EXPECT_EQ(field->displayText(), c.bullets);
+        if (field->length() == 0)
+            continue;
+        const double first = field->ui::TextInput::caretRectForPosition(c.afterFirst).x() +
+                             field->ui::TextInput::caretRectForPosition(c.afterFirst).width() / 2;
+        EXPECT_NEAR(first, bullet, 0.01) << "one bullet before the caret";
+        EXPECT_EQ(field->ui::TextInput::closestPositionToPoint({bullet * 1.1, 0}), c.afterFirst);
+        EXPECT_EQ(field->ui::TextInput::closestPositionToPoint({1e4, 0}), field->length());
+    }
 }
 
 TEST_F(TextFieldTest, PositionsAndRanges) {
