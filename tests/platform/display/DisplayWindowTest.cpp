@@ -659,6 +659,41 @@ TEST_F(DisplayWindowTest, TheWheelMovesSidewaysWithShiftAHorizontalWheelAndOverA
     EXPECT_EQ(pager->contentOffset(), (P{40, 0})) << "shift still moves it";
 }
 
+// A caret's blink sends the window system its bar, a label's new text the label's pixels:
+// never the whole window.
+TEST_F(DisplayWindowTest, OnlyWhatChangedIsSentToTheWindowSystem) {
+    auto field = std::make_shared<ui::TextField>(ui::Rect(20, 200, 200, 30));
+    field->setText(std::string("abc"));
+    window->addSubview(field);
+    auto label = std::make_shared<ui::Label>(ui::Rect(20, 300, 200, 30));
+    label->setText(std::string("One"));
+    window->addSubview(label);
+    display->setWindowSize(432, 767);
+    advance(0.1);
+    ASSERT_EQ(display->scale(), 1.35);
+    ASSERT_EQ(display->lastPresentedAreas().size(), 1u);
+    EXPECT_EQ(ui::toString(display->lastPresentedAreas().front()),
+              ui::toString(ui::Rect(0, 0, 432, 767)));
+    ASSERT_TRUE(field->becomeFirstResponder());
+    advance(0.1);
+    for (int blink = 0; blink < 4; ++blink) {
+        SCOPED_TRACE(blink);
+        const long presented = display->presentedFrames();
+        advance(ui::TextInput::kCaretBlinkSeconds);
+        EXPECT_EQ(display->presentedFrames(), presented + 1);
+        ASSERT_EQ(display->lastPresentedAreas().size(), 1u);
+        // The bar, a pixel wide, at the end of the text.
+        EXPECT_EQ(ui::toString(display->lastPresentedAreas().front()),
+                  ui::toString(ui::Rect(68, 277, 1, 27)));
+    }
+    label->setText(std::string("Two"));
+    advance(0.1);
+    ASSERT_EQ(display->lastPresentedAreas().size(), 1u);
+    // The pixels of the words, which differ.
+    EXPECT_EQ(ui::toString(display->lastPresentedAreas().front()),
+              ui::toString(ui::Rect(27, 415, 46, 19)));
+}
+
 TEST_F(DisplayWindowTest, EditingKeysAndTheClipboardReachTheTextBeingEdited) {
     auto field = std::make_shared<ui::TextField>(ui::Rect(20, 200, 200, 30));
     window->addSubview(field);
