@@ -166,6 +166,9 @@ namespace {
 
 // Below this a view is not drawn, nor are its subviews.
 constexpr double kInvisibleAlpha = 0.01;
+// Points of a cover's edge that count as not hiding what is under them: a pixel or more at
+// every window scale.
+constexpr double kCoverEdge = 2;
 
 bool shows(const View& view) {
     return !view.isHidden() && view.alpha() > kInvisibleAlpha;
@@ -309,6 +312,7 @@ Rect View::unhiddenPart(const Window& window, Rect area) const {
     }
     // A cover across the whole of the area takes the band it hides off an edge, which may let
     // another one reach across what is left.
+    const Rect whole = area;
     for (bool cut = true; cut && hasArea(area);) {
         cut = false;
         for (const Rect& c : covers) {
@@ -331,7 +335,11 @@ Rect View::unhiddenPart(const Window& window, Rect area) const {
             }
         }
     }
-    return area;
+    if (!hasArea(area))
+        return area;
+    // Where a cover's edge lands between pixels, what it covers shows a little through the
+    // pixels on that edge: a band of the cover's edge stays in.
+    return RectIntersection(whole, RectInset(area, -kCoverEdge, -kCoverEdge));
 }
 
 Rect View::subtreeExtent() const {

@@ -452,7 +452,8 @@ TEST_F(CaptureVideoPreviewLayerTest, FramesReuseThePicturesBuffers) {
 namespace {
 
 // Under opaque bars in front, only the rows of the picture that show between them are made
-// from each frame (with a row to spare each side); the rows behind the bars keep what they
+// from each frame (with the bars' edges, which may land between pixels, and a row to spare each
+// side); the rows behind the bars keep what they
 // held, and a bar taken away lets its rows be made again from the next frame on.
 TEST_F(CaptureVideoPreviewLayerTest, OnlyTheRowsThatShowAreMadeAgain) {
     ScreenScale scale(1);
@@ -486,12 +487,13 @@ TEST_F(CaptureVideoPreviewLayerTest, OnlyTheRowsThatShowAreMadeAgain) {
     camera->setFrame(plain(30));
     advance(session->frameInterval());
     auto rowValue = [&](int y) { return int(layer->image().pixel(50, y)[0]); };
+    // Two points of each bar's edge count as showing, and a row more each side.
     EXPECT_EQ(rowValue(0), 10);
-    EXPECT_EQ(rowValue(18), 10);
-    EXPECT_EQ(rowValue(19), 30);
+    EXPECT_EQ(rowValue(16), 10);
+    EXPECT_EQ(rowValue(17), 30);
     EXPECT_EQ(rowValue(50), 30);
-    EXPECT_EQ(rowValue(70), 30);
-    EXPECT_EQ(rowValue(71), 10);
+    EXPECT_EQ(rowValue(72), 30);
+    EXPECT_EQ(rowValue(73), 10);
     EXPECT_EQ(rowValue(99), 10);
 
     // Without the lower bar, the next frame is made down to the bottom.
@@ -500,9 +502,9 @@ TEST_F(CaptureVideoPreviewLayerTest, OnlyTheRowsThatShowAreMadeAgain) {
     advance(session->frameInterval());
     camera->setFrame(plain(50));
     advance(session->frameInterval());
-    EXPECT_EQ(rowValue(18), 10);
-    EXPECT_EQ(rowValue(19), 50);
-    EXPECT_EQ(rowValue(71), 50);
+    EXPECT_EQ(rowValue(16), 10);
+    EXPECT_EQ(rowValue(17), 50);
+    EXPECT_EQ(rowValue(74), 50);
     EXPECT_EQ(rowValue(99), 50);
     session->stopRunning();
 }

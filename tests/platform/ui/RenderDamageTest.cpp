@@ -10,6 +10,8 @@
 
 #include "platform/graphics/Image.h"
 #include "platform/ui/ImageView.h"
+#include "platform/ui/TextField.h"
+#include "platform/ui/TextInput.h"
 #include "platform/ui/View.h"
 #include "platform/ui/Window.h"
 #include "support/TestFixture.h"
@@ -234,7 +236,8 @@ TEST_F(RenderDamageTest, APictureInPlaceOfOneOfItsSizeMarksOnlyWhereItIsDrawn) {
 }
 
 // A picture replaced in place under bars in front marks only what shows between them: an
-// opaque bar across it takes its band off an edge, one that lets through, is round, hidden,
+// opaque bar across it takes its band off an edge (but for two points at the bar's edge, which
+// may land between pixels), one that lets through, is round, hidden,
 // or does not reach across takes nothing off.
 TEST_F(RenderDamageTest, APictureUnderOpaqueBarsMarksOnlyWhatShowsBetweenThem) {
     struct Case {
@@ -243,13 +246,13 @@ TEST_F(RenderDamageTest, APictureUnderOpaqueBarsMarksOnlyWhatShowsBetweenThem) {
         std::optional<ui::Rect> shown;  // none: nothing shows
     };
     const Case cases[] = {
-        {"an opaque bar over the top", [](ui::View&) {}, ui::Rect(10, 40, 200, 80)},
+        {"an opaque bar over the top", [](ui::View&) {}, ui::Rect(10, 38, 200, 82)},
         {"a picture as the bar",
          [](ui::View& bar) {
              bar.setBackgroundColor(std::nullopt);
              static_cast<ui::ImageView&>(bar).setImage(filledImage(200, 20, 255));
          },
-         ui::Rect(10, 40, 200, 80)},
+         ui::Rect(10, 38, 200, 82)},
         {"a picture that lets through",
          [](ui::View& bar) {
              bar.setBackgroundColor(std::nullopt);
@@ -292,3 +295,26 @@ TEST_F(RenderDamageTest, APictureUnderOpaqueBarsMarksOnlyWhatShowsBetweenThem) {
 }
 
 }  // namespace
+
+// A focused field's blinking caret marks its bar alone, lit or not: never the field, never
+// the window.
+TEST_F(RenderDamageTest, ABlinkingCaretMarksItsBarAlone) {
+    auto field = std::make_shared<ui::TextField>(ui::Rect(20, 200, 200, 30));
+    field->setText(std::string("abc"));
+    window->addSubview(field);
+    ASSERT_TRUE(field->becomeFirstResponder());
+    ui::View::layoutPendingViews();
+    for (int blink = 0; blink < 4; ++blink) {
+        SCOPED_TRACE(blink);
+        window->clearNeedsRender();
+        advance(ui::TextInput::kCaretBlinkSeconds);
+        ASSERT_TRUE(window->renderDamageAreas());
+        ASSERT_EQ(window->renderDamageAreas()->size(), 1u);
+        // The bar after "abc", with two points either side and one above and below.
+        const ui::Rect area = window->renderDamageAreas()->front();
+        EXPECT_DOUBLE_EQ(area.x(), 48.5);
+        EXPECT_DOUBLE_EQ(area.width(), 5);
+        EXPECT_NEAR(area.y(), 204.1, 0.01);
+        EXPECT_NEAR(area.height(), 21.79, 0.01);
+    }
+}
