@@ -772,6 +772,14 @@ TEST_F(DisplayWindowTest, AWholeWindowChangeIsSentWholeAndAPushedScreenLeavesNot
         EXPECT_EQ(ui::toString(display->lastPresentedAreas().front()),
                   ui::toString(ui::Rect(0, 0, size.width, size.height)));
     }
+    // Wider at the same scale: the picture, as it was, on the new surface whole, centred.
+    display->setWindowSize(660, 1136);
+    display->pump();
+    advance(0.1);
+    ASSERT_EQ(display->scale(), 2.0);
+    ASSERT_EQ(display->lastPresentedAreas().size(), 1u);
+    EXPECT_EQ(ui::toString(display->lastPresentedAreas().front()),
+              ui::toString(ui::Rect(-10, 0, 660, 1136)));
 
     display->setWindowSize(432, 767);
     view->removeFromSuperview();
