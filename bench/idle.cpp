@@ -84,6 +84,26 @@ void runFor(double seconds) {
     loop.run();
 }
 
+// Watches the window showing the camera's `preview` for 5 s of each iteration: the processor
+// time this program took, the camera's frames shown and the window's frames rendered.
+void watchPreview(benchmark::State& state, display::DisplayWindow& display,
+                  const ui::CaptureVideoPreviewLayer& preview) {
+    for (auto _ : state) {
+        const long rendered = display.renderedFrames();
+        const auto shown = preview.framesShown();
+        const double cpu = cpuSeconds();
+        const auto start = std::chrono::steady_clock::now();
+        runFor(5.0);
+        const double wall =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        state.counters["cpu_percent_of_a_core"] = 100.0 * (cpuSeconds() - cpu) / wall;
+        state.counters["frames_shown_per_second"] = double(preview.framesShown() - shown) / wall;
+        state.counters["frames_rendered_per_second"] =
+            double(display.renderedFrames() - rendered) / wall;
+        state.counters["window_scale"] = display.scale();
+    }
+}
+
 // The start screen of the program: a white window with a name in its middle.
 struct Screen {
     std::shared_ptr<ui::Window> window;
@@ -214,20 +234,7 @@ void LivePreviewWindow(benchmark::State& state) {
     session->startRunning();
     // The first frames (surfaces and buffers made) are no part of the measurement.
     runFor(0.5);
-    for (auto _ : state) {
-        const long rendered = screen.display->renderedFrames();
-        const auto shown = preview->framesShown();
-        const double cpu = cpuSeconds();
-        const auto start = std::chrono::steady_clock::now();
-        runFor(5.0);
-        const double wall =
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        state.counters["cpu_percent_of_a_core"] = 100.0 * (cpuSeconds() - cpu) / wall;
-        state.counters["frames_shown_per_second"] = double(preview->framesShown() - shown) / wall;
-        state.counters["frames_rendered_per_second"] =
-            double(screen.display->renderedFrames() - rendered) / wall;
-        state.counters["window_scale"] = screen.display->scale();
-    }
+    watchPreview(state, *screen.display, *preview);
     session->stopRunning();
 }
 BENCHMARK(LivePreviewWindow)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
@@ -358,20 +365,7 @@ void CameraScreenWindow(benchmark::State& state) {
         state.SkipWithError("the camera's picture is not on the screen");
         return;
     }
-    for (auto _ : state) {
-        const long rendered = display.renderedFrames();
-        const auto shown = preview->framesShown();
-        const double cpu = cpuSeconds();
-        const auto start = std::chrono::steady_clock::now();
-        runFor(5.0);
-        const double wall =
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        state.counters["cpu_percent_of_a_core"] = 100.0 * (cpuSeconds() - cpu) / wall;
-        state.counters["frames_shown_per_second"] = double(preview->framesShown() - shown) / wall;
-        state.counters["frames_rendered_per_second"] =
-            double(display.renderedFrames() - rendered) / wall;
-        state.counters["window_scale"] = display.scale();
-    }
+    watchPreview(state, display, *preview);
     display.close();
     ui::Application::sharedApplication().setDelegate(nullptr);
 }
