@@ -19,6 +19,13 @@
 //     screen: 1024 × 768 and 1366 × 768, a laptop's, where the phone's 2 pixels a point do not
 //     fit and the window shows 1.35. Budget: at most 10% of one core. Measured by this program
 //     run again as a child on that server; skipped where Xvfb is not installed.
+//   CameraScreenWindow: the application launched as the program launches it, on a person's
+//     device whose first screen is the camera (its live picture from the test pattern, every
+//     outside address refused), in its window, watched for 5 s after 2 s to settle: the whole
+//     camera screen as a person has it, its controls over the picture included.
+//   CameraScreenOnScreen/W/H: the same on an X server of its own whose screen is W × H
+//     pixels: 1024 × 768 and 1366 × 768 (the window at 1.35) and 1920 × 1080 (at 1.90).
+//     Budget: at most 5% of one core.
 // The window opens on the desktop when $DISPLAY names one, else on SDL's offscreen driver.
 #include <fcntl.h>
 #include <signal.h>
@@ -37,21 +44,28 @@
 
 #include <benchmark/benchmark.h>
 
+#include "BenchDevice.h"
+#include "app/uikit/RootSceneNavigation.h"
+#include "localservice/ApplicationLaunch.h"
 #include "platform/display/DisplayWindow.h"
 #include "platform/foundation/Clock.h"
+#include "platform/foundation/Config.h"
 #include "platform/foundation/Json.h"
 #include "platform/foundation/Memory.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/UserDefaults.h"
 #include "platform/graphics/Color.h"
 #include "platform/graphics/Font.h"
 #include "platform/media/CaptureDevice.h"
 #include "platform/media/CaptureSession.h"
 #include "platform/media/PatternCameraSource.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/CaptureVideoPreviewLayer.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
 #include "support/ChildProcess.h"
+#include "support/StandInService.h"
 
 namespace {
 
@@ -60,6 +74,34 @@ double cpuSeconds() {
     ::getrusage(RUSAGE_SELF, &usage);
     auto seconds = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
     return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+// As the program runs it: asleep until the loop has something to do (runUntil would also wake
+// every few milliseconds to ask whether it is done).
+void runFor(double seconds) {
+    auto& loop = foundation::RunLoop::main();
+    loop.schedule(foundation::Clock::current().now() + seconds, [&loop] { loop.stop(); });
+    loop.run();
+}
+
+// Watches the window showing the camera's `preview` for 5 s of each iteration: the processor
+// time this program took, the camera's frames shown and the window's frames rendered.
+void watchPreview(benchmark::State& state, display::DisplayWindow& display,
+                  const ui::CaptureVideoPreviewLayer& preview) {
+    for (auto _ : state) {
+        const long rendered = display.renderedFrames();
+        const auto shown = preview.framesShown();
+        const double cpu = cpuSeconds();
+        const auto start = std::chrono::steady_clock::now();
+        runFor(5.0);
+        const double wall =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        state.counters["cpu_percent_of_a_core"] = 100.0 * (cpuSeconds() - cpu) / wall;
+        state.counters["frames_shown_per_second"] = double(preview.framesShown() - shown) / wall;
+        state.counters["frames_rendered_per_second"] =
+            double(display.renderedFrames() - rendered) / wall;
+        state.counters["window_scale"] = display.scale();
+    }
 }
 
 // The start screen of the program: a white window with a name in its middle.
@@ -190,29 +232,9 @@ void LivePreviewWindow(benchmark::State& state) {
     holder->addSubview(preview);
     screen.window->addSubview(holder);
     session->startRunning();
-    auto& loop = foundation::RunLoop::main();
-    // As the program runs it: asleep until the loop has something to do (runUntil would also
-    // wake every few milliseconds to ask whether it is done).
-    auto runFor = [&loop](double seconds) {
-        loop.schedule(foundation::Clock::current().now() + seconds, [&loop] { loop.stop(); });
-        loop.run();
-    };
     // The first frames (surfaces and buffers made) are no part of the measurement.
     runFor(0.5);
-    for (auto _ : state) {
-        const long rendered = screen.display->renderedFrames();
-        const auto shown = preview->framesShown();
-        const double cpu = cpuSeconds();
-        const auto start = std::chrono::steady_clock::now();
-        runFor(5.0);
-        const double wall =
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        state.counters["cpu_percent_of_a_core"] = 100.0 * (cpuSeconds() - cpu) / wall;
-        state.counters["frames_shown_per_second"] = double(preview->framesShown() - shown) / wall;
-        state.counters["frames_rendered_per_second"] =
-            double(screen.display->renderedFrames() - rendered) / wall;
-        state.counters["window_scale"] = screen.display->scale();
-    }
+    watchPreview(state, *screen.display, *preview);
     session->stopRunning();
 }
 BENCHMARK(LivePreviewWindow)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
@@ -226,7 +248,11 @@ std::string findXvfb() {
     return {};
 }
 
-void LivePreviewOnScreen(benchmark::State& state) {
+// Runs the benchmark `child` (a filter naming one) again as a child of this program, in a
+// window on an X server of its own whose screen is the state's W × H pixels, and reports its
+// counters.
+void measureOnScreen(benchmark::State& state, const std::string& child,
+                     const std::vector<const char*>& counters) {
     const std::string size = std::to_string(state.range(0)) + "x" + std::to_string(state.range(1));
     const std::string xvfb = findXvfb();
     if (xvfb.empty()) {
@@ -262,7 +288,7 @@ void LivePreviewOnScreen(benchmark::State& state) {
         // process talks to one X server.
         const auto ran = testsupport::ChildProcess::run(
             {std::filesystem::read_symlink("/proc/self/exe").string(),
-             "--benchmark_filter=^LivePreviewWindow/", std::string("--benchmark_out=") + report,
+             "--benchmark_filter=" + child, std::string("--benchmark_out=") + report,
              "--benchmark_out_format=json"},
             {{"DISPLAY", ":" + number}, {"SDL_VIDEODRIVER", "x11"}});
         std::ifstream in(report);
@@ -275,16 +301,85 @@ void LivePreviewOnScreen(benchmark::State& state) {
             state.SkipWithError(("the window on " + size + " was not measured").c_str());
             break;
         }
-        for (const char* counter : {"cpu_percent_of_a_core", "frames_shown_per_second",
-                                    "frames_rendered_per_second", "window_scale"})
+        for (const char* counter : counters)
             state.counters[counter] = foundation::json::number(*run, counter);
     }
     ::unlink(report);
     server.finish(SIGTERM);
 }
+
+void LivePreviewOnScreen(benchmark::State& state) {
+    measureOnScreen(state, "^LivePreviewWindow/",
+                    {"cpu_percent_of_a_core", "frames_shown_per_second",
+                     "frames_rendered_per_second", "window_scale"});
+}
 BENCHMARK(LivePreviewOnScreen)
     ->Args({1024, 768})
     ->Args({1366, 768})
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime();
+
+// The camera's live picture in a window's tree, null when there is none.
+ui::CaptureVideoPreviewLayer* findPreview(ui::View& view) {
+    if (auto* preview = dynamic_cast<ui::CaptureVideoPreviewLayer*>(&view))
+        return preview;
+    for (const auto& sub : view.subviews()) {
+        if (auto* found = findPreview(*sub))
+            return found;
+    }
+    return nullptr;
+}
+
+void CameraScreenWindow(benchmark::State& state) {
+    if (!std::getenv("DISPLAY") && !std::getenv("SDL_VIDEODRIVER"))
+        ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    foundation::tuneAllocator();
+    foundation::Clock::useReal();
+    foundation::RunLoop::main().bindToCurrentThread();
+    // A device of its own, nothing outside the machine, the camera's test pattern, and the
+    // camera as the first screen.
+    benchdevice::device();
+    for (const auto& [name, value] : testsupport::offlineEnvironment())
+        ::setenv(name.c_str(), value.c_str(), 1);
+    ::setenv(foundation::Config::environmentName("camera.source").c_str(), "pattern", 1);
+    foundation::Config::shared().reload();
+    foundation::UserDefaults::standard().setBool(true, RootSceneNavigation::kFirstScreenCameraKey);
+    auto delegate = localservicetest::launchTheApplication();
+    auto window = delegate->window();
+    if (!window) {
+        state.SkipWithError("the application made no window");
+        return;
+    }
+    display::DisplayWindow display(window);
+    if (!display.open()) {
+        state.SkipWithError(("no window could be opened: " + display.lastError()).c_str());
+        return;
+    }
+    display.pump();
+    // The first frames (the screen's pictures made, the camera started) are no part of the
+    // measurement.
+    runFor(2.0);
+    ui::CaptureVideoPreviewLayer* preview = findPreview(*window);
+    if (!preview) {
+        state.SkipWithError("the camera's picture is not on the screen");
+        return;
+    }
+    watchPreview(state, display, *preview);
+    display.close();
+    ui::Application::sharedApplication().setDelegate(nullptr);
+}
+BENCHMARK(CameraScreenWindow)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+void CameraScreenOnScreen(benchmark::State& state) {
+    measureOnScreen(state, "^CameraScreenWindow/",
+                    {"cpu_percent_of_a_core", "frames_shown_per_second",
+                     "frames_rendered_per_second", "window_scale"});
+}
+BENCHMARK(CameraScreenOnScreen)
+    ->Args({1024, 768})
+    ->Args({1366, 768})
+    ->Args({1920, 1080})
     ->Iterations(1)
     ->Unit(benchmark::kSecond)
     ->UseRealTime();

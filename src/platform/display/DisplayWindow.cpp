@@ -269,25 +269,18 @@ bool DisplayWindow::open() {
     sdl().SetWindowMinimumSize(sdlWindow, int(std::ceil(points.width * kMinimumScale)),
                                int(std::ceil(points.height * kMinimumScale)));
     // Every pixel is drawn by cairo on the processor; the window only takes the finished
-    // frame. SDL's own software renderer copies it through the window system's shared
-    // memory, where an OpenGL renderer would load a driver (on a machine without a graphics
-    // card, a whole compiler: some 90 MB) for the same copy. $SDL_RENDER_DRIVER still wins.
-    sdl().SetHintWithPriority(SDL_HINT_RENDER_DRIVER, "software", SDL_HINT_DEFAULT);
+    // frame, into its own surface, which the window system shares with the program (X11's
+    // shared memory): only the rectangles that changed are copied there and sent. An OpenGL
+    // texture would load a driver (on a machine without a graphics card, a whole compiler:
+    // some 90 MB) for the same copy. $SDL_FRAMEBUFFER_ACCELERATION still wins.
     sdl().SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
-    SDL_Renderer* sdlRenderer = sdl().CreateRenderer(sdlWindow, -1, 0);
-    if (!sdlRenderer)
-        sdlRenderer = sdl().CreateRenderer(sdlWindow, -1, SDL_RENDERER_SOFTWARE);
-    if (!sdlRenderer) {
+    if (!sdl().GetWindowSurface(sdlWindow)) {
         error_ = sdl().GetError();
         sdl().DestroyWindow(sdlWindow);
         sdl().QuitSubSystem(SDL_INIT_VIDEO);
         return false;
     }
     sdlWindow_ = sdlWindow;
-    sdlRenderer_ = sdlRenderer;
-    SDL_RendererInfo info{};
-    keepsPresented_ = sdl().GetRendererInfo(sdlRenderer, &info) == 0 && info.name &&
-                      std::strcmp(info.name, "software") == 0;
     if (!fitToWindow())
         makeTarget(opening);
     ui::Keyboard::shared().setPhysical(true);
@@ -295,7 +288,7 @@ bool DisplayWindow::open() {
     shareClipboard(true);
     sdl().StartTextInput();
     sdl().EventState(SDL_SYSWMEVENT, SDL_ENABLE);
-    lastFrame_.clear();
+    holdsFrame_ = false;
     window_->setRenderRequestHandler([this] { scheduleFrame(); });
     window_->setNeedsRender();
     scheduleFrame();
@@ -350,11 +343,9 @@ void DisplayWindow::close() {
     hasKeyboard_ = activationHeld_ = false;
     window_->setRenderRequestHandler(nullptr);
     sdl().StopTextInput();
-    if (texture_)
-        sdl().DestroyTexture(static_cast<SDL_Texture*>(texture_));
-    sdl().DestroyRenderer(static_cast<SDL_Renderer*>(sdlRenderer_));
     sdl().DestroyWindow(static_cast<SDL_Window*>(sdlWindow_));
-    texture_ = sdlRenderer_ = sdlWindow_ = nullptr;
+    sdlWindow_ = nullptr;
+    holdsFrame_ = false;
     context_.reset();
     scale_ = 0;
     if (foundation::Shared<ui::Keyboard>::exists())
@@ -426,15 +417,19 @@ void DisplayWindow::handleEvents() {
                 break;
             case SDL_WINDOWEVENT:
                 followApplicationState(event.window.event);
-                if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && fitToWindow()) {
-                    // A new scale: the views are drawn again at it.
-                    window_->setNeedsRender();
-                    scheduleFrame();
+                if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                    // The window's surface is made anew at its size.
+                    holdsFrame_ = false;
+                    if (fitToWindow()) {
+                        // A new scale: the views are drawn again at it.
+                        window_->setNeedsRender();
+                        scheduleFrame();
+                    }
                 }
                 // Uncovered or resized: the window system wants the last frame again.
                 if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
                     event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-                    present();
+                    reshow();
                 }
                 break;
             case SDL_MOUSEBUTTONDOWN: {
@@ -823,90 +818,164 @@ void DisplayWindow::render() {
     if (!context_)
         return;
     ui::View::layoutPendingViews();
-    const std::optional<ui::Rect> damage = window_->renderDamage();
+    const auto damage = window_->renderDamageAreas();
     // Cleared before drawing: a change made while drawing asks for another frame.
     window_->clearNeedsRender();
     lastRender_ = now();
     ++rendered_;
     const int width = pixelWidth(), height = pixelHeight();
     const ui::Rect whole(0, 0, width, height);
-    // Only what changed is drawn again, uploaded and shown, over the frame before; a first
-    // frame (on a new target too) is drawn whole.
-    ui::Rect area = whole;
-    if (damage && !lastFrame_.empty())
-        area = RectIntersection(
-            whole, RectIntegral(ui::Rect(damage->x() * scale_, damage->y() * scale_,
-                                         damage->width() * scale_, damage->height() * scale_)));
-    if (RectIsNull(area) || RectIsEmpty(area))
-        return;
-    renderer_->drawArea(*context_, *window_, area, graphics::Color::white());
-
-    cairo_surface_t* surface = cairo_get_target(context_->cairo());
-    cairo_surface_flush(surface);
-    const unsigned char* data = cairo_image_surface_get_data(surface);
-    const int stride = cairo_image_surface_get_stride(surface);
-    const std::size_t bytes = std::size_t(stride) * std::size_t(height);
-    SDL_Rect part{int(area.x()), int(area.y()), int(area.width()), int(area.height())};
-    // The frame shown is kept to tell whether a new one differs (only the area can), and
-    // where: only the rectangle around the pixels that changed is uploaded and shown.
-    if (lastFrame_.size() != bytes) {
-        lastFrame_.assign(data, data + bytes);
-    } else {
-        const std::size_t rowBytes = std::size_t(part.w) * 4;
-        int top = part.y + part.h, bottom = part.y - 1;
-        std::size_t left = rowBytes, right = 0;
-        for (int y = part.y; y < part.y + part.h; ++y) {
-            const std::size_t at = std::size_t(y) * std::size_t(stride) + std::size_t(part.x) * 4;
-            const auto [begin, end] = differingPixels(lastFrame_.data() + at, data + at, rowBytes);
-            if (begin >= end)
-                continue;
-            std::memcpy(lastFrame_.data() + at + begin, data + at + begin, end - begin);
-            top = std::min(top, y);
-            bottom = y;
-            left = std::min(left, begin);
-            right = std::max(right, end);
+    // Only what changed is drawn again, over the frame before; a first frame (on a new target
+    // too) is drawn whole.
+    std::vector<ui::Rect> areas;
+    if (damage && drawnWhole_) {
+        for (const ui::Rect& points : *damage) {
+            const ui::Rect area = RectIntersection(whole, pixelsOf(points, scale_));
+            if (!RectIsNull(area) && !RectIsEmpty(area))
+                areas.push_back(area);
         }
-        if (bottom < top)
-            return;
-        part = SDL_Rect{part.x + int(left / 4), top, int((right - left) / 4), bottom - top + 1};
+    } else {
+        areas.push_back(whole);
     }
-    if (auto* texture = static_cast<SDL_Texture*>(texture_))
-        sdl().UpdateTexture(
-            texture, &part,
-            data + std::size_t(part.y) * std::size_t(stride) + std::size_t(part.x) * 4, stride);
-    const bool all = part.x == 0 && part.y == 0 && part.w == width && part.h == height;
-    present(all ? nullptr : &part);
-    ++presented_;
-    noteActivity();
+    if (areas.empty())
+        return;
+    renderer_->drawAreas(*context_, *window_, areas, graphics::Color::white());
+    drawnWhole_ = true;
+    cairo_surface_flush(cairo_get_target(context_->cairo()));
+    if (present(areas)) {
+        ++presented_;
+        noteActivity();
+    }
     // Showing a frame can bring input into the connection's queue without the connection
     // becoming readable again.
     handleEvents();
 }
 
-void DisplayWindow::present(const SDL_Rect* part) {
-    auto* renderer = static_cast<SDL_Renderer*>(sdlRenderer_);
-    if (!renderer || lastFrame_.empty())
+bool DisplayWindow::present(const std::vector<ui::Rect>& areas) {
+    auto* sdlWindow = static_cast<SDL_Window*>(sdlWindow_);
+    SDL_Surface* surface = sdlWindow ? sdl().GetWindowSurface(sdlWindow) : nullptr;
+    if (!surface || !context_ || !drawnWhole_)
+        return false;
+    cairo_surface_t* target = cairo_get_target(context_->cairo());
+    const unsigned char* data = cairo_image_surface_get_data(target);
+    const int stride = cairo_image_surface_get_stride(target);
+    const int width = pixelWidth(), height = pixelHeight();
+    // One frame pixel to one window pixel, centred: never scaled again.
+    const int left = (surface->w - width) / 2, top = (surface->h - height) / 2;
+    // The window's surface has cairo's layout of a pixel (X11's 24-bit visuals): the pixels
+    // that changed are found against what it shows and copied; else SDL converts the areas.
+    const bool sameLayout =
+        surface->format->BytesPerPixel == 4 && surface->format->Rmask == 0x00FF0000 &&
+        surface->format->Gmask == 0x0000FF00 && surface->format->Bmask == 0x000000FF;
+    // The part of the picture that lies on the surface (all of it, unless the window has just
+    // been made smaller than the picture).
+    auto onSurface = [&](SDL_Rect part) {
+        const int x0 = std::max(part.x, -left), y0 = std::max(part.y, -top);
+        const int x1 = std::min(part.x + part.w, surface->w - left);
+        const int y1 = std::min(part.y + part.h, surface->h - top);
+        return SDL_Rect{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+    };
+    std::vector<SDL_Rect> sent;
+    if (!holdsFrame_) {
+        // A new surface: everything, around the picture the desktop's dark.
+        sdl().FillRect(surface, nullptr, sdl().MapRGB(surface->format, 24, 24, 26));
+        const SDL_Rect whole = onSurface({0, 0, width, height});
+        if (whole.w > 0 && whole.h > 0)
+            copyToSurface(surface, left, top, whole, sameLayout);
+        holdsFrame_ = true;
+        sent.push_back({0, 0, surface->w, surface->h});
+    } else {
+        for (const ui::Rect& area : areas) {
+            SDL_Rect part =
+                onSurface({int(area.x()), int(area.y()), int(area.width()), int(area.height())});
+            if (part.w <= 0 || part.h <= 0)
+                continue;
+            if (sameLayout && !changedPart(surface, left, top, data, stride, part))
+                continue;
+            copyToSurface(surface, left, top, part, sameLayout);
+            sent.push_back({left + part.x, top + part.y, part.w, part.h});
+        }
+    }
+    lastSent_.clear();
+    for (const SDL_Rect& r : sent)
+        lastSent_.emplace_back(r.x - left, r.y - top, r.w, r.h);
+    if (sent.empty())
+        return false;
+    sdl().UpdateWindowSurfaceRects(sdlWindow, sent.data(), int(sent.size()));
+    return true;
+}
+
+void DisplayWindow::reshow() {
+    auto* sdlWindow = static_cast<SDL_Window*>(sdlWindow_);
+    if (!sdlWindow || !drawnWhole_)
         return;
-    int outputW = 0, outputH = 0;
-    sdl().GetRendererOutputSize(renderer, &outputW, &outputH);
-    // One texture pixel to one window pixel, centred: never scaled again.
-    const int left = (outputW - pixelWidth()) / 2, top = (outputH - pixelHeight()) / 2;
-    auto* texture = static_cast<SDL_Texture*>(texture_);
-    // SDL's software renderer keeps what it showed, so a part of the frame can be copied over
-    // it; other renderers get the whole window each time.
-    if (part && texture && keepsPresented_) {
-        SDL_Rect where{left + part->x, top + part->y, part->w, part->h};
-        sdl().RenderCopy(renderer, texture, part, &where);
-        sdl().RenderPresent(renderer);
+    if (!holdsFrame_) {
+        present({});
         return;
     }
-    sdl().SetRenderDrawColor(renderer, 24, 24, 26, 255);
-    sdl().RenderClear(renderer);
-    if (texture) {
-        SDL_Rect where{left, top, pixelWidth(), pixelHeight()};
-        sdl().RenderCopy(renderer, texture, nullptr, &where);
+    sdl().UpdateWindowSurface(sdlWindow);
+}
+
+bool DisplayWindow::changedPart(SDL_Surface* surface, int left, int top, const unsigned char* data,
+                                int stride, SDL_Rect& part) const {
+    const std::size_t rowBytes = std::size_t(part.w) * 4;
+    const auto* pixels = static_cast<const unsigned char*>(surface->pixels);
+    int first = part.y + part.h, last = part.y - 1;
+    std::size_t begin = rowBytes, end = 0;
+    for (int y = part.y; y < part.y + part.h; ++y) {
+        const unsigned char* drawn =
+            data + std::size_t(y) * std::size_t(stride) + std::size_t(part.x) * 4;
+        const unsigned char* shown = pixels + std::size_t(top + y) * std::size_t(surface->pitch) +
+                                     std::size_t(left + part.x) * 4;
+        // Most rows of a frame are as they were.
+        if (std::memcmp(shown, drawn, rowBytes) == 0)
+            continue;
+        const auto [from, to] = differingPixels(shown, drawn, rowBytes);
+        if (from >= to)
+            continue;
+        first = std::min(first, y);
+        last = y;
+        begin = std::min(begin, from);
+        end = std::max(end, to);
     }
-    sdl().RenderPresent(renderer);
+    if (last < first)
+        return false;
+    part = SDL_Rect{part.x + int(begin / 4), first, int((end - begin) / 4), last - first + 1};
+    return true;
+}
+
+void DisplayWindow::copyToSurface(SDL_Surface* surface, int left, int top, const SDL_Rect& part,
+                                  bool sameLayout) {
+    cairo_surface_t* target = cairo_get_target(context_->cairo());
+    auto* data = cairo_image_surface_get_data(target);
+    const int stride = cairo_image_surface_get_stride(target);
+    unsigned char* from =
+        data + std::size_t(part.y) * std::size_t(stride) + std::size_t(part.x) * 4;
+    if (sameLayout) {
+        auto* to = static_cast<unsigned char*>(surface->pixels) +
+                   std::size_t(top + part.y) * std::size_t(surface->pitch) +
+                   std::size_t(left + part.x) * 4;
+        for (int y = 0; y < part.h; ++y)
+            std::memcpy(to + std::size_t(y) * std::size_t(surface->pitch),
+                        from + std::size_t(y) * std::size_t(stride), std::size_t(part.w) * 4);
+        return;
+    }
+    SDL_Surface* frame = sdl().CreateRGBSurfaceWithFormatFrom(from, part.w, part.h, 32, stride,
+                                                              SDL_PIXELFORMAT_RGB888);
+    if (!frame)
+        return;
+    SDL_Rect where{left + part.x, top + part.y, part.w, part.h};
+    sdl().UpperBlit(frame, nullptr, surface, &where);
+    sdl().FreeSurface(frame);
+}
+
+ui::Rect DisplayWindow::pixelsOf(const ui::Rect& points, double scale) {
+    constexpr double kNear = 1e-6;
+    const auto down = [](double v) { return std::floor(v + kNear); };
+    const auto up = [](double v) { return std::ceil(v - kNear); };
+    const double left = down(points.x() * scale), top = down(points.y() * scale);
+    return ui::Rect(left, top, up((points.x() + points.width()) * scale) - left,
+                    up((points.y() + points.height()) * scale) - top);
 }
 
 double DisplayWindow::openingScale(ui::Size points, ui::Size room) {
@@ -945,39 +1014,42 @@ void DisplayWindow::setWindowSize(int width, int height) {
         sdl().SetWindowSize(static_cast<SDL_Window*>(sdlWindow_), width, height);
 }
 
+ui::Size DisplayWindow::outputSize() const {
+    auto* sdlWindow = static_cast<SDL_Window*>(sdlWindow_);
+    SDL_Surface* surface = sdlWindow ? sdl().GetWindowSurface(sdlWindow) : nullptr;
+    if (!surface)
+        return {};
+    return {double(surface->w), double(surface->h)};
+}
+
 ui::Point DisplayWindow::pointFromWindow(ui::Point at) const {
     if (!context_ || scale_ <= 0)
         return at;
-    int outputW = 0, outputH = 0;
-    sdl().GetRendererOutputSize(static_cast<SDL_Renderer*>(sdlRenderer_), &outputW, &outputH);
-    const double left = (outputW - pixelWidth()) / 2;
-    const double top = (outputH - pixelHeight()) / 2;
+    const ui::Size output = outputSize();
+    const double left = int(output.width - pixelWidth()) / 2;
+    const double top = int(output.height - pixelHeight()) / 2;
     return {(at.x * pixelRatio_ - left) / scale_, (at.y * pixelRatio_ - top) / scale_};
 }
 
 ui::Point DisplayWindow::windowFromPoint(ui::Point point) const {
     if (!context_ || scale_ <= 0)
         return point;
-    int outputW = 0, outputH = 0;
-    sdl().GetRendererOutputSize(static_cast<SDL_Renderer*>(sdlRenderer_), &outputW, &outputH);
-    const double left = (outputW - pixelWidth()) / 2;
-    const double top = (outputH - pixelHeight()) / 2;
+    const ui::Size output = outputSize();
+    const double left = int(output.width - pixelWidth()) / 2;
+    const double top = int(output.height - pixelHeight()) / 2;
     return {(point.x * scale_ + left) / pixelRatio_, (point.y * scale_ + top) / pixelRatio_};
 }
 
 graphics::Image DisplayWindow::lastFrameImage() const {
-    if (!context_ || lastFrame_.empty())
+    if (!context_ || !drawnWhole_)
         return {};
     return context_->makeImage();
 }
 
 bool DisplayWindow::fitToWindow() {
-    auto* renderer = static_cast<SDL_Renderer*>(sdlRenderer_);
-    if (!renderer)
-        return false;
-    int outputW = 0, outputH = 0;
-    if (sdl().GetRendererOutputSize(renderer, &outputW, &outputH) != 0 || outputW <= 0 ||
-        outputH <= 0)
+    const ui::Size output = outputSize();
+    const double outputW = output.width, outputH = output.height;
+    if (outputW <= 0 || outputH <= 0)
         return false;
     const ui::Size window = windowSize();
     pixelRatio_ = window.width > 0 ? outputW / window.width : 1.0;
@@ -991,18 +1063,11 @@ bool DisplayWindow::fitToWindow() {
 
 bool DisplayWindow::makeTarget(double scale) {
     const ui::Rect bounds = ui::Screen::mainScreen().bounds();
-    auto context = std::make_unique<graphics::Context>(
-        graphics::Size{bounds.width(), bounds.height()}, true, scale);
-    SDL_Texture* texture = sdl().CreateTexture(
-        static_cast<SDL_Renderer*>(sdlRenderer_), SDL_PIXELFORMAT_ARGB8888,
-        SDL_TEXTUREACCESS_STREAMING, context->pixelWidth(), context->pixelHeight());
-    // Without a texture the frames are still drawn (and counted); nothing shows them.
-    if (texture_)
-        sdl().DestroyTexture(static_cast<SDL_Texture*>(texture_));
-    texture_ = texture;
-    context_ = std::move(context);
+    context_ = std::make_unique<graphics::Context>(graphics::Size{bounds.width(), bounds.height()},
+                                                   true, scale);
     scale_ = scale;
-    lastFrame_.clear();
+    drawnWhole_ = false;
+    holdsFrame_ = false;
     // The screen the views lay out for is this window: what is made for its pixels (the
     // camera's picture, pictures drawn at the screen's scale) is made for the window's.
     ui::Screen::mainScreen().setScale(scale);

@@ -11,6 +11,7 @@
 
 struct SDL_MouseWheelEvent;
 struct SDL_Rect;
+struct SDL_Surface;
 
 namespace foundation {
 class Timer;
@@ -59,9 +60,10 @@ class Renderer;
 // Nothing runs while nothing happens: input is handled when the window system's
 // connection has some (the main run loop watches it), and the tree is rendered only when
 // the UI window says something it shows changed, at most once per frame (1/60 s), and
-// shown when its pixels changed. A change the UI window knows to stay inside an area (a
-// picture replaced by one of its size, as the camera's frames are) draws only that area
-// again, and only the rectangle around the pixels that changed is uploaded and shown.
+// shown when its pixels changed. Only the areas the UI window marked are drawn again (a
+// picture replaced by one of its size, as the camera's frames are, a caret that blinks, a
+// label whose text changed), and of each only the rectangle around the pixels that changed
+// is copied to the window and sent to the window system.
 class DisplayWindow {
   public:
     explicit DisplayWindow(std::shared_ptr<ui::Window> window, std::string title = "Lirvane");
@@ -83,6 +85,9 @@ class DisplayWindow {
     // Frames rendered so far, and those shown (only those whose pixels changed).
     long renderedFrames() const { return rendered_; }
     long presentedFrames() const { return presented_; }
+    // The rectangles of the picture (its pixels) the last frame shown sent to the window
+    // system.
+    const std::vector<ui::Rect>& lastPresentedAreas() const { return lastSent_; }
 
     // The scale a window opens at for a screen of `points` on a desktop whose usable area is
     // `room` (pixels): 2 when the phone's pixel size fits, else the largest that fits
@@ -92,6 +97,9 @@ class DisplayWindow {
     // the whole screen fits.
     static double scaleForPixels(ui::Size points, ui::Size pixels);
     static constexpr double kMinimumScale = 0.5;
+    // The whole pixels an area of `points` covers at `scale`; a side within a millionth of a
+    // pixel of a whole one is on it (areas come back in points from pixels the renderer drew).
+    static ui::Rect pixelsOf(const ui::Rect& points, double scale);
     static constexpr double kRestSeconds = 2.0;
 
     // Pixels per point the views are drawn at now, and the drawn picture's size.
@@ -130,8 +138,19 @@ class DisplayWindow {
     // Something was drawn or came in: the rest starts again from now.
     void noteActivity();
     void restIfQuiet();
-    // Shows the frame: only `part` of it (target pixels) changed when given.
-    void present(const SDL_Rect* part = nullptr);
+    // Shows the frame, of which only `areas` (its pixels) were drawn again, unless the
+    // window's surface holds no frame yet; false when no pixel shown changed.
+    bool present(const std::vector<ui::Rect>& areas);
+    // The window system wants the frame again (uncovered, resized).
+    void reshow();
+    // Cuts `part` (of the frame) to the rectangle around the pixels that differ from those the
+    // window's surface shows at (left, top); false when none does.
+    bool changedPart(SDL_Surface* surface, int left, int top, const unsigned char* data, int stride,
+                     SDL_Rect& part) const;
+    void copyToSurface(SDL_Surface* surface, int left, int top, const SDL_Rect& part,
+                       bool sameLayout);
+    // The window surface's size (pixels); empty without one.
+    ui::Size outputSize() const;
     // The wheel without Ctrl, and what it does: scrolls the list under the pointer by `turn`
     // (points of content offset; ui::ScrollView::wheelStep), sideways with Shift held.
     void wheel(const SDL_MouseWheelEvent& wheel);
@@ -165,7 +184,7 @@ class DisplayWindow {
     void comeForwardOnX11(const std::optional<std::string>& startupID);
     // Makes the picture fit the window's present size; true when the scale changed.
     bool fitToWindow();
-    // The drawing target and the texture shown, at `scale`.
+    // The drawing target, at `scale`.
     bool makeTarget(double scale);
     // Whether the window system took the desktop window away (destroyed it).
     bool windowTakenAway();
@@ -173,12 +192,12 @@ class DisplayWindow {
     std::shared_ptr<ui::Window> window_;
     std::string title_;
     std::string error_;
-    void* sdlWindow_ = nullptr;    // SDL_Window*
-    void* sdlRenderer_ = nullptr;  // SDL_Renderer*
-    void* texture_ = nullptr;      // SDL_Texture*
+    void* sdlWindow_ = nullptr;  // SDL_Window*
     std::unique_ptr<Renderer> renderer_;
     std::unique_ptr<graphics::Context> context_;
-    std::vector<unsigned char> lastFrame_;
+    bool drawnWhole_ = false;  // the target holds a whole frame
+    bool holdsFrame_ = false;  // the window's surface shows the target's frame
+    std::vector<ui::Rect> lastSent_;
     std::uint64_t frameTimer_ = 0;     // a render scheduled on the main run loop
     std::uint64_t followUpTimer_ = 0;  // another look at the input after some came
     std::uint64_t inputWatch_ = 0;     // the window system's connection, watched
@@ -190,7 +209,6 @@ class DisplayWindow {
     double pixelRatio_ = 1;        // drawable pixels per window coordinate (HiDPI desktops)
     unsigned long x11Window_ = 0;  // the desktop window's X11 id, when on X11
     bool destroyed_ = false;
-    bool keepsPresented_ = false;  // the renderer's window keeps what it showed
     bool mouseDown_ = false;
     bool hasKeyboard_ = false;    // as the window system last said
     double keyboardCameAt_ = -1;  // when it last came back

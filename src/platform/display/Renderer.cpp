@@ -15,6 +15,7 @@
 #include "platform/ui/LinkLabel.h"
 #include "platform/ui/TextInput.h"
 #include "platform/ui/View.h"
+#include "platform/ui/Window.h"
 
 namespace display {
 namespace {
@@ -76,6 +77,37 @@ ui::Rect onTarget(const cairo_matrix_t& m, const ui::Rect& rect) {
     return ui::Rect(std::min(x0, x1), std::min(y0, y1), std::abs(x1 - x0), std::abs(y1 - y0));
 }
 
+// The whole pixels of the target around `rect` (user space of `m`), however `m` turns it.
+ui::Rect pixelsAround(const cairo_matrix_t& m, const ui::Rect& rect) {
+    double xs[4] = {rect.x(), rect.x() + rect.width(), rect.x(), rect.x() + rect.width()};
+    double ys[4] = {rect.y(), rect.y(), rect.y() + rect.height(), rect.y() + rect.height()};
+    double left = HUGE_VAL, top = HUGE_VAL, right = -HUGE_VAL, bottom = -HUGE_VAL;
+    for (int i = 0; i < 4; ++i) {
+        cairo_matrix_transform_point(&m, &xs[i], &ys[i]);
+        left = std::min(left, xs[i]);
+        right = std::max(right, xs[i]);
+        top = std::min(top, ys[i]);
+        bottom = std::max(bottom, ys[i]);
+    }
+    left = std::floor(left);
+    top = std::floor(top);
+    return ui::Rect(left, top, std::ceil(right) - left, std::ceil(bottom) - top);
+}
+
+bool meets(const ui::Rect& a, const ui::Rect& b) {
+    return RectIntersectsRect(a, b);
+}
+
+// Clips to `pixels` of the target, whatever the user space is.
+void clipToPixels(cairo_t* cr, const ui::Rect& pixels) {
+    cairo_matrix_t matrix;
+    cairo_get_matrix(cr, &matrix);
+    cairo_identity_matrix(cr);
+    cairo_rectangle(cr, pixels.x(), pixels.y(), pixels.width(), pixels.height());
+    cairo_set_matrix(cr, &matrix);
+    cairo_clip(cr);
+}
+
 bool contains(const ui::Rect& outer, const ui::Rect& inner) {
     return outer.x() <= inner.x() && outer.y() <= inner.y() &&
            outer.x() + outer.width() >= inner.x() + inner.width() &&
@@ -96,14 +128,31 @@ Renderer::~Renderer() = default;
 void Renderer::draw(graphics::Context& context, ui::View& root) {
     foundation::dispatch::assertMainThread();
     ++frame_;
+    drawing_ = ui::Rect(0, 0, context.pixelWidth(), context.pixelHeight());
     drawTree(context, root);
     dropUnusedSurfaces();
 }
 
 void Renderer::drawArea(graphics::Context& context, ui::View& root, const ui::Rect& area,
                         const graphics::Color& ground) {
+    drawAreas(context, root, {area}, ground);
+}
+
+void Renderer::drawAreas(graphics::Context& context, ui::View& root,
+                         const std::vector<ui::Rect>& areas, const graphics::Color& ground) {
     foundation::dispatch::assertMainThread();
     ++frame_;
+    for (const ui::Rect& area : areas)
+        drawOneArea(context, root, area, ground);
+    drawing_ = ui::Rect(0, 0, context.pixelWidth(), context.pixelHeight());
+    dropUnusedSurfaces();
+}
+
+void Renderer::drawOneArea(graphics::Context& context, ui::View& root, const ui::Rect& area,
+                           const graphics::Color& ground) {
+    drawing_ = RectIntersection(area, ui::Rect(0, 0, context.pixelWidth(), context.pixelHeight()));
+    if (RectIsNull(drawing_) || RectIsEmpty(drawing_))
+        return;
     cairo_t* cr = context.cairo();
     cairo_save(cr);
     cairo_matrix_t matrix;
@@ -125,7 +174,6 @@ void Renderer::drawArea(graphics::Context& context, ui::View& root, const ui::Re
     cover_ = nullptr;
     coverReached_ = true;
     cairo_restore(cr);
-    dropUnusedSurfaces();
 }
 
 const ui::View* Renderer::opaqueCover(graphics::Context& context, ui::View& root,
@@ -166,6 +214,11 @@ void Renderer::findCover(CoverSearch& search, ui::View& view, const ui::Rect& cl
         inside = RectIntersection(clip, local);
         eligibleInside = eligible && radius <= 0;
     }
+    // Nothing inside a clip that leaves out some of the area can hide all of it.
+    if (!contains(inside, search.area)) {
+        search.matrix = outer;
+        return;
+    }
     cairo_matrix_translate(&search.matrix, -bounds.x(), -bounds.y());
     auto* imageView = dynamic_cast<ui::ImageView*>(&view);
     if (eligibleInside && imageView && !dynamic_cast<ui::Label*>(&view)) {
@@ -188,11 +241,21 @@ bool Renderer::isOpaqueImage(const graphics::Image& image) {
 void Renderer::drawTree(graphics::Context& context, ui::View& root) {
     cairo_t* cr = context.cairo();
     cairo_save(cr);
+    // Views of a window learn where on it they were drawn (in its points).
+    cairo_matrix_t base;
+    cairo_get_matrix(cr, &base);
+    tellsDrawnAreas_ = dynamic_cast<ui::Window*>(&root) && base.xy == 0 && base.yx == 0 &&
+                       base.xx > 0 && base.yy > 0;
+    targetLeft_ = base.x0;
+    targetTop_ = base.y0;
+    targetScaleX_ = base.xx;
+    targetScaleY_ = base.yy;
     // The root is drawn at the origin whatever its frame says.
     ui::Rect frame = root.frame();
     cairo_translate(cr, -frame.x(), -frame.y());
     drawView(context, root);
     cairo_restore(cr);
+    tellsDrawnAreas_ = false;
 }
 
 void Renderer::dropUnusedSurfaces() {
@@ -203,6 +266,18 @@ void Renderer::dropUnusedSurfaces() {
             ++it;
         }
     }
+    for (auto it = placed_.begin(); it != placed_.end();) {
+        if (it->second.frame + 1 < frame_) {
+            placedBytes_ -= it->second.bytes;
+            it = placed_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+std::size_t Renderer::placedPictureCount() const {
+    return placed_.size();
 }
 
 graphics::Image Renderer::snapshot(ui::View& root, double scale, bool opaque) {
@@ -243,14 +318,23 @@ void Renderer::drawView(graphics::Context& context, ui::View& view) {
         concat(cr, view.layer().affineTransform());
     cairo_translate(cr, -bounds.width() / 2, -bounds.height() / 2);
 
+    ui::Rect local(0, 0, bounds.width(), bounds.height());
+    cairo_matrix_t placing;
+    cairo_get_matrix(cr, &placing);
+    const ui::Rect boundsPixels = pixelsAround(placing, local);
+    // A view that clips, outside what is drawn, is passed over with its subviews.
+    if (view.clipsToBounds() && !meets(boundsPixels, drawing_)) {
+        cairo_restore(cr);
+        return;
+    }
+
     bool group = view.alpha() < 0.999;
     if (group)
         cairo_push_group(cr);
 
-    ui::Rect local(0, 0, bounds.width(), bounds.height());
     double radius = view.layer().cornerRadius();
     if (auto background = view.backgroundColor();
-        ownDrawing && background && background->alpha() > 0) {
+        ownDrawing && background && background->alpha() > 0 && meets(boundsPixels, drawing_)) {
         setSource(cr, *background);
         roundedRectPath(cr, local, radius);
         cairo_fill(cr);
@@ -263,8 +347,22 @@ void Renderer::drawView(graphics::Context& context, ui::View& view) {
     }
     cairo_translate(cr, -bounds.x(), -bounds.y());
     if (ownDrawing) {
-        drawContent(context, view);
-        view.clearNeedsDisplay();
+        // The content stays inside the whole pixels around the view's extent, which is what
+        // the window draws again when it changes.
+        const ui::Rect extent =
+            pixelsAround(placing, RectOffset(view.drawingExtent(), -bounds.x(), -bounds.y()));
+        if (meets(extent, drawing_)) {
+            cairo_save(cr);
+            clipToPixels(cr, extent);
+            drawContent(context, view);
+            cairo_restore(cr);
+            if (tellsDrawnAreas_)
+                view.setDrawnArea(ui::Rect((extent.x() - targetLeft_) / targetScaleX_,
+                                           (extent.y() - targetTop_) / targetScaleY_,
+                                           extent.width() / targetScaleX_,
+                                           extent.height() / targetScaleY_));
+            view.clearNeedsDisplay();
+        }
     }
     for (const auto& sub : view.subviews())
         drawView(context, *sub);
@@ -272,7 +370,7 @@ void Renderer::drawView(graphics::Context& context, ui::View& view) {
 
     // The border lies over the subviews, inside the edge.
     double border = view.layer().borderWidth();
-    if (border > 0) {
+    if (border > 0 && meets(boundsPixels, drawing_)) {
         setSource(cr, view.layer().borderColor());
         cairo_set_line_width(cr, border);
         roundedRectPath(
@@ -326,14 +424,14 @@ void Renderer::drawContent(graphics::Context& context, ui::View& view) {
         cairo_save(cr);
         // Modes other than the scaling ones may spill out of the bounds; the platform
         // shows the spill unless the view clips, which drawView already handles.
-        drawImage(context, image, imageView->imageRect());
+        drawImage(context, image, imageView->imageRect(), imageView->showsStream());
         cairo_restore(cr);
         return;
     }
     if (auto* button = dynamic_cast<ui::Button*>(&view)) {
         graphics::Image background = button->currentBackgroundImage();
         if (!background.empty())
-            drawImage(context, background, bounds);
+            drawImage(context, background, bounds, false);
         // Title and image are subviews of their own.
         return;
     }
@@ -346,34 +444,161 @@ void Renderer::drawContent(graphics::Context& context, ui::View& view) {
 }
 
 void Renderer::drawImage(graphics::Context& context, const graphics::Image& image,
-                         const ui::Rect& rect) {
+                         const ui::Rect& rect, bool stream) {
     if (image.isResizable()) {
         context.drawImageInRect(image, toGraphics(rect));
         return;
     }
-    cairo_surface_t* surface = surfaceFor(image);
-    if (!surface || rect.width() <= 0 || rect.height() <= 0)
+    if (image.empty() || rect.width() <= 0 || rect.height() <= 0)
         return;
     cairo_t* cr = context.cairo();
     cairo_save(cr);
+    cairo_matrix_t user;
+    cairo_get_matrix(cr, &user);
     cairo_rectangle(cr, rect.x(), rect.y(), rect.width(), rect.height());
-    cairo_clip(cr);
     cairo_translate(cr, rect.x(), rect.y());
     cairo_scale(cr, rect.width() / image.width(), rect.height() / image.height());
-    cairo_set_source_surface(cr, surface, 0, 0);
+    cairo_matrix_t toTarget;
+    cairo_get_matrix(cr, &toTarget);
+    if (stream ? drawAsItIs(cr, toTarget, image) : drawPlaced(cr, toTarget, user, rect, image)) {
+        cairo_new_path(cr);
+        cairo_restore(cr);
+        return;
+    }
+    cairo_surface_t* source = surfaceFor(image);
+    if (!source) {
+        cairo_new_path(cr);
+        cairo_restore(cr);
+        return;
+    }
+    cairo_set_matrix(cr, &user);
+    cairo_clip(cr);
+    cairo_set_matrix(cr, &toTarget);
+    cairo_set_source_surface(cr, source, 0, 0);
     cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
     cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
     cairo_paint(cr);
     cairo_restore(cr);
 }
 
-cairo_surface_t* Renderer::surfaceFor(const graphics::Image& image) {
-    SurfaceKey key{image.data(), image.pixelsSerial(), image.width(), image.height(),
-                   sampleHash(image)};
-    auto it = surfaces_.find(key);
-    if (it == surfaces_.end()) {
-        it = surfaces_.emplace(key, CachedSurface{reusedSurface(image), frame_}).first;
+bool Renderer::drawAsItIs(cairo_t* cr, const cairo_matrix_t& toTarget,
+                          const graphics::Image& image) {
+    const cairo_matrix_t& m = toTarget;
+    if (m.xy != 0 || m.yx != 0 || m.xx <= 0 || m.yy <= 0 ||
+        std::abs(image.width() * (m.xx - 1)) > 1 || std::abs(image.height() * (m.yy - 1)) > 1)
+        return false;
+    cairo_surface_t* source = surfaceFor(image);
+    if (!source)
+        return false;
+    const double left = std::round(m.x0), top = std::round(m.y0);
+    cairo_save(cr);
+    cairo_identity_matrix(cr);
+    cairo_new_path(cr);
+    cairo_rectangle(cr, left, top, image.width(), image.height());
+    cairo_clip(cr);
+    cairo_set_source_surface(cr, source, left, top);
+    cairo_paint(cr);
+    cairo_restore(cr);
+    return true;
+}
+
+bool Renderer::drawPlaced(cairo_t* cr, const cairo_matrix_t& toTarget, const cairo_matrix_t& user,
+                          const ui::Rect& rect, const graphics::Image& image) {
+    const cairo_matrix_t& m = toTarget;
+    if (m.xy != 0 || m.yx != 0 || m.xx <= 0 || m.yy <= 0)
+        return false;
+    const double left = std::floor(m.x0), top = std::floor(m.y0);
+    // Pixel for pixel already: a copy as it is.
+    if (m.xx == 1 && m.yy == 1 && m.x0 == left && m.y0 == top)
+        return false;
+    const PlacedKey key{surfaceKey(image), m.xx, m.yy, m.x0 - left, m.y0 - top};
+    auto it = placed_.find(key);
+    if (it == placed_.end()) {
+        // Room for the picture wherever it starts between pixels, so that it fits the memory
+        // of one that started elsewhere.
+        const int width = int(std::ceil(image.width() * m.xx)) + 1;
+        const int height = int(std::ceil(image.height() * m.yy)) + 1;
+        std::shared_ptr<cairo_surface_t> surface = placedSurface(width, height);
+        if (!surface)
+            return false;
+        // Drawn as the target would draw it, shifted by whole pixels.
+        cairo_t* keep = cairo_create(surface.get());
+        cairo_matrix_t shifted = user;
+        shifted.x0 -= left;
+        shifted.y0 -= top;
+        cairo_set_matrix(keep, &shifted);
+        cairo_rectangle(keep, rect.x(), rect.y(), rect.width(), rect.height());
+        cairo_clip(keep);
+        cairo_translate(keep, rect.x(), rect.y());
+        cairo_scale(keep, rect.width() / image.width(), rect.height() / image.height());
+        cairo_surface_t* source = surfaceFor(image);
+        if (source) {
+            cairo_set_source_surface(keep, source, 0, 0);
+            cairo_pattern_set_filter(cairo_get_source(keep), CAIRO_FILTER_GOOD);
+            cairo_pattern_set_extend(cairo_get_source(keep), CAIRO_EXTEND_PAD);
+            cairo_paint(keep);
+        }
+        const bool drawn = source && cairo_status(keep) == CAIRO_STATUS_SUCCESS;
+        cairo_destroy(keep);
+        if (!drawn)
+            return false;
+        cairo_surface_flush(surface.get());
+        const std::size_t bytes = std::size_t(cairo_image_surface_get_width(surface.get())) *
+                                  std::size_t(cairo_image_surface_get_height(surface.get())) * 4;
+        it = placed_.emplace(key, PlacedPicture{std::move(surface), frame_, bytes}).first;
+        placedBytes_ += bytes;
+        ++placedMade_;
     }
+    it->second.frame = frame_;
+    cairo_save(cr);
+    cairo_identity_matrix(cr);
+    cairo_set_source_surface(cr, it->second.surface.get(), left, top);
+    cairo_paint(cr);
+    cairo_restore(cr);
+    return true;
+}
+
+std::shared_ptr<cairo_surface_t> Renderer::placedSurface(int width, int height) {
+    if (width <= 0 || height <= 0)
+        return nullptr;
+    // One of its size not drawn yet this frame, left over from a picture that now lands
+    // otherwise (a list moved between pixels): fresh memory would be faulted in a page at a
+    // time.
+    for (auto it = placed_.begin(); it != placed_.end(); ++it) {
+        auto& surface = it->second.surface;
+        if (it->second.frame == frame_ || surface.use_count() != 1 ||
+            cairo_image_surface_get_width(surface.get()) != width ||
+            cairo_image_surface_get_height(surface.get()) != height)
+            continue;
+        auto reused = std::move(surface);
+        placedBytes_ -= it->second.bytes;
+        placed_.erase(it);
+        cairo_t* clear = cairo_create(reused.get());
+        cairo_set_operator(clear, CAIRO_OPERATOR_CLEAR);
+        cairo_paint(clear);
+        cairo_destroy(clear);
+        return reused;
+    }
+    const std::size_t bytes = std::size_t(width) * std::size_t(height) * 4;
+    if (placedBytes_ + bytes > kPlacedPictureBytes)
+        return nullptr;
+    std::shared_ptr<cairo_surface_t> surface(
+        cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height), cairo_surface_destroy);
+    if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS)
+        return nullptr;
+    return surface;
+}
+
+Renderer::SurfaceKey Renderer::surfaceKey(const graphics::Image& image) {
+    return SurfaceKey{image.data(), image.pixelsSerial(), image.width(), image.height(),
+                      sampleHash(image)};
+}
+
+cairo_surface_t* Renderer::surfaceFor(const graphics::Image& image) {
+    const SurfaceKey key = surfaceKey(image);
+    auto it = surfaces_.find(key);
+    if (it == surfaces_.end())
+        it = surfaces_.emplace(key, CachedSurface{reusedSurface(image), frame_}).first;
     it->second.frame = frame_;
     return it->second.surface.get();
 }

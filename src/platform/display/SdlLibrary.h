@@ -15,43 +15,40 @@ namespace display {
 //
 // The members are SDL's functions by their names without the "SDL_" prefix, with SDL's own
 // types (SdlLibrary::get()->CreateWindow(...)).
-#define LIRVANE_SDL_FUNCTIONS(X) \
-    X(CreateRenderer)            \
-    X(CreateTexture)             \
-    X(CreateWindow)              \
-    X(DestroyRenderer)           \
-    X(DestroyTexture)            \
-    X(DestroyWindow)             \
-    X(EventState)                \
-    X(free)                      \
-    X(GetClipboardText)          \
-    X(GetCurrentVideoDriver)     \
-    X(GetDisplayUsableBounds)    \
-    X(GetError)                  \
-    X(GetRendererInfo)           \
-    X(GetRendererOutputSize)     \
-    X(GetWindowFlags)            \
-    X(GetWindowSize)             \
-    X(HasClipboardText)          \
-    X(InitSubSystem)             \
-    X(PollEvent)                 \
-    X(PushEvent)                 \
-    X(QuitSubSystem)             \
-    X(RenderClear)               \
-    X(RenderCopy)                \
-    X(RaiseWindow)               \
-    X(RenderPresent)             \
-    X(SetHint)                   \
-    X(SetClipboardText)          \
-    X(SetHintWithPriority)       \
-    X(SetRenderDrawColor)        \
-    X(SetWindowInputFocus)       \
-    X(SetWindowMinimumSize)      \
-    X(SetWindowSize)             \
-    X(ShowSimpleMessageBox)      \
-    X(StartTextInput)            \
-    X(StopTextInput)             \
-    X(UpdateTexture)
+#define LIRVANE_SDL_FUNCTIONS(X)      \
+    X(CreateRGBSurfaceWithFormatFrom) \
+    X(CreateWindow)                   \
+    X(DestroyWindow)                  \
+    X(EventState)                     \
+    X(FillRect)                       \
+    X(free)                           \
+    X(FreeSurface)                    \
+    X(GetClipboardText)               \
+    X(GetCurrentVideoDriver)          \
+    X(GetDisplayUsableBounds)         \
+    X(GetError)                       \
+    X(GetWindowFlags)                 \
+    X(GetWindowSize)                  \
+    X(GetWindowSurface)               \
+    X(HasClipboardText)               \
+    X(InitSubSystem)                  \
+    X(MapRGB)                         \
+    X(PollEvent)                      \
+    X(PushEvent)                      \
+    X(QuitSubSystem)                  \
+    X(RaiseWindow)                    \
+    X(SetHint)                        \
+    X(SetClipboardText)               \
+    X(SetHintWithPriority)            \
+    X(SetWindowInputFocus)            \
+    X(SetWindowMinimumSize)           \
+    X(SetWindowSize)                  \
+    X(ShowSimpleMessageBox)           \
+    X(StartTextInput)                 \
+    X(StopTextInput)                  \
+    X(UpdateWindowSurface)            \
+    X(UpdateWindowSurfaceRects)       \
+    X(UpperBlit)
 
 struct SdlLibrary {
 #define LIRVANE_SDL_MEMBER(name) decltype(&::SDL_##name) name = nullptr;

@@ -139,11 +139,16 @@ void Application::connectToDesktop() {
 }
 
 void Application::setStatusBarHidden(bool hidden) {
+    if (hidden == statusBarHidden_)
+        return;
     statusBarHidden_ = hidden;
+    // Bars under the status bar carry their colour up behind it, or stop doing so.
+    for (const auto& window : Window::allWindows())
+        window->setNeedsRender();
 }
 
 void Application::setStatusBarHidden(bool hidden, StatusBarAnimation) {
-    statusBarHidden_ = hidden;
+    setStatusBarHidden(hidden);
 }
 
 void Application::setStatusBarStyle(StatusBarStyle style) {

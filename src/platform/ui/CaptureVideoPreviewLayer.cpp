@@ -189,14 +189,39 @@ void CaptureVideoPreviewLayer::present(const graphics::Image& frame,
         shape.regionWidth == frame.width() && shape.regionHeight == frame.height()) {
         graphics::Image shown = frame;
         shown.setScale(scale);
+        spareShape_ = shownShape_;
+        shownShape_ = {};
         spare_ = exchangeImage(std::move(shown));
         return;
     }
     resampler_.prepare(shape);
+    // The buffer of the frame before last holds a whole picture of this shape: only the rows
+    // that show are made again (a bar in front hides the others).
+    const bool refill = spare_.width() == shape.outputWidth &&
+                        spare_.height() == shape.outputHeight && shape == spareShape_;
     auto picture = graphics::Image::uninitialised(shape.outputWidth, shape.outputHeight, scale,
                                                   std::move(spare_));
-    resampler_.resample(frame.data(), picture.data());
+    const auto [first, end] =
+        refill ? shownRows(shape.outputHeight) : std::pair<int, int>{0, shape.outputHeight};
+    resampler_.resample(frame.data(), picture.data(), first, end);
+    spareShape_ = shownShape_;
+    shownShape_ = shape;
     spare_ = exchangeImage(std::move(picture));
+}
+
+std::pair<int, int> CaptureVideoPreviewLayer::shownRows(int height) const {
+    const Rect placed = imageRect();
+    if (!windowPointer() || !(placed.height() > 0))
+        return {0, height};
+    const Rect shown = shownPartOfBounds();
+    if (RectIsNull(shown) || RectIsEmpty(shown))
+        return {0, 0};
+    // The picture's rows where its view puts it, with a row more at either end for where
+    // the drawing puts it on whole pixels.
+    const double perRow = placed.height() / height;
+    const int first = int(std::floor((shown.y() - placed.y()) / perRow)) - 1;
+    const int end = int(std::ceil((shown.maxY() - placed.y()) / perRow)) + 1;
+    return {std::clamp(first, 0, height), std::clamp(end, 0, height)};
 }
 
 }  // namespace ui

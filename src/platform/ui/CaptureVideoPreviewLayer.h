@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <utility>
 
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/ImageView.h"
@@ -68,8 +69,15 @@ class CaptureVideoPreviewLayer : public ImageView {
     LayerVideoGravity gravity_ = LayerVideoGravity::ResizeAspect;
     CaptureVideoOrientation orientation_ = CaptureVideoOrientation::Portrait;
     std::uint64_t framesShown_ = 0;
-    // The frame shown before the current one, whose buffer takes the next.
+    // The rows of a picture of `height` rows that show on the window, from the first up to
+    // the end.
+    std::pair<int, int> shownRows(int height) const;
+
+    // The frame shown before the current one, whose buffer takes the next, and the shapes the
+    // two were made for (of a frame shown as it came, none).
     graphics::Image spare_;
+    PreviewResampler::Shape spareShape_;
+    PreviewResampler::Shape shownShape_;
     PreviewResampler resampler_;
     // What the picture shown was made for: the resampler's shape, or none for a frame shown
     // as it came; and the picture's scale.

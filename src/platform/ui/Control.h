@@ -106,7 +106,11 @@ class Control : public View {
     bool gestureRecognizerShouldBegin(GestureRecognizer& recognizer) override;
 
   protected:
-    virtual void stateDidChange() { setNeedsLayout(); }
+    virtual void stateDidChange() {
+        // A control draws its state (a button's background, a slider's thumb).
+        setNeedsDisplay();
+        setNeedsLayout();
+    }
 
   private:
     struct Registration {

@@ -21,6 +21,8 @@ ImageView::ImageView(const graphics::Image& image)
 
 void ImageView::setImage(const graphics::Image& image) {
     image_ = image;
+    stream_ = false;
+    opaque_.reset();
     setNeedsDisplay();
 }
 
@@ -32,6 +34,8 @@ graphics::Image ImageView::exchangeImage(graphics::Image image) {
                          image_.width() == image.width() && image_.height() == image.height() &&
                          image_.scale() == image.scale();
     std::swap(image_, image);
+    stream_ = true;
+    opaque_.reset();
     if (inPlace)
         setNeedsDisplayInRect(imageRect());
     else
@@ -41,11 +45,13 @@ graphics::Image ImageView::exchangeImage(graphics::Image image) {
 
 void ImageView::setHighlightedImage(const graphics::Image& image) {
     highlightedImage_ = image;
+    opaque_.reset();
     setNeedsDisplay();
 }
 
 void ImageView::setHighlighted(bool highlighted) {
     highlighted_ = highlighted;
+    opaque_.reset();
     setNeedsDisplay();
 }
 
@@ -111,6 +117,27 @@ Rect ImageView::imageRect() const {
             return Rect(x + w - iw, y + h - ih, iw, ih);
     }
     return b;
+}
+
+Rect ImageView::drawingExtent() const {
+    if (currentImage().empty())
+        return bounds();
+    return RectUnion(bounds(), imageRect());
+}
+
+Rect ImageView::opaqueRect() const {
+    const graphics::Image& image = currentImage();
+    if (image.empty() || image.isResizable())
+        return View::opaqueRect();
+    if (!opaque_) {
+        const std::uint8_t* p = image.data();
+        const std::size_t bytes = std::size_t(image.width()) * std::size_t(image.height()) * 4;
+        bool opaque = true;
+        for (std::size_t i = 3; i < bytes && opaque; i += 4)
+            opaque = p[i] == 255;
+        opaque_ = opaque;
+    }
+    return *opaque_ ? imageRect() : View::opaqueRect();
 }
 
 Size ImageView::sizeThatFits(Size) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include <vector>
 
 #include "platform/graphics/Image.h"
@@ -39,6 +41,13 @@ class ImageView : public View {
     // Where the image goes inside the bounds, by the content mode.
     Rect imageRect() const;
     Size sizeThatFits(Size size) override;
+    // The bounds and the image's rectangle, which spills out of them in some modes.
+    Rect drawingExtent() const override;
+    // The image's rectangle when no pixel of the image lets through.
+    Rect opaqueRect() const override;
+    // Whether the image shown is one of a stream of pictures, each in place of the one before
+    // (exchangeImage), rather than one set to stay.
+    bool showsStream() const { return stream_; }
 
   protected:
     // Shows `image` and hands back the image shown before, whose buffer a view showing a
@@ -49,6 +58,9 @@ class ImageView : public View {
     graphics::Image image_;
     graphics::Image highlightedImage_;
     bool highlighted_ = false;
+    bool stream_ = false;
+    // Whether the image shown lets nothing through, once asked.
+    mutable std::optional<bool> opaque_;
     std::vector<graphics::Image> animationImages_;
     double animationDuration_ = 0;
     long animationRepeatCount_ = 0;

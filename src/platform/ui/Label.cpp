@@ -129,6 +129,14 @@ Rect Label::textRectForBounds(const Rect& bounds, long limitedToNumberOfLines) c
                 Size{std::min(s.width, bounds.size.width), std::min(s.height, bounds.size.height)});
 }
 
+Rect Label::drawingExtent() const {
+    const Rect b = bounds();
+    // A line is drawn whole from the top even where the bounds are lower; room for one well
+    // over the font's own (a fallback font's, or an attributed text's larger type).
+    const double line = 3 * font_.pointSize() + 4;
+    return Rect(b.x(), b.y(), b.width(), b.height() + line);
+}
+
 std::optional<std::string> Label::accessibilityLabel() const {
     if (auto label = View::accessibilityLabel())
         return label;

@@ -87,6 +87,9 @@ class Label : public View {
 
     Size sizeThatFits(Size size) override;
     std::optional<std::string> accessibilityLabel() const override;
+    // The bounds, and below them room for a line that is taller than they are (its text is
+    // drawn from the top).
+    Rect drawingExtent() const override;
 
   private:
     std::optional<std::string> text_;

@@ -17,6 +17,11 @@ double BasicAnimation::activeDuration() const {
     return once * std::max(1.0, repeatCount);
 }
 
+void Layer::willChange() {
+    if (owner_)
+        owner_->damageSubtree();
+}
+
 void Layer::changed() {
     if (owner_)
         owner_->setNeedsDisplay();

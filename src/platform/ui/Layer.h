@@ -113,14 +113,18 @@ class Layer {
     const std::vector<std::pair<std::string, Entry>>& animations() const { return entries_; }
 
   private:
-    // Sets a drawing value; a change is shown at the next render of the owner's window.
+    // Sets a drawing value; a change is shown at the next render of the owner's window, where
+    // the owner and its subviews showed before it and where they show after it (a clip or a
+    // transform changes where that is).
     template <class T>
     void set(T& field, const T& value) {
         if (field == value)
             return;
+        willChange();
         field = value;
         changed();
     }
+    void willChange();
     void changed();
     void add(const std::string& key, Entry entry, double begin, double total, bool remove);
     void finish(std::uint64_t serial);

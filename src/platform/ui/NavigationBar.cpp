@@ -250,6 +250,14 @@ void NavigationBar::drawRect(const Rect& rect) {
     }
 }
 
+Rect NavigationBar::drawingExtent() const {
+    const Rect area = bounds();
+    if (!statusBarStripColor(backgroundImage_, barTintColor_, frame()))
+        return area;
+    const double top = frame().origin.y;
+    return Rect(area.x(), area.y() - top, area.width(), area.height() + top);
+}
+
 Size NavigationBar::sizeThatFits(Size size) {
     return {size.width > 0 ? size.width : 320, kHeight};
 }

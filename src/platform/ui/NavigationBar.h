@@ -80,6 +80,9 @@ class NavigationBar : public View {
     Size sizeThatFits(Size size) override;
     // The background image stretched over the bar, else the bar tint colour.
     void drawRect(const Rect& rect) override;
+    // The bounds, and the strip above them that carries the bar's colour up behind the status
+    // bar.
+    Rect drawingExtent() const override;
 
   private:
     void applyTitleAttributes();

@@ -243,11 +243,31 @@ void PreviewResampler::prepare(const Shape& shape) {
 }
 
 void PreviewResampler::resample(const std::uint8_t* frame, std::uint8_t* out) {
+    resample(frame, out, 0, shape_.outputHeight);
+}
+
+void PreviewResampler::resample(const std::uint8_t* frame, std::uint8_t* out, int firstRow,
+                                int endRow) {
     const Shape& s = shape_;
+    firstRow = std::clamp(firstRow, 0, s.outputHeight);
+    endRow = std::clamp(endRow, firstRow, s.outputHeight);
+    if (firstRow == endRow)
+        return;
+    // The frame lines along the down axis those rows blend.
+    int lowest = downCount_, highest = 0;
+    for (int y = firstRow; y < endRow; ++y) {
+        const std::int32_t* row = rows_.data() + std::size_t(y) * 4;
+        lowest = std::min({lowest, int(row[0] / std::int32_t(kGroupValues)),
+                           int(row[1] / std::int32_t(kGroupValues))});
+        highest = std::max({highest, int(row[0] / std::int32_t(kGroupValues)),
+                            int(row[1] / std::int32_t(kGroupValues))});
+    }
+    const int lines = highest - lowest + 1;
     const std::size_t acrossStep = s.turned ? std::size_t(s.frameWidth) * 4 : 4;
     const std::size_t downStep = s.turned ? 4 : std::size_t(s.frameWidth) * 4;
     const std::size_t outStride = std::size_t(s.outputWidth) * 4;
     std::int16_t* columns = columns_.data();
+    std::int16_t* weighed = columns + std::size_t(lowest) * kGroupValues;
     const Instructions use = widest.load(std::memory_order_relaxed);
     (void)use;  // portable builds have nothing wider
 #if defined(__SSE2__)
@@ -264,37 +284,37 @@ void PreviewResampler::resample(const std::uint8_t* frame, std::uint8_t* out) {
         for (int j = 0; j < kGroup; ++j) {
             const std::size_t at = std::size_t(x0 + std::min(j, count - 1));
             line0[j] = frame + std::size_t(across_.first[at]) * acrossStep +
-                       std::size_t(downFirst_) * downStep;
+                       std::size_t(downFirst_ + lowest) * downStep;
             line1[j] = frame + std::size_t(across_.second[at]) * acrossStep +
-                       std::size_t(downFirst_) * downStep;
+                       std::size_t(downFirst_ + lowest) * downStep;
             weight[j] = across_.weight[at];
         }
         for (int j0 = 0; j0 < kGroup; j0 += kAcross) {
             int done = 0;
 #if defined(__SSE2__)
             if (downStep == 4 && avx2)
-                done =
-                    acrossAvx2(line0 + j0, line1 + j0, weight + j0, downCount_, columns + j0 * 4);
+                done = acrossAvx2(line0 + j0, line1 + j0, weight + j0, lines, weighed + j0 * 4);
             else if (downStep == 4 && sse2)
-                done =
-                    acrossSse2(line0 + j0, line1 + j0, weight + j0, downCount_, columns + j0 * 4);
+                done = acrossSse2(line0 + j0, line1 + j0, weight + j0, lines, weighed + j0 * 4);
 #endif
             for (int j = j0; j < j0 + kAcross; ++j)
-                acrossPortable(line0[j], line1[j], downStep, done, downCount_, weight[j],
-                               columns + j * 4);
+                acrossPortable(line0[j], line1[j], downStep, done, lines, weight[j],
+                               weighed + j * 4);
         }
         // Weighed down: each picture row's pixels of the group from two of those lines.
-        std::uint8_t* to = out + std::size_t(x0) * 4;
+        std::uint8_t* to = out + std::size_t(firstRow) * outStride + std::size_t(x0) * 4;
+        const std::int32_t* rows = rows_.data() + std::size_t(firstRow) * 4;
+        const int height = endRow - firstRow;
 #if defined(__SSE2__)
         if (sse2 && count == kGroup) {
             if (avx2)
-                downAvx2(columns, rows_.data(), s.outputHeight, to, outStride);
+                downAvx2(columns, rows, height, to, outStride);
             else
-                downSse2(columns, rows_.data(), s.outputHeight, to, outStride);
+                downSse2(columns, rows, height, to, outStride);
             continue;
         }
 #endif
-        downPortable(columns, rows_.data(), s.outputHeight, count, to, outStride);
+        downPortable(columns, rows, height, count, to, outStride);
     }
 }
 

@@ -41,6 +41,8 @@ class PreviewResampler {
     // `frame` is frameWidth × frameHeight pixels (rows without padding), `out` outputWidth ×
     // outputHeight.
     void resample(const std::uint8_t* frame, std::uint8_t* out);
+    // Only the output rows from `firstRow` up to `endRow` (the others left as they are).
+    void resample(const std::uint8_t* frame, std::uint8_t* out, int firstRow, int endRow);
 
     // The widest instructions the pass may use (where the processor has them); tests compare
     // the builds.

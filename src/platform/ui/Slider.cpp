@@ -138,6 +138,28 @@ void Slider::drawRect(const Rect&) {
         {thumb.origin.x + 0.5, thumb.origin.y + 0.5, thumb.size.width - 1, thumb.size.height - 1});
 }
 
+Rect Slider::drawingExtent() const {
+    // As drawRect places them.
+    const Rect b = bounds();
+    const Rect track = trackRectForBounds(b);
+    const Rect thumb = thumbRectForBounds(b, track, value_);
+    const double middle = track.origin.y + track.size.height / 2;
+    Rect extent = RectUnion(b, RectUnion(track, thumb));
+    for (const graphics::Image& image :
+         {minimumTrackImageForState(state()), maximumTrackImageForState(state())}) {
+        if (!image.empty())
+            extent = RectUnion(extent, Rect(track.x(), middle - image.pointHeight() / 2,
+                                            track.width(), image.pointHeight()));
+    }
+    const graphics::Image image = thumbImageForState(state());
+    if (!image.empty()) {
+        const double w = image.pointWidth(), h = image.pointHeight();
+        const double split = thumb.origin.x + thumb.size.width / 2;
+        extent = RectUnion(extent, Rect(split - w / 2, b.y() + (b.height() - h) / 2, w, h));
+    }
+    return extent;
+}
+
 Size Slider::sizeThatFits(Size size) {
     return {size.width > 0 ? size.width : 118, 31};
 }

@@ -54,6 +54,8 @@ class Slider : public Control {
     // The track (the minimum part up to the thumb's centre, the maximum part after it)
     // and the thumb, from their images or, without them, in the tint colours.
     void drawRect(const Rect& rect) override;
+    // The bounds, and the track's and the thumb's pictures where they are larger.
+    Rect drawingExtent() const override;
 
   private:
     void follow(Touch& touch);

@@ -201,6 +201,8 @@ void TextField::layoutSubviews() {
                                   s.width, s.height));
         rightView_->setHidden(!showsSideView(rightViewMode_));
     }
+    // The text's box is what the side views leave.
+    setNeedsDisplay();
 }
 
 bool TextField::pressReturn() {

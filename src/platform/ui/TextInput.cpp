@@ -77,6 +77,21 @@ void TextInput::drawEditingMarks() const {
     drawCaret();
 }
 
+Rect TextInput::drawingExtent() const {
+    Rect extent = bounds();
+    if (!firstResponder_)
+        return extent;
+    // The bar is put on whole pixels beside where the characters meet.
+    extent = RectUnion(extent, caretMarkArea());
+    for (const Rect& r : selectionRects())
+        extent = RectUnion(extent, r);
+    return extent;
+}
+
+Rect TextInput::caretMarkArea() const {
+    return RectInset(caretRectForPosition(selected_.location), -2, -1);
+}
+
 std::vector<Rect> TextInput::selectionRects() const {
     std::vector<Rect> rects;
     if (selected_.length == 0)
@@ -138,7 +153,8 @@ void TextInput::caretBlinked() {
     } else {
         caretLit_ = !caretLit_;
     }
-    setNeedsDisplay();
+    // A blink changes the bar alone.
+    setNeedsDisplayInRect(caretMarkArea());
 }
 
 void TextInput::setText(const std::optional<std::string>& text) {

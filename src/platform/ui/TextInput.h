@@ -178,6 +178,8 @@ class TextInput : public Control {
     void drawEditingMarks() const;
     // The rectangles the selection covers, one per line, in this view's coordinates.
     std::vector<Rect> selectionRects() const;
+    // The bounds, and the caret and the selection where they lie outside them.
+    Rect drawingExtent() const override;
 
     // First responder.
     bool canBecomeFirstResponder() const override;
@@ -258,6 +260,9 @@ class TextInput : public Control {
     void setTextSilently(std::string text);
     // Draws the caret (when it shows) at the selection, in this view's coordinates.
     void drawCaret() const;
+    // Where the caret's bar may be drawn (on whole pixels, beside where the characters
+    // meet), in this view's coordinates.
+    Rect caretMarkArea() const;
     // The attributes set with the text, until an edit or a plain text replaces them.
     const std::optional<graphics::AttributedString>& styledText() const { return attributed_; }
 

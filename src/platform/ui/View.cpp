@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "platform/foundation/MainThread.h"
 #include "platform/foundation/RunLoop.h"
@@ -70,8 +71,9 @@ void View::setBounds(const Rect& bounds) {
     if (bounds == bounds_)
         return;
     Rect old = bounds_;
+    damageSubtree();
     bounds_ = bounds;
-    invalidateWindow();
+    damageSubtree();
     ViewAnimation::record(*this, "bounds", old, bounds);
     if (old.size != bounds.size) {
         resizeSubviews(old.size);
@@ -85,8 +87,9 @@ void View::setCenter(const Point& center) {
     if (center == center_)
         return;
     Point old = center_;
+    damageSubtree();
     center_ = center;
-    invalidateWindow();
+    damageSubtree();
     ViewAnimation::record(*this, "position", old, center);
 }
 
@@ -94,8 +97,9 @@ void View::setTransform(const AffineTransform& transform) {
     if (transform == transform_)
         return;
     auto old = transform_;
+    damageSubtree();
     transform_ = transform;
-    invalidateWindow();
+    damageSubtree();
     ViewAnimation::record(*this, "transform", old, transform);
 }
 
@@ -105,7 +109,7 @@ void View::setAlpha(double alpha) {
         return;
     double old = alpha_;
     alpha_ = alpha;
-    invalidateWindow();
+    damageSubtree(true);
     ViewAnimation::record(*this, "opacity", old, alpha);
 }
 
@@ -113,7 +117,8 @@ void View::setHidden(bool hidden) {
     if (hidden == hidden_)
         return;
     hidden_ = hidden;
-    setNeedsDisplay();
+    needsDisplay_ = true;
+    damageSubtree(true);
 }
 
 void View::setBackgroundColor(const std::optional<graphics::Color>& color) {
@@ -140,42 +145,226 @@ void View::setTintColor(const std::optional<graphics::Color>& color) {
 void View::setNeedsDisplay() {
     foundation::dispatch::assertMainThread();
     needsDisplay_ = true;
-    invalidateWindow();
+    Window* window = damageableWindow(false);
+    if (!window)
+        return;
+    // Where the drawing was, when it was drawn elsewhere (a picture or a caret that moved
+    // outside the view), and where it and the subviews show now.
+    if (!RectIsNull(drawnArea_))
+        window->setNeedsRenderIn(drawnArea_);
+    damageOn(*window, subtreeExtent());
 }
 
 void View::setNeedsDisplayInRect(const Rect& rect) {
     foundation::dispatch::assertMainThread();
     needsDisplay_ = true;
-    Window* window = windowPointer();
-    if (!window)
-        return;
-    // Where the renderer puts the area: each view maps its bounds through its transforms
-    // (its own after its layer's, about its centre) to its centre in its superview.
-    Rect area = rect;
+    if (Window* window = damageableWindow(false))
+        damageOn(*window, rect, true);
+}
+
+namespace {
+
+// Below this a view is not drawn, nor are its subviews.
+constexpr double kInvisibleAlpha = 0.01;
+// Points of a cover's edge that count as not hiding what is under them: a pixel or more at
+// every window scale.
+constexpr double kCoverEdge = 2;
+
+bool shows(const View& view) {
+    return !view.isHidden() && view.alpha() > kInvisibleAlpha;
+}
+
+// From a view's bounds coordinates to its superview's, as the renderer places it: each view
+// maps its bounds through its transforms (its own after its layer's, about its centre) to its
+// centre.
+AffineTransform toSuperview(const View& view) {
+    const Rect b = view.bounds();
+    const Point c = view.center();
+    AffineTransform t = AffineTransform::makeTranslation(-b.origin.x - b.size.width / 2,
+                                                         -b.origin.y - b.size.height / 2);
+    if (!view.layer().affineTransform().isIdentity())
+        t = t.concat(view.layer().affineTransform());
+    if (!view.transform().isIdentity())
+        t = t.concat(view.transform());
+    return t.concat(AffineTransform::makeTranslation(c.x, c.y));
+}
+
+bool hasArea(const Rect& r) {
+    return !RectIsNull(r) && !RectIsEmpty(r);
+}
+
+}  // namespace
+
+Window* View::damageableWindow(bool evenIfHidden) const {
+    for (const View* v = this; v; v = v->superview_) {
+        if ((v != this || !evenIfHidden) && !shows(*v))
+            return nullptr;
+        if (!v->superview_) {
+            auto* window = dynamic_cast<Window*>(const_cast<View*>(v));
+            return window && !window->rendersWhole() ? window : nullptr;
+        }
+    }
+    return nullptr;
+}
+
+void View::damageOn(Window& window, Rect area, bool lessHidden) const {
     for (const View* v = this; v; v = v->superview_) {
         if (v->clipsToBounds())
             area = RectIntersection(area, v->bounds_);
-        if (RectIsNull(area) || RectIsEmpty(area))
+        if (!hasArea(area))
             return;
-        const Rect& b = v->bounds_;
-        const auto moved =
-            AffineTransform::makeTranslation(-b.origin.x - b.size.width / 2,
-                                             -b.origin.y - b.size.height / 2)
-                .concat(v->layer_.affineTransform())
-                .concat(v->transform_)
-                .concat(AffineTransform::makeTranslation(v->center_.x, v->center_.y));
-        area = RectApplyAffineTransform(area, moved);
+        area = RectApplyAffineTransform(area, toSuperview(*v));
+        if (v == &window)
+            break;
+    }
+    if (lessHidden)
+        area = unhiddenPart(window, area);
+    if (!hasArea(area))
+        return;
+    // The window is drawn with its frame's origin at the top left.
+    window.setNeedsRenderIn(RectOffset(area, -window.frame().origin.x, -window.frame().origin.y));
+}
+
+Rect View::opaqueRect() const {
+    if (backgroundColor_ && backgroundColor_->alpha() >= 1.0 && layer_.cornerRadius() <= 0)
+        return bounds_;
+    return RectNull();
+}
+
+namespace {
+
+// `rect` of `view`'s bounds where it lands on `window` (its coordinates), through the clips on
+// the way up, when nothing on the way turns or rounds it; null otherwise.
+std::optional<Rect> straightOnWindow(const View& view, const Window& window, Rect rect) {
+    for (const View* v = &view; v; v = v->superviewPointer()) {
+        if (v->clipsToBounds()) {
+            if (v->layer().cornerRadius() > 0)
+                return std::nullopt;
+            rect = RectIntersection(rect, v->bounds());
+        }
+        if (!hasArea(rect))
+            return std::nullopt;
+        const AffineTransform t = toSuperview(*v);
+        if (t.b != 0 || t.c != 0)
+            return std::nullopt;
+        rect = RectApplyAffineTransform(rect, t);
+        if (v == &window)
+            return rect;
+    }
+    return std::nullopt;
+}
+
+// The opaque rectangles (window coordinates) of `view` and its subviews, drawn at full strength.
+void collectCovers(const View& view, const Window& window, std::vector<Rect>& covers) {
+    if (!shows(view) || view.alpha() < 0.999)
+        return;
+    if (const Rect own = view.opaqueRect(); hasArea(own)) {
+        if (auto placed = straightOnWindow(view, window, own))
+            covers.push_back(*placed);
+    }
+    for (const auto& sub : view.subviews())
+        collectCovers(*sub, window, covers);
+}
+
+}  // namespace
+
+Rect View::shownPartOfBounds() const {
+    const Window* window = windowPointer();
+    if (!window)
+        return bounds_;
+    // Each step upright, so that the part shown is the same share of the bounds along each
+    // axis as of their place on the window.
+    for (const View* v = this; v && v != window; v = v->superview_) {
+        const AffineTransform t = toSuperview(*v);
+        if (t.b != 0 || t.c != 0 || t.a <= 0 || t.d <= 0)
+            return bounds_;
+    }
+    const auto placed = straightOnWindow(*this, *window, bounds_);
+    if (!placed)
+        return RectNull();
+    const Rect shown = unhiddenPart(*window, *placed);
+    if (!hasArea(shown))
+        return RectNull();
+    // Where the whole bounds land, unclipped, to take the shares from.
+    Rect whole = bounds_;
+    for (const View* v = this; v; v = v->superview_) {
+        whole = RectApplyAffineTransform(whole, toSuperview(*v));
         if (v == window)
             break;
     }
-    // The window is drawn with its frame's origin at the top left.
-    window->setNeedsRenderIn(
-        RectOffset(area, -window->frame().origin.x, -window->frame().origin.y));
+    const double x = (shown.x() - whole.x()) / whole.width();
+    const double y = (shown.y() - whole.y()) / whole.height();
+    return Rect(bounds_.x() + x * bounds_.width(), bounds_.y() + y * bounds_.height(),
+                bounds_.width() * shown.width() / whole.width(),
+                bounds_.height() * shown.height() / whole.height());
 }
 
-void View::invalidateWindow() {
-    if (auto* w = windowPointer())
-        w->setNeedsRender();
+Rect View::unhiddenPart(const Window& window, Rect area) const {
+    std::vector<Rect> covers;
+    for (const auto& sub : subviews_)
+        collectCovers(*sub, window, covers);
+    for (const View* v = this; v != &window && v->superview_; v = v->superview_) {
+        const auto& siblings = v->superview_->subviews_;
+        auto it = std::find_if(siblings.begin(), siblings.end(),
+                               [v](const auto& s) { return s.get() == v; });
+        for (++it; it < siblings.end(); ++it)
+            collectCovers(**it, window, covers);
+    }
+    // A cover across the whole of the area takes the band it hides off an edge, which may let
+    // another one reach across what is left.
+    const Rect whole = area;
+    for (bool cut = true; cut && hasArea(area);) {
+        cut = false;
+        for (const Rect& c : covers) {
+            const bool across = c.x() <= area.x() && c.maxX() >= area.maxX();
+            const bool along = c.y() <= area.y() && c.maxY() >= area.maxY();
+            if (across && along)
+                return RectNull();
+            if (across && c.y() <= area.y() && c.maxY() > area.y()) {
+                area = Rect(area.x(), c.maxY(), area.width(), area.maxY() - c.maxY());
+                cut = true;
+            } else if (across && c.maxY() >= area.maxY() && c.y() < area.maxY()) {
+                area = Rect(area.x(), area.y(), area.width(), c.y() - area.y());
+                cut = true;
+            } else if (along && c.x() <= area.x() && c.maxX() > area.x()) {
+                area = Rect(c.maxX(), area.y(), area.maxX() - c.maxX(), area.height());
+                cut = true;
+            } else if (along && c.maxX() >= area.maxX() && c.x() < area.maxX()) {
+                area = Rect(area.x(), area.y(), c.x() - area.x(), area.height());
+                cut = true;
+            }
+        }
+    }
+    if (!hasArea(area))
+        return area;
+    // Where a cover's edge lands between pixels, what it covers shows a little through the
+    // pixels on that edge: a band of the cover's edge stays in.
+    return RectIntersection(whole, RectInset(area, -kCoverEdge, -kCoverEdge));
+}
+
+Rect View::subtreeExtent() const {
+    Rect extent = drawingExtent();
+    if (!hasArea(extent))
+        extent = RectNull();
+    for (const auto& sub : subviews_) {
+        if (!shows(*sub))
+            continue;
+        const Rect inner = sub->subtreeExtent();
+        if (hasArea(inner))
+            extent = RectUnion(extent, RectApplyAffineTransform(inner, toSuperview(*sub)));
+    }
+    if (clipsToBounds())
+        extent = RectIntersection(extent, bounds_);
+    return extent;
+}
+
+void View::damageSubtree(bool evenIfHidden) {
+    Window* window = damageableWindow(evenIfHidden);
+    if (!window)
+        return;
+    const Rect extent = subtreeExtent();
+    if (hasArea(extent))
+        damageOn(*window, extent);
 }
 
 std::optional<graphics::Color> View::tintColor() const {
@@ -225,7 +414,7 @@ void View::attach(const std::shared_ptr<View>& view, std::size_t index) {
         if (index > from)
             --index;
         subviews_.insert(subviews_.begin() + std::min(index, subviews_.size()), view);
-        invalidateWindow();
+        view->damageSubtree();
         return;
     }
     Window* oldWindow = view->windowPointer();
@@ -237,7 +426,7 @@ void View::attach(const std::shared_ptr<View>& view, std::size_t index) {
         view->superview_->detachSubview(view.get());
     subviews_.insert(subviews_.begin() + std::min(index, subviews_.size()), view);
     view->superview_ = this;
-    invalidateWindow();
+    view->damageSubtree();
     view->setNeedsLayout();
     if (oldWindow != newWindow)
         view->notifyDidMoveToWindow();
@@ -248,7 +437,7 @@ void View::attach(const std::shared_ptr<View>& view, std::size_t index) {
 
 void View::detachSubview(View* view) {
     willRemoveSubview(view);
-    invalidateWindow();
+    view->damageSubtree();
     auto it = std::find_if(subviews_.begin(), subviews_.end(),
                            [&](const auto& s) { return s.get() == view; });
     if (it != subviews_.end())
@@ -325,7 +514,7 @@ void View::bringSubviewToFront(const std::shared_ptr<View>& view) {
     auto keep = *it;
     subviews_.erase(it);
     subviews_.push_back(keep);
-    invalidateWindow();
+    keep->damageSubtree();
 }
 
 void View::sendSubviewToBack(const std::shared_ptr<View>& view) {
@@ -336,7 +525,7 @@ void View::sendSubviewToBack(const std::shared_ptr<View>& view) {
     auto keep = *it;
     subviews_.erase(it);
     subviews_.insert(subviews_.begin(), keep);
-    invalidateWindow();
+    keep->damageSubtree();
 }
 
 void View::exchangeSubviewAtIndex(long index, long withSubviewAtIndex) {
@@ -345,7 +534,8 @@ void View::exchangeSubviewAtIndex(long index, long withSubviewAtIndex) {
     if (index < 0 || index >= n || withSubviewAtIndex < 0 || withSubviewAtIndex >= n)
         return;
     std::swap(subviews_[index], subviews_[withSubviewAtIndex]);
-    invalidateWindow();
+    subviews_[index]->damageSubtree();
+    subviews_[withSubviewAtIndex]->damageSubtree();
 }
 
 bool View::isDescendantOfView(const View* view) const {
@@ -454,8 +644,8 @@ void View::layoutSubviews() {}
 
 void View::setNeedsLayout() {
     foundation::dispatch::assertMainThread();
+    // Nothing shows changed yet: what the layout moves marks where it was and where it goes.
     needsLayout_ = true;
-    invalidateWindow();
     scheduleLayoutPass();
 }
 

@@ -220,16 +220,35 @@ class View : public Responder {
     virtual Size sizeThatFits(Size size);
     void sizeToFit();
     // Drawing. The renderer calls drawRect for views that draw themselves. A view whose
-    // drawing changes says so here; its window is then rendered again, and nothing is
+    // drawing changes says so here; its window then renders again where the view and its
+    // subviews show (and where the view's own drawing was last drawn), and nothing is
     // rendered while nothing says so. (Changes of geometry, appearance and the tree mark
-    // the window by themselves.)
+    // where they show by themselves: where the views were and where they are.)
     virtual void drawRect(const Rect& rect) {}
     void setNeedsDisplay();
     // Only `rect` (bounds coordinates) of the view's drawing changed: the window renders that
-    // area again, cut by the views on the way up that clip.
+    // area again, cut by the views on the way up that clip, less the bands at its edges that
+    // views in front hide behind opaque pixels (a camera's picture under a bar).
     void setNeedsDisplayInRect(const Rect& rect);
     bool needsDisplay() const { return needsDisplay_; }
     void clearNeedsDisplay() { needsDisplay_ = false; }
+    // Where the view's own drawing (background, border and content, without its subviews')
+    // may reach, in bounds coordinates: its bounds, and beyond them what a kind of view draws
+    // outside (a picture that spills, a line of text taller than the view). The renderer keeps
+    // the content inside it.
+    virtual Rect drawingExtent() const { return bounds_; }
+    // Where the view's own drawing hides whatever was drawn before it behind opaque pixels, in
+    // bounds coordinates; null where it hides nothing. An opaque background without round
+    // corners hides the bounds.
+    virtual Rect opaqueRect() const;
+    // The part of the bounds (bounds coordinates) that shows on the window: inside the clips
+    // of the views above, less the bands at its edges that views in front hide behind opaque
+    // pixels; null when none shows. The bounds when the view is in no window, or turned or
+    // mirrored on its way there.
+    Rect shownPartOfBounds() const;
+    // Where the renderer last drew the view's own drawing, in its window's coordinates (whole
+    // pixels of them); a change of the drawing renders that area again too.
+    void setDrawnArea(const Rect& area) { drawnArea_ = area; }
 
     // Gestures.
     void addGestureRecognizer(const std::shared_ptr<GestureRecognizer>& recognizer);
@@ -295,8 +314,23 @@ class View : public Responder {
   private:
     friend class Window;
     friend class Layer;
-    // Tells the window showing this view that what it shows changed.
-    void invalidateWindow();
+    // Tells the window showing this view that what this view and its subviews show, where
+    // they are now, changed (called before and after a change of where they are).
+    // `evenIfHidden`: also when this view itself is hidden or transparent (it is about to show
+    // or has just stopped showing).
+    void damageSubtree(bool evenIfHidden = false);
+    // The window that shows this view, when it and the views above it show (this one
+    // whatever it is when `evenIfHidden`), and only when the window is not already to be
+    // rendered whole.
+    Window* damageableWindow(bool evenIfHidden) const;
+    // Marks `area` (bounds coordinates) on `window`, through the clips and transforms on the
+    // way up; less what views in front hide of it when `lessHidden`.
+    void damageOn(Window& window, Rect area, bool lessHidden = false) const;
+    // What this view and its shown subviews draw, in bounds coordinates, cut by its clip.
+    Rect subtreeExtent() const;
+    // `area` (window coordinates) less the bands at its edges that the views drawn after this
+    // view's own drawing (its subviews, and those in front of it) hide behind opaque pixels.
+    Rect unhiddenPart(const Window& window, Rect area) const;
     void attach(const std::shared_ptr<View>& view, std::size_t index);
     void detachSubview(View* view);
     void notifyWillMoveToWindow(Window* newWindow);
@@ -328,6 +362,7 @@ class View : public Responder {
     bool autoresizesSubviews_ = true;
     bool needsLayout_ = true;
     bool needsDisplay_ = true;
+    Rect drawnArea_ = RectNull();
     std::vector<std::shared_ptr<GestureRecognizer>> recognizers_;
     std::set<std::string> appearanceSet_;
     struct Association {

@@ -39,6 +39,7 @@ Window::~Window() {
 
 void Window::setNeedsRender() {
     wholeDamaged_ = true;
+    damage_.clear();
     if (needsRender_)
         return;
     needsRender_ = true;
@@ -47,23 +48,65 @@ void Window::setNeedsRender() {
 }
 
 void Window::setNeedsRenderIn(const Rect& area) {
-    if (RectIsEmpty(area))
+    if (RectIsNull(area) || RectIsEmpty(area) || rendersWhole())
         return;
-    if (needsRender_) {
-        if (!wholeDamaged_)
-            damage_ = RectUnion(damage_, area);
+    // Overlapping areas become one, which may then overlap another.
+    Rect joined = area;
+    for (auto it = damage_.begin(); it != damage_.end();) {
+        if (RectContainsRect(*it, joined))
+            return;
+        if (RectIntersectsRect(*it, joined)) {
+            joined = RectUnion(*it, joined);
+            damage_.erase(it);
+            it = damage_.begin();
+        } else {
+            ++it;
+        }
+    }
+    damage_.push_back(joined);
+    if (damage_.size() > kDamageAreas) {
+        // The two whose joining adds the least.
+        auto area = [](const Rect& r) { return r.width() * r.height(); };
+        std::size_t first = 0, second = 1;
+        double least = -1;
+        for (std::size_t i = 0; i < damage_.size(); ++i) {
+            for (std::size_t j = i + 1; j < damage_.size(); ++j) {
+                const double added =
+                    area(RectUnion(damage_[i], damage_[j])) - area(damage_[i]) - area(damage_[j]);
+                if (least < 0 || added < least) {
+                    least = added;
+                    first = i;
+                    second = j;
+                }
+            }
+        }
+        const Rect both = RectUnion(damage_[first], damage_[second]);
+        damage_.erase(damage_.begin() + long(second));
+        damage_.erase(damage_.begin() + long(first));
+        // Joined, it may overlap others.
+        setNeedsRenderIn(both);
         return;
     }
-    damage_ = area;
+    if (needsRender_)
+        return;
     needsRender_ = true;
     if (renderRequestHandler_)
         renderRequestHandler_();
 }
 
-std::optional<Rect> Window::renderDamage() const {
+std::optional<std::vector<Rect>> Window::renderDamageAreas() const {
     if (wholeDamaged_)
         return std::nullopt;
     return damage_;
+}
+
+std::optional<Rect> Window::renderDamage() const {
+    if (wholeDamaged_)
+        return std::nullopt;
+    Rect around = RectNull();
+    for (const Rect& r : damage_)
+        around = RectUnion(around, r);
+    return around;
 }
 
 void Window::setRenderRequestHandler(std::function<void()> handler) {

@@ -57,20 +57,27 @@ class Window : public View {
 
     std::shared_ptr<View> hitTest(Point point, const Event* withEvent = nullptr) override;
 
-    // Rendering. Whatever changes what the window shows (a view that needs display, a
-    // layout, a change of geometry, appearance or the tree, an animation) marks it; the
-    // display renders a marked window once and clears the mark. The handler hears of the
-    // first mark after a clear (to schedule a frame). A change known to stay inside an area
-    // (a view's content redrawn in its place) marks only that area, in window coordinates;
-    // the marks since the last clear add up, and any whole-window mark wins.
+    // Rendering. Whatever changes what the window shows (a view that needs display, a change
+    // of geometry, appearance or the tree) marks where it shows, in window coordinates; the
+    // display renders a marked window once and clears the marks. The handler hears of the
+    // first mark after a clear (to schedule a frame). Marks add up, and a whole-window mark
+    // wins.
     bool needsRender() const { return needsRender_; }
     void setNeedsRender();
     void setNeedsRenderIn(const Rect& area);
-    // What the marks since the last clear cover: nothing for the whole window.
+    // Whether the next render draws the whole window.
+    bool rendersWhole() const { return needsRender_ && wholeDamaged_; }
+    // What the marks since the last clear cover, in a few rectangles (areas that overlap are
+    // joined, and the two that grow least by it when there are more than kDamageAreas);
+    // nothing for the whole window.
+    std::optional<std::vector<Rect>> renderDamageAreas() const;
+    // The rectangle around them.
     std::optional<Rect> renderDamage() const;
+    static constexpr std::size_t kDamageAreas = 8;
     void clearNeedsRender() {
         needsRender_ = false;
         wholeDamaged_ = false;
+        damage_.clear();
     }
     void setRenderRequestHandler(std::function<void()> handler);
 
@@ -92,7 +99,7 @@ class Window : public View {
     int lastTapCount_ = 0;
     bool needsRender_ = true;
     bool wholeDamaged_ = true;
-    Rect damage_;
+    std::vector<Rect> damage_;
     std::function<void()> renderRequestHandler_;
 };
 

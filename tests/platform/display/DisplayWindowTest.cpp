@@ -25,6 +25,7 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/NavigationController.h"
 #include "platform/ui/Pasteboard.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/ScrollView.h"
@@ -732,6 +733,167 @@ TEST_F(DisplayWindowTest, TheWheelMovesSidewaysWithShiftAHorizontalWheelAndOverA
     EXPECT_EQ(pager->contentOffset(), (P{0, 0}));
     turnAt(50, 0, -1, true);
     EXPECT_EQ(pager->contentOffset(), (P{40, 0})) << "shift still moves it";
+}
+
+// A caret's blink sends the window system its bar, a label's new text the label's pixels:
+// never the whole window.
+TEST_F(DisplayWindowTest, OnlyWhatChangedIsSentToTheWindowSystem) {
+    auto field = std::make_shared<ui::TextField>(ui::Rect(20, 200, 200, 30));
+    field->setText(std::string("abc"));
+    window->addSubview(field);
+    auto label = std::make_shared<ui::Label>(ui::Rect(20, 300, 200, 30));
+    label->setText(std::string("One"));
+    window->addSubview(label);
+    display->setWindowSize(432, 767);
+    advance(0.1);
+    ASSERT_EQ(display->scale(), 1.35);
+    ASSERT_EQ(display->lastPresentedAreas().size(), 1u);
+    EXPECT_EQ(ui::toString(display->lastPresentedAreas().front()),
+              ui::toString(ui::Rect(0, 0, 432, 767)));
+    ASSERT_TRUE(field->becomeFirstResponder());
+    advance(0.1);
+    for (int blink = 0; blink < 4; ++blink) {
+        SCOPED_TRACE(blink);
+        const long presented = display->presentedFrames();
+        advance(ui::TextInput::kCaretBlinkSeconds);
+        EXPECT_EQ(display->presentedFrames(), presented + 1);
+        ASSERT_EQ(display->lastPresentedAreas().size(), 1u);
+        // The bar, a pixel wide, at the end of the text.
+        EXPECT_EQ(ui::toString(display->lastPresentedAreas().front()),
+                  ui::toString(ui::Rect(68, 277, 1, 27)));
+    }
+    label->setText(std::string("Two"));
+    advance(0.1);
+    ASSERT_EQ(display->lastPresentedAreas().size(), 1u);
+    // The pixels of the words, which differ.
+    EXPECT_EQ(ui::toString(display->lastPresentedAreas().front()),
+              ui::toString(ui::Rect(27, 415, 46, 19)));
+}
+
+// A new picture of the camera alone is drawn again and sent only where it shows: under an
+// opaque bar across its top, the band below the bar (and the bar's edge, between pixels).
+TEST_F(DisplayWindowTest, ANewCameraPictureIsDrawnAndSentOnlyWhereItShows) {
+    // As the camera's preview makes it, for the pixels it covers at 1.35: 320 × 200 points.
+    auto picture = [](int frame) {
+        graphics::Image image(432, 270);
+        for (int y = 0; y < 270; ++y) {
+            for (int x = 0; x < 432; ++x) {
+                auto* p = image.pixel(x, y);
+                const bool stripe = x / 20 == frame + 3;
+                p[0] = stripe ? 128 : std::uint8_t(x);
+                p[1] = stripe ? 128 : std::uint8_t(y);
+                p[2] = stripe ? 128 : std::uint8_t(x ^ y);
+                p[3] = 255;
+            }
+        }
+        image.setScale(1.35);
+        return image;
+    };
+    auto holder = std::make_shared<ui::View>(ui::Rect(0, 60.5, 320, 200));
+    holder->setClipsToBounds(true);
+    auto preview = std::make_shared<PreviewFramesView>(holder->bounds());
+    preview->setContentMode(ui::ContentMode::ScaleAspectFill);
+    preview->exchangeImage(picture(0));
+    holder->addSubview(preview);
+    auto bar = std::make_shared<ui::View>(ui::Rect(0, 60.5, 320, 40));
+    bar->setBackgroundColor(graphics::Color::black());
+    auto caption = std::make_shared<ui::Label>(ui::Rect(20, 300, 200, 30));
+    caption->setText(std::string("Below the picture"));
+    window->addSubview(holder);
+    window->addSubview(bar);
+    window->addSubview(caption);
+    display->setWindowSize(432, 767);
+    display->pump();
+    advance(0.1);
+    ASSERT_EQ(display->scale(), 1.35);
+    for (int frame = 1; frame <= 3; ++frame) {
+        SCOPED_TRACE(frame);
+        const long presented = display->presentedFrames();
+        preview->exchangeImage(picture(frame));
+        ASSERT_TRUE(window->renderDamageAreas());
+        ASSERT_EQ(window->renderDamageAreas()->size(), 1u);
+        EXPECT_EQ(ui::toString(window->renderDamageAreas()->front()),
+                  ui::toString(ui::Rect(0, 98.5, 320, 162)));
+        display->pump();
+        EXPECT_EQ(display->presentedFrames(), presented + 1);
+        // Of the pixels from 98.5 × 1.35 down to 260.5 × 1.35, only the moving stripe's: where
+        // the last one was and where this one is, 40 pixels wide, from the row the bar's edge
+        // shares with the picture (100.5 × 1.35) to the last the picture reaches.
+        ASSERT_EQ(display->lastPresentedAreas().size(), 1u);
+        EXPECT_EQ(ui::toString(display->lastPresentedAreas().front()),
+                  ui::toString(ui::Rect(20 * (frame + 2), 135, 40, 217)));
+        // Drawn whole, the window comes out the same.
+        const graphics::Image shown = display->lastFrameImage();
+        window->setNeedsRender();
+        display->pump();
+        EXPECT_EQ(display->presentedFrames(), presented + 1);
+        EXPECT_TRUE(display->lastFrameImage().pixels() == shown.pixels());
+    }
+}
+
+// A change of the whole window (another size, another scale) sends it whole; a screen pushed
+// and taken back leaves nothing of the screen before: each frame drawn in parts is the frame
+// drawn whole.
+TEST_F(DisplayWindowTest, AWholeWindowChangeIsSentWholeAndAPushedScreenLeavesNothingStale) {
+    struct Size {
+        int width, height;
+    };
+    for (const Size size : {Size{432, 767}, Size{481, 852}, Size{640, 1136}}) {
+        SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height));
+        display->setWindowSize(size.width, size.height);
+        display->pump();
+        advance(0.1);
+        ASSERT_EQ(display->lastPresentedAreas().size(), 1u);
+        EXPECT_EQ(ui::toString(display->lastPresentedAreas().front()),
+                  ui::toString(ui::Rect(0, 0, size.width, size.height)));
+    }
+    // Wider at the same scale: the picture, as it was, on the new surface whole, centred.
+    display->setWindowSize(660, 1136);
+    display->pump();
+    advance(0.1);
+    ASSERT_EQ(display->scale(), 2.0);
+    ASSERT_EQ(display->lastPresentedAreas().size(), 1u);
+    EXPECT_EQ(ui::toString(display->lastPresentedAreas().front()),
+              ui::toString(ui::Rect(-10, 0, 660, 1136)));
+
+    display->setWindowSize(432, 767);
+    view->removeFromSuperview();
+    auto first = std::make_shared<ui::ViewController>();
+    first->view()->setBackgroundColor(graphics::Color::white());
+    auto field = std::make_shared<ui::TextField>(ui::Rect(20, 200, 200, 30));
+    field->setText(std::string("On the first screen"));
+    first->view()->addSubview(field);
+    auto navigation = std::make_shared<ui::NavigationController>(first);
+    window->setRootViewController(navigation);
+    advance(0.1);
+    ASSERT_TRUE(field->becomeFirstResponder());
+    advance(1.0);
+    // Each frame as it was sent, against the same frame drawn whole.
+    auto drawnWhole = [&] {
+        const long presented = display->presentedFrames();
+        const graphics::Image shown = display->lastFrameImage();
+        window->setNeedsRender();
+        display->pump();
+        EXPECT_EQ(display->presentedFrames(), presented) << "a pixel differed";
+        EXPECT_TRUE(display->lastFrameImage().pixels() == shown.pixels());
+    };
+    drawnWhole();
+    auto next = std::make_shared<ui::ViewController>();
+    next->view()->setBackgroundColor(graphics::Color::black());
+    auto words = std::make_shared<ui::Label>(ui::Rect(20, 300, 200, 30));
+    words->setText(std::string("On the next screen"));
+    words->setTextColor(graphics::Color::white());
+    next->view()->addSubview(words);
+    navigation->pushViewController(next, true);
+    for (int step = 0; step < 40; ++step) {
+        advance(1.0 / 60);
+        drawnWhole();
+    }
+    navigation->popViewControllerAnimated(true);
+    for (int step = 0; step < 40; ++step) {
+        advance(1.0 / 60);
+        drawnWhole();
+    }
 }
 
 TEST_F(DisplayWindowTest, EditingKeysAndTheClipboardReachTheTextBeingEdited) {

@@ -13,6 +13,7 @@
 #include "platform/media/CaptureSession.h"
 #include "platform/ui/CaptureVideoPreviewLayer.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/Window.h"
 #include "support/ScriptedCamera.h"
 
 namespace {
@@ -444,6 +445,68 @@ TEST_F(CaptureVideoPreviewLayerTest, FramesReuseThePicturesBuffers) {
     EXPECT_EQ(preview.layer->framesShown(), 10u);
     EXPECT_EQ(preview.layer->image().width(), 64);
     EXPECT_LE(buffers.size(), 2u);
+}
+
+}  // namespace
+
+namespace {
+
+// Under opaque bars in front, only the rows of the picture that show between them are made
+// from each frame (with the bars' edges, which may land between pixels, and a row to spare each
+// side); the rows behind the bars keep what they
+// held, and a bar taken away lets its rows be made again from the next frame on.
+TEST_F(CaptureVideoPreviewLayerTest, OnlyTheRowsThatShowAreMadeAgain) {
+    ScreenScale scale(1);
+    auto window = std::make_shared<ui::Window>(ui::Rect(0, 0, 100, 200));
+    window->setHidden(false);
+    Preview preview(false);
+    auto& [camera, session, layer] = preview;
+    layer->setVideoGravity(ui::LayerVideoGravity::Resize);
+    layer->setVideoOrientation(O::LandscapeRight);
+    layer->setFrame(ui::Rect(0, 0, 100, 100));
+    window->addSubview(layer);
+    auto bar = [](const ui::Rect& frame) {
+        auto view = std::make_shared<ui::View>(frame);
+        view->setBackgroundColor(graphics::Color::black());
+        return view;
+    };
+    auto top = bar(ui::Rect(0, 0, 100, 20));
+    auto bottom = bar(ui::Rect(0, 70, 100, 50));
+    window->addSubview(top);
+    window->addSubview(bottom);
+    // A frame of one colour each time, reduced to the layer's 100 × 100 pixels.
+    auto plain = [](std::uint8_t value) {
+        return graphics::Image(200, 200, std::vector<std::uint8_t>(200 * 200 * 4, value));
+    };
+    session->startRunning();
+    // The first two fill each of the two buffers whole.
+    camera->setFrame(plain(10));
+    advance(session->frameInterval());
+    camera->setFrame(plain(20));
+    advance(session->frameInterval());
+    camera->setFrame(plain(30));
+    advance(session->frameInterval());
+    auto rowValue = [&](int y) { return int(layer->image().pixel(50, y)[0]); };
+    // Two points of each bar's edge count as showing, and a row more each side.
+    EXPECT_EQ(rowValue(0), 10);
+    EXPECT_EQ(rowValue(16), 10);
+    EXPECT_EQ(rowValue(17), 30);
+    EXPECT_EQ(rowValue(50), 30);
+    EXPECT_EQ(rowValue(72), 30);
+    EXPECT_EQ(rowValue(73), 10);
+    EXPECT_EQ(rowValue(99), 10);
+
+    // Without the lower bar, the next frame is made down to the bottom.
+    bottom->removeFromSuperview();
+    camera->setFrame(plain(40));
+    advance(session->frameInterval());
+    camera->setFrame(plain(50));
+    advance(session->frameInterval());
+    EXPECT_EQ(rowValue(16), 10);
+    EXPECT_EQ(rowValue(17), 50);
+    EXPECT_EQ(rowValue(74), 50);
+    EXPECT_EQ(rowValue(99), 50);
+    session->stopRunning();
 }
 
 }  // namespace

@@ -184,4 +184,40 @@ TEST(PreviewResamplerTest, ANewShapeTakesNewTables) {
     }
 }
 
+// Rows from one to another (the part of a picture that shows) come out as the whole pass makes
+// them, in every instruction set, and the other rows are left as they were.
+TEST(PreviewResamplerTest, ABandOfRowsIsMadeAsTheWholePictureMakesItAndNothingElse) {
+    unsigned seed = 300;
+    for (const Shape& s : shapes()) {
+        const auto frame = noiseBytes(s.frameWidth, s.frameHeight, seed++);
+        const auto whole = run(s, frame);
+        const int rows[][2] = {{0, s.outputHeight},
+                               {0, 1},
+                               {s.outputHeight / 3, 2 * s.outputHeight / 3 + 1},
+                               {s.outputHeight - 1, s.outputHeight},
+                               {2, 2}};
+        for (const Instructions widest :
+             {Instructions::Portable, Instructions::Sse2, Instructions::Avx2}) {
+            Limit limit(widest);
+            for (const auto& [first, end] : rows) {
+                ui::PreviewResampler resampler;
+                resampler.prepare(s);
+                std::vector<std::uint8_t> out(whole.size(), 7);
+                resampler.resample(frame.data(), out.data(), first, end);
+                const std::size_t rowBytes = std::size_t(s.outputWidth) * 4;
+                int wrong = 0;
+                for (int y = 0; y < s.outputHeight; ++y) {
+                    const bool made = y >= first && y < end;
+                    for (std::size_t i = 0; i < rowBytes; ++i) {
+                        const std::size_t at = std::size_t(y) * rowBytes + i;
+                        wrong += out[at] != (made ? whole[at] : 7);
+                    }
+                }
+                EXPECT_EQ(wrong, 0) << describe(s) << " rows " << first << " to " << end
+                                    << " instructions " << int(widest);
+            }
+        }
+    }
+}
+
 }  // namespace
