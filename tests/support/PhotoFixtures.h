@@ -1,0 +1,99 @@
+#pragma once
+
+// The photos of tests/fixtures/photos (made by its make.sh): one 64 × 32 picture of four
+// coloured quadrants stored as phones, cameras and other programs store pictures, and files that
+// are no picture or a broken one. What every screen that shows a person's photos must make of
+// each: whether the library lists it, whether it can be read, and the colour of each quadrant of
+// the picture seen upright.
+
+#include <array>
+#include <cctype>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/graphics/Image.h"
+#include "support/Fixtures.h"
+
+namespace testsupport::photos {
+
+struct Rgb {
+    int r, g, b;
+};
+
+// Top left, top right, bottom left, bottom right.
+using Quadrants = std::array<Rgb, 4>;
+
+struct PhotoCase {
+    const char* file;
+    bool listed;    // begins as a picture does
+    bool readable;  // and decodes
+    Quadrants upright;
+};
+
+inline constexpr Rgb kPhotoRed{220, 30, 30}, kPhotoBlue{30, 30, 220}, kPhotoGreen{30, 200, 30},
+    kPhotoYellow{230, 220, 40}, kPhotoWhite{255, 255, 255};
+inline constexpr Quadrants kQuadrantColours{kPhotoRed, kPhotoBlue, kPhotoGreen, kPhotoYellow};
+
+inline const std::vector<PhotoCase>& photoCases() {
+    static const std::vector<PhotoCase> all = {
+        // Each orientation tag, the picture stored turned or mirrored the other way.
+        {"orientation-1.jpg", true, true, kQuadrantColours},
+        {"orientation-2.jpg", true, true, kQuadrantColours},
+        {"orientation-3.jpg", true, true, kQuadrantColours},
+        {"orientation-4.jpg", true, true, kQuadrantColours},
+        {"orientation-5.jpg", true, true, kQuadrantColours},
+        {"orientation-6.jpg", true, true, kQuadrantColours},
+        {"orientation-7.jpg", true, true, kQuadrantColours},
+        {"orientation-8.jpg", true, true, kQuadrantColours},
+        // Printers' inks: straight without Adobe's marker, inverted with it, and as YCCK.
+        {"cmyk-plain.jpg", true, true, kQuadrantColours},
+        {"cmyk-adobe.jpg", true, true, kQuadrantColours},
+        {"ycck-adobe.jpg", true, true, kQuadrantColours},
+        // The quadrants' greys as ImageMagick made them.
+        {"grey.jpg", true, true, {Rgb{70, 70, 70}, {44, 44, 44}, {152, 152, 152}, {209, 209, 209}}},
+        {"progressive.jpg", true, true, kQuadrantColours},
+        {"deep16.png", true, true, kQuadrantColours},
+        // Top right wholly transparent, bottom left half: on white.
+        {"transparent.png", true, true, {kPhotoRed, kPhotoWhite, Rgb{142, 227, 142}, kPhotoYellow}},
+        {"empty.jpg", false, false, {}},
+        {"text.jpg", false, false, {}},
+        {"cut-short.jpg", true, false, {}},
+    };
+    return all;
+}
+
+inline std::string photoCaseName(const ::testing::TestParamInfo<PhotoCase>& info) {
+    std::string name = info.param.file;
+    for (char& c : name)
+        if (!std::isalnum(static_cast<unsigned char>(c)))
+            c = '_';
+    return name;
+}
+
+// Whether the middle of each quadrant of `image` (the whole picture, or any part of it centred
+// on its middle and as wide as high, which holds a corner of each quadrant) has the colour
+// expected, within `tolerance` a channel, and is opaque.
+inline ::testing::AssertionResult showsQuadrants(const graphics::Image& image,
+                                                 const Quadrants& expected, int tolerance = 12) {
+    if (image.empty())
+        return ::testing::AssertionFailure() << "an empty picture";
+    const int xs[2] = {image.width() / 4, image.width() * 3 / 4};
+    const int ys[2] = {image.height() / 4, image.height() * 3 / 4};
+    for (int q = 0; q < 4; ++q) {
+        const auto* p = image.pixel(xs[q % 2], ys[q / 2]);
+        const Rgb& want = expected[std::size_t(q)];
+        if (std::abs(p[0] - want.r) > tolerance || std::abs(p[1] - want.g) > tolerance ||
+            std::abs(p[2] - want.b) > tolerance || p[3] != 255)
+            return ::testing::AssertionFailure()
+                   << "quadrant " << q << " of a " << image.width() << " × " << image.height()
+                   << " picture is (" << int(p[0]) << ", " << int(p[1]) << ", " << int(p[2]) << ", "
+                   << int(p[3]) << "), not (" << want.r << ", " << want.g << ", " << want.b << ")";
+    }
+    return ::testing::AssertionSuccess();
+}
+
+}  // namespace testsupport::photos
