@@ -28,6 +28,7 @@
 #include <benchmark/benchmark.h>
 
 #include "BenchDevice.h"
+#include "app/camera/CameraPorts.h"
 #include "app/camera/CameraRollFlow.h"
 #include "app/camera/CameraRollViewController.h"
 #include "app/camera/CameraScenes.h"

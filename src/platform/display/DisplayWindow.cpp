@@ -654,6 +654,10 @@ void DisplayWindow::render() {
     cairo_surface_t* surface = cairo_get_target(context_->cairo());
     cairo_surface_flush(surface);
     const unsigned char* data = cairo_image_surface_get_data(surface);
+    // A frame cairo could not make (out of memory) has no pixels to show.
+    if (!data || cairo_image_surface_get_width(surface) < width ||
+        cairo_image_surface_get_height(surface) < height)
+        return;
     const int stride = cairo_image_surface_get_stride(surface);
     const std::size_t bytes = std::size_t(stride) * std::size_t(height);
     SDL_Rect part{int(area.x()), int(area.y()), int(area.width()), int(area.height())};

@@ -765,6 +765,10 @@ void Context::paintNineSlice(const Image& image, const Rect& rect, double alpha)
                     continue;
                 cairo_surface_t* part =
                     cairo_surface_create_for_rectangle(surface.get(), srcX[col], srcY[row], sw, sh);
+                if (cairo_surface_status(part) != CAIRO_STATUS_SUCCESS) {
+                    cairo_surface_destroy(part);
+                    continue;
+                }
                 cairo_save(cr);
                 cairo_new_path(cr);
                 cairo_rectangle(cr, dstX[col], dstY[row], dw, dh);

@@ -192,26 +192,4 @@ void placeRowsUpright(const std::uint8_t* rows, int firstRow, int count, int sto
     }
 }
 
-PixelRect storedRect(const PixelRect& r, int w, int h, ImageOrientation orientation) {
-    switch (orientation) {
-        case ImageOrientation::MirroredAcross:
-            return {w - r.x - r.width, r.y, r.width, r.height};
-        case ImageOrientation::Turned180:
-            return {w - r.x - r.width, h - r.y - r.height, r.width, r.height};
-        case ImageOrientation::MirroredDown:
-            return {r.x, h - r.y - r.height, r.width, r.height};
-        case ImageOrientation::Transposed:
-            return {r.y, r.x, r.height, r.width};
-        case ImageOrientation::Turned90:
-            return {r.y, h - r.x - r.width, r.height, r.width};
-        case ImageOrientation::Transversed:
-            return {w - r.y - r.height, h - r.x - r.width, r.height, r.width};
-        case ImageOrientation::Turned270:
-            return {w - r.y - r.height, r.x, r.height, r.width};
-        case ImageOrientation::Upright:
-            break;
-    }
-    return r;
-}
-
 }  // namespace graphics

@@ -4,7 +4,6 @@
 #include <span>
 
 #include "platform/graphics/Image.h"
-#include "platform/graphics/ImageIO.h"
 
 namespace graphics {
 
@@ -39,10 +38,5 @@ void placeRowsUpright(const std::uint8_t* rows, int firstRow, int count, int sto
 // The stored picture shown upright: a new picture for the seven turned or mirrored forms, the
 // same one (sharing its pixels) for Upright.
 Image orientedImage(const Image& stored, ImageOrientation orientation);
-
-// The part of the stored picture (of `storedWidth` × `storedHeight` pixels) that shows as
-// `upright` in the picture seen upright.
-PixelRect storedRect(const PixelRect& upright, int storedWidth, int storedHeight,
-                     ImageOrientation orientation);
 
 }  // namespace graphics

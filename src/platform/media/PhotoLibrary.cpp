@@ -365,7 +365,7 @@ struct PhotoLibrary::Source {
     graphics::ImageOrientation orientation = graphics::ImageOrientation::Upright;
 
     // The stored picture at the largest of the decoder's reductions that leaves at least
-    // `atLeast` pixels along the side `along` picks (the shorter or the longer one).
+    // `atLeast` pixels along its longer side, or its shorter one.
     std::optional<graphics::Image> decodeLeaving(int atLeast, bool alongLonger) const {
         const int length = alongLonger ? std::max(stored.width, stored.height)
                                        : std::min(stored.width, stored.height);
@@ -422,61 +422,6 @@ std::optional<graphics::Image> PhotoLibrary::fullScreenImage(const PhotoAsset& a
     flattenOnWhite(*image);
     fitWithin(*image, maximumSide);
     return graphics::orientedImage(*image, source->orientation);
-}
-
-std::optional<graphics::Image> PhotoLibrary::imageOfPart(const PhotoAsset& asset,
-                                                         const graphics::Rect& part,
-                                                         int maximumSide, Error* error) {
-    const graphics::Rect inside = graphics::RectIntersection(part, graphics::Rect(0, 0, 1, 1));
-    if (maximumSide <= 0 || !(inside.width() > 0) || !(inside.height() > 0)) {
-        setError(error, photoLibraryError(kPhotoLibraryUnreadable,
-                                          "a part of a photo needs a positive size"));
-        return std::nullopt;
-    }
-    const auto source = openPhoto(asset, error);
-    if (!source)
-        return std::nullopt;
-    // The part in whole pixels of the upright photo, then of the stored one.
-    const bool swapped = graphics::swapsAxes(source->orientation);
-    const int uprightWidth = swapped ? source->stored.height : source->stored.width;
-    const int uprightHeight = swapped ? source->stored.width : source->stored.height;
-    const auto pixels = [](double from, double to, int length) {
-        const int first = std::clamp(int(std::floor(from * length + 1e-6)), 0, length - 1);
-        const int last = std::clamp(int(std::ceil(to * length - 1e-6)), first + 1, length);
-        return std::pair{first, last - first};
-    };
-    const auto [x, width] = pixels(inside.x(), inside.maxX(), uprightWidth);
-    const auto [y, height] = pixels(inside.y(), inside.maxY(), uprightHeight);
-    const graphics::PixelRect stored = graphics::storedRect(
-        {x, y, width, height}, source->stored.width, source->stored.height, source->orientation);
-    const int reduction =
-        graphics::decodeReductionFor(std::max(stored.width, stored.height),
-                                     std::min(maximumSide, std::max(stored.width, stored.height)));
-    // The decoder reduces by rounding up: the part's edges at the reduced size.
-    const auto reduced = [reduction](int v) { return v / reduction; };
-    const graphics::PixelRect wanted{
-        reduced(stored.x), reduced(stored.y),
-        std::max(1, reduced(stored.x + stored.width) - reduced(stored.x)),
-        std::max(1, reduced(stored.y + stored.height) - reduced(stored.y))};
-    graphics::PixelRect origin;
-    auto decoded = graphics::decodeImageRegion(source->bytes, reduction, wanted, &origin);
-    if (!decoded) {
-        setError(error, unreadable(asset));
-        return std::nullopt;
-    }
-    // A format decoded whole comes at its own size: the part is then taken at full size.
-    const bool whole = origin.x == 0 && origin.y == 0 && decoded->width() == source->stored.width &&
-                       decoded->height() == source->stored.height;
-    const graphics::PixelRect cut = whole ? stored : wanted;
-    auto image = decoded->cropped(cut.x - origin.x, cut.y - origin.y, cut.width, cut.height);
-    decoded.reset();
-    if (image.empty()) {
-        setError(error, unreadable(asset));
-        return std::nullopt;
-    }
-    flattenOnWhite(image);
-    fitWithin(image, maximumSide);
-    return graphics::orientedImage(image, source->orientation);
 }
 
 std::optional<graphics::Image> PhotoLibrary::thumbnail(const PhotoAsset& asset, int side,

@@ -101,11 +101,6 @@ class PhotoLibrary {
     // screen shows it whole; a smaller photo comes at its own size.
     std::optional<graphics::Image> fullScreenImage(const PhotoAsset& asset, int maximumSide,
                                                    foundation::Error* error = nullptr);
-    // The part of the photo inside `part` (fractions of the upright photo's width and height,
-    // 0 to 1), scaled down to fit a square of `maximumSide` pixels: only the rows and columns
-    // around the part are decoded, at the smallest reduction that still gives those pixels.
-    std::optional<graphics::Image> imageOfPart(const PhotoAsset& asset, const graphics::Rect& part,
-                                               int maximumSide, foundation::Error* error = nullptr);
     // A square centre crop scaled to `side` pixels. The latest ones are kept in memory,
     // so a grid scrolling back and forth decodes each photo once.
     std::optional<graphics::Image> thumbnail(const PhotoAsset& asset, int side = 150,

@@ -11,7 +11,6 @@ namespace {
 
 using graphics::Image;
 using graphics::ImageOrientation;
-using graphics::PixelRect;
 
 std::vector<std::uint8_t> photoFixture(const std::string& name) {
     return testsupport::fileBytes(testsupport::fixturePath("photos/" + name));
@@ -75,13 +74,6 @@ TEST(ImageOrientationTest, EachOrientationMovesTheStoredCornersWhereItSays) {
         const auto* topRight = upright.pixel(c.topRightX, c.topRightY);
         EXPECT_EQ(topRight[0], 2);
         EXPECT_EQ(topRight[1], 0);
-        // The part of the stored picture under the upright one's top left 1 × 1 pixel.
-        const PixelRect part =
-            graphics::storedRect({c.topLeftX, c.topLeftY, 1, 1}, 3, 2, c.orientation);
-        EXPECT_EQ(part.x, 0);
-        EXPECT_EQ(part.y, 0);
-        EXPECT_EQ(part.width, 1);
-        EXPECT_EQ(part.height, 1);
     }
 }
 

@@ -17,7 +17,6 @@ namespace {
 namespace fs = std::filesystem;
 using media::PhotoLibrary;
 using testsupport::photos::PhotoCase;
-using testsupport::photos::Quadrants;
 using testsupport::photos::showsQuadrants;
 
 class PhotoLibraryPicturesTest : public testsupport::Fixture,
@@ -45,11 +44,8 @@ TEST_P(PhotoLibraryPicturesTest, ComesUprightAndOpaqueAtEachSize) {
     const auto screen = library.fullScreenImage(asset, 1136, &error);
     const auto small = library.fullScreenImage(asset, 16, &error);
     const auto full = library.fullImage(asset, &error);
-    const auto middle = library.imageOfPart(asset, {0.25, 0, 0.5, 1}, 1136, &error);
-    const auto middleSmall = library.imageOfPart(asset, {0.25, 0, 0.5, 1}, 8, &error);
-    const auto topLeft = library.imageOfPart(asset, {0, 0, 0.5, 0.5}, 1136, &error);
     if (!c.readable) {
-        for (const auto* image : {&thumb, &screen, &small, &full, &middle, &middleSmall, &topLeft})
+        for (const auto* image : {&thumb, &screen, &small, &full})
             EXPECT_FALSE(image->has_value());
         EXPECT_EQ(error.domain, media::kPhotoLibraryErrorDomain);
         EXPECT_EQ(error.code, media::kPhotoLibraryUnreadable);
@@ -60,26 +56,18 @@ TEST_P(PhotoLibraryPicturesTest, ComesUprightAndOpaqueAtEachSize) {
         const char* what;
         const std::optional<graphics::Image>& image;
         int width, height;
-        Quadrants quadrants;
     } looks[] = {
-        {"the grid's thumbnail", thumb, 150, 150, c.upright},
-        {"the screen's picture", screen, 64, 32, c.upright},
-        {"a screen of 16 pixels", small, 16, 8, c.upright},
-        {"the whole picture", full, 64, 32, c.upright},
-        {"the middle square", middle, 32, 32, c.upright},
-        {"the middle square at 8 pixels", middleSmall, 8, 8, c.upright},
-        {"the top left quarter",
-         topLeft,
-         32,
-         16,
-         {c.upright[0], c.upright[0], c.upright[0], c.upright[0]}},
+        {"the grid's thumbnail", thumb, 150, 150},
+        {"the screen's picture", screen, 64, 32},
+        {"a screen of 16 pixels", small, 16, 8},
+        {"the whole picture", full, 64, 32},
     };
     for (const auto& look : looks) {
         SCOPED_TRACE(look.what);
         ASSERT_TRUE(look.image.has_value());
         EXPECT_EQ(look.image->width(), look.width);
         EXPECT_EQ(look.image->height(), look.height);
-        EXPECT_TRUE(showsQuadrants(*look.image, look.quadrants));
+        EXPECT_TRUE(showsQuadrants(*look.image, c.upright));
     }
 }
 
