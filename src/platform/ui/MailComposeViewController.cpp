@@ -152,6 +152,9 @@ void MailComposeViewController::layoutAttachments() {
         }
         needed += kCaptionHeight;
     }
+    // A margin under the last, as under the body.
+    if (!items.empty())
+        needed += kSheetMargin;
     double y = area.height() - needed;
     for (const auto& item : items) {
         if (!item.picture.empty()) {
