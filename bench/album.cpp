@@ -175,6 +175,22 @@ class AlbumDevice {
             foundation::RunLoop::main().advance(0.1);
         }
     }
+    // A window showing `root`.
+    static std::shared_ptr<ui::Window> windowWith(std::shared_ptr<ui::ViewController> root) {
+        auto window = std::make_shared<ui::Window>();
+        window->setRootViewController(std::move(root));
+        window->makeKeyAndVisible();
+        return window;
+    }
+    // What was set going done, and the window drawn at the phone's 2×.
+    void drawFrame(ui::Window& window) {
+        settle();
+        window.layoutIfNeeded();
+        benchmark::DoNotOptimize(renderer_.snapshot(window, 2).data());
+    }
+
+  private:
+    display::Renderer renderer_;
 };
 
 void report(benchmark::State& state, double grid, double framing, double peak) {
@@ -190,18 +206,13 @@ void BM_AlbumScreen(benchmark::State& state) {
     double grid = 0, framing = 0, peak = 0;
     for (auto _ : state) {
         AlbumDevice device;
-        display::Renderer renderer;
         resetPeak();
         const auto start = Clock::now();
         LRVAlbumLibraryManager::sharedManager().isAccessable();
         CameraScenes::registerScenes(CameraPortAdapters::make());
         auto roll = CameraScenes::instantiateCameraRoll();
-        auto window = std::make_shared<ui::Window>();
-        window->setRootViewController(std::make_shared<ui::NavigationController>(roll));
-        window->makeKeyAndVisible();
-        device.settle();
-        window->layoutIfNeeded();
-        benchmark::DoNotOptimize(renderer.snapshot(*window, 2).data());
+        auto window = AlbumDevice::windowWith(std::make_shared<ui::NavigationController>(roll));
+        device.drawFrame(*window);
         grid += millisecondsSince(start);
         if (roll->flow().pictureArray().size() != std::size_t(photoCount()))
             state.SkipWithError("the album did not list its photos");
@@ -209,9 +220,7 @@ void BM_AlbumScreen(benchmark::State& state) {
         const auto tapped = Clock::now();
         roll->flow().selectPicture(long(roll->flow().pictureArray().size()) - 2);
         roll->tapSelectBtn(nullptr);
-        device.settle();
-        window->layoutIfNeeded();
-        benchmark::DoNotOptimize(renderer.snapshot(*window, 2).data());
+        device.drawFrame(*window);
         framing += millisecondsSince(tapped);
         peak = std::max(peak, peakResidentMB());
         window.reset();
@@ -226,26 +235,20 @@ void BM_PhotoPicker(benchmark::State& state) {
     double grid = 0, framing = 0, peak = 0;
     for (auto _ : state) {
         AlbumDevice device;
-        display::Renderer renderer;
         resetPeak();
         const auto start = Clock::now();
         auto root = std::make_shared<ui::ViewController>();
-        auto window = std::make_shared<ui::Window>();
-        window->setRootViewController(root);
-        window->makeKeyAndVisible();
+        auto window = AlbumDevice::windowWith(root);
         auto picker = std::make_shared<ui::ImagePickerController>();
         picker->setAllowsEditing(true);
         root->presentViewController(picker, false);
-        device.settle();
-        window->layoutIfNeeded();
-        benchmark::DoNotOptimize(renderer.snapshot(*window, 2).data());
+        device.drawFrame(*window);
         grid += millisecondsSince(start);
 
         const auto tapped = Clock::now();
         if (!picker->pickAssetAtIndex(1))
             state.SkipWithError("the picker did not open the photo");
-        window->layoutIfNeeded();
-        benchmark::DoNotOptimize(renderer.snapshot(*window, 2).data());
+        device.drawFrame(*window);
         framing += millisecondsSince(tapped);
         if (auto step = picker->cropStep())
             step->pressChoose();

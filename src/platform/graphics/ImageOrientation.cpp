@@ -99,61 +99,6 @@ bool swapsAxes(ImageOrientation orientation) {
     return int(orientation) >= 5 && int(orientation) <= 8;
 }
 
-Image orientedImage(const Image& stored, ImageOrientation orientation) {
-    if (orientation == ImageOrientation::Upright || stored.empty() || int(orientation) < 1 ||
-        int(orientation) > 8)
-        return stored;
-    const std::ptrdiff_t w = stored.width(), h = stored.height();
-    // Where the upright picture's pixel (x, y) is in the stored one: base + x·across + y·down.
-    std::ptrdiff_t base = 0, across = 1, down = w;
-    switch (orientation) {
-        case ImageOrientation::MirroredAcross:
-            base = w - 1, across = -1, down = w;
-            break;
-        case ImageOrientation::Turned180:
-            base = (h - 1) * w + w - 1, across = -1, down = -w;
-            break;
-        case ImageOrientation::MirroredDown:
-            base = (h - 1) * w, across = 1, down = -w;
-            break;
-        case ImageOrientation::Transposed:
-            base = 0, across = w, down = 1;
-            break;
-        case ImageOrientation::Turned90:
-            base = (h - 1) * w, across = -w, down = 1;
-            break;
-        case ImageOrientation::Transversed:
-            base = (h - 1) * w + w - 1, across = -w, down = -1;
-            break;
-        case ImageOrientation::Turned270:
-            base = w - 1, across = w, down = -1;
-            break;
-        case ImageOrientation::Upright:
-            break;
-    }
-    const bool swapped = swapsAxes(orientation);
-    const int outWidth = int(swapped ? h : w), outHeight = int(swapped ? w : h);
-    Image out = Image::uninitialised(outWidth, outHeight, stored.scale());
-    const std::uint8_t* source = stored.data();
-    auto* target = out.data();
-    // In tiles, so that a quarter turn reads the stored picture's rows a few at a time rather
-    // than one pixel from each row across the whole picture.
-    constexpr int kTile = 64;
-    for (int ty = 0; ty < outHeight; ty += kTile) {
-        const int yEnd = std::min(outHeight, ty + kTile);
-        for (int tx = 0; tx < outWidth; tx += kTile) {
-            const int xEnd = std::min(outWidth, tx + kTile);
-            for (int y = ty; y < yEnd; ++y) {
-                std::uint8_t* row = target + (std::size_t(y) * outWidth + tx) * 4;
-                std::ptrdiff_t from = base + std::ptrdiff_t(tx) * across + std::ptrdiff_t(y) * down;
-                for (int x = tx; x < xEnd; ++x, row += 4, from += across)
-                    std::memcpy(row, source + from * 4, 4);
-            }
-        }
-    }
-    return out;
-}
-
 void placeRowsUpright(const std::uint8_t* rows, int firstRow, int count, int storedWidth,
                       int storedHeight, ImageOrientation orientation, std::uint8_t* upright) {
     const std::ptrdiff_t w = storedWidth, h = storedHeight;
@@ -190,6 +135,18 @@ void placeRowsUpright(const std::uint8_t* rows, int firstRow, int count, int sto
         for (std::ptrdiff_t x = 0; x < w; ++x, from += 4, to += across)
             std::memcpy(upright + to * 4, from, 4);
     }
+}
+
+Image orientedImage(const Image& stored, ImageOrientation orientation) {
+    if (orientation == ImageOrientation::Upright || stored.empty() || int(orientation) < 1 ||
+        int(orientation) > 8)
+        return stored;
+    const bool swapped = swapsAxes(orientation);
+    Image out = Image::uninitialised(swapped ? stored.height() : stored.width(),
+                                     swapped ? stored.width() : stored.height(), stored.scale());
+    placeRowsUpright(stored.data(), 0, stored.height(), stored.width(), stored.height(),
+                     orientation, out.data());
+    return out;
 }
 
 }  // namespace graphics
