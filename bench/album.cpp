@@ -3,7 +3,8 @@
 // the album screen (the camera roll) and through the system's photo picker: the time to the
 // grid's first frame (its thumbnails decoded and the window drawn at 2×), the time to the
 // framing step (a photo tapped, read for the step, the step drawn), and the peak resident
-// memory over each (the generation's own memory is let go and the peak reset first).
+// memory over each, to the framed part handed on (the generation's own memory is let go and
+// the peak reset first).
 // Target: the peak ≤ 150 MB in the release build.
 //
 // Counters: grid_ms, framing_ms, peak_rss_mb. The figures of the decoding before the photo
@@ -20,6 +21,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <random>
 #include <string>
@@ -193,7 +195,33 @@ class AlbumDevice {
     display::Renderer renderer_;
 };
 
-void report(benchmark::State& state, double grid, double framing, double peak) {
+// A walk through a screen: shown in a window, a photo tapped into its framing step, and the
+// framed part chosen. `open` shows the screen and returns its window with the two (the tap is
+// false when no photo reached the step).
+struct Walk {
+    std::shared_ptr<ui::Window> window;
+    std::function<bool()> tap;
+    std::function<void()> choose;
+};
+
+void measure(benchmark::State& state, const std::function<Walk()>& open) {
+    double grid = 0, framing = 0, peak = 0;
+    for (auto _ : state) {
+        AlbumDevice device;
+        resetPeak();
+        const auto start = Clock::now();
+        const Walk walk = open();
+        device.drawFrame(*walk.window);
+        grid += millisecondsSince(start);
+        const auto tapped = Clock::now();
+        if (!walk.tap())
+            state.SkipWithError("no photo reached the framing step");
+        device.drawFrame(*walk.window);
+        framing += millisecondsSince(tapped);
+        walk.choose();
+        device.drawFrame(*walk.window);
+        peak = std::max(peak, peakResidentMB());
+    }
     const double n = double(state.iterations());
     state.counters["grid_ms"] = grid / n;
     state.counters["framing_ms"] = framing / n;
@@ -201,62 +229,41 @@ void report(benchmark::State& state, double grid, double framing, double peak) {
     state.counters["photos"] = photoCount();
 }
 
-// The album screen: the grid of the newest photos, the newest tapped and taken into the crop.
+// The album screen: the grid of the newest photos, the second newest tapped and taken into the
+// crop, and the square handed to the editor.
 void BM_AlbumScreen(benchmark::State& state) {
-    double grid = 0, framing = 0, peak = 0;
-    for (auto _ : state) {
-        AlbumDevice device;
-        resetPeak();
-        const auto start = Clock::now();
+    measure(state, [] {
         LRVAlbumLibraryManager::sharedManager().isAccessable();
         CameraScenes::registerScenes(CameraPortAdapters::make());
         auto roll = CameraScenes::instantiateCameraRoll();
         auto window = AlbumDevice::windowWith(std::make_shared<ui::NavigationController>(roll));
-        device.drawFrame(*window);
-        grid += millisecondsSince(start);
-        if (roll->flow().pictureArray().size() != std::size_t(photoCount()))
-            state.SkipWithError("the album did not list its photos");
-
-        const auto tapped = Clock::now();
-        roll->flow().selectPicture(long(roll->flow().pictureArray().size()) - 2);
-        roll->tapSelectBtn(nullptr);
-        device.drawFrame(*window);
-        framing += millisecondsSince(tapped);
-        peak = std::max(peak, peakResidentMB());
-        window.reset();
-        roll.reset();
-    }
-    report(state, grid, framing, peak);
+        return Walk{window,
+                    [roll] {
+                        const long count = long(roll->flow().pictureArray().size());
+                        roll->flow().selectPicture(count - 2);
+                        roll->tapSelectBtn(nullptr);
+                        return count == photoCount();
+                    },
+                    [roll] { roll->tapCompleteBtn(nullptr); }};
+    });
 }
 BENCHMARK(BM_AlbumScreen)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
-// The system's photo picker with its framing step, as the camera opens it.
+// The system's photo picker, as the camera opens it: the second newest photo tapped into its
+// framing step, and the part in the frame chosen.
 void BM_PhotoPicker(benchmark::State& state) {
-    double grid = 0, framing = 0, peak = 0;
-    for (auto _ : state) {
-        AlbumDevice device;
-        resetPeak();
-        const auto start = Clock::now();
+    measure(state, [] {
         auto root = std::make_shared<ui::ViewController>();
         auto window = AlbumDevice::windowWith(root);
         auto picker = std::make_shared<ui::ImagePickerController>();
         picker->setAllowsEditing(true);
         root->presentViewController(picker, false);
-        device.drawFrame(*window);
-        grid += millisecondsSince(start);
-
-        const auto tapped = Clock::now();
-        if (!picker->pickAssetAtIndex(1))
-            state.SkipWithError("the picker did not open the photo");
-        device.drawFrame(*window);
-        framing += millisecondsSince(tapped);
-        if (auto step = picker->cropStep())
-            step->pressChoose();
-        peak = std::max(peak, peakResidentMB());
-        picker.reset();
-        window.reset();
-    }
-    report(state, grid, framing, peak);
+        return Walk{window, [picker] { return picker->pickAssetAtIndex(1); },
+                    [picker] {
+                        if (auto step = picker->cropStep())
+                            step->pressChoose();
+                    }};
+    });
 }
 BENCHMARK(BM_PhotoPicker)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
