@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/graphics/Image.h"
+#include "platform/graphics/ImageIO.h"
 #include "support/Fixtures.h"
 
 namespace testsupport::photos {
@@ -32,6 +33,8 @@ struct PhotoCase {
     bool listed;    // begins as a picture does
     bool readable;  // and decodes
     Quadrants upright;
+    // Its picture is the one of upright.png (not a grey or a transparent form of it).
+    bool storesUprightPicture = false;
 };
 
 inline constexpr Rgb kPhotoRed{220, 30, 30}, kPhotoBlue{30, 30, 220}, kPhotoGreen{30, 200, 30},
@@ -41,22 +44,22 @@ inline constexpr Quadrants kQuadrantColours{kPhotoRed, kPhotoBlue, kPhotoGreen, 
 inline const std::vector<PhotoCase>& photoCases() {
     static const std::vector<PhotoCase> all = {
         // Each orientation tag, the picture stored turned or mirrored the other way.
-        {"orientation-1.jpg", true, true, kQuadrantColours},
-        {"orientation-2.jpg", true, true, kQuadrantColours},
-        {"orientation-3.jpg", true, true, kQuadrantColours},
-        {"orientation-4.jpg", true, true, kQuadrantColours},
-        {"orientation-5.jpg", true, true, kQuadrantColours},
-        {"orientation-6.jpg", true, true, kQuadrantColours},
-        {"orientation-7.jpg", true, true, kQuadrantColours},
-        {"orientation-8.jpg", true, true, kQuadrantColours},
+        {"orientation-1.jpg", true, true, kQuadrantColours, true},
+        {"orientation-2.jpg", true, true, kQuadrantColours, true},
+        {"orientation-3.jpg", true, true, kQuadrantColours, true},
+        {"orientation-4.jpg", true, true, kQuadrantColours, true},
+        {"orientation-5.jpg", true, true, kQuadrantColours, true},
+        {"orientation-6.jpg", true, true, kQuadrantColours, true},
+        {"orientation-7.jpg", true, true, kQuadrantColours, true},
+        {"orientation-8.jpg", true, true, kQuadrantColours, true},
         // Printers' inks: straight without Adobe's marker, inverted with it, and as YCCK.
-        {"cmyk-plain.jpg", true, true, kQuadrantColours},
-        {"cmyk-adobe.jpg", true, true, kQuadrantColours},
-        {"ycck-adobe.jpg", true, true, kQuadrantColours},
+        {"cmyk-plain.jpg", true, true, kQuadrantColours, true},
+        {"cmyk-adobe.jpg", true, true, kQuadrantColours, true},
+        {"ycck-adobe.jpg", true, true, kQuadrantColours, true},
         // The quadrants' greys as ImageMagick made them.
         {"grey.jpg", true, true, {Rgb{70, 70, 70}, {44, 44, 44}, {152, 152, 152}, {209, 209, 209}}},
-        {"progressive.jpg", true, true, kQuadrantColours},
-        {"deep16.png", true, true, kQuadrantColours},
+        {"progressive.jpg", true, true, kQuadrantColours, true},
+        {"deep16.png", true, true, kQuadrantColours, true},
         // Top right wholly transparent, bottom left half: on white.
         {"transparent.png", true, true, {kPhotoRed, kPhotoWhite, Rgb{142, 227, 142}, kPhotoYellow}},
         {"empty.jpg", false, false, {}},
@@ -93,6 +96,31 @@ inline ::testing::AssertionResult showsQuadrants(const graphics::Image& image,
                    << " picture is (" << int(p[0]) << ", " << int(p[1]) << ", " << int(p[2]) << ", "
                    << int(p[3]) << "), not (" << want.r << ", " << want.g << ", " << want.b << ")";
     }
+    return ::testing::AssertionSuccess();
+}
+
+// Whether `image` has the pixels of upright.png: its size, and every channel of every pixel
+// within `tolerance` (the fixtures' JPEGs, of flat colours in whole blocks, lose at most 1; a
+// picture turned or mirrored the wrong way is a hundred and more off).
+inline ::testing::AssertionResult hasUprightPixels(const graphics::Image& image,
+                                                   int tolerance = 2) {
+    static const auto upright =
+        graphics::decodeImageFile(fixturePath(std::filesystem::path("photos") / "upright.png"));
+    if (!upright)
+        return ::testing::AssertionFailure() << "upright.png cannot be read";
+    if (image.width() != upright->width() || image.height() != upright->height())
+        return ::testing::AssertionFailure()
+               << "a " << image.width() << " × " << image.height() << " picture, not "
+               << upright->width() << " × " << upright->height();
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            for (int c = 0; c < 4; ++c) {
+                const int got = image.pixel(x, y)[c], want = upright->pixel(x, y)[c];
+                if (std::abs(got - want) > tolerance)
+                    return ::testing::AssertionFailure()
+                           << "channel " << c << " of the pixel (" << x << ", " << y << ") is "
+                           << got << ", not " << want;
+            }
     return ::testing::AssertionSuccess();
 }
 

@@ -69,6 +69,11 @@ TEST_P(PhotoLibraryPicturesTest, ComesUprightAndOpaqueAtEachSize) {
         EXPECT_EQ(look.image->height(), look.height);
         EXPECT_TRUE(showsQuadrants(*look.image, c.upright));
     }
+    if (c.storesUprightPicture) {
+        // Every pixel, not only the quadrants' middles.
+        EXPECT_TRUE(testsupport::photos::hasUprightPixels(*full)) << "the whole picture";
+        EXPECT_TRUE(testsupport::photos::hasUprightPixels(*screen)) << "the screen's picture";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Photos, PhotoLibraryPicturesTest,
