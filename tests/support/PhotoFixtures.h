@@ -10,6 +10,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -122,6 +123,26 @@ inline ::testing::AssertionResult hasUprightPixels(const graphics::Image& image,
                            << got << ", not " << want;
             }
     return ::testing::AssertionSuccess();
+}
+
+// A picture halved along its longer side, red first and blue after: where each half lands
+// tells whether a long picture was drawn whole and the right way round.
+inline graphics::Image halvesAlongLonger(int width, int height) {
+    graphics::Image image(width, height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const bool second = width >= height ? x >= width / 2 : y >= height / 2;
+            auto* p = image.pixel(x, y);
+            p[0] = second ? 0 : 255, p[2] = second ? 255 : 0, p[3] = 255;
+        }
+    return image;
+}
+
+// Writes a picture's bytes as a file of an album, making its folder.
+inline void writePhoto(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
 }
 
 }  // namespace testsupport::photos

@@ -484,30 +484,18 @@ TEST_F(CameraRollViewControllerTest, CropModeMatchesItsReference) {
                                                "camera/roll_crop.png"));
 }
 
-// A picture halved along its longer side: red first, blue after.
-graphics::Image halves(int width, int height) {
-    graphics::Image image(width, height);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) {
-            const bool second = width >= height ? x >= width / 2 : y >= height / 2;
-            auto* p = image.pixel(x, y);
-            p[0] = second ? 0 : 255, p[2] = second ? 255 : 0, p[3] = 255;
-        }
-    return image;
-}
-
 void writeBytes(const fs::path& path, const std::vector<std::uint8_t>& bytes, int secondsAgo) {
-    fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    testsupport::photos::writePhoto(path, bytes);
     fs::last_write_time(path, fs::file_time_type::clock::now() - std::chrono::seconds(secondsAgo));
 }
 
 TEST_F(CameraRollViewControllerTest, AVeryTallAndAVeryWidePictureAreShownFramedAndEdited) {
     // Longer than a drawing surface may be (32,767 pixels): valid pictures all the same.
     const fs::path album = media::PhotoLibrary::shared().folder() / "Camera Roll";
-    writeBytes(album / "tall.jpg", graphics::encodeJPEG(halves(1, 60000), 0.9), 20);
-    writeBytes(album / "wide.png", graphics::encodePNG(halves(100000, 1)), 10);
+    writeBytes(album / "tall.jpg",
+               graphics::encodeJPEG(testsupport::photos::halvesAlongLonger(1, 60000), 0.9), 20);
+    writeBytes(album / "wide.png",
+               graphics::encodePNG(testsupport::photos::halvesAlongLonger(100000, 1)), 10);
     open();
     ASSERT_EQ(roll->flow().pictureArray().size(), 2u);
     EXPECT_FALSE(display::Screenshot::capture(*window, 2).empty());

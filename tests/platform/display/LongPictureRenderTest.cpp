@@ -16,23 +16,14 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
+#include "support/PhotoFixtures.h"
 #include "support/TestFixture.h"
 
 namespace {
 
 using graphics::Image;
 
-// Red first, blue after, along the longer side.
-Image halvesOf(int width, int height) {
-    Image image(width, height);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) {
-            const bool second = width >= height ? x >= width / 2 : y >= height / 2;
-            auto* p = image.pixel(x, y);
-            p[0] = second ? 0 : 255, p[2] = second ? 255 : 0, p[3] = 255;
-        }
-    return image;
-}
+using testsupport::photos::halvesAlongLonger;
 
 class LongPictureRenderTest : public testsupport::Fixture {};
 
@@ -49,7 +40,7 @@ TEST_F(LongPictureRenderTest, AnImageViewShowsAPictureLongerThanASurfaceMayBe) {
         SCOPED_TRACE(std::to_string(c.width) + " × " + std::to_string(c.height));
         auto root = std::make_shared<ui::View>(ui::Rect(0, 0, 300, 300));
         auto view = std::make_shared<ui::ImageView>(c.frame);
-        view->setImage(halvesOf(c.width, c.height));
+        view->setImage(halvesAlongLonger(c.width, c.height));
         view->setContentMode(ui::ContentMode::ScaleToFill);
         root->addSubview(view);
         display::Renderer renderer;
@@ -69,15 +60,13 @@ TEST_F(LongPictureRenderTest, ThePickerFramesAVeryTallAndAVeryWidePicture) {
         const char* file;
         std::vector<std::uint8_t> bytes;
     } cases[] = {
-        {"tall.jpg", graphics::encodeJPEG(halvesOf(1, 60000), 0.9)},
-        {"wide.png", graphics::encodePNG(halvesOf(100000, 1))},
+        {"tall.jpg", graphics::encodeJPEG(halvesAlongLonger(1, 60000), 0.9)},
+        {"wide.png", graphics::encodePNG(halvesAlongLonger(100000, 1))},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
         std::filesystem::remove_all(album);
-        std::filesystem::create_directories(album);
-        std::ofstream(album / c.file, std::ios::binary)
-            .write(reinterpret_cast<const char*>(c.bytes.data()), std::streamsize(c.bytes.size()));
+        testsupport::photos::writePhoto(album / c.file, c.bytes);
         auto root = std::make_shared<ui::ViewController>();
         auto window = std::make_shared<ui::Window>();
         window->setRootViewController(root);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/graphics/Context.h"
+#include "support/PhotoFixtures.h"
 
 using namespace graphics;
 
@@ -471,17 +472,7 @@ TEST(ContextTest, SurfaceConversionRoundTripsEveryAlpha) {
     }
 }
 
-// A picture halved along its longer side: red first, blue after.
-Image halves(int w, int h) {
-    Image image(w, h);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            const bool second = w >= h ? x >= w / 2 : y >= h / 2;
-            auto* p = image.pixel(x, y);
-            p[0] = second ? 0 : 255, p[2] = second ? 255 : 0, p[3] = 255;
-        }
-    return image;
-}
+using testsupport::photos::halvesAlongLonger;
 
 TEST(ContextTest, APictureLongerThanCanBeDrawnIsDrawnFromAReducedCopy) {
     // cairo makes no image surface past 32,767 pixels a side, and pixman draws nothing reduced
@@ -497,7 +488,7 @@ TEST(ContextTest, APictureLongerThanCanBeDrawnIsDrawnFromAReducedCopy) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.width) + " × " + std::to_string(c.height));
-        const Image picture = halves(c.width, c.height);
+        const Image picture = halvesAlongLonger(c.width, c.height);
         auto surface = Context::surfaceFromImage(picture);
         ASSERT_TRUE(surface);
         EXPECT_EQ(cairo_surface_status(surface.get()), CAIRO_STATUS_SUCCESS);
@@ -520,13 +511,13 @@ TEST(ContextTest, AContextLargerThanASurfaceMayBeDrawsNothingAndMakesNoPicture) 
         EXPECT_EQ(context.pixelWidth() * context.pixelHeight(), 0);
         context.setFillColor(Color::rgb255(255, 0, 0));
         context.fillRect({0, 0, size.width, size.height});
-        context.drawImageInRect(halves(4, 4), {0, 0, size.width, size.height});
+        context.drawImageInRect(halvesAlongLonger(4, 4), {0, 0, size.width, size.height});
         EXPECT_TRUE(context.makeImage().empty());
     }
     // A surface cairo refused is not filled.
     cairo_surface_t* refused = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 60000);
     ASSERT_NE(cairo_surface_status(refused), CAIRO_STATUS_SUCCESS);
-    EXPECT_FALSE(Context::refillSurface(refused, halves(1, 60000)));
+    EXPECT_FALSE(Context::refillSurface(refused, halvesAlongLonger(1, 60000)));
     EXPECT_TRUE(Context::imageFromSurface(refused).empty());
     cairo_surface_destroy(refused);
 }

@@ -509,9 +509,7 @@ TEST_F(ImagePickerControllerTest, AVeryTallAndAVeryWidePictureAreFramedAndHanded
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
         std::filesystem::remove_all(album);
-        std::filesystem::create_directories(album);
-        std::ofstream(album / c.file, std::ios::binary)
-            .write(reinterpret_cast<const char*>(c.bytes.data()), std::streamsize(c.bytes.size()));
+        testsupport::photos::writePhoto(album / c.file, c.bytes);
         auto picker = std::make_shared<ui::ImagePickerController>();
         auto delegate = std::make_shared<RecordingPickerDelegate>();
         picker->setDelegate(delegate);
