@@ -1,13 +1,15 @@
 #pragma once
 
 // One fuzz input: bytes decoded as a picture, with the general limit and with the lower
-// limit of pictures from the network.
+// limit of pictures from the network; the orientation tag read and the picture decoded turned
+// by it, as the photo library reads a person's photos.
 
 #include <cstddef>
 #include <cstdint>
 #include <span>
 
 #include "platform/graphics/ImageIO.h"
+#include "platform/graphics/ImageOrientation.h"
 
 namespace imagefuzz {
 
@@ -20,6 +22,16 @@ inline int fuzzOneInput(const std::uint8_t* data, std::size_t size) {
             __builtin_trap();
     }
     (void)graphics::decodeImage(bytes, 16u * 1024 * 1024);
+    const graphics::ImageOrientation orientation = graphics::jpegOrientation(bytes);
+    const int tag = int(orientation);
+    if (tag < 1 || tag > 8)
+        __builtin_trap();
+    // Decoded turned to one of the eight orientations (picked by the size): whole too.
+    const auto turned = graphics::ImageOrientation(1 + int(size % 8));
+    if (auto image = graphics::decodeImageUpright(bytes, turned, 16u * 1024 * 1024)) {
+        if (image->pixels().size() != std::size_t(image->width()) * image->height() * 4)
+            __builtin_trap();
+    }
     return 0;
 }
 

@@ -199,7 +199,11 @@ void CameraRollFlow::selectPicture(long index) {
     if (!screen)
         return;
     screen->reloadLists();
-    showSelectedPicture();
+    // A photo that cannot be read says so when it is tapped.
+    if (!showSelectedPicture()) {
+        screen->showMessageForErrorImage();
+        return;
+    }
     screen->rollViewToDownScroll();
 }
 
@@ -208,9 +212,9 @@ std::optional<graphics::Image> CameraRollFlow::thumbnail(const media::PhotoAsset
     return library ? library->thumbnail(photo) : std::nullopt;
 }
 
-void CameraRollFlow::showSelectedPicture() {
+bool CameraRollFlow::showSelectedPicture() {
     if (selectedImageIndex_ < 0 || selectedImageIndex_ >= long(pictureArray_.size()))
-        return;
+        return false;
     const auto& asset = pictureArray_[std::size_t(selectedImageIndex_)];
     auto library = photoLibrary_->library();
     // A photo that cannot be read shows as nothing: it has no size.
@@ -220,6 +224,7 @@ void CameraRollFlow::showSelectedPicture() {
     if (auto screen = this->screen())
         screen->showPicture(selectedFullImage_);
     rotateValue_ = 0;
+    return !selectedFullImage_.empty();
 }
 
 // MARK: - Crop

@@ -87,8 +87,9 @@ class CameraRollFlow : public std::enable_shared_from_this<CameraRollFlow>,
     void selectPicture(long index);
     // A photo's square thumbnail in the grid.
     std::optional<graphics::Image> thumbnail(const media::PhotoAsset& photo);
-    // The chosen photo, read again at full screen size, unturned.
-    void showSelectedPicture();
+    // The chosen photo, read again at full screen size, unturned; false when there is none or
+    // it cannot be read (shown as nothing).
+    bool showSelectedPicture();
     // Into the crop mode: false (with the error message) without a photo to crop.
     bool enterCropMode();
     void cropModeEntered() { displayNow_ = 1; }

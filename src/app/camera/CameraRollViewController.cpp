@@ -368,12 +368,16 @@ std::shared_ptr<ui::TableViewCell> CameraRollViewController::tableViewCellForRow
         buttons[slot]->removeTarget(nullptr, ui::ControlEventAllEvents);
         if (index < 0) {
             pictures[slot]->setImage(graphics::Image());
+            pictures[slot]->setBackgroundColor(std::nullopt);
             marks[slot]->setHidden(true);
             buttons[slot]->setAccessibilityLabel(std::nullopt);
             continue;
         }
         const auto thumb = flow_->thumbnail(photos[std::size_t(index)]);
         pictures[slot]->setImage(thumb.value_or(graphics::Image()));
+        // A photo that cannot be read keeps its place in the grid, as a grey cell.
+        pictures[slot]->setBackgroundColor(thumb ? std::nullopt
+                                                 : std::optional(Color::rgb255(64, 64, 70)));
         buttons[slot]->setTag(index);
         buttons[slot]->setAccessibilityLabel(foundation::format("Photo %ld", count - index));
         buttons[slot]->addTarget(this, &CameraRollViewController::tapPictureSelectBtn,

@@ -860,6 +860,10 @@ bool DisplayWindow::present(const std::vector<ui::Rect>& areas) {
     const unsigned char* data = cairo_image_surface_get_data(target);
     const int stride = cairo_image_surface_get_stride(target);
     const int width = pixelWidth(), height = pixelHeight();
+    // A frame cairo could not make (out of memory) has no pixels to show.
+    if (!data || cairo_image_surface_get_width(target) < width ||
+        cairo_image_surface_get_height(target) < height)
+        return false;
     // One frame pixel to one window pixel, centred: never scaled again.
     const int left = (surface->w - width) / 2, top = (surface->h - height) / 2;
     // The window's surface has cairo's layout of a pixel (X11's 24-bit visuals): the pixels

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <bit>
 #include <cmath>
+#include <cstdio>
 #include <stdexcept>
 
 #include <cairo.h>
@@ -102,8 +103,33 @@ static_assert(std::endian::native == std::endian::little);
 // Set on a surface filled from an image every pixel of which is opaque.
 const cairo_user_data_key_t kOpaqueSurface{};
 
-// Straight RGBA8 → premultiplied native-endian ARGB32.
+// cairo makes no image surface wider or taller than this: asked for one, it hands back a
+// surface in an error state, with no pixels to write.
+constexpr int kLargestSurfaceSide = 32767;
+// And pixman draws nothing from a surface much past 32,000 pixels long when it reduces it (its
+// filter then reaches past the range of its coordinates): pictures are drawn from copies no
+// longer than this.
+constexpr int kLargestDrawnSide = 16384;
+
+bool usableSurface(cairo_surface_t* surface) {
+    return surface && cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS &&
+           cairo_surface_get_type(surface) == CAIRO_SURFACE_TYPE_IMAGE;
+}
+
+// Whether a surface stands for a larger picture (see toSurface).
+bool scaledSurface(cairo_surface_t* surface) {
+    double x = 1, y = 1;
+    cairo_surface_get_device_scale(surface, &x, &y);
+    return x != 1 || y != 1;
+}
+
+// Straight RGBA8 → premultiplied native-endian ARGB32, into a surface of the image's size that
+// cairo made (its status checked: an error surface has no pixels).
 void fillSurface(cairo_surface_t* surface, const Image& image) {
+    if (!usableSurface(surface) || cairo_image_surface_get_width(surface) != image.width() ||
+        cairo_image_surface_get_height(surface) != image.height() ||
+        !cairo_image_surface_get_data(surface))
+        return;
     cairo_surface_flush(surface);
     unsigned char* data = cairo_image_surface_get_data(surface);
     int stride = cairo_image_surface_get_stride(surface);
@@ -119,15 +145,41 @@ void fillSurface(cairo_surface_t* surface, const Image& image) {
     cairo_surface_mark_dirty(surface);
 }
 
+// The image as a surface to draw from; null when cairo cannot make one (out of memory). A
+// picture longer than can be drawn is drawn from a reduced copy that measures as the picture
+// does (its device scale makes up the difference), so that whoever draws it sizes it by the
+// picture.
 std::shared_ptr<cairo_surface_t> toSurface(const Image& image) {
+    if (image.width() > kLargestDrawnSide || image.height() > kLargestDrawnSide) {
+        const double factor = std::min(double(kLargestDrawnSide) / image.width(),
+                                       double(kLargestDrawnSide) / image.height());
+        const int width =
+            std::clamp(int(std::lround(image.width() * factor)), 1, kLargestDrawnSide);
+        const int height =
+            std::clamp(int(std::lround(image.height() * factor)), 1, kLargestDrawnSide);
+        auto reduced = toSurface(image.resized(width, height, InterpolationQuality::High));
+        if (reduced)
+            cairo_surface_set_device_scale(reduced.get(), double(width) / image.width(),
+                                           double(height) / image.height());
+        return reduced;
+    }
     cairo_surface_t* surface =
         cairo_image_surface_create(CAIRO_FORMAT_ARGB32, image.width(), image.height());
+    if (!usableSurface(surface)) {
+        std::fprintf(stderr, "graphics: a picture of %d × %d pixels cannot be drawn (%s)\n",
+                     image.width(), image.height(),
+                     cairo_status_to_string(cairo_surface_status(surface)));
+        cairo_surface_destroy(surface);
+        return nullptr;
+    }
     fillSurface(surface, image);
     return wrapSurface(surface);
 }
 
 // Premultiplied ARGB32 (or RGB24) → straight RGBA8, rounding to nearest.
 Image fromSurface(cairo_surface_t* surface, double scale) {
+    if (!usableSurface(surface) || !cairo_image_surface_get_data(surface))
+        return Image();
     cairo_surface_flush(surface);
     int w = cairo_image_surface_get_width(surface), h = cairo_image_surface_get_height(surface);
     bool opaque = cairo_image_surface_get_format(surface) == CAIRO_FORMAT_RGB24;
@@ -180,7 +232,11 @@ int pixelsFor(double points, double scale) {
     return int(std::ceil(std::max(0.0, points) * scale - 1e-9));
 }
 
+// A surface to draw into; sizes cairo refuses come back as its error surface, which the caller
+// checks.
 cairo_surface_t* makeImageSurface(cairo_format_t format, int width, int height) {
+    if (width > kLargestSurfaceSide || height > kLargestSurfaceSide)
+        return cairo_image_surface_create(format, width, height);
     const int stride = cairo_format_stride_for_width(format, width);
     const std::size_t bytes = surfaceBytes(format, width, height);
     if (bytes < kLargeSurfaceBytes)
@@ -227,8 +283,18 @@ void Context::initBitmap(int widthPixels, int heightPixels, bool opaque, double 
     scale_ = scale;
     opaque_ = opaque;
     // A zero-sized surface is valid in cairo and draws nothing.
-    cairo_surface_t* surface = makeImageSurface(opaque ? CAIRO_FORMAT_RGB24 : CAIRO_FORMAT_ARGB32,
-                                                pixelWidth_, pixelHeight_);
+    const cairo_format_t format = opaque ? CAIRO_FORMAT_RGB24 : CAIRO_FORMAT_ARGB32;
+    cairo_surface_t* surface = makeImageSurface(format, pixelWidth_, pixelHeight_);
+    if (!usableSurface(surface)) {
+        // Too large for cairo (or for memory): a context that draws nothing and makes an empty
+        // image, which its caller takes as a picture that could not be made.
+        std::fprintf(stderr, "graphics: a picture of %d × %d pixels cannot be drawn (%s)\n",
+                     pixelWidth_, pixelHeight_,
+                     cairo_status_to_string(cairo_surface_status(surface)));
+        cairo_surface_destroy(surface);
+        pixelWidth_ = pixelHeight_ = 0;
+        surface = cairo_image_surface_create(format, 0, 0);
+    }
     cr_ = cairo_create(surface);
     cairo_surface_destroy(surface);
     if (cairo_status(cr_) != CAIRO_STATUS_SUCCESS)
@@ -515,11 +581,17 @@ void Context::clipToMask(const Rect& rect, const Image& mask) {
     // The mask is rendered once into device space with the current transform, and
     // intersected with any mask already in force.
     cairo_surface_t* a8 = cairo_image_surface_create(CAIRO_FORMAT_A8, pixelWidth_, pixelHeight_);
+    if (!usableSurface(a8)) {
+        // No mask can be made: nothing drawn from here on shows, rather than everything.
+        cairo_surface_destroy(a8);
+        clipToRect(Rect());
+        return;
+    }
     cairo_t* m = cairo_create(a8);
     cairo_matrix_t matrix;
     cairo_get_matrix(cr_, &matrix);
-    if (!mask.empty() && rect.width() > 0 && rect.height() > 0) {
-        auto surface = toSurface(mask);
+    auto surface = mask.empty() ? nullptr : toSurface(mask);
+    if (surface && rect.width() > 0 && rect.height() > 0) {
         cairo_set_matrix(m, &matrix);
         cairo_rectangle(m, rect.x(), rect.y(), rect.width(), rect.height());
         cairo_clip(m);
@@ -630,6 +702,8 @@ void Context::paintImage(const Image& image, const Rect& rect, bool firstRowAtMa
     if (image.empty() || rect.width() == 0 || rect.height() == 0)
         return;
     auto surface = surfaceFor(image);
+    if (!surface)
+        return;
     drawWith([&](cairo_t* cr) {
         cairo_new_path(cr);
         cairo_rectangle(cr, rect.x(), rect.y(), rect.width(), rect.height());
@@ -679,6 +753,8 @@ void Context::paintNineSlice(const Image& image, const Rect& rect, double alpha)
         dstY[2] = std::clamp(dstY[2], dstY[1], dstY[3]);
     }
     auto surface = surfaceFor(image);
+    if (!surface)
+        return;
     bool tile = image.resizingMode() == ResizingMode::Tile;
     drawWith([&](cairo_t* cr) {
         for (int row = 0; row < 3; ++row) {
@@ -689,6 +765,10 @@ void Context::paintNineSlice(const Image& image, const Rect& rect, double alpha)
                     continue;
                 cairo_surface_t* part =
                     cairo_surface_create_for_rectangle(surface.get(), srcX[col], srcY[row], sw, sh);
+                if (cairo_surface_status(part) != CAIRO_STATUS_SUCCESS) {
+                    cairo_surface_destroy(part);
+                    continue;
+                }
                 cairo_save(cr);
                 cairo_new_path(cr);
                 cairo_rectangle(cr, dstX[col], dstY[row], dw, dh);
@@ -744,7 +824,7 @@ bool Context::refillSurface(cairo_surface_t* surface, const Image& image) {
     if (!surface || image.empty() || cairo_surface_get_reference_count(surface) != 1 ||
         cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS ||
         cairo_surface_get_type(surface) != CAIRO_SURFACE_TYPE_IMAGE ||
-        cairo_image_surface_get_format(surface) != CAIRO_FORMAT_ARGB32 ||
+        cairo_image_surface_get_format(surface) != CAIRO_FORMAT_ARGB32 || scaledSurface(surface) ||
         cairo_image_surface_get_width(surface) != image.width() ||
         cairo_image_surface_get_height(surface) != image.height())
         return false;

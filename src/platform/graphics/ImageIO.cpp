@@ -14,6 +14,7 @@
 #include <png.h>
 
 #include "platform/graphics/CountedMemory.h"
+#include "platform/graphics/ImageOrientation.h"
 #include "platform/graphics/PixelConversion.h"
 #include "platform/graphics/PlainPng.h"
 
@@ -46,11 +47,39 @@ void jpegRefuseTruncation(j_common_ptr info, int level) {
         jpegErrorExit(info);
 }
 
-// The whole picture at 1/`reduction`, or with `region` only the rows down to its end and
-// the columns around it; `origin` receives where the result's top-left pixel lies.
+// Ink values (C, M, Y, K, four bytes a pixel) to opaque RGBA in place, by the plain formula,
+// no colour profile. A picture written with Adobe's marker (Photoshop's, and most others that
+// write inks) keeps its inks inverted: 255 is no ink.
+void inksToRgba(std::uint8_t* pixels, std::size_t count, bool inverted) {
+    for (std::size_t i = 0; i < count; ++i, pixels += 4) {
+        unsigned c = pixels[0], m = pixels[1], y = pixels[2], k = pixels[3];
+        if (!inverted)
+            c = 255 - c, m = 255 - m, y = 255 - y, k = 255 - k;
+        pixels[0] = std::uint8_t((c * k + 127) / 255);
+        pixels[1] = std::uint8_t((m * k + 127) / 255);
+        pixels[2] = std::uint8_t((y * k + 127) / 255);
+        pixels[3] = 255;
+    }
+}
+
+// What a JPEG decode gives: the whole picture at 1/`reduction`, or with `region` only the rows
+// down to its end and the columns around it (`origin` receives where the result's top-left pixel
+// lies); the whole picture may be turned to `orientation` as it is decoded.
+struct JpegRequest {
+    int reduction = 1;
+    const PixelRect* region = nullptr;
+    PixelRect* origin = nullptr;
+    ImageOrientation orientation = ImageOrientation::Upright;
+};
+
+// Rows decoded at once into the band that is then turned into place.
+constexpr JDIMENSION kTurnedBandRows = 16;
+
 std::optional<Image> decodeJPEG(std::span<const std::uint8_t> bytes, std::uint64_t maximumPixels,
-                                int reduction = 1, const PixelRect* region = nullptr,
-                                PixelRect* origin = nullptr) {
+                                const JpegRequest& request = {}) {
+    const int reduction = request.reduction;
+    const PixelRect* region = request.region;
+    const bool turning = !region && request.orientation != ImageOrientation::Upright;
     jpeg_decompress_struct info{};
     JpegErrorManager error{};
     info.err = jpeg_std_error(&error.base);
@@ -60,6 +89,7 @@ std::optional<Image> decodeJPEG(std::span<const std::uint8_t> bytes, std::uint64
     struct State {
         Image image;
         std::vector<JSAMPROW> rowPointers;
+        PixelBuffer band;
         JDIMENSION x = 0, width = 0, top = 0, rows = 0;
     } state;
     if (setjmp(error.jump)) {
@@ -78,7 +108,10 @@ std::optional<Image> decodeJPEG(std::span<const std::uint8_t> bytes, std::uint64
         jpeg_destroy_decompress(&info);
         return std::nullopt;
     }
-    info.out_color_space = JCS_EXT_RGBA;
+    // Printers' pictures (CMYK, or YCCK: the same inks stored as luma, chroma and black) come
+    // out as their inks, four bytes a pixel like RGBA, and are turned into colours below.
+    const bool inks = info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;
+    info.out_color_space = inks ? JCS_CMYK : JCS_EXT_RGBA;
     if (reduction == 2 || reduction == 4 || reduction == 8) {
         info.scale_num = 1;
         info.scale_denom = static_cast<unsigned>(reduction);
@@ -112,26 +145,54 @@ std::optional<Image> decodeJPEG(std::span<const std::uint8_t> bytes, std::uint64
         if (state.top > 0)
             jpeg_skip_scanlines(&info, state.top);
     }
-    // Every row is written by the decoder, and all of them are offered at once: the library
-    // then upsamples and converts straight into the picture.
-    state.image = Image::uninitialised(static_cast<int>(state.width), static_cast<int>(state.rows));
-    state.rowPointers.resize(state.rows);
-    for (JDIMENSION row = 0; row < state.rows; ++row)
-        state.rowPointers[row] = state.image.data() + std::size_t(row) * state.width * 4;
-    for (JDIMENSION row = 0; row < state.rows;) {
-        const JDIMENSION read =
-            jpeg_read_scanlines(&info, state.rowPointers.data() + row, state.rows - row);
-        if (read == 0)
-            break;
-        row += read;
+    if (turning) {
+        // A band of rows at a time, each put where it lies in the upright picture.
+        const bool swapped = swapsAxes(request.orientation);
+        state.image = Image::uninitialised(int(swapped ? state.rows : state.width),
+                                           int(swapped ? state.width : state.rows));
+        state.band.resize(std::size_t(state.width) * 4 * kTurnedBandRows);
+        state.rowPointers.resize(kTurnedBandRows);
+        for (JDIMENSION row = 0; row < kTurnedBandRows; ++row)
+            state.rowPointers[row] = state.band.data() + std::size_t(row) * state.width * 4;
+        for (JDIMENSION row = 0; row < state.rows;) {
+            const JDIMENSION read = jpeg_read_scanlines(
+                &info, state.rowPointers.data(), std::min(kTurnedBandRows, state.rows - row));
+            if (read == 0)
+                break;
+            if (inks)
+                inksToRgba(state.band.data(), std::size_t(read) * state.width,
+                           info.saw_Adobe_marker);
+            placeRowsUpright(state.band.data(), int(row), int(read), int(state.width),
+                             int(state.rows), request.orientation, state.image.data());
+            row += read;
+        }
+    } else {
+        // Every row is written by the decoder, and all of them are offered at once: the library
+        // then upsamples and converts straight into the picture.
+        state.image =
+            Image::uninitialised(static_cast<int>(state.width), static_cast<int>(state.rows));
+        state.rowPointers.resize(state.rows);
+        for (JDIMENSION row = 0; row < state.rows; ++row)
+            state.rowPointers[row] = state.image.data() + std::size_t(row) * state.width * 4;
+        for (JDIMENSION row = 0; row < state.rows;) {
+            const JDIMENSION read =
+                jpeg_read_scanlines(&info, state.rowPointers.data() + row, state.rows - row);
+            if (read == 0)
+                break;
+            if (inks)
+                inksToRgba(state.rowPointers[row], std::size_t(read) * state.width,
+                           info.saw_Adobe_marker);
+            row += read;
+        }
     }
     if (region)
         jpeg_abort_decompress(&info);
     else
         jpeg_finish_decompress(&info);
     jpeg_destroy_decompress(&info);
-    if (origin)
-        *origin = PixelRect{int(state.x), int(state.top), int(state.width), int(state.rows)};
+    if (request.origin)
+        *request.origin =
+            PixelRect{int(state.x), int(state.top), int(state.width), int(state.rows)};
     return std::move(state.image);
 }
 
@@ -274,16 +335,27 @@ std::optional<Image> decodeImage(std::span<const std::uint8_t> bytes, std::uint6
     }
 }
 
+std::optional<Image> decodeImageUpright(std::span<const std::uint8_t> bytes,
+                                        ImageOrientation orientation, std::uint64_t maximumPixels) {
+    if (detectFormat(bytes) == ImageFormat::JPEG)
+        return decodeJPEG(bytes, maximumPixels, {.orientation = orientation});
+    auto image = decodeImage(bytes, maximumPixels);
+    if (image && orientation != ImageOrientation::Upright)
+        return orientedImage(*image, orientation);
+    return image;
+}
+
 std::optional<Image> decodeImageReduced(std::span<const std::uint8_t> bytes, int reduction) {
     if (detectFormat(bytes) == ImageFormat::JPEG)
-        return decodeJPEG(bytes, kMaximumImagePixels, reduction);
+        return decodeJPEG(bytes, kMaximumImagePixels, {.reduction = reduction});
     return decodeImage(bytes);
 }
 
 std::optional<Image> decodeImageRegion(std::span<const std::uint8_t> bytes, int reduction,
                                        PixelRect region, PixelRect* origin) {
     if (detectFormat(bytes) == ImageFormat::JPEG)
-        return decodeJPEG(bytes, kMaximumImagePixels, reduction, &region, origin);
+        return decodeJPEG(bytes, kMaximumImagePixels,
+                          {.reduction = reduction, .region = &region, .origin = origin});
     auto whole = decodeImage(bytes);
     if (whole && origin)
         *origin = PixelRect{0, 0, whole->width(), whole->height()};

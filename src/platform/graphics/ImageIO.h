@@ -12,6 +12,7 @@
 namespace graphics {
 
 enum class ImageFormat { Unknown, JPEG, PNG };
+enum class ImageOrientation;  // ImageOrientation.h
 
 // The format told by the first bytes.
 ImageFormat detectFormat(std::span<const std::uint8_t> bytes);
@@ -25,6 +26,12 @@ inline constexpr std::uint64_t kMaximumImagePixels = 64ull * 1024 * 1024;
 // work, and one whose data ends early is a failed decode (never a picture padded out).
 std::optional<Image> decodeImage(std::span<const std::uint8_t> bytes,
                                  std::uint64_t maximumPixels = kMaximumImagePixels);
+// The same, shown in `orientation` (the orientation tag of its file, read by the caller): a JPEG
+// is turned a band of rows at a time as it is decoded, so that no second copy of the whole
+// picture is made to turn it.
+std::optional<Image> decodeImageUpright(std::span<const std::uint8_t> bytes,
+                                        ImageOrientation orientation,
+                                        std::uint64_t maximumPixels = kMaximumImagePixels);
 std::optional<Image> decodeImageFile(const std::filesystem::path& path,
                                      std::uint64_t maximumPixels = kMaximumImagePixels);
 

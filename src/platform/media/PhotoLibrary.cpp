@@ -8,7 +8,9 @@
 #include <map>
 #include <random>
 #include <set>
+#include <span>
 #include <sstream>
+#include <utility>
 
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Config.h"
@@ -20,6 +22,8 @@
 #include "platform/foundation/Shared.h"
 #include "platform/graphics/Context.h"
 #include "platform/graphics/ImageIO.h"
+#include "platform/graphics/ImageOrientation.h"
+#include "platform/graphics/PixelConversion.h"
 
 namespace media {
 namespace {
@@ -77,14 +81,39 @@ Error unreadable(const PhotoAsset& asset) {
                              "the photo " + asset.file.filename().string() + " cannot be read");
 }
 
-// Decoded at the reduction `choose` picks from the header's size.
-template <class Choose>
-std::optional<graphics::Image> decodeReduced(const std::vector<std::uint8_t>& bytes,
-                                             Choose choose) {
-    const auto size = graphics::imagePixelSize(bytes);
-    if (!size)
-        return std::nullopt;
-    return graphics::decodeImageReduced(bytes, choose(*size));
+// Whether a file begins as a JPEG or a PNG does: what the library lists as a photo.
+bool beginsAsPicture(const fs::path& path) {
+    std::uint8_t head[8] = {};
+    std::ifstream in(path, std::ios::binary);
+    in.read(reinterpret_cast<char*>(head), sizeof head);
+    return graphics::detectFormat(std::span(head, std::size_t(in.gcount()))) !=
+           graphics::ImageFormat::Unknown;
+}
+
+// Transparent parts on white, in place: a photo is shown and edited opaque, and white is what
+// a picture with transparency is usually made to be seen on (a page, a document).
+void flattenOnWhite(graphics::Image& image) {
+    const std::size_t count = std::size_t(image.width()) * std::size_t(image.height());
+    if (image.empty() || graphics::PixelConversion::isOpaque(std::as_const(image).data(), count))
+        return;
+    std::uint8_t* p = image.data();
+    for (std::size_t i = 0; i < count; ++i, p += 4) {
+        const unsigned alpha = p[3], rest = 255 - alpha;
+        for (int c = 0; c < 3; ++c)
+            p[c] = std::uint8_t((p[c] * alpha + 255 * rest + 127) / 255);
+        p[3] = 255;
+    }
+}
+
+// Scaled down (aspect kept, area-averaged) to fit a square of `maximumSide`; never enlarged.
+void fitWithin(graphics::Image& image, int maximumSide) {
+    const int longer = std::max(image.width(), image.height());
+    if (longer <= maximumSide)
+        return;
+    const double factor = double(maximumSide) / longer;
+    image = image.resized(std::max(1, int(std::lround(image.width() * factor))),
+                          std::max(1, int(std::lround(image.height() * factor))),
+                          graphics::InterpolationQuality::High);
 }
 
 unsigned typeOf(const std::string& group) {
@@ -201,7 +230,7 @@ Json PhotoLibrary::loadIndex() {
                               fs::path(group).filename() == group &&
                               fs::path(file).filename() == file && group != ".." && file != "..";
             if (safe && fs::is_regular_file(root / group / file, ec) &&
-                !known.count({group, file})) {
+                !known.count({group, file}) && beginsAsPicture(root / group / file)) {
                 known.insert({group, file});
                 entries.push_back(entry);
             } else {
@@ -220,7 +249,7 @@ Json PhotoLibrary::loadIndex() {
         for (const auto& item : fs::directory_iterator(dir.path(), ec)) {
             const std::string file = item.path().filename().string();
             if (!item.is_regular_file(ec) || !isPhotoFile(item.path()) ||
-                known.count({group, file})) {
+                known.count({group, file}) || !beginsAsPicture(item.path())) {
                 continue;
             }
             const double created = fileTime(item.path());
@@ -330,16 +359,47 @@ std::optional<PhotoAsset> PhotoLibrary::newestPhoto(Error* error) {
     return all.back();
 }
 
-std::optional<graphics::Image> PhotoLibrary::fullImage(const PhotoAsset& asset, Error* error) {
-    if (!authorised(error)) {
+struct PhotoLibrary::Source {
+    std::vector<std::uint8_t> bytes;
+    graphics::PixelSize stored;  // the picture as its file holds it, before turning
+    graphics::ImageOrientation orientation = graphics::ImageOrientation::Upright;
+
+    // The stored picture at the largest of the decoder's reductions that leaves at least
+    // `atLeast` pixels along its longer side, or its shorter one.
+    std::optional<graphics::Image> decodeLeaving(int atLeast, bool alongLonger) const {
+        const int length = alongLonger ? std::max(stored.width, stored.height)
+                                       : std::min(stored.width, stored.height);
+        return graphics::decodeImageReduced(bytes, graphics::decodeReductionFor(length, atLeast));
+    }
+};
+
+std::optional<PhotoLibrary::Source> PhotoLibrary::openPhoto(const PhotoAsset& asset,
+                                                            Error* error) const {
+    auto bytes = readPhoto(asset, error);
+    if (!bytes)
+        return std::nullopt;
+    const auto size = graphics::imagePixelSize(*bytes);
+    if (!size) {
+        setError(error, unreadable(asset));
         return std::nullopt;
     }
-    auto image = graphics::decodeImageFile(asset.file);
+    Source source{std::move(*bytes), *size, graphics::ImageOrientation::Upright};
+    if (graphics::detectFormat(source.bytes) == graphics::ImageFormat::JPEG)
+        source.orientation = graphics::jpegOrientation(source.bytes);
+    return source;
+}
+
+std::optional<graphics::Image> PhotoLibrary::fullImage(const PhotoAsset& asset, Error* error) {
+    const auto source = openPhoto(asset, error);
+    if (!source)
+        return std::nullopt;
+    // Turned as it is decoded: one full-size copy, never two.
+    auto image = graphics::decodeImageUpright(source->bytes, source->orientation);
     if (!image) {
-        setError(error, photoLibraryError(
-                            kPhotoLibraryUnreadable,
-                            "the photo " + asset.file.filename().string() + " cannot be read"));
+        setError(error, unreadable(asset));
+        return std::nullopt;
     }
+    flattenOnWhite(*image);
     return image;
 }
 
@@ -350,24 +410,18 @@ std::optional<graphics::Image> PhotoLibrary::fullScreenImage(const PhotoAsset& a
                                           "a screen image needs a positive size"));
         return std::nullopt;
     }
-    const auto bytes = readPhoto(asset, error);
-    if (!bytes)
+    const auto source = openPhoto(asset, error);
+    if (!source)
         return std::nullopt;
-    auto image = decodeReduced(*bytes, [maximumSide](graphics::PixelSize size) {
-        return graphics::decodeReductionFor(std::max(size.width, size.height), maximumSide);
-    });
+    // Fitting a square is the same upright or turned.
+    auto image = source->decodeLeaving(maximumSide, true);
     if (!image) {
         setError(error, unreadable(asset));
         return std::nullopt;
     }
-    const int longer = std::max(image->width(), image->height());
-    if (longer > maximumSide) {
-        const double factor = double(maximumSide) / longer;
-        *image = image->resized(std::max(1, int(std::lround(image->width() * factor))),
-                                std::max(1, int(std::lround(image->height() * factor))),
-                                graphics::InterpolationQuality::High);
-    }
-    return image;
+    flattenOnWhite(*image);
+    fitWithin(*image, maximumSide);
+    return graphics::orientedImage(*image, source->orientation);
 }
 
 std::optional<graphics::Image> PhotoLibrary::thumbnail(const PhotoAsset& asset, int side,
@@ -387,17 +441,18 @@ std::optional<graphics::Image> PhotoLibrary::thumbnail(const PhotoAsset& asset, 
                             std::to_string(stamp) + "|" + std::to_string(bytesOnDisk);
     if (auto cached = thumbnails_.objectForKey(key))
         return cached;
-    const auto bytes = readPhoto(asset, error);
-    if (!bytes)
+    const auto source = openPhoto(asset, error);
+    if (!source)
         return std::nullopt;
-    auto image = decodeReduced(*bytes, [side](graphics::PixelSize size) {
-        return graphics::decodeReductionFor(std::min(size.width, size.height), side);
-    });
+    // The centre square is the same part of the picture upright or turned: it is cut from the
+    // stored picture and only the small square is turned.
+    auto image = source->decodeLeaving(side, false);
     if (!image) {
         setError(error, unreadable(asset));
         return std::nullopt;
     }
-    auto thumb = squareThumbnail(*image, side);
+    flattenOnWhite(*image);
+    auto thumb = graphics::orientedImage(squareThumbnail(*image, side), source->orientation);
     thumbnails_.setObject(thumb, key);
     return thumb;
 }

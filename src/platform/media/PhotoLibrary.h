@@ -60,12 +60,14 @@ struct PhotoGroup {
     std::size_t assetCount = 0;
 };
 
-// The device's photo library: folders of JPEG files, one per group, below the library
-// folder (setting "photos.folder", else Media/Photos in the sandbox), with an index of
-// identifiers and creation dates. The saved-photos group is "Camera Roll". A JPEG copied
+// The device's photo library: folders of JPEG (and PNG) files, one per group, below the
+// library folder (setting "photos.folder", else Media/Photos in the sandbox), with an index of
+// identifiers and creation dates. The saved-photos group is "Camera Roll". A picture copied
 // into a group folder by hand joins the index (dated by its file time); an indexed file that
-// is gone leaves it. Access follows the setting "photos.authorization" ("authorized" by
-// default; "denied", "restricted", "notDetermined").
+// is gone leaves it. A file that does not begin as a JPEG or a PNG does (an empty file, a
+// text named .jpg) is no photo and is left out; a picture that begins as one but cannot be
+// decoded is listed, and reading it fails with kPhotoLibraryUnreadable. Access follows the setting
+// "photos.authorization" ("authorized" by default; "denied", "restricted", "notDetermined").
 class PhotoLibrary {
   public:
     using WriteCompletion = std::function<void(const std::optional<std::string>& assetURL,
@@ -87,6 +89,12 @@ class PhotoLibrary {
     // The newest photo of the saved-photos group.
     std::optional<PhotoAsset> newestPhoto(foundation::Error* error = nullptr);
 
+    // Every picture the library hands over is upright (the orientation tag of a camera's JPEG
+    // applied, the mirrored forms too) and opaque (transparent parts on white, as the grid,
+    // the framing step and the editor all show them). Each is decoded at the size asked for
+    // (a JPEG at 1/2, 1/4 or 1/8 by its decoder), not whole and then reduced.
+
+    // The whole photo: a full-size copy, for a caller that needs every pixel.
     std::optional<graphics::Image> fullImage(const PhotoAsset& asset,
                                              foundation::Error* error = nullptr);
     // The photo scaled down (aspect kept) to fit a square of `maximumSide` pixels, as a
@@ -111,6 +119,9 @@ class PhotoLibrary {
     Json loadIndex();  // lock held; brought in line with the folders
     std::optional<std::vector<std::uint8_t>> readPhoto(const PhotoAsset& asset,
                                                        foundation::Error* error) const;
+    // The photo's bytes and the size of its stored picture, or `error`.
+    struct Source;
+    std::optional<Source> openPhoto(const PhotoAsset& asset, foundation::Error* error) const;
     bool saveIndex(const Json& index);
     void finishWrite(std::vector<std::uint8_t> jpeg, WriteCompletion completion);
 

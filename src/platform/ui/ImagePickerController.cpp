@@ -6,6 +6,7 @@
 #include "platform/media/PhotoLibrary.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImagePickerCropViewController.h"
+#include "platform/ui/ProgressOverlay.h"
 #include "platform/ui/ScrollView.h"
 
 namespace ui {
@@ -47,8 +48,11 @@ bool ImagePickerController::pickAssetAtIndex(std::size_t index) {
 
 bool ImagePickerController::pickAsset(const media::PhotoAsset& asset) {
     auto image = media::PhotoLibrary::shared().fullImage(asset);
-    if (!image || image->width() <= 0 || image->height() <= 0)
+    if (!image || image->width() <= 0 || image->height() <= 0) {
+        // A picture that begins as one but cannot be decoded (cut short, damaged) says so.
+        ProgressOverlay::showErrorWithStatus(kUnreadablePhotoMessage);
         return false;
+    }
     if (allowsEditing_) {
         openCropStep(asset.url, *image);
         return true;
@@ -77,6 +81,9 @@ void ImagePickerController::openCropStep(const std::string& referenceURL,
         info.editedImage = info.originalImage.cropped(int(crop.x()), int(crop.y()),
                                                       int(crop.width()), int(crop.height()));
         me->finishPicking(std::move(info));
+        // The delegate has taken its part: no full-size copy is kept past the step.
+        if (me->cropStep_)
+            me->cropStep_->releasePhoto();
     });
     step->setCancelHandler([weakSelf] {
         if (auto me = std::dynamic_pointer_cast<ImagePickerController>(weakSelf.lock()))
@@ -137,6 +144,8 @@ void ImagePickerController::viewDidLoad() {
         button->setAccessibilityLabel("Photo " + std::to_string(i + 1));
         if (auto thumb = library.thumbnail(all[i]))
             button->setImage(*thumb, ControlStateNormal);
+        else  // a photo that cannot be read: a cell of its own, not a hole
+            button->setBackgroundColor(graphics::Color::white(0.75));
         const media::PhotoAsset asset = all[i];
         button->addEventHandler(
             [weakSelf, asset](Control&) {

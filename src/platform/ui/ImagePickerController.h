@@ -47,6 +47,8 @@ class ImagePickerControllerDelegate {
 class ImagePickerController : public SheetViewController {
   public:
     static constexpr int kColumns = 4;
+    // Shown when a picked photo cannot be read.
+    static constexpr const char* kUnreadablePhotoMessage = "This photo cannot be opened.";
 
     ImagePickerController();
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/graphics/Context.h"
+
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
@@ -36,39 +38,43 @@ std::pair<int, int> cropAxisPixels(double offset, double side, int length) {
 
 }  // namespace
 
+// The most pixels the copy shown takes along the photo's longer side: a long panorama at the
+// frame's height is shown sharp across a screen and more, and costs no more than a screen.
+constexpr int kLongestShownSide = 4096;
+
 ImagePickerCropViewController::ImagePickerCropViewController(graphics::Image photo)
-    : photo_(std::move(photo)) {}
+    : photo_(std::move(photo)), photoWidth_(photo_.width()), photoHeight_(photo_.height()) {}
 
 ImagePickerCropViewController::~ImagePickerCropViewController() = default;
 
 double ImagePickerCropViewController::minimumZoomScale() const {
-    const int longer = std::max(photo_.width(), photo_.height());
+    const int longer = std::max(photoWidth_, photoHeight_);
     return longer > 0 ? cropFrame_.width() / longer : 1;
 }
 
 double ImagePickerCropViewController::maximumZoomScale() const {
-    const int shorter = std::min(photo_.width(), photo_.height());
+    const int shorter = std::min(photoWidth_, photoHeight_);
     return shorter > 0 ? kMaximumZoom * cropFrame_.width() / shorter : 1;
 }
 
 Rect ImagePickerCropViewController::photoFrame() const {
-    return {origin_.x, origin_.y, photo_.width() * scale_, photo_.height() * scale_};
+    return {origin_.x, origin_.y, photoWidth_ * scale_, photoHeight_ * scale_};
 }
 
 Rect ImagePickerCropViewController::cropRect() const {
     const double side = cropFrame_.width() / scale_;
     const auto [x, width] =
-        cropAxisPixels((cropFrame_.x() - origin_.x) / scale_, side, photo_.width());
+        cropAxisPixels((cropFrame_.x() - origin_.x) / scale_, side, photoWidth_);
     const auto [y, height] =
-        cropAxisPixels((cropFrame_.y() - origin_.y) / scale_, side, photo_.height());
+        cropAxisPixels((cropFrame_.y() - origin_.y) / scale_, side, photoHeight_);
     return {double(x), double(y), double(width), double(height)};
 }
 
 void ImagePickerCropViewController::place(double scale, Point origin) {
     scale_ = std::clamp(scale, minimumZoomScale(), maximumZoomScale());
     origin_ = {
-        cropAxisOrigin(origin.x, photo_.width() * scale_, cropFrame_.x(), cropFrame_.width()),
-        cropAxisOrigin(origin.y, photo_.height() * scale_, cropFrame_.y(), cropFrame_.height())};
+        cropAxisOrigin(origin.x, photoWidth_ * scale_, cropFrame_.x(), cropFrame_.width()),
+        cropAxisOrigin(origin.y, photoHeight_ * scale_, cropFrame_.y(), cropFrame_.height())};
     if (photoView_)
         photoView_->setFrame(photoFrame());
 }
@@ -82,7 +88,18 @@ void ImagePickerCropViewController::loadView() {
     const double side = std::min(screen.width(), screen.height() - 2 * kCropBarHeight);
     cropFrame_ = {(screen.width() - side) / 2, (screen.height() - side) / 2, side, side};
 
-    photoView_ = std::make_shared<ImageView>(photo_);
+    // The copy shown: the photo's shorter side at the frame's pixels at most, as the step
+    // opens with it.
+    const int shorterSide = std::max(1, std::min(photoWidth_, photoHeight_));
+    const int longerSide = std::max(photoWidth_, photoHeight_);
+    const double framePixels = side * Screen::mainScreen().scale();
+    const double factor = std::min(
+        {1.0, framePixels / shorterSide, double(kLongestShownSide) / std::max(1, longerSide)});
+    shown_ = factor < 1 ? photo_.resized(std::max(1, int(std::lround(photoWidth_ * factor))),
+                                         std::max(1, int(std::lround(photoHeight_ * factor))),
+                                         graphics::InterpolationQuality::High)
+                        : photo_;
+    photoView_ = std::make_shared<ImageView>(shown_);
     photoView_->setContentMode(ContentMode::ScaleToFill);
     photoView_->setUserInteractionEnabled(false);
     photoView_->setAccessibilityLabel(std::string("Photo"));
@@ -163,10 +180,10 @@ void ImagePickerCropViewController::loadView() {
     setView(root);
 
     // It starts filling the frame, centred.
-    const int shorter = std::max(1, std::min(photo_.width(), photo_.height()));
+    const int shorter = std::max(1, std::min(photoWidth_, photoHeight_));
     const double fill = side / shorter;
-    place(fill, {cropFrame_.x() + (side - photo_.width() * fill) / 2,
-                 cropFrame_.y() + (side - photo_.height() * fill) / 2});
+    place(fill, {cropFrame_.x() + (side - photoWidth_ * fill) / 2,
+                 cropFrame_.y() + (side - photoHeight_ * fill) / 2});
 }
 
 void ImagePickerCropViewController::handlePan() {

@@ -20,6 +20,10 @@ class PinchGestureRecognizer;
 // the frame it always covers the frame; along a shorter one it stays centred in it. The step
 // opens with the photo filling the frame, centred. "Choose" (Return) hands on the part of the
 // photo inside the frame; "Cancel" (Escape) goes back to the photos.
+//
+// The step keeps the photo whole, for the part it hands on, but shows a copy no larger than
+// the screen shows of it (its shorter side the frame's pixels as it opens): drawing the whole
+// photo would cost the window a second full-size copy in its own format.
 class ImagePickerCropViewController : public ViewController {
   public:
     static constexpr double kMaximumZoom = 4;
@@ -31,6 +35,11 @@ class ImagePickerCropViewController : public ViewController {
     ~ImagePickerCropViewController() override;
 
     const graphics::Image& photo() const { return photo_; }
+    // What the step shows of it.
+    const graphics::Image& shownPhoto() const { return shown_; }
+    // Lets go of the whole photo once its part is handed on (the step goes on showing its copy
+    // while it is taken away).
+    void releasePhoto() { photo_ = graphics::Image(); }
     // Each is called once at most: the step acts on the first of the two only.
     void setChooseHandler(ChooseHandler handler) { choose_ = std::move(handler); }
     void setCancelHandler(CancelHandler handler) { cancel_ = std::move(handler); }
@@ -63,6 +72,9 @@ class ImagePickerCropViewController : public ViewController {
     void handlePinch();
 
     graphics::Image photo_;
+    graphics::Image shown_;
+    int photoWidth_ = 0;
+    int photoHeight_ = 0;
     ChooseHandler choose_;
     CancelHandler cancel_;
     bool finished_ = false;

@@ -19,7 +19,8 @@ class TextView;
 
 // The mail sheet. Sending writes the message to the outbox (kits::Outbox) as an RFC 5322
 // file; the recipients, subject and body are what the sheet's fields hold then, so the
-// user's edits count.
+// user's edits count. Below the body, as a mail program shows them, the attachments: a
+// picture as itself (fitted to the sheet's width), each with its name and size.
 class MailComposeViewController : public SheetViewController {
   public:
     MailComposeViewController();
@@ -52,12 +53,17 @@ class MailComposeViewController : public SheetViewController {
 
     void viewDidLoad() override;
 
+    // The views that show the attachments, in order (a picture's, then its caption).
+    const std::vector<std::shared_ptr<View>>& attachmentViews() const { return attachmentViews_; }
+
   protected:
     void cancelPressed() override { pressCancel(); }
     void actionPressed() override { pressSend(); }
 
   private:
     void finish(MailComposeResult result, const std::optional<foundation::Error>& error);
+    // Lays the body and the attachments out again.
+    void layoutAttachments();
 
     std::weak_ptr<MailComposeViewControllerDelegate> delegate_;
     kits::MailMessage message_;
@@ -65,6 +71,7 @@ class MailComposeViewController : public SheetViewController {
     std::shared_ptr<TextField> toField_;
     std::shared_ptr<TextField> subjectField_;
     std::shared_ptr<TextView> bodyView_;
+    std::vector<std::shared_ptr<View>> attachmentViews_;
 };
 
 }  // namespace ui

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <fstream>
+#include <vector>
 
 #include "app/camera/AlbumImageScrollView.h"
 #include "app/camera/AlbumPictureListTableViewCell.h"
@@ -21,6 +22,7 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Shared.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/graphics/ImageIO.h"
 #include "platform/media/PhotoLibrary.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
@@ -28,6 +30,7 @@
 #include "platform/ui/Slider.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/WheelGesture.h"
+#include "support/PhotoFixtures.h"
 #include "support/Screenshots.h"
 
 namespace {
@@ -480,5 +483,103 @@ TEST_F(CameraRollViewControllerTest, CropModeMatchesItsReference) {
     EXPECT_TRUE(testsupport::matchesScreenshot(display::Screenshot::capture(*window, 1),
                                                "camera/roll_crop.png"));
 }
+
+void writeBytes(const fs::path& path, const std::vector<std::uint8_t>& bytes, int secondsAgo) {
+    testsupport::photos::writePhoto(path, bytes);
+    fs::last_write_time(path, fs::file_time_type::clock::now() - std::chrono::seconds(secondsAgo));
+}
+
+TEST_F(CameraRollViewControllerTest, AVeryTallAndAVeryWidePictureAreShownFramedAndEdited) {
+    // Longer than a drawing surface may be (32,767 pixels): valid pictures all the same.
+    const fs::path album = media::PhotoLibrary::shared().folder() / "Camera Roll";
+    writeBytes(album / "tall.jpg",
+               graphics::encodeJPEG(testsupport::photos::halvesAlongLonger(1, 60000), 0.9), 20);
+    writeBytes(album / "wide.png",
+               graphics::encodePNG(testsupport::photos::halvesAlongLonger(100000, 1)), 10);
+    open();
+    ASSERT_EQ(roll->flow().pictureArray().size(), 2u);
+    EXPECT_FALSE(display::Screenshot::capture(*window, 2).empty());
+    // Newest first: the wide one, then the tall one.
+    for (const char* label : {"Photo 1", "Photo 2"}) {
+        SCOPED_TRACE(label);
+        ASSERT_TRUE(tapOn(label));
+        advance(0.5);
+        EXPECT_FALSE(alert());
+        const auto& shown = roll->flow().selectedFullImage();
+        ASSERT_FALSE(shown.empty());
+        EXPECT_LE(std::max(shown.width(), shown.height()), 1136) << "no more than the screen";
+        EXPECT_FALSE(display::Screenshot::capture(*window, 2).empty());
+        roll->tapSelectBtn(nullptr);
+        advance(0.5);
+        EXPECT_FALSE(display::Screenshot::capture(*window, 2).empty());
+        roll->tapCompleteBtn(nullptr);
+        advance(0.5);
+        auto edit =
+            std::dynamic_pointer_cast<NewMainViewController>(navigation->topViewController());
+        ASSERT_TRUE(edit);
+        EXPECT_EQ(edit->originalImage().width(), 640);
+        EXPECT_FALSE(display::Screenshot::capture(*window, 2).empty());
+        navigation->popViewControllerAnimated(false);
+        advance(0.5);
+        roll->tapLibraryBtn(nullptr);
+        advance(0.5);
+    }
+}
+
+// Each kind of picture a person's album holds, through the album screen: what its grid shows,
+// what the framing step frames and what the editor gets (upright, opaque), or a file left out,
+// or a picture that cannot be read saying so when tapped.
+class CameraRollPicturesTest
+    : public CameraRollViewControllerTest,
+      public ::testing::WithParamInterface<testsupport::photos::PhotoCase> {};
+
+TEST_P(CameraRollPicturesTest, TheGridTheFramingAndTheEditor) {
+    using testsupport::photos::showsQuadrants;
+    const auto& c = GetParam();
+    const fs::path album = media::PhotoLibrary::shared().folder() / "Camera Roll";
+    fs::create_directories(album);
+    fs::copy_file(testsupport::fixturePath(fs::path("photos") / c.file), album / c.file);
+    open();
+    ASSERT_EQ(roll->flow().pictureArray().size(), c.listed ? 1u : 0u)
+        << "a file that is no picture is not shown as one";
+    if (!c.listed)
+        return;
+    auto cell = std::dynamic_pointer_cast<AlbumPictureListTableViewCell>(
+        roll->pictureTableView()->cellForRowAtIndexPath({1, 0}));
+    ASSERT_TRUE(cell);
+    const auto grid = cell->pictures()[0];
+    if (c.readable) {
+        EXPECT_TRUE(showsQuadrants(grid->image(), c.upright)) << "the grid";
+    } else {
+        EXPECT_TRUE(grid->image().empty());
+        EXPECT_TRUE(grid->backgroundColor().has_value()) << "a cell, not a hole";
+    }
+    ASSERT_TRUE(tapOn("Photo 1"));
+    advance(0.5);
+    if (!c.readable) {
+        ASSERT_TRUE(alert()) << "said when tapped";
+        EXPECT_EQ(alert()->message(),
+                  foundation::localizedString("CAMERA_ROLL_MESSAGE_ERROR_IMAGE"));
+        return;
+    }
+    EXPECT_FALSE(alert());
+    EXPECT_EQ(roll->flow().selectedFullImage().width(), 64);
+    EXPECT_EQ(roll->flow().selectedFullImage().height(), 32);
+    roll->tapSelectBtn(nullptr);
+    advance(0.5);
+    ASSERT_EQ(roll->flow().displayNow(), 1u);
+    EXPECT_TRUE(showsQuadrants(roll->mainImageScrollView()->imageView()->image(), c.upright))
+        << "the framing step";
+    roll->tapCompleteBtn(nullptr);
+    advance(0.5);
+    auto edit = std::dynamic_pointer_cast<NewMainViewController>(navigation->topViewController());
+    ASSERT_TRUE(edit);
+    EXPECT_EQ(edit->originalImage().width(), 640);
+    EXPECT_TRUE(showsQuadrants(edit->originalImage(), c.upright)) << "the editor";
+}
+
+INSTANTIATE_TEST_SUITE_P(Photos, CameraRollPicturesTest,
+                         ::testing::ValuesIn(testsupport::photos::photoCases()),
+                         testsupport::photos::photoCaseName);
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <functional>
 
 #include <gtest/gtest.h>
@@ -34,9 +35,11 @@
 #include "platform/ui/ImagePickerCropViewController.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/ProgressOverlay.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Storyboard.h"
 #include "platform/ui/WheelGesture.h"
+#include "support/PhotoFixtures.h"
 #include "support/Screenshots.h"
 #include "support/StandInService.h"
 
@@ -780,5 +783,65 @@ TEST_F(NewCameraViewControllerTest, AutoSavePopUpMatchesItsReference) {
     EXPECT_TRUE(testsupport::matchesScreenshot(display::Screenshot::capture(*window, 1),
                                                "camera/autosave_popup.png"));
 }
+
+// Each kind of picture a person's album holds, through the camera's own way to the album (the
+// system picker): the album button's cover, the picker's grid, its framing step and what the
+// editor gets, upright and opaque; a file that is no picture not shown; one that cannot be read
+// saying so when tapped.
+class NewCameraPickerPicturesTest
+    : public NewCameraViewControllerTest,
+      public ::testing::WithParamInterface<testsupport::photos::PhotoCase> {};
+
+TEST_P(NewCameraPickerPicturesTest, TheCoverTheGridTheFramingAndTheEditor) {
+    using testsupport::photos::showsQuadrants;
+    const auto& c = GetParam();
+    foundation::Config::shared().set("device.systemVersion", "8.1");
+    const auto album =
+        media::PhotoLibrary::shared().folder() / media::PhotoLibrary::kSavedPhotosName;
+    std::filesystem::create_directories(album);
+    std::filesystem::copy_file(testsupport::fixturePath(std::filesystem::path("photos") / c.file),
+                               album / c.file);
+    open();
+    if (c.readable) {
+        ASSERT_TRUE(runUntil([&] { return screen->albumBtnImageView()->image().width() == 150; }));
+        EXPECT_TRUE(showsQuadrants(screen->albumBtnImageView()->image(), c.upright))
+            << "the album button's cover";
+    }
+    ASSERT_TRUE(tapOn("Album"));
+    advance(0.5);
+    auto picker = screen->imagePicker();
+    ASSERT_TRUE(picker);
+    auto cell = std::dynamic_pointer_cast<ui::Button>(
+        picker->contentView()->viewWithAccessibilityLabel("Photo 1"));
+    ASSERT_EQ(bool(cell), c.listed) << "a file that is no picture is not shown as one";
+    if (!c.listed)
+        return;
+    if (c.readable) {
+        EXPECT_TRUE(showsQuadrants(cell->imageForState(ui::ControlStateNormal), c.upright))
+            << "the grid";
+    }
+    window->tap(centreOf(*cell));
+    auto step = picker->cropStep();
+    if (!c.readable) {
+        EXPECT_FALSE(step);
+        EXPECT_TRUE(ui::ProgressOverlay::isVisible()) << "said when tapped";
+        EXPECT_EQ(ui::ProgressOverlay::sharedView()->status(),
+                  std::optional<std::string>(ui::ImagePickerController::kUnreadablePhotoMessage));
+        return;
+    }
+    ASSERT_TRUE(step);
+    EXPECT_TRUE(showsQuadrants(step->shownPhoto(), c.upright)) << "the framing step";
+    ASSERT_TRUE(tapOn("Choose"));
+    advance(1);
+    auto edit = editor();
+    ASSERT_TRUE(edit);
+    ASSERT_EQ(edit->originalImage().width(), 640);
+    ASSERT_EQ(edit->originalImage().height(), 640);
+    EXPECT_TRUE(showsQuadrants(edit->originalImage(), c.upright)) << "the editor";
+}
+
+INSTANTIATE_TEST_SUITE_P(Photos, NewCameraPickerPicturesTest,
+                         ::testing::ValuesIn(testsupport::photos::photoCases()),
+                         testsupport::photos::photoCaseName);
 
 }  // namespace

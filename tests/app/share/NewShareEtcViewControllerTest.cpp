@@ -12,9 +12,11 @@
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/foundation/Utf16.h"
+#include "platform/graphics/Context.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ComposeViewController.h"
 #include "platform/ui/DocumentInteractionController.h"
+#include "platform/ui/ImageView.h"
 #include "platform/ui/MailComposeViewController.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Pasteboard.h"
@@ -165,6 +167,39 @@ TEST_F(NewShareEtcViewControllerTest, MailCarriesThePhotoAndTheText) {
         navigation->presentedViewController());
     ASSERT_TRUE(composer);
     EXPECT_EQ(stamped("3910"), 1);
+}
+
+TEST_F(NewShareEtcViewControllerTest, TheMailComposerShowsTheAttachedPhotoAsAMailProgramDoes) {
+    foundation::Config::shared().set("mail.canSend", true);
+    open("caption", std::string("https://site.test/p/7"));
+    // A photo of sky over grass, as the editor makes them: 640 × 640.
+    graphics::Context picture({640, 640}, true, 1);
+    picture.setFillColor(graphics::Color::rgb255(90, 160, 230));
+    picture.fillRect({0, 0, 640, 400});
+    picture.setFillColor(graphics::Color::rgb255(70, 170, 80));
+    picture.fillRect({0, 400, 640, 240});
+    picture.setFillColor(graphics::Color::rgb255(250, 220, 90));
+    picture.fillEllipse({420, 80, 140, 140});
+    screen->setShareImage(picture.makeImage());
+    ASSERT_TRUE(tapOn(text("BTN_TITLE_MAIL")));
+    advance(1);
+    auto composer = std::dynamic_pointer_cast<ui::MailComposeViewController>(
+        navigation->presentedViewController());
+    ASSERT_TRUE(composer);
+    const auto attached = std::dynamic_pointer_cast<ui::ImageView>(
+        composer->contentView()->viewWithAccessibilityLabel("Attached picture lirvane_image.jpg"));
+    ASSERT_TRUE(attached) << "the picture itself, under the body";
+    EXPECT_FALSE(attached->image().empty());
+    EXPECT_GT(attached->frame().width(), 200);
+    const auto body = composer->contentView()->subviews().at(2);
+    EXPECT_LE(body->frame().maxY(), attached->frame().y());
+    const auto size = composer->message().attachments.at(0).data.size();
+    const std::string caption =
+        "lirvane_image.jpg · " + std::to_string((size + 512) / 1024) + " KB";
+    EXPECT_TRUE(composer->contentView()->viewWithAccessibilityLabel("Attachment " + caption))
+        << caption;
+    EXPECT_TRUE(testsupport::matchesScreenshot(display::Screenshot::capture(*window, 1),
+                                               "share/mail_composer.png"));
 }
 
 TEST_F(NewShareEtcViewControllerTest, Screenshot) {

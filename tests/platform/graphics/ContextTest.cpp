@@ -1,8 +1,12 @@
 #include <cmath>
+#include <string>
+
+#include <cairo.h>
 
 #include <gtest/gtest.h>
 
 #include "platform/graphics/Context.h"
+#include "support/PhotoFixtures.h"
 
 using namespace graphics;
 
@@ -53,8 +57,6 @@ Image solid(int w, int h, Rgba c) {
         }
     return image;
 }
-
-}  // namespace
 
 TEST(ContextTest, ImageContextsHaveTheirScaleInPixels) {
     Context context(Size{10.5, 4}, false, 2);
@@ -469,3 +471,55 @@ TEST(ContextTest, SurfaceConversionRoundTripsEveryAlpha) {
         }
     }
 }
+
+using testsupport::photos::halvesAlongLonger;
+
+TEST(ContextTest, APictureLongerThanCanBeDrawnIsDrawnFromAReducedCopy) {
+    // cairo makes no image surface past 32,767 pixels a side, and pixman draws nothing reduced
+    // from one past about 32,000: the picture is drawn from a copy of 16,384 at most, measuring
+    // as the picture does, and no refused surface is ever written.
+    const struct {
+        int width, height;
+        int surfaceWidth, surfaceHeight;
+    } cases[] = {
+        {1, 60000, 1, 16384}, {100000, 1, 16384, 1}, {40000, 3, 16384, 1},
+        {32767, 1, 16384, 1},  // the largest surface cairo makes, which pixman cannot reduce
+        {16385, 2, 16384, 2}, {16384, 2, 16384, 2},  // the longest drawn as it is
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + " × " + std::to_string(c.height));
+        const Image picture = halvesAlongLonger(c.width, c.height);
+        auto surface = Context::surfaceFromImage(picture);
+        ASSERT_TRUE(surface);
+        EXPECT_EQ(cairo_surface_status(surface.get()), CAIRO_STATUS_SUCCESS);
+        EXPECT_EQ(cairo_image_surface_get_width(surface.get()), c.surfaceWidth);
+        EXPECT_EQ(cairo_image_surface_get_height(surface.get()), c.surfaceHeight);
+        // Drawn at a size a screen shows, the halves are where they belong.
+        const bool wide = c.width >= c.height;
+        const Size shown = wide ? Size{100, 1} : Size{1, 100};
+        Context context(shown, false, 1);
+        context.drawImageInRect(picture, Rect({0, 0}, shown));
+        const Image drawn = context.makeImage();
+        expectNear(wide ? at(drawn, 10, 0) : at(drawn, 0, 10), {255, 0, 0, 255}, 2, "first half");
+        expectNear(wide ? at(drawn, 90, 0) : at(drawn, 0, 90), {0, 0, 255, 255}, 2, "second half");
+    }
+}
+
+TEST(ContextTest, AContextLargerThanASurfaceMayBeDrawsNothingAndMakesNoPicture) {
+    for (const Size size : {Size{1, 60000}, Size{100000, 1}}) {
+        Context context(size, false, 1);
+        EXPECT_EQ(context.pixelWidth() * context.pixelHeight(), 0);
+        context.setFillColor(Color::rgb255(255, 0, 0));
+        context.fillRect({0, 0, size.width, size.height});
+        context.drawImageInRect(halvesAlongLonger(4, 4), {0, 0, size.width, size.height});
+        EXPECT_TRUE(context.makeImage().empty());
+    }
+    // A surface cairo refused is not filled.
+    cairo_surface_t* refused = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 60000);
+    ASSERT_NE(cairo_surface_status(refused), CAIRO_STATUS_SUCCESS);
+    EXPECT_FALSE(Context::refillSurface(refused, halvesAlongLonger(1, 60000)));
+    EXPECT_TRUE(Context::imageFromSurface(refused).empty());
+    cairo_surface_destroy(refused);
+}
+
+}  // namespace

@@ -14,7 +14,9 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/ImagePickerCropViewController.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/ProgressOverlay.h"
 #include "platform/ui/WheelGesture.h"
+#include "support/PhotoFixtures.h"
 
 namespace {
 
@@ -491,5 +493,100 @@ TEST_F(ImagePickerControllerTest, TheBarsButtonsReadClearlyOnTheBar) {
         << "title " << int(title.red8()) << "," << int(title.green8()) << "," << int(title.blue8());
     EXPECT_EQ(cancel->titleForState(ui::ControlStateNormal), std::optional<std::string>("Cancel"));
 }
+
+TEST_F(ImagePickerControllerTest, AVeryTallAndAVeryWidePictureAreFramedAndHandedOn) {
+    // Longer than a drawing surface may be (32,767 pixels): valid pictures all the same.
+    const auto album = media::PhotoLibrary::shared().folder() / "Holiday";
+    std::filesystem::create_directories(album);
+    const struct {
+        const char* file;
+        std::vector<std::uint8_t> bytes;
+        int width, height;
+    } cases[] = {
+        {"tall.jpg", graphics::encodeJPEG(graphics::Image(1, 60000), 0.9), 1, 60000},
+        {"wide.png", graphics::encodePNG(graphics::Image(100000, 1)), 100000, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        std::filesystem::remove_all(album);
+        testsupport::photos::writePhoto(album / c.file, c.bytes);
+        auto picker = std::make_shared<ui::ImagePickerController>();
+        auto delegate = std::make_shared<RecordingPickerDelegate>();
+        picker->setDelegate(delegate);
+        picker->setAllowsEditing(true);
+        root->presentViewController(picker, false);
+        ASSERT_TRUE(picker->pickAssetAtIndex(0));
+        auto step = picker->cropStep();
+        ASSERT_TRUE(step);
+        EXPECT_EQ(step->photo().width(), c.width);
+        EXPECT_LE(std::max(step->shownPhoto().width(), step->shownPhoto().height()), 4096)
+            << "what the step shows is no longer than a surface may be";
+        step->pressChoose();
+        ASSERT_EQ(delegate->picked.size(), 1u);
+        EXPECT_FALSE(delegate->picked[0].editedImage->empty());
+        advance(1);
+        EXPECT_EQ(root->presentedViewController(), nullptr);
+    }
+}
+
+// Each kind of picture a person's album holds, through the picker: what the grid shows, what
+// the framing step frames and the part it hands on (upright, opaque), or a file left out, or a
+// picture that cannot be read saying so.
+class ImagePickerPicturesTest
+    : public ImagePickerControllerTest,
+      public ::testing::WithParamInterface<testsupport::photos::PhotoCase> {};
+
+TEST_P(ImagePickerPicturesTest, TheGridTheStepAndThePartHandedOn) {
+    using testsupport::photos::showsQuadrants;
+    const auto& c = GetParam();
+    const auto album = media::PhotoLibrary::shared().folder() / "Holiday";
+    std::filesystem::create_directories(album);
+    std::filesystem::copy_file(testsupport::fixturePath(std::filesystem::path("photos") / c.file),
+                               album / c.file);
+    auto picker = std::make_shared<ui::ImagePickerController>();
+    auto delegate = std::make_shared<RecordingPickerDelegate>();
+    picker->setDelegate(delegate);
+    picker->setAllowsEditing(true);
+    root->presentViewController(picker, false);
+    auto cell = std::dynamic_pointer_cast<ui::Button>(
+        picker->contentView()->viewWithAccessibilityLabel("Photo 1"));
+    ASSERT_EQ(bool(cell), c.listed) << "a file that is no picture is not shown as one";
+    if (!c.listed)
+        return;
+    const auto thumb = cell->imageForState(ui::ControlStateNormal);
+    if (c.readable) {
+        EXPECT_TRUE(showsQuadrants(thumb, c.upright)) << "the grid";
+    } else {
+        EXPECT_TRUE(thumb.empty());
+        EXPECT_TRUE(cell->backgroundColor().has_value()) << "a cell, not a hole";
+    }
+    window->tap(cell->convertPointToView(ui::Point{10, 10}, nullptr));
+    auto step = picker->cropStep();
+    if (!c.readable) {
+        EXPECT_FALSE(step);
+        EXPECT_TRUE(ui::ProgressOverlay::isVisible());
+        EXPECT_EQ(ui::ProgressOverlay::sharedView()->kind(), ui::ProgressOverlayKind::Error);
+        EXPECT_EQ(ui::ProgressOverlay::sharedView()->status(),
+                  std::optional<std::string>(ui::ImagePickerController::kUnreadablePhotoMessage));
+        return;
+    }
+    ASSERT_TRUE(step);
+    EXPECT_EQ(step->photo().width(), 64);
+    EXPECT_EQ(step->photo().height(), 32);
+    EXPECT_TRUE(showsQuadrants(step->photo(), c.upright)) << "the framing step";
+    EXPECT_TRUE(showsQuadrants(step->shownPhoto(), c.upright)) << "what the step shows";
+    step->pressChoose();
+    ASSERT_EQ(delegate->picked.size(), 1u);
+    const auto& info = delegate->picked[0];
+    ASSERT_TRUE(info.editedImage.has_value());
+    EXPECT_EQ(info.editedImage->width(), 32);
+    EXPECT_EQ(info.editedImage->height(), 32);
+    EXPECT_TRUE(showsQuadrants(*info.editedImage, c.upright)) << "the part handed on";
+    EXPECT_TRUE(step->photo().empty()) << "no full-size copy kept past the step";
+}
+
+INSTANTIATE_TEST_SUITE_P(Photos, ImagePickerPicturesTest,
+                         ::testing::ValuesIn(testsupport::photos::photoCases()),
+                         testsupport::photos::photoCaseName);
 
 }  // namespace

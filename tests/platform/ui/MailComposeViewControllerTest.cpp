@@ -7,7 +7,9 @@
 
 #include "UiTestSupport.h"
 #include "platform/foundation/Config.h"
+#include "platform/graphics/ImageIO.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/ImageView.h"
 #include "platform/ui/TextField.h"
 #include "support/Fixtures.h"
 
@@ -92,6 +94,44 @@ TEST_F(MailComposeViewControllerTest, MailResultsForCancelSaveAndFailure) {
 TEST_F(MailComposeViewControllerTest, CanSendFollowsSettings) {
     foundation::Config::shared().set("mail.canSend", false);
     EXPECT_FALSE(ui::MailComposeViewController::canSendMail());
+}
+
+TEST_F(MailComposeViewControllerTest, AttachmentsAreShownUnderTheBodyWithTheirNamesAndSizes) {
+    graphics::Image photo(400, 200);
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 400; ++x) {
+            auto* p = photo.pixel(x, y);
+            p[0] = 200, p[1] = 60, p[2] = 40, p[3] = 255;
+        }
+    const auto jpeg = graphics::encodeJPEG(photo, 0.9);
+    auto mail = std::make_shared<ui::MailComposeViewController>();
+    mail->setMessageBody("Look at this", false);
+    mail->addAttachmentData(jpeg, "image/jpeg", "photo.jpg");
+    root->presentViewController(mail, false);
+    // One added while the sheet is up is shown too; what is no picture shows by its name.
+    mail->addAttachmentData(std::vector<std::uint8_t>(1536, 'x'), "text/plain", "notes.txt");
+    mail->addAttachmentData({1, 2, 3}, "image/png", "broken.png");
+    const auto& views = mail->attachmentViews();
+    ASSERT_EQ(views.size(), 4u) << "the picture, then a caption for each";
+    auto picture = std::dynamic_pointer_cast<ui::ImageView>(views[0]);
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->accessibilityLabel(),
+              std::optional<std::string>("Attached picture photo.jpg"));
+    EXPECT_NEAR(picture->frame().width() / picture->frame().height(), 2.0, 0.01);
+    EXPECT_NEAR(picture->image().pixel(10, 10)[0], 200, 6);
+    const std::vector<std::string> captions = {
+        "Attachment photo.jpg · " + std::to_string((jpeg.size() + 512) / 1024) + " KB",
+        "Attachment notes.txt · 2 KB", "Attachment broken.png · 3 bytes"};
+    for (std::size_t i = 0; i < captions.size(); ++i)
+        EXPECT_EQ(views[i + 1]->accessibilityLabel(), std::optional<std::string>(captions[i]));
+    // Top to bottom under the body, inside the sheet.
+    const auto body = mail->contentView()->subviews().at(2);
+    double y = body->frame().maxY();
+    for (const auto& view : views) {
+        EXPECT_GE(view->frame().y(), y);
+        y = view->frame().maxY();
+    }
+    EXPECT_LE(y, mail->contentView()->bounds().height());
 }
 
 }  // namespace

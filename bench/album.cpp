@@ -1,0 +1,270 @@
+// A person's own album: 40 photos of 12 megapixels (4032 × 3024) as a phone takes them, most
+// with the orientation tag of a phone held upright, made by the benchmark at its start. Through
+// the album screen (the camera roll) and through the system's photo picker: the time to the
+// grid's first frame (its thumbnails decoded and the window drawn at 2×), the time to the
+// framing step (a photo tapped, read for the step, the step drawn), and the peak resident
+// memory over each, to the framed part handed on (the generation's own memory is let go and
+// the peak reset first).
+// Target: the peak ≤ 150 MB in the release build.
+//
+// Counters: grid_ms, framing_ms, peak_rss_mb. The figures of the decoding before the photo
+// library turned and sized its pictures are measured by building this file against that
+// source (it uses only what both have).
+//
+// LIRVANE_BENCH_PHOTOS sets the number of photos (default 40).
+#include <malloc.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+
+#include "BenchDevice.h"
+#include "app/camera/CameraPorts.h"
+#include "app/camera/CameraRollFlow.h"
+#include "app/camera/CameraRollViewController.h"
+#include "app/camera/CameraScenes.h"
+#include "app/service/LRVAlbumLibraryManager.h"
+#include "app/shell/CameraPortAdapters.h"
+#include "platform/display/Renderer.h"
+#include "platform/foundation/Config.h"
+#include "platform/foundation/Dispatch.h"
+#include "platform/foundation/Memory.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/Shared.h"
+#include "platform/graphics/ImageIO.h"
+#include "platform/media/PhotoLibrary.h"
+#include "platform/ui/ImagePickerController.h"
+#include "platform/ui/ImagePickerCropViewController.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/ViewController.h"
+#include "platform/ui/Window.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+constexpr int kWidth = 4032, kHeight = 3024;
+
+double millisecondsSince(Clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+// The process's peak resident set (VmHWM) in MB, and its reset to the present resident set.
+double peakResidentMB() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmHWM:", 0) == 0)
+            return std::strtod(line.c_str() + 6, nullptr) / 1024.0;
+    }
+    return 0;
+}
+void resetPeak() {
+    ::malloc_trim(0);
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+// A photo-like picture: light across it, detail and a little noise, so that its JPEG is as
+// large as a phone's (3 to 4 MB). `variant` shifts the colours.
+graphics::Image sensorPicture(int variant) {
+    graphics::Image image(kWidth, kHeight);
+    std::vector<double> across(kWidth), down(kHeight);
+    for (int x = 0; x < kWidth; ++x)
+        across[std::size_t(x)] = std::sin(x * 0.05 + variant);
+    for (int y = 0; y < kHeight; ++y)
+        down[std::size_t(y)] = std::cos(y * 0.04);
+    std::mt19937 noise(7u + unsigned(variant));
+    for (int y = 0; y < kHeight; ++y) {
+        std::uint8_t* row = image.pixel(0, y);
+        const double fy = double(y) / kHeight;
+        for (int x = 0; x < kWidth; ++x) {
+            const int n = int(noise() % 17) - 8;
+            const double fx = double(x) / kWidth;
+            const double detail = 40 * across[std::size_t(x)] * down[std::size_t(y)];
+            row[x * 4 + 0] =
+                std::uint8_t(std::clamp(60 + 30 * variant + 120 * fx + detail + n, 0.0, 255.0));
+            row[x * 4 + 1] = std::uint8_t(std::clamp(90 + 120 * fy - detail / 2 + n, 0.0, 255.0));
+            row[x * 4 + 2] = std::uint8_t(std::clamp(200 - 120 * fx * fy + n, 0.0, 255.0));
+            row[x * 4 + 3] = 255;
+        }
+    }
+    return image;
+}
+
+// The JPEG with an EXIF segment holding only the orientation tag, right after its start.
+std::vector<std::uint8_t> withOrientation(const std::vector<std::uint8_t>& jpeg, int orientation) {
+    const std::uint8_t exif[] = {0xFF, 0xE1, 0x00, 0x22, 'E', 'x', 'i', 'f', 0, 0,
+                                 // TIFF, big-endian; the first directory at 8 holds one entry.
+                                 'M', 'M', 0x00, 0x2A, 0x00, 0x00, 0x00, 0x08, 0x00, 0x01,
+                                 // Orientation, SHORT, one, the value; no next directory.
+                                 0x01, 0x12, 0x00, 0x03, 0x00, 0x00, 0x00, 0x01, 0x00,
+                                 std::uint8_t(orientation), 0x00, 0x00, 0x00, 0x00, 0x00, 0x00};
+    std::vector<std::uint8_t> out(jpeg.begin(), jpeg.begin() + 2);
+    out.insert(out.end(), std::begin(exif), std::end(exif));
+    out.insert(out.end(), jpeg.begin() + 2, jpeg.end());
+    return out;
+}
+
+int photoCount() {
+    const char* set = std::getenv("LIRVANE_BENCH_PHOTOS");
+    return set ? std::max(1, std::atoi(set)) : 40;
+}
+
+// The album, made once for the program: four pictures, each saved ten times with a phone's tags
+// (upright held: 6; the others 1, 3 and 8), dated a minute apart.
+const fs::path& album() {
+    static const fs::path folder = [] {
+        fs::path root = benchdevice::device().root / "album";
+        fs::create_directories(root / media::PhotoLibrary::kSavedPhotosName);
+        std::vector<std::vector<std::uint8_t>> jpegs;
+        for (int variant = 0; variant < 4; ++variant)
+            jpegs.push_back(graphics::encodeJPEG(sensorPicture(variant), 0.92));
+        const int tags[] = {6, 6, 1, 6, 3, 6, 8};
+        const auto now = fs::file_time_type::clock::now();
+        for (int i = 0; i < photoCount(); ++i) {
+            const auto bytes = withOrientation(jpegs[std::size_t(i) % jpegs.size()], tags[i % 7]);
+            const fs::path path = root / media::PhotoLibrary::kSavedPhotosName /
+                                  ("IMG_" + std::to_string(1000 + i) + ".JPG");
+            std::ofstream(path, std::ios::binary)
+                .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+            fs::last_write_time(path, now - std::chrono::minutes(100 - i));
+        }
+        return root;
+    }();
+    return folder;
+}
+
+// A device on the manual clock with the album as its photo library, and the program's
+// allocator set-up.
+class AlbumDevice {
+  public:
+    AlbumDevice() {
+        static const bool tuned = [] {
+            foundation::tuneAllocator();
+            return true;
+        }();
+        (void)tuned;
+        benchdevice::useTwoCores();
+        const fs::path folder = album();
+        foundation::RunLoop::main().bindToCurrentThread();
+        foundation::resetSharedInstances();
+        foundation::Clock::useManual();
+        foundation::Config::shared().set("photos.folder", folder.string());
+        foundation::Config::shared().set("device.systemVersion", "7.1");
+    }
+    ~AlbumDevice() {
+        foundation::dispatch::waitForGlobalIdle();
+        foundation::RunLoop::main().reset();
+        foundation::resetSharedInstances();
+        foundation::Clock::useReal();
+    }
+    void settle() {
+        for (int i = 0; i < 10; ++i) {
+            foundation::dispatch::waitForGlobalIdle();
+            foundation::RunLoop::main().advance(0.1);
+        }
+    }
+    // A window showing `root`.
+    static std::shared_ptr<ui::Window> windowWith(std::shared_ptr<ui::ViewController> root) {
+        auto window = std::make_shared<ui::Window>();
+        window->setRootViewController(std::move(root));
+        window->makeKeyAndVisible();
+        return window;
+    }
+    // What was set going done, and the window drawn at the phone's 2×.
+    void drawFrame(ui::Window& window) {
+        settle();
+        window.layoutIfNeeded();
+        benchmark::DoNotOptimize(renderer_.snapshot(window, 2).data());
+    }
+
+  private:
+    display::Renderer renderer_;
+};
+
+// A walk through a screen: shown in a window, a photo tapped into its framing step, and the
+// framed part chosen. `open` shows the screen and returns its window with the two (the tap is
+// false when no photo reached the step).
+struct Walk {
+    std::shared_ptr<ui::Window> window;
+    std::function<bool()> tap;
+    std::function<void()> choose;
+};
+
+void measure(benchmark::State& state, const std::function<Walk()>& open) {
+    double grid = 0, framing = 0, peak = 0;
+    for (auto _ : state) {
+        AlbumDevice device;
+        resetPeak();
+        const auto start = Clock::now();
+        const Walk walk = open();
+        device.drawFrame(*walk.window);
+        grid += millisecondsSince(start);
+        const auto tapped = Clock::now();
+        if (!walk.tap())
+            state.SkipWithError("no photo reached the framing step");
+        device.drawFrame(*walk.window);
+        framing += millisecondsSince(tapped);
+        walk.choose();
+        device.drawFrame(*walk.window);
+        peak = std::max(peak, peakResidentMB());
+    }
+    const double n = double(state.iterations());
+    state.counters["grid_ms"] = grid / n;
+    state.counters["framing_ms"] = framing / n;
+    state.counters["peak_rss_mb"] = peak;
+    state.counters["photos"] = photoCount();
+}
+
+// The album screen: the grid of the newest photos, the second newest tapped and taken into the
+// crop, and the square handed to the editor.
+void BM_AlbumScreen(benchmark::State& state) {
+    measure(state, [] {
+        LRVAlbumLibraryManager::sharedManager().isAccessable();
+        CameraScenes::registerScenes(CameraPortAdapters::make());
+        auto roll = CameraScenes::instantiateCameraRoll();
+        auto window = AlbumDevice::windowWith(std::make_shared<ui::NavigationController>(roll));
+        return Walk{window,
+                    [roll] {
+                        const long count = long(roll->flow().pictureArray().size());
+                        roll->flow().selectPicture(count - 2);
+                        roll->tapSelectBtn(nullptr);
+                        return count == photoCount();
+                    },
+                    [roll] { roll->tapCompleteBtn(nullptr); }};
+    });
+}
+BENCHMARK(BM_AlbumScreen)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+// The system's photo picker, as the camera opens it: the second newest photo tapped into its
+// framing step, and the part in the frame chosen.
+void BM_PhotoPicker(benchmark::State& state) {
+    measure(state, [] {
+        auto root = std::make_shared<ui::ViewController>();
+        auto window = AlbumDevice::windowWith(root);
+        auto picker = std::make_shared<ui::ImagePickerController>();
+        picker->setAllowsEditing(true);
+        root->presentViewController(picker, false);
+        return Walk{window, [picker] { return picker->pickAssetAtIndex(1); },
+                    [picker] {
+                        if (auto step = picker->cropStep())
+                            step->pressChoose();
+                    }};
+    });
+}
+BENCHMARK(BM_PhotoPicker)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+}  // namespace
