@@ -63,6 +63,14 @@ StandInSecret::StandInSecret(const std::filesystem::path& dataDirectory) {
     }
 }
 
+std::optional<StandInSecret> StandInSecret::kept(const std::filesystem::path& dataDirectory) {
+    StandInSecret secret;
+    secret.secret_ = readSecret(pathIn(dataDirectory));
+    if (secret.secret_.empty())
+        return std::nullopt;
+    return secret;
+}
+
 bool StandInSecret::matches(const std::string& presented) const {
     return !secret_.empty() && equalInConstantTime(presented, secret_);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 
 namespace localservice {
@@ -15,6 +16,10 @@ class StandInSecret {
     // The secret kept in `dataDirectory`, made on first use.
     explicit StandInSecret(const std::filesystem::path& dataDirectory);
 
+    // The secret already kept in `dataDirectory`, made by nobody else: for a program that
+    // only checks who holds it (none while the world's service has not yet made it).
+    static std::optional<StandInSecret> kept(const std::filesystem::path& dataDirectory);
+
     // The file it is kept in.
     static std::filesystem::path pathIn(const std::filesystem::path& dataDirectory);
 
@@ -26,6 +31,7 @@ class StandInSecret {
     bool verifies(const std::string& message, const std::string& signature) const;
 
   private:
+    StandInSecret() = default;
     std::string secret_;
 };
 
