@@ -34,9 +34,8 @@ constexpr std::size_t kLongestProofAnswer = 1024;
 
 bool isChallenge(const std::string& text) {
     return text.size() >= kShortestChallenge && text.size() <= kLongestChallenge &&
-           std::all_of(text.begin(), text.end(), [](char c) {
-               return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
-           });
+           std::all_of(text.begin(), text.end(),
+                       [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
 }
 
 // The port of a loopback address as the world's start writes it (http://127.0.0.1:<port>), or 0.

@@ -28,12 +28,11 @@ using testsupport::ChildProcess;
 class Listener {
   public:
     explicit Listener(std::function<std::string(const std::string&)> answer) {
-        server_.Get(WorldJoin::kProofPath,
-                    [answer = std::move(answer)](const httplib::Request& request,
-                                                 httplib::Response& response) {
-                        response.set_content(answer(request.get_param_value("challenge")),
-                                             "application/json");
-                    });
+        server_.Get(WorldJoin::kProofPath, [answer = std::move(answer)](
+                                               const httplib::Request& request,
+                                               httplib::Response& response) {
+            response.set_content(answer(request.get_param_value("challenge")), "application/json");
+        });
         port_ = server_.bind_to_any_port("127.0.0.1");
         thread_ = std::thread([this] { server_.listen_after_bind(); });
         while (!server_.is_running())
@@ -126,8 +125,7 @@ TEST_F(WorldJoinTest, OnlyASignatureOfThisAddressUnderThisWorldsSecretAnswersAsI
         {"the real service's answer, handed on",
          [&](const std::string& challenge) {
              httplib::Client real("127.0.0.1", world->service->port());
-             auto answer =
-                 real.Get(std::string(WorldJoin::kProofPath) + "?challenge=" + challenge);
+             auto answer = real.Get(std::string(WorldJoin::kProofPath) + "?challenge=" + challenge);
              return answer ? answer->body : std::string();
          },
          false},
@@ -137,7 +135,9 @@ TEST_F(WorldJoinTest, OnlyASignatureOfThisAddressUnderThisWorldsSecretAnswersAsI
          },
          false},
         {"the secret itself",
-         [&](const std::string&) { return Json{{"proof", own.text()}}.dump(); },
+         [&](const std::string&) {
+             return Json{{"proof", own.text()}}.dump();
+         },
          false},
         {"no proof", [](const std::string&) { return std::string("{}"); }, false},
         {"not JSON", [](const std::string&) { return std::string("proof"); }, false},
@@ -157,16 +157,21 @@ TEST_F(WorldJoinTest, TheServiceSignsOnlyAChallengeOfHexadecimalDigits) {
         std::string challenge;
         int status;
     } cases[] = {
-        {std::string(32, 'a'), 200},  {std::string(128, 'f'), 200}, {std::string(31, 'a'), 400},
-        {std::string(129, 'a'), 400}, {std::string(32, 'A'), 400},  {std::string(31, 'a') + "g", 400},
+        {std::string(32, 'a'), 200},
+        {std::string(128, 'f'), 200},
+        {std::string(31, 'a'), 400},
+        {std::string(129, 'a'), 400},
+        {std::string(32, 'A'), 400},
+        {std::string(31, 'a') + "g", 400},
         {"", 400},
     };
     for (const auto& c : cases) {
         auto answer = world->get(std::string(WorldJoin::kProofPath) + "?challenge=" + c.challenge);
         EXPECT_EQ(answer.status, c.status) << c.challenge;
         if (c.status == 200) {
-            EXPECT_EQ(answer.json["proof"],
-                      secret().sign("world-proof " + world->service->baseURL() + " " + c.challenge));
+            EXPECT_EQ(
+                answer.json["proof"],
+                secret().sign("world-proof " + world->service->baseURL() + " " + c.challenge));
         }
     }
 }
