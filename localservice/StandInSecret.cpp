@@ -26,22 +26,11 @@ std::string readSecret(const std::filesystem::path& path) {
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
     if (fd < 0)
         return {};
-    char buffer[kSecretLength + 1];
-    std::size_t done = 0;
-    for (;;) {
-        ssize_t n = ::read(fd, buffer + done, sizeof buffer - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        done += std::size_t(n);
-        if (done == sizeof buffer)
-            break;
-    }
+    std::string secret = ServiceWorld::readAtMost(fd, kSecretLength + 1);
     ::close(fd);
-    if (done != kSecretLength)
+    if (secret.size() != kSecretLength)
         return {};
-    return std::string(buffer, done);
+    return secret;
 }
 
 bool equalInConstantTime(const std::string& a, const std::string& b) {

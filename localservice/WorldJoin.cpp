@@ -102,20 +102,9 @@ std::optional<WorldJoin::Addresses> WorldJoin::readAddressFile(const std::filesy
         *refusal = name + " may be written by other users (mode " + modeText(status.st_mode) +
                    "); make it yours alone (chmod go-w)";
     } else {
-        char buffer[kLongestAddressFile + 1];
-        std::size_t done = 0;
-        for (;;) {
-            const ssize_t n = ::read(fd, buffer + done, sizeof buffer - done);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0)
-                break;
-            done += std::size_t(n);
-            if (done == sizeof buffer)
-                break;
-        }
-        if (done <= kLongestAddressFile)
-            text.assign(buffer, done);
+        text = ServiceWorld::readAtMost(fd, kLongestAddressFile + 1);
+        if (text.size() > kLongestAddressFile)
+            text.clear();
     }
     ::close(fd);
     // Two lines, each ended: a file being written is not yet taken.
