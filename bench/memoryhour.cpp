@@ -225,12 +225,7 @@ class Person {
         if (!tapOn(localizedString("SNS_TAB_MENU_HOME")))
             return false;
         rest(1.5);
-        for (int i = 0; i < 4; ++i)
-            swipe({160, 430}, {160, 130});
-        rest(1);
-        for (int i = 0; i < 4; ++i)
-            swipe({160, 130}, {160, 430});
-        rest(1);
+        scrollDownAndBack(4);
         return true;
     }
 
@@ -339,12 +334,7 @@ class Person {
         if (!tapOn("Limited"))
             return false;
         rest(2);
-        for (int i = 0; i < 3; ++i)
-            swipe({160, 430}, {160, 130});
-        rest(1);
-        for (int i = 0; i < 3; ++i)
-            swipe({160, 130}, {160, 430});
-        rest(1);
+        scrollDownAndBack(3);
         return tapOn("Back", localizedString("SNS_TAB_MENU_HOME")) &&
                tapOn(localizedString("SNS_TAB_MENU_HOME")) && (rest(1), true);
     }
@@ -497,6 +487,16 @@ class Person {
         rest(0.08);
         window_->touch(ui::TouchPhase::Ended, at);
     }
+    // A list scrolled down `screens` swipes and back up as many, resting after each way.
+    void scrollDownAndBack(int screens) {
+        for (int i = 0; i < screens; ++i)
+            swipe({160, 430}, {160, 130});
+        rest(1);
+        for (int i = 0; i < screens; ++i)
+            swipe({160, 130}, {160, 430});
+        rest(1);
+    }
+
     // A finger drawn across the window at a person's pace; without `coast` it stops before it
     // lifts, and what it moved stays where it was put.
     void swipe(ui::Point from, ui::Point to, bool coast = true) {
