@@ -5,27 +5,37 @@
 // its own (so that its memory is not counted).
 //
 // The route, once a loop: the home timeline, scrolled; a member's profile opened from it and her
-// own from "More"; the camera, its live picture watched; three shots taken, each given two looks
-// in the editor (the plain ones and those that lay pictures over the photo, different ones each
-// time) and discarded; a fourth given a look and shared with a caption; the settings
-// (the filters' order, the notifications); and home again, where the person rests a few
-// seconds before the resident set is read.
+// own from "More"; the camera, its live picture watched; one of the person's own photos (an
+// album of 12-megapixel ones) picked, framed in the move-and-scale step, given a look and
+// discarded; three shots taken, each given two looks in the editor (the plain ones and those
+// that lay pictures over the photo, different ones each time) and discarded; a fourth given a
+// look and shared with a caption; the shop (its limited goods, scrolled); the settings (the
+// filters' order, the notifications, and the web pages of the support: the questions and an
+// answer, the terms, the about page); and home again, where the person rests a few seconds
+// before the resident set is read.
 //
-// Targets: ≤ 100 MB resident after the first loop, and no growth from the second loop on
-// (within 2 MB a loop).
+// Targets: ≤ 100 MB resident at rest after each loop, and no growth from the second loop on: the
+// heap in use after the last loop within 2 MB of the second's.
 //
 // Counters (MB): rss_first_screen, rss_loop_<n> (after each loop), anon_loop_<n> (of which heap
-// and other private memory), worst_growth (the largest rise from one loop to the next, from the
-// second loop on). What the caches hold after each loop is printed beside.
+// and other private memory), heap_loop_<n> (what the allocator has handed out), worst_growth (the
+// largest rise of the resident set from one loop to the next, from the second loop on),
+// heap_growth (the heap in use after the last loop less after the second), rss_framing_step (the
+// most resident while a photo of the album is framed). What the caches hold after each loop is
+// printed beside.
 //
 // LIRVANE_BENCH_LOOPS sets the number of loops (default 4; about 40 loops make an hour).
-// LIRVANE_BENCH_ALLOCATOR=default measures the allocator untuned.
+// LIRVANE_BENCH_ALLOCATOR=default measures the allocator untuned; LIRVANE_BENCH_ALBUM=0 leaves
+// the album's photos out of the route (what the rest owes to them).
 #include <malloc.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -48,14 +58,19 @@
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/Memory.h"
+#include "platform/foundation/MemoryAtRest.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/gpu/GPUImageContext.h"
 #include "platform/gpu/TexturePool.h"
+#include "platform/graphics/ImageIO.h"
+#include "platform/graphics/PixelBuffer.h"
 #include "platform/net/WebImageCache.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/ProgressOverlay.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/ui/View.h"
+#include "platform/ui/WebView.h"
 #include "platform/ui/Window.h"
 #include "support/TestFixture.h"
 
@@ -63,6 +78,10 @@ namespace {
 
 namespace fs = std::filesystem;
 using foundation::localizedString;
+
+constexpr int kAlbumPhotos = 6;
+// The seeded world's shop, among the official accounts of the popular tab.
+constexpr const char* kShopName = "Lirvane Shop";
 
 // What the caches hold, and how the allocator's memory is spread, for the lines printed beside
 // the counters.
@@ -74,13 +93,55 @@ std::string cacheReport() {
         line, sizeof line,
         "heap in use %.1f MB, free in the heaps %.1f MB (%.1f MB at their tops), own mappings "
         "%.1f MB; texture pool %.1f MB; %zu overlay textures; web pictures %.1f MB; %zu remote "
-        "pictures",
+        "pictures; %llu rests, %.1f MB kept for large pictures",
         double(info.uordblks) / kMB, double(info.fordblks) / kMB, double(info.keepcost) / kMB,
         double(info.hblkhd) / kMB, double(gpu::TexturePool::shared().cachedBytes()) / kMB,
         OverlayTextureCache::shared().count(),
         double(net::WebImageCache::sharedImageCache().memoryCost()) / kMB,
-        ImageCacheManager::sharedInstance().memoryCount());
+        ImageCacheManager::sharedInstance().memoryCount(),
+        static_cast<unsigned long long>(foundation::MemoryAtRest::restCount()),
+        double(graphics::detail::keptLargePixelBytes()) / kMB);
     return line;
+}
+
+bool withAlbum() {
+    const char* text = std::getenv("LIRVANE_BENCH_ALBUM");
+    return !text || std::string(text) != "0";
+}
+
+// The person's own photos: an album of `count` photos of 12 megapixels (4,000 × 3,000), as a
+// phone's camera takes them, in a group folder of the photo library. Skies and noise, so that
+// their files are of a real photo's size (a few MB). Dated after the shots the hour shares, so
+// that they stay first in the picker.
+void makeAlbum(const fs::path& library, int count) {
+    constexpr int kWidth = 4000;
+    constexpr int kHeight = 3000;
+    const fs::path group = library / "Holiday";
+    fs::create_directories(group);
+    std::uint32_t noise = 2463534242u;
+    for (int n = 0; n < count; ++n) {
+        graphics::Image photo = graphics::Image::uninitialised(kWidth, kHeight);
+        std::uint8_t* p = photo.data();
+        for (int y = 0; y < kHeight; ++y) {
+            const int sky = 255 * y / kHeight;
+            for (int x = 0; x < kWidth; ++x, p += 4) {
+                noise ^= noise << 13;
+                noise ^= noise >> 17;
+                noise ^= noise << 5;
+                const int grain = int(noise & 31) - 16;
+                p[0] = std::uint8_t(std::clamp(40 + sky * (n + 1) / (count + 1) + grain, 0, 255));
+                p[1] = std::uint8_t(std::clamp(90 + (x * 120) / kWidth + grain, 0, 255));
+                p[2] = std::uint8_t(std::clamp(220 - sky / 2 + grain, 0, 255));
+                p[3] = 255;
+            }
+        }
+        const auto bytes = graphics::encodeJPEG(photo, 0.92);
+        const fs::path file = group / ("IMG_" + std::to_string(1001 + n) + ".JPG");
+        std::ofstream(file, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+        fs::last_write_time(file, fs::file_time_type::clock::now() + std::chrono::hours(24) +
+                                      std::chrono::minutes(n));
+    }
 }
 
 // The application launched as the program launches it, in its window, and a person at it: she
@@ -100,6 +161,11 @@ class Person {
             return;
         }
         service_->serveAPhone();
+        // Her own photos, in the library the program reads.
+        foundation::Config::shared().set("photos.folder", (directory_ / "photos").string());
+        makeAlbum(directory_ / "photos", kAlbumPhotos);
+        // What making it kept for the next pictures is the benchmark's, not the program's.
+        foundation::MemoryAtRest::giveBack();
     }
     ~Person() {
         if (display_)
@@ -145,9 +211,13 @@ class Person {
     }
 
     bool walk(int loop) {
-        return home() && profiles() && camera() && discardedEdits(loop) && share(loop) &&
-               settings() && tapOn(localizedString("SNS_TAB_MENU_HOME")) && (rest(4), true);
+        return home() && profiles() && camera() && (!withAlbum() || albumPhoto(loop)) &&
+               discardedEdits(loop) && share(loop) && shop() && settings() &&
+               tapOn(localizedString("SNS_TAB_MENU_HOME")) && (rest(4), true);
     }
+
+    // The most resident while a photo of the album was framed, in MB.
+    double residentWhileFraming() const { return framing_; }
 
   private:
     // The home timeline, scrolled down a few screens and back up.
@@ -155,12 +225,7 @@ class Person {
         if (!tapOn(localizedString("SNS_TAB_MENU_HOME")))
             return false;
         rest(1.5);
-        for (int i = 0; i < 4; ++i)
-            swipe({160, 430}, {160, 130});
-        rest(1);
-        for (int i = 0; i < 4; ++i)
-            swipe({160, 130}, {160, 430});
-        rest(1);
+        scrollDownAndBack(4);
         return true;
     }
 
@@ -207,6 +272,29 @@ class Person {
         return true;
     }
 
+    // One of her own photos from the album, a different one each loop: framed in the
+    // move-and-scale step, given a look, and discarded, back to the camera.
+    bool albumPhoto(int loop) {
+        if (!tapOn("Album", "Photo 1"))
+            return false;
+        rest(1);
+        if (!tapOn("Photo " + std::to_string(1 + loop % kAlbumPhotos), "Choose"))
+            return false;
+        rest(1.5);
+        framing_ = std::max(framing_, localworld::resident().rss);
+        if (!tapOn("Choose", "Finish"))
+            return false;
+        rest(1.5);
+        answerEditorMessages();
+        static const std::vector<std::string> looks = {"Warm", "Film", "Mono", "Soft"};
+        if (!tapLook(looks[std::size_t(loop) % looks.size()]))
+            return false;
+        rest(1.5);
+        return tapOn("Back", localizedString("ALERT_OK_BUTTON_RETAKE_ATTENTION")) &&
+               tapOn(localizedString("ALERT_OK_BUTTON_RETAKE_ATTENTION"), "Shutter") &&
+               (rest(2), true);
+    }
+
     bool discardedEdits(int loop) {
         // Different looks each time, as a person tries them: plain ones, and those that lay
         // pictures over the photo.
@@ -237,7 +325,43 @@ class Person {
         return true;
     }
 
-    // The settings: the filters' order and the notifications, and out again.
+    // The shop of the official accounts: its limited goods, scrolled down and up; and out again.
+    bool shop() {
+        if (!tapOn(localizedString("SNS_TAB_MENU_POPULAR"), kShopName) ||
+            !tapOn(kShopName, "Limited"))
+            return false;
+        rest(2);
+        if (!tapOn("Limited"))
+            return false;
+        rest(2);
+        scrollDownAndBack(3);
+        return tapOn("Back", localizedString("SNS_TAB_MENU_HOME")) &&
+               tapOn(localizedString("SNS_TAB_MENU_HOME")) && (rest(1), true);
+    }
+
+    // The support's web pages from the settings: the questions and one answer, the terms, the
+    // about page; each read once it has loaded, and left.
+    bool webPages() {
+        if (!tapOn(localizedString("ACTION_SHEET_MENU_SUPPORT"),
+                   localizedString("SUPPORT_MENU_FAQ")))
+            return false;
+        rest(1);
+        for (const char* key :
+             {"SUPPORT_MENU_FAQ", "ACTION_SHEET_MENU_TERMS", "ACTION_SHEET_MENU_ABOUT_APP"}) {
+            if (!tapOn(localizedString(key)) || !pageLoaded())
+                return false;
+            rest(2);
+            swipe({160, 430}, {160, 230});
+            rest(1);
+            if (!tapOn("Back", localizedString(key)))
+                return false;
+            rest(1);
+        }
+        return tapOn("Back") && (rest(1), true);
+    }
+
+    // The settings: the filters' order, the notifications and the support's pages, and out
+    // again.
     bool settings() {
         if (!tapOn(localizedString("SNS_TAB_MENU_OTHER"),
                    localizedString("SETTINGSNS_SETTING_TITLE")) ||
@@ -251,7 +375,7 @@ class Person {
         if (!tapOn("Back") || !tapOn(localizedString("SETTINGSNS_NOTIFICATION_TITLE")))
             return false;
         rest(2);
-        if (!tapOn("Back") || !tapOn("Back"))
+        if (!tapOn("Back") || !webPages() || !tapOn("Back"))
             return false;
         rest(1);
         return true;
@@ -277,24 +401,65 @@ class Person {
         return view.convertPointToView(ui::Point{b.x() + b.width() / 2, b.y() + b.height() / 2},
                                        nullptr);
     }
-    bool waitForView(const std::string& label) {
-        return waitFor("\"" + label + "\"", [&] { return find(label) != nullptr; });
-    }
-    // Taps the view showing `label` once it shows, and lets the tap's answer begin. With
-    // `then`, the tap is made again (a tap that lands on a list still coasting only stops it)
-    // until the view showing `then` comes.
-    bool tapOn(const std::string& label, const std::string& then = {}) {
-        for (int tries = 0; tries < 3; ++tries) {
-            if (!waitForView(label))
-                return false;
-            tapAt(centreOf(*find(label)));
-            rest(0.6);
-            if (then.empty())
-                return true;
-            if (foundation::RunLoop::main().runUntil([&] { return find(then) != nullptr; }, 15))
-                return true;
+    // The view showing `label` once a tap on it would reach it: shown, at rest (not moving with
+    // a transition, nor in a list still moving), and the touches not held off.
+    std::shared_ptr<ui::View> readyToTap(const std::string& label) {
+        auto view = find(label);
+        if (!view || ui::Application::sharedApplication().isIgnoringInteractionEvents())
+            return nullptr;
+        for (auto above = view->superview(); above; above = above->superview()) {
+            auto list = std::dynamic_pointer_cast<ui::ScrollView>(above);
+            if (list && (list->isTracking() || list->isDecelerating() || list->isScrollAnimating()))
+                return nullptr;
         }
-        return fail("\"" + label + "\" did not bring \"" + then + "\"");
+        // Where it stands, unchanged for a few frames.
+        const ui::Point at = centreOf(*view);
+        const auto now = std::chrono::steady_clock::now();
+        if (view != lastSeen_.lock() || at.x != lastCentre_.x || at.y != lastCentre_.y) {
+            lastSeen_ = view;
+            lastCentre_ = at;
+            seenSince_ = now;
+            return nullptr;
+        }
+        return now - seenSince_ >= std::chrono::milliseconds(50) ? view : nullptr;
+    }
+    // What kept a tap from the view showing `label`, for the message of a walk that stopped.
+    std::string whyNotTapped(const std::string& label) {
+        if (!find(label))
+            return "not shown";
+        if (ui::Application::sharedApplication().isIgnoringInteractionEvents())
+            return "touches held off";
+        return "never at rest";
+    }
+    // Taps the view showing `label` once a tap would reach it, and lets the tap's answer begin.
+    // With `then`, waits for the view showing `then` to come: as long as a slow machine may
+    // take, never tapping twice (a second tap would act twice where the first one was slow).
+    bool tapOn(const std::string& label, const std::string& then = {}) {
+        std::shared_ptr<ui::View> view;
+        if (!waitFor("\"" + label + "\" to be tapped",
+                     [&] { return (view = readyToTap(label)) != nullptr; }))
+            return fail(" (" + whyNotTapped(label) + ")");
+        tapAt(centreOf(*view));
+        rest(0.6);
+        if (then.empty())
+            return true;
+        return waitFor("\"" + then + "\" after a tap on \"" + label + "\"",
+                       [&] { return find(then) != nullptr; });
+    }
+    // Waits for the page of the web view on screen to be loaded.
+    bool pageLoaded() {
+        return waitFor("the web page", [&] {
+            auto page = webView(window_);
+            return page && !page->isLoading();
+        });
+    }
+    static std::shared_ptr<ui::WebView> webView(const std::shared_ptr<ui::View>& at) {
+        if (auto page = std::dynamic_pointer_cast<ui::WebView>(at))
+            return at->isHidden() ? nullptr : page;
+        for (const auto& below : at->subviews())
+            if (auto page = webView(below))
+                return page;
+        return nullptr;
     }
     // Taps the editor's look named `name`, swiping the strip of looks until it shows it.
     bool tapLook(const std::string& name) {
@@ -322,6 +487,16 @@ class Person {
         rest(0.08);
         window_->touch(ui::TouchPhase::Ended, at);
     }
+    // A list scrolled down `screens` swipes and back up as many, resting after each way.
+    void scrollDownAndBack(int screens) {
+        for (int i = 0; i < screens; ++i)
+            swipe({160, 430}, {160, 130});
+        rest(1);
+        for (int i = 0; i < screens; ++i)
+            swipe({160, 130}, {160, 430});
+        rest(1);
+    }
+
     // A finger drawn across the window at a person's pace; without `coast` it stops before it
     // lifts, and what it moved stays where it was put.
     void swipe(ui::Point from, ui::Point to, bool coast = true) {
@@ -357,6 +532,11 @@ class Person {
         return fail("waited in vain for " + what);
     }
     bool fail(std::string why) {
+        if (!why.empty() && why.front() == ' ') {
+            // Said of the failure already made.
+            failure_ += why;
+            return false;
+        }
         if (failure_.empty()) {
             failure_ = std::move(why);
             if (auto alert = KVTCustomAlertView::currentAlertView())
@@ -371,6 +551,10 @@ class Person {
     std::shared_ptr<ui::Window> window_;
     std::unique_ptr<display::DisplayWindow> display_;
     std::string failure_;
+    std::weak_ptr<ui::View> lastSeen_;
+    ui::Point lastCentre_{};
+    std::chrono::steady_clock::time_point seenSince_;
+    double framing_ = 0;
 };
 
 int loopCount() {
@@ -400,6 +584,7 @@ void BM_ResidentMemoryOverAnHour(benchmark::State& state) {
         }
         double previous = 0;
         double worstGrowth = 0;
+        double secondHeap = 0;
         for (int loop = 1; loop <= loops; ++loop) {
             if (!person.walk(loop)) {
                 state.SkipWithError(
@@ -409,6 +594,11 @@ void BM_ResidentMemoryOverAnHour(benchmark::State& state) {
             const localworld::Resident after = localworld::resident();
             state.counters["rss_loop_" + std::to_string(loop)] = after.rss;
             state.counters["anon_loop_" + std::to_string(loop)] = after.anon;
+            state.counters["heap_loop_" + std::to_string(loop)] = after.heap;
+            if (loop == 2)
+                secondHeap = after.heap;
+            if (loop >= 2)
+                state.counters["heap_growth"] = after.heap - secondHeap;
             if (loop > 2)
                 worstGrowth = std::max(worstGrowth, after.rss - previous);
             previous = after.rss;
@@ -417,6 +607,7 @@ void BM_ResidentMemoryOverAnHour(benchmark::State& state) {
             std::fflush(stdout);
         }
         state.counters["worst_growth"] = worstGrowth;
+        state.counters["rss_framing_step"] = person.residentWhileFraming();
     }
 }
 // One process, one walk: memory does not start again from nothing between iterations.

@@ -42,6 +42,7 @@
 #include "StorageEndpoints.h"
 #include "VerificationEndpoints.h"
 #include "WallpaperEndpoints.h"
+#include "WorldJoin.h"
 #include "platform/foundation/PrintableAddress.h"
 
 namespace localservice {
@@ -147,6 +148,9 @@ LocalService::LocalService(Options options) : options_(std::move(options)) {
     SettingsEndpoints::install(router_, *world_);
     MailPageEndpoints::install(router_, *world_);
     VerificationEndpoints::install(verificationRouter_, *world_);
+    // Each host answers for its own address: a start joining the world checks both.
+    WorldJoin::install(router_, *world_, [this] { return baseURL(); });
+    WorldJoin::install(verificationRouter_, *world_, [this] { return verificationBaseURL(); });
 }
 
 LocalService::~LocalService() {

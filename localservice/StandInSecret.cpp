@@ -26,22 +26,11 @@ std::string readSecret(const std::filesystem::path& path) {
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
     if (fd < 0)
         return {};
-    char buffer[kSecretLength + 1];
-    std::size_t done = 0;
-    for (;;) {
-        ssize_t n = ::read(fd, buffer + done, sizeof buffer - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        done += std::size_t(n);
-        if (done == sizeof buffer)
-            break;
-    }
+    std::string secret = ServiceWorld::readAtMost(fd, kSecretLength + 1);
     ::close(fd);
-    if (done != kSecretLength)
+    if (secret.size() != kSecretLength)
         return {};
-    return std::string(buffer, done);
+    return secret;
 }
 
 bool equalInConstantTime(const std::string& a, const std::string& b) {
@@ -80,6 +69,14 @@ StandInSecret::StandInSecret(const std::filesystem::path& dataDirectory) {
     ServiceWorld::writePrivateFile(ownerKeyPathIn(dataDirectory), ownerKey_);
 }
 
+std::optional<StandInSecret> StandInSecret::kept(const std::filesystem::path& dataDirectory) {
+    StandInSecret secret;
+    secret.secret_ = readSecret(pathIn(dataDirectory));
+    if (secret.secret_.empty())
+        return std::nullopt;
+    return secret;
+}
+
 bool StandInSecret::matches(const std::string& presented) const {
     return !secret_.empty() && equalInConstantTime(presented, secret_);
 }
@@ -94,7 +91,8 @@ bool StandInSecret::verifies(const std::string& message, const std::string& sign
 
 bool StandInSecret::isOwnerTicket(const std::string& network, const std::string& value,
                                   const std::string& ticket) const {
-    return !value.empty() && !ticket.empty() &&
+    // A secret only read (no owner key of its own) recognises no owner.
+    return !ownerKey_.empty() && !value.empty() && !ticket.empty() &&
            equalInConstantTime(hmacHex(ownerKey_, network + "\n" + value), ticket);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 
 namespace localservice {
@@ -23,6 +24,11 @@ class StandInSecret {
     // The secret kept in `dataDirectory`, made on first use, and a new owner key.
     explicit StandInSecret(const std::filesystem::path& dataDirectory);
 
+    // The secret already kept in `dataDirectory`, made by nobody else: for a program that
+    // only checks who holds it (none while the world's service has not yet made it). It
+    // carries no owner key and writes none.
+    static std::optional<StandInSecret> kept(const std::filesystem::path& dataDirectory);
+
     // The files they are kept in.
     static std::filesystem::path pathIn(const std::filesystem::path& dataDirectory);
     static std::filesystem::path ownerKeyPathIn(const std::filesystem::path& dataDirectory);
@@ -41,6 +47,7 @@ class StandInSecret {
                        const std::string& ticket) const;
 
   private:
+    StandInSecret() = default;
     std::string secret_;
     std::string ownerKey_;
 };

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "LocalService.h"
+#include "WorldJoin.h"
 #include "platform/foundation/Memory.h"
 #include "platform/kits/DesktopEntry.h"
 
@@ -20,6 +21,7 @@ const char* kHelp = R"(usage: lirvane-localservice --data DIR [--port N] [--host
                             [--verification-port N]
                             [--token-lifetime SECONDS] [--resources DIR] [--api-key KEY]
                             [--empty] [--applications DIR] [--routes]
+       lirvane-localservice --data DIR --join [--wait SECONDS]
 
 A local world for trying the Lirvane application and for its tests: one program that
 answers every request the application makes (its service, token server, log hosts and
@@ -45,6 +47,11 @@ follows in one SQLite file and a photo folder. It is not the product's service.
                            desktop entry); default $XDG_DATA_HOME/applications, else
                            ~/.local/share/applications; "none": the store installs nothing
   --routes                 print the endpoints served and exit
+  --join                   do not serve: print the two addresses of the world that another
+                           start runs in DIR (its service's, then its verification host's,
+                           from DIR.run/world) once the service at both has answered as this
+                           world, signing a fresh challenge with the world's secret; exit 1
+                           and say why when none did within --wait SECONDS (default 30)
 
 Point the application at it with settings (config.json in its sandbox or the
 environment): service.baseURL, tokenServer.baseURL, stamp.baseURL, storage.baseURL,
@@ -84,6 +91,8 @@ int main(int argc, char** argv) {
     options.seedEmptyFolder = true;
     options.applicationsDirectory = kits::DesktopEntry::applicationsFolder();
     bool listRoutes = false;
+    bool join = false;
+    double patience = 30;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         auto value = [&]() -> std::string {
@@ -118,6 +127,10 @@ int main(int argc, char** argv) {
                 folder == "none" ? std::filesystem::path() : std::filesystem::path(folder);
         } else if (arg == "--routes") {
             listRoutes = true;
+        } else if (arg == "--join") {
+            join = true;
+        } else if (arg == "--wait") {
+            patience = std::atof(value().c_str());
         } else {
             return usage();
         }
@@ -127,6 +140,19 @@ int main(int argc, char** argv) {
     if (options.port < 0 || options.port > 65535 || options.verificationPort < 0 ||
         options.verificationPort > 65535 || options.tokenLifetimeSeconds <= 0)
         return usage();
+    if (join) {
+        if (options.dataDirectory.empty() || patience < 0)
+            return usage();
+        std::string why;
+        auto addresses = localservice::WorldJoin::join(options.dataDirectory, patience, &why);
+        if (!addresses) {
+            std::cerr << "lirvane-localservice: the local world in "
+                      << options.dataDirectory.string() << " is not joined: " << why << "\n";
+            return 1;
+        }
+        std::cout << addresses->service << "\n" << addresses->verification << std::endl;
+        return 0;
+    }
     try {
         if (listRoutes) {
             options.dataDirectory = std::filesystem::temp_directory_path() /

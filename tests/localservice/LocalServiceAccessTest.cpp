@@ -189,10 +189,12 @@ GET /faq/ios/answer/lirvaneAccount.html none
 GET /staff_credit/ none
 GET /mail/confirm/:token none
 POST /mail/confirm/:token none
+GET /dev/worldProof/v1 none
 POST /sms/send none
 POST /sms/auth none
 GET /ivr/number none
 POST /ivr/auth none
+GET /dev/worldProof/v1 none
 )";
     std::string listed;
     for (const auto& line : world->service->routes())

@@ -5,6 +5,7 @@
 
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/FileManager.h"
+#include "platform/foundation/MemoryAtRest.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/graphics/Image.h"
 #include "platform/graphics/ImageIO.h"
@@ -17,9 +18,11 @@ RemoteImageCache::RemoteImageCache(Path folder, std::string counterKey, int down
     : folder_(std::move(folder)), counterKey_(std::move(counterKey)) {
     queue_.setMaxConcurrentOperationCount(downloadsAtATime);
     writes_.setMaxConcurrentOperationCount(1);
+    restToken_ = foundation::MemoryAtRest::add([this] { releaseUnheldImages(); });
 }
 
 RemoteImageCache::~RemoteImageCache() {
+    foundation::MemoryAtRest::remove(restToken_);
     queue_.cancelAllOperations();
     // Images already handed out as stored are not lost with the cache.
     writes_.waitUntilAllOperationsAreFinished();
@@ -70,6 +73,13 @@ void RemoteImageCache::storeImage(ImagePtr image, std::string data,
 
 void RemoteImageCache::clearMemoryCache() {
     memory_.removeAllObjects();
+}
+
+std::size_t RemoteImageCache::releaseUnheldImages() {
+    // A picture a view shows shares its pixels: letting go of it would free nothing.
+    return memory_.removeObjectsIf([](const ImagePtr& image) {
+        return image.use_count() == 1 && image->holdsDecodedPixelsAlone();
+    });
 }
 
 void RemoteImageCache::deleteAllCacheFiles() {

@@ -21,7 +21,8 @@ class URLRequest;
 
 inline constexpr const char* kImageCacheErrorDomain = "ImageCacheErrorDomain";
 
-// What the two image caches share: decoded images in memory (the 20 used last) in front
+// What the two image caches share: decoded images in memory (the 20 used last, and while the
+// program rests only those that something else holds) in front
 // of the downloaded bytes on disk, one file per URL named by the MD5 of the URL, a
 // download queue, and a download counter that prunes the folder back to its newest
 // 10 MiB after every 100 downloads, counted across launches.
@@ -60,6 +61,9 @@ class RemoteImageCache : public std::enable_shared_from_this<RemoteImageCache> {
     // write queue.
     void storeImage(ImagePtr image, std::string data, const std::optional<std::string>& url);
     void clearMemoryCache();
+    // Forgets the images in memory that nothing else holds (the files keep them); what the
+    // program gives back while a person rests (foundation::MemoryAtRest). How many went.
+    std::size_t releaseUnheldImages();
     // Empties the memory and deletes the folder, leaving it made again, empty. Writes still
     // queued are dropped and a write under way is waited for first, so none lands in the
     // emptied folder.
@@ -102,4 +106,5 @@ class RemoteImageCache : public std::enable_shared_from_this<RemoteImageCache> {
     foundation::OperationQueue queue_;
     foundation::OperationQueue writes_;
     long cacheCount_ = 0;
+    std::uint64_t restToken_ = 0;
 };

@@ -50,6 +50,24 @@ class Cache {
         entries_.erase(found);
     }
 
+    // Removes every entry whose value `drop` accepts; how many went.
+    template <class Predicate>
+    std::size_t removeObjectsIf(Predicate drop) {
+        std::lock_guard lock(mutex_);
+        std::size_t removed = 0;
+        for (auto it = recency_.begin(); it != recency_.end();) {
+            auto found = entries_.find(*it);
+            if (drop(std::as_const(found->second.value))) {
+                entries_.erase(found);
+                it = recency_.erase(it);
+                ++removed;
+            } else {
+                ++it;
+            }
+        }
+        return removed;
+    }
+
     void removeAllObjects() {
         std::lock_guard lock(mutex_);
         entries_.clear();

@@ -10,16 +10,40 @@
 #include <cstdlib>
 #include <mutex>
 
+#include "platform/foundation/MemoryAtRest.h"
+
 namespace graphics::detail {
 
 namespace {
 
 constexpr std::size_t kHugePage = std::size_t(2) << 20;
 
+// Under AddressSanitizer the bytes past a picture's end (up to the rounded size) and a kept
+// buffer as a whole are marked unusable, so that an overflow into the rounding or a use after
+// the picture was freed is still reported, as it would be for memory given back.
+void markUsable(void* memory, std::size_t bytes, std::size_t rounded) {
+#if defined(__SANITIZE_ADDRESS__)
+    ASAN_UNPOISON_MEMORY_REGION(memory, bytes);
+    ASAN_POISON_MEMORY_REGION(static_cast<char*>(memory) + bytes, rounded - bytes);
+#else
+    (void)memory, (void)bytes, (void)rounded;
+#endif
+}
+
+void markKept(void* memory, std::size_t rounded) {
+#if defined(__SANITIZE_ADDRESS__)
+    ASAN_POISON_MEMORY_REGION(memory, rounded);
+#else
+    (void)memory, (void)rounded;
+#endif
+}
+
 // Large buffers given back, kept for the next picture of the same size: memory that is
 // already faulted in costs a picture nothing, where fresh memory costs a fault per page (on a
 // virtual machine, more than writing the picture). A render that reads back one picture after
-// another then reuses one buffer. Bounded in count and bytes.
+// another then reuses one buffer. Bounded in count and bytes, and given back at a rest: a person
+// resting does not pay for tens of megabytes kept for a render that is not coming (a photo
+// framed from the album leaves a buffer of its full size).
 class SpareBuffers {
   public:
     void* take(std::size_t bytes) {
@@ -46,6 +70,26 @@ class SpareBuffers {
         return true;
     }
 
+    void releaseAll() {
+        std::array<Spare, 4> released;
+        std::size_t count = 0;
+        {
+            std::lock_guard lock(mutex_);
+            released = spares_;
+            count = count_;
+            count_ = 0;
+            total_ = 0;
+        }
+        for (std::size_t i = 0; i < count; ++i) {
+            markUsable(released[i].memory, released[i].bytes, released[i].bytes);
+            std::free(released[i].memory);
+        }
+    }
+    std::size_t keptBytes() {
+        std::lock_guard lock(mutex_);
+        return total_;
+    }
+
   private:
     static constexpr std::size_t kMaxBytes = std::size_t(64) << 20;
     struct Spare {
@@ -59,33 +103,18 @@ class SpareBuffers {
 };
 
 SpareBuffers& spareBuffers() {
-    // Never destroyed: pictures may be freed by other statics during exit.
-    static auto* spares = new SpareBuffers();
+    // Never destroyed: pictures may be freed by other statics during exit. Given back at every
+    // rest for the program's whole run.
+    static auto* spares = [] {
+        auto* made = new SpareBuffers();
+        foundation::MemoryAtRest::add([made] { made->releaseAll(); });
+        return made;
+    }();
     return *spares;
 }
 
 std::size_t roundedToHugePages(std::size_t bytes) {
     return (bytes + kHugePage - 1) / kHugePage * kHugePage;
-}
-
-// Under AddressSanitizer the bytes past a picture's end (up to the rounded size) and a kept
-// buffer as a whole are marked unusable, so that an overflow into the rounding or a use after
-// the picture was freed is still reported, as it would be for memory given back.
-void markUsable(void* memory, std::size_t bytes, std::size_t rounded) {
-#if defined(__SANITIZE_ADDRESS__)
-    ASAN_UNPOISON_MEMORY_REGION(memory, bytes);
-    ASAN_POISON_MEMORY_REGION(static_cast<char*>(memory) + bytes, rounded - bytes);
-#else
-    (void)memory, (void)bytes, (void)rounded;
-#endif
-}
-
-void markKept(void* memory, std::size_t rounded) {
-#if defined(__SANITIZE_ADDRESS__)
-    ASAN_POISON_MEMORY_REGION(memory, rounded);
-#else
-    (void)memory, (void)rounded;
-#endif
 }
 
 }  // namespace
@@ -116,6 +145,10 @@ void freeLargePixels(void* pixels, std::size_t bytes) noexcept {
         markUsable(pixels, rounded, rounded);
         std::free(pixels);
     }
+}
+
+std::size_t keptLargePixelBytes() {
+    return spareBuffers().keptBytes();
 }
 
 }  // namespace graphics::detail

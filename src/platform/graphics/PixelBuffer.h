@@ -14,6 +14,9 @@ namespace detail {
 inline constexpr std::size_t kLargePixelBytes = std::size_t(4) << 20;
 void* allocateLargePixels(std::size_t bytes);
 void freeLargePixels(void* pixels, std::size_t bytes) noexcept;
+// The bytes of large buffers kept for the next picture of their size. They are kept while the
+// program draws, and given back while a person rests (foundation::MemoryAtRest).
+std::size_t keptLargePixelBytes();
 }  // namespace detail
 
 // An allocator whose containers leave new elements of trivial types unset when given no

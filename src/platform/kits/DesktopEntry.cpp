@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <string_view>
 #include <vector>
 
@@ -168,6 +169,47 @@ bool writeEntryFile(const std::filesystem::path& path, const std::string& text, 
 
 }  // namespace
 
+std::filesystem::path DesktopEntry::choicesFile() {
+    const char* config = std::getenv("XDG_CONFIG_HOME");
+    if (config && config[0] == '/')
+        return std::filesystem::path(config) / "mimeapps.list";
+    const char* home = std::getenv("HOME");
+    if (home && home[0] == '/')
+        return std::filesystem::path(home) / ".config" / "mimeapps.list";
+    return {};
+}
+
+bool DesktopEntry::isTheChoiceFor(const std::filesystem::path& list,
+                                  const std::vector<std::string>& types) {
+    if (list.empty())
+        return false;
+    std::ifstream in(list);
+    std::vector<std::string> chosen;
+    bool defaults = false;
+    std::string line;
+    // A list of a reasonable size: a longer one is read again by xdg-mime itself.
+    for (int lines = 0; lines < 10000 && std::getline(in, line); ++lines) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (!line.empty() && line.front() == '[') {
+            defaults = line == "[Default Applications]";
+            continue;
+        }
+        const auto equals = line.find('=');
+        if (!defaults || equals == std::string::npos)
+            continue;
+        // The first entry named is the choice.
+        const std::string handlers = line.substr(equals + 1);
+        if (handlers.substr(0, handlers.find(';')) == kFileName)
+            chosen.push_back(line.substr(0, equals));
+        else
+            std::erase(chosen, line.substr(0, equals));
+    }
+    return !types.empty() && std::all_of(types.begin(), types.end(), [&](const std::string& type) {
+        return std::find(chosen.begin(), chosen.end(), type) != chosen.end();
+    });
+}
+
 std::filesystem::path DesktopEntry::install(const std::filesystem::path& program,
                                             const std::filesystem::path& home,
                                             const std::filesystem::path& folder, bool makeDefault,
@@ -199,6 +241,8 @@ std::filesystem::path DesktopEntry::install(const std::filesystem::path& program
     std::vector<std::string> types;
     for (const auto& scheme : schemes)
         types.push_back("x-scheme-handler/" + scheme);
+    if (!makeDefault || isTheChoiceFor(choicesFile(), types))
+        return path;
     char verb[] = "default";
     char tool[] = "xdg-mime";
     std::vector<char*> argv{tool, verb, name.data()};
@@ -208,8 +252,7 @@ std::filesystem::path DesktopEntry::install(const std::filesystem::path& program
     pid_t child = 0;
     const mode_t mask = ::umask(077);
     ::umask(mask | 077);
-    const bool started =
-        makeDefault && posix_spawnp(&child, tool, nullptr, nullptr, argv.data(), environ) == 0;
+    const bool started = posix_spawnp(&child, tool, nullptr, nullptr, argv.data(), environ) == 0;
     ::umask(mask);
     if (started) {
         int status = 0;

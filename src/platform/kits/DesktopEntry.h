@@ -27,13 +27,21 @@ class DesktopEntry {
     // environment splits the line at spaces and keeps quotes as they are.
     static std::string execArgument(const std::string& argument);
     static bool needsQuoting(const std::string& argument);
+    // Whether the desktop's list of chosen handlers `list` (a mimeapps.list) already names the
+    // entry first for every one of `types`.
+    static bool isTheChoiceFor(const std::filesystem::path& list,
+                               const std::vector<std::string>& types);
+    // The user's list of chosen handlers: $XDG_CONFIG_HOME/mimeapps.list, else
+    // ~/.config/mimeapps.list; empty without either.
+    static std::filesystem::path choicesFile();
     // The applications folder of the user: $XDG_DATA_HOME/applications, else
     // ~/.local/share/applications; empty without either.
     static std::filesystem::path applicationsFolder();
     // Writes the entry into `folder` (made when missing with its missing parents, 0700, and never
     // left writable by others: whoever may write there may change what the desktop runs) as a
     // 0644 file and, with
-    // `makeDefault`, makes it the desktop's choice for the type when xdg-mime is there. The written
+    // `makeDefault`, makes it the desktop's choice for the type when xdg-mime is there and it is
+    // not the choice already (xdg-mime takes a loaded machine a second). The written
     // file; empty with `error` set on failure.
     static std::filesystem::path install(const std::filesystem::path& program,
                                          const std::filesystem::path& home,

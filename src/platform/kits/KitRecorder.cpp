@@ -19,6 +19,8 @@ void KitRecorder::record(const std::string& kit, const std::string& call, Json a
     KitEvent event{kit, call, std::move(arguments), foundation::Clock::current().now()};
     const Json line = {{"time", event.time}, {"call", event.call}, {"arguments", event.arguments}};
     std::lock_guard lock(mutex_);
+    if (events_.size() == kKeptEvents)
+        events_.pop_front();
     events_.push_back(std::move(event));
     // The file is a record for people; a failure to write it never disturbs the caller.
     foundation::FileManager::appendToFile(
@@ -28,7 +30,7 @@ void KitRecorder::record(const std::string& kit, const std::string& call, Json a
 std::vector<KitEvent> KitRecorder::events(const std::string& kit) const {
     std::lock_guard lock(mutex_);
     if (kit.empty()) {
-        return events_;
+        return {events_.begin(), events_.end()};
     }
     std::vector<KitEvent> out;
     for (const auto& event : events_) {

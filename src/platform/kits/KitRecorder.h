@@ -1,5 +1,6 @@
 #pragma once
 
+#include <deque>
 #include <filesystem>
 #include <mutex>
 #include <string>
@@ -18,21 +19,25 @@ struct KitEvent {
 };
 
 // Where the outside kits put what they are told: nothing leaves the machine. Each call is
-// kept in memory (tests read it) and appended as one JSON line to
-// Library/Application Support/Kits/<kit>.jsonl in the sandbox.
+// appended as one JSON line to Library/Application Support/Kits/<kit>.jsonl in the sandbox,
+// and the latest ones are kept in memory too (tests read them): a session of hours makes
+// thousands of calls, which the file keeps, not the memory.
 class KitRecorder {
   public:
+    static constexpr std::size_t kKeptEvents = 512;
+
     static KitRecorder& shared();
 
     void record(const std::string& kit, const std::string& call, Json arguments = Json::object());
-    // The calls made so far, oldest first; all kits when `kit` is empty.
+    // The latest calls (at most kKeptEvents of all kits), oldest first; all kits when `kit` is
+    // empty.
     std::vector<KitEvent> events(const std::string& kit = {}) const;
     void clear();
     static std::filesystem::path logFile(const std::string& kit);
 
   private:
     mutable std::mutex mutex_;
-    std::vector<KitEvent> events_;
+    std::deque<KitEvent> events_;
 };
 
 }  // namespace kits

@@ -17,6 +17,7 @@
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/Json.h"
+#include "platform/foundation/MemoryAtRest.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/foundation/Shared.h"
@@ -164,6 +165,13 @@ graphics::Image squareThumbnail(const graphics::Image& source, int side) {
 }
 
 }  // namespace
+
+PhotoLibrary::PhotoLibrary()
+    : restToken_(foundation::MemoryAtRest::add([this] { thumbnails_.removeAllObjects(); })) {}
+
+PhotoLibrary::~PhotoLibrary() {
+    foundation::MemoryAtRest::remove(restToken_);
+}
 
 PhotoLibrary& PhotoLibrary::shared() {
     return foundation::Shared<PhotoLibrary>::instance();

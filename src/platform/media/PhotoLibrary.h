@@ -74,6 +74,9 @@ class PhotoLibrary {
                                                const std::optional<foundation::Error>&)>;
 
     static PhotoLibrary& shared();
+    ~PhotoLibrary();
+    PhotoLibrary(const PhotoLibrary&) = delete;
+    PhotoLibrary& operator=(const PhotoLibrary&) = delete;
     static PhotoAuthorizationStatus authorizationStatus();
     static constexpr const char* kSavedPhotosName = "Camera Roll";
 
@@ -102,7 +105,8 @@ class PhotoLibrary {
     std::optional<graphics::Image> fullScreenImage(const PhotoAsset& asset, int maximumSide,
                                                    foundation::Error* error = nullptr);
     // A square centre crop scaled to `side` pixels. The latest ones are kept in memory,
-    // so a grid scrolling back and forth decodes each photo once.
+    // so a grid scrolling back and forth decodes each photo once; none are kept while the
+    // program rests (foundation::MemoryAtRest).
     std::optional<graphics::Image> thumbnail(const PhotoAsset& asset, int side = 150,
                                              foundation::Error* error = nullptr);
     static constexpr std::size_t kCachedThumbnails = 256;
@@ -114,7 +118,7 @@ class PhotoLibrary {
 
   private:
     friend class foundation::Shared<PhotoLibrary>;
-    PhotoLibrary() = default;
+    PhotoLibrary();
     bool authorised(foundation::Error* error) const;
     Json loadIndex();  // lock held; brought in line with the folders
     std::optional<std::vector<std::uint8_t>> readPhoto(const PhotoAsset& asset,
@@ -127,6 +131,7 @@ class PhotoLibrary {
 
     std::mutex mutex_;
     foundation::Cache<std::string, graphics::Image> thumbnails_{kCachedThumbnails};
+    std::uint64_t restToken_ = 0;
 };
 
 }  // namespace media

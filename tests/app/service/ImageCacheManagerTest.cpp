@@ -11,6 +11,7 @@
 #include "platform/foundation/CompilerWarnings.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/FileManager.h"
+#include "platform/foundation/MemoryAtRest.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/foundation/Shared.h"
@@ -76,6 +77,35 @@ class ImageCacheManagerTest : public testsupport::Fixture {
         std::filesystem::last_write_time(path, when);
     }
 };
+
+// While a person rests the memory keeps only the pictures something shows (the files keep the
+// others, and a later look decodes them again).
+TEST_F(ImageCacheManagerTest, APictureNothingShowsIsLetGoAtARest) {
+    service.route("GET", "/shown.jpg", CannedResponse::text(jpegBytes(8, 40), "image/jpeg"));
+    service.route("GET", "/seen.jpg", CannedResponse::text(jpegBytes(8, 200), "image/jpeg"));
+    auto shown = fetch(service.url("/shown.jpg"));
+    auto seen = fetch(service.url("/seen.jpg"));
+    ASSERT_TRUE(runUntil([&] { return shown->calls == 1 && seen->calls == 1; }));
+    ASSERT_TRUE(shown->image && seen->image);
+    settle();
+    // A view shows a copy of the first, sharing its pixels; nothing holds the second.
+    graphics::Image onScreen = *shown->image;
+    shown->image.reset();
+    seen->image.reset();
+    EXPECT_EQ(cache().memoryCount(), 2u);
+    foundation::MemoryAtRest::giveBack();
+    EXPECT_EQ(cache().memoryCount(), 1u);
+    RemoteImageCache::ImagePtr again;
+    fetch(service.url("/shown.jpg"), &again);
+    ASSERT_TRUE(again) << "the picture shown stays in memory";
+    again.reset();
+    onScreen = graphics::Image();
+    foundation::MemoryAtRest::giveBack();
+    EXPECT_EQ(cache().memoryCount(), 0u);
+    // Read from its file at the next look, without a download.
+    EXPECT_TRUE(cache().cachedImageWithURL(service.url("/seen.jpg")));
+    EXPECT_EQ(service.requestCount(), 2u);
+}
 
 TEST_F(ImageCacheManagerTest, KeysAndFiles) {
     auto key = *ImageCacheManager::keyForURL("http://example.com/a.png");

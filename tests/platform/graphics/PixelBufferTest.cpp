@@ -1,11 +1,12 @@
 // Large picture buffers are rounded up to huge pages and kept for the next picture of their
-// size; under AddressSanitizer the rounding and a kept buffer must still count as unusable, or
-// an overflow past a picture or a use after it was freed would go unreported.
+// size until the program rests; under AddressSanitizer the rounding and a kept buffer must still
+// count as unusable, or an overflow past a picture or a use after it was freed would go unreported.
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 
+#include "platform/foundation/MemoryAtRest.h"
 #include "platform/graphics/PixelBuffer.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -37,5 +38,23 @@ TEST(PixelBufferTest, TheRoundingAndAKeptBufferStayUnusableUnderTheSanitizer) {
     EXPECT_TRUE(__asan_address_is_poisoned(again.data() + again.size() + 8));
 }
 #endif
+
+// A buffer kept for the next picture is given back when the program rests; a picture just
+// below the size that is kept large is never kept.
+TEST(PixelBufferTest, AKeptBufferIsGivenBackAtARest) {
+    foundation::MemoryAtRest::giveBack();
+    ASSERT_EQ(graphics::detail::keptLargePixelBytes(), 0u);
+    { graphics::PixelBuffer below(graphics::detail::kLargePixelBytes - 1); }
+    EXPECT_EQ(graphics::detail::keptLargePixelBytes(), 0u);
+    { graphics::PixelBuffer picture(kBytes); }
+    // 4 MB and 12,344 bytes, kept as three pages of 2 MB.
+    EXPECT_EQ(graphics::detail::keptLargePixelBytes(), std::size_t(6) << 20);
+    foundation::MemoryAtRest::giveBack();
+    EXPECT_EQ(graphics::detail::keptLargePixelBytes(), 0u);
+    // The next picture of the size is made anew, and kept again once freed.
+    { graphics::PixelBuffer picture(kBytes); }
+    EXPECT_EQ(graphics::detail::keptLargePixelBytes(), std::size_t(6) << 20);
+    foundation::MemoryAtRest::giveBack();
+}
 
 }  // namespace

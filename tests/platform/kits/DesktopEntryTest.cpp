@@ -123,4 +123,52 @@ TEST_F(DesktopEntryTest, TheEntryAndItsFoldersAreNotWritableByOthersUnderAnOpenU
     EXPECT_FALSE(std::filesystem::exists(folder / "lirvane.desktop.part"));
 }
 
+// A start of the program on the default sandbox installs the entry each time; the desktop's
+// tool that makes it the choice runs only when the list does not name it first already.
+TEST_F(DesktopEntryTest, TheEntryIsTheChoiceOnlyWhereTheListNamesItFirstForEveryType) {
+    const std::vector<std::string> both = {"x-scheme-handler/lirvane", "x-scheme-handler/fbx"};
+    const struct {
+        const char* what;
+        const char* list;
+        bool chosen;
+    } cases[] = {
+        {"both named",
+         "[Default Applications]\nx-scheme-handler/lirvane=lirvane.desktop\n"
+         "x-scheme-handler/fbx=lirvane.desktop;\n",
+         true},
+        {"as xdg-mime writes it, with other groups",
+         "[Added Associations]\nx-scheme-handler/fbx=other.desktop;\n\n[Default Applications]\n"
+         "text/html=browser.desktop\r\nx-scheme-handler/lirvane=lirvane.desktop\r\n"
+         "x-scheme-handler/fbx=lirvane.desktop;other.desktop;\r\n",
+         true},
+        {"one of the two", "[Default Applications]\nx-scheme-handler/lirvane=lirvane.desktop\n",
+         false},
+        {"named second",
+         "[Default Applications]\nx-scheme-handler/lirvane=lirvane.desktop\n"
+         "x-scheme-handler/fbx=other.desktop;lirvane.desktop;\n",
+         false},
+        {"named, then another chosen",
+         "[Default Applications]\n"
+         "x-scheme-handler/lirvane=lirvane.desktop\nx-scheme-handler/fbx=lirvane.desktop\n"
+         "x-scheme-handler/fbx=other.desktop\n",
+         false},
+        {"only added, not chosen",
+         "[Added Associations]\nx-scheme-handler/lirvane=lirvane.desktop\n"
+         "x-scheme-handler/fbx=lirvane.desktop\n",
+         false},
+        {"a name that only starts alike",
+         "[Default Applications]\n"
+         "x-scheme-handler/lirvane=lirvane.desktop.old\nx-scheme-handler/fbx=lirvane.desktop\n",
+         false},
+        {"empty", "", false},
+    };
+    const auto list = sandbox() / "mimeapps.list";
+    for (const auto& c : cases) {
+        std::ofstream(list) << c.list;
+        EXPECT_EQ(DesktopEntry::isTheChoiceFor(list, both), c.chosen) << c.what;
+    }
+    EXPECT_FALSE(DesktopEntry::isTheChoiceFor(sandbox() / "none", both)) << "no list";
+    EXPECT_FALSE(DesktopEntry::isTheChoiceFor({}, both)) << "no folder for one";
+}
+
 }  // namespace

@@ -147,6 +147,27 @@ TEST_F(OutsideKitsTest, BannerLoadsOnlyOnceTheKitIsStarted) {
     EXPECT_EQ(KitRecorder::shared().events("ads")[0].arguments["width"], 320.0);
 }
 
+// A session of hours makes thousands of calls: the memory keeps the latest 512 of them, the
+// file every one.
+TEST_F(OutsideKitsTest, TheLatestCallsAreKeptInMemoryAndEveryOneInTheFile) {
+    auto& analytics = kits::UsageAnalytics::shared();
+    for (int i = 0; i < 512; ++i)
+        analytics.tagScreen("screen " + std::to_string(i));
+    EXPECT_EQ(KitRecorder::shared().events("analytics").size(), 512u);
+    EXPECT_EQ(KitRecorder::shared().events().front().arguments["name"], "screen 0");
+    analytics.tagScreen("screen 512");
+    kits::WebAnalyticsTracker::shared().setScreenName("camera");
+    const auto kept = KitRecorder::shared().events();
+    ASSERT_EQ(kept.size(), 512u);
+    EXPECT_EQ(kept.front().arguments["name"], "screen 2");
+    EXPECT_EQ(kept[510].arguments["name"], "screen 512");
+    EXPECT_EQ(kept.back().kit, "webAnalytics");
+    EXPECT_EQ(KitRecorder::shared().events("analytics").size(), 511u);
+    const auto file = lines(KitRecorder::logFile("analytics"));
+    ASSERT_EQ(file.size(), 513u);
+    EXPECT_NE(file.front().find("screen 0"), std::string::npos);
+}
+
 TEST_F(OutsideKitsTest, SharedStateIsFreshInEachTest) {
     EXPECT_TRUE(KitRecorder::shared().events().empty());
     EXPECT_FALSE(kits::CrashReporter::shared().isStarted());

@@ -3,6 +3,7 @@
 #include <fstream>
 
 #include "platform/foundation/Config.h"
+#include "platform/foundation/MemoryAtRest.h"
 #include "platform/foundation/Notification.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/graphics/ImageIO.h"
@@ -203,4 +204,27 @@ TEST_F(PhotoLibraryTest, ScreenImagesFitTheirSquareAndThumbnailsAreKeptUntilTheF
     foundation::Config::shared().set("photos.authorization", "denied");
     EXPECT_FALSE(PhotoLibrary::shared().thumbnail(small, 150, &error));
     EXPECT_EQ(error.code, media::kPhotoLibraryAccessDenied);
+}
+
+// A person browsing keeps the thumbnails she saw; a person resting keeps none (the files have
+// them): a picture replaced under the same name, time and size is seen only after a rest.
+TEST_F(PhotoLibraryTest, KeptThumbnailsAreLetGoWhileTheProgramRests) {
+    const auto file = PhotoLibrary::shared().folder() / "Rest" / "kept.jpg";
+    const auto first = graphics::encodeJPEG(solid(300, 200, 20, 20, 20), 0.9);
+    auto second = graphics::encodeJPEG(solid(300, 200, 240, 240, 240), 0.9);
+    ASSERT_LE(second.size(), first.size());
+    // The same size on disk: a JPEG ends at its end marker, and what follows is not read.
+    second.resize(first.size(), 0);
+    writeFile(file, first);
+    const auto photos = PhotoLibrary::shared().assets("Rest");
+    ASSERT_EQ(photos.size(), 1u);
+    EXPECT_NEAR(PhotoLibrary::shared().thumbnail(photos[0], 150)->pixel(70, 70)[0], 20, 4);
+    const auto written = std::filesystem::last_write_time(file);
+    writeFile(file, second);
+    std::filesystem::last_write_time(file, written);
+    EXPECT_NEAR(PhotoLibrary::shared().thumbnail(photos[0], 150)->pixel(70, 70)[0], 20, 4)
+        << "kept while the program works";
+    foundation::MemoryAtRest::giveBack();
+    EXPECT_NEAR(PhotoLibrary::shared().thumbnail(photos[0], 150)->pixel(70, 70)[0], 240, 4)
+        << "read again after a rest";
 }
