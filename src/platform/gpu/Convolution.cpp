@@ -141,10 +141,11 @@ FixedKernel quantise(const Weights& weights) {
     return k;
 }
 
-// The memory of the row buffers, kept between kernels: a buffer of a few hundred kilobytes
-// freshly mapped costs its pages faulted in, more than the rows it holds take to sum, and a
-// render makes one for each band of each pass. At most kKeptBytes wait here; all go while the
-// program rests.
+// The memory of the large row buffers, kept between kernels: a buffer of a few hundred
+// kilobytes (a kernel that reaches many rows) is mapped afresh by the allocator and costs its
+// pages faulted in, more than the rows it holds take to sum, and a render makes one for each
+// band of each pass. Smaller ones the allocator keeps at hand itself. At most kKeptBytes wait
+// here; all go while the program rests.
 class RowMemory {
   public:
     static RowMemory& shared() {
@@ -157,8 +158,9 @@ class RowMemory {
     std::uint16_t* take(std::size_t& bytes) {
         if (bytes >= kLeastKept) {
             std::lock_guard lock(mutex_);
+            // Not one much larger than asked for, which a larger buffer may want next.
             auto fit = kept_.lower_bound(bytes);
-            if (fit != kept_.end()) {
+            if (fit != kept_.end() && fit->first <= 2 * bytes) {
                 bytes = fit->first;
                 void* block = fit->second;
                 keptBytes_ -= fit->first;

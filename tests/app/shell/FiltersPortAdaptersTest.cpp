@@ -42,7 +42,8 @@ TEST_F(FiltersPortAdaptersTest, AnalysingThePhotoPreparesItsLooks) {
         }
     const auto image = std::make_shared<const graphics::Image>(std::move(photo));
     FiltersPortAdapters::editorFilters()->analyse(image);
-    EXPECT_TRUE(runUntil([&] { return foundation::dispatch::isGlobalIdle() && cache.count() == 1; }));
+    EXPECT_TRUE(
+        runUntil([&] { return foundation::dispatch::isGlobalIdle() && cache.count() == 1; }));
 }
 
 }  // namespace
