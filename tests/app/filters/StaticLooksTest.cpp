@@ -2,6 +2,7 @@
 // star layer.
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <future>
@@ -544,6 +545,61 @@ TEST_F(StaticLooksTest, TexturesBeingMadeAreWaitedForNotMadeAgain) {
     EXPECT_EQ(cache.texturesForImage(image, "test",
                                      [&] { return SourceImageTextureCache::Textures{made}; }),
               SourceImageTextureCache::Textures{made});
+}
+
+}  // namespace
+
+namespace {
+
+// A render that asks for a photo's own work while the work prepared on its arrival is still
+// being made waits for it, and draws exactly what it draws on the same pixels never prepared.
+TEST_F(StaticLooksTest, ARenderAskingWhileThePhotoIsPreparedDrawsWhatItWouldUnprepared) {
+    for (const std::string name : {"Xross1", "Fantasy"}) {
+        SCOPED_TRACE(name);
+        useFilters({looktest::lookFilter(
+            {{"identifier", 61}, {"staticFilter", name}, {"directoryName", "pkg"}})});
+        auto& cache = SourceImageTextureCache::shared();
+        cache.removeAllObjects();
+        const auto prepared = tonedPhoto(97, 83);
+        const auto unprepared = std::make_shared<const graphics::Image>(*prepared);
+        const auto group = look(name, 97, 0, unprepared);
+        ASSERT_TRUE(group);
+        const auto expected = looktest::render(group, *unprepared);
+        ASSERT_EQ(expected.width(), 97);
+        cache.removeAllObjects();
+
+        // The processing queue is held, so the preparation stops inside the making.
+        std::promise<void> release;
+        std::shared_future<void> released = release.get_future().share();
+        GPUImageContext::runAsynchronouslyOnVideoProcessingQueue([released] { released.wait(); });
+        std::promise<void> done;
+        FiltersManager::preparePhotoLooks(prepared, [&] { done.set_value(); });
+        while (cache.count() == 0)
+            std::this_thread::yield();
+        std::atomic<bool> asking{false};
+        graphics::Image drawn;
+        std::thread render([&] {
+            asking = true;
+            // No group at all leaves nothing drawn.
+            if (const auto asked = look(name, 97, 0, prepared))
+                drawn = looktest::render(asked, *prepared);
+        });
+        while (!asking)
+            std::this_thread::yield();
+        auto finished = done.get_future();
+        for (int i = 0; i < 10000; ++i)
+            std::this_thread::yield();
+        EXPECT_EQ(finished.wait_for(std::chrono::seconds(0)), std::future_status::timeout)
+            << "the preparation waits for the processing queue";
+        release.set_value();
+        render.join();
+        finished.wait();
+        EXPECT_EQ(cache.count(), 1u) << "made once";
+        ASSERT_EQ(drawn.width(), expected.width());
+        ASSERT_EQ(drawn.height(), expected.height());
+        EXPECT_EQ(std::memcmp(drawn.data(), expected.data(), expected.stride() * expected.height()),
+                  0);
+    }
 }
 
 }  // namespace
