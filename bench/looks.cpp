@@ -4,13 +4,15 @@
 // every static filter at both sizes. The kernel pool has two threads. Warm figures have the
 // overlay textures and per-photo masks cached, as at the editor's second render; at 640 × 640
 // each look is also rendered cold (a photo never seen, every cache emptied first, as at the
-// first render of a new photo) and warm on a photo turned a quarter (the editor's turned copy,
-// made once for the rotation). Wall time per render, and the CPU time of the whole process as
-// a counter.
+// first render of a new photo, once what the editor prepares when a photo arrives is done)
+// and warm on a photo turned a quarter (the editor's turned copy, made once for the rotation).
+// Arrival/640 is that preparation itself, for a photo never seen. Wall time per render, and the
+// CPU time of the whole process as a counter.
 
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
+#include <future>
 #include <string>
 
 #include "PipelineBench.h"
@@ -67,6 +69,21 @@ std::shared_ptr<const graphics::Image> turnedSource() {
 
 enum class Mode { Warm, Cold, Turned };
 
+// A photo never seen, every cache emptied.
+std::shared_ptr<const graphics::Image> unseenPhoto(int side) {
+    auto photo = std::make_shared<const graphics::Image>(pipelinebench::photo(side));
+    SourceImageTextureCache::shared().removeAllObjects();
+    OverlayTextureCache::shared().removeAllObjects();
+    return photo;
+}
+
+// What the editor starts when a photo arrives, waited for.
+void arrive(const std::shared_ptr<const graphics::Image>& photo) {
+    std::promise<void> prepared;
+    FiltersManager::preparePhotoLooks(photo, [&] { prepared.set_value(); });
+    prepared.get_future().wait();
+}
+
 // One render as the editor queues it, the adjustment groups built for it.
 void render(const ui::IndexPath& path, int side, bool adjustments,
             const std::shared_ptr<const graphics::Image>& photo, int rotation) {
@@ -98,9 +115,8 @@ void measure(benchmark::State& state, const ui::IndexPath& path, int side, bool 
         auto fresh = photo;
         if (mode == Mode::Cold) {
             state.PauseTiming();
-            fresh = std::make_shared<const graphics::Image>(pipelinebench::photo(side));
-            SourceImageTextureCache::shared().removeAllObjects();
-            OverlayTextureCache::shared().removeAllObjects();
+            fresh = unseenPhoto(side);
+            arrive(fresh);
             state.ResumeTiming();
         }
         const double start = processSeconds();
@@ -110,7 +126,24 @@ void measure(benchmark::State& state, const ui::IndexPath& path, int side, bool 
     state.counters["cpu_ms"] = cpu * 1e3 / double(state.iterations());
 }
 
+void measureArrival(benchmark::State& state) {
+    (void)manager();
+    double cpu = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const auto photo = unseenPhoto(640);
+        state.ResumeTiming();
+        const double start = processSeconds();
+        arrive(photo);
+        cpu += processSeconds() - start;
+    }
+    state.counters["cpu_ms"] = cpu * 1e3 / double(state.iterations());
+}
+
 void registerLooks() {
+    benchmark::RegisterBenchmark("Arrival/640", measureArrival)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
     const auto& list = manager().filters();
     for (std::size_t section = 0; section < list.size(); ++section) {
         const auto& filter = list[section];

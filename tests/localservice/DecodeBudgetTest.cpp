@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdint>
 #include <optional>
 #include <thread>
 #include <vector>
@@ -13,6 +14,8 @@
 #include "LocalServiceTestSupport.h"
 #include "ServiceFixture.h"
 #include "WaitingTotal.h"
+#include "platform/graphics/Image.h"
+#include "platform/graphics/ImageIO.h"
 
 namespace {
 
@@ -71,47 +74,92 @@ TEST_F(DecodeBudgetUploadTest, AnUploadWaitsWhileTheBudgetIsTaken) {
     EXPECT_EQ(budget.taken(), 0u);
 }
 
-// Uploads waiting for the budget count against the total of what waits, each at least
-// 1 MiB (the worker it holds): up to the total they wait; the one past it is answered busy at
-// once.
-TEST(DecodeBudgetBusyTest, AnUploadPastTheWaitingTotalIsAnsweredBusyAtOnce) {
-    const auto directory = testsupport::makeTemporaryFolder("budget");
-    {
-        localservicetest::Harness world(directory, 1, false, [](auto& options) {
-            options.maximumWaitingBytes = 3 * 1024 * 1024;
-        });
-        auto member = world.signUp("Alice");
-        auto& budget = DecodeBudget::pictures();
-        std::optional<DecodeBudget::Share> everything(budget.take(budget.capacity()));
-        std::vector<std::thread> uploads;
-        std::vector<localservicetest::Answer> posted(3);
-        std::atomic<int> answered{0};
-        for (int i = 0; i < 3; ++i) {
-            uploads.emplace_back([&, i] {
-                localservicetest::Client client(world.service->port());
-                posted[i] = client.multipart(
-                    "/timelines/post/v2",
-                    {{"token", member.token}, {"mentionUserIds", R"({"mentionUsers":[]})"}},
-                    "photo", localservicetest::Harness::jpeg(640, 640));
-                ++answered;
-            });
-            // The total itself: three wait.
-            untilWaiting(budget, i + 1);
+// A JPEG of noise, `width` × `height`, the same bytes on every run: noise keeps a picture's
+// file large, a few bytes a pixel.
+std::string noiseJPEG(int width, int height) {
+    graphics::Image image(width, height);
+    std::uint32_t state = 12345;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            std::uint8_t* p = image.pixel(x, y);
+            for (int c = 0; c < 3; ++c) {
+                state = state * 1664525u + 1013904223u;
+                p[c] = std::uint8_t(state >> 24);
+            }
+            p[3] = 255;
         }
-        EXPECT_EQ(world.service->world().waitingTotal().held(), 3u * 1024 * 1024);
-        // One past it.
-        auto busy = world.postPhoto(member, "one too many", R"({"mentionUsers":[]})");
-        EXPECT_EQ(busy.status, 503) << busy.body;
-        EXPECT_EQ(busy.errorCode(), "err.503");
-        EXPECT_EQ(answered, 0) << "the three wait on";
-        everything.reset();
-        for (auto& upload : uploads)
-            upload.join();
-        for (const auto& answer : posted)
-            EXPECT_TRUE(answer.ok()) << answer.body;
-        EXPECT_EQ(world.service->world().waitingTotal().held(), 0u);
     }
-    std::filesystem::remove_all(directory);
+    const auto bytes = graphics::encodeJPEG(image, 0.95);
+    return std::string(bytes.begin(), bytes.end());
+}
+
+// Uploads waiting for the budget count against the total of what waits, each twice its bytes
+// (the request's body and the part taken out of it) and at least 1 MiB (the worker it holds):
+// up to the total they wait; the one past it is answered busy at once. A small picture counts
+// the floor; one past half a MiB counts twice its size.
+TEST(DecodeBudgetBusyTest, AnUploadPastTheWaitingTotalIsAnsweredBusyAtOnce) {
+    const std::string small = localservicetest::Harness::jpeg(640, 640);
+    const std::string large = noiseJPEG(1024, 1024);
+    ASSERT_LT(small.size(), 512u * 1024) << "the floor counts for it";
+    ASSERT_GT(large.size(), 1024u * 1024) << "its size counts, not the floor";
+    constexpr int kWaiting = 3;
+    const struct {
+        const char* name;
+        const std::string& picture;
+        std::size_t counted;  // what each waiting upload of it holds
+        std::size_t total;    // the service's total of what waits
+    } cases[] = {
+        // The total itself: three wait.
+        {"a small picture counts 1 MiB", small, 1024 * 1024, kWaiting * 1024 * 1024},
+        // Room besides for the body of the next one while the gate reads it (a large body
+        // refused there is cut off while it is sent), not for what it counts once whole.
+        {"a large one twice its bytes", large, 2 * large.size(),
+         kWaiting * 2 * large.size() + large.size() + 64 * 1024},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto directory = testsupport::makeTemporaryFolder("budget");
+        {
+            localservicetest::Harness world(
+                directory, 1, false, [&](auto& options) { options.maximumWaitingBytes = c.total; });
+            auto member = world.signUp("Alice");
+            auto& budget = DecodeBudget::pictures();
+            std::optional<DecodeBudget::Share> everything(budget.take(budget.capacity()));
+            std::vector<std::thread> uploads;
+            uploads.reserve(kWaiting + 1);
+            std::vector<localservicetest::Answer> posted(kWaiting + 1);
+            std::vector<std::atomic<bool>> answered(kWaiting + 1);
+            auto upload = [&](int i) {
+                uploads.emplace_back([&, i] {
+                    localservicetest::Client client(world.service->port());
+                    posted[std::size_t(i)] = client.multipart(
+                        "/timelines/post/v2",
+                        {{"token", member.token}, {"mentionUserIds", R"({"mentionUsers":[]})"}},
+                        "photo", c.picture);
+                    answered[std::size_t(i)] = true;
+                });
+                // Until it waits for the budget, or is answered.
+                untilWaiting(budget, i + 1, &answered[std::size_t(i)]);
+            };
+            for (int i = 0; i < kWaiting; ++i) {
+                upload(i);
+                EXPECT_FALSE(answered[std::size_t(i)]) << "upload " << i << " waits";
+            }
+            EXPECT_EQ(world.service->world().waitingTotal().held(), kWaiting * c.counted);
+            // One past it.
+            upload(kWaiting);
+            EXPECT_TRUE(answered[kWaiting]) << "answered at once";
+            everything.reset();
+            for (auto& thread : uploads)
+                thread.join();
+            EXPECT_EQ(posted[kWaiting].status, 503) << posted[kWaiting].body;
+            EXPECT_EQ(posted[kWaiting].errorCode(), "err.503");
+            for (int i = 0; i < kWaiting; ++i)
+                EXPECT_TRUE(posted[std::size_t(i)].ok()) << posted[std::size_t(i)].body;
+            EXPECT_EQ(world.service->world().waitingTotal().held(), 0u);
+        }
+        std::filesystem::remove_all(directory);
+    }
 }
 
 }  // namespace

@@ -40,6 +40,7 @@ class EditFilters {
     virtual void syncAll() = 0;
     // The filters tried lose their "new" mark, and the list is stored.
     virtual void clearNewMarks(const std::vector<std::int64_t>& identifiers) = 0;
-    // The photo's levels and highlights, measured in the background for later renders.
+    // The photo's levels and highlights, measured in the background for later renders, and
+    // what the looks build from the photo itself, built meanwhile.
     virtual void analyse(const std::shared_ptr<const graphics::Image>& photo) = 0;
 };

@@ -241,6 +241,16 @@ class FiltersManager {
     void getPixelsFromImage(const graphics::Image& image, int withMaxValue,
                             std::function<void(HighlightPoints points)> completeHandler) const;
 
+    // What the first render of a look on `photo` would otherwise build from the photo itself
+    // (Xross1's streaks, Fantasy's masks, with the textures of their groups), built in the
+    // background for the switched-on looks that have any: the editor asks for it when a photo
+    // arrives, so that the look a person then picks renders at once. A render that asks while
+    // it is under way waits for it. `done`, when given, runs on a worker once it has finished.
+    // (The shared manager's looks: it is the one the renders build.)
+    static void preparePhotoLooks(const SourceImage& photo, std::function<void()> done = nullptr);
+    // Whether a static filter's first render on a photo builds work from the photo itself.
+    static bool buildsPhotoWork(const std::string& staticFilter);
+
     // The analyses over their inputs, for the pipeline's outputs and for tests.
     struct AutoLevel {
         int min = 0;

@@ -12,6 +12,7 @@
 #include "app/filters/StaticFilterSweets.h"
 #include "app/filters/StaticFilterXross.h"
 #include "app/filters/StaticFilterZedevaz.h"
+#include "platform/foundation/Dispatch.h"
 #include "platform/gpu/GPUImageAlphaBlendFilter.h"
 #include "platform/gpu/GPUImageBoxBlurFilter.h"
 #include "platform/gpu/GPUImageContext.h"
@@ -192,6 +193,30 @@ FiltersManager::Group FiltersManager::staticFilterGroupWithFilter(const LirvaneF
     if (*name == "Fantasy")
         return LRVStaticFilterFantasy::fantacyFilterWithImage(withImage);
     return nullptr;
+}
+
+bool FiltersManager::buildsPhotoWork(const std::string& staticFilter) {
+    return staticFilter == "Xross1" || staticFilter == "Fantasy";
+}
+
+void FiltersManager::preparePhotoLooks(const SourceImage& photo, std::function<void()> done) {
+    // Held weakly: the shared manager may be reset while the work waits for a worker.
+    std::weak_ptr<FiltersManager> weak = weakSelf();
+    foundation::dispatch::global(
+        foundation::dispatch::Priority::Low, [weak, photo, done = std::move(done)] {
+            const auto manager = weak.lock();
+            const auto list = manager ? manager->filtersSnapshot() : nullptr;
+            if (list && photo && !photo->empty()) {
+                // The groups are dropped: what they built stays in the caches for the render.
+                for (const auto& filter : *list) {
+                    if (filter && filter->on() && filter->staticFilter() &&
+                        buildsPhotoWork(*filter->staticFilter()))
+                        manager->staticFilterGroupWithFilter(*filter, photo->size(), 0, photo, 0);
+                }
+            }
+            if (done)
+                done();
+        });
 }
 
 std::shared_ptr<GPUImageFilterGroup> FiltersManager::staticBlurFilterWithName(

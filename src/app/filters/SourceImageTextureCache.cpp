@@ -22,6 +22,8 @@ SourceImageTextureCache::Textures SourceImageTextureCache::texturesForImage(
     const std::function<Textures()>& make) {
     if (!image)
         return make();
+    std::promise<Textures> made;
+    std::shared_future<Textures> found;
     {
         std::lock_guard lock(mutex_);
         std::erase_if(entries_, [](const Entry& e) { return e.image.expired(); });
@@ -30,16 +32,31 @@ SourceImageTextureCache::Textures SourceImageTextureCache::texturesForImage(
                 Entry entry = std::move(*it);
                 entries_.erase(it);
                 entries_.push_front(std::move(entry));
-                return entries_.front().textures;
+                found = entries_.front().textures;
+                break;
             }
         }
+        if (!found.valid()) {
+            entries_.push_front({image, purpose, made.get_future().share()});
+            while (entries_.size() > kLimit)
+                entries_.pop_back();
+        }
     }
-    Textures textures = make();
-    std::lock_guard lock(mutex_);
-    entries_.push_front({image, purpose, textures});
-    while (entries_.size() > kLimit)
-        entries_.pop_back();
-    return textures;
+    // Being made by another thread, or made: its textures.
+    if (found.valid())
+        return found.get();
+    try {
+        Textures textures = make();
+        made.set_value(textures);
+        return textures;
+    } catch (...) {
+        made.set_exception(std::current_exception());
+        std::lock_guard lock(mutex_);
+        std::erase_if(entries_, [&](const Entry& e) {
+            return e.purpose == purpose && sameOwner(e.image, image);
+        });
+        throw;
+    }
 }
 
 void SourceImageTextureCache::removeAllObjects() {

@@ -2,6 +2,7 @@
 
 #include <deque>
 #include <functional>
+#include <future>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -22,14 +23,17 @@ class Texture;
 // layers of Xross2 and Xross3), kept
 // for the few source images seen last: the editor renders the same photo again at every
 // change, and each build would otherwise compute them anew. An entry belongs to the very
-// image object; it goes with that object. Safe from any thread.
+// image object; it goes with that object. Safe from any thread (off the processing queue, where
+// the textures are made): a thread that asks for what another is making waits for it rather
+// than making it again.
 class SourceImageTextureCache {
   public:
     using Textures = std::vector<std::shared_ptr<gpu::Texture>>;
 
     static SourceImageTextureCache& shared();
 
-    // What `make` gives for this image and purpose, made on first use.
+    // What `make` gives for this image and purpose, made on first use (what `make` throws
+    // reaches whoever waits for it, and the next one to ask makes it anew).
     Textures texturesForImage(const std::shared_ptr<const graphics::Image>& image,
                               const std::string& purpose, const std::function<Textures()>& make);
     void removeAllObjects();
@@ -42,7 +46,7 @@ class SourceImageTextureCache {
     struct Entry {
         std::weak_ptr<const graphics::Image> image;
         std::string purpose;
-        Textures textures;
+        std::shared_future<Textures> textures;  // ready, or being made
     };
     // The preview's and the full photo's, for four purposes each.
     static constexpr std::size_t kLimit = 8;

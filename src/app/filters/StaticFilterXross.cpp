@@ -22,6 +22,7 @@
 #include "platform/gpu/SpriteStamps.h"
 #include "platform/graphics/Context.h"
 #include "platform/graphics/Image.h"
+#include "platform/graphics/PixelConversion.h"
 
 namespace {
 
@@ -32,29 +33,49 @@ bool isFull(const graphics::Image& image) {
     return image.pointWidth() >= kFullSide && image.pointHeight() >= kFullSide;
 }
 
-// The image's brightest tones smeared along `angle` and brought back up.
-graphics::Image streaks(const graphics::Image& image, float angle) {
+// The image's brightest tones smeared along 45° and along 135°, each brought back up: one
+// picture of the image and one levels step feed both smears.
+SourceImageTextureCache::Textures streaks(const graphics::Image& image) {
     auto picture = std::make_shared<GPUImagePicture>(image);
     auto bright = std::make_shared<GPUImageLevelsFilter>();
     bright->setMin(0.8f, 1.0f, 0.9f);
-    auto first = std::make_shared<GPUImageMotionBlurFilter>();
-    first->setBlurAngle(angle);
-    first->setBlurSize(10.0f);
-    auto second = std::make_shared<GPUImageMotionBlurFilter>();
-    second->setBlurAngle(angle);
-    second->setBlurSize(20.0f);
-    auto soften = std::make_shared<GPUImageFastBlurFilter>();
-    soften->setBlurSize(1.5f);
-    soften->setBlurPasses(1);
-    auto lift = std::make_shared<GPUImageLevelsFilter>();
-    lift->setMin(0.0f, 1.0f, 0.2f);
     picture->addTarget(bright);
-    bright->addTarget(first);
-    first->addTarget(second);
-    second->addTarget(soften);
-    soften->addTarget(lift);
+    std::vector<std::shared_ptr<GPUImageLevelsFilter>> lifts;
+    for (const float angle : {45.0f, 135.0f}) {
+        auto first = std::make_shared<GPUImageMotionBlurFilter>();
+        first->setBlurAngle(angle);
+        first->setBlurSize(10.0f);
+        auto second = std::make_shared<GPUImageMotionBlurFilter>();
+        second->setBlurAngle(angle);
+        second->setBlurSize(20.0f);
+        auto soften = std::make_shared<GPUImageFastBlurFilter>();
+        soften->setBlurSize(1.5f);
+        soften->setBlurPasses(1);
+        auto lift = std::make_shared<GPUImageLevelsFilter>();
+        lift->setMin(0.0f, 1.0f, 0.2f);
+        bright->addTarget(first);
+        first->addTarget(second);
+        second->addTarget(soften);
+        soften->addTarget(lift);
+        lifts.push_back(std::move(lift));
+    }
     picture->processImage();
-    return lift->imageFromCurrentFramebuffer();
+    SourceImageTextureCache::Textures textures;
+    // Read back as a picture and drawn again, a streak's pixels would be premultiplied once
+    // more: nothing changes where the photo is opaque (the streaks' alpha is the photo's,
+    // smeared), so there the streaks' own texture serves as it is.
+    const bool opaque = graphics::PixelConversion::isOpaque(
+        image.data(), std::size_t(image.width()) * image.height());
+    for (const auto& lift : lifts) {
+        if (!opaque) {
+            textures.push_back(OverlayTextureCache::preparedTexture(
+                lift->imageFromCurrentFramebuffer(), 0, 0, false));
+            continue;
+        }
+        GPUImageContext::runSynchronouslyOnVideoProcessingQueue(
+            [&] { textures.push_back(lift->framebufferForOutput()); });
+    }
+    return textures;
 }
 
 // thinOutArray(pointsFromPoints(points, limit), step) in one pass: a photo's highlight list
@@ -129,10 +150,7 @@ StaticFilterXross::Group StaticFilterXross::crossFilterGroupWithImage(const Imag
     if (!image || image->empty())
         return nullptr;
     const auto textures = SourceImageTextureCache::shared().texturesForImage(
-        image, "xross1", [&]() -> SourceImageTextureCache::Textures {
-            return {OverlayTextureCache::preparedTexture(streaks(*image, 45.0f), 0, 0, false),
-                    OverlayTextureCache::preparedTexture(streaks(*image, 135.0f), 0, 0, false)};
-        });
+        image, "xross1", [&] { return streaks(*image); });
     FilterChainBuilder chain;
     for (const auto& texture : textures)
         appendScreen(chain, pictureOf(texture));

@@ -108,6 +108,9 @@ class FilterListAdapter final : public FiltersPorts::Library,
                         manager->setLastImageHighlightPoints(std::move(points));
                 });
         });
+        // Meanwhile the looks that build work from the photo itself build it, before a person
+        // picks one.
+        FiltersManager::preparePhotoLooks(image);
     }
 };
 

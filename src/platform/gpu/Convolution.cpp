@@ -19,9 +19,12 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
+#include <new>
 #include <utility>
 #include <vector>
 
+#include "platform/foundation/MemoryAtRest.h"
 #include "platform/gpu/Kernel.h"
 #include "platform/gpu/RowSums.h"
 #include "platform/gpu/TexturePool.h"
@@ -138,19 +141,86 @@ FixedKernel quantise(const Weights& weights) {
     return k;
 }
 
+// The memory of the large row buffers, kept between kernels: a buffer of a few hundred
+// kilobytes (a kernel that reaches many rows) is mapped afresh by the allocator and costs its
+// pages faulted in, more than the rows it holds take to sum, and a render makes one for each
+// band of each pass. Smaller ones the allocator keeps at hand itself. At most kKeptBytes wait
+// here; all go while the program rests.
+class RowMemory {
+  public:
+    static RowMemory& shared() {
+        // Never destroyed: kernels may run while the program exits.
+        static RowMemory* memory = new RowMemory();
+        return *memory;
+    }
+
+    // A block of at least `bytes` (a multiple of 64), 64-byte aligned; `bytes` becomes its size.
+    std::uint16_t* take(std::size_t& bytes) {
+        if (bytes >= kLeastKept) {
+            std::lock_guard lock(mutex_);
+            // Not one much larger than asked for, which a larger buffer may want next.
+            auto fit = kept_.lower_bound(bytes);
+            if (fit != kept_.end() && fit->first <= 2 * bytes) {
+                bytes = fit->first;
+                void* block = fit->second;
+                keptBytes_ -= fit->first;
+                kept_.erase(fit);
+                return static_cast<std::uint16_t*>(block);
+            }
+        }
+        void* block = std::aligned_alloc(64, bytes);
+        if (!block)
+            throw std::bad_alloc();
+        return static_cast<std::uint16_t*>(block);
+    }
+
+    void giveBack(std::uint16_t* block, std::size_t bytes) {
+        if (bytes >= kLeastKept) {
+            std::lock_guard lock(mutex_);
+            if (keptBytes_ + bytes <= kKeptBytes) {
+                kept_.emplace(bytes, block);
+                keptBytes_ += bytes;
+                return;
+            }
+        }
+        std::free(block);
+    }
+
+  private:
+    static constexpr std::size_t kKeptBytes = std::size_t(4) << 20;
+    static constexpr std::size_t kLeastKept = std::size_t(128) << 10;
+
+    RowMemory() {
+        // Never removed: the memory lives as long as the program.
+        foundation::MemoryAtRest::add([this] { release(); });
+    }
+    void release() {
+        std::multimap<std::size_t, void*> kept;
+        {
+            std::lock_guard lock(mutex_);
+            kept.swap(kept_);
+            keptBytes_ = 0;
+        }
+        for (const auto& [bytes, block] : kept)
+            std::free(block);
+    }
+
+    std::mutex mutex_;
+    std::multimap<std::size_t, void*> kept_;  // by size
+    std::size_t keptBytes_ = 0;
+};
+
 // 16-bit rows on 64-byte boundaries.
 struct WordRows {
     explicit WordRows(std::size_t words)
-        : data(static_cast<std::uint16_t*>(
-              std::aligned_alloc(64, (words * sizeof(std::uint16_t) + 63) / 64 * 64))) {
-        if (!data)
-            throw std::bad_alloc();
-    }
-    struct Free {
-        void operator()(std::uint16_t* p) const { std::free(p); }
-    };
-    std::unique_ptr<std::uint16_t, Free> data;
-    std::uint16_t* get() const { return data.get(); }
+        : bytes((words * sizeof(std::uint16_t) + 63) / 64 * 64),
+          data(RowMemory::shared().take(bytes)) {}
+    WordRows(const WordRows&) = delete;
+    WordRows& operator=(const WordRows&) = delete;
+    ~WordRows() { RowMemory::shared().giveBack(data, bytes); }
+    std::uint16_t* get() const { return data; }
+    std::size_t bytes;
+    std::uint16_t* data;
 };
 
 // A pixel of 16-bit values, as 8 bytes.

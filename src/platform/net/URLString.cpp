@@ -521,8 +521,8 @@ std::string join(const std::string& base, std::string_view reference) {
     hostStart = hostStart == std::string::npos ? 0 : hostStart + 2;
     std::string_view useURL = reference;
     bool newHost = false;
-    // The position after the first "/" past the host, when there is one.
-    std::optional<std::size_t> pathStart = hostStart;
+    // The position after the first "/" past the host; npos when there is none.
+    std::size_t pathStart = hostStart;
     if (at(reference, 0) != '/') {
         if (std::size_t question = url.find('?', hostStart); question != std::string::npos)
             url.resize(question);
@@ -534,7 +534,7 @@ std::string join(const std::string& base, std::string_view reference) {
         if (std::size_t slash = url.find('/', hostStart); slash != std::string::npos)
             pathStart = slash + 1;
         else
-            pathStart.reset();
+            pathStart = std::string::npos;
         if (at(useURL, 0) == '.' && at(useURL, 1) == '/')
             useURL.remove_prefix(2);
         int level = 0;
@@ -542,13 +542,13 @@ std::string join(const std::string& base, std::string_view reference) {
             ++level;
             useURL.remove_prefix(3);
         }
-        if (pathStart) {
+        if (pathStart != std::string::npos) {
             while (level-- > 0) {
                 std::size_t slash = url.rfind('/');
-                if (slash != std::string::npos && slash >= *pathStart) {
+                if (slash != std::string::npos && slash >= pathStart) {
                     url.resize(slash);
                 } else {
-                    url.resize(*pathStart);
+                    url.resize(pathStart);
                     break;
                 }
             }
@@ -569,7 +569,7 @@ std::string join(const std::string& base, std::string_view reference) {
             url.resize(question);
         }
     }
-    const bool endsAtPathStart = pathStart && *pathStart == url.size();
+    const bool endsAtPathStart = pathStart != std::string::npos && pathStart == url.size();
     if (!(at(useURL, 0) == '/' || endsAtPathStart || at(useURL, 0) == '?'))
         url += '/';
     appendEscaped(url, useURL, newHost);

@@ -23,6 +23,7 @@
 #include "app/filters/LirvaneFilterOperation.h"
 #include "app/filters/NewFilterOrderViewCell.h"
 #include "app/filters/NewFilterOrderViewController.h"
+#include "app/filters/SourceImageTextureCache.h"
 #include "app/service/IncentiveDataManager.h"
 #include "app/service/LRVAccountManager.h"
 #include "app/service/LRVAccountTestSupport.h"
@@ -259,6 +260,27 @@ TEST_F(NewMainViewControllerTest,
     // Auto-level ran on the photo and left its highlight points with the manager.
     runUntil([] { return FiltersManager::sharedManager().lastImageHighlightPoints() != nullptr; });
     EXPECT_TRUE(FiltersManager::sharedManager().lastImageHighlightPoints());
+}
+
+// The photo's arrival starts what the switched-on looks build from the photo itself, before a
+// person picks one: here Xross1's streaks, the one entry of the photo's textures.
+TEST_F(NewMainViewControllerTest, ThePhotosArrivalPreparesWhatItsLooksBuildFromIt) {
+    auto list = FiltersManager::sharedManager().filters();
+    list.push_back(LirvaneFilter::initWithDictionary(
+        {{"identifier", 8},
+         {"name", "Streak"},
+         {"staticFilter", "Xross1"},
+         {"version", 1},
+         {"recipes", Json::array({Json{{"recipe", Json::array()}}})}}));
+    FiltersManager::sharedManager().setFilters(std::move(list));
+    auto& cache = SourceImageTextureCache::shared();
+    cache.removeAllObjects();
+    open();
+    EXPECT_TRUE(
+        runUntil([&] { return foundation::dispatch::isGlobalIdle() && cache.count() == 1; }));
+    EXPECT_EQ(editor->filtersScrollView()->indexPathOfSelectedFilterWithinAllFilters(),
+              (ui::IndexPath{2, 0}))
+        << "no look picked";
 }
 
 TEST_F(NewMainViewControllerTest, WithoutAPhotoTheErrorShowsAndTheScreenCloses) {

@@ -1,8 +1,13 @@
 // The static filters: the dispatcher, OldSweets, Fantasy and the cross-light family with its
 // star layer.
 
+#include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <cstring>
+#include <future>
+#include <stdexcept>
+#include <thread>
 #include <vector>
 
 #include "LookTestSupport.h"
@@ -16,6 +21,7 @@
 #include "platform/gpu/GPUImageFastBlurFilter.h"
 #include "platform/gpu/GPUImageLevelsFilter.h"
 #include "platform/gpu/GPUImageMaskFilter.h"
+#include "platform/gpu/GPUImageMotionBlurFilter.h"
 #include "platform/gpu/GPUImagePicture.h"
 #include "platform/gpu/GPUImageSaturationFilter.h"
 #include "platform/gpu/GPUImageToneCurveFilter.h"
@@ -407,3 +413,193 @@ TEST_F(StaticLooksTest, FantasyMasksHaveTheBytesOfTheirOwnChains) {
         }
     }
 }
+
+namespace {
+
+// Xross1's two streak pictures have the bytes of the chain of each angle run alone on a picture
+// of its own and read back as a picture: on an opaque photo, where its streaks' texture serves
+// as it is, and on one that is not, where the reading back changes them.
+TEST_F(StaticLooksTest, Xross1StreaksHaveTheBytesOfTheirOwnChains) {
+    for (const bool opaque : {true, false}) {
+        SCOPED_TRACE(opaque ? "opaque" : "with alpha");
+        SourceImageTextureCache::shared().removeAllObjects();
+        auto toned = *tonedPhoto(97, 83);
+        if (opaque) {
+            for (int y = 0; y < toned.height(); ++y)
+                for (int x = 0; x < toned.width(); ++x)
+                    toned.pixel(x, y)[3] = 255;
+        }
+        const auto image = std::make_shared<const graphics::Image>(std::move(toned));
+        auto xross = look("Xross1", image->width(), 0, image);
+        ASSERT_TRUE(xross);
+        ASSERT_EQ(xross->imagePictures().size(), 2u);
+        const float angles[2] = {45.0f, 135.0f};
+        for (std::size_t i = 0; i < 2; ++i) {
+            auto picture = std::make_shared<GPUImagePicture>(*image);
+            auto bright = std::make_shared<GPUImageLevelsFilter>();
+            bright->setMin(0.8f, 1.0f, 0.9f);
+            auto first = std::make_shared<GPUImageMotionBlurFilter>();
+            first->setBlurAngle(angles[i]);
+            first->setBlurSize(10.0f);
+            auto second = std::make_shared<GPUImageMotionBlurFilter>();
+            second->setBlurAngle(angles[i]);
+            second->setBlurSize(20.0f);
+            auto soften = std::make_shared<GPUImageFastBlurFilter>();
+            soften->setBlurSize(1.5f);
+            soften->setBlurPasses(1);
+            auto lift = std::make_shared<GPUImageLevelsFilter>();
+            lift->setMin(0.0f, 1.0f, 0.2f);
+            picture->addTarget(bright);
+            bright->addTarget(first);
+            first->addTarget(second);
+            second->addTarget(soften);
+            soften->addTarget(lift);
+            picture->processImage();
+            const auto expected = OverlayTextureCache::preparedTexture(
+                lift->imageFromCurrentFramebuffer(), 0, 0, false);
+            EXPECT_EQ(bytesOf(xross->imagePictures()[i]->framebufferForOutput()), bytesOf(expected))
+                << "angle " << angles[i];
+        }
+    }
+}
+
+// What a look builds from the photo itself is built when the photo arrives, for the looks
+// switched on: their first render takes it and makes nothing more.
+TEST_F(StaticLooksTest, APhotosOwnWorkIsPreparedForTheLooksSwitchedOn) {
+    long identifier = 50;
+    auto named = [&](const std::string& name) {
+        return looktest::lookFilter(
+            {{"identifier", identifier++}, {"staticFilter", name}, {"directoryName", "pkg"}});
+    };
+    auto xross = named("Xross1");
+    auto fantasy = named("Fantasy");
+    fantasy->setOn(false);
+    useFilters({xross, fantasy, named("ZEDEVAZ"), named("Xross2")});
+    auto& cache = SourceImageTextureCache::shared();
+    cache.removeAllObjects();
+    const auto image = photo(64);
+    auto prepare = [&] {
+        std::promise<void> done;
+        FiltersManager::preparePhotoLooks(image, [&] { done.set_value(); });
+        done.get_future().wait();
+    };
+    prepare();
+    EXPECT_EQ(cache.count(), 1u) << "Xross1's streaks alone";
+    fantasy->setOn(true);
+    prepare();
+    EXPECT_EQ(cache.count(), 2u) << "and Fantasy's masks";
+    ASSERT_TRUE(look("Xross1", 64, 0, image));
+    ASSERT_TRUE(look("Fantasy", 64, 0, image));
+    EXPECT_EQ(cache.count(), 2u) << "the renders made nothing more";
+}
+
+// A thread that asks for the textures another is making waits for them: they are made once.
+TEST_F(StaticLooksTest, TexturesBeingMadeAreWaitedForNotMadeAgain) {
+    auto& cache = SourceImageTextureCache::shared();
+    cache.removeAllObjects();
+    const auto image = photo(8);
+    const auto made = std::make_shared<gpu::Texture>(2, 2);
+    std::atomic<int> makes{0};
+    std::atomic<bool> making{false}, asking{false};
+    std::promise<void> release;
+    SourceImageTextureCache::Textures first, second;
+    std::thread maker([&] {
+        first = cache.texturesForImage(image, "test", [&] {
+            ++makes;
+            making = true;
+            release.get_future().wait();
+            return SourceImageTextureCache::Textures{made};
+        });
+    });
+    while (!making)
+        std::this_thread::yield();
+    std::thread asker([&] {
+        asking = true;
+        second = cache.texturesForImage(image, "test", [&] {
+            ++makes;
+            return SourceImageTextureCache::Textures{std::make_shared<gpu::Texture>(2, 2)};
+        });
+    });
+    // Some time for the asker to reach the cache: it waits there (or, were it to make its own,
+    // it would have by now).
+    while (!asking)
+        std::this_thread::yield();
+    for (int i = 0; i < 10000 && makes < 2; ++i)
+        std::this_thread::yield();
+    release.set_value();
+    maker.join();
+    asker.join();
+    EXPECT_EQ(makes, 1);
+    EXPECT_EQ(first, SourceImageTextureCache::Textures{made});
+    EXPECT_EQ(second, SourceImageTextureCache::Textures{made});
+    EXPECT_EQ(cache.count(), 1u);
+
+    // What the maker throws reaches it, and nothing is kept: the next one makes them.
+    cache.removeAllObjects();
+    EXPECT_THROW(cache.texturesForImage(image, "test",
+                                        []() -> SourceImageTextureCache::Textures {
+                                            throw std::runtime_error("no textures");
+                                        }),
+                 std::runtime_error);
+    EXPECT_EQ(cache.count(), 0u);
+    EXPECT_EQ(cache.texturesForImage(image, "test",
+                                     [&] { return SourceImageTextureCache::Textures{made}; }),
+              SourceImageTextureCache::Textures{made});
+}
+
+}  // namespace
+
+namespace {
+
+// A render that asks for a photo's own work while the work prepared on its arrival is still
+// being made waits for it, and draws exactly what it draws on the same pixels never prepared.
+TEST_F(StaticLooksTest, ARenderAskingWhileThePhotoIsPreparedDrawsWhatItWouldUnprepared) {
+    for (const std::string name : {"Xross1", "Fantasy"}) {
+        SCOPED_TRACE(name);
+        useFilters({looktest::lookFilter(
+            {{"identifier", 61}, {"staticFilter", name}, {"directoryName", "pkg"}})});
+        auto& cache = SourceImageTextureCache::shared();
+        cache.removeAllObjects();
+        const auto prepared = tonedPhoto(97, 83);
+        const auto unprepared = std::make_shared<const graphics::Image>(*prepared);
+        const auto group = look(name, 97, 0, unprepared);
+        ASSERT_TRUE(group);
+        const auto expected = looktest::render(group, *unprepared);
+        ASSERT_EQ(expected.width(), 97);
+        cache.removeAllObjects();
+
+        // The processing queue is held, so the preparation stops inside the making.
+        std::promise<void> release;
+        std::shared_future<void> released = release.get_future().share();
+        GPUImageContext::runAsynchronouslyOnVideoProcessingQueue([released] { released.wait(); });
+        std::promise<void> done;
+        FiltersManager::preparePhotoLooks(prepared, [&] { done.set_value(); });
+        while (cache.count() == 0)
+            std::this_thread::yield();
+        std::atomic<bool> asking{false};
+        graphics::Image drawn;
+        std::thread render([&] {
+            asking = true;
+            // No group at all leaves nothing drawn.
+            if (const auto asked = look(name, 97, 0, prepared))
+                drawn = looktest::render(asked, *prepared);
+        });
+        while (!asking)
+            std::this_thread::yield();
+        auto finished = done.get_future();
+        for (int i = 0; i < 10000; ++i)
+            std::this_thread::yield();
+        EXPECT_EQ(finished.wait_for(std::chrono::seconds(0)), std::future_status::timeout)
+            << "the preparation waits for the processing queue";
+        release.set_value();
+        render.join();
+        finished.wait();
+        EXPECT_EQ(cache.count(), 1u) << "made once";
+        ASSERT_EQ(drawn.width(), expected.width());
+        ASSERT_EQ(drawn.height(), expected.height());
+        EXPECT_EQ(std::memcmp(drawn.data(), expected.data(), expected.stride() * expected.height()),
+                  0);
+    }
+}
+
+}  // namespace

@@ -300,3 +300,22 @@ TEST_F(RunLoopTest, RunSleepsUntilAWatchedDescriptorHasInput) {
     ::close(fds[0]);
     ::close(fds[1]);
 }
+
+// On the real clock the loop sleeps until the next timer is due, in one sleep: a timeout cut
+// short (a wrong unit) would still fire the timer on time, after waking the loop over and over.
+// The only test on the real clock: no manual clock can show how long the loop slept.
+TEST_F(RunLoopTest, RunSleepsUntilATimerIsDueInOneSleep) {
+    Clock::useReal();
+    auto& loop = RunLoop::main();
+    const double due = Clock::current().now() + 0.05;
+    double firedAt = 0;
+    dispatch::after(0.05, [&] {
+        firedAt = Clock::current().now();
+        loop.stop();
+    });
+    const auto wakes = loop.wakeCount();
+    loop.run();
+    EXPECT_GE(firedAt, due);
+    // The sleep itself, and at most a nanosecond's rounding short of the time and a post.
+    EXPECT_LE(loop.wakeCount() - wakes, 3u);
+}

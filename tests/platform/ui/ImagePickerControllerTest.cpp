@@ -365,6 +365,72 @@ TEST_F(ImagePickerCropTest, TheFramedPartIsHandedOnAsTheEditedImage) {
     }
 }
 
+// The photo on screen (the step's view labelled "Photo") always covers the frame: a drag
+// far past the photo's right or bottom edge leaves it along the frame's far side, and a small
+// drag back moves it by as much at once.
+TEST_F(ImagePickerCropTest, ADragPastTheFarEdgesStopsThereAndADragBackMovesAtOnce) {
+    // The screen is 320 × 568 points: the frame is (0, 124, 320, 320).
+    const struct {
+        const char* name;
+        int width, height;
+        ui::Point awayFrom, awayTo;
+        ui::Rect stopped;  // the photo on screen after the drag away
+        ui::Point backFrom, backTo;
+        ui::Rect back;  // and after the drag back
+        ui::Rect crop;  // pixels of the photo then
+    } cases[] = {
+        {"past the right edge and back",
+         1200,
+         800,
+         {310, 300},
+         {10, 300},
+         {-160, 124, 480, 320},
+         {100, 300},
+         {140, 300},
+         {-120, 124, 480, 320},
+         {300, 0, 800, 800}},
+        {"past the bottom edge and back",
+         800,
+         1200,
+         {160, 460},
+         {160, 140},
+         {0, -36, 320, 480},
+         {160, 200},
+         {160, 240},
+         {0, 4, 320, 480},
+         {0, 300, 800, 800}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        putInAlbum(tellingPhoto(c.width, c.height));
+        openStep();
+        ASSERT_TRUE(step);
+        const auto shown = step->view()->viewWithAccessibilityLabel("Photo");
+        ASSERT_TRUE(shown);
+        const ui::Rect frame = step->view()->convertRectToView(step->cropFrame(), nullptr);
+        auto onScreen = [&] {
+            return shown->superview()->convertRectToView(shown->frame(), nullptr);
+        };
+        auto covers = [&](const ui::Rect& photo) {
+            return photo.x() <= frame.x() && photo.y() <= frame.y() &&
+                   RectGetMaxX(photo) >= RectGetMaxX(frame) &&
+                   RectGetMaxY(photo) >= RectGetMaxY(frame);
+        };
+        drag(c.awayFrom, c.awayTo);
+        EXPECT_EQ(onScreen(), c.stopped) << graphics::toString(onScreen());
+        EXPECT_TRUE(covers(onScreen())) << "nothing black inside the frame";
+        drag(c.backFrom, c.backTo);
+        EXPECT_EQ(onScreen(), c.back) << graphics::toString(onScreen());
+        EXPECT_TRUE(covers(onScreen()));
+        EXPECT_TRUE(window->pressKey(ui::Keyboard::Key::Return));
+        ASSERT_EQ(delegate->picked.size(), 1u);
+        EXPECT_EQ(delegate->picked[0].cropRect, c.crop)
+            << graphics::toString(delegate->picked[0].cropRect);
+        advance(1);
+        EXPECT_EQ(root->presentedViewController(), nullptr);
+    }
+}
+
 TEST_F(ImagePickerCropTest, CancelGoesBackToThePhotosAndAPickOpensTheStepAfresh) {
     putInAlbum(tellingPhoto(1200, 800));
     openStep();
