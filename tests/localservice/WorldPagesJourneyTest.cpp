@@ -23,6 +23,7 @@
 #include "app/shell/AccountPortAdapters.h"
 #include "platform/display/Screenshot.h"
 #include "platform/foundation/Config.h"
+#include "platform/foundation/Text.h"
 #include "platform/graphics/Context.h"
 #include "platform/net/FormURLEncoding.h"
 #include "platform/ui/NavigationController.h"
@@ -79,10 +80,8 @@ class WorldPagesJourneyTest : public localservicetest::JourneyFixture {
         static const std::regex attribute(R"re(<(?:form|img)\b[^>]*\s(?:action|src)="([^"]*)")re");
         for (auto it = std::sregex_iterator(html.begin(), html.end(), attribute);
              it != std::sregex_iterator(); ++it) {
-            std::string address = (*it)[1];
-            for (auto at = address.find("&amp;"); at != std::string::npos;
-                 at = address.find("&amp;", at + 1))
-                address.replace(at, 5, "&");
+            const std::string address =
+                foundation::text::replacingAll((*it)[1].str(), "&amp;", "&");
             if (address.rfind("http", 0) == 0)
                 found.push_back(address);
             else if (!address.empty() && address[0] == '/')
