@@ -77,11 +77,14 @@ std::shared_ptr<const graphics::Image> unseenPhoto(int side) {
     return photo;
 }
 
-// What the editor starts when a photo arrives, waited for.
+// What the editor starts when a photo arrives and once its highlights are stored (here, those
+// of the same pixels, stored at the start), waited for.
 void arrive(const std::shared_ptr<const graphics::Image>& photo) {
-    std::promise<void> prepared;
+    std::promise<void> prepared, starred;
     FiltersManager::preparePhotoLooks(photo, [&] { prepared.set_value(); });
+    FiltersManager::prepareHighlightLooks(photo, [&] { starred.set_value(); });
     prepared.get_future().wait();
+    starred.get_future().wait();
 }
 
 // One render as the editor queues it, the adjustment groups built for it.

@@ -248,8 +248,15 @@ class FiltersManager {
     // it is under way waits for it. `done`, when given, runs on a worker once it has finished.
     // (The shared manager's looks: it is the one the renders build.)
     static void preparePhotoLooks(const SourceImage& photo, std::function<void()> done = nullptr);
+    // The same for the looks that draw at the photo's highlight points (the star layers of
+    // Xross2 and Xross3, for each of their rows, upright), from the points stored now: the
+    // editor asks for it once it has stored the photo's.
+    static void prepareHighlightLooks(const SourceImage& photo,
+                                      std::function<void()> done = nullptr);
     // Whether a static filter's first render on a photo builds work from the photo itself.
     static bool buildsPhotoWork(const std::string& staticFilter);
+    // Whether it builds that work from the photo's highlight points.
+    static bool drawsHighlights(const std::string& staticFilter);
 
     // The analyses over their inputs, for the pipeline's outputs and for tests.
     struct AutoLevel {

@@ -1,6 +1,7 @@
 // Chain assembly: a filter index path becomes the filter's look as one group (its variant's
 // recipe steps in a line, or its static filter), and the variant's static blur.
 
+#include <algorithm>
 #include <cassert>
 
 #include "app/filters/CustomGPUImageFilterGroup.h"
@@ -199,24 +200,51 @@ bool FiltersManager::buildsPhotoWork(const std::string& staticFilter) {
     return staticFilter == "Xross1" || staticFilter == "Fantasy";
 }
 
-void FiltersManager::preparePhotoLooks(const SourceImage& photo, std::function<void()> done) {
+bool FiltersManager::drawsHighlights(const std::string& staticFilter) {
+    return staticFilter == "Xross2" || staticFilter == "Xross3";
+}
+
+namespace {
+
+// The switched-on static looks that `builds`, each row's group built on a worker for the
+// photo at its own size, upright; the groups are dropped: what they built stays in the caches
+// for the render.
+void prepareLooks(const FiltersManager::SourceImage& photo, bool (*builds)(const std::string&),
+                  bool everyRow, std::function<void()> done) {
     // Held weakly: the shared manager may be reset while the work waits for a worker.
-    std::weak_ptr<FiltersManager> weak = weakSelf();
+    std::weak_ptr<FiltersManager> weak = FiltersManager::weakSelf();
     foundation::dispatch::global(
-        foundation::dispatch::Priority::Low, [weak, photo, done = std::move(done)] {
+        foundation::dispatch::Priority::Low,
+        [weak, photo, builds, everyRow, done = std::move(done)] {
             const auto manager = weak.lock();
             const auto list = manager ? manager->filtersSnapshot() : nullptr;
             if (list && photo && !photo->empty()) {
-                // The groups are dropped: what they built stays in the caches for the render.
                 for (const auto& filter : *list) {
-                    if (filter && filter->on() && filter->staticFilter() &&
-                        buildsPhotoWork(*filter->staticFilter()))
-                        manager->staticFilterGroupWithFilter(*filter, photo->size(), 0, photo, 0);
+                    if (!filter || !filter->on() || !filter->staticFilter() ||
+                        !builds(*filter->staticFilter()))
+                        continue;
+                    const std::size_t rows =
+                        everyRow ? std::max<std::size_t>(filter->recipes().size(), 1) : 1;
+                    for (std::size_t row = 0; row < rows; ++row)
+                        manager->staticFilterGroupWithFilter(*filter, photo->size(), long(row),
+                                                             photo, 0);
                 }
             }
             if (done)
                 done();
         });
+}
+
+}  // namespace
+
+void FiltersManager::preparePhotoLooks(const SourceImage& photo, std::function<void()> done) {
+    // Their work does not depend on the row.
+    prepareLooks(photo, &buildsPhotoWork, false, std::move(done));
+}
+
+void FiltersManager::prepareHighlightLooks(const SourceImage& photo, std::function<void()> done) {
+    // A row is a kind of star.
+    prepareLooks(photo, &drawsHighlights, true, std::move(done));
 }
 
 std::shared_ptr<GPUImageFilterGroup> FiltersManager::staticBlurFilterWithName(

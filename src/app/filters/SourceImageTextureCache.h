@@ -48,8 +48,9 @@ class SourceImageTextureCache {
         std::string purpose;
         std::shared_future<Textures> textures;  // ready, or being made
     };
-    // The preview's and the full photo's, for four purposes each.
-    static constexpr std::size_t kLimit = 8;
+    // The preview's (Xross1's, Fantasy's) and the full photo's (those and three star layers,
+    // prepared once its highlights are stored), with room for a turned layer or two.
+    static constexpr std::size_t kLimit = 10;
     mutable std::mutex mutex_;
     std::deque<Entry> entries_;  // most recent first
 };

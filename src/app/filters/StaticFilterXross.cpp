@@ -115,6 +115,10 @@ void appendLighten(FilterChainBuilder& chain, std::shared_ptr<GPUImagePicture> p
 // stars costs more than the rest of the render.
 std::string starPurpose(const StaticFilterXross::Points* points, int rotate, unsigned type,
                         unsigned color) {
+    // Pink stars are one sprite thinned one way whatever the type: Xross3's and Xross2's pink
+    // row share a layer.
+    if (color != 0)
+        type = 0;
     std::uint64_t hash = 14695981039346656037ull;  // FNV-1a over the points' values
     if (points) {
         for (const auto& point : *points) {
@@ -163,6 +167,10 @@ StaticFilterXross::Group StaticFilterXross::crossImageFilterGroupWithImage(const
                                                                            unsigned withType) {
     if (!image || image->empty() || !isFull(*image))
         return nullptr;
+    // The layer, the costly part, is asked for before the filters are made: a filter's making
+    // waits its turn on the processing queue, and a layer prepared elsewhere is then taken
+    // (or waited for) first.
+    auto stars = starPicture(image, withPoints, withRotate, withType, 0);
     FilterChainBuilder chain;
     // These points are on the 0-255 scale and reach the curve unchanged, unlike every other
     // curve's: this filter's look is defined by them as they are, and members' posted photos
@@ -170,7 +178,7 @@ StaticFilterXross::Group StaticFilterXross::crossImageFilterGroupWithImage(const
     chain.append(FiltersManager::getToneCurveFilterWithRgbPointArray(
         FiltersManager::Points{{0, 0}, {72, 88}, {214, 215}, {255, 255}}, std::nullopt,
         std::nullopt, std::nullopt));
-    appendScreen(chain, starPicture(image, withPoints, withRotate, withType, 0));
+    appendScreen(chain, std::move(stars));
     return chain.finish();
 }
 
@@ -179,13 +187,14 @@ StaticFilterXross::Group StaticFilterXross::pinkCrossImageFilterGroupWithImage(
     if (!image || image->empty())
         return nullptr;
     const bool full = isFull(*image);
+    // Asked for first, as the white layer is.
+    auto stars = full ? starPicture(image, withPoints, withRotate, withType, 1) : nullptr;
     auto& textures = OverlayTextureCache::shared();
     const int w = image->width();
     const int h = image->height();
     FilterChainBuilder chain;
     chain.append(FiltersManager::getAutoLevelsFilter());
-    if (full)
-        appendScreen(chain, starPicture(image, withPoints, withRotate, withType, 1));
+    appendScreen(chain, std::move(stars));
     appendLighten(chain, textures.resourcePicture(full ? "060_twinklepink_filter01.png"
                                                        : "060_twinklepink_filter01_thumb.png",
                                                   w, h));

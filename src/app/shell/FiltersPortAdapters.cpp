@@ -103,9 +103,12 @@ class FilterListAdapter final : public FiltersPorts::Library,
             const int maximum = static_cast<int>(
                 foundation::UserDefaults::standard().integerForKey("autolevel_max"));
             manager->getPixelsFromImage(
-                *image, maximum, [weakManager](FiltersManager::HighlightPoints points) {
-                    if (auto manager = weakManager.lock())
+                *image, maximum, [image, weakManager](FiltersManager::HighlightPoints points) {
+                    if (auto manager = weakManager.lock()) {
                         manager->setLastImageHighlightPoints(std::move(points));
+                        // And with them, the stars drawn at them.
+                        FiltersManager::prepareHighlightLooks(image);
+                    }
                 });
         });
         // Meanwhile the looks that build work from the photo itself build it, before a person

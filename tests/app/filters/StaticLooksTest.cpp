@@ -1,12 +1,16 @@
 // The static filters: the dispatcher, OldSweets, Fantasy and the cross-light family with its
 // star layer.
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <future>
 #include <stdexcept>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -551,42 +555,92 @@ TEST_F(StaticLooksTest, TexturesBeingMadeAreWaitedForNotMadeAgain) {
 
 namespace {
 
-// A render that asks for a photo's own work while the work prepared on its arrival is still
-// being made waits for it, and draws exactly what it draws on the same pixels never prepared.
+// A render that asks for a photo's own work while the work prepared on its arrival (or, for
+// the stars, once its highlights are stored) is still being made waits for it, and draws
+// exactly what it draws on the same pixels never prepared.
 TEST_F(StaticLooksTest, ARenderAskingWhileThePhotoIsPreparedDrawsWhatItWouldUnprepared) {
-    for (const std::string name : {"Xross1", "Fantasy"}) {
-        SCOPED_TRACE(name);
-        useFilters({looktest::lookFilter(
-            {{"identifier", 61}, {"staticFilter", name}, {"directoryName", "pkg"}})});
+    // Sprites of a few tones, on whole pixels of the 640 × 640 layer.
+    graphics::Image sprite(20, 20);
+    for (int y = 0; y < 20; ++y) {
+        for (int x = 0; x < 20; ++x) {
+            std::uint8_t* p = sprite.pixel(x, y);
+            p[0] = p[1] = p[2] = p[3] =
+                std::uint8_t(255 - 12 * std::max(std::abs(x - 10), std::abs(y - 10)));
+        }
+    }
+    for (const char* name : {"cross_filter_light.png", "cross_filter_light_strong.png",
+                             "060_twinklepink_t_xross_pink.png"})
+        addAppImage(name, sprite);
+    for (const char* name : {"060_twinklepink_filter01.png", "060_twinklepink_filter02.png"})
+        addAppImage(name, looktest::solid(16, 16, {60, 0, 60}));
+    Points highlights;
+    for (int i = 0; i < 400; ++i)
+        highlights.push_back({(i * 37) % 640, (i * 91) % 640, 3 + i % 3});
+    manager().setLastImageHighlightPoints(highlights);
+
+    using Prepare = void (*)(const FiltersManager::SourceImage&, std::function<void()>);
+    struct Row {
+        const char* name;
+        long type;
+        int width, height;
+        std::size_t rows;
+        Prepare prepare;
+        std::size_t made;  // entries the preparation and the render make between them
+    } table[] = {
+        {"Xross1", 0, 97, 83, 1, &FiltersManager::preparePhotoLooks, 1},
+        {"Fantasy", 0, 97, 83, 1, &FiltersManager::preparePhotoLooks, 1},
+        // White stars, pink ones (one layer for Xross2's pink row and Xross3), strong white.
+        {"Xross2", 0, 640, 640, 3, &FiltersManager::prepareHighlightLooks, 3},
+        {"Xross2", 1, 640, 640, 3, &FiltersManager::prepareHighlightLooks, 3},
+        {"Xross2", 2, 640, 640, 3, &FiltersManager::prepareHighlightLooks, 3},
+        {"Xross3", 0, 640, 640, 1, &FiltersManager::prepareHighlightLooks, 1},
+    };
+    for (const auto& row : table) {
+        SCOPED_TRACE(std::string(row.name) + " " + std::to_string(row.type));
+        Json recipes = Json::array();
+        for (std::size_t i = 0; i < row.rows; ++i)
+            recipes.push_back(Json{{"recipe", Json::array()}});
+        useFilters({looktest::lookFilter({{"identifier", 61},
+                                          {"staticFilter", row.name},
+                                          {"directoryName", "pkg"},
+                                          {"recipes", recipes}})});
         auto& cache = SourceImageTextureCache::shared();
         cache.removeAllObjects();
-        const auto prepared = tonedPhoto(97, 83);
+        OverlayTextureCache::shared().removeAllObjects();
+        const auto prepared = tonedPhoto(row.width, row.height);
         const auto unprepared = std::make_shared<const graphics::Image>(*prepared);
-        const auto group = look(name, 97, 0, unprepared);
+        const auto group = look(row.name, row.width, row.type, unprepared);
         ASSERT_TRUE(group);
         const auto expected = looktest::render(group, *unprepared);
-        ASSERT_EQ(expected.width(), 97);
+        ASSERT_EQ(expected.width(), row.width);
         cache.removeAllObjects();
+        OverlayTextureCache::shared().removeAllObjects();
 
         // The processing queue is held, so the preparation stops inside the making.
         std::promise<void> release;
         std::shared_future<void> released = release.get_future().share();
         GPUImageContext::runAsynchronouslyOnVideoProcessingQueue([released] { released.wait(); });
         std::promise<void> done;
-        FiltersManager::preparePhotoLooks(prepared, [&] { done.set_value(); });
-        while (cache.count() == 0)
+        row.prepare(prepared, [&] { done.set_value(); });
+        auto finished = done.get_future();
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+        while (cache.count() == 0 && std::chrono::steady_clock::now() < deadline)
             std::this_thread::yield();
+        if (cache.count() == 0) {
+            release.set_value();
+            finished.wait();
+            FAIL() << "the preparation never began making its textures";
+        }
         std::atomic<bool> asking{false};
         graphics::Image drawn;
         std::thread render([&] {
             asking = true;
             // No group at all leaves nothing drawn.
-            if (const auto asked = look(name, 97, 0, prepared))
+            if (const auto asked = look(row.name, row.width, row.type, prepared))
                 drawn = looktest::render(asked, *prepared);
         });
         while (!asking)
             std::this_thread::yield();
-        auto finished = done.get_future();
         for (int i = 0; i < 10000; ++i)
             std::this_thread::yield();
         EXPECT_EQ(finished.wait_for(std::chrono::seconds(0)), std::future_status::timeout)
@@ -594,7 +648,7 @@ TEST_F(StaticLooksTest, ARenderAskingWhileThePhotoIsPreparedDrawsWhatItWouldUnpr
         release.set_value();
         render.join();
         finished.wait();
-        EXPECT_EQ(cache.count(), 1u) << "made once";
+        EXPECT_EQ(cache.count(), row.made) << "made once";
         ASSERT_EQ(drawn.width(), expected.width());
         ASSERT_EQ(drawn.height(), expected.height());
         EXPECT_EQ(std::memcmp(drawn.data(), expected.data(), expected.stride() * expected.height()),

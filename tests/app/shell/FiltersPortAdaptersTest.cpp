@@ -46,4 +46,27 @@ TEST_F(FiltersPortAdaptersTest, AnalysingThePhotoPreparesItsLooks) {
         runUntil([&] { return foundation::dispatch::isGlobalIdle() && cache.count() == 1; }));
 }
 
+// Once the photo's highlights are stored, the stars drawn at them are made too: here Xross3's
+// layer, the one entry of a full-size photo's textures.
+TEST_F(FiltersPortAdaptersTest, StoringThePhotosHighlightsPreparesItsStars) {
+    auto& manager = FiltersManager::sharedManager();
+    manager.setFilters({LirvaneFilter::initWithDictionary(
+        {{"identifier", 75}, {"staticFilter", "Xross3"}, {"directoryName", "pkg"}})});
+    auto& cache = SourceImageTextureCache::shared();
+    cache.removeAllObjects();
+    graphics::Image photo(640, 640);
+    for (int y = 0; y < 640; ++y)
+        for (int x = 0; x < 640; ++x) {
+            auto* p = photo.pixel(x, y);
+            p[0] = p[1] = p[2] = std::uint8_t(x * 255 / 639);
+            p[3] = 255;
+        }
+    const auto image = std::make_shared<const graphics::Image>(std::move(photo));
+    FiltersPortAdapters::editorFilters()->analyse(image);
+    EXPECT_TRUE(runUntil([&] {
+        return foundation::dispatch::isGlobalIdle() && manager.lastImageHighlightPoints() &&
+               cache.count() == 1;
+    }));
+}
+
 }  // namespace
