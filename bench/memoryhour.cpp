@@ -40,6 +40,9 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <typeinfo>
+#include <variant>
+#include <vector>
 
 #include <benchmark/benchmark.h>
 
@@ -372,7 +375,8 @@ class Person {
         rest(2);
         swipe({160, 430}, {160, 130});
         rest(1);
-        if (!tapOn("Back") || !tapOn(localizedString("SETTINGSNS_NOTIFICATION_TITLE")))
+        // The order is shown over the settings and left by its own "Cancel".
+        if (!tapOn("Cancel") || !tapOn(localizedString("SETTINGSNS_NOTIFICATION_TITLE")))
             return false;
         rest(2);
         if (!tapOn("Back") || !webPages() || !tapOn("Back"))
@@ -401,27 +405,58 @@ class Person {
         return view.convertPointToView(ui::Point{b.x() + b.width() / 2, b.y() + b.height() / 2},
                                        nullptr);
     }
-    // The view showing `label` once a tap on it would reach it: shown, at rest (not moving with
-    // a transition, nor in a list still moving), and the touches not held off.
-    std::shared_ptr<ui::View> readyToTap(const std::string& label) {
-        auto view = find(label);
-        if (!view || ui::Application::sharedApplication().isIgnoringInteractionEvents())
+    // The views showing `label`, front-most first (a view that answers is one element: what
+    // lies inside it is not looked at).
+    static void showing(const std::shared_ptr<ui::View>& at, const std::string& label,
+                        std::vector<std::shared_ptr<ui::View>>& found) {
+        if (at->isHidden() || at->alpha() <= 0)
+            return;
+        if (auto mine = at->accessibilityLabel(); mine && *mine == label) {
+            found.push_back(at);
+            return;
+        }
+        const auto below = at->subviews();
+        for (auto it = below.rbegin(); it != below.rend(); ++it)
+            showing(*it, label, found);
+    }
+    // The front-most view showing `label` that a tap at its centre would reach: what the
+    // window answers there is the view or something inside it, not a bar, a cell's header or
+    // an alert's mask laid over it. An alert on its way out takes touches until it is gone.
+    std::shared_ptr<ui::View> reachable(const std::string& label) {
+        if (!window_)
             return nullptr;
-        for (auto above = view->superview(); above; above = above->superview()) {
-            auto list = std::dynamic_pointer_cast<ui::ScrollView>(above);
+        ui::View::layoutPendingViews();
+        std::vector<std::shared_ptr<ui::View>> found;
+        showing(window_, label, found);
+        for (const auto& view : found) {
+            const auto hit = window_->hitTest(centreOf(*view));
+            if (hit && (hit == view || hit->isDescendantOfView(view)))
+                return view;
+        }
+        return nullptr;
+    }
+    // Whether the view or what holds it is being moved: a transition or a running (not
+    // endlessly repeated) animation on its layer or one of theirs, or a list still moving.
+    static bool moving(const ui::View& view) {
+        for (const ui::View* v = &view; v; v = v->superviewPointer()) {
+            for (const auto& [key, entry] : v->layer().animations()) {
+                const auto* animation = std::get_if<ui::BasicAnimation>(&entry);
+                if (!animation || animation->repeatCount == 0)
+                    return true;
+            }
+            const auto* list = dynamic_cast<const ui::ScrollView*>(v);
             if (list && (list->isTracking() || list->isDecelerating() || list->isScrollAnimating()))
-                return nullptr;
+                return true;
         }
-        // Where it stands, unchanged for a few frames.
-        const ui::Point at = centreOf(*view);
-        const auto now = std::chrono::steady_clock::now();
-        if (view != lastSeen_.lock() || at.x != lastCentre_.x || at.y != lastCentre_.y) {
-            lastSeen_ = view;
-            lastCentre_ = at;
-            seenSince_ = now;
+        return false;
+    }
+    // The view showing `label` once a tap on it would reach it: reached at its centre, at rest,
+    // and the touches not held off.
+    std::shared_ptr<ui::View> readyToTap(const std::string& label) {
+        if (ui::Application::sharedApplication().isIgnoringInteractionEvents())
             return nullptr;
-        }
-        return now - seenSince_ >= std::chrono::milliseconds(50) ? view : nullptr;
+        auto view = reachable(label);
+        return view && !moving(*view) ? view : nullptr;
     }
     // What kept a tap from the view showing `label`, for the message of a walk that stopped.
     std::string whyNotTapped(const std::string& label) {
@@ -429,6 +464,15 @@ class Person {
             return "not shown";
         if (ui::Application::sharedApplication().isIgnoringInteractionEvents())
             return "touches held off";
+        if (!reachable(label)) {
+            // Said by what the front-most one is under, to tell a bar from an alert.
+            const auto hit = window_->hitTest(centreOf(*find(label)));
+            if (!hit)
+                return "covered by nothing that takes touches";
+            const ui::View& over = *hit;
+            const auto name = over.accessibilityLabel();
+            return "covered by " + (name ? "\"" + *name + "\"" : std::string(typeid(over).name()));
+        }
         return "never at rest";
     }
     // Taps the view showing `label` once a tap would reach it, and lets the tap's answer begin.
@@ -551,9 +595,6 @@ class Person {
     std::shared_ptr<ui::Window> window_;
     std::unique_ptr<display::DisplayWindow> display_;
     std::string failure_;
-    std::weak_ptr<ui::View> lastSeen_;
-    ui::Point lastCentre_{};
-    std::chrono::steady_clock::time_point seenSince_;
     double framing_ = 0;
 };
 
