@@ -314,6 +314,13 @@ bool LRVWelcomeViewController::textFieldShouldEndEditing(ui::TextField&) {
     return true;
 }
 
+// Editing also ends unasked, when the field leaves the window (the home tab's card loads, so
+// its field begins editing, and then another tab is selected): the tap that closes the keys
+// must not outlast the editing, or it takes every later tap on the card.
+void LRVWelcomeViewController::textFieldDidEndEditing(ui::TextField&) {
+    removeEditingTapRecognizer();
+}
+
 bool LRVWelcomeViewController::textFieldShouldReturn(ui::TextField& textField) {
     if (textField.hasText())
         tapHandler();

@@ -67,6 +67,7 @@ class LRVWelcomeViewController : public LRVSNSViewController,
     // The nickname field.
     void textFieldDidBeginEditing(ui::TextField& textField) override;
     bool textFieldShouldEndEditing(ui::TextField& textField) override;
+    void textFieldDidEndEditing(ui::TextField& textField) override;
     bool textFieldShouldReturn(ui::TextField& textField) override;
     // The terms link.
     bool linkLabelShouldFollowLink(ui::LinkLabel& label, const std::string& url) override;
