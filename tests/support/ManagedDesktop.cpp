@@ -176,6 +176,30 @@ unsigned long ManagedDesktop::serverTime() {
     return time;
 }
 
+ManagedDesktop::Area ManagedDesktop::framedArea(WindowID window) {
+    Display* d = x_->display;
+    // Up from the window to the one the root holds.
+    Window top = window;
+    for (;;) {
+        Window root = 0, parent = 0;
+        Window* children = nullptr;
+        unsigned count = 0;
+        if (!XQueryTree(d, top, &root, &parent, &children, &count))
+            return {};
+        if (children)
+            XFree(children);
+        if (parent == root || parent == 0)
+            break;
+        top = parent;
+    }
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(d, top, &attributes) || attributes.map_state != IsViewable)
+        return {};
+    const int border = attributes.border_width;
+    return {attributes.x, attributes.y, attributes.width + 2 * border,
+            attributes.height + 2 * border};
+}
+
 ManagedDesktop::WindowID ManagedDesktop::windowOf(long pid, const std::string& name) {
     const auto found = ChildProcess::run(
         {xdotool_, "search", "--sync", "--all", "--pid", std::to_string(pid), "--name", name},

@@ -1,6 +1,9 @@
 #include "platform/display/DisplayWindow.h"
 
+#include <poll.h>
+
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -8,6 +11,7 @@
 #include <functional>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -131,19 +135,136 @@ Time serverTime(Display* x, ::Window window) {
     return event.xproperty.time;
 }
 
-// Whether a window manager that takes the desktop's requests (EWMH) runs on the screen.
-bool hasWindowManager(Display* x, ::Window root) {
-    Atom type = None;
+// The 32-bit items (as Xlib hands them, in longs) of `window`'s property `name`, when it is
+// of `type`: at most `most` of them.
+std::vector<unsigned long> property32(Display* x, ::Window window, const char* name, Atom type,
+                                      long most) {
+    Atom actual = None;
     int format = 0;
     unsigned long items = 0, after = 0;
     unsigned char* data = nullptr;
-    const bool has =
-        XGetWindowProperty(x, root, XInternAtom(x, "_NET_SUPPORTING_WM_CHECK", False), 0, 1, False,
-                           XA_WINDOW, &type, &format, &items, &after, &data) == Success &&
-        type == XA_WINDOW && items == 1;
+    std::vector<unsigned long> values;
+    if (XGetWindowProperty(x, window, XInternAtom(x, name, False), 0, most, False, type, &actual,
+                           &format, &items, &after, &data) == Success &&
+        actual == type && format == 32) {
+        const auto* longs = reinterpret_cast<const unsigned long*>(data);
+        values.assign(longs, longs + items);
+    }
     if (data)
         XFree(data);
-    return has;
+    return values;
+}
+
+// Whether a window manager that takes the desktop's requests (EWMH) runs on the screen.
+bool hasWindowManager(Display* x, ::Window root) {
+    return property32(x, root, "_NET_SUPPORTING_WM_CHECK", XA_WINDOW, 1).size() == 1;
+}
+
+// How long a window manager has to say what frame it is to draw around a window: it answers
+// at once; one that does not is taken to draw none.
+constexpr double kFrameAnswerSeconds = 0.5;
+
+// Whether the window manager running says it takes the request `name` (_NET_SUPPORTED).
+bool announces(Display* x, ::Window root, const char* name) {
+    const auto atoms = property32(x, root, "_NET_SUPPORTED", XA_ATOM, 4096);
+    return std::find(atoms.begin(), atoms.end(), XInternAtom(x, name, False)) != atoms.end();
+}
+
+// The frame the window manager has said it draws around `window` (_NET_FRAME_EXTENTS), if it
+// has said so.
+std::optional<DisplayWindow::Frame> saidFrame(Display* x, ::Window window) {
+    const auto sides = property32(x, window, "_NET_FRAME_EXTENTS", XA_CARDINAL, 4);
+    if (sides.size() != 4)
+        return std::nullopt;
+    // Another program's word: within what a screen could hold.
+    const auto side = [](unsigned long pixels) { return int(std::min(pixels, 1UL << 15)); };
+    return DisplayWindow::Frame{side(sides[0]), side(sides[1]), side(sides[2]), side(sides[3])};
+}
+
+struct FrameNotices {
+    ::Window window;
+    Atom atom;
+    int count;
+};
+
+Bool countFrameNotice(Display*, XEvent* event, XPointer notices) {
+    auto* seen = reinterpret_cast<FrameNotices*>(notices);
+    if (event->type == PropertyNotify && event->xproperty.window == seen->window &&
+        event->xproperty.atom == seen->atom)
+        ++seen->count;
+    return False;  // left where it is: SDL reads the frame from it too
+}
+
+// The notices of a change of the window's frame extents that have come (read from the
+// connection as far as it holds any), left for SDL.
+int frameNoticesCome(Display* x, FrameNotices& seen) {
+    seen.count = 0;
+    XEvent none;
+    XCheckIfEvent(x, &none, countFrameNotice, reinterpret_cast<XPointer>(&seen));
+    return seen.count;
+}
+
+// The frame the window manager is to draw around `window`, not yet shown, asked of it
+// (_NET_REQUEST_FRAME_EXTENTS); none where no manager runs or it does not say.
+DisplayWindow::Frame frameToCome(Display* x, ::Window window) {
+    const ::Window root = DefaultRootWindow(x);
+    XWindowAttributes attributes;
+    if (!hasWindowManager(x, root) || !announces(x, root, "_NET_REQUEST_FRAME_EXTENTS") ||
+        !XGetWindowAttributes(x, window, &attributes))
+        return {};
+    if (!(attributes.your_event_mask & PropertyChangeMask))
+        XSelectInput(x, window, attributes.your_event_mask | PropertyChangeMask);
+    FrameNotices seen{window, XInternAtom(x, "_NET_FRAME_EXTENTS", False), 0};
+    XEvent request{};
+    request.xclient.type = ClientMessage;
+    request.xclient.window = window;
+    request.xclient.message_type = XInternAtom(x, "_NET_REQUEST_FRAME_EXTENTS", False);
+    request.xclient.format = 32;
+    XSendEvent(x, root, False, SubstructureRedirectMask | SubstructureNotifyMask, &request);
+    XFlush(x);
+    // Real time, whatever clock the program keeps: the answer comes from another program.
+    using Clock = std::chrono::steady_clock;
+    const auto deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                                             std::chrono::duration<double>(kFrameAnswerSeconds));
+    for (;;) {
+        // The notice of a change comes after the change: one read after the count sees it or
+        // a later notice is waited for.
+        const int before = frameNoticesCome(x, seen);
+        if (const auto frame = saidFrame(x, window))
+            return *frame;
+        while (frameNoticesCome(x, seen) == before) {
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+            if (left.count() <= 0)
+                return {};
+            pollfd connection{ConnectionNumber(x), POLLIN, 0};
+            ::poll(&connection, 1, int(left.count()));
+        }
+    }
+}
+
+// Sizes and places `window`, not yet shown, so that it fits the usable area with the frame the
+// window manager is to draw around it (on X11, where the manager says which); the scale it
+// opens at.
+double fitInFrame(SDL_Window* window, ui::Size points, ui::Rect usable,
+                  const DisplayWindow::Opening& unframed) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!sdl().GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11)
+        return unframed.scale;
+    Display* x = info.info.x11.display;
+    const DisplayWindow::Frame frame = frameToCome(x, info.info.x11.window);
+    if (frame == DisplayWindow::Frame{})
+        return unframed.scale;
+    const DisplayWindow::Opening framed = DisplayWindow::opening(points, usable, frame);
+    if (framed.area.size != unframed.area.size)
+        sdl().SetWindowSize(window, int(framed.area.width()), int(framed.area.height()));
+    // The place a window asks for is its frame's top left corner (the north-west gravity, which
+    // SDL leaves as it is).
+    XMoveWindow(x, info.info.x11.window, int(framed.area.x()) - frame.left,
+                int(framed.area.y()) - frame.top);
+    XFlush(x);
+    return framed.scale;
 }
 
 // Tells the desktop that the launch `id` has ended (its "remove" message, sent to the root
@@ -255,12 +376,13 @@ bool DisplayWindow::open() {
     SDL_Rect usable{0, 0, 0, 0};
     if (sdl().GetDisplayUsableBounds(0, &usable) != 0)
         usable = {0, 0, 0, 0};
-    const double opening = openingScale(points, {double(usable.w), double(usable.h)});
-    const int w = std::max(1, int(std::floor(points.width * opening + 1e-9)));
-    const int h = std::max(1, int(std::floor(points.height * opening + 1e-9)));
+    const ui::Rect usableArea(usable.x, usable.y, usable.w, usable.h);
+    const Opening unframed = opening(points, usableArea, {});
+    // Shown once it has its size and place in the frame the window manager puts around it.
     SDL_Window* sdlWindow =
-        sdl().CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
-                           SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_RESIZABLE);
+        sdl().CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                           int(unframed.area.width()), int(unframed.area.height()),
+                           SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
     if (!sdlWindow) {
         error_ = sdl().GetError();
         sdl().QuitSubSystem(SDL_INIT_VIDEO);
@@ -268,6 +390,8 @@ bool DisplayWindow::open() {
     }
     sdl().SetWindowMinimumSize(sdlWindow, int(std::ceil(points.width * kMinimumScale)),
                                int(std::ceil(points.height * kMinimumScale)));
+    const double scaleAtOpening = fitInFrame(sdlWindow, points, usableArea, unframed);
+    sdl().ShowWindow(sdlWindow);
     // Every pixel is drawn by cairo on the processor; the window only takes the finished
     // frame, into its own surface, which the window system shares with the program (X11's
     // shared memory): only the rectangles that changed are copied there and sent. An OpenGL
@@ -282,7 +406,7 @@ bool DisplayWindow::open() {
     }
     sdlWindow_ = sdlWindow;
     if (!fitToWindow())
-        makeTarget(opening);
+        makeTarget(scaleAtOpening);
     ui::Keyboard::shared().setPhysical(true);
     ui::ScrollView::setDesktopPointer(true);
     shareClipboard(true);
@@ -989,6 +1113,28 @@ double DisplayWindow::openingScale(ui::Size points, ui::Size room) {
     if (room.width >= points.width * kPhoneScale && room.height >= points.height * kPhoneScale)
         return kPhoneScale;
     return std::max(kMinimumScale, scaleForPixels(points, room));
+}
+
+DisplayWindow::Opening DisplayWindow::opening(ui::Size points, ui::Rect usable, Frame frame) {
+    const double across = frame.left + frame.right, down = frame.top + frame.bottom;
+    Opening result;
+    if (usable.empty())
+        result.scale = openingScale(points, {});
+    else if (usable.width() > across && usable.height() > down)
+        result.scale = openingScale(points, {usable.width() - across, usable.height() - down});
+    else
+        result.scale = kMinimumScale;  // a frame that leaves no room
+    const double width = std::max(1.0, std::floor(points.width * result.scale + 1e-9));
+    const double height = std::max(1.0, std::floor(points.height * result.scale + 1e-9));
+    // The frame centred, or at the top left where it is the larger: its title bar, which
+    // moves it, stays on the desktop.
+    const auto start = [](double from, double room, double size) {
+        return from + std::max(0.0, std::floor((room - size) / 2));
+    };
+    result.area =
+        ui::Rect(start(usable.x(), usable.width(), width + across) + frame.left,
+                 start(usable.y(), usable.height(), height + down) + frame.top, width, height);
+    return result;
 }
 
 double DisplayWindow::scaleForPixels(ui::Size points, ui::Size pixels) {

@@ -44,6 +44,7 @@ namespace display {
     X(SetWindowMinimumSize)           \
     X(SetWindowSize)                  \
     X(ShowSimpleMessageBox)           \
+    X(ShowWindow)                     \
     X(StartTextInput)                 \
     X(StopTextInput)                  \
     X(UpdateWindowSurface)            \

@@ -492,6 +492,71 @@ TEST(DisplayWindowScale, OpensAtThePhonesPixelsWhereTheyFitElseAsLargeAsFits) {
     EXPECT_DOUBLE_EQ(display::DisplayWindow::scaleForPixels(phone, {480, 852}), 1.5);
 }
 
+// The window manager's frame (title bar and edges) is part of what must fit: the window is as
+// large as the room the frame leaves, and the framed window sits in the usable area.
+TEST(DisplayWindowScale, AFramedWindowFitsTheUsableAreaFrameIncluded) {
+    const ui::Size phone{320, 568};
+    using Frame = display::DisplayWindow::Frame;
+    const Frame none{};
+    const Frame titled{1, 1, 20, 5};  // left, right, top, bottom
+    struct Case {
+        const char* what;
+        ui::Rect usable;
+        Frame frame;
+        double scale;
+        ui::Rect area;
+    };
+    const Case cases[] = {
+        {"no frame: as tall as the desktop, centred",
+         {0, 0, 1366, 768},
+         none,
+         768 / 568.0,
+         {467, 0, 432, 768}},
+        {"a title bar and edges: smaller by them, the frame centred",
+         {0, 0, 1366, 768},
+         titled,
+         743 / 568.0,
+         {474, 20, 418, 743}},
+        {"a frame that still leaves room for two pixels a point",
+         {0, 0, 1920, 1200},
+         titled,
+         2.0,
+         {640, 39, 640, 1136}},
+        {"a frame that leaves no room for two pixels a point",
+         {0, 0, 1920, 1160},
+         titled,
+         1135 / 568.0,
+         {640, 20, 639, 1135}},
+        {"a narrow desktop: narrower by the edges",
+         {0, 0, 500, 1400},
+         titled,
+         498 / 320.0,
+         {1, 266, 498, 883}},
+        {"a panel above the usable area",
+         {0, 30, 1366, 738},
+         titled,
+         713 / 568.0,
+         {482, 50, 401, 713}},
+        {"a tiny screen: the smallest scale, the title bar on it",
+         {0, 0, 200, 150},
+         titled,
+         display::DisplayWindow::kMinimumScale,
+         {20, 20, 160, 284}},
+        {"a frame larger than the screen",
+         {0, 0, 100, 20},
+         titled,
+         display::DisplayWindow::kMinimumScale,
+         {1, 20, 160, 284}},
+        {"nothing known of the desktop", {0, 0, 0, 0}, titled, 2.0, {1, 20, 640, 1136}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto opening = display::DisplayWindow::opening(phone, c.usable, c.frame);
+        EXPECT_DOUBLE_EQ(opening.scale, c.scale);
+        EXPECT_EQ(opening.area, c.area);
+    }
+}
+
 TEST_F(DisplayWindowTest, TheWindowOpensAsLargeAsTheDesktopAllows) {
     SDL_Rect usable;
     ASSERT_EQ(display::SdlLibrary::get()->GetDisplayUsableBounds(0, &usable), 0);

@@ -6,6 +6,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -132,6 +133,41 @@ TEST_F(WindowAmongOthersTest, AWindowAskedToComeForwardComesToTheFrontWithTheKey
         EXPECT_TRUE(desktop.isOnTop(ours));
         EXPECT_TRUE(runUntilPumped([&] { return isActive(); }));
     }
+}
+
+// On a laptop's screen, too low for the phone's pixels, the window opens as tall as the screen
+// allows with the frame the window manager draws around it: the title bar that moves it and
+// the bottom of the window itself are on the screen, and the window keeps the phone's shape.
+class WindowInFrameTest : public testsupport::Fixture {
+  protected:
+    testsupport::ManagedDesktop desktop;
+};
+
+TEST_F(WindowInFrameTest, TheFramedWindowFitsTheScreen) {
+    if (desktop.start(sandbox() / "desktop", "1366x768x24").empty())
+        GTEST_SKIP() << desktop.why();
+    testsupport::EnvironmentSetting display("DISPLAY", desktop.display());
+    testsupport::EnvironmentSetting driver("SDL_VIDEODRIVER", "x11");
+    auto window = std::make_shared<ui::Window>(ui::Rect(0, 0, 320, 568));
+    window->setHidden(false);
+    display::DisplayWindow shown(window);
+    ASSERT_TRUE(shown.open()) << shown.lastError();
+    const auto ours = desktop.windowOf(::getpid(), "^Lirvane$");
+    ASSERT_NE(ours, 0u) << "the window is not on the X server";
+
+    const auto framed = desktop.framedArea(ours);
+    // As tall as the screen, frame included, and within it.
+    EXPECT_EQ(framed.y, 0);
+    EXPECT_EQ(framed.height, 768);
+    EXPECT_GE(framed.x, 0);
+    EXPECT_LE(framed.x + framed.width, 1366);
+    // The frame has a title bar: the window is lower than the screen by it, of the phone's
+    // shape (to the whole pixel), and its picture drawn at the scale of that size.
+    const ui::Size size = shown.windowSize();
+    EXPECT_LE(size.height, 768 - 10);
+    EXPECT_GT(size.height, 768 - 100);
+    EXPECT_EQ(size.width, std::floor(320 * size.height / 568 + 1e-9));
+    EXPECT_NEAR(shown.scale(), size.height / 568, 0.01);
 }
 
 // The program in its window, and second starts handing it addresses, as the desktop starts one
