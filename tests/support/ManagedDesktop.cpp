@@ -176,7 +176,7 @@ unsigned long ManagedDesktop::serverTime() {
     return time;
 }
 
-ManagedDesktop::Area ManagedDesktop::framedArea(WindowID window) {
+graphics::Rect ManagedDesktop::framedArea(WindowID window) {
     Display* d = x_->display;
     // Up from the window to the one the root holds.
     Window top = window;
@@ -196,8 +196,8 @@ ManagedDesktop::Area ManagedDesktop::framedArea(WindowID window) {
     if (!XGetWindowAttributes(d, top, &attributes) || attributes.map_state != IsViewable)
         return {};
     const int border = attributes.border_width;
-    return {attributes.x, attributes.y, attributes.width + 2 * border,
-            attributes.height + 2 * border};
+    return graphics::Rect(attributes.x, attributes.y, attributes.width + 2 * border,
+                          attributes.height + 2 * border);
 }
 
 ManagedDesktop::WindowID ManagedDesktop::windowOf(long pid, const std::string& name) {

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/graphics/Geometry.h"
 #include "support/ChildProcess.h"
 
 namespace testsupport {
@@ -43,16 +44,9 @@ class ManagedDesktop {
     // The server's time now (as a launcher stamps a launch's identifier with it).
     unsigned long serverTime();
     // Where `window` shows on the screen with what the window manager drew around it: the
-    // area of the window of the screen's own that holds it (the frame); empty when it is not
-    // on the screen.
-    struct Area {
-        int x = 0;
-        int y = 0;
-        int width = 0;
-        int height = 0;
-        bool operator==(const Area&) const = default;
-    };
-    Area framedArea(WindowID window);
+    // area of the window of the screen's own that holds it (the frame), in pixels; empty when
+    // it is not on the screen.
+    graphics::Rect framedArea(WindowID window);
     // The window of the program `pid` named `name`, once it is shown; 0 when it is not.
     WindowID windowOf(long pid, const std::string& name);
 

@@ -172,13 +172,14 @@ bool announces(Display* x, ::Window root, const char* name) {
 
 // The frame the window manager has said it draws around `window` (_NET_FRAME_EXTENTS), if it
 // has said so.
-std::optional<DisplayWindow::Frame> saidFrame(Display* x, ::Window window) {
+std::optional<ui::EdgeInsets> saidFrame(Display* x, ::Window window) {
     const auto sides = property32(x, window, "_NET_FRAME_EXTENTS", XA_CARDINAL, 4);
     if (sides.size() != 4)
         return std::nullopt;
     // Another program's word: within what a screen could hold.
-    const auto side = [](unsigned long pixels) { return int(std::min(pixels, 1UL << 15)); };
-    return DisplayWindow::Frame{side(sides[0]), side(sides[1]), side(sides[2]), side(sides[3])};
+    const auto side = [](unsigned long pixels) { return double(std::min(pixels, 1UL << 15)); };
+    // Its order is left, right, top, bottom.
+    return ui::EdgeInsets{side(sides[2]), side(sides[0]), side(sides[3]), side(sides[1])};
 }
 
 struct FrameNotices {
@@ -206,7 +207,7 @@ int frameNoticesCome(Display* x, FrameNotices& seen) {
 
 // The frame the window manager is to draw around `window`, not yet shown, asked of it
 // (_NET_REQUEST_FRAME_EXTENTS); none where no manager runs or it does not say.
-DisplayWindow::Frame frameToCome(Display* x, ::Window window) {
+ui::EdgeInsets frameToCome(Display* x, ::Window window) {
     const ::Window root = DefaultRootWindow(x);
     XWindowAttributes attributes;
     if (!hasWindowManager(x, root) || !announces(x, root, "_NET_REQUEST_FRAME_EXTENTS") ||
@@ -253,16 +254,16 @@ double fitInFrame(SDL_Window* window, ui::Size points, ui::Rect usable,
     if (!sdl().GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11)
         return unframed.scale;
     Display* x = info.info.x11.display;
-    const DisplayWindow::Frame frame = frameToCome(x, info.info.x11.window);
-    if (frame == DisplayWindow::Frame{})
+    const ui::EdgeInsets frame = frameToCome(x, info.info.x11.window);
+    if (frame == ui::EdgeInsets{})
         return unframed.scale;
     const DisplayWindow::Opening framed = DisplayWindow::opening(points, usable, frame);
     if (framed.area.size != unframed.area.size)
         sdl().SetWindowSize(window, int(framed.area.width()), int(framed.area.height()));
     // The place a window asks for is its frame's top left corner (the north-west gravity, which
     // SDL leaves as it is).
-    XMoveWindow(x, info.info.x11.window, int(framed.area.x()) - frame.left,
-                int(framed.area.y()) - frame.top);
+    XMoveWindow(x, info.info.x11.window, int(framed.area.x() - frame.left),
+                int(framed.area.y() - frame.top));
     XFlush(x);
     return framed.scale;
 }
@@ -1115,7 +1116,8 @@ double DisplayWindow::openingScale(ui::Size points, ui::Size room) {
     return std::max(kMinimumScale, scaleForPixels(points, room));
 }
 
-DisplayWindow::Opening DisplayWindow::opening(ui::Size points, ui::Rect usable, Frame frame) {
+DisplayWindow::Opening DisplayWindow::opening(ui::Size points, ui::Rect usable,
+                                              ui::EdgeInsets frame) {
     const double across = frame.left + frame.right, down = frame.top + frame.bottom;
     Opening result;
     if (usable.empty())

@@ -93,24 +93,17 @@ class DisplayWindow {
     // `room` (pixels): 2 when the phone's pixel size fits, else the largest that fits
     // (never below kMinimumScale).
     static double openingScale(ui::Size points, ui::Size room);
-    // What the window manager draws around a window (its title bar and edges), in pixels.
-    struct Frame {
-        int left = 0;
-        int right = 0;
-        int top = 0;
-        int bottom = 0;
-        bool operator==(const Frame&) const = default;
-    };
     // How a window opens for a screen of `points` on a desktop whose usable area is `usable`
-    // (pixels; empty when unknown) in a frame of `frame`: at openingScale of the room the frame
-    // leaves, its size whole pixels of that scale, and the window itself (`area`, inside its
-    // frame) placed so that the frame is centred in the usable area, or at its top left corner
-    // where the framed window is larger.
+    // (pixels; empty when unknown) in the frame the window manager draws around it (its title
+    // bar and edges, `frame`, in pixels): at openingScale of the room the frame leaves, its size
+    // whole pixels of that scale, and the window itself (`area`, inside its frame) placed so that
+    // the frame is centred in the usable area, or at its top left corner where the framed window is
+    // larger.
     struct Opening {
         double scale = 0;
         ui::Rect area;
     };
-    static Opening opening(ui::Size points, ui::Rect usable, Frame frame);
+    static Opening opening(ui::Size points, ui::Rect usable, ui::EdgeInsets frame);
     // The scale of a window of `pixels` showing a screen of `points`: the largest at which
     // the whole screen fits.
     static double scaleForPixels(ui::Size points, ui::Size pixels);

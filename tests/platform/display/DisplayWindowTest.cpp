@@ -496,13 +496,12 @@ TEST(DisplayWindowScale, OpensAtThePhonesPixelsWhereTheyFitElseAsLargeAsFits) {
 // large as the room the frame leaves, and the framed window sits in the usable area.
 TEST(DisplayWindowScale, AFramedWindowFitsTheUsableAreaFrameIncluded) {
     const ui::Size phone{320, 568};
-    using Frame = display::DisplayWindow::Frame;
-    const Frame none{};
-    const Frame titled{1, 1, 20, 5};  // left, right, top, bottom
+    const ui::EdgeInsets none{};
+    const ui::EdgeInsets titled{20, 1, 5, 1};  // top, left, bottom, right
     struct Case {
         const char* what;
         ui::Rect usable;
-        Frame frame;
+        ui::EdgeInsets frame;
         double scale;
         ui::Rect area;
     };

@@ -157,10 +157,10 @@ TEST_F(WindowInFrameTest, TheFramedWindowFitsTheScreen) {
 
     const auto framed = desktop.framedArea(ours);
     // As tall as the screen, frame included, and within it.
-    EXPECT_EQ(framed.y, 0);
-    EXPECT_EQ(framed.height, 768);
-    EXPECT_GE(framed.x, 0);
-    EXPECT_LE(framed.x + framed.width, 1366);
+    EXPECT_EQ(framed.y(), 0);
+    EXPECT_EQ(framed.height(), 768);
+    EXPECT_GE(framed.x(), 0);
+    EXPECT_LE(framed.maxX(), 1366);
     // The frame has a title bar: the window is lower than the screen by it, of the phone's
     // shape (to the whole pixel), and its picture drawn at the scale of that size.
     const ui::Size size = shown.windowSize();
