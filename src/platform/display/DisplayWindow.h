@@ -51,6 +51,9 @@ class Renderer;
 // sheet, until the answer comes or the person acts in the window (a key, or a click other
 // than the one that brought the keyboard back), which is when it becomes active again.
 //
+// What the desktop allows a window opening is its usable area less the frame the window
+// manager draws around the window (its title bar and edges).
+//
 // The screen the views lay out for (ui::Screen) has the window's scale from the window's
 // opening on, and follows every change of it.
 //
@@ -95,10 +98,10 @@ class DisplayWindow {
     static double openingScale(ui::Size points, ui::Size room);
     // How a window opens for a screen of `points` on a desktop whose usable area is `usable`
     // (pixels; empty when unknown) in the frame the window manager draws around it (its title
-    // bar and edges, `frame`, in pixels): at openingScale of the room the frame leaves, its size
-    // whole pixels of that scale, and the window itself (`area`, inside its frame) placed so that
-    // the frame is centred in the usable area, or at its top left corner where the framed window is
-    // larger.
+    // bar and edges, `frame`, in pixels): at openingScale of the room the frame leaves, its
+    // size whole pixels of that scale, and the window itself (`area`, inside its frame) placed
+    // so that the frame is centred in the usable area, or at its top left corner where the
+    // framed window is the larger.
     struct Opening {
         double scale = 0;
         ui::Rect area;
