@@ -5,6 +5,8 @@
 
 #include "platform/ui/NavigationController.h"
 
+class UsageLogPort;
+
 // One sign-up or login flow: a navigation stack of the registration screens (storyboard
 // "Registration", whose scenes the account screens register) that slides up over the
 // screen that asked for it, as its child, and down again when it closes. At most one flow
@@ -56,8 +58,10 @@ class LRVRegistrationNavigationController : public ui::NavigationController {
     static std::shared_ptr<LRVRegistrationNavigationController> shownNavigationController();
 
     LRVRegistrationNavigationController();
-    explicit LRVRegistrationNavigationController(
-        const std::shared_ptr<ui::ViewController>& rootViewController);
+    // A flow whose showing and closing are stamped into `log`.
+    LRVRegistrationNavigationController(
+        const std::shared_ptr<ui::ViewController>& rootViewController,
+        std::shared_ptr<UsageLogPort> log);
     void viewDidLoad() override;
 
     long previousViewType() const { return previousViewType_; }
@@ -68,4 +72,5 @@ class LRVRegistrationNavigationController : public ui::NavigationController {
   private:
     long previousViewType_ = 0;
     CompleteHandler completeHandler_;
+    std::shared_ptr<UsageLogPort> log_;
 };
