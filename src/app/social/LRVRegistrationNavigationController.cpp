@@ -5,6 +5,7 @@
 #include "app/service/LRVAccountManager.h"
 #include "app/service/LRVUserAccount.h"
 #include "app/social/handover/AccountHandOvers.h"
+#include "app/support/UserDefaultManager.h"
 #include "app/uikit/ScreenHandOver.h"
 #include "app/usage/UsageLogPort.h"
 #include "platform/foundation/Json.h"
@@ -109,6 +110,11 @@ void LRVRegistrationNavigationController::viewDidLoad() {
     ui::NavigationController::viewDidLoad();
     if (auto pop = interactivePopGestureRecognizer())
         pop->setEnabled(false);
+}
+
+std::optional<std::string> LRVRegistrationNavigationController::createAccountFrom() {
+    const auto stored = UserDefaultManager::sharedManager().getObjectForKey(kCreateAccountFromKey);
+    return stored ? foundation::json::stringFromValue(*stored) : std::nullopt;
 }
 
 std::shared_ptr<LRVRegistrationNavigationController>

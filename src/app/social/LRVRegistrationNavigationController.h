@@ -2,6 +2,8 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "platform/ui/NavigationController.h"
 
@@ -23,6 +25,9 @@ class LRVRegistrationNavigationController : public ui::NavigationController {
     // opens the flow, read by the welcome screen.
     static constexpr const char* kCreateAccountFromKey =
         "KEY_KVTUSERLOG_INCENTIVE_CREATE_ACCOUNT_FROM";
+    // That place as text, whatever kind of value the opener stored; nullopt without one or
+    // for a value that is no text, number or truth value.
+    static std::optional<std::string> createAccountFrom();
     // The status bar's height, kept free above a flow over a navigation controller.
     static constexpr double kStatusBarHeight = 20;
 
