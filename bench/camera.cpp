@@ -16,7 +16,7 @@
 #include "app/camera/CameraRollFlow.h"
 #include "app/camera/CameraRollViewController.h"
 #include "app/camera/CameraScenes.h"
-#include "app/camera/NewCameraViewController.h"
+#include "app/camera/SquarePhoto.h"
 #include "app/filters/FiltersManager.h"
 #include "app/filters/LirvaneFilter.h"
 #include "app/filters/LirvaneFilterOperation.h"
@@ -84,7 +84,7 @@ void BM_ShotProcessing(benchmark::State& state) {
     const double zoom = double(state.range(0));
     const double start = processSeconds();
     for (auto _ : state) {
-        auto photo = NewCameraViewController::squarePhotoFromShot(jpeg, zoom, 1, false);
+        auto photo = SquarePhoto::fromShot(jpeg, zoom, 1, false);
         benchmark::DoNotOptimize(photo.data());
     }
     reportCpu(state, processSeconds() - start);
@@ -97,7 +97,7 @@ void BM_ShotProcessingAndSavedJpeg(benchmark::State& state) {
     const auto& jpeg = cameraShot();
     const double start = processSeconds();
     for (auto _ : state) {
-        auto photo = NewCameraViewController::squarePhotoFromShot(jpeg, 1, 1, false);
+        auto photo = SquarePhoto::fromShot(jpeg, 1, 1, false);
         auto saved = graphics::encodeJPEG(photo, 0.9);
         benchmark::DoNotOptimize(saved.data());
     }

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <span>
 
-#include "app/camera/NewCameraViewController.h"
+#include "app/camera/SquarePhoto.h"
 #include "platform/graphics/ImageIO.h"
 
 namespace shotfuzz {
@@ -27,8 +27,7 @@ inline int fuzzOneInput(const std::uint8_t* data, std::size_t size) {
     (void)graphics::decodeImageReduced(picture, 1 << (choice & 3));
     const double zoom = 1 + (choice >> 5) * 0.5;
     const std::int32_t orientation = (choice >> 2) % 7;
-    (void)NewCameraViewController::squarePhotoFromShot(picture, zoom, orientation,
-                                                       (choice & 0x80) != 0);
+    (void)SquarePhoto::fromShot(picture, zoom, orientation, (choice & 0x80) != 0);
     return 0;
 }
 

@@ -14,10 +14,10 @@
 #include "platform/foundation/Json.h"
 #include "platform/foundation/PercentEncoding.h"
 #include "platform/foundation/URL.h"
+#include "platform/kits/HandedAddress.h"
 #include "platform/net/DataURL.h"
 #include "platform/net/FormURLEncoding.h"
 #include "platform/net/URLString.h"
-#include "platform/ui/HandedAddress.h"
 
 namespace urlfuzz {
 
@@ -59,10 +59,10 @@ inline int fuzzOneInput(const std::uint8_t* data, std::size_t size) {
         (void)net::URLString::resolve(text.substr(0, newline), text.substr(newline + 1));
     (void)net::DataURL::decode(text);
     // An address another start hands over, and the launch's identifier that comes with it.
-    const auto handed = ui::HandedAddress::fromMessage(text);
-    if (handed.startupID && ui::HandedAddress::isStartupID(*handed.startupID))
-        (void)ui::HandedAddress::startupTime(*handed.startupID);
-    (void)ui::HandedAddress::startupTime(text);
+    const auto handed = kits::HandedAddress::fromMessage(text);
+    if (handed.startupID && kits::HandedAddress::isStartupID(*handed.startupID))
+        (void)kits::HandedAddress::startupTime(*handed.startupID);
+    (void)kits::HandedAddress::startupTime(text);
     return 0;
 }
 

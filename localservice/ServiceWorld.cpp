@@ -80,21 +80,6 @@ ServiceWorld::ServiceWorld(Options options)
 
 ServiceWorld::~ServiceWorld() = default;
 
-std::string ServiceWorld::readAtMost(int fd, std::size_t limit) {
-    std::string text(limit, '\0');
-    std::size_t done = 0;
-    while (done < limit) {
-        const ssize_t n = ::read(fd, text.data() + done, limit - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        done += static_cast<std::size_t>(n);
-    }
-    text.resize(done);
-    return text;
-}
-
 void ServiceWorld::writePrivateFile(const std::filesystem::path& path, const std::string& content) {
     // Written aside and renamed into place, so that a reader never sees half a file.
     const auto aside = path.string() + ".part";

@@ -55,8 +55,6 @@ class ServiceWorld {
     WaitingTotal& waitingTotal() { return *waitingTotal_; }
     // Writes a file that only the owner may read (the data folder's files all are).
     static void writePrivateFile(const std::filesystem::path& path, const std::string& content);
-    // What the open file `fd` holds from where it stands, to its end or `limit` bytes.
-    static std::string readAtMost(int fd, std::size_t limit);
 
     // --- tokens ---------------------------------------------------------------------
     // The member a token belongs to. Unknown or replaced token: err.037; expired:

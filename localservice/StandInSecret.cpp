@@ -13,6 +13,7 @@
 #include <openssl/hmac.h>
 
 #include "ServiceWorld.h"
+#include "platform/foundation/FileManager.h"
 #include "platform/foundation/Hex.h"
 #include "platform/kits/RandomToken.h"
 
@@ -26,7 +27,7 @@ std::string readSecret(const std::filesystem::path& path) {
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
     if (fd < 0)
         return {};
-    std::string secret = ServiceWorld::readAtMost(fd, kSecretLength + 1);
+    std::string secret = foundation::FileManager::readAtMost(fd, kSecretLength + 1);
     ::close(fd);
     if (secret.size() != kSecretLength)
         return {};

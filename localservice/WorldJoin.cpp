@@ -18,6 +18,7 @@
 #include "ServiceRequest.h"
 #include "ServiceWorld.h"
 #include "StandInSecret.h"
+#include "platform/foundation/FileManager.h"
 #include "platform/foundation/Json.h"
 #include "platform/kits/RandomToken.h"
 
@@ -102,7 +103,7 @@ std::optional<WorldJoin::Addresses> WorldJoin::readAddressFile(const std::filesy
         *refusal = name + " may be written by other users (mode " + modeText(status.st_mode) +
                    "); make it yours alone (chmod go-w)";
     } else {
-        text = ServiceWorld::readAtMost(fd, kLongestAddressFile + 1);
+        text = foundation::FileManager::readAtMost(fd, kLongestAddressFile + 1);
         if (text.size() > kLongestAddressFile)
             text.clear();
     }

@@ -33,12 +33,12 @@
 #include "platform/graphics/Context.h"
 #include "platform/graphics/TextEngine.h"
 #include "platform/kits/DesktopEntry.h"
+#include "platform/kits/HandedAddress.h"
+#include "platform/kits/InstanceChannel.h"
 #include "platform/kits/PendingSignIns.h"
 #include "platform/net/NetworkEngine.h"
 #include "platform/security/Keychain.h"
 #include "platform/ui/Application.h"
-#include "platform/ui/HandedAddress.h"
-#include "platform/ui/InstanceChannel.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/View.h"
 #include "platform/ui/Window.h"
@@ -212,12 +212,12 @@ int run(bool headless, const std::optional<std::string>& screenshot,
     // The launch the desktop made of this start, if it says: a program this one hands its
     // address to comes forward under it.
     const std::optional<std::string> startupID =
-        openURL ? ui::HandedAddress::takeStartupID() : std::nullopt;
+        openURL ? kits::HandedAddress::takeStartupID() : std::nullopt;
     // A browser's answer to a sign-in goes to the program that started the sign-in, whichever
     // sandbox the desktop started this one on (its entry names one sandbox only).
     if (openURL) {
         if (const auto owner =
-                ui::InstanceChannel::handToSignInOwner(*openURL, instanceKey, startupID)) {
+                kits::InstanceChannel::handToSignInOwner(*openURL, instanceKey, startupID)) {
             std::printf("lirvane: %s handed to the program that started its sign-in, on %s\n",
                         foundation::printableAddress(*openURL).c_str(), owner->c_str());
             return 0;
@@ -226,27 +226,27 @@ int run(bool headless, const std::optional<std::string>& screenshot,
     // The window, once it is shown: an address handed over brings it forward, as a phone brings
     // forward the application it opens an address with.
     display::DisplayWindow* shownWindow = nullptr;
-    auto channel = ui::InstanceChannel::listen(
+    auto channel = kits::InstanceChannel::listen(
         instanceKey, [&application, &shownWindow, instanceKey](const std::string& message) {
-            const auto handed = ui::HandedAddress::fromMessage(message);
-            if (ui::InstanceChannel::handToSignInOwner(handed.url, instanceKey, handed.startupID))
+            const auto handed = kits::HandedAddress::fromMessage(message);
+            if (kits::InstanceChannel::handToSignInOwner(handed.url, instanceKey, handed.startupID))
                 return;
             if (shownWindow)
                 shownWindow->comeForward(handed.startupID);
             application.openURLFromOutside(handed.url, std::nullopt);
         });
     if (!channel) {
-        using Delivery = ui::InstanceChannel::Delivery;
+        using Delivery = kits::InstanceChannel::Delivery;
         // A socket that another user holds is reported, never obeyed nor handed anything.
         const Delivery delivery =
-            openURL ? ui::InstanceChannel::deliver(instanceKey,
-                                                   ui::HandedAddress{*openURL, startupID}.message())
-                    : ui::InstanceChannel::deliver(instanceKey, std::nullopt);
+            openURL ? kits::InstanceChannel::deliver(
+                          instanceKey, kits::HandedAddress{*openURL, startupID}.message())
+                    : kits::InstanceChannel::deliver(instanceKey, std::nullopt);
         if (delivery == Delivery::ForeignListener) {
             std::fprintf(stderr,
                          "lirvane: the hand-off socket %s is held by another user; nothing was "
                          "handed over and the program does not start\n",
-                         ui::InstanceChannel::socketPath(instanceKey).c_str());
+                         kits::InstanceChannel::socketPath(instanceKey).c_str());
             return 1;
         }
         if (openURL && delivery == Delivery::Delivered) {

@@ -15,8 +15,8 @@
 #include "NetworkSignInJourneyFixture.h"
 #include "PrintedLines.h"
 #include "platform/foundation/Sandbox.h"
+#include "platform/kits/InstanceChannel.h"
 #include "platform/kits/PendingSignIns.h"
-#include "platform/ui/InstanceChannel.h"
 #include "support/ChildProcess.h"
 #include "support/RuntimeFolder.h"
 #include "support/StandInService.h"
@@ -107,8 +107,8 @@ class SecondSandboxSignUpJourneyTest : public SocialSignUpJourneyTest {
         ASSERT_TRUE(first.waitForLine("lirvane: first frame after", &firstPrinted)) << firstPrinted;
         // This program, the second member's, listens for hand-offs as the program does.
         const std::string key = std::filesystem::absolute(foundation::Sandbox::home()).string();
-        channel_ = ui::InstanceChannel::listen(key, [key](const std::string& url) {
-            if (!ui::InstanceChannel::handToSignInOwner(url, key))
+        channel_ = kits::InstanceChannel::listen(key, [key](const std::string& url) {
+            if (!kits::InstanceChannel::handToSignInOwner(url, key))
                 ui::Application::sharedApplication().openURLFromOutside(url, std::nullopt);
         });
         ASSERT_TRUE(channel_);
@@ -166,7 +166,7 @@ class SecondSandboxSignUpJourneyTest : public SocialSignUpJourneyTest {
     testsupport::ChildProcess first;
     std::string firstPrinted;
     std::optional<testsupport::RuntimeFolder> runtime_;
-    std::unique_ptr<ui::InstanceChannel> channel_;
+    std::unique_ptr<kits::InstanceChannel> channel_;
     std::optional<localservicetest::PrintedLines> printed_;
 };
 

@@ -29,10 +29,11 @@ constexpr const char* kTermsScene = LRVTermOfUseViewController::kStoryboardIdent
 constexpr const char* kPrivacyScene = LRVPrivacyViewController::kStoryboardIdentifier;
 
 // A flow whose first screen is the storyboard's scene `identifier`.
-Storyboard::FactoryWithStoryboard flowOn(const char* identifier) {
-    return [identifier](Storyboard& storyboard) -> std::shared_ptr<ui::ViewController> {
+Storyboard::FactoryWithStoryboard flowOn(const char* identifier, const AccountPorts& ports) {
+    return [identifier,
+            log = ports.log](Storyboard& storyboard) -> std::shared_ptr<ui::ViewController> {
         return std::make_shared<LRVRegistrationNavigationController>(
-            storyboard.instantiateViewControllerWithIdentifier(identifier));
+            storyboard.instantiateViewControllerWithIdentifier(identifier), log);
     };
 }
 
@@ -55,15 +56,16 @@ void LRVRegistrationScenes::registerStoryboard(const AccountPorts& ports) {
                               [] { return std::make_shared<LRVForgetPasswordViewController>(); });
     registerScreen<LRVTermOfUseViewController>(kTermsScene, ports);
     registerScreen<LRVPrivacyViewController>(kPrivacyScene, ports);
-    Storyboard::registerScene(kStoryboardName, "Welcome", flowOn(kWelcomeScene));
-    Storyboard::registerScene(kStoryboardName, "MailLoginNavigation", flowOn(kLoginScene));
-    Storyboard::registerScene(kStoryboardName, "CelebNavigation", flowOn(kCelebrityScene));
-    Storyboard::registerScene(kStoryboardName, "TermNavigation", flowOn(kTermsScene));
-    Storyboard::registerScene(kStoryboardName, "PrivacyNavigation", flowOn(kPrivacyScene));
+    Storyboard::registerScene(kStoryboardName, "Welcome", flowOn(kWelcomeScene, ports));
+    Storyboard::registerScene(kStoryboardName, "MailLoginNavigation", flowOn(kLoginScene, ports));
+    Storyboard::registerScene(kStoryboardName, "CelebNavigation", flowOn(kCelebrityScene, ports));
+    Storyboard::registerScene(kStoryboardName, "TermNavigation", flowOn(kTermsScene, ports));
+    Storyboard::registerScene(kStoryboardName, "PrivacyNavigation", flowOn(kPrivacyScene, ports));
     // The editor's flows for the filters that a Facebook or Twitter link unlocks: the
     // welcome screen, where both sign-ins are.
-    Storyboard::registerScene(kStoryboardName, "FacebookRegistration", flowOn(kWelcomeScene));
-    Storyboard::registerScene(kStoryboardName, "TwitterRegistration", flowOn(kWelcomeScene));
+    Storyboard::registerScene(kStoryboardName, "FacebookRegistration",
+                              flowOn(kWelcomeScene, ports));
+    Storyboard::registerScene(kStoryboardName, "TwitterRegistration", flowOn(kWelcomeScene, ports));
     Storyboard::registerInitialScene(kStoryboardName, "Welcome");
     ScreenHandOver::accept<LRVSNSViewController, RegistrationFlowHandOver>(
         &LRVSNSViewController::receive);

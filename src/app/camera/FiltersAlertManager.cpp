@@ -178,6 +178,23 @@ std::optional<Json> FiltersAlertManager::filtersAlertBeforeCheck() {
     return std::nullopt;
 }
 
+std::optional<EditFlow::FilterAlert> FiltersAlertManager::dueFilterAlert() {
+    const auto alert = filtersAlertBeforeCheck();
+    if (!alert)
+        return std::nullopt;
+    return filterAlertFrom(*alert);
+}
+
+EditFlow::FilterAlert FiltersAlertManager::filterAlertFrom(const Json& alert) {
+    EditFlow::FilterAlert shown;
+    shown.imageURL = json::string(alert, "imageurl");
+    if (const auto entry = messageAtSelectLocaleFromAlert(alert)) {
+        shown.title = json::string(*entry, "title");
+        shown.message = json::string(*entry, "message");
+    }
+    return shown;
+}
+
 std::optional<Json> FiltersAlertManager::messageAtSelectLocaleFromAlert(const Json& alert) {
     const auto languages = foundation::Locale::preferredLanguages();
     const std::string language = languages.empty() ? std::string() : languages.front();

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "app/camera/EditFlow.h"
 #include "platform/foundation/Error.h"
 #include "platform/foundation/Json.h"
 
@@ -41,6 +42,12 @@ class FiltersAlertManager {
     void loadImages();
     // The first alert that is due and was not handed out before, now marked as handed out.
     std::optional<Json> filtersAlertBeforeCheck();
+    // The same, as the editor shows it (`filterAlertFrom`).
+    std::optional<EditFlow::FilterAlert> dueFilterAlert();
+    // An alert's picture ("imageurl", empty without one) and, when it has a message in the
+    // user's language (`messageAtSelectLocaleFromAlert`), that message's "title" and
+    // "message" as text (empty when absent); neither without such a message.
+    static EditFlow::FilterAlert filterAlertFrom(const Json& alert);
     // The alert's message in the first preferred language, else in "en".
     static std::optional<Json> messageAtSelectLocaleFromAlert(const Json& alert);
     // The bundle's "CFBundleVersion" as a decimal number; 0 when absent.

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "app/camera/LRVCameraDelegate.h"
-#include "app/usage/UserLogManager.h"
+#include "app/usage/UsageLogPort.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Json.h"
 #include "platform/foundation/Shared.h"
@@ -21,10 +21,6 @@ namespace {
 
 foundation::UserDefaults& defaults() {
     return foundation::UserDefaults::standard();
-}
-
-void stamp(UsageEvent code, const std::string& type) {
-    UserLogManager::sharedManager().stamp(code, Json{{"type", type}});
 }
 
 // 1 on, 0 off, anything else automatic.
@@ -187,7 +183,7 @@ void LRVCamera::configurateCameraFlash() {
 }
 
 void LRVCamera::switchCamera() {
-    stamp(UsageEvent::CameraSwitched, isFrontCamera_ ? "1" : "2");
+    stampSetting(UsageEvent::CameraSwitched, isFrontCamera_ ? "1" : "2");
     setIsFrontCamera(!isFrontCamera_);
     configurateCaptureDevice();
     configurateCaptureSessionInput();
@@ -275,7 +271,7 @@ void LRVCamera::setIsAntiShakeModeOn(bool on) {
             startCheckHandShake();
         else
             stopCheckHandShake();
-        stamp(UsageEvent::CameraAntiShakeSet, on ? "1" : "0");
+        stampSetting(UsageEvent::CameraAntiShakeSet, on ? "1" : "0");
     }
 }
 
@@ -283,14 +279,14 @@ void LRVCamera::setIsGridModeOn(bool on) {
     isGridModeOn_ = on;
     defaults().setBool(on, kGridKey);
     defaults().synchronize();
-    stamp(UsageEvent::CameraGridSet, on ? "1" : "0");
+    stampSetting(UsageEvent::CameraGridSet, on ? "1" : "0");
 }
 
 void LRVCamera::setIsSaveModeOn(bool on) {
     isSaveModeOn_ = on;
     defaults().setBool(on, kImageSaveKey);
     defaults().synchronize();
-    stamp(UsageEvent::CameraKeepOriginalSet, on ? "1" : "0");
+    stampSetting(UsageEvent::CameraKeepOriginalSet, on ? "1" : "0");
 }
 
 void LRVCamera::setTimerSeconds(std::int32_t seconds) {
@@ -299,7 +295,7 @@ void LRVCamera::setTimerSeconds(std::int32_t seconds) {
     timerSeconds_ = seconds;
     if (auto d = delegate())
         d->didSelectCameraTimer(*this);
-    stamp(UsageEvent::CameraTimerSet, std::to_string(seconds));
+    stampSetting(UsageEvent::CameraTimerSet, std::to_string(seconds));
 }
 
 void LRVCamera::setIsFrontCamera(bool front) {
@@ -316,7 +312,16 @@ void LRVCamera::setFlashMode(std::int32_t mode) {
     defaults().setInteger(mode, kFlashModeKey);
     defaults().synchronize();
     device_->unlockForConfiguration();
-    stamp(UsageEvent::CameraFlashModeSet, mode == 1 ? "1" : (mode == 0 ? "0" : "2"));
+    stampSetting(UsageEvent::CameraFlashModeSet, mode == 1 ? "1" : (mode == 0 ? "0" : "2"));
+}
+
+void LRVCamera::stamp(UsageEvent code, const Json& attributes) {
+    if (usageLog_)
+        usageLog_->stamp(code, attributes);
+}
+
+void LRVCamera::stampSetting(UsageEvent code, const std::string& type) {
+    stamp(code, Json{{"type", type}});
 }
 
 // MARK: - Shots
@@ -339,7 +344,7 @@ void LRVCamera::shot() {
     } else {
         startShot();
     }
-    UserLogManager::sharedManager().stamp(UsageEvent::CameraShutterTapped);
+    stamp(UsageEvent::CameraShutterTapped, Json());
 }
 
 void LRVCamera::startShot() {

@@ -6,6 +6,8 @@
 #include <optional>
 
 #include "app/camera/CaptureCamera.h"
+#include "app/usage/UsageEvent.h"
+#include "platform/foundation/JsonFwd.h"
 #include "platform/ui/Geometry.h"
 
 namespace foundation {
@@ -25,6 +27,7 @@ namespace ui {
 class CaptureVideoPreviewLayer;
 }
 class LRVCameraDelegate;
+class UsageLogPort;
 
 // The one still camera of the process: the capture session with the chosen camera, its
 // JPEG output and the live preview; the camera settings that persist between runs; focus
@@ -104,6 +107,8 @@ class LRVCamera final : public CaptureCamera, public std::enable_shared_from_thi
     void setDelegate(const std::shared_ptr<LRVCameraDelegate>& delegate) override {
         delegate_ = delegate;
     }
+    // Where the shutter and the settings are stamped (nothing is, without one).
+    void setUsageLog(std::shared_ptr<UsageLogPort> log) { usageLog_ = std::move(log); }
 
     const std::shared_ptr<media::CaptureDevice>& device() const { return device_; }
     void setDevice(const std::shared_ptr<media::CaptureDevice>& device) { device_ = device; }
@@ -153,6 +158,9 @@ class LRVCamera final : public CaptureCamera, public std::enable_shared_from_thi
     void handleGyroSample(const media::MotionVector& rate);
     // Locks the device for configuration; logs the refusal.
     bool lockDevice();
+    void stamp(UsageEvent code, const Json& attributes);
+    // A setting's stamp: its new value as the attribute "type".
+    void stampSetting(UsageEvent code, const std::string& type);
 
     std::int32_t timerCount_ = 0;
     bool adjustingFocus_ = false;
@@ -175,6 +183,7 @@ class LRVCamera final : public CaptureCamera, public std::enable_shared_from_thi
     std::shared_ptr<media::StillImageOutput> imageOutput_;
     std::shared_ptr<media::CaptureDevice> device_;
     std::weak_ptr<LRVCameraDelegate> delegate_;
+    std::shared_ptr<UsageLogPort> usageLog_;
     mutable std::mutex previewMutex_;
     std::shared_ptr<ui::CaptureVideoPreviewLayer> previewLayer_;
     std::shared_ptr<foundation::Timer> timer_;

@@ -20,8 +20,19 @@ using camerascene::isTallScreen;
 using camerascene::moveTop;
 using ui::Rect;
 
+namespace {
+
+// The one camera, stamping into the screen's usage log.
+std::shared_ptr<LRVCamera> cameraStampingInto(const CameraPorts& ports) {
+    auto& camera = LRVCamera::sharedCamera();
+    camera.setUsageLog(ports.log);
+    return camera.shared_from_this();
+}
+
+}  // namespace
+
 NewCameraViewController::NewCameraViewController(const CameraPorts& ports)
-    : flow_(std::make_shared<CaptureFlow>(ports, LRVCamera::sharedCamera().shared_from_this())) {}
+    : flow_(std::make_shared<CaptureFlow>(ports, cameraStampingInto(ports))) {}
 
 // MARK: - Settings menu
 

@@ -36,8 +36,6 @@ class NewCameraViewController : public BaseViewController,
     static constexpr const char* kSavePopupKey = CaptureFlow::kSavePopupKey;
     static constexpr const char* kShakePopupKey = CaptureFlow::kShakePopupKey;
     static constexpr const char* kSilentKey = "cameraSetting_Silent";
-    // The side of the photo handed to the edit screen.
-    static constexpr int kPhotoSide = 640;
 
     explicit NewCameraViewController(const CameraPorts& ports);
 
@@ -110,12 +108,6 @@ class NewCameraViewController : public BaseViewController,
     void makeSquarePhoto(const std::vector<std::uint8_t>& jpeg, double zoom,
                          std::int32_t orientation, bool frontCamera,
                          std::function<void(graphics::Image)> done) override;
-
-    // The shot's JPEG as the square working photo: cut by the zoom, turned upright for the
-    // way the phone was held, mirrored for the front camera, scaled to 640 × 640. Empty when
-    // the data holds no picture.
-    static graphics::Image squarePhotoFromShot(const std::vector<std::uint8_t>& jpeg, double zoom,
-                                               std::int32_t orientation, bool frontCamera);
 
     // System picker.
     void imagePickerControllerDidCancel(ui::ImagePickerController& picker) override;

@@ -6,11 +6,9 @@
 #include "app/camera/CameraScenes.h"
 #include "app/camera/NewCameraViewController.h"
 #include "app/camera/NewMainViewController.h"
+#include "app/camera/SquarePhoto.h"
 #include "app/service/AssetsLibraryHelper.h"
 #include "app/uikit/KVTCustomAlertView.h"
-#include "app/uikit/UIImage+CoreImage.h"
-#include "app/uikit/UIImage+Resize.h"
-#include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Format.h"
 #include "platform/foundation/Localization.h"
 #include "platform/graphics/Color.h"
@@ -128,22 +126,10 @@ void NewCameraViewController::showPopup(const std::string& key, bool shown) {
 
 // MARK: - Processing and hand-off
 
-graphics::Image NewCameraViewController::squarePhotoFromShot(const std::vector<std::uint8_t>& jpeg,
-                                                             double zoom, std::int32_t orientation,
-                                                             bool frontCamera) {
-    return CoreImage::imageFromOriginalData(jpeg, zoom, orientation, frontCamera, kPhotoSide);
-}
-
 void NewCameraViewController::makeSquarePhoto(const std::vector<std::uint8_t>& jpeg, double zoom,
                                               std::int32_t orientation, bool frontCamera,
                                               std::function<void(graphics::Image)> done) {
-    // Decoding and turning a full-size shot takes too long for the main thread.
-    namespace dispatch = foundation::dispatch;
-    dispatch::global(dispatch::Priority::Default,
-                     [jpeg, zoom, orientation, frontCamera, done = std::move(done)] {
-                         auto photo = squarePhotoFromShot(jpeg, zoom, orientation, frontCamera);
-                         dispatch::main([done, photo = std::move(photo)] { done(photo); });
-                     });
+    SquarePhoto::fromShotInBackground(jpeg, zoom, orientation, frontCamera, std::move(done));
 }
 
 void NewCameraViewController::gotoMainViewWithCapturedImage(const graphics::Image& photo) {
@@ -184,8 +170,7 @@ void NewCameraViewController::imagePickerControllerDidCancel(ui::ImagePickerCont
 void NewCameraViewController::imagePickerController(ui::ImagePickerController& picker,
                                                     const ui::ImagePickerInfo& info) {
     const graphics::Image& edited = info.editedImage ? *info.editedImage : info.originalImage;
-    const auto square = Resize::drawImageForNormal(edited);
-    flow_->pickedPhoto(Resize::resizeImageWithSize(square, {kPhotoSide, kPhotoSide}));
+    flow_->pickedPhoto(SquarePhoto::fromPicked(edited));
     picker.dismissViewControllerAnimated(true);
 }
 

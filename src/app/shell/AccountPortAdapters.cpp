@@ -210,8 +210,7 @@ class AccountRegistrationAdapter final : public AccountPorts::Registration,
         IncentiveDataManager::sharedManager().repairIncentive();
     }
     std::optional<std::string> signUpOrigin() override {
-        auto origin = UserDefaultManager::sharedManager().getObjectForKey(kOriginKey);
-        return foundation::json::stringFromValue(origin.value_or(Json()));
+        return LRVRegistrationNavigationController::createAccountFrom();
     }
     void forgetSignUpOrigin() override {
         UserDefaultManager::sharedManager().removeObjectForKey(kOriginKey);

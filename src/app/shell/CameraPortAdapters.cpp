@@ -87,16 +87,7 @@ class CameraEditHostAdapter final : public EditFlow::Host {
         return net::Reachability::reachabilityForInternetConnection()->isReachable();
     }
     std::optional<EditFlow::FilterAlert> dueFilterAlert() override {
-        const auto alert = FiltersAlertManager::sharedManager().filtersAlertBeforeCheck();
-        if (!alert)
-            return std::nullopt;
-        EditFlow::FilterAlert due;
-        due.imageURL = foundation::json::string(*alert, "imageurl");
-        if (const auto entry = FiltersAlertManager::messageAtSelectLocaleFromAlert(*alert)) {
-            due.title = foundation::json::string(*entry, "title");
-            due.message = foundation::json::string(*entry, "message");
-        }
-        return due;
+        return FiltersAlertManager::sharedManager().dueFilterAlert();
     }
     void loadImage(const std::string& url,
                    std::function<void(const std::optional<graphics::Image>&)> done) override {

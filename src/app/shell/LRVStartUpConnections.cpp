@@ -19,8 +19,10 @@
 #include "app/service/MemberRelationsObserver.h"
 #include "app/service/User.h"
 #include "app/shell/LRVRootScenesManager.h"
+#include "app/shell/SharedPorts.h"
 #include "app/social/LRVFBManager.h"
 #include "app/social/LRVTWManager.h"
+#include "app/social/LikeManager.h"
 #include "app/timeline/LRVCelebritiesDataManager.h"
 #include "app/timeline/LRVPopularsAlertManager.h"
 #include "app/timeline/TimelineDataManager.h"
@@ -55,6 +57,7 @@ struct LRVStartUpConnections::Observations {
 LRVStartUpConnections::LRVStartUpConnections() : observations_(std::make_unique<Observations>()) {
     APIManager::installClient(std::make_shared<HTTPAPIClient>());
     installUsageLogSources();
+    LikeManager::installUsageLog(SharedPorts::usageLog());
     MemberRelations::sharedRelations().addObserver(observations_->officialUsers);
     auto& center = foundation::NotificationCenter::defaultCenter();
     auto& list = observations_->list;

@@ -8,14 +8,13 @@
 #include "app/service/LRVApplicationMetadata.h"
 #include "app/service/LRVUserAccount.h"
 #include "app/service/LirvaneSNSPhotoContributor.h"
-#include "app/service/StoredWallpaperList.h"
 #include "app/share/SharePorts.h"
+#include "app/share/WallpaperRelease.h"
 #include "app/shell/SharedPorts.h"
 #include "app/shell/UsageStamps.h"
 #include "app/social/LRVFBManager.h"
 #include "app/social/LRVTWManager.h"
 #include "app/social/MixiShareHelper.h"
-#include "app/usage/UserLogManager.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/UserDefaults.h"
@@ -112,7 +111,7 @@ class ShareRewardsAdapter final : public ShareSequence::Rewards {
         IncentiveDataManager::sharedManager().permitIncentive(ShareSequence::kPostIncentive,
                                                               std::move(done));
     }
-    void releaseWallpaper() override { SharePortAdapters::releaseGallery(); }
+    void releaseWallpaper() override { WallpaperRelease::releaseGallery(*SharedPorts::usageLog()); }
 };
 
 // The account as the member port does not tell it: its links with the networks, and its
@@ -241,22 +240,6 @@ class ShareApplicationsAdapter final : public ShareTargets::Applications {
 };
 
 }  // namespace
-
-std::optional<std::string> SharePortAdapters::releaseGallery() {
-    UserLogManager::sharedManager().stamp(UsageEvent::SharePostAlertShown);
-    auto& defaults = foundation::UserDefaults::standard();
-    const std::int64_t count = defaults.integerForKey("wallpapers_count");
-    const std::int64_t released = defaults.integerForKey("release_num");
-    if (released >= count)
-        return std::nullopt;
-    defaults.setInteger(released + 1, "release_num");
-    defaults.setInteger(defaults.integerForKey("badge_num") + 1, "badge_num");
-    auto list = StoredWallpaperList::read();
-    if (!list || released < 0 || static_cast<std::size_t>(released) >= list->size())
-        return std::nullopt;
-    return foundation::json::stringFromValue(
-        foundation::json::get((*list)[static_cast<std::size_t>(released)], "name"));
-}
 
 SharePorts SharePortAdapters::make() {
     SharePorts ports;

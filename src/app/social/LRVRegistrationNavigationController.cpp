@@ -5,8 +5,10 @@
 #include "app/service/LRVAccountManager.h"
 #include "app/service/LRVUserAccount.h"
 #include "app/social/handover/AccountHandOvers.h"
+#include "app/support/UserDefaultManager.h"
 #include "app/uikit/ScreenHandOver.h"
-#include "app/usage/UserLogManager.h"
+#include "app/usage/UsageLogPort.h"
+#include "platform/foundation/Json.h"
 #include "platform/foundation/Shared.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/GestureRecognizer.h"
@@ -100,13 +102,19 @@ void forgetAbandonedFlow() {
 LRVRegistrationNavigationController::LRVRegistrationNavigationController() = default;
 
 LRVRegistrationNavigationController::LRVRegistrationNavigationController(
-    const std::shared_ptr<ui::ViewController>& rootViewController)
-    : ui::NavigationController(rootViewController) {}
+    const std::shared_ptr<ui::ViewController>& rootViewController,
+    std::shared_ptr<UsageLogPort> log)
+    : ui::NavigationController(rootViewController), log_(std::move(log)) {}
 
 void LRVRegistrationNavigationController::viewDidLoad() {
     ui::NavigationController::viewDidLoad();
     if (auto pop = interactivePopGestureRecognizer())
         pop->setEnabled(false);
+}
+
+std::optional<std::string> LRVRegistrationNavigationController::createAccountFrom() {
+    const auto stored = UserDefaultManager::sharedManager().getObjectForKey(kCreateAccountFromKey);
+    return stored ? foundation::json::stringFromValue(*stored) : std::nullopt;
 }
 
 std::shared_ptr<LRVRegistrationNavigationController>
@@ -180,8 +188,9 @@ bool LRVRegistrationNavigationController::showWithNavigationController(
             if (state.flow != flow || state.slidingOut || !parent)
                 return;
             flow->didMoveToParentViewController(parent);
-            UserLogManager::sharedManager().stamp(UsageEvent::SignUpShown,
-                                                  Json{{"view_type", flow->previousViewType()}});
+            if (flow->log_)
+                flow->log_->stamp(UsageEvent::SignUpShown,
+                                  Json{{"view_type", flow->previousViewType()}});
         });
     return true;
 }
@@ -195,13 +204,14 @@ void LRVRegistrationNavigationController::dismiss() {
     shown().slidingOut = true;
     if (auto handler = flow->completeHandler())
         handler();
-    auto& log = UserLogManager::sharedManager();
-    if (!LRVAccountManager::currentAccount().isSNSUser())
-        log.stamp(UsageEvent::SignUpCloseTapped);
-    else if (flow->previousViewType() != -1)
-        log.stamp(UsageEvent::SignUpFinished, Json{{"view_type", flow->previousViewType()}});
-    else
-        log.stamp(UsageEvent::SignUpFinished);
+    if (auto& log = flow->log_) {
+        if (!LRVAccountManager::currentAccount().isSNSUser())
+            log->stamp(UsageEvent::SignUpCloseTapped, nullptr);
+        else if (flow->previousViewType() != -1)
+            log->stamp(UsageEvent::SignUpFinished, Json{{"view_type", flow->previousViewType()}});
+        else
+            log->stamp(UsageEvent::SignUpFinished, nullptr);
+    }
     auto flowView = flow->view();
     ui::View::animateWithDuration(
         kSlideDuration, 0, ui::ViewAnimationOptionCurveEaseOut,

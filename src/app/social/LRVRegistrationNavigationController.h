@@ -2,8 +2,12 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "platform/ui/NavigationController.h"
+
+class UsageLogPort;
 
 // One sign-up or login flow: a navigation stack of the registration screens (storyboard
 // "Registration", whose scenes the account screens register) that slides up over the
@@ -21,6 +25,9 @@ class LRVRegistrationNavigationController : public ui::NavigationController {
     // opens the flow, read by the welcome screen.
     static constexpr const char* kCreateAccountFromKey =
         "KEY_KVTUSERLOG_INCENTIVE_CREATE_ACCOUNT_FROM";
+    // That place as text, whatever kind of value the opener stored; nullopt without one or
+    // for a value that is no text, number or truth value.
+    static std::optional<std::string> createAccountFrom();
     // The status bar's height, kept free above a flow over a navigation controller.
     static constexpr double kStatusBarHeight = 20;
 
@@ -56,8 +63,10 @@ class LRVRegistrationNavigationController : public ui::NavigationController {
     static std::shared_ptr<LRVRegistrationNavigationController> shownNavigationController();
 
     LRVRegistrationNavigationController();
-    explicit LRVRegistrationNavigationController(
-        const std::shared_ptr<ui::ViewController>& rootViewController);
+    // A flow whose showing and closing are stamped into `log`.
+    LRVRegistrationNavigationController(
+        const std::shared_ptr<ui::ViewController>& rootViewController,
+        std::shared_ptr<UsageLogPort> log);
     void viewDidLoad() override;
 
     long previousViewType() const { return previousViewType_; }
@@ -68,4 +77,5 @@ class LRVRegistrationNavigationController : public ui::NavigationController {
   private:
     long previousViewType_ = 0;
     CompleteHandler completeHandler_;
+    std::shared_ptr<UsageLogPort> log_;
 };

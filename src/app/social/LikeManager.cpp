@@ -9,13 +9,24 @@
 #include "app/service/User.h"
 #include "app/usage/LRVLogUserStatus.h"
 #include "app/usage/LRVUserLogAttribute.h"
-#include "app/usage/UserLogManager.h"
+#include "app/usage/UsageLogPort.h"
 #include "platform/foundation/Format.h"
+#include "platform/foundation/Shared.h"
 #include "platform/ui/ProgressOverlay.h"
 
 namespace {
 
 constexpr long kLikeIncentive = 1;
+
+// The usage log the likes stamp into.
+struct LikeUsageLog {
+    std::shared_ptr<UsageLogPort> log;
+};
+
+void stampLike(UsageEvent event, const Json& attributes) {
+    if (auto log = foundation::Shared<LikeUsageLog>::instance().log)
+        log->stamp(event, attributes);
+}
 
 Json likeTokenValue() {
     const auto token = LRVAccountManager::currentAccount().SNSToken();
@@ -40,16 +51,15 @@ void countLike(const std::shared_ptr<Post>& post, std::optional<std::int64_t> co
             {"target_segment",
              post && post->user() ? post->user()->accountSegmentTypeForUserLog() : -1}};
         attributes.update(LRVLogUserStatus::sharedObject().logAttributes());
-        UserLogManager::sharedManager().stamp(UsageEvent::LikeAction, attributes);
+        stampLike(UsageEvent::LikeAction, attributes);
         return;
     }
     const Json photo = post && post->identifier() ? Json(*post->identifier()) : Json("");
     const Json commentValue = comment ? Json(*comment) : Json("");
     const Json authorValue = likeNumberOrNull(author);
     incentives.permitIncentive(kLikeIncentive, [photo, commentValue, authorValue](int result, int) {
-        UserLogManager::sharedManager().stamp(
-            UsageEvent::LikeRewardGranted,
-            {{"user_id", authorValue}, {"photo_id", photo}, {"com_id", commentValue}});
+        stampLike(UsageEvent::LikeRewardGranted,
+                  {{"user_id", authorValue}, {"photo_id", photo}, {"com_id", commentValue}});
         if (result == IncentiveRequestResultCompleted) {
             if (auto message =
                     IncentiveDataManager::incentiveGetCompleteMessageWithIncentiveIdentifier(
@@ -81,6 +91,10 @@ void getList(const std::string& path, const char* key, LikeManager::ListComplete
 }
 
 }  // namespace
+
+void LikeManager::installUsageLog(std::shared_ptr<UsageLogPort> log) {
+    foundation::Shared<LikeUsageLog>::instance().log = std::move(log);
+}
 
 void LikeManager::sendLike(bool like, const std::shared_ptr<Post>& withPost,
                            std::optional<std::int64_t> withCommentIdentifier,

@@ -9,6 +9,7 @@
 #include "app/service/APIManager.h"
 
 class Post;
+class UsageLogPort;
 class User;
 
 // Likes and unlikes of posts and comments, and the user lists behind a post or comment.
@@ -18,6 +19,10 @@ class LikeManager : public APIManager {
     using LikeCompleteHandler = std::function<void(bool liked, std::optional<std::int64_t> count)>;
     using ListCompleteHandler = std::function<void(std::vector<std::shared_ptr<User>> users)>;
     using FailedHandler = std::function<void(const foundation::Error& error)>;
+
+    // Where the likes' bookkeeping is stamped from now on (the shell installs the usage log at
+    // start; nothing is stamped without one).
+    static void installUsageLog(std::shared_ptr<UsageLogPort> log);
 
     // POST "/likes/add/v1/" (like) or DELETE "/likes/delete/v1/" (unlike) with "token",
     // "postIdentifier" (0 for a comment) and "commentIdentifier" (0 for a post). A like

@@ -17,8 +17,9 @@
 #include "app/uikit/ListScreenSupport.h"
 #include "app/uikit/MainTabNavigation.h"
 #include "app/uikit/ScreenHandOver.h"
-#include "app/usage/UserLogManager.h"
+#include "app/usage/UsageLogPort.h"
 #include "platform/foundation/Clock.h"
+#include "platform/foundation/Json.h"
 #include "platform/ui/ActivityIndicatorView.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ProgressOverlay.h"
@@ -40,10 +41,14 @@ long rowsForPosts(std::size_t count) {
 
 }  // namespace
 
-void LikePostViewController::registerScene() {
+LikePostViewController::LikePostViewController(std::shared_ptr<UsageLogPort> log)
+    : log_(std::move(log)) {}
+
+void LikePostViewController::registerScene(std::shared_ptr<UsageLogPort> log) {
     ScreenHandOver::accept(&LikePostViewController::receive);
-    if (!BaseScreenSupport::registerSceneOnce<LikePostViewController>(kStoryboardName,
-                                                                      kStoryboardIdentifier))
+    if (!BaseScreenSupport::registerSceneOnce(kStoryboardName, kStoryboardIdentifier, [log] {
+            return std::make_shared<LikePostViewController>(log);
+        }))
         return;
     BaseScreenSupport::registerPushSegues(
         kStoryboardName, kStoryboardIdentifier,
@@ -56,7 +61,6 @@ void LikePostViewController::receive(const LikePostHandOver& handOver) {
 }
 
 std::shared_ptr<LikePostViewController> LikePostViewController::newFromStoryboad() {
-    registerScene();
     return BaseScreenSupport::instantiate<LikePostViewController>(kStoryboardName,
                                                                   kStoryboardIdentifier);
 }
@@ -111,9 +115,8 @@ void LikePostViewController::viewWillAppear(bool animated) {
     setIgnoreReload(false);
     if (auto tabs = MainTabNavigation::of(*this))
         tabs->setTabBarHidden(true);
-    if (!isLikePostManager_)
-        UserLogManager::sharedManager().stamp(UsageEvent::HashtagResultsShown,
-                                              Json{{"hashtag", postManager_->title()}});
+    if (!isLikePostManager_ && log_)
+        log_->stamp(UsageEvent::HashtagResultsShown, Json{{"hashtag", postManager_->title()}});
 }
 
 void LikePostViewController::viewWillDisappear(bool animated) {

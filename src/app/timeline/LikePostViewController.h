@@ -15,6 +15,7 @@ class TableView;
 class CellButton;
 class LRVPagedList;
 class LRVPostManagerProtocol;
+class UsageLogPort;
 struct LikePostHandOver;
 
 // A list of posts as a grid of photos, three to a row, paged from a post source (liked
@@ -32,9 +33,13 @@ class LikePostViewController : public SNSBaseViewController,
     static constexpr double kLoadMoreHeight = 44;
     static constexpr double kTableTop = 64;
 
-    // Registers the scene and its segue in the main storyboard (once).
-    static void registerScene();
+    // Registers the scene and its segue in the main storyboard (once), its screens stamping
+    // into `log`.
+    static void registerScene(std::shared_ptr<UsageLogPort> log);
+    // The registered scene, anew.
     static std::shared_ptr<LikePostViewController> newFromStoryboad();
+
+    explicit LikePostViewController(std::shared_ptr<UsageLogPort> log);
 
     // Before the screen loads: a hashtag's posts from the opener of another feature.
     void receive(const LikePostHandOver& handOver);
@@ -90,6 +95,7 @@ class LikePostViewController : public SNSBaseViewController,
     std::shared_ptr<LRVPostManagerProtocol> postManager_;
     std::shared_ptr<LRVPagedList> pagedList_;
     bool isLikePostManager_ = false;
+    std::shared_ptr<UsageLogPort> log_;
     std::weak_ptr<ui::TableView> tableView_;
     std::weak_ptr<ui::RefreshTableHeaderView> refreshHeaderView_;
 };

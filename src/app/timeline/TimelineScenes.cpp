@@ -30,6 +30,7 @@ void TimelineScenes::registerScenes(TimelinePorts ports) {
          {TimelineFlow::kProfileSegue, ProfileScenes::kProfileIdentifier},
          {TimelineFlow::kMentionProfileSegue, ProfileScenes::kProfileIdentifier}});
     ScreenHandOver::accept(&PostViewController::receive);
+    auto log = ports.usageLog;
     BaseScreenSupport::registerSceneOnce(
         kStoryboardName, kPostIdentifier,
         [ports = std::move(ports)] { return std::make_shared<PostViewController>(ports); });
@@ -39,7 +40,7 @@ void TimelineScenes::registerScenes(TimelinePorts ports) {
          {PostViewController::kMentionProfileSegue, ProfileScenes::kProfileIdentifier},
          {PostViewController::kLikeListSegue, ProfileScenes::kUsersIdentifier},
          {PostViewController::kCommentLikeListSegue, ProfileScenes::kUsersIdentifier}});
-    LikePostViewController::registerScene();
+    LikePostViewController::registerScene(std::move(log));
     BaseScreenSupport::registerPushSegues(
         kStoryboardName, kPublicIdentifier,
         {{PublicFlow::kPostDetailSegue, kPostIdentifier},

@@ -30,9 +30,9 @@
 #include "platform/foundation/Timer.h"
 #include "platform/graphics/Color.h"
 #include "platform/graphics/Context.h"
+#include "platform/kits/HandedAddress.h"
 #include "platform/kits/PendingSignIns.h"
 #include "platform/ui/Application.h"
-#include "platform/ui/HandedAddress.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/Pasteboard.h"
 #include "platform/ui/Screen.h"
@@ -856,9 +856,9 @@ void DisplayWindow::comeForwardOnX11(const std::optional<std::string>& startupID
     const ::Window window = info.info.x11.window;
     const ::Window root = DefaultRootWindow(x);
     const std::optional<std::string> id =
-        startupID && ui::HandedAddress::isStartupID(*startupID) ? startupID : std::nullopt;
+        startupID && kits::HandedAddress::isStartupID(*startupID) ? startupID : std::nullopt;
     // The launch's time is the time of the person's request; without one, now.
-    Time when = id ? Time(ui::HandedAddress::startupTime(*id)) : CurrentTime;
+    Time when = id ? Time(kits::HandedAddress::startupTime(*id)) : CurrentTime;
     if (when == CurrentTime)
         when = serverTime(x, window);
     if (id) {

@@ -449,6 +449,21 @@ bool FileManager::writePrivateFile(std::string_view data, const Path& path, bool
         error);
 }
 
+std::string FileManager::readAtMost(int fd, std::size_t limit) {
+    std::string text(limit, '\0');
+    std::size_t done = 0;
+    while (done < limit) {
+        const ssize_t n = ::read(fd, text.data() + done, limit - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        done += static_cast<std::size_t>(n);
+    }
+    text.resize(done);
+    return text;
+}
+
 std::optional<std::vector<std::uint8_t>> FileManager::contentsAtPath(const Path& path,
                                                                      Error* error) {
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);

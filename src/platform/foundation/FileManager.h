@@ -107,6 +107,10 @@ class FileManager {
     // The whole contents of a regular file.
     static std::optional<std::vector<std::uint8_t>> contentsAtPath(const Path& path,
                                                                    Error* error = nullptr);
+    // Reads the open descriptor `fd` until its end, a failure or `limit` bytes, whichever comes
+    // first (an interrupted read is tried again): what was read. A caller that must tell a
+    // longer file asks for one byte more than it takes.
+    static std::string readAtMost(int fd, std::size_t limit);
 
     // The entries of one folder in file-system order, hidden ones included, "." and ".."
     // left out; links are reported as what they point to.

@@ -4,8 +4,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
-
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -105,17 +103,7 @@ std::optional<std::string> PendingSignIns::ownerOf(const std::string& state) {
     std::string key;
     if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == ::geteuid() &&
         info.st_size > 0 && static_cast<std::size_t>(info.st_size) <= kLongestKey) {
-        key.resize(static_cast<std::size_t>(info.st_size));
-        std::size_t done = 0;
-        while (done < key.size()) {
-            const ssize_t n = ::read(fd, key.data() + done, key.size() - done);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0)
-                break;
-            done += static_cast<std::size_t>(n);
-        }
-        key.resize(done);
+        key = foundation::FileManager::readAtMost(fd, static_cast<std::size_t>(info.st_size));
     }
     ::close(fd);
     if (!isKey(key))

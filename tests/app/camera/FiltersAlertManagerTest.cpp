@@ -253,4 +253,66 @@ TEST_F(FiltersAlertManagerTest, NoFolderNoStore) {
     EXPECT_FALSE(restarted().filtersAlerts());
 }
 
+TEST_F(FiltersAlertManagerTest, TheEditorShowsThePictureAndTheMessageInTheUsersLanguage) {
+    foundation::Config::shared().set("languages", Json::array({"ja"}));
+    const Json ja = {{"locale", "ja"}, {"title", "Shin"}, {"message", "Kore"}};
+    const Json en = {{"locale", "en"}, {"title", "New"}, {"message", "These"}};
+    const struct {
+        const char* name;
+        Json alert;
+        std::string imageURL;
+        std::optional<std::string> title;
+        std::optional<std::string> message;
+    } cases[] = {
+        {"the user's language first",
+         {{"imageurl", "https://pictures.test/a.png"}, {"messages", Json::array({en, ja})}},
+         "https://pictures.test/a.png",
+         "Shin",
+         "Kore"},
+        {"English when the user's is missing",
+         {{"imageurl", "https://pictures.test/b.png"}, {"messages", Json::array({en})}},
+         "https://pictures.test/b.png",
+         "New",
+         "These"},
+        {"no message in either: a picture alone",
+         {{"imageurl", "https://pictures.test/c.png"},
+          {"messages", Json::array({Json{{"locale", "de"}, {"title", "Neu"}}})}},
+         "https://pictures.test/c.png",
+         std::nullopt,
+         std::nullopt},
+        {"no picture, a message without its texts",
+         {{"messages", Json::array({Json{{"locale", "ja"}}})}},
+         "",
+         "",
+         ""},
+        {"texts of other kinds read as text; null as none",
+         {{"imageurl", nullptr},
+          {"messages", Json::array({Json{{"locale", "ja"}, {"title", 7}, {"message", nullptr}}})}},
+         "",
+         "7",
+         ""},
+        {"an empty alert", Json::object(), "", std::nullopt, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto shown = FiltersAlertManager::filterAlertFrom(c.alert);
+        EXPECT_EQ(shown.imageURL, c.imageURL);
+        EXPECT_EQ(shown.title, c.title);
+        EXPECT_EQ(shown.message, c.message);
+    }
+}
+
+TEST_F(FiltersAlertManagerTest, TheDueAlertReachesTheEditorOnce) {
+    foundation::Config::shared().set("languages", Json::array({"en"}));
+    storage.serveAlerts(
+        {{"alerts", Json::array({alert("a", {{"imageurl", "https://pictures.test/a.png"}})})}});
+    executeExpecting(1);
+    const auto due = manager().dueFilterAlert();
+    ASSERT_TRUE(due);
+    EXPECT_EQ(due->imageURL, "https://pictures.test/a.png");
+    EXPECT_EQ(due->title, "T");
+    EXPECT_EQ(due->message, "M");
+    EXPECT_FALSE(manager().dueFilterAlert()) << "handed out already";
+}
+
 }  // namespace

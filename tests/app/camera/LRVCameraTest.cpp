@@ -3,6 +3,7 @@
 #include "app/camera/CameraTestSupport.h"
 #include "app/camera/LRVCamera.h"
 #include "app/camera/LRVCameraDelegate.h"
+#include "app/shell/SharedPorts.h"
 #include "app/uikit/UikitTestSupport.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/media/CaptureDevice.h"
@@ -68,6 +69,7 @@ class LRVCameraTest : public cameratest::CameraFixture {
     LRVCamera& camera() {
         auto& c = LRVCamera::sharedCamera();
         c.setDelegate(delegate);
+        c.setUsageLog(SharedPorts::usageLog());
         return c;
     }
     bool has(const std::string& entry) const {

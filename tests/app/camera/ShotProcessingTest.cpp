@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "app/camera/NewCameraViewController.h"
+#include "app/camera/SquarePhoto.h"
 #include "app/uikit/UIImage+CoreImage.h"
 #include "app/uikit/UIImage+Resize.h"
 #include "platform/graphics/Context.h"
@@ -68,8 +68,7 @@ TEST_F(ShotProcessingTest, EachOrientationAndTheFrontCameraTurnTheSquareAsTheySh
     };
     const auto shot = markedShot();
     for (const auto& c : cases) {
-        const auto photo =
-            NewCameraViewController::squarePhotoFromShot(shot, 1, c.orientation, c.front);
+        const auto photo = SquarePhoto::fromShot(shot, 1, c.orientation, c.front);
         ASSERT_EQ(photo.width(), 640);
         ASSERT_EQ(photo.height(), 640);
         const Mark found[4] = {markAt(photo, 100, 100), markAt(photo, 540, 100),
@@ -88,7 +87,7 @@ TEST_F(ShotProcessingTest, TheZoomShrinksTheSquareAboutItsCentreAndShortScreensS
     ui::Screen::mainScreen().setBounds({0, 0, 320, 568});
 
     // At zoom 4 a quarter of the side fills the photo: the quarters still meet in its middle.
-    const auto photo = NewCameraViewController::squarePhotoFromShot(markedShot(), 4, 3, false);
+    const auto photo = SquarePhoto::fromShot(markedShot(), 4, 3, false);
     ASSERT_EQ(photo.width(), 640);
     EXPECT_EQ(markAt(photo, 20, 20), Red);
     EXPECT_EQ(markAt(photo, 620, 620), White);
@@ -108,7 +107,7 @@ TEST_F(ShotProcessingTest, ABigShotDecodedReducedMatchesTheWholeDecode) {
         }
     }
     const auto jpeg = graphics::encodeJPEG(big, 0.9);
-    const auto fast = NewCameraViewController::squarePhotoFromShot(jpeg, 1, 1, false);
+    const auto fast = SquarePhoto::fromShot(jpeg, 1, 1, false);
     const auto whole = CoreImage::imageFromOriginalData(jpeg, 1, 1, false)
                            .resized(640, 640, graphics::InterpolationQuality::High);
     ASSERT_EQ(fast.width(), 640);
@@ -127,7 +126,7 @@ TEST_F(ShotProcessingTest, DataThatHoldsNoPictureGivesNothing) {
         {'n', 'o', 't', ' ', 'a', ' ', 'j', 'p', 'g'},
         std::vector<std::uint8_t>(shot.begin(), shot.begin() + 30)};
     for (const auto& data : bad)
-        EXPECT_TRUE(NewCameraViewController::squarePhotoFromShot(data, 1, 1, false).empty());
+        EXPECT_TRUE(SquarePhoto::fromShot(data, 1, 1, false).empty());
 }
 
 }  // namespace

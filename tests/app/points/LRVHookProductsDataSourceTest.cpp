@@ -29,6 +29,7 @@
 #include "app/shell/AccountPortAdapters.h"
 #include "app/shell/PointsPortAdapters.h"
 #include "app/shell/ProfilePortAdapters.h"
+#include "app/shell/SharedPorts.h"
 #include "app/social/LRVProfileBlankCell.h"
 #include "app/social/LRVRegistrationNavigationController.h"
 #include "app/timeline/LikePostViewController.h"
@@ -117,7 +118,7 @@ class LRVHookProductsDataSourceTest : public timelinetest::ScreenFixture {
 
     void open() {
         // The shell registers the hashtag list at start-up; the shop's hashtags open it.
-        LikePostViewController::registerScene();
+        LikePostViewController::registerScene(SharedPorts::usageLog());
         ProfileScenes::registerScenes(ProfilePortAdapters::make());
         PointsScenes::registerScenes(PointsPortAdapters::make());
         screen = LRVProfileViewController::defaultViewController();

@@ -9,6 +9,7 @@
 #include "app/account/LRVTermOfUseViewController.h"
 #include "app/account/LRVWelcomeViewController.h"
 #include "app/service/LRVAccountTestSupport.h"
+#include "app/support/UserDefaultManager.h"
 #include "platform/foundation/CompilerWarnings.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/GestureRecognizer.h"
@@ -274,6 +275,30 @@ TEST_F(LRVRegistrationNavigationControllerTest, AShowNeedsAHostAndAFlow) {
     EXPECT_EQ(stampsOf("110150").size(), 1u);
     EXPECT_FALSE(flow->interactivePopGestureRecognizer() &&
                  flow->interactivePopGestureRecognizer()->isEnabled());
+}
+
+TEST_F(LRVRegistrationNavigationControllerTest, ThePlaceASignUpStartedReadsAsText) {
+    auto& defaults = UserDefaultManager::sharedManager();
+    const struct {
+        const char* name;
+        std::optional<Json> stored;
+        std::optional<std::string> read;
+    } cases[] = {
+        {"text", Json("5"), "5"},
+        {"empty text", Json(""), ""},
+        {"a number", Json(12), "12"},
+        {"a truth value", Json(true), "1"},
+        {"nothing noted", std::nullopt, std::nullopt},
+        {"a list", Json::array({"5"}), std::nullopt},
+        {"a dictionary", Json{{"from", "5"}}, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        defaults.removeObjectForKey(Flow::kCreateAccountFromKey);
+        if (c.stored)
+            defaults.setObjectValue(*c.stored, Flow::kCreateAccountFromKey);
+        EXPECT_EQ(Flow::createAccountFrom(), c.read);
+    }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "app/service/LRVAccountTestSupport.h"
 #include "app/service/Post.h"
 #include "app/service/User.h"
+#include "app/shell/SharedPorts.h"
 #include "app/social/ReportManager.h"
 #include "app/uikit/UikitTestSupport.h"
 #include "support/StandInService.h"
@@ -24,6 +25,7 @@ class LikeManagerTest : public testsupport::Fixture {
         testsupport::Fixture::SetUp();
         service.useForAllEndpoints();
         accounttest::becomeMember(42);
+        LikeManager::installUsageLog(SharedPorts::usageLog());
         post = Post::initWithDictionary(
             {{"identifier", 500}, {"user", {{"identifier", 77}, {"userType", 2}}}});
         service.route("POST", "/service/incentive/add/v1", CannedResponse::json({{"status", 1}}));

@@ -13,8 +13,8 @@
 
 #include "platform/foundation/CompilerWarnings.h"
 #include "platform/graphics/ImageIO.h"
+#include "platform/kits/InstanceChannel.h"
 #include "platform/kits/PendingSignIns.h"
-#include "platform/ui/InstanceChannel.h"
 #include "support/ChildProcess.h"
 #include "support/RuntimeFolder.h"
 #include "support/Screenshots.h"
@@ -199,7 +199,7 @@ TEST_F(ProgramTest, ARunningProgramHandsASignInsAnswerToTheProgramThatAsked) {
     const std::string asker = (sandbox() / "second").string();
     std::filesystem::create_directories(asker);
     std::vector<std::string> received;
-    auto waiting = ui::InstanceChannel::listen(
+    auto waiting = kits::InstanceChannel::listen(
         asker, [&](const std::string& message) { received.push_back(message); });
     ASSERT_TRUE(waiting);
     kits::PendingSignIns::shared().setOwnKey(asker);
@@ -209,7 +209,7 @@ TEST_F(ProgramTest, ARunningProgramHandsASignInsAnswerToTheProgramThatAsked) {
     std::string transcript;
     ASSERT_TRUE(startRunning(&running, &transcript)) << transcript;
     const std::string answer = "fblirvanelocal://authorize/#access_token=abc&state=5ec7e7";
-    EXPECT_TRUE(ui::InstanceChannel::send(std::filesystem::absolute(home).string(), answer));
+    EXPECT_TRUE(kits::InstanceChannel::send(std::filesystem::absolute(home).string(), answer));
     EXPECT_TRUE(runUntil([&] { return !received.empty(); }));
     EXPECT_EQ(received, std::vector<std::string>{answer});
     EXPECT_EQ(running.finish(SIGTERM), 0);

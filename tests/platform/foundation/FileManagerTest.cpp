@@ -1,4 +1,5 @@
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <string>
@@ -309,6 +310,34 @@ TEST_F(FileManagerTest, FreeSpaceAndBackupExclusion) {
     Error error;
     EXPECT_FALSE(FileManager::setExcludedFromBackup(root() / "missing", &error));
     EXPECT_EQ(error.code, kFileNoSuchFileError);
+}
+
+TEST_F(FileManagerTest, ReadAtMostStopsAtTheLimitOrTheEnd) {
+    const struct {
+        const char* name;
+        std::string held;
+        std::size_t limit;
+        std::string read;
+        std::string rest;
+    } cases[] = {
+        {"below the length", "abcdef", 3, "abc", "def"},
+        {"the length itself", "abcdef", 6, "abcdef", ""},
+        {"one more than the length", "abcdef", 7, "abcdef", ""},
+        {"no limit at all", "abcdef", 0, "", "abcdef"},
+        {"nothing held", "", 4, "", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        int ends[2];
+        ASSERT_EQ(::pipe(ends), 0);
+        ASSERT_EQ(::write(ends[1], c.held.data(), c.held.size()), ssize_t(c.held.size()));
+        ::close(ends[1]);
+        EXPECT_EQ(FileManager::readAtMost(ends[0], c.limit), c.read);
+        // It reads on from where the descriptor stands.
+        EXPECT_EQ(FileManager::readAtMost(ends[0], 64), c.rest);
+        ::close(ends[0]);
+    }
+    EXPECT_EQ(FileManager::readAtMost(-1, 8), "") << "a descriptor that is not open";
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "platform/ui/InstanceChannel.h"
+#include "platform/kits/InstanceChannel.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -17,10 +17,10 @@
 
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/FileManager.h"
+#include "platform/kits/HandedAddress.h"
 #include "platform/kits/PendingSignIns.h"
-#include "platform/ui/HandedAddress.h"
 
-namespace ui {
+namespace kits {
 
 namespace {
 
@@ -279,10 +279,10 @@ InstanceChannel::Delivery InstanceChannel::deliver(const std::string& key,
 std::optional<std::string> InstanceChannel::handToSignInOwner(
     const std::string& url, const std::string& ownKey,
     const std::optional<std::string>& startupID) {
-    const auto state = kits::PendingSignIns::stateIn(url);
+    const auto state = PendingSignIns::stateIn(url);
     if (!state || state->empty())
         return std::nullopt;
-    const auto owner = kits::PendingSignIns::ownerOf(*state);
+    const auto owner = PendingSignIns::ownerOf(*state);
     if (!owner || *owner == ownKey)
         return std::nullopt;
     // The same checks as any hand-off: the answer (it carries the token) goes only to a program
@@ -291,8 +291,8 @@ std::optional<std::string> InstanceChannel::handToSignInOwner(
     if (delivery == Delivery::Delivered)
         return owner;
     if (delivery == Delivery::NotRunning)
-        kits::PendingSignIns::forget(*state);
+        PendingSignIns::forget(*state);
     return std::nullopt;
 }
 
-}  // namespace ui
+}  // namespace kits

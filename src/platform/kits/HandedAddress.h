@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-namespace ui {
+namespace kits {
 
 // An address that one start of the program hands to the program already running
 // (InstanceChannel), with the desktop's identifier of the launch that asked for it where the
@@ -32,4 +32,4 @@ struct HandedAddress {
     static unsigned long startupTime(const std::string& id);
 };
 
-}  // namespace ui
+}  // namespace kits

@@ -4,13 +4,13 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/ui/HandedAddress.h"
+#include "platform/kits/HandedAddress.h"
 #include "support/EnvironmentSetting.h"
 #include "support/TestFixture.h"
 
 namespace {
 
-using ui::HandedAddress;
+using kits::HandedAddress;
 
 TEST(HandedAddress, AnAddressGoesAloneOrWithItsLaunch) {
     struct Case {

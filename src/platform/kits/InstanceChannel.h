@@ -8,7 +8,7 @@
 #include <string>
 #include <thread>
 
-namespace ui {
+namespace kits {
 
 // One running application per sandbox. The first start listens on a local socket named
 // after its key (the sandbox's folder); a later start on the same sandbox hands its
@@ -46,7 +46,7 @@ class InstanceChannel {
     // Where the socket of `key` is; empty when no private folder can be had.
     static std::string socketPath(const std::string& key);
     // Hands `url`, a browser's answer to a sign-in, to the program that started that sign-in
-    // when it is another than `ownKey`'s (kits::PendingSignIns names it by the answer's state):
+    // when it is another than `ownKey`'s (PendingSignIns names it by the answer's state):
     // that program's key once it has taken the answer, nullopt when the answer is this
     // program's to take (no other program waits on its state, or that program is gone, whose
     // registration is then forgotten). The launch's `startupID` goes with it (HandedAddress).
@@ -74,4 +74,4 @@ class InstanceChannel {
     std::thread thread_;
 };
 
-}  // namespace ui
+}  // namespace kits

@@ -1,4 +1,4 @@
-#include "platform/ui/InstanceChannel.h"
+#include "platform/kits/InstanceChannel.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -12,9 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/kits/HandedAddress.h"
 #include "platform/kits/PendingSignIns.h"
 #include "platform/kits/RandomToken.h"
-#include "platform/ui/HandedAddress.h"
 #include "support/RuntimeFolder.h"
 #include "support/TestFixture.h"
 
@@ -28,41 +28,41 @@ class InstanceChannelTest : public testsupport::Fixture {
 
 TEST_F(InstanceChannelTest, ALaterStartHandsItsMessageToTheRunningOne) {
     std::vector<std::string> received;
-    auto channel = ui::InstanceChannel::listen(
+    auto channel = kits::InstanceChannel::listen(
         key(), [&](const std::string& message) { received.push_back(message); });
     ASSERT_TRUE(channel);
 
-    EXPECT_TRUE(ui::InstanceChannel::send(key(), "lirvane://x/post/12"));
+    EXPECT_TRUE(kits::InstanceChannel::send(key(), "lirvane://x/post/12"));
     ASSERT_TRUE(runUntil([&] { return received.size() == 1; }));
     EXPECT_EQ(received[0], "lirvane://x/post/12");
 
     // A second listener on the same key is refused while the first runs.
-    EXPECT_FALSE(ui::InstanceChannel::listen(key(), [](const std::string&) {}));
+    EXPECT_FALSE(kits::InstanceChannel::listen(key(), [](const std::string&) {}));
 }
 
 TEST_F(InstanceChannelTest, NothingListensOnceTheChannelIsGone) {
-    EXPECT_FALSE(ui::InstanceChannel::send(key(), "lirvane://x/home"));
+    EXPECT_FALSE(kits::InstanceChannel::send(key(), "lirvane://x/home"));
     {
-        auto channel = ui::InstanceChannel::listen(key(), [](const std::string&) {});
+        auto channel = kits::InstanceChannel::listen(key(), [](const std::string&) {});
         ASSERT_TRUE(channel);
     }
-    EXPECT_FALSE(ui::InstanceChannel::send(key(), "lirvane://x/home"));
+    EXPECT_FALSE(kits::InstanceChannel::send(key(), "lirvane://x/home"));
     // The key is free again.
-    EXPECT_TRUE(ui::InstanceChannel::listen(key(), [](const std::string&) {}));
+    EXPECT_TRUE(kits::InstanceChannel::listen(key(), [](const std::string&) {}));
 }
 
 TEST_F(InstanceChannelTest, EmptyOversizedAndNulMessagesAreRefused) {
     std::vector<std::string> received;
-    auto channel = ui::InstanceChannel::listen(
+    auto channel = kits::InstanceChannel::listen(
         key(), [&](const std::string& message) { received.push_back(message); });
     ASSERT_TRUE(channel);
-    EXPECT_FALSE(ui::InstanceChannel::send(key(), ""));
-    EXPECT_FALSE(ui::InstanceChannel::send(
-        key(), std::string(ui::InstanceChannel::kMaximumMessageBytes + 1, 'a')));
-    EXPECT_FALSE(ui::InstanceChannel::send(key(), std::string("lirvane://\0x", 12)));
+    EXPECT_FALSE(kits::InstanceChannel::send(key(), ""));
+    EXPECT_FALSE(kits::InstanceChannel::send(
+        key(), std::string(kits::InstanceChannel::kMaximumMessageBytes + 1, 'a')));
+    EXPECT_FALSE(kits::InstanceChannel::send(key(), std::string("lirvane://\0x", 12)));
     // The largest message still goes through.
-    std::string largest(ui::InstanceChannel::kMaximumMessageBytes, 'a');
-    EXPECT_TRUE(ui::InstanceChannel::send(key(), largest));
+    std::string largest(kits::InstanceChannel::kMaximumMessageBytes, 'a');
+    EXPECT_TRUE(kits::InstanceChannel::send(key(), largest));
     ASSERT_TRUE(runUntil([&] { return received.size() == 1; }));
     EXPECT_EQ(received[0], largest);
 }
@@ -86,10 +86,10 @@ class InstanceChannelPlaceTest : public InstanceChannelTest {
 
 TEST_F(InstanceChannelPlaceTest, TheSocketIsAPrivateFileInTheRuntimeFolder) {
     const mode_t previous = ::umask(0);
-    auto channel = ui::InstanceChannel::listen(key(), [](const std::string&) {});
+    auto channel = kits::InstanceChannel::listen(key(), [](const std::string&) {});
     ::umask(previous);
     ASSERT_TRUE(channel);
-    const std::filesystem::path path = ui::InstanceChannel::socketPath(key());
+    const std::filesystem::path path = kits::InstanceChannel::socketPath(key());
     EXPECT_EQ(path.parent_path(), runtime_ / "lirvane");
     struct stat folder {};
     ASSERT_EQ(::lstat(path.parent_path().c_str(), &folder), 0);
@@ -106,30 +106,30 @@ TEST_F(InstanceChannelPlaceTest, TheSocketIsAPrivateFileInTheRuntimeFolder) {
 TEST_F(InstanceChannelPlaceTest, WithoutARuntimeFolderTheSandboxKeepsTheSocket) {
     ::unsetenv("XDG_RUNTIME_DIR");
     std::vector<std::string> received;
-    auto channel = ui::InstanceChannel::listen(
+    auto channel = kits::InstanceChannel::listen(
         key(), [&](const std::string& message) { received.push_back(message); });
     ASSERT_TRUE(channel);
-    const std::filesystem::path path = ui::InstanceChannel::socketPath(key());
+    const std::filesystem::path path = kits::InstanceChannel::socketPath(key());
     EXPECT_EQ(path.parent_path(), std::filesystem::path(key()) / ".instance");
     EXPECT_EQ(std::filesystem::status(path.parent_path()).permissions(),
               std::filesystem::perms::owner_all);
-    EXPECT_TRUE(ui::InstanceChannel::send(key(), "lirvane://x/home"));
+    EXPECT_TRUE(kits::InstanceChannel::send(key(), "lirvane://x/home"));
     ASSERT_TRUE(runUntil([&] { return received.size() == 1; }));
 }
 
 TEST_F(InstanceChannelPlaceTest, ASenderHandsNothingToAListenerOfAnotherUser) {
     std::vector<std::string> received;
-    auto channel = ui::InstanceChannel::listen(
+    auto channel = kits::InstanceChannel::listen(
         key(), [&](const std::string& message) { received.push_back(message); });
     ASSERT_TRUE(channel);
-    using Delivery = ui::InstanceChannel::Delivery;
+    using Delivery = kits::InstanceChannel::Delivery;
     // Seen from a sender of another user, this listener is a stranger's.
     const long stranger = static_cast<long>(::geteuid()) + 1;
-    EXPECT_EQ(ui::InstanceChannel::deliver(key(), "lirvane://cb?access_token=secret", stranger),
+    EXPECT_EQ(kits::InstanceChannel::deliver(key(), "lirvane://cb?access_token=secret", stranger),
               Delivery::ForeignListener);
-    EXPECT_EQ(ui::InstanceChannel::deliver(key(), std::nullopt, stranger),
+    EXPECT_EQ(kits::InstanceChannel::deliver(key(), std::nullopt, stranger),
               Delivery::ForeignListener);
-    EXPECT_EQ(ui::InstanceChannel::deliver(key(), "lirvane://x/home"), Delivery::Delivered);
+    EXPECT_EQ(kits::InstanceChannel::deliver(key(), "lirvane://x/home"), Delivery::Delivered);
     ASSERT_TRUE(runUntil([&] { return !received.empty(); }));
     EXPECT_EQ(received, std::vector<std::string>{"lirvane://x/home"});
 }
@@ -139,9 +139,9 @@ TEST_F(InstanceChannelPlaceTest, AFolderThatIsNotTheUsersOwnIsNeitherUsedNorTrus
     const auto elsewhere = sandbox() / "elsewhere";
     std::filesystem::create_directories(elsewhere);
     std::filesystem::create_directory_symlink(elsewhere, runtime_ / "lirvane");
-    EXPECT_FALSE(ui::InstanceChannel::listen(key(), [](const std::string&) {}));
-    EXPECT_EQ(ui::InstanceChannel::deliver(key(), "lirvane://x/home"),
-              ui::InstanceChannel::Delivery::ForeignListener);
+    EXPECT_FALSE(kits::InstanceChannel::listen(key(), [](const std::string&) {}));
+    EXPECT_EQ(kits::InstanceChannel::deliver(key(), "lirvane://x/home"),
+              kits::InstanceChannel::Delivery::ForeignListener);
     EXPECT_TRUE(std::filesystem::is_empty(elsewhere));
 }
 
@@ -169,14 +169,14 @@ class SignInOwnerTest : public InstanceChannelTest {
     // The asker listens for hand-offs and waits on the sign-in of `state`; what it receives
     // goes to `received`.
     void askerWaitsOn(const std::string& state) {
-        waiting_ = ui::InstanceChannel::listen(
+        waiting_ = kits::InstanceChannel::listen(
             asker(), [this](const std::string& message) { received.push_back(message); });
         ASSERT_TRUE(waiting_);
         kits::PendingSignIns::shared().setOwnKey(asker());
         kits::PendingSignIns::shared().add(state);
     }
     std::optional<testsupport::RuntimeFolder> runtimeFolder_;
-    std::unique_ptr<ui::InstanceChannel> waiting_;
+    std::unique_ptr<kits::InstanceChannel> waiting_;
     std::vector<std::string> received;
 };
 
@@ -185,10 +185,10 @@ TEST_F(SignInOwnerTest, TheAnswerGoesToTheProgramWaitingOnItsState) {
     const std::string answer = "fbapp://authorize/#access_token=abc&state=f00d";
 
     // The program the desktop started hands it on; the asker would take it itself.
-    EXPECT_EQ(ui::InstanceChannel::handToSignInOwner(answer, key()), asker());
-    EXPECT_EQ(ui::InstanceChannel::handToSignInOwner(answer, asker()), std::nullopt);
+    EXPECT_EQ(kits::InstanceChannel::handToSignInOwner(answer, key()), asker());
+    EXPECT_EQ(kits::InstanceChannel::handToSignInOwner(answer, asker()), std::nullopt);
     // The state in the query counts as much as in the fragment.
-    EXPECT_EQ(ui::InstanceChannel::handToSignInOwner("fbapp://authorize/?state=f00d", key()),
+    EXPECT_EQ(kits::InstanceChannel::handToSignInOwner("fbapp://authorize/?state=f00d", key()),
               asker());
     ASSERT_TRUE(runUntil([&] { return received.size() == 2; }));
     EXPECT_EQ(received, (std::vector<std::string>{answer, "fbapp://authorize/?state=f00d"}));
@@ -196,10 +196,10 @@ TEST_F(SignInOwnerTest, TheAnswerGoesToTheProgramWaitingOnItsState) {
     // Answers no other program waits on stay with the program that received them.
     for (const char* other : {"fbapp://authorize/#access_token=abc", "fbapp://authorize/#state=",
                               "fbapp://authorize/#state=beef", "lirvane://x/post/12"})
-        EXPECT_EQ(ui::InstanceChannel::handToSignInOwner(other, key()), std::nullopt) << other;
+        EXPECT_EQ(kits::InstanceChannel::handToSignInOwner(other, key()), std::nullopt) << other;
     // Nor once the sign-in has ended.
     kits::PendingSignIns::shared().remove("f00d");
-    EXPECT_EQ(ui::InstanceChannel::handToSignInOwner(answer, key()), std::nullopt);
+    EXPECT_EQ(kits::InstanceChannel::handToSignInOwner(answer, key()), std::nullopt);
 }
 
 // The launch the desktop made of the start that received the answer goes with it: the asker's
@@ -207,9 +207,9 @@ TEST_F(SignInOwnerTest, TheAnswerGoesToTheProgramWaitingOnItsState) {
 TEST_F(SignInOwnerTest, TheLaunchGoesWithTheAnswer) {
     ASSERT_NO_FATAL_FAILURE(askerWaitsOn("f00d"));
     const std::string answer = "fbapp://authorize/#access_token=abc&state=f00d";
-    EXPECT_EQ(ui::InstanceChannel::handToSignInOwner(answer, key(), "launch-1_TIME42"), asker());
+    EXPECT_EQ(kits::InstanceChannel::handToSignInOwner(answer, key(), "launch-1_TIME42"), asker());
     ASSERT_TRUE(runUntil([&] { return received.size() == 1; }));
-    const auto handed = ui::HandedAddress::fromMessage(received.front());
+    const auto handed = kits::HandedAddress::fromMessage(received.front());
     EXPECT_EQ(handed.url, answer);
     EXPECT_EQ(handed.startupID, std::optional<std::string>("launch-1_TIME42"));
 }
@@ -219,7 +219,7 @@ TEST_F(SignInOwnerTest, AProgramThatIsGoneIsForgotten) {
     pending.setOwnKey(asker());
     pending.add("f00d");
     ASSERT_EQ(kits::PendingSignIns::ownerOf("f00d"), asker());
-    EXPECT_EQ(ui::InstanceChannel::handToSignInOwner("fbapp://authorize/#state=f00d", key()),
+    EXPECT_EQ(kits::InstanceChannel::handToSignInOwner("fbapp://authorize/#state=f00d", key()),
               std::nullopt);
     EXPECT_EQ(kits::PendingSignIns::ownerOf("f00d"), std::nullopt);
 }
@@ -230,7 +230,7 @@ TEST_F(SignInOwnerTest, WithoutARuntimeFolderTheAnswerFindsItsProgramToo) {
     ::unsetenv("XDG_RUNTIME_DIR");
     const std::string state = kits::RandomToken::hex();
     ASSERT_NO_FATAL_FAILURE(askerWaitsOn(state));
-    EXPECT_EQ(ui::InstanceChannel::handToSignInOwner("fbapp://authorize/#state=" + state, key()),
+    EXPECT_EQ(kits::InstanceChannel::handToSignInOwner("fbapp://authorize/#state=" + state, key()),
               asker());
     ASSERT_TRUE(runUntil([&] { return received.size() == 1; }));
     kits::PendingSignIns::shared().setOwnKey(std::nullopt);

@@ -1,11 +1,11 @@
-#include "platform/ui/HandedAddress.h"
+#include "platform/kits/HandedAddress.h"
 
 #include <algorithm>
 #include <cstdlib>
 
 #include "platform/foundation/Json.h"
 
-namespace ui {
+namespace kits {
 
 std::string HandedAddress::message() const {
     if (!startupID)
@@ -57,4 +57,4 @@ unsigned long HandedAddress::startupTime(const std::string& id) {
     return static_cast<unsigned long>(time);
 }
 
-}  // namespace ui
+}  // namespace kits
