@@ -350,8 +350,6 @@ void SettingFriendViewController::openSession(bool twitter) {
 
 void SettingFriendViewController::linkAndFinish(bool twitter) {
     const OutsideNetwork network = networkOf(twitter);
-    const auto own = sessions_->linked(network).identifier;
-    const auto session = sessions_->session(network).identifier;
     std::weak_ptr<SettingFriendViewController> weak = self<SettingFriendViewController>();
     auto incentive = [weak, twitter] {
         auto screen = weak.lock();
@@ -371,7 +369,7 @@ void SettingFriendViewController::linkAndFinish(bool twitter) {
                 screen->finishFlow(twitter);
         });
     };
-    if (own && own == session) {
+    if (sessions_->sessionIsLinked(network)) {
         incentive();
         return;
     }

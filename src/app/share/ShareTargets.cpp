@@ -12,11 +12,6 @@ namespace {
 
 using Target = ShareTargets::Target;
 
-bool sameLinkedIdentifier(const std::optional<std::string>& a,
-                          const std::optional<std::string>& b) {
-    return a && b && *a == *b;
-}
-
 struct LinkTexts {
     const char* title;
     const char* change;
@@ -68,8 +63,7 @@ void ShareTargets::recheckLinkedNetworks() {
                 return;
             auto& networks = *self->ports_.networks;
             for (Target network : {Target::Facebook, Target::Twitter}) {
-                if (!sameLinkedIdentifier(networks.session(networkOf(network)).identifier,
-                                          networks.linked(networkOf(network)).identifier) &&
+                if (!networks.sessionIsLinked(networkOf(network)) &&
                     self->ports_.choices->isOn(network))
                     self->ports_.choices->setOn(network, false);
             }
@@ -184,9 +178,7 @@ void ShareTargets::link(Target network) {
 void ShareTargets::confirmLink(Target network, Done success, Done cancellation, Failure failure) {
     auto& networks = *ports_.networks;
     const OutsideNetwork outside = networkOf(network);
-    const NetworkSessions::Account linked = networks.linked(outside);
-    const NetworkSessions::Account session = networks.session(outside);
-    if (sameLinkedIdentifier(linked.identifier, session.identifier)) {
+    if (networks.sessionIsLinked(outside)) {
         success();
         return;
     }
@@ -195,11 +187,13 @@ void ShareTargets::confirmLink(Target network, Done success, Done cancellation, 
         ports_.screen->dismissKeyboard();
     const LinkTexts texts = linkTexts(network);
     std::string message;
-    const std::string sessionName = NetworkSessions::shortName(outside, session).value_or("");
+    const std::string sessionName =
+        NetworkSessions::shortName(outside, networks.session(outside)).value_or("");
     if (networks.hasLinked(outside)) {
-        message = foundation::format(foundation::localizedString(texts.change),
-                                     NetworkSessions::shortName(outside, linked).value_or(""),
-                                     sessionName);
+        message = foundation::format(
+            foundation::localizedString(texts.change),
+            NetworkSessions::shortName(outside, networks.linked(outside)).value_or(""),
+            sessionName);
     } else {
         message = foundation::format("%@\n%@", foundation::localizedString("ALERT_CONFIRM_LOGIN"),
                                      sessionName);

@@ -76,6 +76,12 @@ class NetworkSessions {
     virtual void unlink(OutsideNetwork network, Done done, Failure failed) = 0;
     // The member's links as the service holds them now.
     virtual void reloadLinks(Done done, Failure failed) = 0;
+    // Whether the device's session is the account the member's is linked with.
+    bool sessionIsLinked(OutsideNetwork network) {
+        const auto own = linked(network).identifier;
+        const auto open = session(network).identifier;
+        return own && open && *own == *open;
+    }
 
     // Through the session: an invitation to the person `target` (a Facebook ID, a Twitter
     // screen name), and the photo with `caption` and the page it is shown on, as each network
