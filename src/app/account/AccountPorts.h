@@ -6,9 +6,11 @@
 #include <optional>
 #include <string>
 
+#include "app/social/OutsideNetwork.h"
 #include "app/usage/UsageLogPort.h"
 
 class ConfigurationPort;
+class NetworkSessions;
 class SignedInMember;
 class WindowOverlay;
 namespace graphics {
@@ -27,15 +29,13 @@ struct AccountPorts {
     using Failure = std::function<void(const foundation::Error&)>;
     using Picture = std::shared_ptr<const graphics::Image>;
 
-    // The outside networks a member or a device can sign in to.
-    enum class Network { Facebook, Twitter, Mixi };
     // The rewards granted once per device.
     enum class Reward { AccountCreation, BulkFollow };
     // What a member's push notifications can come from.
     enum class PushSource { Likes, Comments, Follows };
 
     // The signed-in account's own details beyond who it is: what the member shows and chose,
-    // the links to the networks, and what proves the member to the token server.
+    // and what proves the member to the token server.
     class Profile {
       public:
         virtual ~Profile() = default;
@@ -53,11 +53,6 @@ struct AccountPorts {
         // The member's push setting for `source` as the service last sent it.
         virtual std::optional<std::int64_t> pushSetting(PushSource source) = 0;
         virtual bool hasVerifiedEmailAddress() = 0;
-        // Whether the member's account is linked to `network` (Facebook or Twitter).
-        virtual bool hasLinked(Network network) = 0;
-        // The linked account's name: Facebook's name; Twitter's "@" and screen name, else its
-        // name.
-        virtual std::optional<std::string> linkedName(Network network) = 0;
         // The member's icon as cached, else null.
         virtual Picture cachedIcon() = 0;
         // The member's icon from the service; null when there is none.
@@ -74,30 +69,6 @@ struct AccountPorts {
         virtual Picture picture(const std::string& url, std::function<void(Picture)> loaded) = 0;
     };
 
-    // The device's own sessions with the networks, and the member's links through them.
-    class Sessions {
-      public:
-        virtual ~Sessions() = default;
-        virtual bool isOpen(Network network) = 0;
-        // The session's account name: Facebook's name; Twitter's "@" and screen name, else
-        // its name, else ""; mixi's account name.
-        virtual std::optional<std::string> name(Network network) = 0;
-        // A fresh sign-in to Facebook (without publishing) or Twitter.
-        virtual void open(Network network, Done completion, Done cancellation, Failure failure) = 0;
-        // As `open`, answered at once when a session is open already.
-        virtual void openIfNeeded(Network network, Done completion, Done cancellation,
-                                  Failure failure) = 0;
-        // Ends the session; for mixi, its log-out.
-        virtual void close(Network network) = 0;
-        // mixi's authorisation over `from`.
-        virtual void authorizeMixi(const std::shared_ptr<ui::ViewController>& from, Done success,
-                                   Done failure) = 0;
-        // Links the member's account on the service to the open Facebook or Twitter session.
-        virtual void link(Network network, Done completion, Failure idExists, Failure failure) = 0;
-        // Removes the member's Facebook or Twitter link on the service.
-        virtual void unlink(Network network, Done completion, Failure failure) = 0;
-    };
-
     // The service's sign-up and log-in of a device-only user, and what follows them.
     class Registration {
       public:
@@ -106,8 +77,9 @@ struct AccountPorts {
         virtual void signUp(const std::string& nickname, Done done, Failure failed) = 0;
         // The log-in of the member who holds the network's open session (Facebook or
         // Twitter); a sign-up, with `nickname` when given, when no member does.
-        virtual void logInWithSession(Network network, const std::optional<std::string>& nickname,
-                                      Done loggedIn, Done signedUp, Failure failed) = 0;
+        virtual void logInWithSession(OutsideNetwork network,
+                                      const std::optional<std::string>& nickname, Done loggedIn,
+                                      Done signedUp, Failure failed) = 0;
         // The log-in with a public ID or an e-mail address and a password, sent as typed.
         virtual void logIn(const std::string& idOrAddress, const std::string& password, Done done,
                            Failure failed) = 0;
@@ -148,7 +120,7 @@ struct AccountPorts {
     std::shared_ptr<UsageLogPort> log;
     std::shared_ptr<SignedInMember> member;
     std::shared_ptr<Profile> profile;
-    std::shared_ptr<Sessions> sessions;
+    std::shared_ptr<NetworkSessions> networks;
     std::shared_ptr<WindowOverlay> overlay;
     std::shared_ptr<ConfigurationPort> configuration;
     std::shared_ptr<Pictures> pictures;

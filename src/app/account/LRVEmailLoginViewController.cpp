@@ -151,11 +151,11 @@ bool LRVEmailLoginViewController::back() {
 }
 
 void LRVEmailLoginViewController::tapFacebookLoginButton(const std::shared_ptr<ui::Button>&) {
-    signInFlow_->logInWith(SignInFlow::Network::Facebook);
+    signInFlow_->logInWith(OutsideNetwork::Facebook);
 }
 
 void LRVEmailLoginViewController::tapTwitterLoginButton(const std::shared_ptr<ui::Button>&) {
-    signInFlow_->logInWith(SignInFlow::Network::Twitter);
+    signInFlow_->logInWith(OutsideNetwork::Twitter);
 }
 
 void LRVEmailLoginViewController::tapLoginButton(const std::shared_ptr<ui::Button>&) {

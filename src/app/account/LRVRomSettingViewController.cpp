@@ -36,18 +36,18 @@ struct RomNetworkRow {
     std::optional<std::string> detail;
 };
 
-RomNetworkRow romNetworkRow(AccountPorts::Sessions& sessions, long row) {
+RomNetworkRow romNetworkRow(NetworkSessions& networks, long row) {
     const auto network = NetworkRows::networkOfRow(row);
-    const bool on = sessions.isOpen(network);
+    const bool on = networks.isOpen(network);
+    const auto name = [&] { return NetworkRows::sessionName(networks, network); };
     switch (row) {
         case LRVRomSettingViewController::kFacebookRow:
-            return {"SETTING_MENU_FACEBOOK", "f_logo", on, sessions.name(network)};
+            return {"SETTING_MENU_FACEBOOK", "f_logo", on, name()};
         case LRVRomSettingViewController::kTwitterRow:
             // Nothing without a session.
-            return {"SETTING_MENU_TWITTER", "t_logo", on,
-                    on ? sessions.name(network) : std::nullopt};
+            return {"SETTING_MENU_TWITTER", "t_logo", on, on ? name() : std::nullopt};
         default:
-            return {"SETTING_MENU_MIXI", "m_logo", on, sessions.name(network)};
+            return {"SETTING_MENU_MIXI", "m_logo", on, name()};
     }
 }
 
@@ -132,7 +132,7 @@ std::shared_ptr<ui::TableViewCell> LRVRomSettingViewController::tableViewCellFor
         cell->imageView()->setImage(graphics::Image());
         cell->detailTextLabel()->setText(std::string());
     } else {
-        RomNetworkRow row = romNetworkRow(*ports_.sessions, indexPath.row);
+        RomNetworkRow row = romNetworkRow(*ports_.networks, indexPath.row);
         title = foundation::localizedString(row.title);
         on = row.on;
         cell->imageView()->setImage(
@@ -207,7 +207,7 @@ NetworkLinkFlow& LRVRomSettingViewController::links() {
     return *links_;
 }
 
-void LRVRomSettingViewController::reloadRow(AccountPorts::Network network) {
+void LRVRomSettingViewController::reloadRow(OutsideNetwork network) {
     reloadSNSInfoAtRow(static_cast<long>(network));
 }
 
@@ -221,28 +221,28 @@ std::shared_ptr<ui::ViewController> LRVRomSettingViewController::presenter() {
 }
 
 void LRVRomSettingViewController::linkFacebookAccount() {
-    links().link(AccountPorts::Network::Facebook);
+    links().link(OutsideNetwork::Facebook);
 }
 
 void LRVRomSettingViewController::unlinkFacebookAccount() {
-    links().unlink(AccountPorts::Network::Facebook);
+    links().unlink(OutsideNetwork::Facebook);
 }
 
 void LRVRomSettingViewController::linkTwitterAccount() {
-    links().link(AccountPorts::Network::Twitter);
+    links().link(OutsideNetwork::Twitter);
 }
 
 void LRVRomSettingViewController::unlinkTwitterAccount() {
-    links().unlink(AccountPorts::Network::Twitter);
+    links().unlink(OutsideNetwork::Twitter);
 }
 
 void LRVRomSettingViewController::linkMixiAccount() {
-    links().link(AccountPorts::Network::Mixi);
+    links().link(OutsideNetwork::Mixi);
 }
 
 void LRVRomSettingViewController::unlinkMixiAccount() {
     // The share screen's mixi toggle is left as it is.
-    links().unlink(AccountPorts::Network::Mixi);
+    links().unlink(OutsideNetwork::Mixi);
 }
 
 void LRVRomSettingViewController::tableViewDidSelectRowAtIndexPath(ui::TableView& tableView,

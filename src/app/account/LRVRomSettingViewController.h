@@ -48,7 +48,7 @@ class LRVRomSettingViewController : public BaseViewController,
 
     std::shared_ptr<ui::TableView> tableView() const { return tableView_.lock(); }
 
-    void reloadRow(AccountPorts::Network network) override;
+    void reloadRow(OutsideNetwork network) override;
     void reloadAll() override;
     std::shared_ptr<ui::ViewController> presenter() override;
 

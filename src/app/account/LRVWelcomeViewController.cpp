@@ -1,6 +1,7 @@
 #include "app/account/LRVWelcomeViewController.h"
 
 #include "app/social/LRVRegistrationNavigationController.h"
+#include "app/social/NetworkSessions.h"
 #include "app/support/UIDevice+LRVUtilities.h"
 #include "app/uikit/GuidancePopupView.h"
 #include "app/uikit/UIButton+BgImageResizable.h"
@@ -198,12 +199,12 @@ void LRVWelcomeViewController::tapLirvaneLoginButton(const std::shared_ptr<ui::B
 
 void LRVWelcomeViewController::tapTwitterSignup(const std::shared_ptr<ui::Button>&) {
     nicknameTextField_->resignFirstResponder();
-    signInFlow_->signUpWith(SignInFlow::Network::Twitter, nicknameTextField_->text());
+    signInFlow_->signUpWith(OutsideNetwork::Twitter, nicknameTextField_->text());
 }
 
 void LRVWelcomeViewController::tapFacebookSignup(const std::shared_ptr<ui::Button>&) {
     nicknameTextField_->resignFirstResponder();
-    signInFlow_->signUpWith(SignInFlow::Network::Facebook, nicknameTextField_->text());
+    signInFlow_->signUpWith(OutsideNetwork::Facebook, nicknameTextField_->text());
 }
 
 void LRVWelcomeViewController::askForNickname() {
@@ -301,8 +302,8 @@ void LRVWelcomeViewController::initTermOfUseLabel() {
 }
 
 void LRVWelcomeViewController::reloadSNSButtons() {
-    setIsFacebookButtonOn(ports_.sessions->isOpen(AccountPorts::Network::Facebook));
-    setIsTwitterButtonOn(ports_.sessions->isOpen(AccountPorts::Network::Twitter));
+    setIsFacebookButtonOn(ports_.networks->isOpen(OutsideNetwork::Facebook));
+    setIsTwitterButtonOn(ports_.networks->isOpen(OutsideNetwork::Twitter));
 }
 
 void LRVWelcomeViewController::textFieldDidBeginEditing(ui::TextField&) {

@@ -9,10 +9,9 @@
 
 namespace {
 
-using LinkNetwork = AccountPorts::Network;
-
 // The row of a screen that draws `network` again, if it is still there.
-std::function<void()> reloadOf(std::weak_ptr<NetworkLinkFlow::Screen> screen, LinkNetwork network) {
+std::function<void()> reloadOf(std::weak_ptr<NetworkLinkFlow::Screen> screen,
+                               OutsideNetwork network) {
     return [screen = std::move(screen), network] {
         if (auto alive = screen.lock())
             alive->reloadRow(network);
@@ -21,7 +20,8 @@ std::function<void()> reloadOf(std::weak_ptr<NetworkLinkFlow::Screen> screen, Li
 
 // The switches' stamp: the network's action attribute, linked 1 or unlinked 0, and whether
 // a member's screen sent it.
-void stampLink(UsageLogPort& log, NetworkLinkFlow::Holder holder, LinkNetwork network, int action) {
+void stampLink(UsageLogPort& log, NetworkLinkFlow::Holder holder, OutsideNetwork network,
+               int action) {
     static constexpr UsageEvent kCodes[] = {UsageEvent::AccountFacebookTapped,
                                             UsageEvent::AccountTwitterTapped,
                                             UsageEvent::AccountMixiTapped};
@@ -33,29 +33,44 @@ void stampLink(UsageLogPort& log, NetworkLinkFlow::Holder holder, LinkNetwork ne
 
 }  // namespace
 
-AccountPorts::Network NetworkRows::networkOfRow(long row) {
+OutsideNetwork NetworkRows::networkOfRow(long row) {
     switch (row) {
         case kFacebookRow:
-            return AccountPorts::Network::Facebook;
+            return OutsideNetwork::Facebook;
         case kTwitterRow:
-            return AccountPorts::Network::Twitter;
+            return OutsideNetwork::Twitter;
         default:
-            return AccountPorts::Network::Mixi;
+            return OutsideNetwork::Mixi;
     }
+}
+
+std::optional<std::string> NetworkRows::shownName(OutsideNetwork network,
+                                                  const NetworkSessions::Account& account) {
+    if (network == OutsideNetwork::Twitter && account.screenName && !account.screenName->empty())
+        return "@" + *account.screenName;
+    return account.name;
+}
+
+std::optional<std::string> NetworkRows::sessionName(NetworkSessions& networks,
+                                                    OutsideNetwork network) {
+    auto name = shownName(network, networks.session(network));
+    if (network == OutsideNetwork::Twitter)
+        return name.value_or(std::string());
+    return name;
 }
 
 NetworkLinkFlow::NetworkLinkFlow(Holder holder, AccountPorts ports, std::weak_ptr<Screen> screen)
     : holder_(holder), ports_(std::move(ports)), screen_(std::move(screen)) {}
 
-bool NetworkLinkFlow::isLinked(Network network) const {
+bool NetworkLinkFlow::isLinked(OutsideNetwork network) const {
     // A member's account holds the Facebook and Twitter links; mixi and a device-only user's
     // networks are the device's sessions.
-    if (holder_ == Holder::Member && network != Network::Mixi)
-        return ports_.profile->hasLinked(network);
-    return ports_.sessions->isOpen(network);
+    if (holder_ == Holder::Member && network != OutsideNetwork::Mixi)
+        return ports_.networks->hasLinked(network);
+    return ports_.networks->isOpen(network);
 }
 
-void NetworkLinkFlow::link(Network network) {
+void NetworkLinkFlow::link(OutsideNetwork network) {
     if (isLinked(network)) {
         if (auto screen = screen_.lock())
             screen->reloadAll();
@@ -70,9 +85,9 @@ void NetworkLinkFlow::link(Network network) {
         overlay->dismiss();
         reload();
     };
-    if (network == Network::Mixi) {
+    if (network == OutsideNetwork::Mixi) {
         auto screen = screen_.lock();
-        ports_.sessions->authorizeMixi(
+        ports_.networks->authorizeMixi(
             screen ? screen->presenter() : nullptr, linked, [overlay, reload] {
                 overlay->showError(
                     foundation::localizedString("SHAREVIEW_ALERT_MIXI_LOGIN_FAILED"));
@@ -89,11 +104,11 @@ void NetworkLinkFlow::link(Network network) {
         reload();
     };
     if (holder_ == Holder::Device) {
-        ports_.sessions->open(network, linked, cancelled, failed);
+        ports_.networks->open(network, linked, cancelled, failed);
         return;
     }
     // A member's session is only the way to the link: a refused link ends it again.
-    auto sessions = ports_.sessions;
+    auto sessions = ports_.networks;
     auto linkFailed = [overlay, reload, sessions, network](const foundation::Error& error) {
         overlay->showError(error.localizedDescription());
         sessions->close(network);
@@ -107,10 +122,10 @@ void NetworkLinkFlow::link(Network network) {
         cancelled, failed);
 }
 
-void NetworkLinkFlow::unlink(Network network) {
-    if (holder_ == Holder::Device || network == Network::Mixi) {
+void NetworkLinkFlow::unlink(OutsideNetwork network) {
+    if (holder_ == Holder::Device || network == OutsideNetwork::Mixi) {
         stampLink(*ports_.log, holder_, network, 0);
-        ports_.sessions->close(network);
+        ports_.networks->close(network);
         if (auto screen = screen_.lock())
             screen->reloadRow(network);
         return;
@@ -118,9 +133,9 @@ void NetworkLinkFlow::unlink(Network network) {
     auto overlay = ports_.overlay;
     auto reload = reloadOf(screen_, network);
     overlay->showProgress(WindowOverlay::Mask::Gradient);
-    ports_.sessions->unlink(
+    ports_.networks->unlink(
         network,
-        [log = ports_.log, overlay, sessions = ports_.sessions, reload, network] {
+        [log = ports_.log, overlay, sessions = ports_.networks, reload, network] {
             stampLink(*log, Holder::Member, network, 0);
             overlay->dismiss();
             sessions->close(network);
@@ -132,8 +147,8 @@ void NetworkLinkFlow::unlink(Network network) {
         });
 }
 
-void NetworkLinkFlow::keepLink(Network network) {
-    ports_.sessions->close(network);
+void NetworkLinkFlow::keepLink(OutsideNetwork network) {
+    ports_.networks->close(network);
     if (auto screen = screen_.lock())
         screen->reloadRow(network);
 }

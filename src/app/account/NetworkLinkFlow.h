@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "app/account/AccountPorts.h"
+#include "app/social/NetworkSessions.h"
 
 namespace ui {
 class ViewController;
@@ -14,7 +15,14 @@ struct NetworkRows {
     static constexpr long kTwitterRow = 1;
     static constexpr long kMixiRow = 2;
 
-    static AccountPorts::Network networkOfRow(long row);
+    static OutsideNetwork networkOfRow(long row);
+    // A network account as the settings show it: Facebook's and mixi's name; Twitter's "@" and
+    // screen name, else its name.
+    static std::optional<std::string> shownName(OutsideNetwork network,
+                                                const NetworkSessions::Account& account);
+    // The device's session as the settings show it; Twitter's without a name is "".
+    static std::optional<std::string> sessionName(NetworkSessions& networks,
+                                                  OutsideNetwork network);
 };
 
 // What a settings screen's network switch does: the sign-in to Facebook or Twitter (and, for
@@ -26,13 +34,11 @@ struct NetworkRows {
 // that come after the screen went still take the overlay down.
 class NetworkLinkFlow {
   public:
-    using Network = AccountPorts::Network;
-
     // What the flow asks of the screen.
     class Screen {
       public:
         virtual ~Screen() = default;
-        virtual void reloadRow(Network network) = 0;
+        virtual void reloadRow(OutsideNetwork network) = 0;
         virtual void reloadAll() = 0;
         // Where mixi's authorisation is shown.
         virtual std::shared_ptr<ui::ViewController> presenter() = 0;
@@ -42,14 +48,14 @@ class NetworkLinkFlow {
 
     NetworkLinkFlow(Holder holder, AccountPorts ports, std::weak_ptr<Screen> screen);
 
-    bool isLinked(Network network) const;
-    void link(Network network);
+    bool isLinked(OutsideNetwork network) const;
+    void link(OutsideNetwork network);
     // A device's session ends at once; a member's Facebook or Twitter link is removed on the
     // service first (the screen asks the member before).
-    void unlink(Network network);
+    void unlink(OutsideNetwork network);
     // The member kept the link: the device's session with the network ends all the same, and
     // the next share signs in afresh.
-    void keepLink(Network network);
+    void keepLink(OutsideNetwork network);
 
   private:
     Holder holder_;

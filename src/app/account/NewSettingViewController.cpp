@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/account/NetworkLinkFlow.h"
 #include "app/account/SettingViewPushCell.h"
 #include "app/account/SettingViewSNSCell.h"
 #include "app/service/LRVAccountManager.h"
@@ -43,8 +44,8 @@ void stampSharing(UsageLogPort& log, UsageEvent code, const char* key, int actio
     log.stamp(code, Json{{key, action}, {"sns_flg", 0}});
 }
 
-constexpr AccountPorts::Network kSharingNetworks[3] = {
-    AccountPorts::Network::Facebook, AccountPorts::Network::Twitter, AccountPorts::Network::Mixi};
+constexpr OutsideNetwork kSharingNetworks[3] = {OutsideNetwork::Facebook, OutsideNetwork::Twitter,
+                                                OutsideNetwork::Mixi};
 
 }  // namespace
 
@@ -103,15 +104,16 @@ void NewSettingViewController::setRow(long row, bool linked) {
     snsSwitchFlg_[row] = linked;
     snsIconNames_[row] = linked ? kSharingRows[row].linkedIcon : kSharingRows[row].unlinkedIcon;
     // Twitter's: "@" and the screen name, else the name.
-    snsAccountNames_[row] =
-        linked ? ports_.sessions->name(kSharingNetworks[row]).value_or(std::string())
-               : std::string();
+    snsAccountNames_[row] = linked
+                                ? NetworkRows::sessionName(*ports_.networks, kSharingNetworks[row])
+                                      .value_or(std::string())
+                                : std::string();
 }
 
 void NewSettingViewController::loadUserDefault() {
     pushFlg_ = ports_.profile->pushNotificationsEnabled();
     for (long row = 0; row < 3; ++row)
-        setRow(row, ports_.sessions->isOpen(kSharingNetworks[row]));
+        setRow(row, ports_.networks->isOpen(kSharingNetworks[row]));
 }
 
 void NewSettingViewController::facebookSwitchValueChange(bool linked) {
@@ -138,9 +140,9 @@ void NewSettingViewController::mixiSwitchValueChange(bool linked) {
 }
 
 void NewSettingViewController::facebookAccount(bool link) {
-    auto& sessions = *ports_.sessions;
+    auto& sessions = *ports_.networks;
     if (!link) {
-        sessions.close(AccountPorts::Network::Facebook);
+        sessions.close(OutsideNetwork::Facebook);
         stampSharing(*ports_.log, UsageEvent::AccountFacebookTapped, "fb_action_type", 0);
         facebookSwitchValueChange(false);
         return;
@@ -148,7 +150,7 @@ void NewSettingViewController::facebookAccount(bool link) {
     ui::ProgressOverlay::showWithMaskType(ui::ProgressOverlayMaskType::Black);
     std::weak_ptr<NewSettingViewController> weak = self<NewSettingViewController>();
     sessions.openIfNeeded(
-        AccountPorts::Network::Facebook,
+        OutsideNetwork::Facebook, NetworkSessions::Access::Read,
         [weak, log = ports_.log] {
             stampSharing(*log, UsageEvent::AccountFacebookTapped, "fb_action_type", 1);
             ui::ProgressOverlay::dismiss();
@@ -162,9 +164,9 @@ void NewSettingViewController::facebookAccount(bool link) {
 }
 
 void NewSettingViewController::twitterAccount(bool link) {
-    auto& sessions = *ports_.sessions;
+    auto& sessions = *ports_.networks;
     if (!link) {
-        sessions.close(AccountPorts::Network::Twitter);
+        sessions.close(OutsideNetwork::Twitter);
         stampSharing(*ports_.log, UsageEvent::AccountTwitterTapped, "tw_action_type", 0);
         twitterSwitchValueChange(false);
         return;
@@ -172,7 +174,7 @@ void NewSettingViewController::twitterAccount(bool link) {
     ui::ProgressOverlay::showWithMaskType(ui::ProgressOverlayMaskType::Black);
     std::weak_ptr<NewSettingViewController> weak = self<NewSettingViewController>();
     sessions.openIfNeeded(
-        AccountPorts::Network::Twitter,
+        OutsideNetwork::Twitter, NetworkSessions::Access::Read,
         [weak, log = ports_.log] {
             stampSharing(*log, UsageEvent::AccountTwitterTapped, "tw_action_type", 1);
             ui::ProgressOverlay::dismiss();
@@ -187,14 +189,14 @@ void NewSettingViewController::twitterAccount(bool link) {
 
 void NewSettingViewController::mixiAccount(bool link) {
     if (!link) {
-        ports_.sessions->close(AccountPorts::Network::Mixi);
+        ports_.networks->close(OutsideNetwork::Mixi);
         mixiSwitchValueChange(false);
         stampSharing(*ports_.log, UsageEvent::AccountMixiTapped, "mi_action_type", 0);
         return;
     }
     // The page stays until the success has run.
     auto page = self<NewSettingViewController>();
-    ports_.sessions->authorizeMixi(
+    ports_.networks->authorizeMixi(
         page,
         [page] {
             page->mixiSwitchValueChange(true);

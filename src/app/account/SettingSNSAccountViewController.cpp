@@ -50,7 +50,7 @@ class MemberLinksScreen final : public NetworkLinkFlow::Screen {
   public:
     explicit MemberLinksScreen(std::weak_ptr<SettingSNSAccountViewController> screen)
         : screen_(std::move(screen)) {}
-    void reloadRow(AccountPorts::Network network) override {
+    void reloadRow(OutsideNetwork network) override {
         if (auto screen = screen_.lock())
             screen->reloadSNSInfoAtRow(static_cast<long>(network));
     }
@@ -68,7 +68,7 @@ class MemberLinksScreen final : public NetworkLinkFlow::Screen {
 
 // What differs between the Facebook and Twitter rows.
 struct SettingSNSAccountViewController::NetworkRow {
-    AccountPorts::Network network;
+    OutsideNetwork network;
     const char* deleteMessage;
     const char* cancelTitle;
     const char* deleteTitle;
@@ -303,7 +303,7 @@ std::shared_ptr<ui::TableViewCell> SettingSNSAccountViewController::tableViewCel
 
 void SettingSNSAccountViewController::configureNetworkCell(ui::TableViewCell& cell,
                                                            ui::Switch& toggle, long row) {
-    auto& profile = *ports_.profile;
+    auto& networks = *ports_.networks;
     const char* titleKey = "SETTING_MENU_MIXI";
     const char* logo = "m_logo";
     bool linked = false;
@@ -311,16 +311,16 @@ void SettingSNSAccountViewController::configureNetworkCell(ui::TableViewCell& ce
     if (row == kFacebookRow) {
         titleKey = "SETTING_MENU_FACEBOOK";
         logo = "f_logo";
-        linked = profile.hasLinked(AccountPorts::Network::Facebook);
-        detail = profile.linkedName(AccountPorts::Network::Facebook);
+        linked = networks.hasLinked(OutsideNetwork::Facebook);
+        detail = shownName(OutsideNetwork::Facebook, networks.linked(OutsideNetwork::Facebook));
     } else if (row == kTwitterRow) {
         titleKey = "SETTING_MENU_TWITTER";
         logo = "t_logo";
-        linked = profile.hasLinked(AccountPorts::Network::Twitter);
-        detail = profile.linkedName(AccountPorts::Network::Twitter);
+        linked = networks.hasLinked(OutsideNetwork::Twitter);
+        detail = shownName(OutsideNetwork::Twitter, networks.linked(OutsideNetwork::Twitter));
     } else {
-        linked = ports_.sessions->isOpen(AccountPorts::Network::Mixi);
-        detail = ports_.sessions->name(AccountPorts::Network::Mixi);
+        linked = networks.isOpen(OutsideNetwork::Mixi);
+        detail = sessionName(networks, OutsideNetwork::Mixi);
     }
     std::string title = accountText(titleKey);
     cell.textLabel()->setText(title);
@@ -478,10 +478,10 @@ void SettingSNSAccountViewController::tapLogout() {
         SettingPageSupport::dismissingOverlay(
             self<SettingSNSAccountViewController>(),
             [](SettingSNSAccountViewController& screen) {
-                auto& profile = *screen.ports_.profile;
-                if (profile.hasVerifiedEmailAddress() ||
-                    profile.hasLinked(AccountPorts::Network::Facebook) ||
-                    profile.hasLinked(AccountPorts::Network::Twitter))
+                auto& networks = *screen.ports_.networks;
+                if (screen.ports_.profile->hasVerifiedEmailAddress() ||
+                    networks.hasLinked(OutsideNetwork::Facebook) ||
+                    networks.hasLinked(OutsideNetwork::Twitter))
                     screen.showLogoutAlert();
                 else
                     screen.showLogoutAlertForNotAccountUser();
@@ -523,9 +523,9 @@ void SettingSNSAccountViewController::showLogoutAlertForNotAccountUser() {
 void SettingSNSAccountViewController::logoutButtonTouchUpInside() {
     showAccountGradient();
     LRVAccountManager::logoutUserForcedWithCompletion(
-        [sessions = ports_.sessions] {
-            sessions->close(AccountPorts::Network::Twitter);
-            sessions->close(AccountPorts::Network::Facebook);
+        [sessions = ports_.networks] {
+            sessions->close(OutsideNetwork::Twitter);
+            sessions->close(OutsideNetwork::Facebook);
             ui::ProgressOverlay::showSuccessWithStatus(accountText("COMPLETE_MESSAGE_LOGOUT"));
         },
         showAccountError);
@@ -551,7 +551,7 @@ void SettingSNSAccountViewController::networkSwitchChanged(ui::Switch& toggle, l
 }
 
 void SettingSNSAccountViewController::linkFacebookAccount() {
-    links_->link(AccountPorts::Network::Facebook);
+    links_->link(OutsideNetwork::Facebook);
 }
 
 void SettingSNSAccountViewController::unlinkFacebookAccount() {
@@ -559,7 +559,7 @@ void SettingSNSAccountViewController::unlinkFacebookAccount() {
 }
 
 void SettingSNSAccountViewController::linkTwitterAccount() {
-    links_->link(AccountPorts::Network::Twitter);
+    links_->link(OutsideNetwork::Twitter);
 }
 
 void SettingSNSAccountViewController::unlinkTwitterAccount() {
@@ -579,26 +579,26 @@ void SettingSNSAccountViewController::unlinkNetwork(const NetworkRow& network) {
 }
 
 void SettingSNSAccountViewController::linkMixiAccount() {
-    links_->link(AccountPorts::Network::Mixi);
+    links_->link(OutsideNetwork::Mixi);
 }
 
 void SettingSNSAccountViewController::unlinkMixiAccount() {
     // The share screen's mixi toggle is left as it is.
-    links_->unlink(AccountPorts::Network::Mixi);
+    links_->unlink(OutsideNetwork::Mixi);
 }
 
 namespace {
 
 const SettingSNSAccountViewController::NetworkRow& facebookNetwork() {
     static const SettingSNSAccountViewController::NetworkRow network{
-        AccountPorts::Network::Facebook, "ACCOUNT_SNS_FACEBOOK_DELETE_ACCOUNT",
+        OutsideNetwork::Facebook, "ACCOUNT_SNS_FACEBOOK_DELETE_ACCOUNT",
         "ACCOUNT_SNS_FACEBOOK_ALERT_CANCEL", "ACCOUNT_SNS_FACEBOOK_ALERT_DELETE_ACCOUNT"};
     return network;
 }
 
 const SettingSNSAccountViewController::NetworkRow& twitterNetwork() {
     static const SettingSNSAccountViewController::NetworkRow network{
-        AccountPorts::Network::Twitter, "ACCOUNT_SNS_TWITTER_DELETE_ACCOUNT",
+        OutsideNetwork::Twitter, "ACCOUNT_SNS_TWITTER_DELETE_ACCOUNT",
         "ACCOUNT_SNS_TWITTER_ALERT_CANCEL", "ACCOUNT_SNS_TWITTER_ALERT_DELETE_ACCOUNT"};
     return network;
 }

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "app/social/NetworkSessions.h"
 #include "app/support/NSString+LRVUtilities.h"
 #include "app/support/NSString+validation.h"
 #include "app/uikit/WindowOverlay.h"
@@ -12,7 +13,6 @@
 namespace {
 
 using foundation::localizedString;
-using SignInNetwork = AccountPorts::Network;
 
 void grantRewardWith(const AccountPorts& ports) {
     if (ports.rewards->has(AccountPorts::Reward::AccountCreation))
@@ -84,8 +84,8 @@ void SignInFlow::signUp(const std::string& typed, long viewType) {
         });
 }
 
-void SignInFlow::signUpWith(Network network, const std::string& typed) {
-    const bool facebook = network == Network::Facebook;
+void SignInFlow::signUpWith(OutsideNetwork network, const std::string& typed) {
+    const bool facebook = network == OutsideNetwork::Facebook;
     ports_.log->stamp(
         facebook ? UsageEvent::WelcomeFacebookTapped : UsageEvent::WelcomeTwitterTapped, Json());
     // Facebook's overlay goes up before the nickname is looked at, Twitter's after.
@@ -104,15 +104,15 @@ void SignInFlow::signUpWith(Network network, const std::string& typed) {
     signInWith(network, nickname);
 }
 
-void SignInFlow::logInWith(Network network) {
-    ports_.log->stamp(network == Network::Facebook ? UsageEvent::LoginFacebookTapped
-                                                   : UsageEvent::LoginTwitterTapped,
+void SignInFlow::logInWith(OutsideNetwork network) {
+    ports_.log->stamp(network == OutsideNetwork::Facebook ? UsageEvent::LoginFacebookTapped
+                                                          : UsageEvent::LoginTwitterTapped,
                       Json());
     ports_.overlay->showProgress(WindowOverlay::Mask::Black);
     signInWith(network, std::nullopt);
 }
 
-void SignInFlow::signInWith(Network network, const std::optional<std::string>& nickname) {
+void SignInFlow::signInWith(OutsideNetwork network, const std::optional<std::string>& nickname) {
     auto ports = ports_;
     std::weak_ptr<Screen> weak = screen_;
     auto settle = [weak] {
@@ -140,7 +140,7 @@ void SignInFlow::signInWith(Network network, const std::optional<std::string>& n
         overlay->dismiss();
         settle();
     };
-    ports.sessions->openIfNeeded(network, opened, cancelled, failed);
+    ports.networks->openIfNeeded(network, NetworkSessions::Access::Read, opened, cancelled, failed);
 }
 
 void SignInFlow::logIn(const std::string& idOrAddress, const std::string& password) {

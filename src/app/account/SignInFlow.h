@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/account/AccountPorts.h"
+#include "app/social/OutsideNetwork.h"
 
 // What the welcome card and the log-in screen decide when a device-only user becomes a
 // member: the nickname's rules, the sign-up, the Facebook and Twitter sign-ins (a log-in when
@@ -16,8 +17,6 @@
 // screen went shows nothing more.
 class SignInFlow {
   public:
-    using Network = AccountPorts::Network;
-
     // The longest nickname, in characters as the nickname check counts them.
     static constexpr int kMaximumNicknameLength = 15;
 
@@ -40,9 +39,9 @@ class SignInFlow {
     // The sign-up with the typed nickname; `viewType` says where the card was opened from.
     void signUp(const std::string& typed, long viewType);
     // The welcome card's Facebook or Twitter button, with the typed nickname if any.
-    void signUpWith(Network network, const std::string& typed);
+    void signUpWith(OutsideNetwork network, const std::string& typed);
     // The log-in screen's Facebook or Twitter button.
-    void logInWith(Network network);
+    void logInWith(OutsideNetwork network);
     // The log-in screen's form.
     void logIn(const std::string& idOrAddress, const std::string& password);
     // The card was closed without a sign-up: where it started is forgotten.
@@ -57,7 +56,7 @@ class SignInFlow {
 
   private:
     // A social sign-in of `network` under the overlay already shown.
-    void signInWith(Network network, const std::optional<std::string>& nickname);
+    void signInWith(OutsideNetwork network, const std::optional<std::string>& nickname);
 
     AccountPorts ports_;
     std::weak_ptr<Screen> screen_;

@@ -7,10 +7,12 @@
 
 #include "app/friends/IDSearchFlow.h"
 #include "app/friends/PhoneVerificationFlow.h"
+#include "app/social/OutsideNetwork.h"
 #include "platform/foundation/JsonFwd.h"
 
 class ConfigurationPort;
 class MemberRelations;
+class NetworkSessions;
 class SignedInMember;
 class UsageLogPort;
 class WindowOverlay;
@@ -27,19 +29,11 @@ struct FriendsPorts {
     using Failure = std::function<void(const foundation::Error& error)>;
     using Answer = std::function<void(const Json& answer)>;
 
-    // The networks whose friends can be found.
-    enum class Network { Facebook, Twitter };
-
-    // The member's account on the service beyond who the member is: the networks linked to it
-    // and the verified phone number.
+    // The member's account on the service beyond who the member is and the networks linked to
+    // it: the verified phone number.
     class Profile {
       public:
         virtual ~Profile() = default;
-        // Whether the member's account is linked to `network`, to which account and its name
-        // (Facebook's name, Twitter's screen name).
-        virtual bool hasLinked(Network network) = 0;
-        virtual std::optional<std::string> linkedID(Network network) = 0;
-        virtual std::optional<std::string> linkedName(Network network) = 0;
         // The digest of the verified phone number, none before the number is verified.
         virtual std::optional<std::string> phoneNumberHash() = 0;
         // The member's account as the service holds it now.
@@ -53,28 +47,6 @@ struct FriendsPorts {
       public:
         virtual ~UserStatus() = default;
         virtual Json attributes() = 0;
-    };
-
-    // The device's own sessions with the networks.
-    class Sessions {
-      public:
-        virtual ~Sessions() = default;
-        virtual bool isOpen(Network network) = 0;
-        // The session's account and its name (Facebook's name, Twitter's screen name).
-        virtual std::optional<std::string> sessionID(Network network) = 0;
-        virtual std::optional<std::string> sessionName(Network network) = 0;
-        // Opens a session unless one is open (Facebook's without publishing).
-        virtual void openIfNeeded(Network network, Done opened, Done cancelled, Failure failed) = 0;
-        // Opens Twitter's session for the screen name the service knows.
-        virtual void openTwitterFor(const std::optional<std::string>& screenName, Done opened,
-                                    Done cancelled, Failure failed) = 0;
-        virtual void close(Network network) = 0;
-        // Links the member's account on the service to the open session; `taken` when another
-        // member holds that account.
-        virtual void link(Network network, Done done, Failure taken, Failure failed) = 0;
-        // Invites the person `target` (a Facebook ID, a Twitter screen name).
-        virtual void invite(Network network, const std::string& target, Done done, Done cancelled,
-                            Failure failed) = 0;
     };
 
     // The rewards for finished actions.
@@ -91,8 +63,9 @@ struct FriendsPorts {
     class Lists {
       public:
         virtual ~Lists() = default;
-        // A page of the network friends on the service.
-        virtual void findByNetwork(Network network, long page, Answer done, Failure failed) = 0;
+        // A page of the Facebook or Twitter friends on the service.
+        virtual void findByNetwork(OutsideNetwork network, long page, Answer done,
+                                   Failure failed) = 0;
         // The members holding the address book's numbers.
         virtual void findByPhoneNumber(Answer done, Failure failed) = 0;
         // Another member's account by identifier.
@@ -120,7 +93,7 @@ struct FriendsPorts {
     std::shared_ptr<IDSearchFlow::Finder> finder;
     std::shared_ptr<Profile> profile;
     std::shared_ptr<UserStatus> status;
-    std::shared_ptr<Sessions> sessions;
+    std::shared_ptr<NetworkSessions> networks;
     std::shared_ptr<Incentives> incentives;
     std::shared_ptr<Lists> lists;
     std::shared_ptr<Icons> icons;

@@ -12,6 +12,7 @@
 #include "app/service/User.h"
 #include "app/social/LRVRegistrationNavigationController.h"
 #include "app/social/MoreLoadCell.h"
+#include "app/social/NetworkSessions.h"
 #include "app/social/SettingFriendDetailViewCell.h"
 #include "app/support/ConfigurationPort.h"
 #include "app/support/ErrorManager.h"
@@ -39,7 +40,6 @@
 namespace {
 
 using namespace FriendSearchSupport;
-using Network = FriendsPorts::Network;
 
 namespace json = foundation::json;
 
@@ -81,7 +81,7 @@ SettingFriendDetailViewController::SettingFriendDetailViewController(const Frien
       log_(ports.usageLog),
       profile_(ports.profile),
       status_(ports.status),
-      sessions_(ports.sessions),
+      sessions_(ports.networks),
       incentives_(ports.incentives),
       lists_(ports.lists),
       icons_(ports.icons),
@@ -233,7 +233,8 @@ void SettingFriendDetailViewController::firstPage(bool twitter, FailureBlock fai
         if (failure)
             failure(error);
     };
-    lists_->findByNetwork(twitter ? Network::Twitter : Network::Facebook, 0, complete, failed);
+    lists_->findByNetwork(twitter ? OutsideNetwork::Twitter : OutsideNetwork::Facebook, 0, complete,
+                          failed);
 }
 
 void SettingFriendDetailViewController::appendPage(const Json& friends) {
@@ -318,8 +319,8 @@ void SettingFriendDetailViewController::loadNextTableViewDataSource() {
         screen->isLoadLimited_ = true;
         screen->reloadNow();
     };
-    lists_->findByNetwork(snsKind_ == 1 ? Network::Twitter : Network::Facebook, selectPage_,
-                          complete, failed);
+    lists_->findByNetwork(snsKind_ == 1 ? OutsideNetwork::Twitter : OutsideNetwork::Facebook,
+                          selectPage_, complete, failed);
 }
 
 void SettingFriendDetailViewController::failFacebook(const foundation::Error& error) {
@@ -334,10 +335,10 @@ void SettingFriendDetailViewController::failFacebook(const foundation::Error& er
         std::nullopt, foundation::localizedString("LIRVANE_SNS_SEARCH_AUTH_FAILED_BODY"),
         [weak, sessions = sessions_] {
             sessions->openIfNeeded(
-                Network::Facebook,
+                OutsideNetwork::Facebook, NetworkSessions::Access::Read,
                 [weak, sessions] {
                     sessions->link(
-                        Network::Facebook,
+                        OutsideNetwork::Facebook,
                         [weak] {
                             auto screen = weak.lock();
                             if (!screen)
@@ -349,7 +350,7 @@ void SettingFriendDetailViewController::failFacebook(const foundation::Error& er
                             });
                         },
                         [sessions](const foundation::Error& taken) {
-                            sessions->close(Network::Facebook);
+                            sessions->close(OutsideNetwork::Facebook);
                             showDescription(taken);
                         },
                         showDescription);
@@ -368,16 +369,16 @@ void SettingFriendDetailViewController::failTwitter(const foundation::Error& err
         self<SettingFriendDetailViewController>();
     ui::ProgressOverlay::showWithMaskType(ui::ProgressOverlayMaskType::Gradient);
     sessions_->openTwitterFor(
-        profile_->linkedName(Network::Twitter),
+        sessions_->linked(OutsideNetwork::Twitter).screenName,
         [weak, sessions = sessions_] {
             sessions->link(
-                Network::Twitter,
+                OutsideNetwork::Twitter,
                 [weak] {
                     if (auto screen = weak.lock())
                         screen->searchFriendByTwitterWithFailure(showCodeError);
                 },
                 [sessions](const foundation::Error& taken) {
-                    sessions->close(Network::Twitter);
+                    sessions->close(OutsideNetwork::Twitter);
                     showDescription(taken);
                 },
                 showDescription);
@@ -593,7 +594,7 @@ void SettingFriendDetailViewController::inviteNetworkFriend(const Row& row, cons
         stampConversion(*log, *status);
     };
     sessions_->invite(
-        twitter ? Network::Twitter : Network::Facebook, *target, completion,
+        twitter ? OutsideNetwork::Twitter : OutsideNetwork::Facebook, *target, completion,
         [] { ui::ProgressOverlay::dismiss(); }, showDescription);
 }
 

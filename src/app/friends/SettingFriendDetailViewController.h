@@ -104,7 +104,7 @@ class SettingFriendDetailViewController : public SNSBaseViewController,
     std::shared_ptr<UsageLogPort> log_;
     std::shared_ptr<FriendsPorts::Profile> profile_;
     std::shared_ptr<FriendsPorts::UserStatus> status_;
-    std::shared_ptr<FriendsPorts::Sessions> sessions_;
+    std::shared_ptr<NetworkSessions> sessions_;
     std::shared_ptr<FriendsPorts::Incentives> incentives_;
     std::shared_ptr<FriendsPorts::Lists> lists_;
     std::shared_ptr<FriendsPorts::Icons> icons_;

@@ -12,6 +12,7 @@
 #include "app/service/SignedInMember.h"
 #include "app/service/User.h"
 #include "app/social/LRVRegistrationNavigationController.h"
+#include "app/social/NetworkSessions.h"
 #include "app/uikit/BaseScreenSupport.h"
 #include "app/uikit/KVTCustomAlertView.h"
 #include "app/uikit/MainTabNavigation.h"
@@ -56,10 +57,8 @@ constexpr MenuRow kMemberRows[] = {
 // The device-only rows are the member rows 0, 1 and 4.
 constexpr long kRomRows[] = {0, 1, 4};
 
-using Network = FriendsPorts::Network;
-
-Network networkOf(bool twitter) {
-    return twitter ? Network::Twitter : Network::Facebook;
+OutsideNetwork networkOf(bool twitter) {
+    return twitter ? OutsideNetwork::Twitter : OutsideNetwork::Facebook;
 }
 
 }  // namespace
@@ -69,7 +68,7 @@ SettingFriendViewController::SettingFriendViewController(const FriendsPorts& por
       relations_(ports.relations),
       log_(ports.usageLog),
       profile_(ports.profile),
-      sessions_(ports.sessions),
+      sessions_(ports.networks),
       incentives_(ports.incentives),
       lists_(ports.lists),
       icons_(ports.icons),
@@ -183,8 +182,8 @@ bool SettingFriendViewController::rowIsOn(long row) const {
     switch (row) {
         case 0:
         case 1: {
-            const Network network = networkOf(row == 1);
-            return (!member || profile_->hasLinked(network)) && sessions_->isOpen(network);
+            const OutsideNetwork network = networkOf(row == 1);
+            return (!member || sessions_->hasLinked(network)) && sessions_->isOpen(network);
         }
         case 2:
             return profile_->phoneNumberHash().has_value();
@@ -339,7 +338,8 @@ void SettingFriendViewController::openSession(bool twitter) {
             screen->failFlow(error);
     };
     auto open = [sessions = sessions_, twitter, opened, cancelled, failed] {
-        sessions->openIfNeeded(networkOf(twitter), opened, cancelled, failed);
+        sessions->openIfNeeded(networkOf(twitter), NetworkSessions::Access::Read, opened, cancelled,
+                               failed);
     };
     if (!member) {
         open();
@@ -349,9 +349,7 @@ void SettingFriendViewController::openSession(bool twitter) {
 }
 
 void SettingFriendViewController::linkAndFinish(bool twitter) {
-    const Network network = networkOf(twitter);
-    const auto own = profile_->linkedID(network);
-    const auto session = sessions_->sessionID(network);
+    const OutsideNetwork network = networkOf(twitter);
     std::weak_ptr<SettingFriendViewController> weak = self<SettingFriendViewController>();
     auto incentive = [weak, twitter] {
         auto screen = weak.lock();
@@ -371,13 +369,13 @@ void SettingFriendViewController::linkAndFinish(bool twitter) {
                 screen->finishFlow(twitter);
         });
     };
-    if (own && own == session) {
+    if (sessions_->sessionIsLinked(network)) {
         incentive();
         return;
     }
-    const bool linked = profile_->hasLinked(network);
-    const auto ownName = profile_->linkedName(network);
-    const auto sessionName = sessions_->sessionName(network);
+    const bool linked = sessions_->hasLinked(network);
+    const auto ownName = NetworkSessions::shortName(network, sessions_->linked(network));
+    const auto sessionName = NetworkSessions::shortName(network, sessions_->session(network));
     const std::string message =
         linked ? foundation::localizedFormat(twitter ? "ACCOUNT_SNS_TWITTER_CHANGE_ACCOUNT"
                                                      : "ACCOUNT_SNS_FACEBOOK_CHANGE_ACCOUNT",
@@ -497,8 +495,9 @@ void SettingFriendViewController::transInviteLirvane(int kind) {
     if (auto container = std::dynamic_pointer_cast<ui::NavigationController>(entry))
         entry = container->topViewController();
     auto navigation = navigationController();
-    const bool firstTime = kind == 2 || (kind == 0 && sessions_->isOpen(Network::Facebook)) ||
-                           (kind == 1 && sessions_->isOpen(Network::Twitter));
+    const bool firstTime = kind == 2 ||
+                           (kind == 0 && sessions_->isOpen(OutsideNetwork::Facebook)) ||
+                           (kind == 1 && sessions_->isOpen(OutsideNetwork::Twitter));
     if (!entry || !navigation ||
         !ScreenHandOver::give(*entry,
                               FriendInvitationHandOver{.snsKind = kind, .isFirstTime = firstTime}))

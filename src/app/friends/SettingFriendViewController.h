@@ -99,7 +99,7 @@ class SettingFriendViewController : public SNSBaseViewController,
     std::shared_ptr<MemberRelations> relations_;
     std::shared_ptr<UsageLogPort> log_;
     std::shared_ptr<FriendsPorts::Profile> profile_;
-    std::shared_ptr<FriendsPorts::Sessions> sessions_;
+    std::shared_ptr<NetworkSessions> sessions_;
     std::shared_ptr<FriendsPorts::Incentives> incentives_;
     std::shared_ptr<FriendsPorts::Lists> lists_;
     std::shared_ptr<FriendsPorts::Icons> icons_;

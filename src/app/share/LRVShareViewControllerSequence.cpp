@@ -82,9 +82,7 @@ void LRVShareViewController::saveHashtag() {
 
 void LRVShareViewController::startSharingPhoto() {
     ShareSequence::Ports ports{ports_.ownService,
-                               ports_.facebook,
-                               ports_.twitter,
-                               ports_.mixi,
+                               ports_.networks,
                                ports_.rewards,
                                ports_.usageLog,
                                ports_.status,

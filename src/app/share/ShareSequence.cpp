@@ -105,77 +105,75 @@ void ShareSequence::afterOwnPost(std::optional<std::int64_t> photoIdentifier,
     results_.photoIdentifier = photoIdentifier;
     results_.sharePageURL = std::move(sharePageURL);
     ports_.screen->setSharePageURL(results_.sharePageURL);
-    postToNetwork(Network::Facebook);
+    postToNetwork(OutsideNetwork::Facebook);
 }
 
-void ShareSequence::postToNetwork(Network network) {
+void ShareSequence::postToNetwork(OutsideNetwork network) {
     struct Step {
         bool on;
-        OutsideNetwork* port;
         Error* error;
     };
     // A network that took the photo on an earlier press is not sent it again.
     const Delivered& delivered = request_.delivered;
-    auto stepOf = [this, &delivered](Network which) -> Step {
+    auto stepOf = [this, &delivered](OutsideNetwork which) -> Step {
         const Targets& on = request_.targets;
         switch (which) {
-            case Network::Facebook:
-                return {on.facebook && !delivered.facebook, ports_.facebook.get(),
-                        &results_.facebook};
-            case Network::Twitter:
-                return {on.twitter && !delivered.twitter, ports_.twitter.get(), &results_.twitter};
-            case Network::Mixi:
-                return {on.mixi && !delivered.mixi, ports_.mixi.get(), &results_.mixi};
+            case OutsideNetwork::Facebook:
+                return {on.facebook && !delivered.facebook, &results_.facebook};
+            case OutsideNetwork::Twitter:
+                return {on.twitter && !delivered.twitter, &results_.twitter};
+            case OutsideNetwork::Mixi:
+                return {on.mixi && !delivered.mixi, &results_.mixi};
         }
-        return {false, nullptr, nullptr};
+        return {false, nullptr};
     };
-    if (network == Network::Twitter)
+    if (network == OutsideNetwork::Twitter)
         ports_.overlay->showProgress(WindowOverlay::Mask::Gradient);
     const Step step = stepOf(network);
     auto next = [network](ShareSequence& sequence) {
         if (!sequence.screenStillThere())
             return;
-        if (network == Network::Mixi)
+        if (network == OutsideNetwork::Mixi)
             sequence.finishSharing();
         else
-            sequence.postToNetwork(static_cast<Network>(static_cast<int>(network) + 1));
+            sequence.postToNetwork(static_cast<OutsideNetwork>(static_cast<int>(network) + 1));
     };
-    if (!step.on || !step.port) {
+    if (!step.on || !ports_.networks) {
         next(*this);
         return;
     }
     auto self = shared_from_this();
     const std::string page = results_.sharePageURL.value_or(request_.productSiteURL);
-    step.port->share(request_.photo, request_.caption, page,
-                     [self, network, next, error = step.error](Outcome outcome, Error failure) {
-                         if (outcome == Outcome::Posted) {
-                             self->stampShare(network);
-                             self->markDelivered(network);
-                         } else if (outcome == Outcome::Failed) {
-                             *error =
-                                 failure ? std::move(failure) : foundation::Error("Lirvane", 0, {});
-                         }
-                         next(*self);
-                     });
+    ports_.networks->share(
+        network, request_.photo, request_.caption, page,
+        [self, network, next, error = step.error](Outcome outcome, Error failure) {
+            if (outcome == Outcome::Posted) {
+                self->stampShare(network);
+                self->markDelivered(network);
+            } else if (outcome == Outcome::Failed) {
+                *error = failure ? std::move(failure) : foundation::Error("Lirvane", 0, {});
+            }
+            next(*self);
+        });
 }
 
-void ShareSequence::markDelivered(Network network) {
+void ShareSequence::markDelivered(OutsideNetwork network) {
     Delivered& delivered = request_.delivered;
     switch (network) {
-        case Network::Facebook:
+        case OutsideNetwork::Facebook:
             delivered.facebook = true;
             break;
-        case Network::Twitter:
+        case OutsideNetwork::Twitter:
             delivered.twitter = true;
             break;
-        case Network::Mixi:
+        case OutsideNetwork::Mixi:
             delivered.mixi = true;
             break;
     }
     ports_.screen->setDelivered(delivered);
 }
 
-void ShareSequence::stampShare(Network network) {
+void ShareSequence::stampShare(OutsideNetwork network) {
     stampShare(*ports_.usageLog, *ports_.status, static_cast<int>(network));
 }
 

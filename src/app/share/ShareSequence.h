@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "app/social/NetworkSessions.h"
 #include "platform/foundation/Error.h"
 #include "platform/foundation/JsonFwd.h"
 #include "platform/graphics/Image.h"
@@ -25,11 +26,7 @@ class ShareSequence : public std::enable_shared_from_this<ShareSequence> {
   public:
     using Error = std::optional<foundation::Error>;
 
-    // The outside networks, numbered as the "sns_id" of their share stamp.
-    enum class Network { Facebook = 0, Twitter = 1, Mixi = 2 };
-    // How an outside share ended: a cancelled one (a login or compose sheet closed) is
-    // neither a success nor an error.
-    enum class Outcome { Posted, Cancelled, Failed };
+    using Outcome = NetworkSessions::Outcome;
     // Posts the photo with the caption as the service takes it (`message`, mentions as
     // markers) and the mentioned members (`mentions`, a JSON list); exactly one of the handlers
     // runs, on the main thread.
@@ -40,17 +37,6 @@ class ShareSequence : public std::enable_shared_from_this<ShareSequence> {
                                const std::string& mentions,
                                std::function<void(const Json& answer)> completion,
                                std::function<void(const foundation::Error& error)> failure) = 0;
-    };
-
-    // One outside network. `caption` is the plain caption (display names), `sharePageURL`
-    // the post's page or the product site; the network uses what it needs of them. `done`
-    // runs once, on the main thread; `error` only with Failed.
-    class OutsideNetwork {
-      public:
-        virtual ~OutsideNetwork() = default;
-        virtual void share(const graphics::Image& photo, const std::string& caption,
-                           const std::string& sharePageURL,
-                           std::function<void(Outcome outcome, Error error)> done) = 0;
     };
 
     // What a finished share earns: the post incentive, asked of its registry until it is
@@ -101,9 +87,9 @@ class ShareSequence : public std::enable_shared_from_this<ShareSequence> {
 
     struct Ports {
         std::shared_ptr<OwnService> ownService;
-        std::shared_ptr<OutsideNetwork> facebook;
-        std::shared_ptr<OutsideNetwork> twitter;
-        std::shared_ptr<OutsideNetwork> mixi;
+        // The outside networks take the plain caption (display names) and the post's page or
+        // the product site; `error` comes only with Failed.
+        std::shared_ptr<NetworkSessions> networks;
         std::shared_ptr<Rewards> rewards;
         std::shared_ptr<UsageLogPort> usageLog;
         std::shared_ptr<UserStatus> status;
@@ -175,12 +161,12 @@ class ShareSequence : public std::enable_shared_from_this<ShareSequence> {
     void afterOwnPost(std::optional<std::int64_t> photoIdentifier,
                       std::optional<std::string> sharePageURL);
     // The next outside step after `network`, or the final step.
-    void postToNetwork(Network network);
+    void postToNetwork(OutsideNetwork network);
     // Records that the photo reached `network` and tells the screen.
-    void markDelivered(Network network);
+    void markDelivered(OutsideNetwork network);
     void finishSharing();
     void openPostIncentive(std::function<void(bool granted)> completion);
-    void stampShare(Network network);
+    void stampShare(OutsideNetwork network);
 
     Ports ports_;
     Request request_;

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "app/service/SignedInMember.h"
+#include "app/social/NetworkSessions.h"
 #include "app/uikit/WindowOverlay.h"
 #include "platform/foundation/Format.h"
 #include "platform/foundation/Localization.h"
@@ -10,11 +11,6 @@
 namespace {
 
 using Target = ShareTargets::Target;
-
-bool sameLinkedIdentifier(const std::optional<std::string>& a,
-                          const std::optional<std::string>& b) {
-    return a && b && *a == *b;
-}
 
 struct LinkTexts {
     const char* title;
@@ -36,11 +32,11 @@ ShareSequence::Targets ShareTargets::shown() {
     auto& choices = *ports_.choices;
     const bool member = ports_.member->isMember();
     auto networkOn = [&](Target network) {
-        return choices.isOn(network) && networks.isSessionOpen(network) &&
-               (!member || networks.hasLinked(network));
+        return choices.isOn(network) && networks.isOpen(networkOf(network)) &&
+               (!member || networks.hasLinked(networkOf(network)));
     };
     return {choices.isOn(Target::Lirvane), networkOn(Target::Facebook), networkOn(Target::Twitter),
-            choices.isOn(Target::Mixi) && networks.isSessionOpen(Target::Mixi)};
+            choices.isOn(Target::Mixi) && networks.isOpen(OutsideNetwork::Mixi)};
 }
 
 bool ShareTargets::lirvaneFixed() {
@@ -61,14 +57,13 @@ void ShareTargets::willAppear() {
 
 void ShareTargets::recheckLinkedNetworks() {
     auto self = shared_from_this();
-    ports_.networks->reloadAccount(
+    ports_.networks->reloadLinks(
         [self] {
             if (!self->ports_.screen->isPresent())
                 return;
             auto& networks = *self->ports_.networks;
             for (Target network : {Target::Facebook, Target::Twitter}) {
-                if (!sameLinkedIdentifier(networks.sessionID(network),
-                                          networks.linkedID(network)) &&
+                if (!networks.sessionIsLinked(networkOf(network)) &&
                     self->ports_.choices->isOn(network))
                     self->ports_.choices->setOn(network, false);
             }
@@ -164,13 +159,14 @@ void ShareTargets::link(Target network) {
     Failure failure = [outcome](const foundation::Error& error) { outcome(false, error); };
     auto& networks = *ports_.networks;
     if (!ports_.member->isMember()) {
-        networks.openSession(network, success, cancellation, failure);
+        networks.openIfNeeded(networkOf(network), NetworkSessions::Access::Publish, success,
+                              cancellation, failure);
         return;
     }
-    networks.reloadAccount(
+    networks.reloadLinks(
         [self, network, success, cancellation, failure] {
-            self->ports_.networks->openSession(
-                network,
+            self->ports_.networks->openIfNeeded(
+                networkOf(network), NetworkSessions::Access::Publish,
                 [self, network, success, cancellation, failure] {
                     self->confirmLink(network, success, cancellation, failure);
                 },
@@ -181,7 +177,8 @@ void ShareTargets::link(Target network) {
 
 void ShareTargets::confirmLink(Target network, Done success, Done cancellation, Failure failure) {
     auto& networks = *ports_.networks;
-    if (sameLinkedIdentifier(networks.linkedID(network), networks.sessionID(network))) {
+    const OutsideNetwork outside = networkOf(network);
+    if (networks.sessionIsLinked(outside)) {
         success();
         return;
     }
@@ -190,22 +187,25 @@ void ShareTargets::confirmLink(Target network, Done success, Done cancellation, 
         ports_.screen->dismissKeyboard();
     const LinkTexts texts = linkTexts(network);
     std::string message;
-    if (networks.hasLinked(network)) {
-        message = foundation::format(foundation::localizedString(texts.change),
-                                     networks.linkedName(network).value_or(""),
-                                     networks.sessionName(network).value_or(""));
+    const std::string sessionName =
+        NetworkSessions::shortName(outside, networks.session(outside)).value_or("");
+    if (networks.hasLinked(outside)) {
+        message = foundation::format(
+            foundation::localizedString(texts.change),
+            NetworkSessions::shortName(outside, networks.linked(outside)).value_or(""),
+            sessionName);
     } else {
         message = foundation::format("%@\n%@", foundation::localizedString("ALERT_CONFIRM_LOGIN"),
-                                     networks.sessionName(network).value_or(""));
+                                     sessionName);
     }
     auto self = shared_from_this();
     ports_.screen->confirm(foundation::localizedString(texts.title), message, cancellation,
                            [self, network, success, failure] {
                                self->ports_.overlay->showProgress(WindowOverlay::Mask::Gradient);
-                               self->ports_.networks->linkAccount(
-                                   network, success,
+                               self->ports_.networks->link(
+                                   networkOf(network), success,
                                    [self, network, failure](const foundation::Error& error) {
-                                       self->ports_.networks->closeSession(network);
+                                       self->ports_.networks->close(networkOf(network));
                                        failure(error);
                                    },
                                    failure);

@@ -6,8 +6,10 @@
 #include <string>
 
 #include "app/share/ShareSequence.h"
+#include "app/social/OutsideNetwork.h"
 #include "platform/foundation/Error.h"
 
+class NetworkSessions;
 class SignedInMember;
 class WindowOverlay;
 namespace ui {
@@ -25,37 +27,17 @@ class ViewController;
 // gone its answer only takes the overlay away.
 class ShareTargets : public std::enable_shared_from_this<ShareTargets> {
   public:
-    enum class Target { Lirvane, Facebook, Twitter, Mixi };
+    // The own service and the outside networks, each under its network's number.
+    enum class Target {
+        Lirvane = -1,
+        Facebook = static_cast<int>(OutsideNetwork::Facebook),
+        Twitter = static_cast<int>(OutsideNetwork::Twitter),
+        Mixi = static_cast<int>(OutsideNetwork::Mixi),
+    };
+    // The network of any target but Lirvane.
+    static OutsideNetwork networkOf(Target target) { return static_cast<OutsideNetwork>(target); }
     using Done = std::function<void()>;
     using Failure = std::function<void(const foundation::Error& error)>;
-
-    // The outside networks: the accounts the member's own account is linked with and the
-    // sessions this device holds. `network` is never Lirvane.
-    class NetworkAccounts {
-      public:
-        virtual ~NetworkAccounts() = default;
-        // The network account the member's own account is linked with.
-        virtual std::optional<std::string> linkedID(Target network) = 0;
-        virtual std::optional<std::string> linkedName(Target network) = 0;
-        virtual bool hasLinked(Target network) = 0;
-        // The network account this device is signed in with.
-        virtual std::optional<std::string> sessionID(Target network) = 0;
-        virtual std::optional<std::string> sessionName(Target network) = 0;
-        virtual bool isSessionOpen(Target network) = 0;
-        // Facebook and Twitter only.
-        virtual void openSession(Target network, Done completion, Done cancellation,
-                                 Failure failure) = 0;
-        virtual void closeSession(Target network) = 0;
-        // Links the signed-in network account to the member's; `exists` when another member
-        // holds it.
-        virtual void linkAccount(Target network, Done completion, Failure exists,
-                                 Failure failure) = 0;
-        // The member's linked networks as the service knows them.
-        virtual void reloadAccount(Done completion, Failure failure) = 0;
-        // mixi's sign-in, shown over `from`.
-        virtual void authorizeMixi(const std::shared_ptr<ui::ViewController>& from, Done success,
-                                   Done failure) = 0;
-    };
 
     // The remembered toggles.
     class Choices {
@@ -110,7 +92,9 @@ class ShareTargets : public std::enable_shared_from_this<ShareTargets> {
 
     struct Ports {
         std::shared_ptr<SignedInMember> member;
-        std::shared_ptr<NetworkAccounts> networks;
+        // The networks' sessions and the member's links with them (Facebook opened for
+        // publishing).
+        std::shared_ptr<NetworkSessions> networks;
         std::shared_ptr<Choices> choices;
         std::shared_ptr<Questionnaire> questionnaire;
         std::shared_ptr<Applications> applications;

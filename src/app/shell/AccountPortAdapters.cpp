@@ -7,11 +7,11 @@
 #include "app/service/LRVAccountManager.h"
 #include "app/service/LRVUserAccount.h"
 #include "app/service/MyProfileDataManager.h"
+#include "app/shell/NetworkSessionsAdapter.h"
 #include "app/shell/SharedPorts.h"
 #include "app/social/LRVFBManager.h"
 #include "app/social/LRVRegistrationNavigationController.h"
 #include "app/social/LRVTWManager.h"
-#include "app/social/MixiShareHelper.h"
 #include "app/support/LRVDeviceHelper.h"
 #include "app/support/UserDefaultManager.h"
 #include "app/usage/LRVUserLogAttribute.h"
@@ -20,16 +20,6 @@
 #include "platform/ui/Application.h"
 
 namespace {
-
-using Network = AccountPorts::Network;
-
-// "@" and the screen name, else the name.
-std::optional<std::string> atScreenName(const std::optional<std::string>& screenName,
-                                        const std::optional<std::string>& name) {
-    if (screenName && !screenName->empty())
-        return "@" + *screenName;
-    return name;
-}
 
 // The details of the account signed in at each call.
 class AccountProfileAdapter final : public AccountPorts::Profile {
@@ -56,29 +46,6 @@ class AccountProfileAdapter final : public AccountPorts::Profile {
         return std::nullopt;
     }
     bool hasVerifiedEmailAddress() override { return account().hasVerifiedEmailAddress(); }
-    bool hasLinked(Network network) override {
-        switch (network) {
-            case Network::Facebook:
-                return account().hasFacebookAccount();
-            case Network::Twitter:
-                return account().hasTwitterAccount();
-            case Network::Mixi:
-                return false;
-        }
-        return false;
-    }
-    std::optional<std::string> linkedName(Network network) override {
-        auto& member = account();
-        switch (network) {
-            case Network::Facebook:
-                return member.facebookName();
-            case Network::Twitter:
-                return atScreenName(member.twitterScreenName(), member.twitterName());
-            case Network::Mixi:
-                return std::nullopt;
-        }
-        return std::nullopt;
-    }
     AccountPorts::Picture cachedIcon() override { return account().cachedSNSDisplayIcon(); }
     void loadIcon(std::function<void(AccountPorts::Picture)> done) override {
         account().loadSNSDisplayIconWithCompletion(
@@ -93,90 +60,6 @@ class AccountProfileAdapter final : public AccountPorts::Profile {
     static LRVUserAccount& account() { return LRVAccountManager::currentAccount(); }
 };
 
-class AccountSessionsAdapter final : public AccountPorts::Sessions {
-  public:
-    bool isOpen(Network network) override {
-        switch (network) {
-            case Network::Facebook:
-                return LRVFBManager::sharedManager().isSessionOpen();
-            case Network::Twitter:
-                return LRVTWManager::sharedManager().isSessionOpen();
-            case Network::Mixi:
-                return MixiShareHelper::sharedInstance().mixiIsLogined();
-        }
-        return false;
-    }
-    std::optional<std::string> name(Network network) override {
-        switch (network) {
-            case Network::Facebook:
-                return LRVFBManager::sharedManager().facebookName();
-            case Network::Twitter: {
-                auto& twitter = LRVTWManager::sharedManager();
-                return atScreenName(twitter.twitterScreenName(), twitter.twitterName())
-                    .value_or(std::string());
-            }
-            case Network::Mixi:
-                return MixiShareHelper::sharedInstance().mixiGetAccountName();
-        }
-        return std::nullopt;
-    }
-    void open(Network network, AccountPorts::Done completion, AccountPorts::Done cancellation,
-              AccountPorts::Failure failure) override {
-        if (network == Network::Facebook)
-            LRVFBManager::sharedManager().openSessionWithPublishPermission(
-                false, std::move(completion), std::move(cancellation), std::move(failure));
-        else if (network == Network::Twitter)
-            LRVTWManager::sharedManager().openSessionWithCompletion(
-                std::move(completion), std::move(cancellation), std::move(failure));
-    }
-    void openIfNeeded(Network network, AccountPorts::Done completion,
-                      AccountPorts::Done cancellation, AccountPorts::Failure failure) override {
-        if (network == Network::Facebook)
-            LRVFBManager::sharedManager().openSessionIfNeededWithPublishPermission(
-                false, std::move(completion), std::move(cancellation), std::move(failure));
-        else if (network == Network::Twitter)
-            LRVTWManager::sharedManager().openSessionIfNeededWithCompletion(
-                std::move(completion), std::move(cancellation), std::move(failure));
-    }
-    void close(Network network) override {
-        switch (network) {
-            case Network::Facebook:
-                LRVFBManager::sharedManager().closeSession();
-                break;
-            case Network::Twitter:
-                LRVTWManager::sharedManager().closeSession();
-                break;
-            case Network::Mixi:
-                MixiShareHelper::sharedInstance().mixiLogout();
-                break;
-        }
-    }
-    void authorizeMixi(const std::shared_ptr<ui::ViewController>& from, AccountPorts::Done success,
-                       AccountPorts::Done failure) override {
-        MixiShareHelper::sharedInstance().auth(from, std::move(success), std::move(failure));
-    }
-    void link(Network network, AccountPorts::Done completion, AccountPorts::Failure idExists,
-              AccountPorts::Failure failure) override {
-        if (network == Network::Facebook)
-            LRVAccountManager::linkSNSAccountWithFacebookManager(
-                LRVFBManager::sharedManager(), std::move(completion), std::move(idExists),
-                std::move(failure));
-        else if (network == Network::Twitter)
-            LRVAccountManager::linkSNSAccountWithTwitterManager(
-                LRVTWManager::sharedManager(), std::move(completion), std::move(idExists),
-                std::move(failure));
-    }
-    void unlink(Network network, AccountPorts::Done completion,
-                AccountPorts::Failure failure) override {
-        if (network == Network::Facebook)
-            LRVAccountManager::unlinkSNSAccountWithFacebookWithCompletion(std::move(completion),
-                                                                          std::move(failure));
-        else if (network == Network::Twitter)
-            LRVAccountManager::unlinkSNSAccountWithTwitterWithCompletion(std::move(completion),
-                                                                         std::move(failure));
-    }
-};
-
 // The sign-up and log-in, and the rewards that follow them, on the account and incentive
 // managers.
 class AccountRegistrationAdapter final : public AccountPorts::Registration,
@@ -188,14 +71,14 @@ class AccountRegistrationAdapter final : public AccountPorts::Registration,
                                                          LRVTWManager::sharedManager(),
                                                          std::move(done), std::move(failed));
     }
-    void logInWithSession(Network network, const std::optional<std::string>& nickname,
+    void logInWithSession(OutsideNetwork network, const std::optional<std::string>& nickname,
                           AccountPorts::Done loggedIn, AccountPorts::Done signedUp,
                           AccountPorts::Failure failed) override {
-        if (network == Network::Facebook)
+        if (network == OutsideNetwork::Facebook)
             LRVAccountManager::loginROMToSNSWithFacebookManager(
                 LRVFBManager::sharedManager(), nickname, std::move(loggedIn), std::move(signedUp),
                 std::move(failed));
-        else if (network == Network::Twitter)
+        else if (network == OutsideNetwork::Twitter)
             LRVAccountManager::loginROMToSNSWithTwitterManager(
                 LRVTWManager::sharedManager(), nickname, std::move(loggedIn), std::move(signedUp),
                 std::move(failed));
@@ -271,7 +154,7 @@ AccountPorts AccountPortAdapters::make() {
     ports.log = SharedPorts::usageLog();
     ports.member = SharedPorts::member();
     ports.profile = std::make_shared<AccountProfileAdapter>();
-    ports.sessions = std::make_shared<AccountSessionsAdapter>();
+    ports.networks = NetworkSessionsAdapter::shared();
     ports.overlay = SharedPorts::overlay();
     ports.configuration = SharedPorts::configuration();
     ports.pictures = std::make_shared<AccountPicturesAdapter>();

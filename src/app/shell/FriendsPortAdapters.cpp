@@ -13,9 +13,8 @@
 #include "app/service/LRVUserAccount+LRVUserLog.h"
 #include "app/service/LRVUserAccount.h"
 #include "app/service/SNSSettingDataManager.h"
+#include "app/shell/NetworkSessionsAdapter.h"
 #include "app/shell/SharedPorts.h"
-#include "app/social/LRVFBManager.h"
-#include "app/social/LRVTWManager.h"
 #include "app/usage/LRVLogUserStatus.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Error.h"
@@ -24,25 +23,13 @@
 
 namespace {
 
-using FriendsNetwork = FriendsPorts::Network;
 using FriendsDone = FriendsPorts::Done;
 using FriendsFailure = FriendsPorts::Failure;
 using FriendsAnswer = FriendsPorts::Answer;
 
-// The account's own: what the shared member port does not answer.
+// The account's own: what the shared member and network ports do not answer.
 class FriendsAccountAdapter final : public FriendsPorts::Profile, public FriendsPorts::UserStatus {
   public:
-    bool hasLinked(FriendsNetwork network) override {
-        return network == FriendsNetwork::Twitter ? account().hasTwitterAccount()
-                                                  : account().hasFacebookAccount();
-    }
-    std::optional<std::string> linkedID(FriendsNetwork network) override {
-        return network == FriendsNetwork::Twitter ? account().twitterID() : account().facebookID();
-    }
-    std::optional<std::string> linkedName(FriendsNetwork network) override {
-        return network == FriendsNetwork::Twitter ? account().twitterScreenName()
-                                                  : account().facebookName();
-    }
     std::optional<std::string> phoneNumberHash() override { return account().SNSPhoneNumberHash(); }
     void reload(FriendsDone done, FriendsFailure failed) override {
         LRVAccountManager::reloadSNSAccountInfoWithCompletion(std::move(done), std::move(failed));
@@ -61,63 +48,6 @@ class FriendsAccountAdapter final : public FriendsPorts::Profile, public Friends
 
   private:
     static LRVUserAccount& account() { return LRVAccountManager::currentAccount(); }
-};
-
-class FriendsSessionsAdapter final : public FriendsPorts::Sessions {
-  public:
-    bool isOpen(FriendsNetwork network) override {
-        return network == FriendsNetwork::Twitter ? LRVTWManager::sharedManager().isSessionOpen()
-                                                  : LRVFBManager::sharedManager().isSessionOpen();
-    }
-    std::optional<std::string> sessionID(FriendsNetwork network) override {
-        return network == FriendsNetwork::Twitter ? LRVTWManager::sharedManager().twitterID()
-                                                  : LRVFBManager::sharedManager().facebookID();
-    }
-    std::optional<std::string> sessionName(FriendsNetwork network) override {
-        return network == FriendsNetwork::Twitter
-                   ? LRVTWManager::sharedManager().twitterScreenName()
-                   : LRVFBManager::sharedManager().facebookName();
-    }
-    void openIfNeeded(FriendsNetwork network, FriendsDone opened, FriendsDone cancelled,
-                      FriendsFailure failed) override {
-        if (network == FriendsNetwork::Twitter)
-            LRVTWManager::sharedManager().openSessionIfNeededWithCompletion(
-                std::move(opened), std::move(cancelled), std::move(failed));
-        else
-            LRVFBManager::sharedManager().openSessionIfNeededWithPublishPermission(
-                false, std::move(opened), std::move(cancelled), std::move(failed));
-    }
-    void openTwitterFor(const std::optional<std::string>& screenName, FriendsDone opened,
-                        FriendsDone cancelled, FriendsFailure failed) override {
-        LRVTWManager::sharedManager().openSessionForTwitterScreenNameIfNeeded(
-            screenName, std::move(opened), std::move(cancelled), std::move(failed));
-    }
-    void close(FriendsNetwork network) override {
-        if (network == FriendsNetwork::Twitter)
-            LRVTWManager::sharedManager().closeSession();
-        else
-            LRVFBManager::sharedManager().closeSession();
-    }
-    void link(FriendsNetwork network, FriendsDone done, FriendsFailure taken,
-              FriendsFailure failed) override {
-        if (network == FriendsNetwork::Twitter)
-            LRVAccountManager::linkSNSAccountWithTwitterManager(LRVTWManager::sharedManager(),
-                                                                std::move(done), std::move(taken),
-                                                                std::move(failed));
-        else
-            LRVAccountManager::linkSNSAccountWithFacebookManager(LRVFBManager::sharedManager(),
-                                                                 std::move(done), std::move(taken),
-                                                                 std::move(failed));
-    }
-    void invite(FriendsNetwork network, const std::string& target, FriendsDone done,
-                FriendsDone cancelled, FriendsFailure failed) override {
-        if (network == FriendsNetwork::Twitter)
-            LRVTWManager::sharedManager().inviteTwitterFriendWithScreenName(
-                target, std::move(done), std::move(cancelled), std::move(failed));
-        else
-            LRVFBManager::sharedManager().inviteFacebookFriendWithFacebookID(
-                target, std::move(done), std::move(cancelled), std::move(failed));
-    }
 };
 
 class FriendsIncentivesAdapter final : public FriendsPorts::Incentives {
@@ -141,9 +71,9 @@ class FriendsListsAdapter final : public IDSearchFlow::Finder, public FriendsPor
         UserSettingDataManager::findFriendByDisplayName(FriendRequester::current(), text,
                                                         std::move(done), std::move(failed));
     }
-    void findByNetwork(FriendsNetwork network, long page, FriendsAnswer done,
+    void findByNetwork(OutsideNetwork network, long page, FriendsAnswer done,
                        FriendsFailure failed) override {
-        if (network == FriendsNetwork::Twitter)
+        if (network == OutsideNetwork::Twitter)
             UserSettingDataManager::findFriendByTwitter(FriendRequester::current(), page,
                                                         std::move(done), std::move(failed));
         else
@@ -247,7 +177,7 @@ FriendsPorts FriendsPortAdapters::make() {
     auto account = std::make_shared<FriendsAccountAdapter>();
     ports.profile = account;
     ports.status = account;
-    ports.sessions = std::make_shared<FriendsSessionsAdapter>();
+    ports.networks = NetworkSessionsAdapter::shared();
     ports.incentives = std::make_shared<FriendsIncentivesAdapter>();
     ports.icons = std::make_shared<FriendsIconsAdapter>();
     ports.verifier = std::make_shared<FriendsPhoneVerifierAdapter>();

@@ -209,32 +209,16 @@ INSTANTIATE_TEST_SUITE_P(Table, NetworkLinkFlowTest, testing::ValuesIn(kCases));
 TEST(NetworkLinkFlowGoneTest, AnAnswerAfterTheScreenWentTakesTheOverlayDown) {
     World world;
     AccountPorts ports = portsOf(world);
-    AccountPorts::Done answer;
-    struct Deferred final : public AccountPorts::Sessions {
-        AccountPorts::Done* held;
-        bool isOpen(Network) override { return false; }
-        std::optional<std::string> name(Network) override { return std::nullopt; }
-        void open(Network, AccountPorts::Done completion, AccountPorts::Done,
-                  AccountPorts::Failure) override {
-            *held = std::move(completion);
-        }
-        void openIfNeeded(Network, AccountPorts::Done, AccountPorts::Done,
-                          AccountPorts::Failure) override {}
-        void close(Network) override {}
-        void authorizeMixi(const std::shared_ptr<ui::ViewController>&, AccountPorts::Done,
-                           AccountPorts::Done) override {}
-        void link(Network, AccountPorts::Done, AccountPorts::Failure,
-                  AccountPorts::Failure) override {}
-        void unlink(Network, AccountPorts::Done, AccountPorts::Failure) override {}
-    };
-    auto deferred = std::make_shared<Deferred>();
-    deferred->held = &answer;
-    ports.sessions = deferred;
+    // The network's answer is held until the screen has gone; nothing it is asked is written.
+    auto deferred = std::make_shared<sharedfakes::NetworkSessionsFake>();
+    deferred->opening = sharedfakes::NetworkAnswer::Held;
+    ports.networks = deferred;
     {
         auto screen = std::make_shared<FakeScreen>(world);
         NetworkLinkFlow flow(Holder::Device, ports, screen);
         flow.link(Network::Twitter);
     }
+    auto answer = deferred->held;
     ASSERT_TRUE(answer);
     answer();
     EXPECT_EQ(world.events,

@@ -142,9 +142,6 @@ struct FakeMember final : SignedInMember {
 struct FakeProfile final : FriendsPorts::Profile {
     World& world;
     explicit FakeProfile(World& w) : world(w) {}
-    bool hasLinked(FriendsPorts::Network) override { return false; }
-    std::optional<std::string> linkedID(FriendsPorts::Network) override { return std::nullopt; }
-    std::optional<std::string> linkedName(FriendsPorts::Network) override { return std::nullopt; }
     std::optional<std::string> phoneNumberHash() override { return std::nullopt; }
     void reload(FriendsPorts::Done, FriendsPorts::Failure) override {}
     void setPhoneNumber(const std::string& number, FriendsPorts::Done done,
@@ -172,8 +169,8 @@ struct FakeIncentives final : FriendsPorts::Incentives {
 struct FakeLists final : FriendsPorts::Lists {
     World& world;
     explicit FakeLists(World& w) : world(w) {}
-    void findByNetwork(FriendsPorts::Network, long, FriendsPorts::Answer,
-                       FriendsPorts::Failure) override {}
+    void findByNetwork(OutsideNetwork, long, FriendsPorts::Answer, FriendsPorts::Failure) override {
+    }
     void findByPhoneNumber(FriendsPorts::Answer, FriendsPorts::Failure) override {}
     void profile(const std::string&, FriendsPorts::Answer, FriendsPorts::Failure) override {}
     void suggestions(FriendsPorts::Answer, FriendsPorts::Failure) override {}

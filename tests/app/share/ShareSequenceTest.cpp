@@ -8,6 +8,7 @@
 #include "app/usage/UsageLogPort.h"
 #include "platform/foundation/Json.h"
 #include "platform/foundation/Localization.h"
+#include "support/NetworkSessionsFake.h"
 #include "support/TestFixture.h"
 
 namespace {
@@ -49,22 +50,6 @@ struct FakeOwnService final : ShareSequence::OwnService {
             completion(*answer);
         else
             failure(foundation::Error("test", 500, {}));
-    }
-};
-
-struct FakeNetwork final : ShareSequence::OutsideNetwork {
-    World& world;
-    std::string name;
-    Outcome outcome;
-    FakeNetwork(World& w, std::string n, Outcome o) : world(w), name(std::move(n)), outcome(o) {}
-    void share(const graphics::Image&, const std::string& caption, const std::string& page,
-               std::function<void(Outcome, ShareSequence::Error)> done) override {
-        world.record(name + " '" + caption + "' " + page);
-        if (outcome == Outcome::Failed)
-            done(outcome, foundation::Error(
-                              "test", 1, {{foundation::kLocalizedDescriptionKey, name + " down"}}));
-        else
-            done(outcome, std::nullopt);
     }
 };
 
@@ -354,9 +339,12 @@ ShareSequence::Ports fakePorts(World& world, const std::optional<Json>& ownAnswe
                                int permitResult) {
     ShareSequence::Ports ports;
     ports.ownService = std::make_shared<FakeOwnService>(world, ownAnswer);
-    ports.facebook = std::make_shared<FakeNetwork>(world, "facebook", outcomes[0]);
-    ports.twitter = std::make_shared<FakeNetwork>(world, "twitter", outcomes[1]);
-    ports.mixi = std::make_shared<FakeNetwork>(world, "mixi", outcomes[2]);
+    auto networks = std::make_shared<sharedfakes::NetworkSessionsFake>(
+        [&world](std::string event) { world.record(std::move(event)); });
+    networks->shares = {{OutsideNetwork::Facebook, outcomes[0]},
+                        {OutsideNetwork::Twitter, outcomes[1]},
+                        {OutsideNetwork::Mixi, outcomes[2]}};
+    ports.networks = networks;
     ports.rewards = std::make_shared<FakeRewards>(world, incentiveCompleted, permitResult, 0);
     ports.usageLog = std::make_shared<FakeLog>(world);
     ports.status = std::make_shared<FakeStatus>();

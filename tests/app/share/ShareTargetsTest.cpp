@@ -12,6 +12,7 @@
 #include "app/uikit/WindowOverlay.h"
 #include "platform/foundation/CompilerWarnings.h"
 #include "platform/foundation/Localization.h"
+#include "support/NetworkSessionsFake.h"
 #include "support/TestFixture.h"
 
 namespace {
@@ -67,10 +68,6 @@ struct TargetsWorld {
     LIRVANE_GCC12_STRING_BOUNDS_END
 };
 
-foundation::Error errorSaying(const std::string& text) {
-    return foundation::Error("test", 1, {{foundation::kLocalizedDescriptionKey, text}});
-}
-
 // A member, or a device-only user, as the world says at each call.
 struct WorldMember final : SignedInMember {
     TargetsWorld& world;
@@ -86,57 +83,39 @@ struct WorldMember final : SignedInMember {
     void removeObserver(const LRVUserAccountObserver*) override {}
 };
 
-struct FakeNetworks final : ShareTargets::NetworkAccounts {
-    TargetsWorld& world;
-    explicit FakeNetworks(TargetsWorld& w) : world(w) {}
-    Text linkedID(Target network) override { return world.linkedID[network]; }
-    Text linkedName(Target network) override {
-        return world.linkedID[network] ? Text("linked") : std::nullopt;
+// The networks as the world holds them when the flow is made, named as the targets are;
+// their links are named "linked" and their sessions "session".
+std::shared_ptr<sharedfakes::NetworkSessionsFake> networksOf(TargetsWorld& world) {
+    auto networks = std::make_shared<sharedfakes::NetworkSessionsFake>(
+        [&world](std::string event) { world.record(std::move(event)); },
+        [](OutsideNetwork network) { return std::string(nameOf(static_cast<Target>(network))); });
+    for (Target target : {Target::Facebook, Target::Twitter, Target::Mixi}) {
+        const OutsideNetwork network = ShareTargets::networkOf(target);
+        networks->openSessions[network] = world.sessionOpen[target];
+        networks->sessions[network] = {world.sessionID[target], "session", "session"};
+        if (world.linkedID[target])
+            networks->links[network] = {world.linkedID[target], "linked", "linked"};
     }
-    bool hasLinked(Target network) override { return world.linkedID[network].has_value(); }
-    Text sessionID(Target network) override { return world.sessionID[network]; }
-    Text sessionName(Target) override { return "session"; }
-    bool isSessionOpen(Target network) override { return world.sessionOpen[network]; }
-    void openSession(Target network, ShareTargets::Done completion, ShareTargets::Done cancellation,
-                     ShareTargets::Failure failure) override {
-        world.record(std::string("open ") + nameOf(network));
-        answer(world.open, completion, cancellation, failure);
-    }
-    void closeSession(Target network) override {
-        world.record(std::string("close ") + nameOf(network));
-    }
-    void linkAccount(Target network, ShareTargets::Done completion, ShareTargets::Failure exists,
-                     ShareTargets::Failure failure) override {
-        world.record(std::string("link ") + nameOf(network));
-        if (world.link == Answer::Exists)
-            exists(errorSaying("taken"));
-        else
-            answer(world.link, completion, nullptr, failure);
-    }
-    void reloadAccount(ShareTargets::Done completion, ShareTargets::Failure failure) override {
-        world.record("reload account");
-        answer(world.reload, completion, nullptr, failure);
-    }
-    void authorizeMixi(const std::shared_ptr<ui::ViewController>&, ShareTargets::Done success,
-                       ShareTargets::Done failure) override {
-        world.record("authorize Mixi");
-        if (world.mixi == Answer::Done)
-            success();
-        else
-            failure();
-    }
-
-    static void answer(Answer how, const ShareTargets::Done& completion,
-                       const ShareTargets::Done& cancellation,
-                       const ShareTargets::Failure& failure) {
-        if (how == Answer::Done)
-            completion();
-        else if (how == Answer::Cancelled)
-            cancellation();
-        else
-            failure(errorSaying("refused"));
-    }
-};
+    auto answerOf = [](Answer answer) {
+        switch (answer) {
+            case Answer::Done:
+                break;
+            case Answer::Cancelled:
+                return sharedfakes::NetworkAnswer::Cancelled;
+            case Answer::Failed:
+                return sharedfakes::NetworkAnswer::Failed;
+            case Answer::Exists:
+                return sharedfakes::NetworkAnswer::Taken;
+        }
+        return sharedfakes::NetworkAnswer::Done;
+    };
+    networks->opening = answerOf(world.open);
+    networks->signInFailure = "refused";
+    networks->reloading = answerOf(world.reload);
+    networks->linking = answerOf(world.link);
+    networks->authorizing = answerOf(world.mixi);
+    return networks;
+}
 
 struct FakeChoices final : ShareTargets::Choices {
     TargetsWorld& world;
@@ -216,7 +195,7 @@ struct TargetsScreen final : ShareTargets::Screen {
 
 std::shared_ptr<ShareTargets> targetsIn(TargetsWorld& world) {
     return std::make_shared<ShareTargets>(ShareTargets::Ports{
-        std::make_shared<WorldMember>(world), std::make_shared<FakeNetworks>(world),
+        std::make_shared<WorldMember>(world), networksOf(world),
         std::make_shared<FakeChoices>(world), std::make_shared<FakeQuestionnaire>(world),
         std::make_shared<FakeApplications>(world), std::make_shared<TargetsOverlay>(world),
         std::make_shared<TargetsScreen>(world)});
