@@ -150,10 +150,15 @@ TEST(MemoryTest, TheStartHeapTakesHugePagesOnlyForTheWholeOnesGiven) {
     // As the program starts: its blocks below picture size come from the heap.
     foundation::tuneAllocator();
     const std::size_t before = hugePagedHeapBytes();
+    void* const heapEnd = ::sbrk(0);
     // Two whole huge pages and a part of a third.
     foundation::reserveStartHeap(12 * kMB, 4 * kMB + 100 * 1024);
-    EXPECT_EQ(hugePagedHeapBytes() - before, 4 * kMB);
+    const bool grew = ::sbrk(0) != heapEnd;
+    const std::size_t asked = hugePagedHeapBytes() - before;
     foundation::endStartHeap();
+    if (!grew)
+        GTEST_SKIP() << "the allocator does not grow the heap in place (a sanitizer's own)";
+    EXPECT_EQ(asked, 4 * kMB);
 }
 
 }  // namespace
