@@ -14,13 +14,14 @@
 // answer, the terms, the about page); and home again, where the person rests a few seconds
 // before the resident set is read.
 //
-// Targets: ≤ 100 MB resident at rest after each loop, and no growth from the second loop on: the
-// heap in use after the last loop within 2 MB of the second's.
+// Targets: ≤ 100 MB resident at rest after each loop, and no growth from the second loop on: what
+// the allocator has handed out after the last loop within 2 MB of the second's.
 //
 // Counters (MB): rss_first_screen, rss_loop_<n> (after each loop), anon_loop_<n> (of which heap
 // and other private memory), heap_loop_<n> (what the allocator has handed out), worst_growth (the
 // largest rise of the resident set from one loop to the next, from the second loop on),
-// heap_growth (the heap in use after the last loop less after the second), rss_framing_step (the
+// heap_growth (what it has handed out after the last loop less after the second; its heaps' share
+// alone grows as pictures move into their free spans, see cacheReport), rss_framing_step (the
 // most resident while a photo of the album is framed). What the caches hold after each loop is
 // printed beside.
 //
@@ -87,18 +88,22 @@ constexpr int kAlbumPhotos = 6;
 constexpr const char* kShopName = "Lirvane Shop";
 
 // What the caches hold, and how the allocator's memory is spread, for the lines printed beside
-// the counters.
+// the counters. What the allocator has handed out is the heap_loop counter: blocks in its heaps
+// and in mappings of their own together. A picture-sized block comes from a free span of a heap
+// when one is large enough and from a mapping of its own otherwise, so the two shares move
+// between each other while their sum stays.
 std::string cacheReport() {
     const struct mallinfo2 info = mallinfo2();
     constexpr double kMB = 1024.0 * 1024.0;
     char line[512];
     std::snprintf(
         line, sizeof line,
-        "heap in use %.1f MB, free in the heaps %.1f MB (%.1f MB at their tops), own mappings "
-        "%.1f MB; texture pool %.1f MB; %zu overlay textures; web pictures %.1f MB; %zu remote "
-        "pictures; %llu rests, %.1f MB kept for large pictures",
-        double(info.uordblks) / kMB, double(info.fordblks) / kMB, double(info.keepcost) / kMB,
-        double(info.hblkhd) / kMB, double(gpu::TexturePool::shared().cachedBytes()) / kMB,
+        "handed out %.1f MB (in the heaps %.1f MB, own mappings %.1f MB), free in the heaps %.1f "
+        "MB (%.1f MB at their tops); texture pool %.1f MB; %zu overlay textures; web pictures "
+        "%.1f MB; %zu remote pictures; %llu rests, %.1f MB kept for large pictures",
+        double(info.uordblks + info.hblkhd) / kMB, double(info.uordblks) / kMB,
+        double(info.hblkhd) / kMB, double(info.fordblks) / kMB, double(info.keepcost) / kMB,
+        double(gpu::TexturePool::shared().cachedBytes()) / kMB,
         OverlayTextureCache::shared().count(),
         double(net::WebImageCache::sharedImageCache().memoryCost()) / kMB,
         ImageCacheManager::sharedInstance().memoryCount(),

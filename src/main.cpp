@@ -61,8 +61,11 @@ void usage() {
         "                     running on the same sandbox, if there is one)");
 }
 
-// The heap the start fills before its first frame, with room to spare (about 6 MB are used).
+// The heap the start fills before its first frame, with room to spare (about 3.3 MB are used).
 constexpr std::size_t kStartHeapBytes = 12 * 1024 * 1024;
+// Of which on huge pages: the one the start fills whole. A second one it would only begin to
+// fill would be resident whole.
+constexpr std::size_t kStartHugePagedBytes = 2 * 1024 * 1024;
 
 // --exit-screenshot: where to write the window when the program ends.
 std::optional<std::string> gExitScreenshot;
@@ -124,7 +127,7 @@ int run(bool headless, const std::optional<std::string>& screenshot,
 int main(int argc, char** argv) {
     foundation::tuneAllocator();
     // What the start allocates, on a few huge pages rather than a thousand small ones.
-    foundation::reserveStartHeap(kStartHeapBytes);
+    foundation::reserveStartHeap(kStartHeapBytes, kStartHugePagedBytes);
     // SIGINT and SIGTERM are read from a descriptor the run loop watches: blocked here,
     // before any thread starts, so that every thread inherits the mask.
     sigset_t stopSignals;

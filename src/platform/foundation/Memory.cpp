@@ -168,7 +168,7 @@ void tuneAllocator() {
     mallopt(M_TRIM_THRESHOLD, 1024 * 1024);
 }
 
-void reserveStartHeap(std::size_t bytes) {
+void reserveStartHeap(std::size_t bytes, std::size_t hugeBytes) {
     // Every extension of the heap now adds `bytes`, and a trim keeps as much.
     mallopt(M_TOP_PAD, static_cast<int>(bytes));
     const auto before = reinterpret_cast<std::uintptr_t>(::sbrk(0));
@@ -191,7 +191,8 @@ void reserveStartHeap(std::size_t bytes) {
         after <= before)
         return;
     const std::uintptr_t begin = roundUp(before, kHugePage);
-    const std::uintptr_t end = roundDown(after, kHugePage);
+    const std::uintptr_t end =
+        std::min(roundDown(after, kHugePage), begin + roundDown(hugeBytes, kHugePage));
     if (end <= begin)
         return;
     ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);

@@ -14,10 +14,12 @@ void tuneAllocator();
 // For the program's start, after tuneAllocator(): the heap is extended at once by `bytes`, on
 // huge pages where the system gives them on request (transparent huge pages), so that the few
 // megabytes the start allocates arrive in a handful of page faults rather than a thousand —
-// faults are what a start spends most on, more so on a busy or virtual machine. Only what is
-// touched becomes resident (rounded up to 2 MB). endStartHeap() lets the allocator give back
-// what is left over as usual.
-void reserveStartHeap(std::size_t bytes);
+// faults are what a start spends most on, more so on a busy or virtual machine. Only the
+// first `hugeBytes` (whole huge pages) are asked for on huge pages: a huge page the start only
+// begins to fill would be resident whole, 2 MB, so what the start allocates past the last one
+// it fills goes on ordinary pages. endStartHeap() lets the allocator give back what is left
+// over as usual.
+void reserveStartHeap(std::size_t bytes, std::size_t hugeBytes);
 void endStartHeap();
 
 // Fresh zeroed memory of at least `bytes` for a large buffer (a frame), starting on a huge

@@ -119,6 +119,48 @@ TEST(MemoryTest, APreparedBufferNobodyAskedForGoesWithTheStartHeap) {
     foundation::unmapLargeBuffer(frame, kFrameBytes);
 }
 
+// The bytes of this process's heap that are asked for on huge pages (the kernel marks such
+// mappings "hg" among their flags in /proc/self/smaps).
+std::size_t hugePagedHeapBytes() {
+    FILE* smaps = std::fopen("/proc/self/smaps", "r");
+    if (!smaps)
+        return 0;
+    std::size_t total = 0, length = 0;
+    bool heap = false;
+    char line[512];
+    while (std::fgets(line, sizeof line, smaps)) {
+        unsigned long begin = 0, end = 0;
+        if (std::sscanf(line, "%lx-%lx", &begin, &end) == 2) {
+            heap = std::strstr(line, "[heap]") != nullptr;
+            length = end - begin;
+        } else if (heap && std::strncmp(line, "VmFlags:", 8) == 0 && std::strstr(line, " hg")) {
+            total += length;
+        }
+    }
+    std::fclose(smaps);
+    return total;
+}
+
+// The start heap is asked for on huge pages only for the whole ones it is given: a huge page
+// the start only began to fill would be resident whole. Once per process, as the program
+// starts.
+TEST(MemoryTest, TheStartHeapTakesHugePagesOnlyForTheWholeOnesGiven) {
+    if (::access("/sys/kernel/mm/transparent_hugepage/enabled", F_OK) != 0)
+        GTEST_SKIP() << "this system has no transparent huge pages";
+    // As the program starts: its blocks below picture size come from the heap.
+    foundation::tuneAllocator();
+    const std::size_t before = hugePagedHeapBytes();
+    void* const heapEnd = ::sbrk(0);
+    // Two whole huge pages and a part of a third.
+    foundation::reserveStartHeap(12 * kMB, 4 * kMB + 100 * 1024);
+    const bool grew = ::sbrk(0) != heapEnd;
+    const std::size_t asked = hugePagedHeapBytes() - before;
+    foundation::endStartHeap();
+    if (!grew)
+        GTEST_SKIP() << "the allocator does not grow the heap in place (a sanitizer's own)";
+    EXPECT_EQ(asked, 4 * kMB);
+}
+
 }  // namespace
 
 // The resident set counts memory as it is touched and stops counting it once it is given back:
