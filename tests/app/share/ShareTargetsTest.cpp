@@ -12,6 +12,7 @@
 #include "app/uikit/WindowOverlay.h"
 #include "platform/foundation/CompilerWarnings.h"
 #include "platform/foundation/Localization.h"
+#include "support/SharedPortFakes.h"
 #include "support/TestFixture.h"
 
 namespace {
@@ -81,9 +82,10 @@ struct WorldMember final : SignedInMember {
     }
     Text token() override { return std::nullopt; }
     bool isSelf(const Json&) override { return false; }
-    bool hasIdentity(const Json&) override { return true; }
-    void addObserver(const std::shared_ptr<LRVUserAccountObserver>&) override {}
-    void removeObserver(const LRVUserAccountObserver*) override {}
+    std::shared_ptr<const MemberSession> session() override { return sessions.current(); }
+    void addObserver(const std::shared_ptr<SignedInMemberObserver>&) override {}
+    void removeObserver(const SignedInMemberObserver*) override {}
+    sharedfakes::SessionsFake sessions{[this] { return identifier(); }};
 };
 
 struct FakeNetworks final : ShareTargets::NetworkAccounts {
