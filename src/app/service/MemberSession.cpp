@@ -30,8 +30,7 @@ DeviceSessions& deviceSessions() {
 
 }  // namespace
 
-MemberSession::MemberSession(std::optional<std::int64_t> identifier, Start start,
-                             CatchUp catchUp)
+MemberSession::MemberSession(std::optional<std::int64_t> identifier, Start start, CatchUp catchUp)
     : catchUp_(std::move(catchUp)), identifier_(identifier), start_(start) {}
 
 MemberSession::~MemberSession() = default;

@@ -68,8 +68,8 @@ TEST_F(MemberSessionTest, EachSignInResetAndDeviceOnlyStartMakesANewSession) {
         {"nothing happens: the launch session stays", Stored::Member123, [] {}, "123 launch", true,
          ""},
         {"a device-only user at launch", Stored::DeviceOnly, [] {}, "none launch", true, ""},
-        {"a member signs in", Stored::DeviceOnly, [] { becomeMember(7); }, "7 member change",
-         false, "7 member change; "},
+        {"a member signs in", Stored::DeviceOnly, [] { becomeMember(7); }, "7 member change", false,
+         "7 member change; "},
         {"the member signs out: the device-only start", Stored::Member123, signOut,
          "none member change", false, "none member change; "},
         {"another member signs in at once", Stored::Member123, [] { becomeMember(456); },
@@ -181,12 +181,11 @@ TEST_F(MemberSessionTest, TheMembersListsAreEmptiedAtTheSessionsEnd) {
                 MemberSession::beginAfterContentReset();
                 break;
         }
-        EXPECT_EQ((std::vector<std::size_t>{timeline.timeLineItems().size(),
-                                            followed.notifications().size(),
-                                            profile.myProfile().size(),
-                                            populars.populars().size(),
-                                            own.notifications().size()}),
-                  c.left);
+        EXPECT_EQ(
+            (std::vector<std::size_t>{timeline.timeLineItems().size(),
+                                      followed.notifications().size(), profile.myProfile().size(),
+                                      populars.populars().size(), own.notifications().size()}),
+            c.left);
     }
 }
 

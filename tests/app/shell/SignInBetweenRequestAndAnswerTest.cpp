@@ -34,11 +34,12 @@
 namespace signinbetween {
 
 // What the later member's screens are told of follows.
-class HeardRelations final : public MemberRelationsObserver {
+class RelationsTold final : public MemberRelationsObserver {
   public:
     std::string heard;
     void memberRelationDidChange(const MemberRelation& relation) override {
-        heard += std::to_string(relation.identifier) + (relation.follow ? " follows" : " unfollows");
+        heard +=
+            std::to_string(relation.identifier) + (relation.follow ? " follows" : " unfollows");
     }
 };
 
@@ -59,7 +60,7 @@ class SearchScreen final : public IDSearchFlow::Screen {
 // What one case keeps until its answer has come.
 struct Probe {
     bool done = false;
-    std::shared_ptr<HeardRelations> heard = std::make_shared<HeardRelations>();
+    std::shared_ptr<RelationsTold> heard = std::make_shared<RelationsTold>();
     std::shared_ptr<SearchScreen> screen = std::make_shared<SearchScreen>();
     std::shared_ptr<IDSearchFlow> search;
     std::shared_ptr<usagetest::FakeUserLog> log;
@@ -80,7 +81,7 @@ struct Probe {
     }
 };
 
-std::string text(const std::optional<std::string>& value) {
+std::string shownText(const std::optional<std::string>& value) {
     return value ? *value : "none";
 }
 
@@ -122,8 +123,9 @@ TEST_F(SignInBetweenRequestAndAnswerTest, TheEarlierMembersAnswerLeavesTheLaterM
          },
          // The points a like earns are asked for the member who liked, and counted for them.
          [](Probe& p) {
-             std::string shown = "like stamps " + std::to_string(p.stamps(UsageEvent::LikeAction) +
-                                                                 p.stamps(UsageEvent::LikeRewardGranted)) +
+             std::string shown = "like stamps " +
+                                 std::to_string(p.stamps(UsageEvent::LikeAction) +
+                                                p.stamps(UsageEvent::LikeRewardGranted)) +
                                  ", sent";
              for (const auto& path : p.sent)
                  shown += " " + path;
@@ -139,7 +141,7 @@ TEST_F(SignInBetweenRequestAndAnswerTest, TheEarlierMembersAnswerLeavesTheLaterM
          [](Probe&) {
              return "profile entries " +
                     std::to_string(MyProfileDataManager::sharedManager().myProfile().size()) +
-                    ", name " + text(LRVAccountManager::currentAccount().SNSDisplayName());
+                    ", name " + shownText(LRVAccountManager::currentAccount().SNSDisplayName());
          },
          "profile entries 0, name none"},
         {"timeline", "GET", "/timelines/feeds/v2/service-token/0",
@@ -160,8 +162,9 @@ TEST_F(SignInBetweenRequestAndAnswerTest, TheEarlierMembersAnswerLeavesTheLaterM
                  p.finished(), p.failed());
          },
          [](Probe&) {
-             return "news " + std::to_string(
-                                  FollowerNotificationManager::sharedManager().notifications().size());
+             return "news " +
+                    std::to_string(
+                        FollowerNotificationManager::sharedManager().notifications().size());
          },
          "news 0"},
         {"ID search", "POST", "/friends/findByDisplayName/v1",
@@ -185,8 +188,8 @@ TEST_F(SignInBetweenRequestAndAnswerTest, TheEarlierMembersAnswerLeavesTheLaterM
          },
          [](Probe&) {
              const auto& account = LRVAccountManager::currentAccount();
-             return "name " + text(account.SNSDisplayName()) + ", ID " +
-                    text(account.SNSUserName());
+             return "name " + shownText(account.SNSDisplayName()) + ", ID " +
+                    shownText(account.SNSUserName());
          },
          "name none, ID none"},
     };
