@@ -10,7 +10,10 @@
 
 #include "app/service/LRVSNSUserIdentityProtocol.h"
 #include "app/service/MemberRelations.h"
+#include "app/service/MemberRelationsHub.h"
+#include "app/service/MemberSession.h"
 #include "app/service/SignedInMember.h"
+#include "app/service/SignedInMemberObserver.h"
 #include "app/uikit/WindowOverlay.h"
 #include "app/usage/UsageEvent.h"
 #include "app/usage/UsageLogPort.h"
@@ -37,6 +40,40 @@ class EventRecorder {
     EventList* events_;
 };
 
+// The sign-ins of a fake member: a new session whenever the member `signedIn` gives differs from
+// the one the last session was made for, which ends then. A session asked whether it is current
+// looks again first, as the device's sessions do.
+class SessionsFake {
+  public:
+    using SignedIn = std::function<std::optional<std::int64_t>()>;
+    explicit SessionsFake(SignedIn signedIn)
+        : state_(std::make_shared<State>(State{std::move(signedIn), nullptr})) {}
+
+    std::shared_ptr<const MemberSession> current() { return catchUp(state_); }
+
+  private:
+    struct State {
+        SignedIn signedIn;
+        std::shared_ptr<MemberSession> session;
+    };
+    static std::shared_ptr<MemberSession> catchUp(const std::shared_ptr<State>& state) {
+        const auto member = state->signedIn();
+        if (!state->session || state->session->identifier() != member) {
+            std::weak_ptr<State> weak = state;
+            auto next =
+                std::make_shared<MemberSession>(member, MemberSession::Start::MemberChange, [weak] {
+                    if (auto held = weak.lock())
+                        catchUp(held);
+                });
+            if (auto previous = std::exchange(state->session, next))
+                previous->endFor(next);
+        }
+        return state->session;
+    }
+
+    std::shared_ptr<State> state_;
+};
+
 // A member (or, with no identifier, a device-only user) the test sets.
 class MemberFake final : public SignedInMember {
   public:
@@ -50,22 +87,20 @@ class MemberFake final : public SignedInMember {
     bool isSelf(const Json& identifier) override {
         return own && identifier.is_number_integer() && identifier.get<std::int64_t>() == *own;
     }
-    bool hasIdentity(const Json& identity) override {
-        return identity.is_null() ? !own.has_value() : isSelf(identity);
-    }
-    void addObserver(const std::shared_ptr<LRVUserAccountObserver>& observer) override {
+    std::shared_ptr<const MemberSession> session() override { return sessions.current(); }
+    void addObserver(const std::shared_ptr<SignedInMemberObserver>& observer) override {
         observers.push_back(observer);
     }
-    void removeObserver(const LRVUserAccountObserver* observer) override {
+    void removeObserver(const SignedInMemberObserver* observer) override {
         std::erase_if(observers, [observer](const auto& held) {
             auto kept = held.lock();
             return !kept || kept.get() == observer;
         });
     }
-
     std::optional<std::int64_t> own;
     std::optional<std::string> ownToken;
-    std::vector<std::weak_ptr<LRVUserAccountObserver>> observers;
+    std::vector<std::weak_ptr<SignedInMemberObserver>> observers;
+    SessionsFake sessions{[this] { return own; }};
 };
 
 class OverlayFake final : public WindowOverlay, EventRecorder {
@@ -110,10 +145,17 @@ class UsageLogFake final : public UsageLogPort, EventRecorder {
     std::vector<std::pair<UsageEvent, Json>> stamps;
 };
 
-// Keeps each follow it is sent until the test answers it; observers are real.
+// Keeps each follow it is sent until the test answers it; observers are real (told through
+// `hub`).
 class RelationsFake final : public MemberRelations, EventRecorder {
   public:
     explicit RelationsFake(EventList* events = nullptr) : EventRecorder(events) {}
+    void addObserver(const std::shared_ptr<MemberRelationsObserver>& observer) override {
+        hub.addObserver(observer);
+    }
+    void removeObserver(const MemberRelationsObserver* observer) override {
+        hub.removeObserver(observer);
+    }
     struct Follow {
         bool follow = false;
         Sent sent;
@@ -129,6 +171,7 @@ class RelationsFake final : public MemberRelations, EventRecorder {
     }
 
     std::vector<Follow> follows;
+    MemberRelationsHub hub;
 };
 
 }  // namespace sharedfakes

@@ -7,7 +7,6 @@
 #include "app/service/APIManager.h"
 #include "app/service/APIRequest.h"
 #include "app/service/LRVAccountManager.h"
-#include "app/service/LRVUserAccount.h"
 #include "app/service/SignedInMember.h"
 #include "app/support/NSError+LRVUtilities.h"
 #include "app/uikit/BaseScreenSupport.h"
@@ -216,8 +215,7 @@ void SettingSNSAccountViewController::reloadTable() {
         table->reloadData();
 }
 
-void SettingSNSAccountViewController::userAccountDidUpdate(LRVUserAccount&,
-                                                           const std::set<std::string>&) {
+void SettingSNSAccountViewController::signedInMemberDidUpdate() {
     reloadTable();
 }
 

@@ -8,7 +8,7 @@
 
 #include "app/account/AccountPorts.h"
 #include "app/account/NetworkLinkFlow.h"
-#include "app/service/LRVUserAccountObserver.h"
+#include "app/service/SignedInMemberObserver.h"
 #include "app/uikit/SNSBaseViewController.h"
 #include "platform/foundation/Error.h"
 #include "platform/ui/TableViewDataSource.h"
@@ -29,7 +29,7 @@ class View;
 class SettingSNSAccountViewController : public SNSBaseViewController,
                                         public ui::TableViewDataSource,
                                         public ui::TableViewDelegate,
-                                        public LRVUserAccountObserver,
+                                        public SignedInMemberObserver,
                                         public NetworkRows {
   public:
     static constexpr const char* kStoryboardName = "SettingAccountStoryboard";
@@ -67,8 +67,7 @@ class SettingSNSAccountViewController : public SNSBaseViewController,
     void tableViewDidSelectRowAtIndexPath(ui::TableView& tableView,
                                           const ui::IndexPath& indexPath) override;
 
-    void userAccountDidUpdate(LRVUserAccount& account,
-                              const std::set<std::string>& changedKeys) override;
+    void signedInMemberDidUpdate() override;
 
     void tapSettingMail();
     void tapRefresh();

@@ -8,6 +8,7 @@
 #include "app/account/SettingPageSupport.h"
 #include "app/account/SettingTileViewCell.h"
 #include "app/service/LRVAccountManager.h"
+#include "app/service/MemberSession.h"
 #include "app/service/NoticeDataManager.h"
 #include "app/service/SignedInMember.h"
 #include "app/service/User.h"
@@ -567,7 +568,7 @@ std::shared_ptr<ui::TableViewCell> SettingTileViewController::tableViewCellForRo
     return cell;
 }
 
-void SettingTileViewController::userAccountDidChangeSNSIdentity(LRVUserAccount& account) {
+void SettingTileViewController::signedInMemberDidChange(const MemberSession& session) {
     resetTiles();
     localized();
     // The member's tiles come with the member's top buttons, once; a menu not loaded yet
@@ -578,7 +579,7 @@ void SettingTileViewController::userAccountDidChangeSNSIdentity(LRVUserAccount& 
     if (auto table = menuTable())
         table->reloadData();
     auto navigation = navigationController();
-    if (!account.isSNSUser() && navigation && !navigation->viewControllers().empty() &&
+    if (!session.isMember() && navigation && !navigation->viewControllers().empty() &&
         navigation->viewControllers().front().get() == this)
         navigation->popToRootViewControllerAnimated(true);
 }

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "app/account/AccountPorts.h"
-#include "app/service/LRVUserAccountObserver.h"
+#include "app/service/SignedInMemberObserver.h"
 #include "app/uikit/BaseViewController.h"
 #include "platform/ui/BannerAdView.h"
 #include "platform/ui/TableViewDataSource.h"
@@ -27,7 +27,7 @@ struct WallpaperGroupHandOver;
 // (find friends, settings, own account or sign-up), a grid of tiles three to a row with
 // the unread official-notice badge, and a banner above the tab bar.
 class SettingTileViewController : public BaseViewController,
-                                  public LRVUserAccountObserver,
+                                  public SignedInMemberObserver,
                                   public ui::BannerAdViewDelegate,
                                   public ui::TableViewDataSource,
                                   public ui::TableViewDelegate {
@@ -78,7 +78,7 @@ class SettingTileViewController : public BaseViewController,
     double tableViewHeightForRowAtIndexPath(ui::TableView& tableView,
                                             const ui::IndexPath& indexPath) override;
 
-    void userAccountDidChangeSNSIdentity(LRVUserAccount& account) override;
+    void signedInMemberDidChange(const MemberSession& session) override;
     std::shared_ptr<ui::ViewController> viewControllerForPresentingModalView() override;
 
     const std::vector<std::string>& menuTitles() const { return menuTitles_; }

@@ -3,6 +3,7 @@
 #include "app/friends/FriendsPorts.h"
 #include "app/service/MemberRelation.h"
 #include "app/service/MemberRelations.h"
+#include "app/service/MemberSession.h"
 #include "app/service/SignedInMember.h"
 #include "app/service/User.h"
 #include "app/usage/UsageLogPort.h"
@@ -54,17 +55,16 @@ void IDSearchFlow::search(const std::string& text) {
         return;
     screen->reloadRows();
     screen->showProgress();
-    const Json identity = member_->identity();
     std::weak_ptr<IDSearchFlow> weak = weak_from_this();
     finder_->find(
         text,
-        [weak, identity](const Json& answer) {
+        [weak, session = member_->session()](const Json& answer) {
             auto flow = weak.lock();
             auto screen = flow ? flow->screen() : nullptr;
             if (!screen)
                 return;
             // An answer for a member who has since changed is dropped.
-            if (!flow->member_->hasIdentity(identity)) {
+            if (!session->isCurrent()) {
                 screen->dismissProgress();
                 return;
             }
@@ -124,12 +124,11 @@ void IDSearchFlow::followTapped(long row) {
 }
 
 void IDSearchFlow::follow(const std::shared_ptr<User>& user) {
-    const Json identity = member_->identity();
     std::weak_ptr<IDSearchFlow> weak = weak_from_this();
     relations_->sendFollow(
         !user->isFollow(), *user,
-        [weak, member = member_, user, identity](bool followed, std::int64_t) {
-            if (!member->hasIdentity(identity))
+        [weak, user, session = member_->session()](bool followed, std::int64_t) {
+            if (!session->isCurrent())
                 return;
             // The rows have taken the relation already; the person it was sent for takes it
             // too when a search made meanwhile has replaced the rows.

@@ -8,6 +8,7 @@
 #include "app/service/IncentiveDataManager.h"
 #include "app/service/MemberRelation.h"
 #include "app/service/MemberRelations.h"
+#include "app/service/MemberSession.h"
 #include "app/service/SignedInMember.h"
 #include "app/service/User.h"
 #include "app/social/LRVRegistrationNavigationController.h"
@@ -468,12 +469,11 @@ void SettingFriendDetailViewController::tapFollowBtn(const std::shared_ptr<ui::B
     if (tag < 0 || tag >= long(friendList_.size()))
         return;
     const Row row = friendList_[std::size_t(tag)];
-    const Json identity = member_->identity();
     if (!FoundFriendRows::isMemberRow(snsKind_, row.record)) {
         if (snsKind_ == 2)
             inviteContact(row);
         else
-            inviteNetworkFriend(row, identity);
+            inviteNetworkFriend(row);
         return;
     }
     std::weak_ptr<SettingFriendDetailViewController> weak =
@@ -561,7 +561,7 @@ void SettingFriendDetailViewController::memberRelationDidChange(const MemberRela
         reloadNow();
 }
 
-void SettingFriendDetailViewController::inviteNetworkFriend(const Row& row, const Json& identity) {
+void SettingFriendDetailViewController::inviteNetworkFriend(const Row& row) {
     const bool twitter = snsKind_ == 1;
     const auto target =
         json::stringFromValue(json::get(row.record, twitter ? "screenName" : "facebookId"));
@@ -570,9 +570,9 @@ void SettingFriendDetailViewController::inviteNetworkFriend(const Row& row, cons
     ui::ProgressOverlay::showWithMaskType(ui::ProgressOverlayMaskType::Black);
     std::weak_ptr<SettingFriendDetailViewController> weak =
         self<SettingFriendDetailViewController>();
-    auto completion = [weak, member = member_, log = log_, status = status_, twitter, identity,
-                       record = row.record] {
-        if (!member->hasIdentity(identity)) {
+    auto completion = [weak, member = member_, session = member_->session(), log = log_,
+                       status = status_, twitter, record = row.record] {
+        if (!session->isCurrent()) {
             // Sent for someone no longer here: nothing is counted, and nothing stays on screen.
             ui::ProgressOverlay::dismiss();
             return;

@@ -96,7 +96,7 @@ class SettingFriendDetailViewController : public SNSBaseViewController,
     void follow(long row, const Json& target, bool contact, std::function<void()> complete);
     void inviteContact(const Row& row);
     // The Facebook or Twitter invitation; its outcome counts only for the member who sent it.
-    void inviteNetworkFriend(const Row& row, const Json& identity);
+    void inviteNetworkFriend(const Row& row);
     void invitationSent(bool addressBook);
 
     std::shared_ptr<SignedInMember> member_;

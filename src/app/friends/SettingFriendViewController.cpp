@@ -161,8 +161,7 @@ void SettingFriendViewController::tapCloseBtn(const std::shared_ptr<ui::Object>&
     SNSBaseViewController::tapCloseBtn(sender);
 }
 
-void SettingFriendViewController::userAccountDidUpdate(LRVUserAccount&,
-                                                       const std::set<std::string>&) {
+void SettingFriendViewController::signedInMemberDidUpdate() {
     if (auto table = tableView())
         table->reloadData();
 }

@@ -9,8 +9,8 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "app/friends/FriendsPorts.h"
-#include "app/service/LRVUserAccountObserver.h"
 #include "app/service/MemberRelationsObserver.h"
+#include "app/service/SignedInMemberObserver.h"
 #include "app/uikit/SNSBaseViewController.h"
 #include "platform/foundation/Error.h"
 #include "platform/ui/TableViewDataSource.h"
@@ -29,7 +29,7 @@ class User;
 class SettingFriendViewController : public SNSBaseViewController,
                                     public ui::TableViewDataSource,
                                     public ui::TableViewDelegate,
-                                    public LRVUserAccountObserver,
+                                    public SignedInMemberObserver,
                                     public MemberRelationsObserver {
   public:
     static constexpr const char* kStoryboardName = "UserSettingStoryboard";
@@ -56,8 +56,7 @@ class SettingFriendViewController : public SNSBaseViewController,
                                                               long section) override;
     void tableViewDidSelectRowAtIndexPath(ui::TableView& tableView,
                                           const ui::IndexPath& indexPath) override;
-    void userAccountDidUpdate(LRVUserAccount& account,
-                              const std::set<std::string>& changedKeys) override;
+    void signedInMemberDidUpdate() override;
 
     static std::optional<std::string> titleForMenuType(long row);
     static std::optional<std::string> titleForRomMenuType(long row);

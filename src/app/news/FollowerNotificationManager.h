@@ -28,6 +28,7 @@ class FollowerNotificationManager : public NewsListManager {
     static std::optional<graphics::AttributedString> newsAttributeText(const Notification& item);
 
   protected:
+    bool holdsMemberContent() const override { return true; }
     int listSelector() const override { return 1; }
 
   private:

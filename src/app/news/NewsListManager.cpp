@@ -5,6 +5,7 @@
 #include "app/service/APIRequest.h"
 #include "app/service/LRVAccountManager.h"
 #include "app/service/LRVUserAccount.h"
+#include "app/service/MemberSession.h"
 #include "platform/foundation/Format.h"
 
 NewsListManager::Data NewsListManager::loadManagedData() {
@@ -36,18 +37,15 @@ void NewsListManager::loadNotificationCompleteHandler(CompleteHandler complete,
             complete();
         return;
     }
-    const auto member = account.SNSIdentifier();
-    const Json captured = member ? Json(*member) : Json(nullptr);
     const std::string path = foundation::format("/news/getNotifications/v4/%@/%d",
                                                 account.SNSToken().value_or(""), listSelector());
     if (!withFailedHandler)
         withFailedHandler = [](const foundation::Error&) {};
     APIManager::apiRequest(
         {.method = APIMethod::GET, .urlPath = path},
-        [weak = weakSelf(*this), captured, complete](const Json& JSON) {
+        [weak = weakSelf(*this), session = MemberSession::current(), complete](const Json& JSON) {
             auto self = weak.lock();
-            if (self &&
-                LRVAccountManager::currentAccount().hasSameIdentityWithSNSIdentifier(captured)) {
+            if (self && session->isCurrent()) {
                 self->notifications() = parseNotificationItems(JSON);
                 self->saveArchive();
             }

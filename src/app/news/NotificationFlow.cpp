@@ -413,7 +413,7 @@ void NotificationFlow::performPushHandling() {
 
 // Observers
 
-void NotificationFlow::userAccountDidChangeSNSIdentity(LRVUserAccount&) {
+void NotificationFlow::signedInMemberDidChange(const MemberSession&) {
     reloadTableViewDataSource();
     if (isROMUser()) {
         if (auto screen = this->screen())

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "app/service/CommonDataManagerObserver.h"
-#include "app/service/LRVUserAccountObserver.h"
 #include "app/service/MemberRelationsObserver.h"
+#include "app/service/SignedInMemberObserver.h"
 #include "app/usage/UsageEvent.h"
 #include "platform/foundation/JsonFwd.h"
 
@@ -33,7 +33,7 @@ struct Error;
 //
 // Main thread only. The screen owns the flow; the flow holds the screen weakly.
 class NotificationFlow : public std::enable_shared_from_this<NotificationFlow>,
-                         public LRVUserAccountObserver,
+                         public SignedInMemberObserver,
                          public CommonDataManagerObserver,
                          public MemberRelationsObserver {
   public:
@@ -191,7 +191,7 @@ class NotificationFlow : public std::enable_shared_from_this<NotificationFlow>,
     // A link component read as a 64-bit integer; none when it is not one.
     static std::optional<std::int64_t> linkNumber(const std::string& text);
 
-    void userAccountDidChangeSNSIdentity(LRVUserAccount& account) override;
+    void signedInMemberDidChange(const MemberSession& session) override;
     void commonDataManagerDidClearAllData(CommonDataManager& manager) override;
     // Every follow-type row of the member, in both lists, shows the relation.
     void memberRelationDidChange(const MemberRelation& relation) override;

@@ -2,26 +2,24 @@
 
 #include "app/service/LRVAccountManager.h"
 #include "app/service/LRVUserAccount.h"
+#include "app/service/MemberSession.h"
 #include "app/support/LRVArchiveFile.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/KeyedArchive.h"
 #include "platform/foundation/Shared.h"
 
 CommonDataManager::CommonDataManager() : observerAnchor_(std::make_shared<int>(0)) {
-    LRVAccountManager::currentAccount().addObserver(
-        std::shared_ptr<LRVUserAccountObserver>(observerAnchor_, this));
+    MemberSession::current()->hold(std::shared_ptr<MemberScoped>(observerAnchor_, this));
 }
 
-CommonDataManager::~CommonDataManager() {
-    // The account may already be gone (between tests); the anchor lapses either way.
-    if (LRVAccountManager::hasSharedInstance()) {
-        if (const auto& account = LRVAccountManager::sharedInstance().currentAccountPointer())
-            account->removeObserver(this);
-    }
-}
+// The anchor lapses with the keeper, and the session forgets it.
+CommonDataManager::~CommonDataManager() = default;
 
-void CommonDataManager::userAccountDidChangeSNSIdentity(LRVUserAccount&) {
-    clearAllData();
+void CommonDataManager::memberSessionDidEnd(const MemberSession& next) {
+    if (next.start() != MemberSession::Start::ContentReset)
+        clearAllData();
+    else if (holdsMemberContent())
+        removeArchiveAndAllData();
 }
 
 std::optional<CommonDataManager::Path> CommonDataManager::filePath() const {

@@ -6,27 +6,28 @@
 #include <string>
 
 #include "app/service/CommonDataManagerObserver.h"
-#include "app/service/LRVUserAccountObserver.h"
+#include "app/service/MemberScoped.h"
 #include "platform/foundation/ArchiveValue.h"
 #include "platform/foundation/WeakSet.h"
 
 // The base of the per-member archived lists: one archived object per member, in the
-// current member's caches folder, loaded when first read, written when told, replaced by
-// the new member's when the member identity changes, with weakly held observers told of
-// each clear. Subclasses derive from TypedCommonDataManager, which holds the data in
-// their own shape. Main thread only.
-class CommonDataManager : public LRVUserAccountObserver,
+// current member's caches folder, loaded when first read, written when told, with weakly held
+// observers told of each clear. It hangs off the member's session: when another member signs in
+// the new member's list replaces it; when the member's content is reset, a list of that content
+// is emptied. Subclasses derive from TypedCommonDataManager, which holds the data in their own
+// shape. Main thread only.
+class CommonDataManager : public MemberScoped,
                           public std::enable_shared_from_this<CommonDataManager> {
   public:
     using Path = std::filesystem::path;
 
-    // Registers with the current account.
+    // Hangs off the current session.
     CommonDataManager();
     ~CommonDataManager() override;
     CommonDataManager(const CommonDataManager&) = delete;
     CommonDataManager& operator=(const CommonDataManager&) = delete;
 
-    void userAccountDidChangeSNSIdentity(LRVUserAccount& account) override;
+    void memberSessionDidEnd(const MemberSession& next) override;
 
     // The current member's caches folder (made when missing) joined with fileName();
     // nullopt when the folder cannot be made or the keeper names no file.
@@ -48,6 +49,10 @@ class CommonDataManager : public LRVUserAccountObserver,
     void removeArchiveAndAllData();
 
   protected:
+    // Whether the list holds what the member made or was told of (posts, news, the profile),
+    // which a reset of the member's content deletes; a list of other users' content stays.
+    virtual bool holdsMemberContent() const { return false; }
+
     // The archived object at filePath(); nothing when there is no file. A file that
     // cannot be decoded is deleted and reads as nothing.
     std::optional<foundation::ArchiveValue> loadArchivedObject() const;
@@ -66,6 +71,6 @@ class CommonDataManager : public LRVUserAccountObserver,
 
   private:
     foundation::WeakSet<CommonDataManagerObserver> observers_;
-    // Lends the account a weak reference whose life ends with this keeper.
+    // Lends the session a weak reference whose life ends with this keeper.
     std::shared_ptr<int> observerAnchor_;
 };

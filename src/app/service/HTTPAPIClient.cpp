@@ -8,6 +8,7 @@
 #include "app/service/APIRequest.h"
 #include "app/service/LRVAccountManager.h"
 #include "app/service/LRVUserAccount.h"
+#include "app/service/MemberSession.h"
 #include "app/support/NSError+LRVUtilities.h"
 #include "platform/foundation/Json.h"
 #include "platform/foundation/MainThread.h"
@@ -44,7 +45,8 @@ class RecoveryScope {
 
 // What one send remembers until its answer has been handled.
 struct SendContext {
-    std::optional<std::int64_t> memberIdentifier;
+    // The sign-in the request was sent in.
+    std::shared_ptr<const MemberSession> session;
     std::optional<std::string> token;
     APIRequest request;
     APIClient::SuccessHandler success;
@@ -111,9 +113,8 @@ bool isRecoverableTokenError(const Json& answer) {
 
 void recover(const std::shared_ptr<SendContext>& context, const Json& answer,
              const foundation::Error& error) {
-    auto& account = LRVAccountManager::currentAccount();
-    Json captured = context->memberIdentifier ? Json(*context->memberIdentifier) : Json();
-    if (account.SNSIdentifier() && !account.hasSNSIdentifier(captured)) {
+    // A token renewed now would be another member's.
+    if (!context->session->isCurrent() && MemberSession::current()->isMember()) {
         fail(*context, LRVUtilities::tryAgainError());
         return;
     }
@@ -142,7 +143,7 @@ APIClient::Operation sendWithRecovery(const std::shared_ptr<SendContext>& contex
         request.setValue(uuid, "UUID");
     if (const auto& headerToken = context->request.headerToken)
         request.setValue(*headerToken, "SNS_TOKEN");
-    context->memberIdentifier = account.SNSIdentifier();
+    context->session = MemberSession::current();
     context->token = account.SNSToken();
 
     net::NetworkActivityIndicator::shared().setNetworkActivityIndicatorVisible(true);

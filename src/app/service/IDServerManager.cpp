@@ -7,6 +7,7 @@
 #include "app/service/LRVAccountManager.h"
 #include "app/service/LRVMutableUserAccount.h"
 #include "app/service/LRVUserAccount.h"
+#include "app/service/MemberSession.h"
 #include "app/support/NSError+LRVUtilities.h"
 #include "app/support/NSString+AES.h"
 
@@ -29,11 +30,6 @@ Json tokenRequestParameters(LRVUserAccount& account) {
     return params;
 }
 
-Json capturedIdentifier(LRVUserAccount& account) {
-    auto identifier = account.SNSIdentifier();
-    return identifier ? Json(*identifier) : Json();
-}
-
 // Stores a token that differs from the account's; false when the account could not save.
 bool storeToken(const std::string& token) {
     auto& account = LRVAccountManager::currentAccount();
@@ -49,9 +45,9 @@ bool storeToken(const std::string& token) {
 
 // Keeps the token an answer carries under `key`, for the member the request was sent for.
 // nullopt when it was kept; else the error the caller gets.
-std::optional<foundation::Error> storeTokenFromAnswer(const Json& captured, const Json& JSON,
+std::optional<foundation::Error> storeTokenFromAnswer(const MemberSession& sender, const Json& JSON,
                                                       const char* key) {
-    if (!LRVAccountManager::currentAccount().hasSNSIdentifier(captured)) {
+    if (!sender.isCurrent() || !sender.isMember()) {
         return LRVUtilities::tryAgainError();
     }
     auto token = foundation::json::optionalString(JSON, key);
@@ -73,13 +69,13 @@ void IDServerManager::resetRenewalCount() {
 
 void IDServerManager::getReDistributionTokenWithCompleteHandler(CompleteHandler handler) {
     auto& account = LRVAccountManager::currentAccount();
-    Json captured = capturedIdentifier(account);
+    auto session = MemberSession::current();
     APIManager::apiRequest(
         {.method = APIMethod::POST,
          .urlPath = "/apptoken/redistribution/v1",
          .params = tokenRequestParameters(account)},
-        [handler, captured](const Json& JSON) {
-            auto failure = storeTokenFromAnswer(captured, JSON, "token");
+        [handler, session](const Json& JSON) {
+            auto failure = storeTokenFromAnswer(*session, JSON, "token");
             if (handler)
                 handler(failure);
         },
@@ -92,13 +88,13 @@ void IDServerManager::getReDistributionTokenWithCompleteHandler(CompleteHandler 
 void IDServerManager::getNewAppTokenWithCompleteHandler(CompleteHandler handler) {
     ++gRenewalCount;
     auto& account = LRVAccountManager::currentAccount();
-    Json captured = capturedIdentifier(account);
+    auto session = MemberSession::current();
     APIManager::apiRequest(
         {.method = APIMethod::POST,
          .urlPath = "/apptoken/renew/v1/",
          .params = tokenRequestParameters(account)},
-        [handler, captured](const Json& JSON) {
-            if (auto failure = storeTokenFromAnswer(captured, JSON, "newAppToken")) {
+        [handler, session](const Json& JSON) {
+            if (auto failure = storeTokenFromAnswer(*session, JSON, "newAppToken")) {
                 if (handler)
                     handler(failure);
                 return;

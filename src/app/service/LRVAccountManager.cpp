@@ -7,6 +7,8 @@
 #include "app/service/ImageCacheManager.h"
 #include "app/service/LRVMutableUserAccount.h"
 #include "app/service/LRVUserAccount.h"
+#include "app/service/MemberScoped.h"
+#include "app/service/MemberSession.h"
 #include "app/support/NSData+LRVUtilities.h"
 #include "app/support/NSError+LRVUtilities.h"
 #include "app/support/NSString+AES.h"
@@ -91,7 +93,24 @@ LRVAccountManager& LRVAccountManager::sharedManager() {
     return foundation::Shared<LRVAccountManager>::instance();
 }
 
-LRVAccountManager::LRVAccountManager() : observerAnchor_(std::make_shared<int>(0)) {
+namespace {
+
+// The pictures fetched while a member was signed in go with the member's session.
+class MemberImageCaches final : public MemberScoped {
+  public:
+    void memberSessionDidEnd(const MemberSession&) override {
+        ImageCacheManager::sharedInstance().deleteAllCacheFiles();
+        auto& webImages = net::WebImageCache::sharedImageCache();
+        webImages.clearMemory();
+        webImages.clearDisk();
+    }
+};
+
+}  // namespace
+
+LRVAccountManager::LRVAccountManager()
+    : observerAnchor_(std::make_shared<int>(0)),
+      imageCaches_(std::make_shared<MemberImageCaches>()) {
     auto account = LRVUserAccount::initWithSavedAttributes();
     foundation::Error error;
     bool repaired = account->updateAccountWithTransaction(
@@ -119,6 +138,7 @@ LRVAccountManager::LRVAccountManager() : observerAnchor_(std::make_shared<int>(0
     }
     account->addObserver(std::shared_ptr<LRVUserAccountObserver>(observerAnchor_, this));
     currentAccount_ = std::move(account);
+    MemberSession::follow(currentAccount_)->hold(imageCaches_);
 }
 
 LRVAccountManager::~LRVAccountManager() {
@@ -128,16 +148,7 @@ LRVAccountManager::~LRVAccountManager() {
 
 // --- Member identity change ---
 
-void LRVAccountManager::clearImageCaches() {
-    ImageCacheManager::sharedInstance().deleteAllCacheFiles();
-    auto& webImages = net::WebImageCache::sharedImageCache();
-    webImages.clearMemory();
-    webImages.clearDisk();
-}
-
 void LRVAccountManager::userAccountDidChangeSNSIdentity(LRVUserAccount& account) {
-    clearImageCaches();
-
     std::optional<std::string> keepName;
     if (auto identifier = account.SNSIdentifier())
         keepName = std::to_string(*identifier);

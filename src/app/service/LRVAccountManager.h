@@ -20,6 +20,7 @@ class Shared;
 
 class LRVFacebookLoginProtocol;
 class LRVGRIDSurveyAnswers;
+class MemberScoped;
 class LRVTwitterLoginProtocol;
 class LRVUserAccount;
 namespace graphics {
@@ -27,7 +28,8 @@ class Image;
 }
 
 // The one owner of the device's account. Creating it loads and repairs the stored
-// account; it wipes the previous member's caches when the member changes, builds the
+// account and begins its first session; it wipes the previous member's caches when the
+// member's session ends, builds the
 // parameter sets every account request starts from, and frames the token-server cipher.
 // Used on the main thread.
 class LRVAccountManager : public LRVAccountAccess, public LRVUserAccountObserver {
@@ -36,10 +38,6 @@ class LRVAccountManager : public LRVAccountAccess, public LRVUserAccountObserver
     // repaired: the application shows the account-recovery scene.
     static constexpr const char* kAccountNeedsRecoveryNotification =
         "LRVAccountManagerAccountNeedsRecoveryNotification";
-    // Posted (object: nullptr) after a member reset has emptied the lists the account
-    // keeps, before its completion runs: whoever keeps the member's content empties theirs.
-    static constexpr const char* kDidResetSNSAccountNotification =
-        "LRVAccountManagerDidResetSNSAccountNotification";
 
     // The installed account manager; when none is installed, the manager's own shared
     // instance. That one is created once, at first use: a stored account that cannot be
@@ -68,7 +66,7 @@ class LRVAccountManager : public LRVAccountAccess, public LRVUserAccountObserver
 
     ~LRVAccountManager() override;
 
-    // Wipes the image caches and every other member's per-user folders.
+    // Wipes every other member's per-user folders (the image caches go with the session).
     void userAccountDidChangeSNSIdentity(LRVUserAccount& account) override;
 
     Json createROMRequestParameters() const override;
@@ -187,8 +185,8 @@ class LRVAccountManager : public LRVAccountAccess, public LRVUserAccountObserver
     void requestReloadSNSAccountSettingsWithParameters(const Json& parameters,
                                                        Completion completion,
                                                        Failure failure) override;
-    // Deletes the member's content on the service, then the device's copies of it. The
-    // member stays signed in.
+    // Deletes the member's content on the service, then the device's copies of it: the
+    // member's session ends with what hangs off it. The member stays signed in, in a new one.
     static void resetSNSAccountWithReason(std::int32_t reason, Completion completion,
                                           Failure failure);
 
@@ -281,9 +279,6 @@ class LRVAccountManager : public LRVAccountAccess, public LRVUserAccountObserver
     friend class foundation::Shared<LRVAccountManager>;
     LRVAccountManager();
 
-    // Deletes the image cache files and empties the web-image loader's cache, memory then
-    // disk.
-    static void clearImageCaches();
     // Base64 text deciphered with the service's token cipher as UTF-8 text; nullopt for
     // anything that does not decipher to text.
     static std::optional<std::string> decipherText(const std::string& base64,
@@ -298,4 +293,6 @@ class LRVAccountManager : public LRVAccountAccess, public LRVUserAccountObserver
     // Owns nothing: the account holds the manager weakly through a pointer sharing this
     // anchor's lifetime, which ends with the manager.
     std::shared_ptr<int> observerAnchor_;
+    // Empties the image caches when the member's session ends.
+    std::shared_ptr<MemberScoped> imageCaches_;
 };

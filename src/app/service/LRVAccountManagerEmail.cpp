@@ -9,6 +9,7 @@
 #include "app/service/LRVGRIDSurveyAnswers.h"
 #include "app/service/LRVMutableUserAccount.h"
 #include "app/service/LRVUserAccount.h"
+#include "app/service/MemberSession.h"
 #include "app/support/ErrorManager.h"
 #include "app/support/NSError+LRVUtilities.h"
 #include "app/usage/LRVLogUserStatus.h"
@@ -123,13 +124,13 @@ void LRVAccountManager::checkSNSAccountIfEmailAddressVerifiedWithCompletion(
         return;
     }
     failure = Support::orNothing(std::move(failure));
-    Json captured = Support::capturedSNSIdentifier();
+    auto session = MemberSession::current();
     APIManager::apiRequest(
         {.method = APIMethod::POST,
          .urlPath = "/verifyEmails/getStatus/v1",
          .params = sharedInstance().createSNSRequestParameters()},
-        [captured, completion, failure](const Json& json) {
-            if (!Support::isSameMember(captured)) {
+        [session, completion, failure](const Json& json) {
+            if (!session->isCurrent()) {
                 completion(std::nullopt);
                 return;
             }
@@ -235,14 +236,14 @@ void LRVAccountManager::checkSNSAccountIfGRIDSurveyCompletedWithCompletion(
     Completion completion, Completion emailRegisteredCompletion, Completion emailRequiredCompletion,
     Failure failure) {
     failure = Support::orNothing(std::move(failure));
-    Json captured = Support::capturedSNSIdentifier();
+    auto session = MemberSession::current();
     APIManager::apiRequest(
         {.method = APIMethod::GET,
          .urlPath = "/ridds/getStatus/v1/" + currentAccount().SNSToken().value_or(""),
          .params = Json::object()},
-        [captured, completion, emailRegisteredCompletion, emailRequiredCompletion,
+        [session, completion, emailRegisteredCompletion, emailRequiredCompletion,
          failure](const Json& json) {
-            if (!Support::isSameMember(captured)) {
+            if (!session->isCurrent()) {
                 failure(LRVUtilities::tryAgainError());
                 return;
             }

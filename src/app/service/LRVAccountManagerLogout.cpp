@@ -6,12 +6,11 @@
 #include "app/service/LRVAccountRequestSupport.h"
 #include "app/service/LRVMutableUserAccount.h"
 #include "app/service/LRVUserAccount.h"
-#include "app/service/MyProfileDataManager.h"
+#include "app/service/MemberSession.h"
 #include "app/support/ErrorManager.h"
 #include "app/support/NSError+LRVUtilities.h"
 #include "app/support/NSString+LRVUtilities.h"
 #include "platform/foundation/Format.h"
-#include "platform/foundation/NotificationCenter.h"
 #include "platform/kits/CrashReporter.h"
 
 namespace {
@@ -33,11 +32,11 @@ void requestSettings(APIMethod method, const std::string& path, const Json& para
                      Completion completion, Failure failure) {
     completion = Support::orNothing(std::move(completion));
     failure = Support::orNothing(std::move(failure));
-    Json captured = Support::capturedSNSIdentifier();
+    auto session = MemberSession::current();
     APIManager::apiRequest(
         {.method = method, .urlPath = path, .params = parameters},
-        [captured, completion, failure](const Json& answer) {
-            if (!Support::isSameMember(captured)) {
+        [session, completion, failure](const Json& answer) {
+            if (!session->isCurrent()) {
                 completion();
                 return;
             }
@@ -61,17 +60,17 @@ void LRVAccountManager::logoutUserWithCompletion(Completion completion,
                                                  Completion noLoginInfoCompletion,
                                                  Failure failure) {
     failure = Support::orNothing(std::move(failure));
-    Json captured = Support::capturedSNSIdentifier();
+    auto session = MemberSession::current();
     reloadSNSAccountInfoWithCompletion(
-        [captured, completion, noLoginInfoCompletion, failure] {
-            if (!Support::isSameMember(captured)) {
+        [session, completion, noLoginInfoCompletion, failure] {
+            if (!session->isCurrent()) {
                 failure(LRVUtilities::tryAgainError());
                 return;
             }
             checkSNSAccountIfEmailAddressVerifiedWithCompletion(
-                [captured, completion, noLoginInfoCompletion,
+                [session, completion, noLoginInfoCompletion,
                  failure](const std::optional<std::string>& emailAddress) {
-                    if (!Support::isSameMember(captured)) {
+                    if (!session->isCurrent()) {
                         failure(LRVUtilities::tryAgainError());
                         return;
                     }
@@ -93,9 +92,9 @@ void LRVAccountManager::logoutUserWithCompletion(Completion completion,
 void LRVAccountManager::logoutUserForcedWithCompletion(Completion completion, Failure failure) {
     // The answer logs out only the member it was sent for: one who signed in meanwhile
     // asked for nothing.
-    Json captured = Support::capturedSNSIdentifier();
-    auto logOut = [captured, completion, failure] {
-        if (!currentAccount().hasSameIdentityWithSNSIdentifier(captured)) {
+    auto session = MemberSession::current();
+    auto logOut = [session, completion, failure] {
+        if (!session->isCurrent()) {
             if (failure)
                 failure(LRVUtilities::tryAgainError());
             return;
@@ -160,13 +159,13 @@ void LRVAccountManager::reloadDeviceLegacyTokenForAccountWithCompletion(Completi
 void LRVAccountManager::reloadSNSAccountInfoWithCompletion(Completion completion, Failure failure) {
     completion = Support::orNothing(std::move(completion));
     failure = Support::orNothing(std::move(failure));
-    Json captured = Support::capturedSNSIdentifier();
+    auto session = MemberSession::current();
     APIManager::apiRequest(
         {.method = APIMethod::GET,
          .urlPath = withToken("/accounts/getLinkid/v1/"),
          .params = Json::object()},
-        [captured, completion, failure](const Json& json) {
-            if (!Support::isSameMember(captured)) {
+        [session, completion, failure](const Json& json) {
+            if (!session->isCurrent()) {
                 completion();
                 return;
             }
@@ -221,9 +220,8 @@ void LRVAccountManager::resetSNSAccountWithReason(std::int32_t reason, Completio
     APIManager::apiRequest(
         {.method = APIMethod::DELETE, .urlPath = "/accounts/reflesh/v1", .params = parameters},
         [completion](const Json&) {
-            MyProfileDataManager::sharedManager().removeArchiveAndAllData();
-            foundation::NotificationCenter::defaultCenter().post(kDidResetSNSAccountNotification);
-            clearImageCaches();
+            // What the device kept of the deleted content hangs off the session that ends here.
+            MemberSession::beginAfterContentReset();
             if (completion)
                 completion();
         },

@@ -7,6 +7,7 @@
 #include "app/service/LRVMutableUserAccount.h"
 #include "app/service/LRVSNSLoginProtocol.h"
 #include "app/service/LRVUserAccount.h"
+#include "app/service/MemberSession.h"
 #include "app/support/NSError+LRVInternalErrorUtility.h"
 #include "app/support/NSString+LRVUtilities.h"
 #include "platform/graphics/Image.h"
@@ -41,11 +42,11 @@ Failure existenceFailure(const char* takenCode, Failure existsFailure, Failure f
 void checkThenUpdateProfile(const Json& initialParameters, const Json& parameters,
                             const char* takenCode, Completion completion, Failure existsFailure,
                             Failure failure) {
-    Json captured = Support::capturedSNSIdentifier();
+    auto session = MemberSession::current();
     LRVAccountManager::sharedInstance().requestCheckAccountExistsWithInitialParameters(
         initialParameters,
-        [captured, parameters, completion, failure] {
-            if (!Support::isSameMember(captured)) {
+        [session, parameters, completion, failure] {
+            if (!session->isCurrent()) {
                 completion();
                 return;
             }
@@ -61,13 +62,13 @@ void checkThenUpdateProfile(const Json& initialParameters, const Json& parameter
 void unlink(const char* path, void (LRVMutableUserAccount::*removeIdentity)(),
             Completion completion, Failure failure) {
     completion = Support::orNothing(std::move(completion));
-    Json captured = Support::capturedSNSIdentifier();
+    auto session = MemberSession::current();
     APIManager::apiRequest(
         {.method = APIMethod::POST,
          .urlPath = path,
          .params = LRVAccountManager::sharedInstance().createSNSRequestParameters()},
-        [captured, removeIdentity, completion, failure](const Json&) {
-            if (!Support::isSameMember(captured)) {
+        [session, removeIdentity, completion, failure](const Json&) {
+            if (!session->isCurrent()) {
                 completion();
                 return;
             }
@@ -84,11 +85,11 @@ void LRVAccountManager::requestSNSAccountUpdateWithParameters(const Json& parame
                                                               Failure failure) {
     completion = Support::orNothing(std::move(completion));
     failure = Support::orNothing(std::move(failure));
-    Json captured = Support::capturedSNSIdentifier();
+    auto session = MemberSession::current();
     APIManager::apiRequest(
         {.method = APIMethod::POST, .urlPath = "/accounts/modify/v1", .params = parameters},
-        [captured, parameters, completion, failure](const Json&) {
-            if (!Support::isSameMember(captured)) {
+        [session, parameters, completion, failure](const Json&) {
+            if (!session->isCurrent()) {
                 completion();
                 return;
             }
@@ -111,7 +112,7 @@ void LRVAccountManager::setSNSAccountDisplayName(
     if (displayName)
         parameters["displayName"] = *displayName;
     parameters["description"] = SNSDisplayDescription.value_or("");
-    Json captured = Support::capturedSNSIdentifier();
+    auto session = MemberSession::current();
 
     APIRequestKind kind = APIRequestKind::Plain;
     APIRequest::MultipartBuilder builder;
@@ -129,8 +130,8 @@ void LRVAccountManager::setSNSAccountDisplayName(
          .urlPath = "/accounts/modify/v1",
          .params = parameters,
          .multipartFormData = std::move(builder)},
-        [captured, parameters, SNSDisplayIcon, completion, failure](const Json&) {
-            if (!Support::isSameMember(captured)) {
+        [session, parameters, SNSDisplayIcon, completion, failure](const Json&) {
+            if (!session->isCurrent()) {
                 completion();
                 return;
             }
@@ -155,11 +156,11 @@ void LRVAccountManager::setSNSAccountPhoneNumber(const std::string& phoneNumber,
     Json parameters = manager.createSNSRequestParameters();
     if (hash)
         parameters["phoneNumber"] = *hash;
-    Json captured = Support::capturedSNSIdentifier();
+    auto session = MemberSession::current();
     manager.requestSNSAccountUpdateWithParameters(
         parameters,
-        [captured, hash, completion, failure] {
-            if (!Support::isSameMember(captured)) {
+        [session, hash, completion, failure] {
+            if (!session->isCurrent()) {
                 completion();
                 return;
             }
@@ -180,11 +181,11 @@ void LRVAccountManager::setSNSAccountSettingsWithSNSUserName(const std::string& 
                                                              Failure failure) {
     completion = Support::orNothing(std::move(completion));
     failure = Support::orNothing(std::move(failure));
-    Json captured = Support::capturedSNSIdentifier();
+    auto session = MemberSession::current();
     sharedInstance().requestCheckAccountExistsWithInitialParameters(
         Json{{"lirvaneId", userName}},
-        [captured, userName, SNSUserNameVisibility, completion, failure] {
-            if (!Support::isSameMember(captured)) {
+        [session, userName, SNSUserNameVisibility, completion, failure] {
+            if (!session->isCurrent()) {
                 completion();
                 return;
             }

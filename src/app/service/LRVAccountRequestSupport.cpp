@@ -34,15 +34,6 @@ LRVAccountRequestSupport::Failure LRVAccountRequestSupport::formatted(Failure fa
     };
 }
 
-Json LRVAccountRequestSupport::capturedSNSIdentifier() {
-    auto identifier = LRVAccountManager::currentAccount().SNSIdentifier();
-    return identifier ? Json(*identifier) : Json(nullptr);
-}
-
-bool LRVAccountRequestSupport::isSameMember(const Json& captured) {
-    return LRVAccountManager::currentAccount().hasSNSIdentifier(captured);
-}
-
 void LRVAccountRequestSupport::saveAccount(const Transaction& transaction,
                                            const Completion& completion, const Failure& failure) {
     foundation::Error error;

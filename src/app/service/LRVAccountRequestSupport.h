@@ -11,7 +11,7 @@
 class LRVMutableUserAccount;
 
 // The conventions the account manager's requests share: handlers replaced or called
-// only if given, errors formatted, the member check, answers read leniently, and the
+// only if given, errors formatted, answers read leniently, and the
 // one transaction that applies an answer. Main thread only.
 class LRVAccountRequestSupport {
   public:
@@ -24,11 +24,6 @@ class LRVAccountRequestSupport {
     static Failure orNothing(Failure failure);
     // Passes the formatted error on (nothing when no handler is given).
     static Failure formatted(Failure failure);
-
-    // The member a request is sent for (null for none); the answer applies only while
-    // `isSameMember` of it holds.
-    static Json capturedSNSIdentifier();
-    static bool isSameMember(const Json& captured);
 
     // One transaction with repair on the account; then `completion` (if given), or
     // `failure` (if given) with the account-save error.

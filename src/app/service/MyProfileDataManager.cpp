@@ -5,6 +5,7 @@
 #include "app/service/LRVAccountManager.h"
 #include "app/service/LRVMutableUserAccount.h"
 #include "app/service/LRVUserAccount.h"
+#include "app/service/MemberSession.h"
 #include "app/service/Post.h"
 #include "app/service/User.h"
 #include "app/support/NSError+LRVUtilities.h"
@@ -61,13 +62,13 @@ void MyProfileDataManager::requestForMember(const std::string& pathFormat,
     failed = orNothing(std::move(failed));
     APIManager::apiRequest(
         {.method = APIMethod::GET, .urlPath = path},
-        [weak = weakSelf(*this), identifier, apply = std::move(apply), complete,
-         failed](const Json& JSON) {
+        [weak = weakSelf(*this), session = MemberSession::current(), apply = std::move(apply),
+         complete, failed](const Json& JSON) {
             auto self = weak.lock();
             if (!self)
                 return;
             // An answer for a member who has gone meanwhile is not kept.
-            if (LRVAccountManager::currentAccount().hasSameIdentityWithSNSIdentifier(identifier)) {
+            if (session->isCurrent()) {
                 if (auto error = apply(*self, JSON)) {
                     failed(*error);
                     return;

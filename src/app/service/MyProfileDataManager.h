@@ -38,6 +38,7 @@ class MyProfileDataManager : public TypedCommonDataManager<foundation::ArchiveVa
                                        FailedHandler failed);
 
   protected:
+    bool holdsMemberContent() const override { return true; }
     Data loadManagedData() override;
 
   private:

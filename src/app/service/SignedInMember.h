@@ -7,7 +7,8 @@
 
 #include "platform/foundation/JsonFwd.h"
 
-class LRVUserAccountObserver;
+class MemberSession;
+class SignedInMemberObserver;
 
 // The account signed in on this device, as every feature asks about it: whether it is a member
 // of the service or a device-only user, who, and what proves it. Each call answers for the
@@ -24,12 +25,12 @@ class SignedInMember {
     virtual std::optional<std::string> token() = 0;
     // Whether `identifier` (a user's, as an answer gives it; null without one) is the member's.
     virtual bool isSelf(const Json& identifier) = 0;
-    // Whether the account still has `identity`, as `identity()` gave it earlier: an answer is
-    // used only while the same member (or the same device-only user) is signed in.
-    virtual bool hasIdentity(const Json& identity) = 0;
+    // The sign-in of the moment. A request made for the member keeps it; the answer is used
+    // only while it is still the current one.
+    virtual std::shared_ptr<const MemberSession> session() = 0;
     // Told of the account's changes (held weakly).
-    virtual void addObserver(const std::shared_ptr<LRVUserAccountObserver>& observer) = 0;
-    virtual void removeObserver(const LRVUserAccountObserver* observer) = 0;
+    virtual void addObserver(const std::shared_ptr<SignedInMemberObserver>& observer) = 0;
+    virtual void removeObserver(const SignedInMemberObserver* observer) = 0;
 
     // The member's identifier as an answer carries it; null for a device-only user.
     Json identity();

@@ -7,7 +7,8 @@
 #include "app/service/LRVUserAccount+LRVUserLog.h"
 #include "app/service/LRVUserAccount.h"
 #include "app/service/MemberRelation.h"
-#include "app/service/MemberRelations.h"
+#include "app/service/MemberRelationsHub.h"
+#include "app/service/MemberSession.h"
 #include "app/usage/LRVLogUserStatus.h"
 #include "app/usage/UserLogManager.h"
 
@@ -28,12 +29,12 @@ void UserFollowManager::sendFollow(bool follow, const LRVSNSUserIdentityProtocol
     const Json params = {{"token", account.SNSToken() ? Json(*account.SNSToken()) : Json()},
                          {"userIdentifier", target},
                          {"follow", follow ? "1" : "0"}};
-    const Json member = followIdentifierValue(account.SNSIdentifier());
+    auto session = MemberSession::current();
     // The stamp describes the target as it was when the follow was sent.
     const Json segment = targetUser.accountSegmentTypeForUserLog();
     apiRequest(
         {.method = APIMethod::POST, .urlPath = "/follows/follow/v2/", .params = params},
-        [follow, target, member, segment, complete](const Json& JSON) {
+        [follow, target, session, segment, complete](const Json& JSON) {
             const Json* follows = foundation::json::get(JSON, "follows");
             const Json* result = follows ? foundation::json::get(*follows, "result") : nullptr;
             const bool succeeded = result && result->is_number() && *result == 1;
@@ -42,7 +43,9 @@ void UserFollowManager::sendFollow(bool follow, const LRVSNSUserIdentityProtocol
                     ? foundation::json::integerFromValue(foundation::json::get(*follows, "count"))
                     : 0;
             auto& current = LRVAccountManager::currentAccount();
-            if (follow && current.hasSNSIdentifier(member)) {
+            // Only the member who sent it is answered.
+            const bool stillSignedIn = session->isCurrent() && session->isMember();
+            if (follow && stillSignedIn) {
                 auto& incentives = IncentiveDataManager::sharedManager();
                 if (!incentives.checkCompleteAction(kFollowIncentive)) {
                     incentives.permitIncentive(kFollowIncentive, [target](int result, int) {
@@ -52,19 +55,19 @@ void UserFollowManager::sendFollow(bool follow, const LRVSNSUserIdentityProtocol
                     });
                 }
                 Json attributes = {{"user_type", LRVUserLog::accountLevelForUserLog(current)},
-                                   {"user_id", member},
+                                   {"user_id", session->identity()},
                                    {"target_id", target},
                                    {"target_segment", segment}};
                 attributes.update(LRVLogUserStatus::sharedObject().logAttributes());
                 UserLogManager::sharedManager().stamp(UsageEvent::FollowAction, attributes);
             }
-            if (target.is_number_integer())
-                MemberRelations::sharedRelations().publishAnswer(
-                    member, {.identifier = target.get<std::int64_t>(),
-                             .follow = succeeded,
-                             .block = std::nullopt,
-                             .followersCount =
-                                 follows ? std::optional<std::int64_t>(count) : std::nullopt});
+            if (target.is_number_integer() && stillSignedIn)
+                MemberRelationsHub::sharedHub().publish(
+                    {.identifier = target.get<std::int64_t>(),
+                     .follow = succeeded,
+                     .block = std::nullopt,
+                     .followersCount =
+                         follows ? std::optional<std::int64_t>(count) : std::nullopt});
             if (complete)
                 complete(succeeded, count);
         },

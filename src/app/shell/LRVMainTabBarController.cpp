@@ -7,7 +7,6 @@
 #include "app/points/LRVSurveyPasswordRegistrationViewController.h"
 #include "app/profile/LRVProfileViewController.h"
 #include "app/service/LRVApplicationMetadata.h"
-#include "app/service/LRVUserAccount.h"
 #include "app/service/NoticeDataManager.h"
 #include "app/service/SignedInMember.h"
 #include "app/service/User.h"
@@ -237,7 +236,7 @@ void LRVMainTabBarController::applicationDidBecomeActiveNotificationHandler() {
     updatePopularBadgeCount();
 }
 
-void LRVMainTabBarController::userAccountDidChangeSNSIdentity(LRVUserAccount&) {
+void LRVMainTabBarController::signedInMemberDidChange(const MemberSession&) {
     ui::Application::sharedApplication().setApplicationIconBadgeNumber(0);
     if (isViewLoaded())
         setNotificationCount(0);

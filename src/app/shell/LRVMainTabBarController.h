@@ -6,8 +6,8 @@
 #include <string>
 
 #include "app/service/LRVApplicationMetadataObserver.h"
-#include "app/service/LRVUserAccountObserver.h"
 #include "app/service/NoticeDataManagerDelegate.h"
+#include "app/service/SignedInMemberObserver.h"
 #include "app/shell/LRVMainTabViewDelegate.h"
 #include "app/uikit/MainTabNavigation.h"
 #include "platform/foundation/JsonFwd.h"
@@ -27,7 +27,7 @@ class LRVMainTabBarController : public ui::TabBarController,
                                 public LRVApplicationMetadataObserver,
                                 public LRVMainTabViewDelegate,
                                 public NoticeDataManagerDelegate,
-                                public LRVUserAccountObserver,
+                                public SignedInMemberObserver,
                                 public ui::NavigationControllerDelegate,
                                 public MainTabNavigation {
   public:
@@ -72,7 +72,7 @@ class LRVMainTabBarController : public ui::TabBarController,
     void applicationDidUpdateMetadata() override;
     void applicationDidBecomeActiveNotificationHandler();
     // The news badge counts the member's own news: another member, or none, starts at 0.
-    void userAccountDidChangeSNSIdentity(LRVUserAccount& account) override;
+    void signedInMemberDidChange(const MemberSession& session) override;
     void getCountNewSucceed(long count) override;
     void getServerDataFailed() override;
 

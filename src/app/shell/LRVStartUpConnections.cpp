@@ -4,7 +4,6 @@
 
 #include "app/filters/DownloadManager.h"
 #include "app/filters/FiltersManager.h"
-#include "app/news/FollowerNotificationManager.h"
 #include "app/news/LRVRomNoticeCelebrityManager.h"
 #include "app/service/APIManager.h"
 #include "app/service/APIRequest.h"
@@ -15,7 +14,7 @@
 #include "app/service/LRVUserAccount+LRVUserLog.h"
 #include "app/service/LRVUserAccount.h"
 #include "app/service/MemberRelation.h"
-#include "app/service/MemberRelations.h"
+#include "app/service/MemberRelationsHub.h"
 #include "app/service/MemberRelationsObserver.h"
 #include "app/service/User.h"
 #include "app/shell/LRVRootScenesManager.h"
@@ -25,7 +24,6 @@
 #include "app/social/LikeManager.h"
 #include "app/timeline/LRVCelebritiesDataManager.h"
 #include "app/timeline/LRVPopularsAlertManager.h"
-#include "app/timeline/TimelineDataManager.h"
 #include "app/usage/LRVUserLogSources.h"
 #include "platform/foundation/Notification.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -58,20 +56,13 @@ LRVStartUpConnections::LRVStartUpConnections() : observations_(std::make_unique<
     APIManager::installClient(std::make_shared<HTTPAPIClient>());
     installUsageLogSources();
     LikeManager::installUsageLog(SharedPorts::usageLog());
-    MemberRelations::sharedRelations().addObserver(observations_->officialUsers);
+    MemberRelationsHub::sharedHub().addObserver(observations_->officialUsers);
     auto& center = foundation::NotificationCenter::defaultCenter();
     auto& list = observations_->list;
     list.push_back(
         center.observe(LRVAccountManager::kAccountNeedsRecoveryNotification, nullptr,
                        [](const foundation::Notification&) {
                            LRVRootScenesManager::switchLRVRootSceneTypeAccountRecoveryScene();
-                       }));
-    // The member's timeline and news go with the member's other content.
-    list.push_back(
-        center.observe(LRVAccountManager::kDidResetSNSAccountNotification, nullptr,
-                       [](const foundation::Notification&) {
-                           TimelineDataManager::sharedManager().removeArchiveAndAllData();
-                           FollowerNotificationManager::sharedManager().removeArchiveAndAllData();
                        }));
     list.push_back(center.observe(
         LRVApplicationMetadata::kDidLoadSettingsNotification, nullptr,

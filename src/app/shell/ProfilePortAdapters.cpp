@@ -4,7 +4,8 @@
 #include "app/profile/LRVUsersProfileDataManager.h"
 #include "app/profile/ProfilePorts.h"
 #include "app/service/MemberRelation.h"
-#include "app/service/MemberRelations.h"
+#include "app/service/MemberRelationsHub.h"
+#include "app/service/MemberSession.h"
 #include "app/service/SignedInMember.h"
 #include "app/shell/PointsPortAdapters.h"
 #include "app/shell/SharedPorts.h"
@@ -37,8 +38,9 @@ class ProfileBlocksAdapter final : public BlockFlow::Blocks {
     // the same member is still signed in.
     BlockManager::Sender sender() const {
         return {.token = member_->token().value_or(""),
-                .answered = [member = member_->identity()](const MemberRelation& relation) {
-                    MemberRelations::sharedRelations().publishAnswer(member, relation);
+                .answered = [session = member_->session()](const MemberRelation& relation) {
+                    if (session->isCurrent())
+                        MemberRelationsHub::sharedHub().publish(relation);
                 }};
     }
 

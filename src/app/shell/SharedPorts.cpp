@@ -1,9 +1,16 @@
 #include "app/shell/SharedPorts.h"
 
+#include <set>
+#include <string>
+#include <vector>
+
 #include "app/service/LRVAccountManager.h"
 #include "app/service/LRVUserAccount.h"
-#include "app/service/MemberRelations.h"
+#include "app/service/LRVUserAccountObserver.h"
+#include "app/service/MemberRelationsHub.h"
+#include "app/service/MemberSession.h"
 #include "app/service/SignedInMember.h"
+#include "app/service/SignedInMemberObserver.h"
 #include "app/shell/UsageStamps.h"
 #include "app/support/ConfigurationPort.h"
 #include "app/support/ErrorManager.h"
@@ -16,24 +23,51 @@
 
 namespace {
 
+// Tells a feature's observer of the account's changes as the member port words them.
+class MemberObserverBridge final : public LRVUserAccountObserver {
+  public:
+    explicit MemberObserverBridge(const std::shared_ptr<SignedInMemberObserver>& observer)
+        : observer(observer) {}
+    void userAccountDidChangeSNSIdentity(LRVUserAccount&) override {
+        if (auto held = observer.lock())
+            held->signedInMemberDidChange(*MemberSession::current());
+    }
+    void userAccountDidUpdate(LRVUserAccount&, const std::set<std::string>&) override {
+        if (auto held = observer.lock())
+            held->signedInMemberDidUpdate();
+    }
+
+    std::weak_ptr<SignedInMemberObserver> observer;
+};
+
 class SharedMemberAdapter final : public SignedInMember {
   public:
     bool isMember() override { return account().isSNSUser(); }
     std::optional<std::int64_t> identifier() override { return account().SNSIdentifier(); }
     std::optional<std::string> token() override { return account().SNSToken(); }
     bool isSelf(const Json& identifier) override { return account().hasSNSIdentifier(identifier); }
-    bool hasIdentity(const Json& identity) override {
-        return account().hasSameIdentityWithSNSIdentifier(identity);
+    std::shared_ptr<const MemberSession> session() override { return MemberSession::current(); }
+    void addObserver(const std::shared_ptr<SignedInMemberObserver>& observer) override {
+        std::erase_if(bridges_, [](const auto& bridge) { return bridge->observer.expired(); });
+        auto bridge = std::make_shared<MemberObserverBridge>(observer);
+        account().addObserver(bridge);
+        bridges_.push_back(std::move(bridge));
     }
-    void addObserver(const std::shared_ptr<LRVUserAccountObserver>& observer) override {
-        account().addObserver(observer);
-    }
-    void removeObserver(const LRVUserAccountObserver* observer) override {
-        account().removeObserver(observer);
+    void removeObserver(const SignedInMemberObserver* observer) override {
+        std::erase_if(bridges_, [&](const auto& bridge) {
+            auto held = bridge->observer.lock();
+            if (held && held.get() != observer)
+                return false;
+            account().removeObserver(bridge.get());
+            return true;
+        });
     }
 
   private:
     static LRVUserAccount& account() { return LRVAccountManager::currentAccount(); }
+
+    // The account holds each bridge weakly; they live while their observer does.
+    std::vector<std::shared_ptr<MemberObserverBridge>> bridges_;
 };
 
 class SharedOverlayAdapter final : public WindowOverlay {
@@ -91,14 +125,14 @@ class SharedRelationsAdapter final : public MemberRelations {
   public:
     void sendFollow(bool follow, const LRVSNSUserIdentityProtocol& target, Sent sent,
                     Failed failed) override {
-        MemberRelations::sharedRelations().sendFollow(follow, target, std::move(sent),
-                                                      std::move(failed));
+        MemberRelationsHub::sharedHub().sendFollow(follow, target, std::move(sent),
+                                                   std::move(failed));
     }
     void addObserver(const std::shared_ptr<MemberRelationsObserver>& observer) override {
-        MemberRelations::sharedRelations().addObserver(observer);
+        MemberRelationsHub::sharedHub().addObserver(observer);
     }
     void removeObserver(const MemberRelationsObserver* observer) override {
-        MemberRelations::sharedRelations().removeObserver(observer);
+        MemberRelationsHub::sharedHub().removeObserver(observer);
     }
 };
 

@@ -14,6 +14,7 @@
 #include "app/service/MemberRelations.h"
 #include "app/service/Post.h"
 #include "app/service/SignedInMember.h"
+#include "app/service/SignedInMemberObserver.h"
 #include "app/service/User.h"
 #include "app/shell/SharedPorts.h"
 #include "app/social/LRVHashtag.h"
@@ -181,11 +182,9 @@ class TimelineObserved final : public PublicFlow::Observed, public TimelineFlow:
     }
 
   private:
-    static void stopObservingAccount(const LRVUserAccountObserver* flow) {
-        if (!LRVAccountManager::hasSharedInstance())
-            return;
-        if (const auto& account = LRVAccountManager::sharedInstance().currentAccountPointer())
-            account->removeObserver(flow);
+    static void stopObservingAccount(const SignedInMemberObserver* flow) {
+        if (LRVAccountManager::hasSharedInstance())
+            SharedPorts::member()->removeObserver(flow);
     }
 };
 

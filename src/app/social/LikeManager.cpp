@@ -5,6 +5,7 @@
 #include "app/service/LRVAccountManager.h"
 #include "app/service/LRVUserAccount+LRVUserLog.h"
 #include "app/service/LRVUserAccount.h"
+#include "app/service/MemberSession.h"
 #include "app/service/Post.h"
 #include "app/service/User.h"
 #include "app/usage/LRVLogUserStatus.h"
@@ -106,13 +107,11 @@ void LikeManager::sendLike(bool like, const std::shared_ptr<Post>& withPost,
     const Json params = {{"token", likeTokenValue()},
                          {"postIdentifier", postIdentifier},
                          {"commentIdentifier", withCommentIdentifier.value_or(0)}};
-    const auto member = LRVAccountManager::currentAccount().SNSIdentifier();
-    const Json captured = likeNumberOrNull(member);
     apiRequest(
         {.method = like ? APIMethod::POST : APIMethod::DELETE,
          .urlPath = like ? "/likes/add/v1/" : "/likes/delete/v1/",
          .params = params},
-        [like, withPost, withCommentIdentifier, captured,
+        [like, withPost, withCommentIdentifier, session = MemberSession::current(),
          complete = std::move(withCompleteHandler)](const Json& JSON) {
             const Json* likes = foundation::json::get(JSON, "likes");
             const Json* result = likes ? foundation::json::get(*likes, "result") : nullptr;
@@ -121,8 +120,7 @@ void LikeManager::sendLike(bool like, const std::shared_ptr<Post>& withPost,
             std::optional<std::int64_t> likeCount;
             if (count && count->is_number())
                 likeCount = foundation::json::integerFromValue(count);
-            if (like &&
-                LRVAccountManager::currentAccount().hasSameIdentityWithSNSIdentifier(captured))
+            if (like && session->isCurrent())
                 countLike(withPost, withCommentIdentifier);
             if (complete)
                 complete(liked, likeCount);

@@ -4,9 +4,9 @@
 #include <random>
 #include <utility>
 
-#include "app/service/LRVUserAccount.h"
 #include "app/service/MemberRelation.h"
 #include "app/service/MemberRelations.h"
+#include "app/service/MemberSession.h"
 #include "app/service/Post.h"
 #include "app/service/SignedInMember.h"
 #include "app/service/User.h"
@@ -415,9 +415,9 @@ void PublicFlow::memberRelationDidChange(const MemberRelation& relation) {
         ports_.screen->reloadTable();
 }
 
-void PublicFlow::userAccountDidChangeSNSIdentity(LRVUserAccount& account) {
+void PublicFlow::signedInMemberDidChange(const MemberSession& session) {
     loadFirstPage();
-    if (account.isROMUser())
+    if (!session.isMember())
         ports_.screen->memberSignedOut();
 }
 

@@ -10,8 +10,8 @@
 
 #include "app/service/CommonDataManagerObserver.h"
 #include "app/service/LRVApplicationMetadataObserver.h"
-#include "app/service/LRVUserAccountObserver.h"
 #include "app/service/MemberRelationsObserver.h"
+#include "app/service/SignedInMemberObserver.h"
 #include "app/uikit/SNSPreviousTypes.h"
 #include "platform/foundation/JsonFwd.h"
 
@@ -38,7 +38,7 @@ class Image;
 // Main thread only. The screen owns the flow; an answer that arrives after both have gone
 // changes nothing.
 class PublicFlow : public std::enable_shared_from_this<PublicFlow>,
-                   public LRVUserAccountObserver,
+                   public SignedInMemberObserver,
                    public CommonDataManagerObserver,
                    public LRVApplicationMetadataObserver,
                    public MemberRelationsObserver {
@@ -232,7 +232,7 @@ class PublicFlow : public std::enable_shared_from_this<PublicFlow>,
     void postDeleted(const std::shared_ptr<Post>& post);
 
     // Observed.
-    void userAccountDidChangeSNSIdentity(LRVUserAccount& account) override;
+    void signedInMemberDidChange(const MemberSession& session) override;
     void commonDataManagerDidClearAllData(CommonDataManager& manager) override;
     void applicationDidUpdateMetadata() override;
     // The official rows of the user show the relation.

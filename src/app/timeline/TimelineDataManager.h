@@ -45,6 +45,7 @@ class TimelineDataManager : public TypedCommonDataManager<std::vector<std::share
     static Posts parseTimeLineItems(const Json& JSON);
 
   protected:
+    bool holdsMemberContent() const override { return true; }
     // The archived posts; an empty list when there is no archive or it holds no list.
     Data loadManagedData() override;
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "app/service/LRVUserAccount.h"
+#include "app/service/MemberSession.h"
 #include "app/service/MentionDisplayText.h"
 #include "app/service/Post.h"
 #include "app/service/SignedInMember.h"
@@ -367,9 +367,9 @@ PostHandOver TimelineFlow::postDetail(const std::shared_ptr<Post>& post, bool fr
 
 // Observed
 
-void TimelineFlow::userAccountDidChangeSNSIdentity(LRVUserAccount& account) {
+void TimelineFlow::signedInMemberDidChange(const MemberSession& session) {
     refresh();
-    if (account.isROMUser())
+    if (!session.isMember())
         ports_.screen->leaveToReadOnly();
 }
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "app/service/CommonDataManagerObserver.h"
-#include "app/service/LRVUserAccountObserver.h"
+#include "app/service/SignedInMemberObserver.h"
 #include "app/social/handover/ProfileHandOvers.h"
 #include "app/social/handover/TimelineHandOvers.h"
 #include "app/timeline/PostThread.h"
@@ -34,7 +34,7 @@ struct Error;
 // Main thread only. The screen owns the flow; an answer that arrives after both have gone
 // changes nothing, except a deletion or a report under way, which ends as it would.
 class TimelineFlow : public std::enable_shared_from_this<TimelineFlow>,
-                     public LRVUserAccountObserver,
+                     public SignedInMemberObserver,
                      public CommonDataManagerObserver {
   public:
     using Posts = std::vector<std::shared_ptr<Post>>;
@@ -177,7 +177,7 @@ class TimelineFlow : public std::enable_shared_from_this<TimelineFlow>,
                       std::optional<std::int64_t> number, bool fromCommentButton);
     void removePost(const std::shared_ptr<Post>& post);
 
-    void userAccountDidChangeSNSIdentity(LRVUserAccount& account) override;
+    void signedInMemberDidChange(const MemberSession& session) override;
     void commonDataManagerDidClearAllData(CommonDataManager& manager) override;
 
   private:

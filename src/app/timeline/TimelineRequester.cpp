@@ -1,13 +1,15 @@
 #include "app/timeline/TimelineRequester.h"
 
+#include "app/service/MemberSession.h"
 #include "app/service/SignedInMember.h"
-#include "platform/foundation/Json.h"
+
+bool TimelineRequester::isStillSignedIn() const {
+    return !session || session->isCurrent();
+}
 
 TimelineRequester TimelineRequester::of(const std::shared_ptr<SignedInMember>& member) {
     return {.readOnly = !member->isMember(),
             .identifier = member->identifier(),
             .token = member->token(),
-            .stillSignedIn = [member, identity = member->identity()] {
-                return member->hasIdentity(identity);
-            }};
+            .session = member->session()};
 }

@@ -1,11 +1,11 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 
+class MemberSession;
 class SignedInMember;
 
 // The member a timeline list or a comment is sent for, as the caller gives it: a device-only
@@ -16,10 +16,10 @@ struct TimelineRequester {
     bool readOnly = false;
     std::optional<std::int64_t> identifier{};
     std::optional<std::string> token{};
-    // Asked when the answer comes; none: it is.
-    std::function<bool()> stillSignedIn{};
+    // The sign-in the request is sent in, asked when the answer comes; none: it still is.
+    std::shared_ptr<const MemberSession> session{};
 
-    bool isStillSignedIn() const { return !stillSignedIn || stillSignedIn(); }
+    bool isStillSignedIn() const;
 
     // The member `member` has signed in now.
     static TimelineRequester of(const std::shared_ptr<SignedInMember>& member);

@@ -11,11 +11,13 @@
 #include "app/friends/FriendsPorts.h"
 #include "app/service/MemberRelation.h"
 #include "app/service/MemberRelations.h"
+#include "app/service/MemberRelationsHub.h"
 #include "app/service/SignedInMember.h"
 #include "app/service/User.h"
 #include "app/usage/UsageLogPort.h"
 #include "platform/foundation/Error.h"
 #include "platform/foundation/Json.h"
+#include "support/SharedPortFakes.h"
 #include "support/TestFixture.h"
 
 namespace idsearchflowtest {
@@ -28,7 +30,7 @@ enum class Answer { Done, Failed };
 // Everything the fakes hold, see and do, in order; stamps apart.
 struct World {
     // First, so that it outlives a flow kept by an answer.
-    MemberRelations relations;
+    MemberRelationsHub relations;
     Events events;
     Events stamps;
     Json found = Json::array();
@@ -70,9 +72,10 @@ struct FakeMember final : SignedInMember {
     std::optional<std::int64_t> identifier() override { return world.member; }
     std::optional<std::string> token() override { return std::nullopt; }
     bool isSelf(const Json& identifier) override { return identifier == world.member; }
-    bool hasIdentity(const Json& identity) override { return identity == world.member; }
-    void addObserver(const std::shared_ptr<LRVUserAccountObserver>&) override {}
-    void removeObserver(const LRVUserAccountObserver*) override {}
+    std::shared_ptr<const MemberSession> session() override { return sessions.current(); }
+    void addObserver(const std::shared_ptr<SignedInMemberObserver>&) override {}
+    void removeObserver(const SignedInMemberObserver*) override {}
+    sharedfakes::SessionsFake sessions{[this] { return identifier(); }};
 };
 
 struct FakeFollows final : MemberRelations {

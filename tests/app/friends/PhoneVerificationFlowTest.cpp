@@ -134,9 +134,10 @@ struct FakeMember final : SignedInMember {
     std::optional<std::int64_t> identifier() override { return 7; }
     std::optional<std::string> token() override { return std::nullopt; }
     bool isSelf(const Json&) override { return false; }
-    bool hasIdentity(const Json&) override { return true; }
-    void addObserver(const std::shared_ptr<LRVUserAccountObserver>&) override {}
-    void removeObserver(const LRVUserAccountObserver*) override {}
+    std::shared_ptr<const MemberSession> session() override { return sessions.current(); }
+    void addObserver(const std::shared_ptr<SignedInMemberObserver>&) override {}
+    void removeObserver(const SignedInMemberObserver*) override {}
+    sharedfakes::SessionsFake sessions{[this] { return identifier(); }};
 };
 
 struct FakeProfile final : FriendsPorts::Profile {

@@ -10,6 +10,7 @@
 #include "app/service/LRVMutableUserAccount.h"
 #include "app/service/MemberRelation.h"
 #include "app/service/MemberRelations.h"
+#include "app/service/MemberRelationsHub.h"
 #include "app/shell/FriendsPortAdapters.h"
 #include "app/social/LRVTwitterAuthViewController.h"
 #include "app/social/MoreLoadCell.h"
@@ -373,12 +374,12 @@ TEST_F(SettingFriendDetailViewControllerTest, AFollowMadeElsewhereShowsOnTheRow)
     ASSERT_TRUE(runUntil([&] { return screen->friendList().size() == 2; }));
     advance(1);
     ASSERT_EQ(row(1)->userBtn()->titleForState(ui::ControlStateNormal), "Follow");
-    MemberRelations::sharedRelations().publish(
+    MemberRelationsHub::sharedHub().publish(
         {.identifier = 42, .follow = true, .block = std::nullopt, .followersCount = 2});
     EXPECT_TRUE(foundation::json::boolean(screen->friendList()[1].record, "follow"));
     advance(1);
     EXPECT_EQ(row(1)->userBtn()->titleForState(ui::ControlStateNormal), "Following");
-    MemberRelations::sharedRelations().publish(
+    MemberRelationsHub::sharedHub().publish(
         {.identifier = 41, .follow = false, .block = std::nullopt, .followersCount = 0});
     advance(1);
     EXPECT_EQ(row(0)->userBtn()->titleForState(ui::ControlStateNormal), "Follow");

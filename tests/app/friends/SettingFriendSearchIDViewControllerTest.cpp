@@ -11,6 +11,7 @@
 #include "app/service/LRVAccountTestSupport.h"
 #include "app/service/MemberRelation.h"
 #include "app/service/MemberRelations.h"
+#include "app/service/MemberRelationsHub.h"
 #include "app/service/User.h"
 #include "app/shell/FriendsPortAdapters.h"
 #include "app/shell/ProfilePortAdapters.h"
@@ -200,7 +201,7 @@ TEST_F(SettingFriendSearchIDViewControllerTest, AFollowMadeElsewhereShowsOnTheRo
     found = {person(12, "Kaori"), person(13, "Ren")};
     search("a");
     ASSERT_TRUE(runUntil([&] { return screen->searchResult().size() == 2; }));
-    MemberRelations::sharedRelations().publish(
+    MemberRelationsHub::sharedHub().publish(
         {.identifier = 12, .follow = true, .block = std::nullopt, .followersCount = 5});
     EXPECT_TRUE(screen->searchResult()[0]->isFollow());
     EXPECT_EQ(row(0)->userBtn()->titleForState(ui::ControlStateNormal), "Following");

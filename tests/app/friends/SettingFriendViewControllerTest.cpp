@@ -14,6 +14,7 @@
 #include "app/service/LRVMutableUserAccount.h"
 #include "app/service/MemberRelation.h"
 #include "app/service/MemberRelations.h"
+#include "app/service/MemberRelationsHub.h"
 #include "app/service/User.h"
 #include "app/shell/FriendsPortAdapters.h"
 #include "app/timeline/ScreenTestSupport.h"
@@ -299,7 +300,7 @@ TEST_F(SettingFriendViewControllerTest, AFollowFromTheContactsListShowsOnTheMenu
 
     // An answer that comes after the return (the person tapped Back first) reloads at once.
     suggestions[1]["follow"] = true;
-    MemberRelations::sharedRelations().publish(
+    MemberRelationsHub::sharedHub().publish(
         {.identifier = 22, .follow = true, .block = std::nullopt, .followersCount = 1});
     EXPECT_EQ(suggestionButton(1), "Following");
     ASSERT_TRUE(runUntil([&] {

@@ -10,11 +10,13 @@
 #include "app/service/LRVAccountManager.h"
 #include "app/service/MemberRelation.h"
 #include "app/service/MemberRelations.h"
+#include "app/service/MemberRelationsHub.h"
 #include "app/service/SignedInMember.h"
 #include "app/uikit/WindowOverlay.h"
 #include "app/usage/UsageLogPort.h"
 #include "platform/foundation/Error.h"
 #include "platform/foundation/Json.h"
+#include "support/SharedPortFakes.h"
 #include "support/TestFixture.h"
 
 // Fakes of the news flow's ports that write down what they see and do, and a fixture with
@@ -29,7 +31,7 @@ using Kind = NewsFlow::Destination::Kind;
 struct World {
     // The follows the service answered, here or on another screen; first, so that it outlives
     // a flow kept by a waiting answer.
-    MemberRelations relations;
+    MemberRelationsHub relations;
     Events events;
     Events stamps;
     std::shared_ptr<NewsFlow::Notifications> own = std::make_shared<NewsFlow::Notifications>();
@@ -130,11 +132,12 @@ struct FakeMember final : SignedInMember {
     }
     std::optional<std::string> token() override { return std::nullopt; }
     bool isSelf(const Json&) override { return false; }
-    bool hasIdentity(const Json&) override { return true; }
-    void addObserver(const std::shared_ptr<LRVUserAccountObserver>&) override {
+    std::shared_ptr<const MemberSession> session() override { return sessions.current(); }
+    void addObserver(const std::shared_ptr<SignedInMemberObserver>&) override {
         world.record("observe account");
     }
-    void removeObserver(const LRVUserAccountObserver*) override {}
+    void removeObserver(const SignedInMemberObserver*) override {}
+    sharedfakes::SessionsFake sessions{[this] { return identifier(); }};
 };
 
 struct FakeQuestionnaire final : NewsFlow::Questionnaire {

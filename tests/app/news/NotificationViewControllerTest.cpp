@@ -18,6 +18,7 @@
 #include "app/service/LRVMutableUserAccount.h"
 #include "app/service/MemberRelation.h"
 #include "app/service/MemberRelations.h"
+#include "app/service/MemberRelationsHub.h"
 #include "app/shell/AccountPortAdapters.h"
 #include "app/shell/LRVStoryboards.h"
 #include "app/timeline/PostPictures.h"
@@ -238,7 +239,7 @@ TEST_F(NotificationViewControllerTest, AFollowMadeElsewhereShowsOnTheRows) {
     show();
     auto button = cellAt(0)->followButton();
     ASSERT_EQ(button->titleForState(ui::ControlStateNormal), "Follow");
-    MemberRelations::sharedRelations().publish(
+    MemberRelationsHub::sharedHub().publish(
         {.identifier = 7, .follow = true, .block = std::nullopt, .followersCount = 3});
     EXPECT_EQ(button->titleForState(ui::ControlStateNormal), "Following");
     EXPECT_TRUE(screen->flow().notifications()[0]->user()->isFollowed());

@@ -11,6 +11,7 @@
 #include "app/usage/UsageLogPort.h"
 #include "platform/foundation/Error.h"
 #include "platform/foundation/Json.h"
+#include "support/SharedPortFakes.h"
 #include "support/TestFixture.h"
 
 namespace {
@@ -44,9 +45,10 @@ class FakeMember final : public SignedInMember {
         return world_.member ? std::optional<std::string>("token") : std::nullopt;
     }
     bool isSelf(const Json& identifier) override { return world_.member && identifier == 7; }
-    bool hasIdentity(const Json& identity) override { return identity == this->identity(); }
-    void addObserver(const std::shared_ptr<LRVUserAccountObserver>&) override {}
-    void removeObserver(const LRVUserAccountObserver*) override {}
+    std::shared_ptr<const MemberSession> session() override { return sessions.current(); }
+    void addObserver(const std::shared_ptr<SignedInMemberObserver>&) override {}
+    void removeObserver(const SignedInMemberObserver*) override {}
+    sharedfakes::SessionsFake sessions{[this] { return identifier(); }};
 
   private:
     World& world_;

@@ -238,16 +238,10 @@ TEST_F(LRVUserAccountTest, IdentityQueries) {
     EXPECT_FALSE(account->hasSNSIdentifier("123"));
     EXPECT_FALSE(account->hasSNSIdentifier(124));
     EXPECT_FALSE(account->hasSNSIdentifier(nullptr));
-    EXPECT_TRUE(account->hasSameIdentityWithSNSIdentifier("123"));
-    EXPECT_TRUE(account->hasSameIdentityWithSNSIdentifier(123));
-    EXPECT_FALSE(account->hasSameIdentityWithSNSIdentifier(nullptr));
-    EXPECT_FALSE(account->hasSameIdentityWithSNSIdentifier("124"));
 
     security::Keychain::shared().deleteItem("identifier", "Lirvane");
     security::Keychain::shared().deleteItem("level", "Lirvane");
     auto deviceOnly = LRVUserAccount::initWithSavedAttributes();
-    EXPECT_TRUE(deviceOnly->hasSameIdentityWithSNSIdentifier(nullptr));
-    EXPECT_FALSE(deviceOnly->hasSameIdentityWithSNSIdentifier(123));
     EXPECT_FALSE(deviceOnly->hasSNSIdentifier(123));
 }
 

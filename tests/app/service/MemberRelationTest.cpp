@@ -1,4 +1,5 @@
 #include "app/service/MemberRelation.h"
+#include "app/service/MemberRelationsHub.h"
 
 #include <gtest/gtest.h>
 
@@ -74,7 +75,7 @@ struct RelationHearer : MemberRelationsObserver {
 TEST_F(MemberRelationTest, EveryLiveObserverHearsEachRelationOnce) {
     auto first = std::make_shared<RelationHearer>();
     auto second = std::make_shared<RelationHearer>();
-    auto& relations = MemberRelations::sharedRelations();
+    auto& relations = MemberRelationsHub::sharedHub();
     relations.addObserver(first);
     relations.addObserver(first);
     relations.addObserver(second);

@@ -7,6 +7,7 @@
 #include "app/service/LRVUserAccount.h"
 #include "app/service/MemberRelation.h"
 #include "app/service/MemberRelations.h"
+#include "app/service/MemberRelationsHub.h"
 #include "app/service/MemberRelationsObserver.h"
 #include "app/service/User.h"
 #include "app/service/UserFollowManager.h"
@@ -51,7 +52,7 @@ class UserFollowManagerTest : public testsupport::Fixture {
         target = User::initWithDictionary({{"identifier", 77}, {"userType", 2}});
         log = usagetest::FakeUserLog::install();
         notices->answered = [this] { return last && last->done; };
-        MemberRelations::sharedRelations().addObserver(notices);
+        MemberRelationsHub::sharedHub().addObserver(notices);
     }
 
     std::shared_ptr<FollowOutcome> send(bool follow) {

@@ -13,6 +13,7 @@
 #include "platform/foundation/CompilerWarnings.h"
 #include "platform/foundation/Localization.h"
 #include "support/NetworkSessionsFake.h"
+#include "support/SharedPortFakes.h"
 #include "support/TestFixture.h"
 
 namespace {
@@ -78,9 +79,10 @@ struct WorldMember final : SignedInMember {
     }
     Text token() override { return std::nullopt; }
     bool isSelf(const Json&) override { return false; }
-    bool hasIdentity(const Json&) override { return true; }
-    void addObserver(const std::shared_ptr<LRVUserAccountObserver>&) override {}
-    void removeObserver(const LRVUserAccountObserver*) override {}
+    std::shared_ptr<const MemberSession> session() override { return sessions.current(); }
+    void addObserver(const std::shared_ptr<SignedInMemberObserver>&) override {}
+    void removeObserver(const SignedInMemberObserver*) override {}
+    sharedfakes::SessionsFake sessions{[this] { return identifier(); }};
 };
 
 // The networks as the world holds them when the flow is made, named as the targets are;

@@ -11,6 +11,7 @@
 #include "app/service/LRVApplicationMetadata.h"
 #include "app/service/MemberRelation.h"
 #include "app/service/MemberRelations.h"
+#include "app/service/MemberRelationsHub.h"
 #include "app/service/User.h"
 #include "app/timeline/LRVCelebritiesDataManager.h"
 #include "app/timeline/LRVPopularsAlertManager.h"
@@ -59,7 +60,7 @@ TEST_F(LRVStartUpConnectionsTest, TheKeptOfficialUsersTakeTheMembersFollowsWhile
                               User::initWithDictionary({{"identifier", 43}, {"follow", 0}})};
     store.shopUsers() = {User::initWithDictionary({{"identifier", 42}, {"follow", 0}})};
     auto connections = std::make_unique<LRVStartUpConnections>();
-    MemberRelations::sharedRelations().publish(
+    MemberRelationsHub::sharedHub().publish(
         {.identifier = 42, .follow = true, .block = std::nullopt, .followersCount = 9});
     EXPECT_TRUE(store.celebrityUsers()[0]->isFollow());
     EXPECT_EQ(store.celebrityUsers()[0]->followersCount(), 9);
@@ -67,7 +68,7 @@ TEST_F(LRVStartUpConnectionsTest, TheKeptOfficialUsersTakeTheMembersFollowsWhile
     EXPECT_FALSE(store.celebrityUsers()[1]->isFollow());
 
     connections.reset();
-    MemberRelations::sharedRelations().publish(
+    MemberRelationsHub::sharedHub().publish(
         {.identifier = 43, .follow = true, .block = std::nullopt, .followersCount = 1});
     EXPECT_FALSE(store.celebrityUsers()[1]->isFollow());
 }

@@ -14,11 +14,13 @@
 
 #include "app/service/FakeAccountManager.h"
 #include "app/service/LRVAccountTestSupport.h"
-#include "app/service/LRVUserAccountObserver.h"
 #include "app/service/MemberRelation.h"
 #include "app/service/MemberRelations.h"
+#include "app/service/MemberRelationsHub.h"
 #include "app/service/MemberRelationsObserver.h"
+#include "app/service/MemberSession.h"
 #include "app/service/SignedInMember.h"
+#include "app/service/SignedInMemberObserver.h"
 #include "app/service/User.h"
 #include "app/support/ConfigurationPort.h"
 #include "app/uikit/WindowOverlay.h"
@@ -36,12 +38,14 @@ namespace {
 
 using testsupport::CannedResponse;
 
-// What an observer of the account heard, as "level identity …".
-class HeardAccount : public LRVUserAccountObserver {
+// What an observer of the member heard, as "member <identifier> updated …".
+class HeardAccount : public SignedInMemberObserver {
   public:
     std::string heard;
-    void userAccountDidChangeLevel(LRVUserAccount&) override { heard += "level "; }
-    void userAccountDidChangeSNSIdentity(LRVUserAccount&) override { heard += "identity "; }
+    void signedInMemberDidChange(const MemberSession& session) override {
+        heard += "member " + std::to_string(session.identifier().value_or(0)) + " ";
+    }
+    void signedInMemberDidUpdate() override { heard += "updated "; }
 };
 
 // What an observer of the relations heard, as "<identifier> follows|unfollows".
@@ -143,8 +147,7 @@ TEST_F(SharedPortsTest, EveryCallOfEveryAdapterReachesItsSharedObject) {
          [](auto&) { return text(SharedPorts::member()->token()); }, "token-42"},
         {"member.token of a device-only user", Signed::DeviceOnly,
          [](auto&) { return text(SharedPorts::member()->token()); }, "none"},
-        // isSelf takes a number alone; hasIdentity also the text of one, and null for a
-        // device-only user.
+        // isSelf takes a number alone.
         {"member.isSelf of its number", Signed::Member42,
          [](auto&) { return yes(SharedPorts::member()->isSelf(Json(42))); }, "yes"},
         {"member.isSelf of another number", Signed::Member42,
@@ -153,12 +156,32 @@ TEST_F(SharedPortsTest, EveryCallOfEveryAdapterReachesItsSharedObject) {
          [](auto&) { return yes(SharedPorts::member()->isSelf(Json("42"))); }, "no"},
         {"member.isSelf of null, device-only", Signed::DeviceOnly,
          [](auto&) { return yes(SharedPorts::member()->isSelf(Json(nullptr))); }, "no"},
-        {"member.hasIdentity of its number's text", Signed::Member42,
-         [](auto&) { return yes(SharedPorts::member()->hasIdentity(Json("42"))); }, "yes"},
-        {"member.hasIdentity of another number", Signed::Member42,
-         [](auto&) { return yes(SharedPorts::member()->hasIdentity(Json(43))); }, "no"},
-        {"member.hasIdentity of null, device-only", Signed::DeviceOnly,
-         [](auto&) { return yes(SharedPorts::member()->hasIdentity(Json(nullptr))); }, "yes"},
+        // The session: the sign-in of the moment, whose it is and whether it still is.
+        {"member.session of a member", Signed::Member42,
+         [](auto&) {
+             const auto session = SharedPorts::member()->session();
+             return number(session->identifier()) + " " + yes(session->isCurrent());
+         },
+         "42 yes"},
+        {"member.session of a device-only user", Signed::DeviceOnly,
+         [](auto&) {
+             const auto session = SharedPorts::member()->session();
+             return number(session->identifier()) + " " + yes(session->isCurrent());
+         },
+         "none yes"},
+        {"member.session, asked again", Signed::Member42,
+         [](auto&) {
+             return yes(SharedPorts::member()->session() == SharedPorts::member()->session());
+         },
+         "yes"},
+        {"member.session, another member signed in since", Signed::Member42,
+         [](auto&) {
+             const auto session = SharedPorts::member()->session();
+             accounttest::becomeMember(7);
+             return yes(session->isCurrent()) + " " +
+                    number(SharedPorts::member()->session()->identifier());
+         },
+         "no 7"},
         {"member.addObserver hears a sign-in", Signed::DeviceOnly,
          [](auto&) {
              auto observer = std::make_shared<HeardAccount>();
@@ -166,7 +189,7 @@ TEST_F(SharedPortsTest, EveryCallOfEveryAdapterReachesItsSharedObject) {
              accounttest::becomeMember(7);
              return observer->heard;
          },
-         "level identity "},
+         "member 7 updated "},
         {"member.removeObserver", Signed::DeviceOnly,
          [](auto&) {
              auto observer = std::make_shared<HeardAccount>();
@@ -257,7 +280,7 @@ TEST_F(SharedPortsTest, EveryCallOfEveryAdapterReachesItsSharedObject) {
          [](auto&) {
              auto observer = std::make_shared<HeardRelations>();
              SharedPorts::relations()->addObserver(observer);
-             MemberRelations::sharedRelations().publish(relation(5, true));
+             MemberRelationsHub::sharedHub().publish(relation(5, true));
              return observer->heard;
          },
          "5 follows"},
@@ -266,17 +289,17 @@ TEST_F(SharedPortsTest, EveryCallOfEveryAdapterReachesItsSharedObject) {
              auto observer = std::make_shared<HeardRelations>();
              SharedPorts::relations()->addObserver(observer);
              SharedPorts::relations()->removeObserver(observer.get());
-             MemberRelations::sharedRelations().publish(relation(5, true));
+             MemberRelationsHub::sharedHub().publish(relation(5, true));
              return observer->heard;
          },
          ""},
         {"relations, made anew since", Signed::Member42,
          [](auto&) {
              const auto port = SharedPorts::relations();
-             foundation::Shared<MemberRelations>::reset();
+             foundation::Shared<MemberRelationsHub>::reset();
              auto observer = std::make_shared<HeardRelations>();
              port->addObserver(observer);
-             MemberRelations::sharedRelations().publish(relation(5, false));
+             MemberRelationsHub::sharedHub().publish(relation(5, false));
              return observer->heard;
          },
          "5 unfollows"},
@@ -308,7 +331,7 @@ TEST_F(SharedPortsTest, EveryCallOfEveryAdapterReachesItsSharedObject) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.call);
-        foundation::Shared<MemberRelations>::reset();
+        foundation::Shared<MemberRelationsHub>::reset();
         ui::ProgressOverlay::dismiss();
         log->clear();
         service.clearRequests();

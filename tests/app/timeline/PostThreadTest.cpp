@@ -17,6 +17,7 @@
 #include "app/usage/UsageLogPort.h"
 #include "platform/foundation/Error.h"
 #include "platform/foundation/Json.h"
+#include "support/SharedPortFakes.h"
 #include "support/TestFixture.h"
 
 namespace {
@@ -188,9 +189,10 @@ struct FakeThreadMember final : SignedInMember {
     }
     std::optional<std::string> token() override { return std::nullopt; }
     bool isSelf(const Json& identifier) override { return world.member && identifier == kMember; }
-    bool hasIdentity(const Json& identity) override { return identity == this->identity(); }
-    void addObserver(const std::shared_ptr<LRVUserAccountObserver>&) override {}
-    void removeObserver(const LRVUserAccountObserver*) override {}
+    std::shared_ptr<const MemberSession> session() override { return sessions.current(); }
+    void addObserver(const std::shared_ptr<SignedInMemberObserver>&) override {}
+    void removeObserver(const SignedInMemberObserver*) override {}
+    sharedfakes::SessionsFake sessions{[this] { return identifier(); }};
 };
 
 // The usage log, the rating prompt, the member's status and the hashtag memory in one list.

@@ -14,6 +14,8 @@
 #include "app/service/LRVUserAccount.h"
 #include "app/service/MemberRelation.h"
 #include "app/service/MemberRelations.h"
+#include "app/service/MemberRelationsHub.h"
+#include "app/service/MemberSession.h"
 #include "app/service/Post.h"
 #include "app/service/SignedInMember.h"
 #include "app/service/User.h"
@@ -23,6 +25,7 @@
 #include "app/usage/UsageLogPort.h"
 #include "platform/foundation/Error.h"
 #include "platform/foundation/Json.h"
+#include "support/SharedPortFakes.h"
 #include "support/TestFixture.h"
 
 namespace {
@@ -62,7 +65,7 @@ std::string refusedMessage() {
 struct World {
     // The follows the service answered, here or on another screen; first, so that it outlives
     // a flow kept by a pending answer.
-    MemberRelations relations;
+    MemberRelationsHub relations;
     Events events;
     Events stamps;
     PublicFlow::Posts populars;
@@ -172,11 +175,10 @@ struct FakeMember final : SignedInMember {
     bool isSelf(const Json& identifier) override {
         return world.memberID && identifier == Json(*world.memberID);
     }
-    bool hasIdentity(const Json& identity) override {
-        return identity == (world.memberID ? Json(*world.memberID) : Json(nullptr));
-    }
-    void addObserver(const std::shared_ptr<LRVUserAccountObserver>&) override {}
-    void removeObserver(const LRVUserAccountObserver*) override {}
+    std::shared_ptr<const MemberSession> session() override { return sessions.current(); }
+    void addObserver(const std::shared_ptr<SignedInMemberObserver>&) override {}
+    void removeObserver(const SignedInMemberObserver*) override {}
+    sharedfakes::SessionsFake sessions{[this] { return identifier(); }};
 };
 
 struct FakeFollows final : MemberRelations {
@@ -203,6 +205,12 @@ struct FakeFollows final : MemberRelations {
         };
         if (world.follow_answer != Answer::Pending)
             std::exchange(world.pendingFollow, nullptr)();
+    }
+    void addObserver(const std::shared_ptr<MemberRelationsObserver>& observer) override {
+        world.relations.addObserver(observer);
+    }
+    void removeObserver(const MemberRelationsObserver* observer) override {
+        world.relations.removeObserver(observer);
     }
 };
 
@@ -812,7 +820,7 @@ TEST_F(PublicFlowTest, ObservedChanges) {
     auto& account = LRVAccountManager::currentAccount();
     ASSERT_TRUE(account.isROMUser());
     world.events.clear();
-    flow->userAccountDidChangeSNSIdentity(account);
+    flow->signedInMemberDidChange(*MemberSession::current());
     EXPECT_EQ(world.events, (Events{"load populars", "reload", "loaded", "signed out"}));
 }
 

@@ -12,6 +12,7 @@
 #include "app/service/LRVApplicationMetadata.h"
 #include "app/service/MemberRelation.h"
 #include "app/service/MemberRelations.h"
+#include "app/service/MemberRelationsHub.h"
 #include "app/service/Post.h"
 #include "app/service/User.h"
 #include "app/shell/ProfilePortAdapters.h"
@@ -594,7 +595,7 @@ TEST_F(PublicViewControllerTest, ProfilesAndUserListsOpenFromOfficialRows) {
     EXPECT_TRUE(profile->transNavi());
     EXPECT_EQ(profile->previousControllerType(), PreviousControllerType::Other);
     // A follow the service answered on the profile: the row shows it on the way back.
-    MemberRelations::sharedRelations().publish(
+    MemberRelationsHub::sharedHub().publish(
         {.identifier = 21, .follow = true, .block = std::nullopt, .followersCount = 300});
     navigation->popViewControllerAnimated(false);
     advance(1);

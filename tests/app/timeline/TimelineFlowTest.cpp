@@ -10,6 +10,7 @@
 #include "app/service/LRVAccountManager.h"
 #include "app/service/LRVAccountTestSupport.h"
 #include "app/service/LRVUserAccount.h"
+#include "app/service/MemberSession.h"
 #include "app/service/Post.h"
 #include "app/service/SignedInMember.h"
 #include "app/service/User.h"
@@ -18,6 +19,7 @@
 #include "app/usage/UsageLogPort.h"
 #include "platform/foundation/Error.h"
 #include "platform/foundation/Json.h"
+#include "support/SharedPortFakes.h"
 #include "support/TestFixture.h"
 
 namespace {
@@ -116,9 +118,10 @@ struct FakeHomeMember final : SignedInMember {
     std::optional<std::int64_t> identifier() override { return kHomeMember; }
     std::optional<std::string> token() override { return std::nullopt; }
     bool isSelf(const Json& identifier) override { return identifier == kHomeMember; }
-    bool hasIdentity(const Json& identity) override { return identity == kHomeMember; }
-    void addObserver(const std::shared_ptr<LRVUserAccountObserver>&) override {}
-    void removeObserver(const LRVUserAccountObserver*) override {}
+    std::shared_ptr<const MemberSession> session() override { return sessions.current(); }
+    void addObserver(const std::shared_ptr<SignedInMemberObserver>&) override {}
+    void removeObserver(const SignedInMemberObserver*) override {}
+    sharedfakes::SessionsFake sessions{[this] { return identifier(); }};
 };
 
 struct FakeHomeConfiguration final : ConfigurationPort {
@@ -811,13 +814,13 @@ TEST_F(TimelineFlowTest, ObservedChanges) {
     auto& account = LRVAccountManager::currentAccount();
     ASSERT_TRUE(account.isROMUser());
     world.events.clear();
-    flow->userAccountDidChangeSNSIdentity(account);
+    flow->signedInMemberDidChange(*MemberSession::current());
     EXPECT_EQ(world.events, (HomeEvents{"load 0", "reload and prefetch", "finished", "leave"}));
 
     // A member: the list loads again and stays.
     accounttest::becomeMember(kHomeMember);
     world.events.clear();
-    flow->userAccountDidChangeSNSIdentity(LRVAccountManager::currentAccount());
+    flow->signedInMemberDidChange(*MemberSession::current());
     EXPECT_EQ(world.events, (HomeEvents{"load 0", "reload and prefetch", "finished"}));
 
     world.events.clear();

@@ -1,0 +1,15 @@
+#pragma once
+
+class MemberSession;
+
+// What belongs to one session of the member signed in (a list kept for the member, the pictures
+// fetched for them): it hangs off the session, and the session's end empties it. Main thread
+// only.
+class MemberScoped {
+  public:
+    virtual ~MemberScoped() = default;
+
+    // The session this content belonged to has ended; `next` has begun: another member's (or the
+    // device-only user's), or the same member's once the service has deleted their content.
+    virtual void memberSessionDidEnd(const MemberSession& next) = 0;
+};
