@@ -182,6 +182,7 @@ BENCHMARK(BM_PopularGridScroll300)->Unit(benchmark::kMillisecond)->UseRealTime()
 
 void BM_PostListGridScroll300(benchmark::State& state) {
     useFreshSandbox();
+    TimelineScenes::registerScenes(TimelinePortAdapters::make());
     auto screen = LikePostViewController::newFromStoryboad();
     screen->setPostManager(std::make_shared<HeldPosts>(postsWithCachedPhotos()));
     auto window = windowWith(screen);
