@@ -10,7 +10,6 @@
 #include "app/service/ImageCacheManager.h"
 #include "app/service/LRVAccountManager.h"
 #include "app/service/LRVApplicationMetadata.h"
-#include "app/service/LRVUserAccount.h"
 #include "app/service/MemberRelations.h"
 #include "app/service/Post.h"
 #include "app/service/SignedInMember.h"
