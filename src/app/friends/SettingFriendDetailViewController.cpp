@@ -338,8 +338,8 @@ void SettingFriendDetailViewController::failFacebook(const foundation::Error& er
             sessions->openIfNeeded(
                 OutsideNetwork::Facebook, NetworkSessions::Access::Read,
                 [weak, sessions] {
-                    sessions->link(
-                        OutsideNetwork::Facebook,
+                    NetworkSessions::linkOrEndTaken(
+                        sessions, OutsideNetwork::Facebook,
                         [weak] {
                             auto screen = weak.lock();
                             if (!screen)
@@ -349,10 +349,6 @@ void SettingFriendDetailViewController::failFacebook(const foundation::Error& er
                                 ui::ProgressOverlay::showErrorWithStatus(
                                     ErrorManager::getErrorMessage(42));
                             });
-                        },
-                        [sessions](const foundation::Error& taken) {
-                            sessions->close(OutsideNetwork::Facebook);
-                            showDescription(taken);
                         },
                         showDescription);
                 },
@@ -372,15 +368,11 @@ void SettingFriendDetailViewController::failTwitter(const foundation::Error& err
     sessions_->openTwitterFor(
         sessions_->linked(OutsideNetwork::Twitter).screenName,
         [weak, sessions = sessions_] {
-            sessions->link(
-                OutsideNetwork::Twitter,
+            NetworkSessions::linkOrEndTaken(
+                sessions, OutsideNetwork::Twitter,
                 [weak] {
                     if (auto screen = weak.lock())
                         screen->searchFriendByTwitterWithFailure(showCodeError);
-                },
-                [sessions](const foundation::Error& taken) {
-                    sessions->close(OutsideNetwork::Twitter);
-                    showDescription(taken);
                 },
                 showDescription);
         },
