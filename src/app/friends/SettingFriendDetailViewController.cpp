@@ -80,7 +80,6 @@ SettingFriendDetailViewController::SettingFriendDetailViewController(const Frien
     : member_(ports.member),
       relations_(ports.relations),
       log_(ports.usageLog),
-      profile_(ports.profile),
       status_(ports.status),
       sessions_(ports.networks),
       incentives_(ports.incentives),
