@@ -80,7 +80,6 @@ SettingFriendDetailViewController::SettingFriendDetailViewController(const Frien
     : member_(ports.member),
       relations_(ports.relations),
       log_(ports.usageLog),
-      profile_(ports.profile),
       status_(ports.status),
       sessions_(ports.networks),
       incentives_(ports.incentives),
@@ -338,8 +337,8 @@ void SettingFriendDetailViewController::failFacebook(const foundation::Error& er
             sessions->openIfNeeded(
                 OutsideNetwork::Facebook, NetworkSessions::Access::Read,
                 [weak, sessions] {
-                    sessions->link(
-                        OutsideNetwork::Facebook,
+                    NetworkSessions::linkOrEndTaken(
+                        sessions, OutsideNetwork::Facebook,
                         [weak] {
                             auto screen = weak.lock();
                             if (!screen)
@@ -349,10 +348,6 @@ void SettingFriendDetailViewController::failFacebook(const foundation::Error& er
                                 ui::ProgressOverlay::showErrorWithStatus(
                                     ErrorManager::getErrorMessage(42));
                             });
-                        },
-                        [sessions](const foundation::Error& taken) {
-                            sessions->close(OutsideNetwork::Facebook);
-                            showDescription(taken);
                         },
                         showDescription);
                 },
@@ -372,15 +367,11 @@ void SettingFriendDetailViewController::failTwitter(const foundation::Error& err
     sessions_->openTwitterFor(
         sessions_->linked(OutsideNetwork::Twitter).screenName,
         [weak, sessions = sessions_] {
-            sessions->link(
-                OutsideNetwork::Twitter,
+            NetworkSessions::linkOrEndTaken(
+                sessions, OutsideNetwork::Twitter,
                 [weak] {
                     if (auto screen = weak.lock())
                         screen->searchFriendByTwitterWithFailure(showCodeError);
-                },
-                [sessions](const foundation::Error& taken) {
-                    sessions->close(OutsideNetwork::Twitter);
-                    showDescription(taken);
                 },
                 showDescription);
         },

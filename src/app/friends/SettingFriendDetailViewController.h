@@ -102,7 +102,6 @@ class SettingFriendDetailViewController : public SNSBaseViewController,
     std::shared_ptr<SignedInMember> member_;
     std::shared_ptr<MemberRelations> relations_;
     std::shared_ptr<UsageLogPort> log_;
-    std::shared_ptr<FriendsPorts::Profile> profile_;
     std::shared_ptr<FriendsPorts::UserStatus> status_;
     std::shared_ptr<NetworkSessions> sessions_;
     std::shared_ptr<FriendsPorts::Incentives> incentives_;

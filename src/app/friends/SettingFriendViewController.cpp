@@ -399,13 +399,7 @@ void SettingFriendViewController::linkAndFinish(bool twitter) {
                 if (auto screen = weak.lock())
                     screen->failFlow(error);
             };
-            sessions->link(
-                network, incentive,
-                [sessions, network, failed](const foundation::Error& error) {
-                    sessions->close(network);
-                    failed(error);
-                },
-                failed);
+            NetworkSessions::linkOrEndTaken(sessions, network, incentive, failed);
         });
     alert->showWithMaskType(kBlackMask);
 }

@@ -200,15 +200,10 @@ void ShareTargets::confirmLink(Target network, Done success, Done cancellation, 
     }
     auto self = shared_from_this();
     ports_.screen->confirm(foundation::localizedString(texts.title), message, cancellation,
-                           [self, network, success, failure] {
+                           [self, outside, success, failure] {
                                self->ports_.overlay->showProgress(WindowOverlay::Mask::Gradient);
-                               self->ports_.networks->link(
-                                   networkOf(network), success,
-                                   [self, network, failure](const foundation::Error& error) {
-                                       self->ports_.networks->close(networkOf(network));
-                                       failure(error);
-                                   },
-                                   failure);
+                               NetworkSessions::linkOrEndTaken(self->ports_.networks, outside,
+                                                               success, failure);
                            });
 }
 

@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "app/social/OutsideNetwork.h"
 
@@ -73,6 +74,18 @@ class NetworkSessions {
     // Links the member's account to the open Facebook or Twitter session; `taken` when another
     // member holds that account.
     virtual void link(OutsideNetwork network, Done done, Failure taken, Failure failed) = 0;
+    // `link`, where a session whose account another member holds is ended before `failed`
+    // hears of it: a member's session is only the way to the link.
+    static void linkOrEndTaken(const std::shared_ptr<NetworkSessions>& networks,
+                               OutsideNetwork network, Done done, Failure failed) {
+        networks->link(
+            network, std::move(done),
+            [networks, network, failed](const foundation::Error& taken) {
+                networks->close(network);
+                failed(taken);
+            },
+            failed);
+    }
     virtual void unlink(OutsideNetwork network, Done done, Failure failed) = 0;
     // The member's links as the service holds them now.
     virtual void reloadLinks(Done done, Failure failed) = 0;
