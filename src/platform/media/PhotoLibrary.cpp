@@ -469,13 +469,9 @@ std::optional<std::vector<std::uint8_t>> PhotoLibrary::readPhoto(const PhotoAsse
                                                                  Error* error) const {
     if (!authorised(error))
         return std::nullopt;
-    std::ifstream in(asset.file, std::ios::binary);
-    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
-                                    std::istreambuf_iterator<char>());
-    if (!in.good() && !in.eof()) {
+    auto bytes = foundation::FileManager::contentsAtPath(asset.file);
+    if (!bytes)
         setError(error, unreadable(asset));
-        return std::nullopt;
-    }
     return bytes;
 }
 
