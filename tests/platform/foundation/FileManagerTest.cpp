@@ -1,8 +1,16 @@
+#include <pthread.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <fstream>
+#include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -338,6 +346,103 @@ TEST_F(FileManagerTest, ReadAtMostStopsAtTheLimitOrTheEnd) {
         ::close(ends[0]);
     }
     EXPECT_EQ(FileManager::readAtMost(-1, 8), "") << "a descriptor that is not open";
+}
+
+// Whether the thread `tid` of this process sleeps in a read of `fd` (the kernel names the call
+// a thread is blocked in, and its first argument; a running thread reads "running").
+bool sleepsReading(pid_t tid, int fd) {
+    std::ifstream file("/proc/self/task/" + std::to_string(tid) + "/syscall");
+    long call = -1;
+    std::string firstArgument;
+    if (!(file >> call >> firstArgument))
+        return false;
+    return call == SYS_read && std::stol(firstArgument, nullptr, 16) == fd;
+}
+
+// Spins until `done`; false when the hang guard ran out first.
+bool spinUntil(const std::function<bool()>& done) {
+    const auto end = std::chrono::steady_clock::now() +
+                     std::chrono::duration<double>(testsupport::guardSeconds());
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        std::this_thread::yield();
+    }
+    return true;
+}
+
+std::atomic<int> gInterruptions{0};
+
+// SIGUSR1 handled by counting, without SA_RESTART, for the guard's lifetime.
+class InterruptingSignal {
+  public:
+    InterruptingSignal() {
+        static_assert(std::atomic<int>::is_always_lock_free);
+        struct sigaction counting {};
+        counting.sa_handler = [](int) { ++gInterruptions; };
+        sigemptyset(&counting.sa_mask);
+        installed_ = ::sigaction(SIGUSR1, &counting, &before_) == 0;
+    }
+    ~InterruptingSignal() {
+        if (installed_)
+            ::sigaction(SIGUSR1, &before_, nullptr);
+    }
+    bool installed() const { return installed_; }
+
+  private:
+    struct sigaction before_ {};
+    bool installed_ = false;
+};
+
+// A read that sleeps for a writer that pauses is woken by a signal whose handler does not ask
+// for the call to be restarted: the read fails with EINTR, and every byte up to the limit must
+// still come back.
+TEST_F(FileManagerTest, ReadAtMostReadsOnAfterASignalInterruptsItsRead) {
+    if (!std::ifstream("/proc/thread-self/syscall").good())
+        GTEST_SKIP() << "the kernel does not say which call a thread sleeps in";
+    InterruptingSignal signal;
+    ASSERT_TRUE(signal.installed());
+    const struct {
+        const char* name;
+        std::string first;  // written before the reader starts
+        std::string later;  // written once the signal has interrupted the sleeping read
+        std::size_t limit;
+        std::string read;
+        std::string rest;
+    } cases[] = {
+        {"interrupted before any byte came", "", "abcdefgh", 6, "abcdef", "gh"},
+        {"interrupted after part came", "abc", "defgh", 6, "abcdef", "gh"},
+        {"the writer ends before the limit", "ab", "cd", 8, "abcd", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        int ends[2];
+        ASSERT_EQ(::pipe(ends), 0);
+        ASSERT_EQ(::write(ends[1], c.first.data(), c.first.size()), ssize_t(c.first.size()));
+        std::atomic<pid_t> readerID{0};
+        std::string read;
+        std::thread reader([&] {
+            readerID = ::gettid();
+            read = FileManager::readAtMost(ends[0], c.limit);
+        });
+        // Asleep in the read that waits for the rest, the first bytes (if any) taken.
+        const bool asleep =
+            spinUntil([&] { return readerID != 0 && sleepsReading(readerID, ends[0]); });
+        EXPECT_TRUE(asleep) << "the reader never slept in its read";
+        if (asleep) {
+            const int interruptions = gInterruptions;
+            EXPECT_EQ(::pthread_kill(reader.native_handle(), SIGUSR1), 0);
+            // The handler runs as the interrupted read returns: how it returned is settled.
+            EXPECT_TRUE(spinUntil([&] { return gInterruptions > interruptions; }))
+                << "the signal was never handled";
+            EXPECT_EQ(::write(ends[1], c.later.data(), c.later.size()), ssize_t(c.later.size()));
+        }
+        ::close(ends[1]);
+        reader.join();
+        EXPECT_EQ(read, c.read);
+        EXPECT_EQ(FileManager::readAtMost(ends[0], 64), c.rest);
+        ::close(ends[0]);
+    }
 }
 
 }  // namespace
