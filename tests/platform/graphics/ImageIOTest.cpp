@@ -107,6 +107,32 @@ TEST(ImageIOTest, SizesComeFromTheHeaderAndJpegsDecodeReduced) {
     EXPECT_NEAR(p[1], 20 * 4 * 255 / 119, 10);
 }
 
+// The reduction asked of the decoder for a side of `length` pixels that must keep `atLeast`: at
+// each reduction's edge, with lengths that divide by it and lengths that do not, where the
+// decoder's rounding up keeps one pixel more than a division would.
+TEST(ImageIOTest, TheReductionForASideIsTheLargestThatKeepsWhatIsAskedFor) {
+    const struct {
+        int length, atLeast, reduction;
+    } cases[] = {
+        {800, 100, 8},                 // 1/8 divides: 100 exactly
+        {800, 101, 4},                 // one more than 1/8 keeps
+        {801, 101, 8},                 // 1/8 of 801 is 101 pixels, rounded up
+        {801, 102, 4}, {400, 100, 4},  // 1/4 divides
+        {400, 101, 2}, {401, 101, 4},  // 1/4 of 401 is 101
+        {401, 102, 2}, {200, 100, 2},  // 1/2 divides
+        {200, 101, 1}, {201, 101, 2},  // 1/2 of 201 is 101
+        {201, 102, 1}, {100, 100, 1},  // the full size, dividing by every reduction
+        {101, 101, 1},                 // and dividing by none
+        {100, 101, 1},                 // more than there is: the full size is the most there is
+        {1, 1, 8},                     // a single pixel stays one at every reduction
+        {0, 0, 8},                     // nothing asked for
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(decodeReductionFor(c.length, c.atLeast), c.reduction)
+            << c.length << " pixels keeping " << c.atLeast;
+    }
+}
+
 TEST(ImageIOTest, ARegionDecodesOnlyAroundItAndMatchesTheWholePicture) {
     Image source = gradient(400, 300, false);
     auto jpeg = encodeJPEG(source, 0.95);
