@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -224,6 +225,36 @@ TEST(NetworkLinkFlowGoneTest, AnAnswerAfterTheScreenWentTakesTheOverlayDown) {
     EXPECT_EQ(world.events,
               (Events{"progress", stamp(UsageEvent::AccountTwitterTapped, "tw_action_type", 1, 0),
                       "dismiss"}));
+}
+
+// A network account as the settings show it: Twitter's "@" goes before a screen name only.
+TEST(NetworkRowsTest, TheSettingsShowTwittersScreenNameWithItsAtSignElseTheName) {
+    using Text = std::optional<std::string>;
+    const struct {
+        const char* name;
+        Network network;
+        Text accountName;
+        Text screenName;
+        Text shown;
+        Text session;  // the same account as the device's session
+    } cases[] = {
+        {"Twitter's screen name", Network::Twitter, "Kenji", "kenji", "@kenji", "@kenji"},
+        {"an empty screen name: the name", Network::Twitter, "Kenji", "", "Kenji", "Kenji"},
+        {"no screen name: the name", Network::Twitter, "Kenji", std::nullopt, "Kenji", "Kenji"},
+        {"no name at all: a session's is empty", Network::Twitter, std::nullopt, std::nullopt,
+         std::nullopt, ""},
+        {"Facebook's name, never an \"@\"", Network::Facebook, "Kenji", "kenji", "Kenji", "Kenji"},
+        {"Facebook without a name", Network::Facebook, std::nullopt, std::nullopt, std::nullopt,
+         std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const NetworkSessions::Account account{"id", c.accountName, c.screenName};
+        EXPECT_EQ(NetworkRows::shownName(c.network, account), c.shown);
+        sharedfakes::NetworkSessionsFake networks;
+        networks.sessions[c.network] = account;
+        EXPECT_EQ(NetworkRows::sessionName(networks, c.network), c.session);
+    }
 }
 
 }  // namespace
