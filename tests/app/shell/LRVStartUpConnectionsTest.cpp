@@ -12,12 +12,16 @@
 #include "app/service/MemberRelation.h"
 #include "app/service/MemberRelations.h"
 #include "app/service/MemberRelationsHub.h"
+#include "app/service/Post.h"
 #include "app/service/User.h"
+#include "app/social/LikeManager.h"
 #include "app/timeline/LRVCelebritiesDataManager.h"
 #include "app/timeline/LRVPopularsAlertManager.h"
+#include "app/usage/FakeUserLog.h"
 #include "platform/foundation/CompilerWarnings.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "support/FakeAPIClient.h"
+#include "support/StandInService.h"
 #include "support/TestFixture.h"
 
 namespace {
@@ -79,6 +83,29 @@ TEST_F(LRVStartUpConnectionsTest, TheServiceClientThatSpeaksHTTPIsInstalledForGo
     EXPECT_TRUE(std::dynamic_pointer_cast<HTTPAPIClient>(APIManager::client()));
     connections.reset();
     EXPECT_TRUE(std::dynamic_pointer_cast<HTTPAPIClient>(APIManager::client()));
+}
+
+// The likes' bookkeeping stamps into the usage log from the start on: the points a member's
+// first like earns are stamped.
+TEST_F(LRVStartUpConnectionsTest, TheLikesStampIntoTheUsageLogFromTheStart) {
+    testsupport::StandInService service;
+    service.useForAllEndpoints();
+    service.route("POST", "/service/likes/add/v1",
+                  testsupport::CannedResponse::json(
+                      {{"status", 1}, {"likes", {{"result", 1}, {"count", 1}}}}));
+    service.route("POST", "/service/incentive/add/v1",
+                  testsupport::CannedResponse::json({{"status", 1}}));
+    accounttest::becomeMember(42);
+    const auto log = usagetest::FakeUserLog::install();
+    auto connections = std::make_unique<LRVStartUpConnections>();
+    bool answered = false;
+    LikeManager::sendLike(
+        true, Post::initWithDictionary({{"identifier", 500}, {"user", {{"identifier", 77}}}}),
+        std::nullopt, [&](bool, std::optional<std::int64_t>) { answered = true; },
+        [&](const foundation::Error&) { answered = true; });
+    ASSERT_TRUE(runUntil([&] { return answered; }));
+    ASSERT_TRUE(runUntilQuiet());
+    EXPECT_EQ(log->codes(), std::vector<std::string>{"4510"});
 }
 
 }  // namespace
