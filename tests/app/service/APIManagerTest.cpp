@@ -6,6 +6,7 @@
 #include "app/service/LRVAccountManager.h"
 #include "app/service/LRVMutableUserAccount.h"
 #include "app/service/LRVUserAccount.h"
+#include "app/service/MemberSession.h"
 #include "app/support/ErrorManager.h"
 #include "app/support/NSString+AES.h"
 #include "platform/foundation/CompilerWarnings.h"
@@ -495,6 +496,23 @@ TEST_F(APIManagerTest, MemberChangedWhileTheRequestWasOutEndsInTryAgainWithoutRe
     EXPECT_TRUE(requestsTo("/service/apptoken/renew/v1").empty());
 }
 
+// The same member is still signed in, but their content was reset while the request was out:
+// the session it was sent in has ended, and a token renewed for it would serve the new one.
+TEST_F(APIManagerTest, AResetWhileTheRequestWasOutEndsInTryAgainWithoutRecovery) {
+    becomeMember(42, "token");
+    routeJSON("GET", "/feed/token", tokenError("err.032"));
+    auto o = std::make_shared<APIOutcome>();
+    auto [s, f] = handlers(o);
+    APIManager::apiRequest({.method = APIMethod::GET, .urlPath = "/feed/token"}, s, f);
+    MemberSession::beginAfterContentReset();
+    ASSERT_TRUE(runUntil([&] { return o->finished; }));
+    ASSERT_TRUE(o->error);
+    EXPECT_EQ(o->error->domain, "Lirvane");
+    EXPECT_EQ(o->error->code, 0);
+    EXPECT_TRUE(requestsTo("/service/apptoken/renew/v1").empty());
+    EXPECT_EQ(account().SNSIdentifier(), std::optional<std::int64_t>(42));
+}
+
 TEST_F(APIManagerTest, ResentPhotoPostCarriesNoHeaderToken) {
     becomeMember(42, "old-token");
     service.route("POST", "/service/posts/add", [](const RecordedRequest& r) {
@@ -595,6 +613,21 @@ TEST_F(APIManagerTest, DeviceOnlyTokenRequestSendsZeroAndEndsInTryAgain) {
     auto sent = requestsTo("/service/apptoken/redistribution/v1");
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].formValue("userIdentifier"), "0");
+}
+
+// A token handed out for a member who is no longer signed in is not the later member's.
+TEST_F(APIManagerTest, ATokenAnsweredAfterAnotherMemberSignedInIsNotStored) {
+    becomeMember(42, "token-42");
+    routeJSON("POST", "/apptoken/redistribution/v1", Json{{"status", 1}, {"token", "new-token"}});
+    std::optional<std::optional<foundation::Error>> result;
+    IDServerManager::getReDistributionTokenWithCompleteHandler(
+        [&](const std::optional<foundation::Error>& error) { result = error; });
+    becomeMember(43, "token-43");
+    ASSERT_TRUE(runUntil([&] { return result.has_value(); }));
+    ASSERT_TRUE(*result);
+    EXPECT_EQ((*result)->domain, "Lirvane");
+    EXPECT_EQ((*result)->code, 0);
+    EXPECT_EQ(account().SNSToken(), "token-43");
 }
 
 TEST_F(APIManagerTest, PathBuilders) {

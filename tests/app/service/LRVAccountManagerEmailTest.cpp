@@ -58,6 +58,20 @@ TEST_F(LRVAccountManagerEmailTest, VerifiedAddressIsDecipheredWithTheEmergencyTo
     EXPECT_TRUE(requestsTo("/verifyEmails/getStatus/v1")[0].formValue("idsToken"));
 }
 
+// An address verified for the member who asked is not the later member's, once another member
+// has signed in meanwhile: the check completes without one, and nothing is stored.
+TEST_F(LRVAccountManagerEmailTest, AVerifiedAddressForAnotherMemberIsNotStored) {
+    answerVerify(encipher(credentials("hanako@example.com"), kEmergencyToken));
+    auto check = checkEmail();
+    account().updateAccountWithTransactionIgnoreErrors(
+        [](LRVMutableUserAccount& copy) { copy.setSNSIdentifier(124); });
+    ASSERT_TRUE(wait(check.outcome));
+    EXPECT_FALSE(check.outcome->error);
+    EXPECT_EQ(check.outcome->completions, 1);
+    EXPECT_EQ(*check.address, std::nullopt);
+    EXPECT_EQ(account().SNSIsEmailAddressVerified(), std::nullopt);
+}
+
 TEST_F(LRVAccountManagerEmailTest, EmptyUserNameMeansNotVerified) {
     account().updateAccountWithTransactionIgnoreErrors(
         [](LRVMutableUserAccount& copy) { copy.setSNSIsEmailAddressVerified(true); });

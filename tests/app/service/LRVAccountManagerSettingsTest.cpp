@@ -1,4 +1,8 @@
 #include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -96,6 +100,57 @@ TEST_F(LRVAccountManagerSettingsTest, AnswerAfterTheMemberChangedAppliesNothing)
                                                                  fails(unlinked));
     ASSERT_TRUE(wait(unlinked));
     EXPECT_EQ(unlinked->completions, 1);
+}
+
+// What follows an answer is done for the member who sent the request: when another member has
+// signed in meanwhile, the answer completes and nothing more is sent or stored for the later one.
+TEST_F(LRVAccountManagerSettingsTest, AnAnswerAfterAnotherMemberSignedInGoesNoFurther) {
+    const struct {
+        const char* name;
+        std::function<void(const std::shared_ptr<Outcome>&)> send;
+        std::vector<std::string> sent;
+        std::function<Text()> stored;  // what the later member's account holds of it
+    } cases[] = {
+        {"the user name, checked first",
+         [](const std::shared_ptr<Outcome>& result) {
+             LRVAccountManager::setSNSAccountSettingsWithSNSUserName("hanako", 1, completes(result),
+                                                                     fails(result), fails(result));
+         },
+         {"/accounts/uniqueCheck/v1"},
+         [] { return account().SNSUserName(); }},
+        {"the Twitter link, checked first",
+         [](const std::shared_ptr<Outcome>& result) {
+             LRVAccountManager::linkSNSAccountWithTwitterID(
+                 "tw-1", "t", "s", "TW", "tw", completes(result), fails(result), fails(result));
+         },
+         {"/accounts/uniqueCheck/v1"},
+         [] { return account().twitterID(); }},
+        {"the phone number",
+         [](const std::shared_ptr<Outcome>& result) {
+             LRVAccountManager::setSNSAccountPhoneNumber("+81 90-1234-5678", completes(result),
+                                                         fails(result));
+         },
+         {"/accounts/modify/v1"},
+         [] { return account().SNSPhoneNumberHash(); }},
+    };
+    answer("POST", "/accounts/uniqueCheck/v1", Json{{"status", 1}});
+    answer("POST", "/settings/update/v2",
+           Json{{"status", 1}, {"settings", {{"lirvaneId", "hanako"}}}});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        startOver();
+        storeMember(123);
+        auto result = outcome();
+        c.send(result);
+        account().updateAccountWithTransactionIgnoreErrors(
+            [](LRVMutableUserAccount& copy) { copy.setSNSIdentifier(124); });
+        ASSERT_TRUE(wait(result));
+        EXPECT_EQ(result->completions, 1);
+        EXPECT_FALSE(result->error);
+        ASSERT_TRUE(runUntilQuiet());
+        EXPECT_EQ(paths(), c.sent);
+        EXPECT_EQ(c.stored(), std::nullopt);
+    }
 }
 
 TEST_F(LRVAccountManagerSettingsTest, PhoneNumbersAreSentAsTheHashOfTheirDigits) {
