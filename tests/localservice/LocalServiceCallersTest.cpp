@@ -7,6 +7,10 @@
 
 #include <sys/stat.h>
 
+#include <filesystem>
+#include <fstream>
+#include <string>
+
 #include "CallerCheck.h"
 #include "LocalServiceTestSupport.h"
 #include "ServiceFixture.h"
@@ -201,6 +205,36 @@ TEST_F(LocalServiceCallersTest, TheSecretIsPrivateAndOutlivesARestart) {
               64u);
     EXPECT_NE(localservice::StandInSecret(testsupport::makeTemporaryFolder("secret")).text(),
               before);
+}
+
+// A kept secret is taken only at its own length: a file one character longer was not made by
+// the service, and is no secret of its own.
+TEST(LocalServiceSecretFileTest, AKeptSecretIsTakenOnlyAtItsOwnLength) {
+    const std::string secret(64, 'a');
+    const struct {
+        const char* name;
+        std::string held;
+        bool kept;
+    } cases[] = {
+        {"a secret", secret, true},
+        {"one character short", secret.substr(0, 63), false},
+        {"one character more", secret + "b", false},
+        {"empty", "", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto folder = testsupport::makeTemporaryFolder("secret");
+        {
+            std::ofstream file(localservice::StandInSecret::pathIn(folder), std::ios::binary);
+            file << c.held;
+        }
+        const auto kept = localservice::StandInSecret::kept(folder);
+        EXPECT_EQ(kept.has_value(), c.kept);
+        if (kept) {
+            EXPECT_TRUE(kept->matches(secret));
+        }
+        std::filesystem::remove_all(folder);
+    }
 }
 
 TEST_F(LocalServiceCallersTest, AnOfferIsCompletedOnlyThroughTheLinkMadeForTheMember) {
