@@ -13,6 +13,7 @@
 #include "app/friends/FriendsPorts.h"
 #include "app/friends/IDSearchFlow.h"
 #include "app/news/FollowerNotificationManager.h"
+#include "app/profile/ProfilePorts.h"
 #include "app/service/LRVAccountManager.h"
 #include "app/service/LRVAccountRequestTestSupport.h"
 #include "app/service/LRVUserAccount.h"
@@ -23,6 +24,7 @@
 #include "app/service/Post.h"
 #include "app/service/User.h"
 #include "app/shell/FriendsPortAdapters.h"
+#include "app/shell/ProfilePortAdapters.h"
 #include "app/shell/SharedPorts.h"
 #include "app/social/LikeManager.h"
 #include "app/timeline/TimelineDataManager.h"
@@ -112,6 +114,14 @@ TEST_F(SignInBetweenRequestAndAnswerTest, TheEarlierMembersAnswerLeavesTheLaterM
                     std::to_string(p.stamps(UsageEvent::FollowAction));
          },
          "told '', follow stamps 0"},
+        {"block", "POST", "/blocks/add/v1",
+         Json{{"status", 1}, {"user", {{"identifier", 5}, {"block", 1}, {"followersCount", 3}}}},
+         [](Probe& p) {
+             SharedPorts::relations()->addObserver(p.heard);
+             ProfilePortAdapters::make().blocks->add(
+                 5, [&p](bool, std::int64_t) { p.done = true; }, p.failed());
+         },
+         [](Probe& p) { return "told '" + p.heard->heard + "'"; }, "told ''"},
         {"like", "POST", "/likes/add/v1",
          Json{{"status", 1}, {"likes", {{"result", 1}, {"count", 3}}}},
          [](Probe& p) {
