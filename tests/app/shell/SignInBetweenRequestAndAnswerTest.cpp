@@ -210,6 +210,8 @@ TEST_F(SignInBetweenRequestAndAnswerTest, TheEarlierMembersAnswerLeavesTheLaterM
         answer(c.method, c.path, c.answer);
         Probe probe;
         probe.log = usagetest::FakeUserLog::install();
+        // The likes stamp into the log the shell installs at start.
+        LikeManager::installUsageLog(SharedPorts::usageLog());
         c.send(probe);
         // Before the answer: the member signs out, another signs in.
         ASSERT_TRUE(LRVAccountManager::setLevelToROMForced());
