@@ -251,10 +251,10 @@ WorldJoin::Answer WorldJoin::ask(const std::string& url, const StandInSecret& se
         return heard == JoinHeard::Refused ? Answer::Refused
                : heard == JoinHeard::Late  ? Answer::Late
                                            : Answer::NotAsThisWorld;
-    // "HTTP/1.x 200 ", its fields, and the body.
+    // "HTTP/1.x 200", its fields, and the body.
     const auto headEnd = answer.find("\r\n\r\n");
-    if (answer.compare(0, 5, "HTTP/") != 0 || answer.size() < 13 ||
-        answer.compare(8, 5, " 200 ") != 0)
+    if (answer.compare(0, 5, "HTTP/") != 0 || answer.compare(8, 4, " 200") != 0 ||
+        (answer[12] != ' ' && answer[12] != '\r'))
         return Answer::NotAsThisWorld;
     const auto json = foundation::json::parse(answer.substr(headEnd + 4));
     if (!json || !json->is_object())
@@ -301,7 +301,7 @@ std::optional<WorldJoin::Addresses> WorldJoin::join(const std::filesystem::path&
             const double answerBy = std::min(clock() + answerSeconds, end);
             lastURL = addresses->service;
             lastPort = "the service's port, " + std::to_string(loopbackPort(lastURL)) + ",";
-            last = secret ? ask(lastURL, *secret, clock, answerBy) : Answer::NotAsThisWorld;
+            last = secret ? ask(lastURL, *secret, clock, answerBy) : Answer::NoSecret;
             if (last == Answer::AsThisWorld) {
                 lastURL = addresses->verification;
                 lastPort =
@@ -327,6 +327,8 @@ std::optional<WorldJoin::Addresses> WorldJoin::join(const std::filesystem::path&
             else if (last == Answer::NotAsThisWorld)
                 *why += " (" + lastPort +
                         " answered, but not as this world: another program holds it now)";
+            else if (last == Answer::NoSecret)
+                *why += " (the world's secret is not in " + data.string() + " yet)";
             else
                 *why += " (it names none yet)";
             *why += "; is the start that runs the world still running? Try again";

@@ -60,7 +60,7 @@ class WorldJoin {
 
   private:
     // How an address answered.
-    enum class Answer { AsThisWorld, Refused, Late, NotAsThisWorld };
+    enum class Answer { AsThisWorld, Refused, Late, NotAsThisWorld, NoSecret };
     static Answer ask(const std::string& url, const StandInSecret& secret, const Clock& clock,
                       double deadline);
 };

@@ -33,7 +33,8 @@ class PostViewsJourneyTest : public localservicetest::JourneyFixture {
     // The post's screen on top of the home tab, with the post and its comments loaded.
     bool postShown() {
         return waitFor([&] {
-            auto screen = std::dynamic_pointer_cast<PostViewController>(home()->topViewController());
+            auto screen =
+                std::dynamic_pointer_cast<PostViewController>(home()->topViewController());
             return screen && screen->post() && screen->isCommentLoad();
         });
     }
@@ -48,7 +49,8 @@ class PostViewsJourneyTest : public localservicetest::JourneyFixture {
     }
     // The post's card on the home timeline: its comment button, or its photo.
     void openFromTheTimeline(bool commentButton) {
-        auto timeline = std::dynamic_pointer_cast<TimelineViewController>(home()->topViewController());
+        auto timeline =
+            std::dynamic_pointer_cast<TimelineViewController>(home()->topViewController());
         ASSERT_TRUE(timeline);
         ASSERT_TRUE(waitFor([&] {
             return !timeline->isLoading() && !timeline->timelineItems().empty() &&
@@ -82,11 +84,10 @@ TEST_F(PostViewsJourneyTest, AMembersOpeningsWithinHalfAnHourCountOnceWhicheverW
     ASSERT_GT(post, 0);
     ASSERT_NO_FATAL_FAILURE(signUp("Bob"));
     const std::string bob = LRVAccountManager::currentAccount().SNSToken().value_or("");
-    ASSERT_TRUE(
-        world
-            ->post("/follows/follow/v2",
-                   {{"token", bob}, {"userIdentifier", alice.identifier}, {"follow", "1"}})
-            .ok());
+    ASSERT_TRUE(world
+                    ->post("/follows/follow/v2",
+                           {{"token", bob}, {"userIdentifier", alice.identifier}, {"follow", "1"}})
+                    .ok());
     ASSERT_NO_FATAL_FAILURE(launch());
 
     ASSERT_NO_FATAL_FAILURE(openTheLink());
