@@ -13,12 +13,12 @@
 #include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <chrono>
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <initializer_list>
 #include <map>
@@ -29,6 +29,7 @@
 #include "ConnectionGate.h"
 #include "LocalServiceTestSupport.h"
 #include "WaitingTotal.h"
+#include "support/ChildProcess.h"
 #include "support/TestFixture.h"
 
 namespace {
@@ -776,101 +777,49 @@ TEST(ConnectionGateServiceTest, AtTheCapANormalRequestShedsTheOldestSlowHead) {
     std::filesystem::remove_all(directory);
 }
 
-// A local service in a child process of its own, whose descriptor limit is `descriptors`, its
-// connections' clock one the test moves: the slow clients' descriptors are then the test's,
-// and the service's are those its limit leaves it.
+// A local service in a process of its own (localservice-under-limit), whose descriptor limit is
+// `descriptors`, its connections' clock one the test moves: the slow clients' descriptors are
+// then the test's, and the service's are those its limit leaves it.
 class LimitedService {
   public:
-    LimitedService(const std::filesystem::path& directory, rlim_t descriptors) {
-        void* shared = ::mmap(nullptr, sizeof(std::atomic<std::int64_t>), PROT_READ | PROT_WRITE,
-                              MAP_SHARED | MAP_ANONYMOUS, -1, 0);
-        if (shared == MAP_FAILED)
+    LimitedService(const std::filesystem::path& directory, int descriptors)
+        : clockFile_(directory / "clock") {
+        const int fd = ::open(clockFile_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        if (fd < 0 || ::ftruncate(fd, sizeof(std::int64_t)) != 0) {
+            ::close(fd);
             return;
-        milliseconds_ = new (shared) std::atomic<std::int64_t>(0);
-        int report[2] = {-1, -1};
-        int control[2] = {-1, -1};
-        if (::pipe2(report, O_CLOEXEC) != 0 || ::pipe2(control, O_CLOEXEC) != 0)
-            return;
-        pid_ = ::fork();
-        if (pid_ == 0) {
-            ::close(report[0]);
-            ::close(control[1]);
-            serve(directory, descriptors, report[1], control[0]);
         }
-        ::close(report[1]);
-        ::close(control[0]);
-        report_ = report[0];
-        control_ = control[1];
-        if (pid_ < 0)
+        void* mapped =
+            ::mmap(nullptr, sizeof(std::int64_t), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+        ::close(fd);
+        if (mapped == MAP_FAILED)
             return;
-        // The ports, once the service listens.
-        std::string line;
-        char c = 0;
-        pollfd entry{report_, POLLIN, 0};
-        while (::poll(&entry, 1, int(testsupport::guardSeconds() * 1000)) > 0 &&
-               ::read(report_, &c, 1) == 1 && c != '\n')
-            line += c;
-        std::sscanf(line.c_str(), "%d %d", &port_, &verificationPort_);
+        milliseconds_ = static_cast<std::int64_t*>(mapped);
+        program_ = testsupport::ChildProcess::spawn(
+            {LOCALSERVICE_UNDER_LIMIT_PROGRAM, (directory / "data").string(),
+             std::to_string(descriptors), clockFile_.string()});
+        std::string said;
+        if (!program_.waitForLine("ports ", &said))
+            return;
+        std::sscanf(said.substr(said.rfind("ports ")).c_str(), "ports %d %d", &port_,
+                    &verificationPort_);
     }
     ~LimitedService() {
-        if (control_ >= 0)
-            ::close(control_);
-        if (pid_ > 0) {
-            // The child closes its end of the report as it exits.
-            pollfd entry{report_, POLLIN, 0};
-            char c = 0;
-            if (::poll(&entry, 1, int(testsupport::guardSeconds() * 1000)) <= 0 ||
-                ::read(report_, &c, 1) != 0)
-                ::kill(pid_, SIGKILL);
-            int status = 0;
-            ::waitpid(pid_, &status, 0);
-        }
-        if (report_ >= 0)
-            ::close(report_);
+        if (program_.started())
+            program_.finish(SIGTERM);
         if (milliseconds_)
-            ::munmap(milliseconds_, sizeof(std::atomic<std::int64_t>));
+            ::munmap(milliseconds_, sizeof(std::int64_t));
     }
     int port() const { return port_; }
     int verificationPort() const { return verificationPort_; }
-    void setClock(std::int64_t milliseconds) { milliseconds_->store(milliseconds); }
-
-  private:
-    [[noreturn]] void serve(const std::filesystem::path& directory, rlim_t descriptors, int report,
-                            int control) {
-        int code = 1;
-        try {
-            const rlimit limit{descriptors, descriptors};
-            if (::setrlimit(RLIMIT_NOFILE, &limit) == 0) {
-                localservice::LocalService::Options options;
-                options.dataDirectory = directory;
-                auto* clock = milliseconds_;
-                options.connectionClock = [clock] {
-                    return localservice::ConnectionGate::Clock::time_point(
-                        std::chrono::milliseconds(clock->load()));
-                };
-                localservice::LocalService service(options);
-                service.start();
-                const std::string ports = std::to_string(service.port()) + " " +
-                                          std::to_string(service.verificationPort()) + "\n";
-                if (::write(report, ports.data(), ports.size()) ==
-                    static_cast<ssize_t>(ports.size())) {
-                    // Until the test lets go of its end.
-                    char c = 0;
-                    while (::read(control, &c, 1) > 0) {
-                    }
-                    code = 0;
-                }
-                service.stop();
-            }
-        } catch (...) {
-        }
-        ::_exit(code);
+    void setClock(std::int64_t milliseconds) {
+        std::atomic_ref<std::int64_t>(*milliseconds_).store(milliseconds);
     }
 
-    std::atomic<std::int64_t>* milliseconds_ = nullptr;
-    pid_t pid_ = -1;
-    int report_ = -1;
-    int control_ = -1;
+  private:
+    std::filesystem::path clockFile_;
+    std::int64_t* milliseconds_ = nullptr;
+    testsupport::ChildProcess program_;
     int port_ = 0;
     int verificationPort_ = 0;
 };
