@@ -33,9 +33,11 @@ int main(int argc, char** argv) {
         return 1;
     }
     const int clockFile = ::open(argv[3], O_RDONLY | O_CLOEXEC);
-    void* mapped = clockFile < 0 ? MAP_FAILED
-                                 : ::mmap(nullptr, sizeof(std::int64_t), PROT_READ, MAP_SHARED,
-                                          clockFile, 0);
+    void* mapped = clockFile < 0
+                       ? MAP_FAILED
+                       : ::mmap(nullptr, sizeof(std::int64_t), PROT_READ, MAP_SHARED, clockFile, 0);
+    if (clockFile >= 0)
+        ::close(clockFile);  // the mapping stays
     if (mapped == MAP_FAILED) {
         std::cerr << "localservice-under-limit: cannot read the clock\n";
         return 1;
@@ -50,8 +52,8 @@ int main(int argc, char** argv) {
         localservice::LocalService::Options options;
         options.dataDirectory = argv[1];
         options.connectionClock = [milliseconds] {
-            return std::chrono::steady_clock::time_point(std::chrono::milliseconds(
-                std::atomic_ref<std::int64_t>(*milliseconds).load()));
+            return std::chrono::steady_clock::time_point(
+                std::chrono::milliseconds(std::atomic_ref<std::int64_t>(*milliseconds).load()));
         };
         localservice::LocalService service(options);
         service.start();
