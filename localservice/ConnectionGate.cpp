@@ -40,6 +40,12 @@ bool sendAll(int fd, std::string_view text) {
     return true;
 }
 
+// At most this many connections are being shed at once: each stays open until the gate's
+// thread closes it, beside the one let in for it.
+std::size_t mostBeingShed(std::size_t maximumConnections) {
+    return std::max<std::size_t>(1, maximumConnections / 4);
+}
+
 }  // namespace
 
 bool ConnectionGate::isComplete(const std::string& buffered, const Limits& limits) {
@@ -71,8 +77,19 @@ ConnectionGate::~ConnectionGate() {
 void ConnectionGate::accept(int fd, std::string buffered) {
     bool room = false;
     {
-        std::lock_guard lock(mutex_);
-        room = limits_.maximumConnections == 0 || connectionCount_ < limits_.maximumConnections;
+        std::unique_lock lock(mutex_);
+        auto makeRoom = [&] {
+            return limits_.maximumConnections == 0 ||
+                   connectionCount_ < limits_.maximumConnections || chooseToShed();
+        };
+        room = makeRoom();
+        // The connections accepted just before this one may not have reached the gate's thread
+        // yet (a burst of them): once they have, the one waiting longest can be shed.
+        if (!room && untaken_ > 0) {
+            taken_.wait_for(lock, std::chrono::seconds(1),
+                            [&] { return untaken_ == 0 || stopping_; });
+            room = makeRoom();
+        }
         if (room)
             ++connectionCount_;
     }
@@ -80,8 +97,8 @@ void ConnectionGate::accept(int fd, std::string buffered) {
         admit(fd, std::move(buffered));
         return;
     }
-    // Past the cap: answered busy at once. What the client sent is read first, so that the
-    // close does not reset the connection before the answer is read.
+    // Past the cap with nothing to shed: answered busy at once. What the client sent is read
+    // first, so that the close does not reset the connection before the answer is read.
     char chunk[16 * 1024];
     for (int reads = 0; reads < 64 && ::recv(fd, chunk, sizeof chunk, MSG_DONTWAIT) > 0; ++reads) {
     }
@@ -96,6 +113,7 @@ void ConnectionGate::admit(int fd, std::string buffered) {
         if (!stopping_) {
             admitted_.emplace_back(fd, std::move(buffered));
             ++waitingCount_;
+            ++untaken_;
             const std::uint64_t one = 1;
             [[maybe_unused]] auto written = ::write(wake_, &one, sizeof one);
             return;
@@ -120,6 +138,7 @@ void ConnectionGate::stop() {
         const std::uint64_t one = 1;
         [[maybe_unused]] auto written = ::write(wake_, &one, sizeof one);
     }
+    taken_.notify_all();
     if (thread_.joinable())
         thread_.join();
 }
@@ -155,8 +174,17 @@ void ConnectionGate::run() {
             admitted.swap(admitted_);
             stopping = stopping_;
         }
+        // The connections chosen to make room go before the new ones are read.
+        shedChosen();
         for (auto& [fd, buffered] : admitted)
             take(fd, std::move(buffered));
+        if (!admitted.empty()) {
+            {
+                std::lock_guard lock(mutex_);
+                untaken_ -= admitted.size();
+            }
+            taken_.notify_all();
+        }
         if (stopping) {
             while (!waiting_.empty())
                 drop(waiting_.begin()->first);
@@ -181,7 +209,7 @@ void ConnectionGate::run() {
                 drop(fd);
         }
         // After what arrived is read: a request that comes as the silence ends is heard.
-        dropSilent();
+        dropExpired();
     }
 }
 
@@ -189,6 +217,12 @@ void ConnectionGate::take(int fd, std::string buffered) {
     setBlocking(fd, false);
     Waiting& waiting = waiting_.try_emplace(fd, framingLimits(limits_)).first->second;
     waiting.lastHeard = now();
+    waiting.headBegan = waiting.lastHeard;
+    waiting.order = {0, ++arrivals_, fd};
+    {
+        std::lock_guard lock(mutex_);
+        sheddable_.insert(waiting.order);
+    }
     if (!hold(buffered.size())) {
         refuseWith(fd, limits_.busyAnswer);
         return;
@@ -219,6 +253,8 @@ bool ConnectionGate::readRequest(int fd, Waiting& waiting) {
         handOver(fd);
         return true;
     }
+    if (waiting.framing.headRead())
+        listAsBody(waiting);
     return false;
 }
 
@@ -237,8 +273,10 @@ bool ConnectionGate::readFrom(int fd, Waiting& waiting) {
                 return false;
             }
             waiting.held += std::size_t(n);
-            waiting.buffered.append(chunk, std::size_t(n));
             waiting.lastHeard = now();
+            if (waiting.buffered.empty())
+                waiting.headBegan = waiting.lastHeard;
+            waiting.buffered.append(chunk, std::size_t(n));
             continue;
         }
         if (n < 0 && errno == EINTR)
@@ -272,10 +310,16 @@ void ConnectionGate::refuseWith(int fd, const std::string& answer) {
     drop(fd);
 }
 
-void ConnectionGate::dropSilent() {
+void ConnectionGate::dropExpired() {
     const auto time = now();
     std::vector<int> expired;
     for (auto& [fd, waiting] : waiting_) {
+        // The head's deadline is whole: bytes still coming do not lengthen it.
+        if (!waiting.buffered.empty() && !waiting.framing.headRead() &&
+            time - waiting.headBegan >= std::chrono::seconds(limits_.headSeconds)) {
+            expired.push_back(fd);
+            continue;
+        }
         const int allowed = waiting.buffered.empty() ? limits_.idleSeconds : limits_.silenceSeconds;
         if (time - waiting.lastHeard < std::chrono::seconds(allowed))
             continue;
@@ -295,6 +339,7 @@ void ConnectionGate::dropSilent() {
 void ConnectionGate::drop(int fd) {
     ::epoll_ctl(epoll_, EPOLL_CTL_DEL, fd, nullptr);
     if (auto found = waiting_.find(fd); found != waiting_.end()) {
+        unlist(found->second);
         release(found->second.held);
         waiting_.erase(found);
     }
@@ -306,8 +351,14 @@ void ConnectionGate::drop(int fd) {
 }
 
 void ConnectionGate::handOver(int fd) {
-    ::epoll_ctl(epoll_, EPOLL_CTL_DEL, fd, nullptr);
     auto found = waiting_.find(fd);
+    if (!unlist(found->second)) {
+        // Chosen to make room as its last bytes came: the new connection was let in for it.
+        sendAll(fd, limits_.busyAnswer);
+        drop(fd);
+        return;
+    }
+    ::epoll_ctl(epoll_, EPOLL_CTL_DEL, fd, nullptr);
     Arrived arrived;
     arrived.request = std::move(found->second.buffered);
     arrived.refused = found->second.framing.refused();
@@ -323,6 +374,55 @@ void ConnectionGate::handOver(int fd) {
     }
     setBlocking(fd, true);
     ready_(fd, std::move(arrived));
+}
+
+bool ConnectionGate::chooseToShed() {
+    if (sheddable_.empty() || chosen_.size() >= mostBeingShed(limits_.maximumConnections))
+        return false;
+    chosen_.push_back(std::get<2>(*sheddable_.begin()));
+    sheddable_.erase(sheddable_.begin());
+    const std::uint64_t one = 1;
+    [[maybe_unused]] auto written = ::write(wake_, &one, sizeof one);
+    return true;
+}
+
+void ConnectionGate::shedChosen() {
+    std::vector<int> chosen;
+    {
+        std::lock_guard lock(mutex_);
+        chosen.swap(chosen_);
+    }
+    for (int fd : chosen) {
+        auto found = waiting_.find(fd);
+        if (found == waiting_.end())
+            continue;
+        // A client in the middle of a request (read here or not yet) hears why; an idle one is
+        // closed, as idle connections may be.
+        int pending = 0;
+        if (!found->second.buffered.empty() ||
+            (::ioctl(fd, FIONREAD, &pending) == 0 && pending > 0))
+            refuseWith(fd, limits_.busyAnswer);
+        else
+            drop(fd);
+    }
+}
+
+bool ConnectionGate::unlist(const Waiting& waiting) {
+    std::lock_guard lock(mutex_);
+    if (sheddable_.erase(waiting.order) > 0)
+        return true;
+    std::erase(chosen_, std::get<2>(waiting.order));
+    return false;
+}
+
+void ConnectionGate::listAsBody(Waiting& waiting) {
+    if (std::get<0>(waiting.order) == 1)
+        return;
+    std::lock_guard lock(mutex_);
+    if (sheddable_.erase(waiting.order) == 0)
+        return;  // chosen already
+    std::get<0>(waiting.order) = 1;
+    sheddable_.insert(waiting.order);
 }
 
 }  // namespace localservice

@@ -1,11 +1,15 @@
 #pragma once
 
 #include <chrono>
+#include <condition_variable>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <mutex>
+#include <set>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include "RequestFraming.h"
@@ -18,7 +22,8 @@ class WaitingTotal;
 // reads every waiting connection as its bytes arrive, and a connection goes to a worker
 // only once a whole request is here (its head, and its body: the length it declares, or its
 // chunks up to the last; a client that waits to be told to send its body is told here).
-// A slow or stalled client then costs a buffer, not a thread that others wait for.
+// A slow or stalled client then costs a buffer, not a thread that others wait for; and however
+// many connections such clients keep open, one that comes with its request whole is served.
 class ConnectionGate {
   public:
     using Clock = std::chrono::steady_clock;
@@ -27,6 +32,10 @@ class ConnectionGate {
         int silenceSeconds = 5;
         // A connection with no request begun is dropped after this long.
         int idleSeconds = 5;
+        // A request's head must be whole this long after its first byte came, however its bytes
+        // are spread out: a client that sends a byte now and then is never silent, and would
+        // otherwise keep its connection for as long as a head may grow.
+        int headSeconds = 10;
         // Past these, the request goes to a worker as it is (whose reader refuses it).
         std::size_t maximumHeadBytes = 64 * 1024;
         std::size_t maximumBodyBytes = 12 * 1024 * 1024;
@@ -39,11 +48,15 @@ class ConnectionGate {
         // before its connection is closed: no reader sees it.
         std::string malformedAnswer =
             "HTTP/1.1 400 Bad Request\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
-        // The most connections open at once, waiting here or served (0: no cap): a connection
-        // past it is answered `busyAnswer` at once and closed, so that however many clients
-        // keep theirs open, the process keeps descriptors for the others' answers.
+        // The most connections open at once, waiting here or served (0: no cap), so that however
+        // many clients keep theirs open, the process keeps descriptors for the others' answers.
+        // A connection past it makes room by shedding the one that has waited longest for its
+        // request here (idle ones and unfinished heads first, then unfinished bodies; one begun
+        // is answered `busyAnswer`), so that slow clients, however many, cannot keep a normal
+        // request out. A connection being served is never shed: when none waits here (or a few
+        // are being shed already), the new one is answered `busyAnswer` at once and closed.
         std::size_t maximumConnections = 0;
-        // The clock the silences are measured on (none: the steady clock).
+        // The clock the silences and deadlines are measured on (none: the steady clock).
         std::function<Clock::time_point()> clock;
     };
     // A request whole at the gate: its bytes, and those read after it (the next request's,
@@ -84,12 +97,17 @@ class ConnectionGate {
     static bool isComplete(const std::string& buffered, const Limits& limits);
 
   private:
+    // Which waiting connection is shed first to make room: its rank (idle or in its head 0, in
+    // its body 1), then its order of arrival here, then its descriptor.
+    using ShedOrder = std::tuple<int, std::uint64_t, int>;
     struct Waiting {
         explicit Waiting(RequestFraming::Limits limits) : framing(limits) {}
         std::string buffered;
         RequestFraming framing;
         Clock::time_point lastHeard;
-        std::size_t held = 0;  // counted in (what was read; a line taken out stays counted)
+        Clock::time_point headBegan;  // when the request's first byte came
+        std::size_t held = 0;         // counted in (what was read; a line taken out stays counted)
+        ShedOrder order;
     };
     void run();
     Clock::time_point now() const;
@@ -104,9 +122,18 @@ class ConnectionGate {
     void release(std::size_t bytes);
     // Answers `answer` and drops the connection.
     void refuseWith(int fd, const std::string& answer);
-    void dropSilent();
+    // Drops the connections silent too long, and those whose head is not whole in time.
+    void dropExpired();
     void drop(int fd);
     void handOver(int fd);
+    // Under the lock: chooses the connection to shed for a new one; false when none may be.
+    bool chooseToShed();
+    // Closes the connections chosen to be shed.
+    void shedChosen();
+    // Takes the connection out of those that may be shed; false when it was chosen to be.
+    bool unlist(const Waiting& waiting);
+    // Moves a connection whose head is whole among the bodies (unless it was chosen already).
+    void listAsBody(Waiting& waiting);
 
     const Limits limits_;
     const Ready ready_;
@@ -114,8 +141,15 @@ class ConnectionGate {
     int wake_ = -1;
     mutable std::mutex mutex_;
     std::vector<std::pair<int, std::string>> admitted_;
+    // Admitted and not yet taken by the gate's thread (not yet among those that may be shed);
+    // `taken_` tells when they have been.
+    std::size_t untaken_ = 0;
+    std::condition_variable taken_;
     bool stopping_ = false;
     std::map<int, Waiting> waiting_;  // the gate's thread only
+    std::uint64_t arrivals_ = 0;      // the gate's thread only
+    std::set<ShedOrder> sheddable_;   // the connections waiting here, in the order they are shed
+    std::vector<int> chosen_;         // chosen to be shed, for the gate's thread to close
     std::size_t waitingCount_ = 0;
     std::size_t connectionCount_ = 0;
     std::size_t heldBytes_ = 0;

@@ -75,8 +75,12 @@ std::string malformedAnswer() {
 // Descriptors kept beside the connections: the database, the pictures and files being read
 // and written, the gates' own, the standard streams.
 constexpr std::size_t kReservedDescriptors = 256;
-// Connections of the verification host, a few SMS and calls at a time.
-constexpr std::size_t kVerificationConnections = 64;
+
+// The connections of both ports together under a limit of `descriptors`.
+std::size_t connectionRoom(std::size_t descriptors) {
+    return descriptors > 2 * kReservedDescriptors ? descriptors - kReservedDescriptors
+                                                  : descriptors / 2;
+}
 
 std::string lowerCase(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(),
@@ -168,10 +172,15 @@ std::string LocalService::verificationBaseURL() const {
 }
 
 std::size_t LocalService::connectionsAllowedBy(std::size_t descriptors) {
-    const std::size_t room = descriptors > 2 * kReservedDescriptors
-                                 ? descriptors - kReservedDescriptors
-                                 : descriptors / 2;
-    return room > 2 * kVerificationConnections ? room - kVerificationConnections : room / 2;
+    // Never 0, which would be no cap at all.
+    return std::max<std::size_t>(
+        1, connectionRoom(descriptors) - verificationConnectionsAllowedBy(descriptors));
+}
+
+// A few SMS and calls at a time are all it serves, but its cap follows the limit as the
+// service's does: a fixed one would be a small number of slow clients to fill.
+std::size_t LocalService::verificationConnectionsAllowedBy(std::size_t descriptors) {
+    return std::max<std::size_t>(1, connectionRoom(descriptors) / 4);
 }
 
 std::vector<std::string> LocalService::routes() const {
@@ -301,6 +310,8 @@ int LocalService::listen(const Router& router, int port, int threads, std::size_
     GatedServer::Options gated;
     gated.limits.silenceSeconds = options_.readTimeoutSeconds;
     gated.limits.idleSeconds = options_.keepAliveSeconds;
+    gated.limits.headSeconds = options_.headSeconds;
+    gated.limits.clock = options_.connectionClock;
     gated.limits.maximumBodyBytes = options_.limits.maximumBodyBytes + 64 * 1024;
     gated.limits.total = &world_->waitingTotal();
     gated.limits.busyAnswer = busyAnswer();
@@ -386,15 +397,18 @@ int LocalService::listen(const Router& router, int port, int threads, std::size_
 
 void LocalService::start() {
     std::size_t connections = options_.maximumConnections;
+    std::size_t verificationConnections = 0;
     rlimit limit{};
-    if (connections == 0 && ::getrlimit(RLIMIT_NOFILE, &limit) == 0 &&
-        limit.rlim_cur != RLIM_INFINITY)
-        connections = connectionsAllowedBy(limit.rlim_cur);
+    if (::getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY) {
+        if (connections == 0)
+            connections = connectionsAllowedBy(limit.rlim_cur);
+        verificationConnections = verificationConnectionsAllowedBy(limit.rlim_cur);
+    }
     port_ = listen(router_, options_.port, options_.threads, connections, server_, thread_);
     world_->setBaseURL(baseURL());
     // A few SMS and calls at a time.
     verificationPort_ = listen(verificationRouter_, options_.verificationPort, 2,
-                               kVerificationConnections, verificationServer_, verificationThread_);
+                               verificationConnections, verificationServer_, verificationThread_);
 }
 
 void LocalService::stop() {

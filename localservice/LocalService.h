@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -55,12 +56,19 @@ class LocalService {
         int readTimeoutSeconds = 5;
         // How long an idle kept-alive connection stays open (stopping closes it at once).
         int keepAliveSeconds = 5;
+        // How long a request's head may take to come whole from its first byte, however its
+        // bytes are spread out (a slow client's connection ends then).
+        int headSeconds = 10;
+        // The clock the connections' silences and deadlines are measured on (none: the steady
+        // clock).
+        std::function<std::chrono::steady_clock::time_point()> connectionClock;
         // What the requests that wait may hold together: the bytes of requests not yet whole
         // at the gate, and uploads waiting for the decode budget (WaitingTotal). Past it a
         // request is answered busy (503) at once.
         std::size_t maximumWaitingBytes = 256 * 1024 * 1024;
         // The most connections open at once on the service's port: past it a new one is
-        // answered busy at once. 0: as many as the process's descriptor limit leaves room for
+        // answered busy at once, unless it can make room by shedding one that waits for its
+        // request (ConnectionGate). 0: as many as the process's descriptor limit leaves room for
         // beside the files, the database and the verification host's connections (a few
         // hundred below the limit), so that clients who keep their connections open, however
         // many, never take the descriptors the service needs to answer.
@@ -104,6 +112,9 @@ class LocalService {
     // descriptors, when the options name no number: a few hundred below it, for the files,
     // the database and the verification host's connections.
     static std::size_t connectionsAllowedBy(std::size_t descriptors);
+    // The connections the verification host's port holds at most under that limit: a quarter
+    // of the room the connections of both ports share.
+    static std::size_t verificationConnectionsAllowedBy(std::size_t descriptors);
 
     // httplib parses multipart bodies itself and keeps no raw body. A pre-routing handler
     // that calls keepRawBody leaves the body raw (its content type under another name),

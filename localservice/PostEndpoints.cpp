@@ -114,16 +114,16 @@ void installReading(Router& router, ServiceWorld& world, const std::shared_ptr<P
                         {member, before(request.integer("last")), kTimelinePage});
                     return Json{{"posts", world.postJSONs(page, member)}};
                 });
-    // Fetching one post is how the news opens it, so each fetch is a view (PostViews); lists
-    // show posts in passing and count none. The author's own openings are left out: they
-    // come mostly from the news of likes and comments on the post, and would swamp the
-    // count of the people it reached. A device-only reader counts like any other.
+    // Fetching one post is how its screen opens when reached by the post's identifier alone
+    // (the news, a link), so a fetch is an opening (PostViews); lists show posts in passing and
+    // count none. The author's own openings are left out: they come mostly from the news of
+    // likes and comments on the post, and would swamp the count of the people it reached.
     auto single = [&world, views](ServiceRequest& request) {
         std::int64_t viewer = world.viewer(request);
         std::int64_t post = request.integer("post");
         std::optional<Json> json;
         world.db().transaction([&] {
-            views->countFetch(post, viewer, PostViews::readerOf(world, request));
+            views->countOpening(post, viewer);
             json = world.postJSON(post, viewer);
             if (!json)
                 throw ServiceError(ServiceError::kPostNotFound, "no such post");
@@ -239,7 +239,7 @@ void installComments(Router& router, ServiceWorld& world, const std::shared_ptr<
         requirePost(world, post);
         // The newest page is what the post's screen loads when it shows the post.
         if (request.integer("last") <= 0)
-            views->countOpening(post, viewer, PostViews::readerOf(world, request));
+            views->countOpening(post, viewer);
         Json list = world.commentJSONs(post, before(request.integer("last")), kCommentPage, viewer);
         return Json{{"comments", list}};
     };

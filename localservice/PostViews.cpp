@@ -4,19 +4,9 @@
 #include <iterator>
 #include <optional>
 
-#include "ServiceRequest.h"
 #include "ServiceWorld.h"
 
 namespace localservice {
-
-std::string PostViews::readerOf(ServiceWorld& world, const ServiceRequest& request) {
-    if (const std::int64_t member = world.viewer(request))
-        return "member " + std::to_string(member);
-    auto device = request.header("uuid");
-    if (!device || device->empty())
-        device = request.parameter("uuid");
-    return "device " + device.value_or("");
-}
 
 bool PostViews::count(std::int64_t post, std::int64_t member) {
     return world_.db().run(
@@ -25,7 +15,7 @@ bool PostViews::count(std::int64_t post, std::int64_t member) {
                {post, member}) > 0;
 }
 
-void PostViews::remember(std::int64_t post, const std::string& reader, double now) {
+void PostViews::remember(std::int64_t post, std::int64_t member, double now) {
     if (visits_.size() >= kVisitsRemembered) {
         std::erase_if(visits_,
                       [now](const auto& visit) { return now - visit.second >= kOneVisitSeconds; });
@@ -36,41 +26,35 @@ void PostViews::remember(std::int64_t post, const std::string& reader, double no
             std::min_element(visits_.begin(), visits_.end(),
                              [](const auto& a, const auto& b) { return a.second < b.second; }));
     }
-    visits_[{post, reader}] = now;
+    visits_[{post, member}] = now;
 }
 
-// The visits are looked at and changed under the lock, the count written without it: a
-// fetch writes inside its transaction, and a lock held while waiting for the database
-// would wait on it.
-bool PostViews::countFetch(std::int64_t post, std::int64_t member, const std::string& reader) {
-    if (!count(post, member))
+// The visits are looked at and changed under the lock, the count written without it: a fetch
+// writes inside its transaction, and a lock held while waiting for the database would wait on
+// it.
+bool PostViews::countOpening(std::int64_t post, std::int64_t member) {
+    if (member <= 0)
         return false;
-    std::lock_guard lock(mutex_);
-    remember(post, reader, world_.now());
-    return true;
-}
-
-bool PostViews::countOpening(std::int64_t post, std::int64_t member, const std::string& reader) {
     const double now = world_.now();
     std::optional<double> before;
     {
         std::lock_guard lock(mutex_);
-        if (auto visit = visits_.find({post, reader}); visit != visits_.end()) {
+        if (auto visit = visits_.find({post, member}); visit != visits_.end()) {
             if (now - visit->second < kOneVisitSeconds)
                 return false;
             before = visit->second;
         }
-        // Taken now, so that the same reader's loads arriving together count once.
-        remember(post, reader, now);
+        // Taken now, so that the same member's openings arriving together count once.
+        remember(post, member, now);
     }
     if (count(post, member))
         return true;
-    // The reader's own post, or one gone: no visit began.
+    // The member's own post, or one gone: no visit began.
     std::lock_guard lock(mutex_);
     if (before)
-        visits_[{post, reader}] = *before;
+        visits_[{post, member}] = *before;
     else
-        visits_.erase({post, reader});
+        visits_.erase({post, member});
     return false;
 }
 

@@ -31,6 +31,8 @@ class RequestFraming {
     // the request's reader then only reads it.
     void read(std::string& buffered);
     bool complete() const { return stage_ == Stage::Complete; }
+    // Whether the head is all here (its body, if any, being read), or the request complete.
+    bool headRead() const { return stage_ != Stage::Head; }
     // Complete because it passed a limit or broke its framing: its reader refuses it, and
     // nothing after it can be told apart from it.
     bool refused() const { return refused_; }

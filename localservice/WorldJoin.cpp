@@ -1,17 +1,20 @@
 #include "WorldJoin.h"
 
+#include <arpa/inet.h>
 #include <fcntl.h>
+#include <netinet/in.h>
 #include <poll.h>
 #include <sys/inotify.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <string_view>
-
-#include <httplib.h>
 
 #include "Router.h"
 #include "ServiceError.h"
@@ -20,6 +23,7 @@
 #include "StandInSecret.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/Json.h"
+#include "platform/foundation/Text.h"
 #include "platform/kits/RandomToken.h"
 
 namespace localservice {
@@ -58,6 +62,104 @@ std::string modeText(mode_t mode) {
     char text[8];
     std::snprintf(text, sizeof text, "%o", unsigned(mode & 07777));
     return text;
+}
+
+enum class JoinHeard { Whole, Refused, Late, Unreadable };
+
+// Waits until `fd` is ready for `events` by `deadline` on `clock`; false when the deadline came
+// first. Each wake (a byte, or the poll's own time) looks at the clock again.
+bool joinWaitFor(int fd, short events, const std::function<double()>& clock, double deadline) {
+    for (;;) {
+        const double left = deadline - clock();
+        if (left <= 0)
+            return false;
+        pollfd entry{fd, events, 0};
+        const int n = ::poll(&entry, 1, int(std::min(left * 1000, 60000.0)) + 1);
+        if (n > 0)
+            return true;
+        if (n < 0 && errno != EINTR)
+            return false;
+    }
+}
+
+// Sends `request` to the loopback `port` and reads its answer into `answer`, all of it by
+// `deadline`: its head (at most a few kilobytes) and the body its length declares (or up to
+// the end, at most kLongestProofAnswer bytes).
+JoinHeard joinAnswerOf(int port, const std::string& request, const std::function<double()>& clock,
+                       double deadline, std::string& answer) {
+    constexpr std::size_t kLongestHead = 4096;
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return JoinHeard::Unreadable;
+    struct Closing {
+        int fd;
+        ~Closing() { ::close(fd); }
+    } closing{fd};
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<std::uint16_t>(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+        if (errno != EINPROGRESS)
+            return errno == ECONNREFUSED ? JoinHeard::Refused : JoinHeard::Unreadable;
+        if (!joinWaitFor(fd, POLLOUT, clock, deadline))
+            return JoinHeard::Late;
+        int error = 0;
+        socklen_t length = sizeof error;
+        if (::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length) != 0 || error != 0)
+            return error == ECONNREFUSED ? JoinHeard::Refused : JoinHeard::Unreadable;
+    }
+    for (std::size_t sent = 0; sent < request.size();) {
+        const ssize_t n = ::send(fd, request.data() + sent, request.size() - sent, MSG_NOSIGNAL);
+        if (n > 0) {
+            sent += std::size_t(n);
+        } else if (n < 0 && (errno == EAGAIN || errno == EINTR)) {
+            if (!joinWaitFor(fd, POLLOUT, clock, deadline))
+                return JoinHeard::Late;
+        } else {
+            return JoinHeard::Unreadable;
+        }
+    }
+    std::size_t whole = std::string::npos;  // the answer's length, once its head is here
+    for (;;) {
+        if (whole == std::string::npos) {
+            const auto headEnd = answer.find("\r\n\r\n");
+            if (headEnd == std::string::npos && answer.size() > kLongestHead)
+                return JoinHeard::Unreadable;
+            if (headEnd != std::string::npos) {
+                std::string head = foundation::text::lowercased(answer.substr(0, headEnd + 2));
+                const auto field = head.find("\r\ncontent-length:");
+                if (field != std::string::npos) {
+                    const std::size_t length = std::strtoul(head.c_str() + field + 17, nullptr, 10);
+                    if (length > kLongestProofAnswer)
+                        return JoinHeard::Unreadable;
+                    whole = headEnd + 4 + length;
+                } else if (head.find("\r\ntransfer-encoding:") != std::string::npos) {
+                    return JoinHeard::Unreadable;
+                }
+            }
+        }
+        if (answer.size() >= whole) {
+            answer.resize(whole);
+            return JoinHeard::Whole;
+        }
+        if (answer.size() > kLongestHead + kLongestProofAnswer)
+            return JoinHeard::Unreadable;
+        char chunk[2048];
+        const ssize_t n = ::recv(fd, chunk, sizeof chunk, 0);
+        if (n > 0) {
+            answer.append(chunk, std::size_t(n));
+        } else if (n == 0) {
+            // The end of an answer without a length.
+            return answer.find("\r\n\r\n") != std::string::npos ? JoinHeard::Whole
+                                                                : JoinHeard::Unreadable;
+        } else if (errno == EAGAIN || errno == EINTR) {
+            if (!joinWaitFor(fd, POLLIN, clock, deadline))
+                return JoinHeard::Late;
+        } else {
+            return JoinHeard::Unreadable;
+        }
+    }
 }
 
 }  // namespace
@@ -123,49 +225,69 @@ std::optional<WorldJoin::Addresses> WorldJoin::readAddressFile(const std::filesy
     return addresses;
 }
 
+double WorldJoin::steadySeconds() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
 bool WorldJoin::answersAsWorld(const std::string& url, const StandInSecret& secret,
                                double answerSeconds) {
+    const Clock clock = steadySeconds;
+    return ask(url, secret, clock, clock() + answerSeconds) == Answer::AsThisWorld;
+}
+
+WorldJoin::Answer WorldJoin::ask(const std::string& url, const StandInSecret& secret,
+                                 const Clock& clock, double deadline) {
     const int port = loopbackPort(url);
     if (!port)
-        return false;
+        return Answer::NotAsThisWorld;
     const std::string challenge = kits::RandomToken::hex(kShortestChallenge / 2);
-    httplib::Client client("127.0.0.1", port);
-    const auto seconds = std::chrono::duration_cast<std::chrono::microseconds>(
-        std::chrono::duration<double>(answerSeconds));
-    client.set_connection_timeout(seconds);
-    client.set_read_timeout(seconds);
-    client.set_write_timeout(seconds);
-    std::string body;
-    auto answer = client.Get(std::string(kProofPath) + "?challenge=" + challenge,
-                             [&body](const char* data, std::size_t length) {
-                                 body.append(data, length);
-                                 return body.size() <= kLongestProofAnswer;
-                             });
-    if (!answer || answer->status != 200)
-        return false;
-    const auto json = foundation::json::parse(body);
+    const std::string request = std::string("GET ") + kProofPath + "?challenge=" + challenge +
+                                " HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) +
+                                "\r\nConnection: close\r\n\r\n";
+    std::string answer;
+    const auto heard = joinAnswerOf(port, request, clock, deadline, answer);
+    if (heard != JoinHeard::Whole)
+        return heard == JoinHeard::Refused ? Answer::Refused
+               : heard == JoinHeard::Late  ? Answer::Late
+                                           : Answer::NotAsThisWorld;
+    // "HTTP/1.x 200", its fields, and the body.
+    const auto headEnd = answer.find("\r\n\r\n");
+    if (answer.compare(0, 5, "HTTP/") != 0 || answer.compare(8, 4, " 200") != 0 ||
+        (answer[12] != ' ' && answer[12] != '\r'))
+        return Answer::NotAsThisWorld;
+    const auto json = foundation::json::parse(answer.substr(headEnd + 4));
     if (!json || !json->is_object())
-        return false;
+        return Answer::NotAsThisWorld;
     const auto proof = json->find("proof");
     return proof != json->end() && proof->is_string() &&
-           secret.verifies(proofMessage(url, challenge), proof->get<std::string>());
+                   secret.verifies(proofMessage(url, challenge), proof->get<std::string>())
+               ? Answer::AsThisWorld
+               : Answer::NotAsThisWorld;
 }
 
 std::optional<WorldJoin::Addresses> WorldJoin::join(const std::filesystem::path& data,
                                                     double patienceSeconds, std::string* why,
-                                                    double answerSeconds) {
-    using Clock = std::chrono::steady_clock;
+                                                    double answerSeconds, const Clock& given) {
+    const Clock clock = given ? given : Clock(steadySeconds);
     const std::filesystem::path run = data.string() + ".run";
     const std::filesystem::path file = run / "world";
-    const auto deadline =
-        Clock::now() + std::chrono::duration_cast<Clock::duration>(
-                           std::chrono::duration<double>(std::max(patienceSeconds, 0.0)));
+    // Addresses are looked for until `lookUntil`; an answer asked for by then is waited for until
+    // `end` at the latest, and nothing lasts longer.
+    const double began = clock();
+    const double lookUntil = began + std::max(patienceSeconds, 0.0);
+    const double end = lookUntil + std::max(answerSeconds, 0.0);
     // The start that runs the world writes the file once its service listens: a change in the
     // folder is the moment to look again. A look each second besides, should a change be missed.
     const int watch = ::inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
     if (watch >= 0)
         ::inotify_add_watch(watch, run.c_str(), IN_CLOSE_WRITE | IN_MOVED_TO | IN_CREATE);
     std::optional<Addresses> joined;
+    // What the addresses last did, for the line that says why none was joined (which names their
+    // ports only: the addresses themselves are printed for a world joined, and only then).
+    std::string lastURL;
+    std::string lastPort;
+    Answer last = Answer::AsThisWorld;
     for (;;) {
         std::string refusal;
         auto addresses = readAddressFile(file, &refusal);
@@ -176,21 +298,47 @@ std::optional<WorldJoin::Addresses> WorldJoin::join(const std::filesystem::path&
         if (addresses) {
             // Made by the world's first start; read afresh, as a first start may still make it.
             auto secret = StandInSecret::kept(data);
-            if (secret && answersAsWorld(addresses->service, *secret, answerSeconds) &&
-                answersAsWorld(addresses->verification, *secret, answerSeconds)) {
+            const double answerBy = std::min(clock() + answerSeconds, end);
+            lastURL = addresses->service;
+            lastPort = "the service's port, " + std::to_string(loopbackPort(lastURL)) + ",";
+            last = secret ? ask(lastURL, *secret, clock, answerBy) : Answer::NoSecret;
+            if (last == Answer::AsThisWorld) {
+                lastURL = addresses->verification;
+                lastPort =
+                    "the verification host's port, " + std::to_string(loopbackPort(lastURL)) + ",";
+                last = ask(lastURL, *secret, clock, answerBy);
+            }
+            if (last == Answer::AsThisWorld) {
                 joined = std::move(addresses);
                 break;
             }
         }
-        const auto left =
-            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-        if (left.count() <= 0) {
-            *why = "no service of this world answered at the addresses in " + file.string() +
-                   " (it may still be starting, or it has stopped); try again";
+        const double left = lookUntil - clock();
+        if (left <= 0) {
+            char seconds[32];
+            std::snprintf(seconds, sizeof seconds, "%.0f", clock() - began);
+            *why = "no service of this world answered in " + std::string(seconds) +
+                   " s at the addresses in " + file.string();
+            if (last == Answer::Late)
+                *why +=
+                    " (" + lastPort + " did not answer in time: another program may hold it now)";
+            else if (last == Answer::Refused)
+                *why += " (nothing listens on " + lastPort.substr(0, lastPort.size() - 1) + ")";
+            else if (last == Answer::NotAsThisWorld)
+                *why += " (" + lastPort +
+                        " answered, but not as this world: another program holds it now)";
+            else if (last == Answer::NoSecret)
+                *why += " (the world's secret is not in " + data.string() + " yet)";
+            else
+                *why += " (it names none yet)";
+            *why += "; is the start that runs the world still running? Try again";
             break;
         }
+        // An answer given up late took its time already; otherwise the file is awaited.
+        if (addresses && last == Answer::Late)
+            continue;
         pollfd ready{watch, POLLIN, 0};
-        ::poll(&ready, watch >= 0 ? 1 : 0, int(std::min<long long>(left.count(), 1000)));
+        ::poll(&ready, watch >= 0 ? 1 : 0, int(std::min(left * 1000, 1000.0)) + 1);
         char events[4096];
         while (watch >= 0 && ::read(watch, events, sizeof events) > 0) {
         }

@@ -37,17 +37,32 @@ class WorldJoin {
     // world's owner wrote: a link, not a plain file, another user's, or writable by others.
     static std::optional<Addresses> readAddressFile(const std::filesystem::path& file,
                                                     std::string* refusal);
+    // Seconds on a steady clock (tests move one of their own).
+    using Clock = std::function<double()>;
+    static double steadySeconds();
+
     // Whether the service at `url` (a loopback address) answers a fresh challenge with the
-    // signature of this world's `secret` within `answerSeconds`.
+    // signature of this world's `secret` within `answerSeconds`, all of its answer: a listener
+    // that sends it a byte at a time is given up at the same moment as a silent one.
     static bool answersAsWorld(const std::string& url, const StandInSecret& secret,
                                double answerSeconds = kAnswerSeconds);
     // The addresses of the world in `data` once its service has answered as this world at
-    // both, waiting for them (a start bringing the service up writes them) at most
-    // `patienceSeconds` (and each answer `answerSeconds`); nothing and why otherwise.
+    // both. A start bringing the service up writes them: they are looked for until
+    // `patienceSeconds` have passed, and the answers at both addresses that were asked for by
+    // then are waited for at most `answerSeconds` more together, so that the whole join ends
+    // within patienceSeconds + answerSeconds, whatever listens at the addresses; nothing and
+    // why otherwise (a line that names what the addresses did).
     static std::optional<Addresses> join(const std::filesystem::path& data, double patienceSeconds,
-                                         std::string* why, double answerSeconds = kAnswerSeconds);
+                                         std::string* why, double answerSeconds = kAnswerSeconds,
+                                         const Clock& clock = {});
     // A listener that takes longer is not taken for the world's service this time.
     static constexpr double kAnswerSeconds = 5;
+
+  private:
+    // How an address answered.
+    enum class Answer { AsThisWorld, Refused, Late, NotAsThisWorld, NoSecret };
+    static Answer ask(const std::string& url, const StandInSecret& secret, const Clock& clock,
+                      double deadline);
 };
 
 }  // namespace localservice

@@ -51,7 +51,8 @@ follows in one SQLite file and a photo folder. It is not the product's service.
                            start runs in DIR (its service's, then its verification host's,
                            from DIR.run/world) once the service at both has answered as this
                            world, signing a fresh challenge with the world's secret; exit 1
-                           and say why when none did within --wait SECONDS (default 30)
+                           and say why when none did within --wait SECONDS (default 30; an
+                           answer asked for by then is given 5 s more at most)
 
 Point the application at it with settings (config.json in its sandbox or the
 environment): service.baseURL, tokenServer.baseURL, stamp.baseURL, storage.baseURL,

@@ -7,14 +7,21 @@
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <chrono>
+#include <csignal>
+#include <cstdint>
+#include <cstdio>
+#include <initializer_list>
+#include <map>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -22,6 +29,7 @@
 #include "ConnectionGate.h"
 #include "LocalServiceTestSupport.h"
 #include "WaitingTotal.h"
+#include "support/ChildProcess.h"
 #include "support/TestFixture.h"
 
 namespace {
@@ -342,34 +350,136 @@ TEST_F(ConnectionGateFixture, AMalformedRequestIsAnsweredAtTheGateAndItsConnecti
     EXPECT_EQ(gate->heldBytes(), 0u);
 }
 
-// The gate holds at most its cap of connections, waiting or served: the cap itself is taken,
-// one past it is answered busy at once and closed, and a connection that closes makes room.
-TEST_F(ConnectionGateFixture, AConnectionPastTheCapIsAnsweredBusyAtOnce) {
+// A request's head has a deadline of its own, counted from its first byte and whole: a client
+// that drips a byte now and then is never silent, but its connection ends at the deadline. A
+// connection idle at first begins its head's time with its first byte, and a head whole in
+// time leaves its body to the silences alone.
+TEST_F(ConnectionGateFixture, AHeadMustBeWholeWithinItsDeadline) {
     auto limits = this->limits();
-    limits.maximumConnections = 3;
-    limits.busyAnswer = "HTTP/1.1 503 Busy\r\nContent-Length: 0\r\n\r\n";
+    limits.silenceSeconds = 5;
+    limits.idleSeconds = 60;
+    limits.headSeconds = 10;
     open(limits);
-    const int first = connect();
-    connect();
-    send(connect(), "GET /served HTTP/1.1\r\n\r\n");
+    const std::string begun = "POST / HTTP/1.1\r\nContent-Length: 5\r\n";
+    const int dripping = connect(begun);
+    const int idle = connect();
+    const int whole = connect("POST / HTTP/1.1\r\n");
+    std::size_t held = begun.size() + 17;
+    ASSERT_TRUE(until([&] { return gate->heldBytes() == held; })) << "admitted at 0 s";
+    // Sends a byte on each connection of `to`, then one more, and waits until the gate has
+    // read them all: it has then looked at the deadlines after the first ones.
+    auto drip = [&](std::initializer_list<int> to) {
+        const std::size_t waiting = gate->waiting();
+        for (int round = 0; round < 2; ++round) {
+            for (int fd : to)
+                send(fd, "a");
+            held += to.size();
+            ASSERT_TRUE(until([&] {
+                return gate->heldBytes() == held || gate->waiting() < waiting;
+            })) << "bytes read";
+        }
+    };
+    // The third one sends its head a line at a time.
+    auto line = [&](const std::string& text) {
+        send(whole, text);
+        held += text.size();
+    };
+    setClock(4000);
+    line("X-A: 1\r\n");
+    ASSERT_NO_FATAL_FAILURE(drip({dripping, idle}));  // the idle one's first byte at 4 s
+    setClock(8000);
+    line("X-B: 2\r\n");
+    ASSERT_NO_FATAL_FAILURE(drip({dripping, idle}));
+    // The third one's head is whole at 9 s: its body is waited for as any other.
+    setClock(9000);
+    line("Content-Length: 5\r\n\r\nab");
+    ASSERT_TRUE(until([&] { return gate->heldBytes() == held; }));
+    // The last moment of the dripping one's head.
+    setClock(9999);
+    ASSERT_NO_FATAL_FAILURE(drip({dripping, idle, whole}));
+    EXPECT_EQ(gate->waiting(), 3u) << "dropped before its head's deadline";
+    // Its deadline itself, though it was heard a moment ago.
+    setClock(10000);
+    ASSERT_TRUE(until([&] { return gate->waiting() == 2; })) << "kept past its head's deadline";
+    EXPECT_EQ(everythingOn(dripping), "");
+    held -= begun.size() + 6;
+    EXPECT_EQ(gate->heldBytes(), held);
+    setClock(13999);
+    ASSERT_NO_FATAL_FAILURE(drip({idle}));
+    EXPECT_EQ(gate->waiting(), 2u) << "the idle one's head began at 4 s";
+    setClock(14000);
+    ASSERT_TRUE(until([&] { return gate->waiting() == 1; }));
+    EXPECT_EQ(everythingOn(idle), "");
+    // The body's last byte: the request goes on.
+    send(whole, "e");
     ASSERT_TRUE(until([&] { return handedCount() == 1; }));
-    EXPECT_EQ(gate->connections(), 3u) << "one served, two waiting";
-    EXPECT_EQ(everythingOn(connect()), "HTTP/1.1 503 Busy\r\nContent-Length: 0\r\n\r\n");
-    EXPECT_EQ(gate->connections(), 3u);
-    // A connection that goes, waiting or served, makes room for another.
-    ::shutdown(first, SHUT_WR);
-    ASSERT_TRUE(until([&] { return gate->connections() == 2; }));
-    connect();
-    EXPECT_EQ(gate->connections(), 3u);
+    std::lock_guard lock(mutex);
+    EXPECT_EQ(handed.front().second.request,
+              "POST / HTTP/1.1\r\nX-A: 1\r\nX-B: 2\r\nContent-Length: 5\r\n\r\nabaae");
+}
+
+// At its cap, the gate makes room for a new connection by shedding the one that has waited
+// longest for its request: idle connections and unfinished heads first, then unfinished bodies.
+// One begun hears that the service is busy. Connections being served are never shed: with
+// none waiting, the new connection is answered busy at once; one that closes makes room.
+TEST_F(ConnectionGateFixture, AtTheCapANewConnectionShedsTheOneWaitingLongest) {
+    auto limits = this->limits();
+    limits.maximumConnections = 5;
+    const std::string busy = "HTTP/1.1 503 Busy\r\nContent-Length: 0\r\n\r\n";
+    limits.busyAnswer = busy;
+    open(limits);
+    const std::string inBody = "POST /c HTTP/1.1\r\nContent-Length: 5\r\n\r\nab";
+    const std::string inHead = "GET /b HTTP/1.1\r\n";
+    // In the order they come: the body is the oldest.
+    const int body = connect(inBody);
+    const int idle1 = connect();
+    const int idle2 = connect();
+    const int head = connect(inHead);
+    connect("GET /d HTTP/1.1\r\n\r\n");
+    ASSERT_TRUE(until(
+        [&] { return handedCount() == 1 && gate->heldBytes() == inBody.size() + inHead.size(); }));
+    EXPECT_EQ(gate->connections(), 5u) << "the cap itself";
+    const struct {
+        const char* what;
+        int shed;
+        const char* heard;
+    } steps[] = {
+        {"the older idle one", idle1, ""},
+        {"the other idle one", idle2, ""},
+        {"the unfinished head, though the body came before it", head, busy.c_str()},
+        {"the unfinished body, once no head waits", body, busy.c_str()},
+    };
+    std::size_t served = 1;
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        // A normal request, whole as it comes.
+        connect("GET /new HTTP/1.1\r\n\r\n");
+        EXPECT_EQ(everythingOn(step.shed), step.heard);
+        ++served;
+        ASSERT_TRUE(until([&] { return handedCount() == served; })) << "the new one served";
+        EXPECT_EQ(gate->connections(), 5u);
+    }
+    // Every connection is being served: none is shed, the new one is answered busy.
+    EXPECT_EQ(everythingOn(connect("GET /late HTTP/1.1\r\n\r\n")), busy);
+    EXPECT_EQ(gate->connections(), 5u);
+    for (std::size_t i = 0; i + 1 < clients.size(); ++i) {
+        char byte = 0;
+        const ssize_t n = ::recv(clients[i], &byte, 1, MSG_DONTWAIT | MSG_PEEK);
+        const bool shed =
+            clients[i] == body || clients[i] == idle1 || clients[i] == idle2 || clients[i] == head;
+        if (!shed) {
+            EXPECT_TRUE(n < 0 && errno == EAGAIN) << "a served connection was touched";
+        }
+    }
+    // A connection served and closed makes room without shedding anything.
     {
         std::lock_guard lock(mutex);
         gate->close(handed.front().first);
-        handed.clear();
+        handed.erase(handed.begin());
     }
-    EXPECT_EQ(gate->connections(), 2u);
+    EXPECT_EQ(gate->connections(), 4u);
     connect();
-    EXPECT_EQ(gate->connections(), 3u);
-    EXPECT_EQ(everythingOn(connect()), "HTTP/1.1 503 Busy\r\nContent-Length: 0\r\n\r\n");
+    EXPECT_EQ(gate->connections(), 5u);
 }
 
 int connectTo(int port) {
@@ -604,15 +714,29 @@ TEST(ConnectionGateServiceTest, AMalformedRequestIsRefusedAndNothingAfterItIsSer
 }
 
 // The connections the service holds at once stay below its descriptor limit by a few hundred
-// (the database, files, the verification host's), and however many clients keep theirs open
-// past that cap, a new connection is answered busy at once, not left waiting for a descriptor.
-TEST(ConnectionGateServiceTest, ConnectionsPastTheCapAreAnsweredBusyAtOnce) {
-    EXPECT_EQ(localservice::LocalService::connectionsAllowedBy(1024), 704u);
-    EXPECT_EQ(localservice::LocalService::connectionsAllowedBy(4096), 3776u);
-    EXPECT_EQ(localservice::LocalService::connectionsAllowedBy(513), 193u);
-    EXPECT_EQ(localservice::LocalService::connectionsAllowedBy(512), 192u);
-    EXPECT_EQ(localservice::LocalService::connectionsAllowedBy(64), 16u);
+// (the database, files), shared by its two ports: a quarter of them the verification host's.
+TEST(ConnectionGateServiceTest, TheConnectionCapsFollowTheDescriptorLimit) {
+    const struct {
+        std::size_t descriptors;
+        std::size_t service;
+        std::size_t verification;
+    } limits[] = {
+        {4096, 2880, 960}, {1024, 576, 192}, {513, 193, 64}, {512, 192, 64},
+        {400, 150, 50},    {64, 24, 8},      {2, 1, 1},
+    };
+    for (const auto& limit : limits) {
+        EXPECT_EQ(localservice::LocalService::connectionsAllowedBy(limit.descriptors),
+                  limit.service)
+            << limit.descriptors;
+        EXPECT_EQ(localservice::LocalService::verificationConnectionsAllowedBy(limit.descriptors),
+                  limit.verification)
+            << limit.descriptors;
+    }
+}
 
+// However many slow clients hold the connections up to the cap, a normal request makes room by
+// shedding the slow head that came first, which hears that the service is busy.
+TEST(ConnectionGateServiceTest, AtTheCapANormalRequestShedsTheOldestSlowHead) {
     const auto directory = testsupport::makeTemporaryFolder("gate");
     {
         localservice::LocalService::Options options;
@@ -620,6 +744,7 @@ TEST(ConnectionGateServiceTest, ConnectionsPastTheCapAreAnsweredBusyAtOnce) {
         options.threads = 1;
         options.readTimeoutSeconds = 600;
         options.keepAliveSeconds = 600;
+        options.headSeconds = 600;
         options.maximumConnections = 40;
         localservice::LocalService service(options);
         service.start();
@@ -632,29 +757,200 @@ TEST(ConnectionGateServiceTest, ConnectionsPastTheCapAreAnsweredBusyAtOnce) {
             ASSERT_EQ(::send(slow.back(), slowHead.data(), slowHead.size(), MSG_NOSIGNAL),
                       static_cast<ssize_t>(slowHead.size()));
         }
-        // The cap itself is held; the next connections are answered busy at once.
-        for (int time = 0; time < 2; ++time) {
-            const int past = connectTo(service.port());
-            ASSERT_GE(past, 0);
-            const std::string busy = everythingOn(past);
-            ::close(past);
-            EXPECT_EQ(busy.rfind("HTTP/1.1 503 Service Unavailable\r\n", 0), 0u) << busy;
-            EXPECT_NE(busy.find("\"err.503\""), std::string::npos) << busy;
+        // Each normal client keeps its connection: the cap stays full.
+        std::vector<std::unique_ptr<httplib::Client>> normal;
+        for (int time = 0; time < 3; ++time) {
+            normal.push_back(std::make_unique<httplib::Client>("127.0.0.1", service.port()));
+            normal.back()->set_keep_alive(true);
+            normal.back()->set_read_timeout(static_cast<time_t>(testsupport::guardSeconds()));
+            const auto answer = localservicetest::Client::answerOf(normal.back()->Get("/"));
+            EXPECT_EQ(answer.status, 200) << answer.body;
+            const std::string shed = everythingOn(slow[std::size_t(time)]);
+            EXPECT_EQ(shed.rfind("HTTP/1.1 503 Service Unavailable\r\n", 0), 0u) << shed;
+            EXPECT_NE(shed.find("\"err.503\""), std::string::npos) << shed;
         }
-        // A slow client that goes makes room for a normal request (once the service has seen
-        // it go: until then the request is answered busy).
-        ::close(slow.back());
-        slow.pop_back();
-        localservicetest::Answer answer;
-        const auto guard = std::chrono::steady_clock::now() + std::chrono::minutes(1);
-        while (answer.status != 200 && std::chrono::steady_clock::now() < guard) {
-            httplib::Client normal("127.0.0.1", service.port());
-            answer = localservicetest::Client::answerOf(normal.Get("/"));
-        }
-        EXPECT_EQ(answer.status, 200) << answer.body;
         for (int fd : slow)
             ::close(fd);
+        normal.clear();
         service.stop();
+    }
+    std::filesystem::remove_all(directory);
+}
+
+// A local service in a process of its own (localservice-under-limit), whose descriptor limit is
+// `descriptors`, its connections' clock one the test moves: the slow clients' descriptors are
+// then the test's, and the service's are those its limit leaves it.
+class LimitedService {
+  public:
+    LimitedService(const std::filesystem::path& directory, int descriptors)
+        : clockFile_(directory / "clock") {
+        const int fd = ::open(clockFile_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        if (fd < 0 || ::ftruncate(fd, sizeof(std::int64_t)) != 0) {
+            ::close(fd);
+            return;
+        }
+        void* mapped =
+            ::mmap(nullptr, sizeof(std::int64_t), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+        ::close(fd);
+        if (mapped == MAP_FAILED)
+            return;
+        milliseconds_ = static_cast<std::int64_t*>(mapped);
+        program_ = testsupport::ChildProcess::spawn(
+            {LOCALSERVICE_UNDER_LIMIT_PROGRAM, (directory / "data").string(),
+             std::to_string(descriptors), clockFile_.string()});
+        std::string said;
+        if (!program_.waitForLine("ports ", &said))
+            return;
+        std::sscanf(said.substr(said.rfind("ports ")).c_str(), "ports %d %d", &port_,
+                    &verificationPort_);
+    }
+    ~LimitedService() {
+        if (program_.started())
+            program_.finish(SIGTERM);
+        if (milliseconds_)
+            ::munmap(milliseconds_, sizeof(std::int64_t));
+    }
+    int port() const { return port_; }
+    int verificationPort() const { return verificationPort_; }
+    void setClock(std::int64_t milliseconds) {
+        std::atomic_ref<std::int64_t>(*milliseconds_).store(milliseconds);
+    }
+
+  private:
+    std::filesystem::path clockFile_;
+    std::int64_t* milliseconds_ = nullptr;
+    testsupport::ChildProcess program_;
+    int port_ = 0;
+    int verificationPort_ = 0;
+};
+
+// Whether a connection is still open with nothing said on it.
+bool openAndSilent(int fd) {
+    char byte = 0;
+    return ::recv(fd, &byte, 1, MSG_DONTWAIT | MSG_PEEK) < 0 && errno == EAGAIN;
+}
+
+// All that came on each connection until it was closed; those still open after a minute are
+// left out.
+std::map<int, std::string> everythingOnEach(const std::vector<int>& fds) {
+    std::map<int, std::string> ended;
+    std::map<int, std::string> open;
+    for (int fd : fds)
+        open[fd];
+    const auto guard = std::chrono::steady_clock::now() +
+                       std::chrono::duration<double>(testsupport::guardSeconds());
+    while (!open.empty() && std::chrono::steady_clock::now() < guard) {
+        std::vector<pollfd> entries;
+        for (const auto& [fd, bytes] : open)
+            entries.push_back({fd, POLLIN, 0});
+        if (::poll(entries.data(), entries.size(), 1000) <= 0)
+            continue;
+        for (const auto& entry : entries) {
+            if (!entry.revents)
+                continue;
+            char chunk[1024];
+            const ssize_t n = ::recv(entry.fd, chunk, sizeof chunk, MSG_DONTWAIT);
+            if (n > 0) {
+                open[entry.fd].append(chunk, std::size_t(n));
+            } else if (n == 0 || errno != EAGAIN) {
+                ended[entry.fd] = std::move(open[entry.fd]);
+                open.erase(entry.fd);
+            }
+        }
+    }
+    return ended;
+}
+
+// Under a descriptor limit of 512, one local client floods both ports with slow heads, a byte
+// now and then, as many as the caps and more: a normal request beside them is answered each
+// time, and the slow heads that were not shed to make room end at their deadline, 10 s after
+// their first byte.
+TEST(ConnectionGateServiceTest, UnderA512LimitSlowHeadsEndAtTheirDeadlineAndOthersAreServed) {
+    ASSERT_TRUE(roomForDescriptors(4096)) << "the slow clients need their descriptors";
+    const auto directory = testsupport::makeTemporaryFolder("gate");
+    {
+        LimitedService service(directory, 512);
+        ASSERT_GT(service.port(), 0) << "the service did not start under the limit";
+        struct Port {
+            const char* name;
+            int port;
+            std::size_t cap;
+            std::vector<int> slow;
+        };
+        Port ports[] = {{"the service", service.port(), 192, {}},
+                        {"the verification host", service.verificationPort(), 64, {}}};
+        auto slowHead = [](const Port& port) {
+            return "POST /accounts/idCheck/v1 HTTP/1.1\r\nHost: 127.0.0.1:" +
+                   std::to_string(port.port) + "\r\n";
+        };
+        auto openSlow = [&](Port& port, std::size_t count) {
+            const std::string head = slowHead(port);
+            for (std::size_t i = 0; i < count; ++i) {
+                const int fd = connectTo(port.port);
+                ASSERT_GE(fd, 0) << port.name;
+                port.slow.push_back(fd);
+                ASSERT_EQ(::send(fd, head.data(), head.size(), MSG_NOSIGNAL),
+                          static_cast<ssize_t>(head.size()));
+            }
+        };
+        // A normal request, on a connection of its own (kept alive for a second one: the
+        // answer to the second shows that the gate has looked at its deadlines since the first
+        // came).
+        auto normal = [](const Port& port, int requests) {
+            httplib::Client client("127.0.0.1", port.port);
+            client.set_keep_alive(true);
+            client.set_read_timeout(static_cast<time_t>(testsupport::guardSeconds()));
+            for (int request = 0; request < requests; ++request) {
+                const auto answer = localservicetest::Client::answerOf(client.Get("/"));
+                EXPECT_NE(answer.status, 0) << port.name << ": " << answer.body;
+                EXPECT_NE(answer.status, 503) << port.name << ": turned away busy";
+            }
+        };
+        auto drip = [&] {
+            for (auto& port : ports) {
+                for (int fd : port.slow)
+                    ::send(fd, "a", 1, MSG_NOSIGNAL);
+                normal(port, 2);
+            }
+        };
+        // The caps filled, then more slow heads beside each normal request.
+        for (auto& port : ports)
+            ASSERT_NO_FATAL_FAILURE(openSlow(port, port.cap));
+        for (int round = 0; round < 20; ++round) {
+            for (auto& port : ports) {
+                SCOPED_TRACE(port.name);
+                ASSERT_NO_FATAL_FAILURE(openSlow(port, 5));
+                normal(port, 1);
+            }
+        }
+        // Dripping a byte every 4 s, the slow heads are never silent for 5 s.
+        for (std::int64_t at : {4000, 8000, 9999}) {
+            service.setClock(at);
+            drip();
+        }
+        // Each slow head is open still, or was shed to make room and heard why.
+        std::vector<int> survivors;
+        std::vector<int> shed;
+        for (const auto& port : ports)
+            for (int fd : port.slow)
+                (openAndSilent(fd) ? survivors : shed).push_back(fd);
+        EXPECT_GE(survivors.size(), 1u) << "every slow head was shed";
+        for (const auto& [fd, heard] : everythingOnEach(shed))
+            EXPECT_EQ(heard.rfind("HTTP/1.1 503 Service Unavailable\r\n", 0), 0u)
+                << "ended before its deadline: " << heard;
+        // Their deadline.
+        service.setClock(10000);
+        for (auto& port : ports)
+            normal(port, 2);
+        const auto ended = everythingOnEach(survivors);
+        EXPECT_EQ(ended.size(), survivors.size()) << "slow heads outlived their deadline";
+        for (const auto& [fd, heard] : ended)
+            EXPECT_EQ(heard, "");
+        for (auto& port : ports) {
+            normal(port, 1);
+            for (int fd : port.slow)
+                ::close(fd);
+        }
     }
     std::filesystem::remove_all(directory);
 }

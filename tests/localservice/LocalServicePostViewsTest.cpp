@@ -1,8 +1,13 @@
-// How the local service counts the views of a post: each fetch of the single post by
-// someone other than its author is one view, and so is each visit of a reader to the post's
-// screen; the count is kept with the post and carried by every answer that lists posts.
+// How the local service counts the views of a post: the openings of the post by signed-in
+// members other than its author, a member's openings within half an hour being one, whichever
+// way the post was opened (from a list, which loads the newest page of its comments; by its
+// identifier, from the news or a link, which fetches the post first). A reader without an
+// account counts nothing, whatever device it names. The count is kept with the post and carried
+// by every answer that lists posts.
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 #include "LocalServiceTestSupport.h"
 #include "PostViews.h"
@@ -29,6 +34,12 @@ class LocalServicePostViewsTest : public localservicetest::ServiceFixture {
         return "/timelines/feed/v2/" + reader.token + "/" + std::to_string(post);
     }
     std::string readOnlyDetailPath() const { return "/timelines/feed/v2r/" + std::to_string(post); }
+    std::string newestComments(const Member& reader) const {
+        return "/comments/get/v2/" + reader.token + "/" + std::to_string(post) + "/0";
+    }
+    std::string readOnlyNewestComments() const {
+        return "/comments/get/v2r/" + std::to_string(post) + "/0";
+    }
 
     // The count the answer to one fetch of the post carries.
     std::int64_t viewsFetchedBy(const std::string& path) {
@@ -45,33 +56,109 @@ class LocalServicePostViewsTest : public localservicetest::ServiceFixture {
             .value_or(-1);
     }
 
+    // The requests the application sends when `reader` opens the post one way.
+    enum class Way { FromAList, ThroughALink, ThePostAlone };
+    std::vector<std::string> opening(Way way, const Member& reader) const {
+        switch (way) {
+            case Way::FromAList:
+                // The post's screen, given the post by the list, loads its newest comments.
+                return {newestComments(reader)};
+            case Way::ThroughALink:
+                // A lirvane: link (or the news) gives the screen the identifier alone: it
+                // fetches the post, then loads its newest comments.
+                return {detailPath(reader), newestComments(reader)};
+            case Way::ThePostAlone:
+                // A screen whose comments did not load (or a client that only fetches).
+                return {detailPath(reader)};
+        }
+        return {};
+    }
+    void open(Way way, const Member& reader) {
+        for (const auto& path : opening(way, reader)) {
+            Answer answer = world->get(path);
+            ASSERT_TRUE(answer.ok()) << path << ": " << answer.body;
+        }
+    }
+
     Member alice;
     Member bob;
     std::int64_t post = 0;
 };
 
-TEST_F(LocalServicePostViewsTest, EachFetchByAReaderCountsOnceAndTheAuthorsOwnDoNot) {
-    EXPECT_EQ(storedViews(), 0);
-    // The answer already holds the view it counted.
-    EXPECT_EQ(viewsFetchedBy(detailPath(bob)), 1);
-    EXPECT_EQ(viewsFetchedBy(detailPath(bob)), 2);
-    // A device-only reader has no token and counts as well.
-    EXPECT_EQ(viewsFetchedBy(readOnlyDetailPath()), 3);
-    // The author opening the post (from the news of a like, say) reads the count unchanged.
-    EXPECT_EQ(viewsFetchedBy(detailPath(alice)), 3);
-    EXPECT_EQ(storedViews(), 3);
+// Two openings by one member within half an hour are one view, whichever way each came, and
+// an opening at the half hour is a view again.
+TEST_F(LocalServicePostViewsTest, AMembersOpeningsWithinHalfAnHourAreOneWhicheverWayTheyCame) {
+    using enum Way;
+    const struct {
+        const char* what;
+        Way first;
+        Way second;
+    } cases[] = {
+        {"a list twice", FromAList, FromAList},
+        {"a link twice", ThroughALink, ThroughALink},
+        {"the post alone twice", ThePostAlone, ThePostAlone},
+        {"a list, then a link", FromAList, ThroughALink},
+        {"a link, then a list", ThroughALink, FromAList},
+        {"the post alone, then a link", ThePostAlone, ThroughALink},
+        {"a list, then the post alone", FromAList, ThePostAlone},
+    };
+    const double visit = localservice::PostViews::kOneVisitSeconds;
+    std::int64_t views = 0;
+    int readers = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Member reader = world->signUp("Reader" + std::to_string(++readers));
+        const double start = world->now;
+        ASSERT_NO_FATAL_FAILURE(open(c.first, reader));
+        EXPECT_EQ(storedViews(), ++views) << "the first opening";
+        // The last second of the half hour.
+        world->now = start + visit - 1;
+        ASSERT_NO_FATAL_FAILURE(open(c.second, reader));
+        EXPECT_EQ(storedViews(), views) << "the second opening, 29:59 later";
+        // The half hour itself: a visit of its own.
+        world->now = start + visit;
+        ASSERT_NO_FATAL_FAILURE(open(c.second, reader));
+        EXPECT_EQ(storedViews(), ++views) << "the third opening, 30:00 after the first";
+    }
 }
 
-TEST_F(LocalServicePostViewsTest, RefusedFetchesCountNothing) {
+// A reader without an account is known by a device identifier it names itself: made-up ones,
+// with or without a member's token, add nothing. A member counts once whatever device it names.
+TEST_F(LocalServicePostViewsTest, AMadeUpDeviceCountsNothing) {
+    for (int device = 0; device < 200; ++device) {
+        const httplib::Headers made = {{"UUID", "made-up-" + std::to_string(device)}};
+        ASSERT_TRUE(world->get(readOnlyDetailPath(), made).ok());
+        ASSERT_TRUE(world->get(readOnlyNewestComments(), made).ok());
+        ASSERT_TRUE(
+            world->get(readOnlyDetailPath() + "?uuid=made-up-" + std::to_string(device)).ok());
+    }
+    EXPECT_EQ(storedViews(), 0) << "no account, 200 devices";
+    for (int device = 0; device < 200; ++device) {
+        const httplib::Headers made = {{"UUID", "made-up-" + std::to_string(device)}};
+        ASSERT_TRUE(world->get(detailPath(bob), made).ok());
+        ASSERT_TRUE(world->get(newestComments(bob), made).ok());
+    }
+    EXPECT_EQ(storedViews(), 1) << "one member, 200 devices";
+}
+
+TEST_F(LocalServicePostViewsTest, TheAuthorsOwnOpeningsAndRefusedOnesCountNothing) {
+    // The author opening the post (from the news of a like, say) reads the count unchanged.
+    EXPECT_EQ(viewsFetchedBy(detailPath(alice)), 0);
+    ASSERT_TRUE(world->get(newestComments(alice)).ok());
     Answer stranger = world->get("/timelines/feed/v2/not-a-token/" + std::to_string(post));
     EXPECT_FALSE(stranger.ok());
-    EXPECT_EQ(world->get("/timelines/feed/v2r/" + std::to_string(post + 1)).errorCode(), "err.028");
+    EXPECT_EQ(
+        world->get("/timelines/feed/v2/" + bob.token + "/" + std::to_string(post + 1)).errorCode(),
+        "err.028");
     EXPECT_EQ(storedViews(), 0);
 
+    // The answer already holds the view it counted.
     ASSERT_EQ(viewsFetchedBy(detailPath(bob)), 1);
     ASSERT_TRUE(
         world->del("/timelines/post/v1", {{"token", alice.token}, {"postIdentifier", post}}).ok());
+    world->now = world->now + localservice::PostViews::kOneVisitSeconds;
     EXPECT_EQ(world->get(detailPath(bob)).errorCode(), "err.028");
+    EXPECT_EQ(world->get(newestComments(bob)).errorCode(), "err.028");
     EXPECT_EQ(storedViews(), 1);
 }
 
@@ -87,7 +174,7 @@ TEST_F(LocalServicePostViewsTest, ListsCarryTheCountWithoutAddingToIt) {
                    {{"token", bob.token}, {"postIdentifier", post}, {"commentIdentifier", 0}})
             .ok());
     ASSERT_EQ(viewsFetchedBy(detailPath(bob)), 1);
-    ASSERT_EQ(viewsFetchedBy(readOnlyDetailPath()), 2);
+    ASSERT_EQ(viewsFetchedBy(detailPath(world->signUp("Carol"))), 2);
 
     const std::string user = std::to_string(alice.identifier);
     const struct {
@@ -115,60 +202,45 @@ TEST_F(LocalServicePostViewsTest, ListsCarryTheCountWithoutAddingToIt) {
     EXPECT_EQ(storedViews(), 2);
 }
 
-// The post's screen loads the newest page of the comments whenever it shows the post: that
-// load is the opening, once per visit of a reader.
-TEST_F(LocalServicePostViewsTest, EachReadersOpeningOfThePostsScreenCountsOncePerVisit) {
+// The post's screen loads the newest page of the comments whenever it shows the post, and
+// again when it comes back or after its reader sends a comment: once per visit of a member.
+TEST_F(LocalServicePostViewsTest, EachMembersVisitsOfThePostsScreenCountOnce) {
     const Member carol = world->signUp("Carol");
     const Member dave = world->signUp("Dave");
     const std::string id = std::to_string(post);
-    auto newest = [&](const Member& reader) {
-        return "/comments/get/v2/" + reader.token + "/" + id + "/0";
-    };
-    const std::string readOnly = "/comments/get/v2r/" + id + "/0";
     struct Step {
         const char* what;
         std::string path;
-        std::string device;  // the device-only reader's UUID
-        double after;        // seconds on the clock since the step before
+        double after;  // seconds on the clock since the step before
         std::int64_t views;
     };
     const double visit = localservice::PostViews::kOneVisitSeconds;
     const Step steps[] = {
-        {"Bob opens it", newest(bob), "", 0, 1},
-        {"and reads older comments", "/comments/get/v2/" + bob.token + "/" + id + "/9", "", 1, 1},
-        {"sends a comment and the page reloads", newest(bob), "", 60, 1},
-        {"Alice opens her own post", newest(alice), "", 1, 1},
-        {"Carol opens it", newest(carol), "", 1, 2},
-        {"a device-only reader opens it", readOnly, "device-e", 1, 3},
-        {"and again", readOnly, "device-e", 1, 3},
-        {"another device-only reader", readOnly, "device-f", 1, 4},
-        {"Bob comes back just before his visit ends", newest(bob), "", visit - 67, 4},
-        {"Bob comes back as it ends", newest(bob), "", 1, 5},
-        {"Dave opens it from the news: the fetch counts", detailPath(dave), "", 1, 6},
-        {"and the screen's page does not", newest(dave), "", 1, 6},
+        {"Bob opens it", newestComments(bob), 0, 1},
+        {"and reads older comments", "/comments/get/v2/" + bob.token + "/" + id + "/9", 1, 1},
+        {"sends a comment and the page reloads", newestComments(bob), 60, 1},
+        {"Alice opens her own post", newestComments(alice), 1, 1},
+        {"Carol opens it", newestComments(carol), 1, 2},
+        {"a reader without an account opens it", readOnlyNewestComments(), 1, 2},
+        {"Bob comes back just before his visit ends", newestComments(bob), visit - 65, 2},
+        {"Bob comes back as it ends", newestComments(bob), 1, 3},
+        {"Dave opens it from the news: the fetch counts", detailPath(dave), 1, 4},
+        {"and the screen's page does not", newestComments(dave), 1, 4},
     };
     for (const auto& step : steps) {
         SCOPED_TRACE(step.what);
         world->now = world->now + step.after;
-        httplib::Headers headers;
-        if (!step.device.empty())
-            headers.emplace("UUID", step.device);
-        Answer answer = world->get(step.path, headers);
+        Answer answer = world->get(step.path);
         ASSERT_TRUE(answer.ok()) << answer.body;
         EXPECT_EQ(storedViews(), step.views);
     }
-    // A deleted post counts nothing more.
-    ASSERT_TRUE(
-        world->del("/timelines/post/v1", {{"token", alice.token}, {"postIdentifier", post}}).ok());
-    EXPECT_EQ(world->get(readOnly, {{"UUID", "device-g"}}).errorCode(), "err.028");
-    EXPECT_EQ(storedViews(), 6);
 }
 
 TEST_F(LocalServicePostViewsTest, TheCountIsKeptAcrossARestart) {
     ASSERT_EQ(viewsFetchedBy(detailPath(bob)), 1);
     world.reset();
     world = std::make_unique<Harness>(directory_);
-    EXPECT_EQ(viewsFetchedBy(readOnlyDetailPath()), 2);
+    EXPECT_EQ(viewsFetchedBy(readOnlyDetailPath()), 1);
 }
 
 }  // namespace

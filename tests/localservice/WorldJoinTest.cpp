@@ -2,12 +2,18 @@
 // this world: a fresh challenge signed, with the address it serves, under the world's secret.
 // Another world's service, a listener that hands the question on to the real service, and one
 // that signs with anything but the secret are not joined; nor is an address file that is not
-// the owner's own.
+// the owner's own. However a listener at an address answers, the join has one deadline.
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <condition_variable>
 #include <fstream>
+#include <mutex>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -47,6 +53,107 @@ class Listener {
   private:
     httplib::Server server_;
     int port_ = 0;
+    std::thread thread_;
+};
+
+// The joining start's clock, moved by the test: each look at it is counted.
+class JoinClock {
+  public:
+    double look() {
+        std::lock_guard lock(mutex_);
+        ++looks_;
+        changed_.notify_all();
+        return seconds_;
+    }
+    double seconds() {
+        std::lock_guard lock(mutex_);
+        return seconds_;
+    }
+    std::uint64_t looks() {
+        std::lock_guard lock(mutex_);
+        return looks_;
+    }
+    void advance(double seconds) {
+        std::lock_guard lock(mutex_);
+        seconds_ += seconds;
+    }
+    // Waits until the clock has been looked at again since `looks` (false after a minute).
+    bool lookedAtSince(std::uint64_t looks) {
+        std::unique_lock lock(mutex_);
+        return changed_.wait_for(lock, std::chrono::duration<double>(testsupport::guardSeconds()),
+                                 [&] { return looks_ > looks; });
+    }
+
+  private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    double seconds_ = 0;
+    std::uint64_t looks_ = 0;
+};
+
+// Another program's listener on a loopback port that answers each connection a byte at a time:
+// the head of an answer that never ends. Before each byte it moves the joining start's clock a
+// second on, and it sends the next once the start has looked at the clock again, so that each
+// byte is read at its moment. It gives up a connection after `most` bytes, and calls
+// `atSecond` once the clock has reached it.
+class DrippingListener {
+  public:
+    DrippingListener(JoinClock& clock, int most, double at, std::function<void()> atSecond)
+        : clock_(clock), most_(most), at_(at), atSecond_(std::move(atSecond)) {
+        listening_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        ::bind(listening_, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        ::listen(listening_, 8);
+        ::getsockname(listening_, reinterpret_cast<sockaddr*>(&address), &length);
+        port_ = ntohs(address.sin_port);
+        thread_ = std::thread([this] { run(); });
+    }
+    ~DrippingListener() {
+        ::shutdown(listening_, SHUT_RDWR);
+        thread_.join();
+        ::close(listening_);
+    }
+    std::string url() const { return "http://127.0.0.1:" + std::to_string(port_); }
+    int connections() const { return connections_; }
+
+  private:
+    void run() {
+        for (;;) {
+            const int fd = ::accept4(listening_, nullptr, nullptr, SOCK_CLOEXEC);
+            if (fd < 0)
+                return;
+            ++connections_;
+            drip(fd);
+            ::close(fd);
+        }
+    }
+    void drip(int fd) {
+        const std::string answer = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nX-Drip: ";
+        for (int sent = 0; sent < most_; ++sent) {
+            const std::uint64_t looks = clock_.looks();
+            clock_.advance(1);
+            if (atSecond_ && clock_.seconds() >= at_)
+                std::exchange(atSecond_, nullptr)();
+            const char byte = std::size_t(sent) < answer.size() ? answer[std::size_t(sent)] : 'a';
+            if (::send(fd, &byte, 1, MSG_NOSIGNAL) != 1 || !clock_.lookedAtSince(looks))
+                return;
+            // The start has given the connection up.
+            pollfd entry{fd, POLLRDHUP, 0};
+            if (::poll(&entry, 1, 0) > 0)
+                return;
+        }
+    }
+
+    JoinClock& clock_;
+    const int most_;
+    const double at_;
+    std::function<void()> atSecond_;
+    int listening_ = -1;
+    int port_ = 0;
+    std::atomic<int> connections_{0};
     std::thread thread_;
 };
 
@@ -273,6 +380,59 @@ TEST_F(WorldJoinTest, AJoiningStartWaitsForTheAddressesOfTheWorldsService) {
     joining.join();
     ASSERT_TRUE(joined) << why;
     EXPECT_EQ(joined->service, world->service->baseURL());
+}
+
+// A listener on the stale port that answers a byte a second, never whole, is given up 5 s
+// after it was asked, though it never falls silent, and the join looks at the file again: a
+// start that writes the world's own addresses meanwhile is joined. Listening on alone, it
+// holds the join no longer than its deadline, 30 s of looking and 5 s for the last answer, and
+// the line that ends it says what the address did.
+TEST_F(WorldJoinTest, AListenerThatDripsItsAnswerHoldsTheJoinNoLongerThanItsDeadline) {
+    // The listener may move the clock a second more as a connection is given up, before it
+    // sees that it was.
+    const struct {
+        const char* what;
+        double worldWrittenAt;  // 0: never
+        bool joined;
+        double endsFrom;
+        double endsBy;
+        int connections;  // at least
+    } cases[] = {
+        {"the world's start writes its addresses at 3 s", 3, true, 5, 6, 1},
+        {"the listener alone", 0, false, 30, 35, 5},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        JoinClock clock;
+        std::function<void()> worldWritten;
+        if (c.worldWrittenAt > 0) {
+            worldWritten = [&] {
+                std::ofstream file(addressFile(), std::ios::trunc);
+                file << addressesOf(*world->service);
+            };
+        }
+        DrippingListener listener(clock, 100, c.worldWrittenAt, worldWritten);
+        writeAddresses(listener.url() + "\n" + listener.url() + "\n");
+        std::string why;
+        const auto joined = WorldJoin::join(data, 30, &why, 5, [&] { return clock.look(); });
+        EXPECT_EQ(joined.has_value(), c.joined) << why;
+        if (joined) {
+            EXPECT_EQ(joined->service, world->service->baseURL());
+            EXPECT_EQ(joined->verification, world->service->verificationBaseURL());
+        } else {
+            EXPECT_NE(why.find("(the service's port, " + listener.url().substr(17) +
+                               ", did not answer in time: another program may hold it now)"),
+                      std::string::npos)
+                << why;
+            EXPECT_NE(why.find("no service of this world answered in 3"), std::string::npos) << why;
+            EXPECT_NE(why.find(" s at the addresses in " + addressFile().string()),
+                      std::string::npos)
+                << why;
+        }
+        EXPECT_GE(clock.seconds(), c.endsFrom);
+        EXPECT_LE(clock.seconds(), c.endsBy);
+        EXPECT_GE(listener.connections(), c.connections) << "asked again after each 5 s";
+    }
 }
 
 TEST_F(WorldJoinTest, TheProgramPrintsTheAddressesOnlyOfTheWorldsOwnService) {

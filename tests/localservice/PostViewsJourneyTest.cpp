@@ -1,0 +1,114 @@
+// A member opens another's post the ways the application opens one (a lirvane: link, which hands
+// the post's screen the identifier alone; the comment button and the photo of the post's card on
+// the home timeline),
+// again and again within half an hour: the post counts one view, and one more once the half
+// hour has passed.
+
+#include <gtest/gtest.h>
+
+#include "JourneyFixture.h"
+#include "PostViews.h"
+#include "app/service/LRVAccountManager.h"
+#include "app/service/LRVUserAccount.h"
+#include "app/timeline/PostViewController.h"
+#include "app/timeline/TimelineViewCell.h"
+#include "app/timeline/TimelineViewController.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/TableView.h"
+
+namespace {
+
+class PostViewsJourneyTest : public localservicetest::JourneyFixture {
+  protected:
+    std::int64_t views() {
+        return world->service->world()
+            .db()
+            .integer("SELECT view_count FROM posts WHERE id = ?", {post})
+            .value_or(-1);
+    }
+    std::shared_ptr<ui::NavigationController> home() const {
+        return std::dynamic_pointer_cast<ui::NavigationController>(tabBar().viewControllers()[0]);
+    }
+    // The post's screen on top of the home tab, with the post and its comments loaded.
+    bool postShown() {
+        return waitFor([&] {
+            auto screen =
+                std::dynamic_pointer_cast<PostViewController>(home()->topViewController());
+            return screen && screen->post() && screen->isCommentLoad();
+        });
+    }
+    void back() {
+        ASSERT_TRUE(tapOn("Back"));
+        ASSERT_TRUE(waitFor([&] { return home()->viewControllers().size() == 1; }));
+    }
+    void openTheLink() {
+        ASSERT_TRUE(ui::Application::sharedApplication().openURLFromOutside(
+            "lirvane://x/post/" + std::to_string(post), std::nullopt));
+        ASSERT_TRUE(postShown());
+    }
+    // The post's card on the home timeline: its comment button, or its photo.
+    void openFromTheTimeline(bool commentButton) {
+        auto timeline =
+            std::dynamic_pointer_cast<TimelineViewController>(home()->topViewController());
+        ASSERT_TRUE(timeline);
+        ASSERT_TRUE(waitFor([&] {
+            return !timeline->isLoading() && !timeline->timelineItems().empty() &&
+                   timeline->timelineItems()[0]->identifier() == std::optional<std::int64_t>(post);
+        }));
+        // The card's top at the top of the list, its photo clear of the tab bar.
+        timeline->tableView()->scrollToRowAtIndexPath({1, 0}, ui::TableViewScrollPosition::Top,
+                                                      false);
+        ui::View::layoutPendingViews();
+        auto cell = std::dynamic_pointer_cast<TimelineViewCell>(
+            timeline->tableView()->cellForRowAtIndexPath({1, 0}));
+        ASSERT_TRUE(cell);
+        if (commentButton) {
+            ASSERT_TRUE(cell->commentButton());
+            window->tap(centreOf(*cell->commentButton()));
+        } else {
+            window->tap(centreOf(*cell->photoImageView()));
+        }
+        ASSERT_TRUE(postShown());
+    }
+    // The world's clock moves on; the application's own need not.
+    void later(double seconds) { world->now = world->now + seconds; }
+
+    std::int64_t post = 0;
+};
+
+TEST_F(PostViewsJourneyTest, AMembersOpeningsWithinHalfAnHourCountOnceWhicheverWayTheyCame) {
+    auto alice = world->signUp("Alice");
+    post = foundation::json::integer(
+        world->postPhoto(alice, "the harbour at dawn", R"({"mentionUsers":[]})").json, "photo_id");
+    ASSERT_GT(post, 0);
+    ASSERT_NO_FATAL_FAILURE(signUp("Bob"));
+    const std::string bob = LRVAccountManager::currentAccount().SNSToken().value_or("");
+    ASSERT_TRUE(world
+                    ->post("/follows/follow/v2",
+                           {{"token", bob}, {"userIdentifier", alice.identifier}, {"follow", "1"}})
+                    .ok());
+    ASSERT_NO_FATAL_FAILURE(launch());
+
+    ASSERT_NO_FATAL_FAILURE(openTheLink());
+    EXPECT_EQ(views(), 1) << "the link: the post fetched, then its comments";
+    ASSERT_NO_FATAL_FAILURE(back());
+    later(10 * 60);
+    ASSERT_NO_FATAL_FAILURE(openTheLink());
+    EXPECT_EQ(views(), 1) << "the link again, 10 minutes later";
+    ASSERT_NO_FATAL_FAILURE(back());
+    later(10 * 60);
+    ASSERT_NO_FATAL_FAILURE(openFromTheTimeline(true));
+    EXPECT_EQ(views(), 1) << "the timeline's comment button, 20 minutes later";
+    ASSERT_NO_FATAL_FAILURE(back());
+    later(9 * 60);
+    ASSERT_NO_FATAL_FAILURE(openFromTheTimeline(false));
+    EXPECT_EQ(views(), 1) << "the timeline's photo, 29 minutes later";
+    ASSERT_NO_FATAL_FAILURE(back());
+    // Half an hour after the first.
+    later(localservice::PostViews::kOneVisitSeconds - 29 * 60);
+    ASSERT_NO_FATAL_FAILURE(openTheLink());
+    EXPECT_EQ(views(), 2) << "the link, half an hour after the first";
+}
+
+}  // namespace
