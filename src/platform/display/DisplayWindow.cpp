@@ -484,7 +484,10 @@ void DisplayWindow::handleKey(int key, unsigned modifiers) {
         held |= ui::Keyboard::kShift;
     if (modifiers & KMOD_CTRL)
         held |= ui::Keyboard::kControl;
-    // A key no text takes is the screen's: a sheet's Return and Escape.
+    if (modifiers & KMOD_ALT)
+        held |= ui::Keyboard::kAlt;
+    // A key no text takes is the screen's: a sheet's Return and Escape, Escape and Alt+Left
+    // going back.
     if (!ui::Keyboard::shared().pressKey(*pressed, held))
         window_->pressKey(*pressed, held);
 }
