@@ -20,13 +20,17 @@
 #include "platform/display/SdlLibrary.h"
 #include "platform/display/WindowActivation.h"
 #include "platform/display/WindowManagerClient.h"
+#include "platform/foundation/Bundle.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/MemoryAtRest.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Text.h"
 #include "platform/foundation/Timer.h"
 #include "platform/graphics/Color.h"
 #include "platform/graphics/Context.h"
+#include "platform/graphics/ImageIO.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/Pasteboard.h"
 #include "platform/ui/Screen.h"
@@ -45,6 +49,8 @@ constexpr double kWheelStep = 40.0;  // points per wheel notch
 // Text taken from the desktop's clipboard (a paste), at most.
 constexpr std::size_t kMaximumClipboardBytes = 1 << 20;
 constexpr double kFrameSeconds = 1.0 / 60.0;
+// An icon of the application larger than this is not read (desktops ask for 256 × 256 at most).
+constexpr std::uint64_t kMaximumIconPixels = 512 * 512;
 // Input that a desktop delivers late (an input method answering over its own channel)
 // is looked for once more this long after input came.
 constexpr double kFollowUpSeconds = 0.05;
@@ -123,9 +129,8 @@ std::pair<std::size_t, std::size_t> differingPixels(const unsigned char* a, cons
 
 }  // namespace
 
-DisplayWindow::DisplayWindow(std::shared_ptr<ui::Window> window, std::string title)
+DisplayWindow::DisplayWindow(std::shared_ptr<ui::Window> window)
     : window_(std::move(window)),
-      title_(std::move(title)),
       renderer_(std::make_unique<Renderer>()),
       wheelGesture_(std::make_unique<ui::WheelGesture>(window_)) {}
 
@@ -174,10 +179,10 @@ bool DisplayWindow::open() {
     const ui::Rect usableArea(usable.x, usable.y, usable.w, usable.h);
     const Opening unframed = opening(points, usableArea, {});
     // Shown once it has its size and place in the frame the window manager puts around it.
-    SDL_Window* sdlWindow =
-        sdl().CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                           int(unframed.area.width()), int(unframed.area.height()),
-                           SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
+    SDL_Window* sdlWindow = sdl().CreateWindow(
+        ui::Application::sharedApplication().windowTitle().c_str(), SDL_WINDOWPOS_CENTERED,
+        SDL_WINDOWPOS_CENTERED, int(unframed.area.width()), int(unframed.area.height()),
+        SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
     if (!sdlWindow) {
         error_ = sdl().GetError();
         sdl().QuitSubSystem(SDL_INIT_VIDEO);
@@ -186,6 +191,9 @@ bool DisplayWindow::open() {
     sdl().SetWindowMinimumSize(sdlWindow, int(std::ceil(points.width * kMinimumScale)),
                                int(std::ceil(points.height * kMinimumScale)));
     windowManager_ = WindowManagerClient::of(sdlWindow);
+    // Before it is shown: the window manager reads its name and icons as it takes it in.
+    showTitle(sdlWindow);
+    showIcons(sdlWindow);
     const double scaleAtOpening = fitInFrame(sdlWindow, points, usableArea, unframed);
     sdl().ShowWindow(sdlWindow);
     // Every pixel is drawn by cairo on the processor; the window only takes the finished
@@ -215,7 +223,49 @@ bool DisplayWindow::open() {
     window_->setNeedsRender();
     scheduleFrame();
     watchInput();
+    // The application names its windows anew (the member signed in changed).
+    foundation::NotificationCenter::defaultCenter().addObserver(
+        this, ui::kApplicationWindowTitleDidChangeNotification, nullptr,
+        [this](const foundation::Notification&) {
+            if (sdlWindow_)
+                showTitle(static_cast<SDL_Window*>(sdlWindow_));
+        });
     return true;
+}
+
+void DisplayWindow::showTitle(SDL_Window* window) {
+    const std::string& title = ui::Application::sharedApplication().windowTitle();
+    if (windowManager_)
+        windowManager_->setTitle(title);
+    else
+        sdl().SetWindowTitle(window, title.c_str());
+}
+
+void DisplayWindow::showIcons(SDL_Window* window) {
+    std::vector<graphics::Image> icons;
+    for (const auto& file : foundation::Bundle::main().iconFiles()) {
+        // The application's own pictures, each a few pixels square.
+        if (auto icon = graphics::decodeImageFile(file, kMaximumIconPixels))
+            icons.push_back(std::move(*icon));
+    }
+    if (icons.empty())
+        return;
+    if (windowManager_) {
+        windowManager_->setIcons(icons);
+        return;
+    }
+    // Another window system takes one icon: the largest.
+    const auto largest =
+        std::max_element(icons.begin(), icons.end(), [](const auto& a, const auto& b) {
+            return a.width() * a.height() < b.width() * b.height();
+        });
+    SDL_Surface* surface = sdl().CreateRGBSurfaceWithFormatFrom(
+        const_cast<std::uint8_t*>(largest->data()), largest->width(), largest->height(), 32,
+        int(largest->stride()), SDL_PIXELFORMAT_RGBA32);
+    if (!surface)
+        return;
+    sdl().SetWindowIcon(window, surface);
+    sdl().FreeSurface(surface);
 }
 
 void DisplayWindow::watchInput() {
@@ -249,6 +299,8 @@ void DisplayWindow::close() {
     if (!sdlWindow_)
         return;
     activation_.reset();
+    foundation::NotificationCenter::defaultCenter().removeObserver(
+        this, ui::kApplicationWindowTitleDidChangeNotification);
     window_->setRenderRequestHandler(nullptr);
     sdl().StopTextInput();
     windowManager_.reset();

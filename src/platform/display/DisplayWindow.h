@@ -57,6 +57,10 @@ class WindowManagerClient;
 // What the desktop allows a window opening is its usable area less the frame the window
 // manager draws around the window (its title bar and edges).
 //
+// The window carries the application's title (ui::Application::windowTitle), following its
+// every change, and the application's icons at each of their sizes (foundation::Bundle::
+// iconFiles), which the desktop shows in its task bar and window switcher.
+//
 // The screen the views lay out for (ui::Screen) has the window's scale from the window's
 // opening on, and follows every change of it.
 //
@@ -72,7 +76,7 @@ class WindowManagerClient;
 // is copied to the window and sent to the window system.
 class DisplayWindow {
   public:
-    explicit DisplayWindow(std::shared_ptr<ui::Window> window, std::string title = "Lirvane");
+    explicit DisplayWindow(std::shared_ptr<ui::Window> window);
     ~DisplayWindow();
     DisplayWindow(const DisplayWindow&) = delete;
     DisplayWindow& operator=(const DisplayWindow&) = delete;
@@ -172,6 +176,10 @@ class DisplayWindow {
     void scrollByWheel(ui::Point at, ui::Point turn, bool shift);
     void dragWithWheelFinger(ui::Point at, double dx, double dy);
     void watchInput();
+    // Names `window` after the application's title (ui::Application::windowTitle).
+    void showTitle(SDL_Window* window);
+    // Gives `window` the application's icons (foundation::Bundle::iconFiles).
+    void showIcons(SDL_Window* window);
     // A desktop's editing keys, for the text being edited (ui::Keyboard::pressKey), or for the
     // screen in front when no text takes them (ui::Window::pressKey).
     void handleKey(int key, unsigned modifiers);
@@ -201,7 +209,6 @@ class DisplayWindow {
     bool windowTakenAway();
 
     std::shared_ptr<ui::Window> window_;
-    std::string title_;
     std::string error_;
     void* sdlWindow_ = nullptr;  // SDL_Window*
     // The window's side of the talk with the window manager, on X11.

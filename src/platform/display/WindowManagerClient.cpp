@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstring>
 #include <type_traits>
 
@@ -81,6 +82,10 @@ std::vector<unsigned long> property32(Display* x, ::Window window, const char* n
 bool hasWindowManager(Display* x, ::Window root) {
     return property32(x, root, "_NET_SUPPORTING_WM_CHECK", XA_WINDOW, 1).size() == 1;
 }
+
+// An icon larger than this on a side is not handed to the window manager: desktops ask for
+// 256 pixels at most, and the property holds four bytes a pixel.
+constexpr int kMaximumIconSide = 512;
 
 // How long a window manager has to say what frame it is to draw around a window: it answers
 // at once; one that does not is taken to draw none.
@@ -197,8 +202,7 @@ std::unique_ptr<WindowManagerClient> WindowManagerClient::of(SDL_Window* window)
     const SdlLibrary* sdl = SdlLibrary::get();
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
-    if (!sdl || !window || !sdl->GetWindowWMInfo(window, &info) ||
-        info.subsystem != SDL_SYSWM_X11)
+    if (!sdl || !window || !sdl->GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11)
         return nullptr;
     XSetErrorHandler(onWindowSystemError);
     return std::unique_ptr<WindowManagerClient>(
@@ -258,6 +262,50 @@ void WindowManagerClient::comeForward(const std::optional<std::string>& startupI
     // The launch is over: the desktop's busy pointer for it ends.
     if (id)
         announceLaunchEnded(x, window, *id);
+    XFlush(x);
+}
+
+void WindowManagerClient::setTitle(const std::string& title) const {
+    auto* x = static_cast<Display*>(display_);
+    const Atom utf8 = XInternAtom(x, "UTF8_STRING", False);
+    const bool ascii = std::all_of(title.begin(), title.end(),
+                                   [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    const auto* text = reinterpret_cast<const unsigned char*>(title.data());
+    for (const char* name : {"_NET_WM_NAME", "_NET_WM_ICON_NAME"})
+        XChangeProperty(x, window_, XInternAtom(x, name, False), utf8, 8, PropModeReplace, text,
+                        int(title.size()));
+    // The older properties are Latin-1 text, which plain ASCII is; other text goes as UTF-8,
+    // which Xlib's readers convert.
+    for (const Atom name : {XA_WM_NAME, XA_WM_ICON_NAME})
+        XChangeProperty(x, window_, name, ascii ? XA_STRING : utf8, 8, PropModeReplace, text,
+                        int(title.size()));
+    XFlush(x);
+}
+
+void WindowManagerClient::setIcons(const std::vector<graphics::Image>& icons) const {
+    auto* x = static_cast<Display*>(display_);
+    const Atom property = XInternAtom(x, "_NET_WM_ICON", False);
+    // Each icon its width, its height and its pixels, row by row, each a 32-bit ARGB value of
+    // straight alpha (as Xlib hands 32-bit items over, in longs).
+    std::vector<unsigned long> items;
+    for (const auto& icon : icons) {
+        if (icon.empty() || icon.width() > kMaximumIconSide || icon.height() > kMaximumIconSide)
+            continue;
+        items.push_back(static_cast<unsigned long>(icon.width()));
+        items.push_back(static_cast<unsigned long>(icon.height()));
+        const std::uint8_t* rgba = icon.data();
+        for (std::size_t i = 0, n = std::size_t(icon.width()) * std::size_t(icon.height()); i < n;
+             ++i, rgba += 4) {
+            items.push_back((static_cast<unsigned long>(rgba[3]) << 24) |
+                            (static_cast<unsigned long>(rgba[0]) << 16) |
+                            (static_cast<unsigned long>(rgba[1]) << 8) | rgba[2]);
+        }
+    }
+    if (items.empty())
+        XDeleteProperty(x, window_, property);
+    else
+        XChangeProperty(x, window_, property, XA_CARDINAL, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(items.data()), int(items.size()));
     XFlush(x);
 }
 

@@ -3,7 +3,9 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "platform/graphics/Image.h"
 #include "platform/ui/Geometry.h"
 
 struct SDL_SysWMmsg;
@@ -14,9 +16,9 @@ namespace display {
 // The desktop window's side of its talk with the window manager on X11, where SDL has no word
 // for what the desktop expects of a window (the window manager protocols EWMH and ICCCM, and
 // the startup notification): the frame the manager is to draw around the window and the place
-// the window asks for in it, the request to come to the front under a launch, and whether the
-// window system took it away. Xlib stays inside (its
-// macros would break the files compiled with this one's includers).
+// the window asks for in it, the request to come to the front under a launch, the name and the
+// icons the manager shows for it, and whether the window system took it away. Xlib stays inside
+// (its macros would break the files compiled with this one's includers).
 class WindowManagerClient {
   public:
     // The client of `window`, when it is an X11 window; nullptr on any other window system.
@@ -39,6 +41,15 @@ class WindowManagerClient {
     // Asks the window manager to bring the window to the front and give it the keyboard, as the
     // application a person has just asked for (see DisplayWindow::comeForward).
     void comeForward(const std::optional<std::string>& startupID) const;
+
+    // Names the window: its title and its name when iconified, in UTF-8 for the window manager
+    // (_NET_WM_NAME, _NET_WM_ICON_NAME) and for older readers (WM_NAME, WM_ICON_NAME), whatever
+    // the program's locale (SDL writes the UTF-8 ones only where the locale allows, and "C"
+    // does not).
+    void setTitle(const std::string& title) const;
+    // Sets the icons the desktop shows for the window (_NET_WM_ICON), one per size, in the
+    // order given; an empty list takes them away.
+    void setIcons(const std::vector<graphics::Image>& icons) const;
 
     // Follows a message of the window system that SDL passed on (an SDL_SYSWMEVENT).
     void notice(const SDL_SysWMmsg* message);

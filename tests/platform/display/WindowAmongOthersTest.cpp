@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -58,7 +59,7 @@ class WindowAmongOthersTest : public testsupport::Fixture {
         window->setHidden(false);
         shown = std::make_unique<display::DisplayWindow>(window);
         ASSERT_TRUE(shown->open()) << shown->lastError();
-        ours = desktop.windowOf(::getpid(), "^Lirvane$");
+        ours = desktop.windowOf(::getpid(), "^Lirvane( |$)");
         ASSERT_NE(ours, 0u) << "the window is not on the X server";
         // A window that opens gets the keyboard.
         ASSERT_TRUE(desktop.waitForActive(ours));
@@ -135,6 +136,19 @@ TEST_F(WindowAmongOthersTest, AWindowAskedToComeForwardComesToTheFrontWithTheKey
     }
 }
 
+// Several people's windows side by side on one desktop: each carries the application's icons at
+// the sizes desktops ask for, and the name the application gives it, renamed as it renames it.
+TEST_F(WindowAmongOthersTest, TheWindowCarriesTheApplicationsIconsAndItsName) {
+    const std::vector<std::pair<int, int>> sizes{{16, 16}, {32, 32},   {48, 48},
+                                                 {64, 64}, {128, 128}, {256, 256}};
+    EXPECT_EQ(desktop.iconSizes(ours), sizes);
+    EXPECT_EQ(desktop.title(ours), "Lirvane");
+    ui::Application::sharedApplication().setWindowTitle("Hanako \u2014 Lirvane");
+    EXPECT_TRUE(desktop.waitForTitle(ours, "Hanako \u2014 Lirvane"));
+    ui::Application::sharedApplication().setWindowTitle("Lirvane");
+    EXPECT_TRUE(desktop.waitForTitle(ours, "Lirvane"));
+}
+
 // On a laptop's screen, too low for the phone's pixels, the window opens as tall as the screen
 // allows with the frame the window manager draws around it: the title bar that moves it and
 // the bottom of the window itself are on the screen, and the window keeps the phone's shape.
@@ -152,7 +166,7 @@ TEST_F(WindowInFrameTest, TheFramedWindowFitsTheScreen) {
     window->setHidden(false);
     display::DisplayWindow shown(window);
     ASSERT_TRUE(shown.open()) << shown.lastError();
-    const auto ours = desktop.windowOf(::getpid(), "^Lirvane$");
+    const auto ours = desktop.windowOf(::getpid(), "^Lirvane( |$)");
     ASSERT_NE(ours, 0u) << "the window is not on the X server";
 
     const auto framed = desktop.framedArea(ours);
@@ -202,7 +216,7 @@ TEST_F(ProgramAmongOthersTest, AnAddressHandedToTheRunningProgramBringsItsWindow
         testsupport::ChildProcess::spawn({program.string(), "--home", home.string()}, environment);
     std::string transcript;
     ASSERT_TRUE(running.waitForLine("lirvane: window shown", &transcript)) << transcript;
-    const auto window = desktop.windowOf(running.pid(), "^Lirvane$");
+    const auto window = desktop.windowOf(running.pid(), "^Lirvane( |$)");
     ASSERT_NE(window, 0u) << "the window is not on the X server";
     ASSERT_TRUE(desktop.waitForActive(window));
 
