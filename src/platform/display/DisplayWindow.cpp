@@ -35,6 +35,7 @@
 #include "platform/ui/Pasteboard.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/ScrollView.h"
+#include "platform/ui/TextInput.h"
 #include "platform/ui/Touch.h"
 #include "platform/ui/View.h"
 #include "platform/ui/WheelGesture.h"
@@ -428,6 +429,9 @@ void DisplayWindow::handleEvents() {
                 break;
             case SDL_KEYDOWN:
                 followModifiers(event.key.keysym.mod);
+                // Whatever the key, the caret of the text being edited wakes.
+                if (auto input = ui::Keyboard::shared().textInput())
+                    input->wakeCaret();
                 handleKey(event.key.keysym.sym, event.key.keysym.mod);
                 if (isTypingKey(event.key.keysym.sym, event.key.keysym.mod))
                     activation_->release();
@@ -464,6 +468,10 @@ void DisplayWindow::restIfQuiet() {
         return;
     }
     foundation::MemoryAtRest::giveBack();
+}
+
+unsigned long DisplayWindow::windowSystemRequests() const {
+    return windowManager_ ? windowManager_->requestsSent() : 0;
 }
 
 bool DisplayWindow::holdsActivation() const {

@@ -98,6 +98,9 @@ class DisplayWindow {
     // The rectangles of the picture (its pixels) the last frame shown sent to the window
     // system.
     const std::vector<ui::Rect>& lastPresentedAreas() const { return lastSent_; }
+    // The requests sent to the window system so far, on X11 (0 elsewhere): a window at rest
+    // adds none.
+    unsigned long windowSystemRequests() const;
 
     // The scale a window opens at for a screen of `points` on a desktop whose usable area is
     // `room` (pixels): 2 when the phone's pixel size fits, else the largest that fits

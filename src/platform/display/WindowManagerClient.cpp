@@ -215,6 +215,10 @@ int WindowManagerClient::connection() const {
     return ConnectionNumber(static_cast<Display*>(display_));
 }
 
+unsigned long WindowManagerClient::requestsSent() const {
+    return XNextRequest(static_cast<Display*>(display_)) - 1;
+}
+
 ui::EdgeInsets WindowManagerClient::frameToCome() const {
     return askFrame(static_cast<Display*>(display_), window_);
 }

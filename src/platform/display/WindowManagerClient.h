@@ -30,6 +30,8 @@ class WindowManagerClient {
 
     // The connection to the window system, whose input is the window's (a descriptor to watch).
     int connection() const;
+    // The requests sent on it so far (those of SDL included).
+    unsigned long requestsSent() const;
 
     // The frame the window manager is to draw around the window, not yet shown, asked of it;
     // none where no manager runs or it does not say within a moment.
