@@ -180,10 +180,12 @@ bool DisplayWindow::open() {
     const ui::Rect usableArea(usable.x, usable.y, usable.w, usable.h);
     const Opening unframed = opening(points, usableArea, {});
     // Shown once it has its size and place in the frame the window manager puts around it.
-    SDL_Window* sdlWindow = sdl().CreateWindow(
-        ui::Application::sharedApplication().windowTitle().c_str(), SDL_WINDOWPOS_CENTERED,
-        SDL_WINDOWPOS_CENTERED, int(unframed.area.width()), int(unframed.area.height()),
-        SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
+    // Named below (showTitle): on X11 not by SDL, whose conversion of the name for the locale
+    // cannot take every name and keeps what it made of one it could not.
+    SDL_Window* sdlWindow =
+        sdl().CreateWindow(nullptr, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                           int(unframed.area.width()), int(unframed.area.height()),
+                           SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
     if (!sdlWindow) {
         error_ = sdl().GetError();
         sdl().QuitSubSystem(SDL_INIT_VIDEO);
