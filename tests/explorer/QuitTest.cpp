@@ -108,7 +108,8 @@ TEST_P(QuitByWindowTest, ClosingOrDestroyingTheWindowEndsTheProgramCleanly) {
     auto program = start("home-" + way, onServer);
     std::string said;
     ASSERT_TRUE(program.waitForLine("lirvane: window shown", &said)) << said;
-    auto found = ChildProcess::run({xdotool, "search", "--sync", "--name", "^Lirvane$"}, onServer);
+    auto found =
+        ChildProcess::run({xdotool, "search", "--sync", "--name", "^Lirvane( |$)"}, onServer);
     ASSERT_TRUE(found) << "the window is not on the X server";
     const std::string window = found->substr(0, found->find('\n'));
     if (way == "close") {

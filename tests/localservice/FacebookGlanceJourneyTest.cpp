@@ -70,7 +70,7 @@ TEST_F(FacebookGlanceJourneyTest, AnAnswerGivenAfterALookAtTheWindowSignsIn) {
     settings.push_back(std::make_unique<testsupport::EnvironmentSetting>("SDL_VIDEODRIVER", "x11"));
     shown = std::make_unique<display::DisplayWindow>(window);
     ASSERT_TRUE(shown->open()) << shown->lastError();
-    ours = desktop.windowOf(::getpid(), "^Lirvane$");
+    ours = desktop.windowOf(::getpid(), "^Lirvane( |$)");
     ASSERT_NE(ours, 0u) << "the window is not on the X server";
     ASSERT_TRUE(desktop.waitForActive(ours));
     ASSERT_TRUE(pumpUntil([] { return state() == ui::ApplicationState::Active; }));

@@ -116,7 +116,7 @@ TEST_F(WindowFocusJourneyTest, TheConfirmationMovesOnWhenThePersonClicksBackInto
     desktop_ = std::make_unique<display::DisplayWindow>(window);
     ASSERT_TRUE(desktop_->open()) << desktop_->lastError();
     auto found = ChildProcess::run({xdotool_, "search", "--sync", "--all", "--pid",
-                                    std::to_string(::getpid()), "--name", "^Lirvane$"},
+                                    std::to_string(::getpid()), "--name", "^Lirvane( |$)"},
                                    {{"DISPLAY", display_}});
     ASSERT_TRUE(found) << "the window is not on the X server";
     windowID_ = found->substr(0, found->find('\n'));

@@ -162,6 +162,65 @@ bool ManagedDesktop::click(WindowID window, int x, int y) {
         .has_value();
 }
 
+bool ManagedDesktop::pressKeys(const std::string& keys) {
+    return ChildProcess::run({xdotool_, "key", "--delay", "20", keys}, {{"DISPLAY", display_}})
+        .has_value();
+}
+
+std::string ManagedDesktop::title(WindowID window) {
+    for (const char* name : {"_NET_WM_NAME", "WM_NAME"}) {
+        Atom type = None;
+        int format = 0;
+        unsigned long items = 0, after = 0;
+        unsigned char* data = nullptr;
+        std::string text;
+        if (XGetWindowProperty(x_->display, window, x_->atom(name), 0, 1024, False, AnyPropertyType,
+                               &type, &format, &items, &after, &data) == Success &&
+            format == 8 && data)
+            text.assign(reinterpret_cast<const char*>(data), items);
+        if (data)
+            XFree(data);
+        if (!text.empty())
+            return text;
+    }
+    return {};
+}
+
+bool ManagedDesktop::waitForTitle(WindowID window, const std::string& expected) {
+    // Told of the window's changes of properties, the wait reads its name again at each.
+    XSelectInput(x_->display, window, PropertyChangeMask);
+    if (x_->waitUntil([&] { return title(window) == expected; },
+                      "window " + std::to_string(window) + " is not named \"" + expected + "\""))
+        return true;
+    ADD_FAILURE() << "its name is \"" << title(window) << "\"";
+    return false;
+}
+
+std::vector<std::pair<int, int>> ManagedDesktop::iconSizes(WindowID window) {
+    Atom type = None;
+    int format = 0;
+    unsigned long items = 0, after = 0;
+    unsigned char* data = nullptr;
+    std::vector<std::pair<int, int>> sizes;
+    if (XGetWindowProperty(x_->display, window, x_->atom("_NET_WM_ICON"), 0, 1L << 20, False,
+                           XA_CARDINAL, &type, &format, &items, &after, &data) == Success &&
+        type == XA_CARDINAL && format == 32) {
+        const auto* values = reinterpret_cast<const unsigned long*>(data);
+        for (unsigned long at = 0; at + 2 <= items;) {
+            const unsigned long width = values[at], height = values[at + 1];
+            if (width == 0 || height == 0 || width * height > items - at - 2) {
+                sizes.clear();
+                break;
+            }
+            sizes.emplace_back(int(width), int(height));
+            at += 2 + width * height;
+        }
+    }
+    if (data)
+        XFree(data);
+    return sizes;
+}
+
 unsigned long ManagedDesktop::serverTime() {
     // The time stamped on a change of nothing in a property of the root window.
     const Atom mark = x_->atom("_LIRVANE_TEST_TIME");

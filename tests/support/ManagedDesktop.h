@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/graphics/Geometry.h"
 #include "support/ChildProcess.h"
@@ -41,6 +43,16 @@ class ManagedDesktop {
     bool isOnTop(WindowID window);
     // A click of the server's pointer (XTest, by xdotool) at (x, y) of `window`, as a person's.
     bool click(WindowID window, int x, int y);
+    // Keys pressed on the server's keyboard (XTest, by xdotool: "Escape", "alt+Left"), as a
+    // person's, for the window that has the keyboard.
+    bool pressKeys(const std::string& keys);
+    // The name the window manager shows for `window` (_NET_WM_NAME, else WM_NAME).
+    std::string title(WindowID window);
+    // Waits until `window`'s name is `title` (true), or the hang guard expires.
+    bool waitForTitle(WindowID window, const std::string& title);
+    // The sizes of the icons `window` carries (_NET_WM_ICON), in their order, as width and
+    // height; none when it carries none or their list is broken.
+    std::vector<std::pair<int, int>> iconSizes(WindowID window);
     // The server's time now (as a launcher stamps a launch's identifier with it).
     unsigned long serverTime();
     // Where `window` shows on the screen with what the window manager drew around it: the

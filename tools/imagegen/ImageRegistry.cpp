@@ -11,8 +11,9 @@ ImageRegistry& ImageRegistry::shared() {
     return registry;
 }
 
-void ImageRegistry::add(std::string name, graphics::Size size, DrawFunction draw) {
-    entries_.push_back({std::move(name), size, std::move(draw)});
+void ImageRegistry::add(std::string name, graphics::Size size, DrawFunction draw,
+                        std::vector<int> scales) {
+    entries_.push_back({std::move(name), size, std::move(draw), std::move(scales)});
 }
 
 std::vector<std::string> ImageRegistry::duplicateNames() const {
@@ -35,8 +36,9 @@ graphics::Image ImageRegistry::render(const Entry& entry, double scale) {
     return context.makeImage();
 }
 
-Registration::Registration(std::string name, graphics::Size size, DrawFunction draw) {
-    ImageRegistry::shared().add(std::move(name), size, std::move(draw));
+Registration::Registration(std::string name, graphics::Size size, DrawFunction draw,
+                           std::vector<int> scales) {
+    ImageRegistry::shared().add(std::move(name), size, std::move(draw), std::move(scales));
 }
 
 }  // namespace imagegen

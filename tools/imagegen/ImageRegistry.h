@@ -26,11 +26,14 @@ class ImageRegistry {
         std::string name;  // resource name without ".png"
         graphics::Size size;
         DrawFunction draw;
+        // Pixels per point of the files written: <name>.png at 1, <name>@2x.png at 2.
+        std::vector<int> scales = {1, 2};
     };
 
     static ImageRegistry& shared();
 
-    void add(std::string name, graphics::Size size, DrawFunction draw);
+    void add(std::string name, graphics::Size size, DrawFunction draw,
+             std::vector<int> scales = {1, 2});
     const std::vector<Entry>& entries() const { return entries_; }
     // Names registered more than once (an error: one of them would be lost).
     std::vector<std::string> duplicateNames() const;
@@ -44,8 +47,11 @@ class ImageRegistry {
 
 // Registers a picture when the program starts:
 //   const imagegen::Registration star("c_post_alert_icon_star", {60, 60}, drawStar);
+// A picture of one size in pixels whatever the screen (the application's icons, which the
+// desktop asks for by their size) gives the scales {1}: only <name>.png.
 struct Registration {
-    Registration(std::string name, graphics::Size size, DrawFunction draw);
+    Registration(std::string name, graphics::Size size, DrawFunction draw,
+                 std::vector<int> scales = {1, 2});
 };
 
 }  // namespace imagegen

@@ -1,10 +1,12 @@
 // lirvane-imagegen: writes every registered picture as <name>.png (1×) and <name>@2x.png
-// into a folder (resources/images by default, through scripts/images).
+// (only <name>.png for a picture of one scale, as the application's icons are) into a folder
+// (resources/images by default, through scripts/images).
 //
 //   lirvane-imagegen --out DIR [NAME...]   only the named pictures when names are given
 //   lirvane-imagegen --list                the registered names and sizes
-//   lirvane-imagegen --sheet FILE [NAME...] one PNG showing the pictures at 2x side by
-//                                          side on a grey ground, for reviewing them
+//   lirvane-imagegen --sheet FILE [NAME...] one PNG showing the pictures at 2x (a picture of
+//                                          one scale at it) side by side on a grey ground,
+//                                          for reviewing them
 
 #include <algorithm>
 #include <cstdio>
@@ -102,7 +104,7 @@ int main(int argc, char** argv) {
         std::vector<graphics::Image> images;
         for (const auto& entry : registry.entries()) {
             if (only.empty() || only.count(entry.name))
-                images.push_back(imagegen::ImageRegistry::render(entry, 2));
+                images.push_back(imagegen::ImageRegistry::render(entry, entry.scales.back()));
         }
         return writeFile(sheet, graphics::encodePNG(contactSheet(images))) ? 0 : 1;
     }
@@ -114,7 +116,7 @@ int main(int argc, char** argv) {
     for (const auto& entry : registry.entries()) {
         if (!only.empty() && !only.count(entry.name))
             continue;
-        for (int scale : {1, 2}) {
+        for (int scale : entry.scales) {
             auto image = imagegen::ImageRegistry::render(entry, scale);
             auto file = out / (entry.name + (scale == 2 ? "@2x.png" : ".png"));
             // Names may hold folders ("catalogue/normal/…").

@@ -534,6 +534,10 @@ void LRVHookProductsDataSource::tweetProduct(const Product& product) {
 
 // Getting points.
 
+void LRVHookProductsDataSource::rewardPointViewDidTapPointGetButton() {
+    openPointGetViewForMembers();
+}
+
 void LRVHookProductsDataSource::openPointGetViewForMembers() {
     if (ports_.member->isMember()) {
         openPointGetView();

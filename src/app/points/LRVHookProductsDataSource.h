@@ -9,6 +9,7 @@
 
 #include "app/points/LRVHookItemCell.h"
 #include "app/points/LRVHookProductList.h"
+#include "app/points/LRVRewardPointView.h"
 #include "app/points/PointsPorts.h"
 #include "app/social/LRVBaseProfileTableViewDataSource.h"
 
@@ -22,7 +23,8 @@ class LRVHookProduct;
 // manager.
 class LRVHookProductsDataSource : public LRVBaseProfileTableViewDataSource,
                                   public LRVHookProductListObserver,
-                                  public LRVHookItemCellDelegate {
+                                  public LRVHookItemCellDelegate,
+                                  public LRVRewardPointViewDelegate {
   public:
     using Product = std::shared_ptr<LRVHookProduct>;
 
@@ -62,6 +64,9 @@ class LRVHookProductsDataSource : public LRVBaseProfileTableViewDataSource,
     void hookCellDidChangeLayout(LRVHookItemCell& cell) override;
     // The shop header.
     void profileInfoDidSelectHashtag(const std::string& hashtag) override;
+    // The balance strip the profile shows under this tab: its "get points" opens the point
+    // offers, as the shortage alert's button does.
+    void rewardPointViewDidTapPointGetButton() override;
 
     // The steps of the flows.
     void subscribeToProduct(const Product& product);

@@ -322,6 +322,11 @@ void LRVProfileViewController::setDataSource(
         table->setDataSource(dataSource);
     if (profileView_)
         profileView_->setInfoDelegate(dataSource);
+    // The balance strip's "get points" opens the point offers as the shop's shortage alert
+    // does: the products tab answers it.
+    if (rewardPointView_)
+        rewardPointView_->setDelegate(
+            std::dynamic_pointer_cast<LRVRewardPointViewDelegate>(dataSource));
     if (table)
         table->reloadData();
     if (dataSource) {

@@ -16,6 +16,7 @@
 #include "app/shell/LRVStartUpConnections.h"
 #include "app/shell/LRVStoryboards.h"
 #include "app/shell/LRVURLSchemeHandler.h"
+#include "app/shell/MemberWindowTitle.h"
 #include "app/social/LRVFBManager.h"
 #include "app/uikit/KVTAlertButton.h"
 #include "app/uikit/KVTCustomAlertView.h"
@@ -137,6 +138,7 @@ bool MainAppDelegate::applicationDidFinishLaunchingWithOptions(ui::Application& 
               "didFinishLaunchingWithOptions: LRVAccountManager didLaunchWithOptions");
 
     auto& account = LRVAccountManager::currentAccount();
+    windowTitle_ = MemberWindowTitle::follow(account);
     auto identifier = account.SNSIdentifier();
     crashReporter.setUserIdentifier(identifier ? std::to_string(*identifier) : "(null)");
     crashReporter.setUserName(account.SNSUserName().value_or("(null)"));

@@ -13,6 +13,7 @@
 
 class LRVRootViewController;
 class LRVStartUpConnections;
+class MemberWindowTitle;
 
 // The application's delegate: brings every subsystem up at launch in a fixed order
 // (writing a crash-report line after the steps that name one), and tells them about
@@ -82,6 +83,8 @@ class MainAppDelegate : public ui::ApplicationDelegate {
     void checkStorage();
 
     std::unique_ptr<LRVStartUpConnections> connections_;
+    // The windows' name on the desktop, after the member signed in.
+    std::shared_ptr<MemberWindowTitle> windowTitle_;
     std::optional<std::string> pushURL_;
     FreeSizeReader freeSizeReader_;
 };

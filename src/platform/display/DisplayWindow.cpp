@@ -1,15 +1,11 @@
 #include "platform/display/DisplayWindow.h"
 
-#include <poll.h>
-
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
-#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -22,6 +18,9 @@
 
 #include "platform/display/Renderer.h"
 #include "platform/display/SdlLibrary.h"
+#include "platform/display/WindowActivation.h"
+#include "platform/display/WindowManagerClient.h"
+#include "platform/foundation/Bundle.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/MemoryAtRest.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -30,24 +29,17 @@
 #include "platform/foundation/Timer.h"
 #include "platform/graphics/Color.h"
 #include "platform/graphics/Context.h"
-#include "platform/kits/HandedAddress.h"
-#include "platform/kits/PendingSignIns.h"
+#include "platform/graphics/ImageIO.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/Pasteboard.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/ScrollView.h"
+#include "platform/ui/TextInput.h"
 #include "platform/ui/Touch.h"
 #include "platform/ui/View.h"
 #include "platform/ui/WheelGesture.h"
 #include "platform/ui/Window.h"
-
-// Last: it brings Xlib's macros (the file compiles outside the unity batches for them).
-#include <SDL_syswm.h>
-#include <X11/Xatom.h>
-
-static_assert(std::is_same_v<decltype(display::SdlLibrary::GetWindowWMInfo),
-                             decltype(&::SDL_GetWindowWMInfo)>);
 
 namespace display {
 namespace {
@@ -58,6 +50,8 @@ constexpr double kWheelStep = 40.0;  // points per wheel notch
 // Text taken from the desktop's clipboard (a paste), at most.
 constexpr std::size_t kMaximumClipboardBytes = 1 << 20;
 constexpr double kFrameSeconds = 1.0 / 60.0;
+// An icon of the application larger than this is not read (desktops ask for 256 × 256 at most).
+constexpr std::uint64_t kMaximumIconPixels = 512 * 512;
 // Input that a desktop delivers late (an input method answering over its own channel)
 // is looked for once more this long after input came.
 constexpr double kFollowUpSeconds = 0.05;
@@ -79,18 +73,6 @@ const SdlLibrary& sdl() {
     return *SdlLibrary::get();
 }
 
-// The window system may take the desktop window away (a tool or the window manager
-// destroying it). Xlib's own error handler then ends the process on the spot, from inside
-// whatever call met the error, with every thread still running. Errors are noted here
-// instead, and the next turn of the window closes it as the user's close does.
-bool gWindowSystemRefused = false;
-
-int onWindowSystemError(Display*, XErrorEvent* error) {
-    if (error->error_code == BadWindow || error->error_code == BadDrawable)
-        gWindowSystemRefused = true;
-    return 0;
-}
-
 // Whether a key pressed in the window is the person typing or editing there: not a modifier
 // alone, nor a key held with Alt or the logo key, which are the desktop's own (the press of
 // Alt that begins Alt+Tab reaches the window before the window manager takes the Tab).
@@ -109,187 +91,6 @@ bool isTypingKey(SDL_Keycode key, unsigned modifiers) {
             return false;
         default:
             return (modifiers & (KMOD_ALT | KMOD_GUI)) == 0;
-    }
-}
-
-Bool isTimeMark(Display*, XEvent* event, XPointer mark) {
-    const auto* wanted = reinterpret_cast<const XPropertyEvent*>(mark);
-    return event->type == PropertyNotify && event->xproperty.window == wanted->window &&
-           event->xproperty.atom == wanted->atom;
-}
-
-// The window system's time now: the time stamped on a change of one of the window's
-// properties (a change of nothing), which the server reports at once.
-Time serverTime(Display* x, ::Window window) {
-    XWindowAttributes attributes;
-    if (!XGetWindowAttributes(x, window, &attributes))
-        return CurrentTime;
-    if (!(attributes.your_event_mask & PropertyChangeMask))
-        XSelectInput(x, window, attributes.your_event_mask | PropertyChangeMask);
-    XPropertyEvent mark{};
-    mark.window = window;
-    mark.atom = XInternAtom(x, "_LIRVANE_TIME_MARK", False);
-    XChangeProperty(x, window, mark.atom, XA_STRING, 8, PropModeAppend, nullptr, 0);
-    XEvent event;
-    XIfEvent(x, &event, isTimeMark, reinterpret_cast<XPointer>(&mark));
-    return event.xproperty.time;
-}
-
-// The 32-bit items (as Xlib hands them, in longs) of `window`'s property `name`, when it is
-// of `type`: at most `most` of them.
-std::vector<unsigned long> property32(Display* x, ::Window window, const char* name, Atom type,
-                                      long most) {
-    Atom actual = None;
-    int format = 0;
-    unsigned long items = 0, after = 0;
-    unsigned char* data = nullptr;
-    std::vector<unsigned long> values;
-    if (XGetWindowProperty(x, window, XInternAtom(x, name, False), 0, most, False, type, &actual,
-                           &format, &items, &after, &data) == Success &&
-        actual == type && format == 32) {
-        const auto* longs = reinterpret_cast<const unsigned long*>(data);
-        values.assign(longs, longs + items);
-    }
-    if (data)
-        XFree(data);
-    return values;
-}
-
-// Whether a window manager that takes the desktop's requests (EWMH) runs on the screen.
-bool hasWindowManager(Display* x, ::Window root) {
-    return property32(x, root, "_NET_SUPPORTING_WM_CHECK", XA_WINDOW, 1).size() == 1;
-}
-
-// How long a window manager has to say what frame it is to draw around a window: it answers
-// at once; one that does not is taken to draw none.
-constexpr double kFrameAnswerSeconds = 0.5;
-
-// Whether the window manager running says it takes the request `name` (_NET_SUPPORTED).
-bool announces(Display* x, ::Window root, const char* name) {
-    const auto atoms = property32(x, root, "_NET_SUPPORTED", XA_ATOM, 4096);
-    return std::find(atoms.begin(), atoms.end(), XInternAtom(x, name, False)) != atoms.end();
-}
-
-// The frame the window manager has said it draws around `window` (_NET_FRAME_EXTENTS), if it
-// has said so.
-std::optional<ui::EdgeInsets> saidFrame(Display* x, ::Window window) {
-    const auto sides = property32(x, window, "_NET_FRAME_EXTENTS", XA_CARDINAL, 4);
-    if (sides.size() != 4)
-        return std::nullopt;
-    // Another program's word: within what a screen could hold.
-    const auto side = [](unsigned long pixels) { return double(std::min(pixels, 1UL << 15)); };
-    // Its order is left, right, top, bottom.
-    return ui::EdgeInsets{side(sides[2]), side(sides[0]), side(sides[3]), side(sides[1])};
-}
-
-struct FrameNotices {
-    ::Window window;
-    Atom atom;
-    int count;
-};
-
-Bool countFrameNotice(Display*, XEvent* event, XPointer notices) {
-    auto* seen = reinterpret_cast<FrameNotices*>(notices);
-    if (event->type == PropertyNotify && event->xproperty.window == seen->window &&
-        event->xproperty.atom == seen->atom)
-        ++seen->count;
-    return False;  // left where it is: SDL reads the frame from it too
-}
-
-// The notices of a change of the window's frame extents that have come (read from the
-// connection as far as it holds any), left for SDL.
-int frameNoticesCome(Display* x, FrameNotices& seen) {
-    seen.count = 0;
-    XEvent none;
-    XCheckIfEvent(x, &none, countFrameNotice, reinterpret_cast<XPointer>(&seen));
-    return seen.count;
-}
-
-// The frame the window manager is to draw around `window`, not yet shown, asked of it
-// (_NET_REQUEST_FRAME_EXTENTS); none where no manager runs or it does not say.
-ui::EdgeInsets frameToCome(Display* x, ::Window window) {
-    const ::Window root = DefaultRootWindow(x);
-    XWindowAttributes attributes;
-    if (!hasWindowManager(x, root) || !announces(x, root, "_NET_REQUEST_FRAME_EXTENTS") ||
-        !XGetWindowAttributes(x, window, &attributes))
-        return {};
-    if (!(attributes.your_event_mask & PropertyChangeMask))
-        XSelectInput(x, window, attributes.your_event_mask | PropertyChangeMask);
-    FrameNotices seen{window, XInternAtom(x, "_NET_FRAME_EXTENTS", False), 0};
-    XEvent request{};
-    request.xclient.type = ClientMessage;
-    request.xclient.window = window;
-    request.xclient.message_type = XInternAtom(x, "_NET_REQUEST_FRAME_EXTENTS", False);
-    request.xclient.format = 32;
-    XSendEvent(x, root, False, SubstructureRedirectMask | SubstructureNotifyMask, &request);
-    XFlush(x);
-    // Real time, whatever clock the program keeps: the answer comes from another program.
-    using Clock = std::chrono::steady_clock;
-    const auto deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(
-                                             std::chrono::duration<double>(kFrameAnswerSeconds));
-    for (;;) {
-        // The notice of a change comes after the change: one read after the count sees it or
-        // a later notice is waited for.
-        const int before = frameNoticesCome(x, seen);
-        if (const auto frame = saidFrame(x, window))
-            return *frame;
-        while (frameNoticesCome(x, seen) == before) {
-            const auto left =
-                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-            if (left.count() <= 0)
-                return {};
-            pollfd connection{ConnectionNumber(x), POLLIN, 0};
-            ::poll(&connection, 1, int(left.count()));
-        }
-    }
-}
-
-// Sizes and places `window`, not yet shown, so that it fits the usable area with the frame the
-// window manager is to draw around it (on X11, where the manager says which); the scale it
-// opens at.
-double fitInFrame(SDL_Window* window, ui::Size points, ui::Rect usable,
-                  const DisplayWindow::Opening& unframed) {
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (!sdl().GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11)
-        return unframed.scale;
-    Display* x = info.info.x11.display;
-    const ui::EdgeInsets frame = frameToCome(x, info.info.x11.window);
-    if (frame == ui::EdgeInsets{})
-        return unframed.scale;
-    const DisplayWindow::Opening framed = DisplayWindow::opening(points, usable, frame);
-    if (framed.area.size != unframed.area.size)
-        sdl().SetWindowSize(window, int(framed.area.width()), int(framed.area.height()));
-    // The place a window asks for is its frame's top left corner (the north-west gravity, which
-    // SDL leaves as it is).
-    XMoveWindow(x, info.info.x11.window, int(framed.area.x() - frame.left),
-                int(framed.area.y() - frame.top));
-    XFlush(x);
-    return framed.scale;
-}
-
-// Tells the desktop that the launch `id` has ended (its "remove" message, sent to the root
-// window 20 bytes a message).
-void announceLaunchEnded(Display* x, ::Window window, const std::string& id) {
-    std::string message = "remove: ID=\"";
-    for (char c : id) {
-        if (c == '"' || c == '\\')
-            message += '\\';
-        message += c;
-    }
-    message += "\"";
-    message += '\0';
-    const Atom first = XInternAtom(x, "_NET_STARTUP_INFO_BEGIN", False);
-    const Atom more = XInternAtom(x, "_NET_STARTUP_INFO", False);
-    for (std::size_t at = 0; at < message.size(); at += 20) {
-        XEvent part{};
-        part.xclient.type = ClientMessage;
-        part.xclient.window = window;
-        part.xclient.message_type = at == 0 ? first : more;
-        part.xclient.format = 8;
-        std::memcpy(part.xclient.data.b, message.data() + at,
-                    std::min<std::size_t>(20, message.size() - at));
-        XSendEvent(x, DefaultRootWindow(x), False, PropertyChangeMask, &part);
     }
 }
 
@@ -329,9 +130,8 @@ std::pair<std::size_t, std::size_t> differingPixels(const unsigned char* a, cons
 
 }  // namespace
 
-DisplayWindow::DisplayWindow(std::shared_ptr<ui::Window> window, std::string title)
+DisplayWindow::DisplayWindow(std::shared_ptr<ui::Window> window)
     : window_(std::move(window)),
-      title_(std::move(title)),
       renderer_(std::make_unique<Renderer>()),
       wheelGesture_(std::make_unique<ui::WheelGesture>(window_)) {}
 
@@ -380,8 +180,10 @@ bool DisplayWindow::open() {
     const ui::Rect usableArea(usable.x, usable.y, usable.w, usable.h);
     const Opening unframed = opening(points, usableArea, {});
     // Shown once it has its size and place in the frame the window manager puts around it.
+    // Named below (showTitle): on X11 not by SDL, whose conversion of the name for the locale
+    // cannot take every name and keeps what it made of one it could not.
     SDL_Window* sdlWindow =
-        sdl().CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+        sdl().CreateWindow(nullptr, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                            int(unframed.area.width()), int(unframed.area.height()),
                            SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
     if (!sdlWindow) {
@@ -391,6 +193,10 @@ bool DisplayWindow::open() {
     }
     sdl().SetWindowMinimumSize(sdlWindow, int(std::ceil(points.width * kMinimumScale)),
                                int(std::ceil(points.height * kMinimumScale)));
+    windowManager_ = WindowManagerClient::of(sdlWindow);
+    // Before it is shown: the window manager reads its name and icons as it takes it in.
+    showTitle(sdlWindow);
+    showIcons(sdlWindow);
     const double scaleAtOpening = fitInFrame(sdlWindow, points, usableArea, unframed);
     sdl().ShowWindow(sdlWindow);
     // Every pixel is drawn by cairo on the processor; the window only takes the finished
@@ -401,11 +207,13 @@ bool DisplayWindow::open() {
     sdl().SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
     if (!sdl().GetWindowSurface(sdlWindow)) {
         error_ = sdl().GetError();
+        windowManager_.reset();
         sdl().DestroyWindow(sdlWindow);
         sdl().QuitSubSystem(SDL_INIT_VIDEO);
         return false;
     }
     sdlWindow_ = sdlWindow;
+    activation_ = std::make_unique<WindowActivation>();
     if (!fitToWindow())
         makeTarget(scaleAtOpening);
     ui::Keyboard::shared().setPhysical(true);
@@ -418,25 +226,55 @@ bool DisplayWindow::open() {
     window_->setNeedsRender();
     scheduleFrame();
     watchInput();
-    // The answer a glance waited for: the activation it held back happens.
+    // The application names its windows anew (the member signed in changed).
     foundation::NotificationCenter::defaultCenter().addObserver(
-        this, kits::kPendingSignInsDidChangeNotification, nullptr,
+        this, ui::kApplicationWindowTitleDidChangeNotification, nullptr,
         [this](const foundation::Notification&) {
-            if (activationHeld_ && hasKeyboard_ && !kits::PendingSignIns::shared().waitsForAnswer())
-                releaseActivation();
+            if (sdlWindow_)
+                showTitle(static_cast<SDL_Window*>(sdlWindow_));
         });
     return true;
 }
 
+void DisplayWindow::showTitle(SDL_Window* window) {
+    const std::string& title = ui::Application::sharedApplication().windowTitle();
+    if (windowManager_)
+        windowManager_->setTitle(title);
+    else
+        sdl().SetWindowTitle(window, title.c_str());
+}
+
+void DisplayWindow::showIcons(SDL_Window* window) {
+    std::vector<graphics::Image> icons;
+    for (const auto& file : foundation::Bundle::main().iconFiles()) {
+        // The application's own pictures, each a few pixels square.
+        if (auto icon = graphics::decodeImageFile(file, kMaximumIconPixels))
+            icons.push_back(std::move(*icon));
+    }
+    if (icons.empty())
+        return;
+    if (windowManager_) {
+        windowManager_->setIcons(icons);
+        return;
+    }
+    // Another window system takes one icon: the largest.
+    const auto largest =
+        std::max_element(icons.begin(), icons.end(), [](const auto& a, const auto& b) {
+            return a.width() * a.height() < b.width() * b.height();
+        });
+    SDL_Surface* surface = sdl().CreateRGBSurfaceWithFormatFrom(
+        const_cast<std::uint8_t*>(largest->data()), largest->width(), largest->height(), 32,
+        int(largest->stride()), SDL_PIXELFORMAT_RGBA32);
+    if (!surface)
+        return;
+    sdl().SetWindowIcon(window, surface);
+    sdl().FreeSurface(surface);
+}
+
 void DisplayWindow::watchInput() {
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (sdl().GetWindowWMInfo(static_cast<SDL_Window*>(sdlWindow_), &info) &&
-        info.subsystem == SDL_SYSWM_X11) {
-        XSetErrorHandler(onWindowSystemError);
-        x11Window_ = info.info.x11.window;
-        inputWatch_ = foundation::RunLoop::main().watch(ConnectionNumber(info.info.x11.display),
-                                                        [this] { pump(); });
+    if (windowManager_) {
+        inputWatch_ =
+            foundation::RunLoop::main().watch(windowManager_->connection(), [this] { pump(); });
         return;
     }
     if (isInvisibleDriver(sdl().GetCurrentVideoDriver()))
@@ -463,11 +301,12 @@ void DisplayWindow::close() {
     wheelGesture_->end();
     if (!sdlWindow_)
         return;
+    activation_.reset();
     foundation::NotificationCenter::defaultCenter().removeObserver(
-        this, kits::kPendingSignInsDidChangeNotification);
-    hasKeyboard_ = activationHeld_ = false;
+        this, ui::kApplicationWindowTitleDidChangeNotification);
     window_->setRenderRequestHandler(nullptr);
     sdl().StopTextInput();
+    windowManager_.reset();
     sdl().DestroyWindow(static_cast<SDL_Window*>(sdlWindow_));
     sdlWindow_ = nullptr;
     holdsFrame_ = false;
@@ -497,19 +336,7 @@ void DisplayWindow::pump() {
 }
 
 bool DisplayWindow::windowTakenAway() {
-    if (!gWindowSystemRefused && !destroyed_)
-        return false;
-    if (destroyed_)
-        return true;
-    gWindowSystemRefused = false;
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (!sdl().GetWindowWMInfo(static_cast<SDL_Window*>(sdlWindow_), &info) ||
-        info.subsystem != SDL_SYSWM_X11)
-        return false;
-    // A refusal about some other resource leaves the window as it is.
-    XWindowAttributes attributes;
-    return XGetWindowAttributes(info.info.x11.display, info.info.x11.window, &attributes) == 0;
+    return windowManager_ && windowManager_->isTakenAway();
 }
 
 void DisplayWindow::scheduleFrame() {
@@ -535,13 +362,13 @@ void DisplayWindow::handleEvents() {
                 foundation::RunLoop::main().stop();
                 return;
             case SDL_SYSWMEVENT:
-                if (event.syswm.msg && event.syswm.msg->subsystem == SDL_SYSWM_X11 &&
-                    event.syswm.msg->msg.x11.event.type == DestroyNotify &&
-                    event.syswm.msg->msg.x11.event.xdestroywindow.window == x11Window_)
-                    destroyed_ = true;
+                if (windowManager_)
+                    windowManager_->notice(event.syswm.msg);
                 break;
             case SDL_WINDOWEVENT:
-                followApplicationState(event.window.event);
+                if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
+                    followModifiers(0);  // their release goes to another window now
+                activation_->follow(event.window.event);
                 if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
                     // The window's surface is made anew at its size.
                     holdsFrame_ = false;
@@ -559,8 +386,7 @@ void DisplayWindow::handleEvents() {
                 break;
             case SDL_MOUSEBUTTONDOWN: {
                 // The click that brings the keyboard back is no sign of the person being back.
-                const bool focusing =
-                    !hasKeyboard_ || now() - keyboardCameAt_ < kFocusingClickSeconds;
+                const bool focusing = activation_->isFocusingClick();
                 takeKeyboardFocus();
                 if (event.button.button == SDL_BUTTON_LEFT) {
                     wheelGesture_->end();
@@ -570,7 +396,7 @@ void DisplayWindow::handleEvents() {
                 }
                 // After the touch: a click on what covers a sign-in's wait lands there first.
                 if (!focusing)
-                    releaseActivation();
+                    activation_->release();
                 break;
             }
             case SDL_MOUSEMOTION:
@@ -605,9 +431,12 @@ void DisplayWindow::handleEvents() {
                 break;
             case SDL_KEYDOWN:
                 followModifiers(event.key.keysym.mod);
+                // Whatever the key, the caret of the text being edited wakes.
+                if (auto input = ui::Keyboard::shared().textInput())
+                    input->wakeCaret();
                 handleKey(event.key.keysym.sym, event.key.keysym.mod);
                 if (isTypingKey(event.key.keysym.sym, event.key.keysym.mod))
-                    releaseActivation();
+                    activation_->release();
                 break;
             default:
                 break;
@@ -643,59 +472,12 @@ void DisplayWindow::restIfQuiet() {
     foundation::MemoryAtRest::giveBack();
 }
 
-void DisplayWindow::followApplicationState(int windowEvent) {
-    // The desktop's counterpart of a phone application leaving and coming back: a window
-    // whose keyboard another application took is left for that application, as a phone's
-    // application is when another one opens (resign, then background), and so is one that
-    // is iconified or unmapped; shown again it comes to the foreground, and with the keyboard
-    // back it is in the foreground and active again, which is when the application looks at
-    // what changed meanwhile (a mail read, a call made, an application installed).
-    auto& application = ui::Application::sharedApplication();
-    switch (windowEvent) {
-        case SDL_WINDOWEVENT_FOCUS_LOST:
-            hasKeyboard_ = false;
-            activationHeld_ = false;
-            // The modifiers' release goes to another window now.
-            followModifiers(0);
-            application.enterBackground();
-            break;
-        case SDL_WINDOWEVENT_MINIMIZED:
-        case SDL_WINDOWEVENT_HIDDEN:
-            application.enterBackground();
-            break;
-        case SDL_WINDOWEVENT_SHOWN:
-        case SDL_WINDOWEVENT_RESTORED:
-            application.enterForeground();
-            break;
-        case SDL_WINDOWEVENT_FOCUS_GAINED:
-            keyboardCameBack();
-            break;
-        default:
-            break;
-    }
+unsigned long DisplayWindow::windowSystemRequests() const {
+    return windowManager_ ? windowManager_->requestsSent() : 0;
 }
 
-void DisplayWindow::keyboardCameBack() {
-    hasKeyboard_ = true;
-    keyboardCameAt_ = now();
-    auto& application = ui::Application::sharedApplication();
-    // On a phone the browser covers the application until it hands the answer back, and
-    // coming back to the application without one gives the sign-in up. Here both stay in view:
-    // a look at the window while the browser's page waits gives nothing up.
-    if (kits::PendingSignIns::shared().waitsForAnswer() &&
-        application.applicationState() != ui::ApplicationState::Active) {
-        activationHeld_ = true;
-        application.enterForeground();
-        return;
-    }
-    application.becomeActive();
-}
-
-void DisplayWindow::releaseActivation() {
-    if (!activationHeld_)
-        return;
-    activationHeld_ = false;
-    ui::Application::sharedApplication().becomeActive();
+bool DisplayWindow::holdsActivation() const {
+    return activation_ && activation_->holdsActivation();
 }
 
 void DisplayWindow::handleKey(int key, unsigned modifiers) {
@@ -764,7 +546,10 @@ void DisplayWindow::handleKey(int key, unsigned modifiers) {
         held |= ui::Keyboard::kShift;
     if (modifiers & KMOD_CTRL)
         held |= ui::Keyboard::kControl;
-    // A key no text takes is the screen's: a sheet's Return and Escape.
+    if (modifiers & KMOD_ALT)
+        held |= ui::Keyboard::kAlt;
+    // A key no text takes is the screen's: a sheet's Return and Escape, Escape and Alt+Left
+    // going back.
     if (!ui::Keyboard::shared().pressKey(*pressed, held))
         window_->pressKey(*pressed, held);
 }
@@ -838,55 +623,27 @@ void DisplayWindow::comeForward(const std::optional<std::string>& startupID) {
     auto* sdlWindow = static_cast<SDL_Window*>(sdlWindow_);
     if (!sdlWindow)
         return;
-    if (x11Window_) {
-        comeForwardOnX11(startupID);
+    if (windowManager_) {
+        windowManager_->comeForward(startupID);
         return;
     }
     // Another window system: SDL's own request.
     sdl().RaiseWindow(sdlWindow);
 }
 
-void DisplayWindow::comeForwardOnX11(const std::optional<std::string>& startupID) {
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (!sdl().GetWindowWMInfo(static_cast<SDL_Window*>(sdlWindow_), &info) ||
-        info.subsystem != SDL_SYSWM_X11)
-        return;
-    Display* x = info.info.x11.display;
-    const ::Window window = info.info.x11.window;
-    const ::Window root = DefaultRootWindow(x);
-    const std::optional<std::string> id =
-        startupID && kits::HandedAddress::isStartupID(*startupID) ? startupID : std::nullopt;
-    // The launch's time is the time of the person's request; without one, now.
-    Time when = id ? Time(kits::HandedAddress::startupTime(*id)) : CurrentTime;
-    if (when == CurrentTime)
-        when = serverTime(x, window);
-    if (id) {
-        // The window manager reads the launch this window answers from the window.
-        XChangeProperty(x, window, XInternAtom(x, "_NET_STARTUP_ID", False),
-                        XInternAtom(x, "UTF8_STRING", False), 8, PropModeReplace,
-                        reinterpret_cast<const unsigned char*>(id->data()), int(id->size()));
-    }
-    if (hasWindowManager(x, root)) {
-        // The request of an application (source 1), with the time it answers.
-        XEvent request{};
-        request.xclient.type = ClientMessage;
-        request.xclient.window = window;
-        request.xclient.message_type = XInternAtom(x, "_NET_ACTIVE_WINDOW", False);
-        request.xclient.format = 32;
-        request.xclient.data.l[0] = 1;
-        request.xclient.data.l[1] = long(when);
-        request.xclient.data.l[2] = 0;
-        XSendEvent(x, root, False, SubstructureRedirectMask | SubstructureNotifyMask, &request);
-    } else {
-        // Nobody manages the windows: the window takes its place and the keyboard itself.
-        XMapRaised(x, window);
-        XSetInputFocus(x, window, RevertToParent, when);
-    }
-    // The launch is over: the desktop's busy pointer for it ends.
-    if (id)
-        announceLaunchEnded(x, window, *id);
-    XFlush(x);
+double DisplayWindow::fitInFrame(SDL_Window* window, ui::Size points, ui::Rect usable,
+                                 const Opening& unframed) {
+    if (!windowManager_)
+        return unframed.scale;
+    const ui::EdgeInsets frame = windowManager_->frameToCome();
+    if (frame == ui::EdgeInsets{})
+        return unframed.scale;
+    const Opening framed = opening(points, usable, frame);
+    if (framed.area.size != unframed.area.size)
+        sdl().SetWindowSize(window, int(framed.area.width()), int(framed.area.height()));
+    windowManager_->placeFrameAt(int(framed.area.x() - frame.left),
+                                 int(framed.area.y() - frame.top));
+    return framed.scale;
 }
 
 void DisplayWindow::wheel(const SDL_MouseWheelEvent& wheel) {

@@ -12,6 +12,7 @@
 struct SDL_MouseWheelEvent;
 struct SDL_Rect;
 struct SDL_Surface;
+struct SDL_Window;
 
 namespace foundation {
 class Timer;
@@ -27,6 +28,8 @@ class Window;
 namespace display {
 
 class Renderer;
+class WindowActivation;
+class WindowManagerClient;
 
 // A desktop window (SDL2) showing a UI window of the screen's size in points. It opens at
 // the phone's own pixel size (2 pixels a point) where the desktop has room for it, else as
@@ -54,6 +57,10 @@ class Renderer;
 // What the desktop allows a window opening is its usable area less the frame the window
 // manager draws around the window (its title bar and edges).
 //
+// The window carries the application's title (ui::Application::windowTitle), following its
+// every change, and the application's icons at each of their sizes (foundation::Bundle::
+// iconFiles), which the desktop shows in its task bar and window switcher.
+//
 // The screen the views lay out for (ui::Screen) has the window's scale from the window's
 // opening on, and follows every change of it.
 //
@@ -69,7 +76,7 @@ class Renderer;
 // is copied to the window and sent to the window system.
 class DisplayWindow {
   public:
-    explicit DisplayWindow(std::shared_ptr<ui::Window> window, std::string title = "Lirvane");
+    explicit DisplayWindow(std::shared_ptr<ui::Window> window);
     ~DisplayWindow();
     DisplayWindow(const DisplayWindow&) = delete;
     DisplayWindow& operator=(const DisplayWindow&) = delete;
@@ -91,6 +98,9 @@ class DisplayWindow {
     // The rectangles of the picture (its pixels) the last frame shown sent to the window
     // system.
     const std::vector<ui::Rect>& lastPresentedAreas() const { return lastSent_; }
+    // The requests sent to the window system so far, on X11 (0 elsewhere): a window at rest
+    // adds none.
+    unsigned long windowSystemRequests() const;
 
     // The scale a window opens at for a screen of `points` on a desktop whose usable area is
     // `room` (pixels): 2 when the phone's pixel size fits, else the largest that fits
@@ -137,9 +147,7 @@ class DisplayWindow {
     // from an interruption; without one, the request carries the window system's time now.
     void comeForward(const std::optional<std::string>& startupID = std::nullopt);
     // The application's activation held back by a glance (see above).
-    bool holdsActivation() const { return activationHeld_; }
-    // A click that comes this soon after the keyboard came back is the one that brought it.
-    static constexpr double kFocusingClickSeconds = 0.5;
+    bool holdsActivation() const;
 
     // Shows `message` in the desktop's own message box (and on the standard error), for a
     // failure that keeps the program from starting. Works without an open window.
@@ -171,6 +179,10 @@ class DisplayWindow {
     void scrollByWheel(ui::Point at, ui::Point turn, bool shift);
     void dragWithWheelFinger(ui::Point at, double dx, double dy);
     void watchInput();
+    // Names `window` after the application's title (ui::Application::windowTitle).
+    void showTitle(SDL_Window* window);
+    // Gives `window` the application's icons (foundation::Bundle::iconFiles).
+    void showIcons(SDL_Window* window);
     // A desktop's editing keys, for the text being edited (ui::Keyboard::pressKey), or for the
     // screen in front when no text takes them (ui::Window::pressKey).
     void handleKey(int key, unsigned modifiers);
@@ -187,15 +199,11 @@ class DisplayWindow {
     void takeKeyboardFocus();
     // The desktop's clipboard becomes the pasteboard's while the window is open.
     void shareClipboard(bool share);
-    // Tells the application of the window's focus and visibility (an SDL window event).
-    void followApplicationState(int windowEvent);
-    // The keyboard came back to the window: the application becomes active, or only comes to
-    // the foreground while a sign-in waits for the browser.
-    void keyboardCameBack();
-    // The person did something in the window, or the wait ended: a held activation happens.
-    void releaseActivation();
-    // The X11 side of comeForward.
-    void comeForwardOnX11(const std::optional<std::string>& startupID);
+    // Sizes and places `window`, not yet shown, so that it fits the usable area with the frame
+    // the window manager is to draw around it (where the manager says which); the scale it
+    // opens at.
+    double fitInFrame(SDL_Window* window, ui::Size points, ui::Rect usable,
+                      const Opening& unframed);
     // Makes the picture fit the window's present size; true when the scale changed.
     bool fitToWindow();
     // The drawing target, at `scale`.
@@ -204,9 +212,12 @@ class DisplayWindow {
     bool windowTakenAway();
 
     std::shared_ptr<ui::Window> window_;
-    std::string title_;
     std::string error_;
     void* sdlWindow_ = nullptr;  // SDL_Window*
+    // The window's side of the talk with the window manager, on X11.
+    std::unique_ptr<WindowManagerClient> windowManager_;
+    // The window's focus and visibility as the application's state, while it is open.
+    std::unique_ptr<WindowActivation> activation_;
     std::unique_ptr<Renderer> renderer_;
     std::unique_ptr<graphics::Context> context_;
     bool drawnWhole_ = false;  // the target holds a whole frame
@@ -220,13 +231,8 @@ class DisplayWindow {
     std::shared_ptr<foundation::Timer> inputTimer_;  // input of drivers without one
     double lastRender_ = -1;
     double scale_ = 0;
-    double pixelRatio_ = 1;        // drawable pixels per window coordinate (HiDPI desktops)
-    unsigned long x11Window_ = 0;  // the desktop window's X11 id, when on X11
-    bool destroyed_ = false;
+    double pixelRatio_ = 1;  // drawable pixels per window coordinate (HiDPI desktops)
     bool mouseDown_ = false;
-    bool hasKeyboard_ = false;    // as the window system last said
-    double keyboardCameAt_ = -1;  // when it last came back
-    bool activationHeld_ = false;
     unsigned modifiers_ = 0;  // as the last key event left them
     std::unique_ptr<ui::WheelGesture> wheelGesture_;
     ui::Point pointer_;

@@ -40,9 +40,11 @@ namespace display {
     X(SetHint)                        \
     X(SetClipboardText)               \
     X(SetHintWithPriority)            \
+    X(SetWindowIcon)                  \
     X(SetWindowInputFocus)            \
     X(SetWindowMinimumSize)           \
     X(SetWindowSize)                  \
+    X(SetWindowTitle)                 \
     X(ShowSimpleMessageBox)           \
     X(ShowWindow)                     \
     X(StartTextInput)                 \

@@ -62,4 +62,19 @@ std::string Bundle::infoString(const std::string& key) const {
     return json::string(info_, key);
 }
 
+std::vector<Bundle::Path> Bundle::iconFiles() const {
+    std::vector<Path> files;
+    const Json* names = json::get(info_, "CFBundleIconFiles");
+    if (!json::isArray(names))
+        return files;
+    for (const Json& name : *names) {
+        const auto text = json::stringFromValue(name);
+        if (!text)
+            continue;
+        if (auto path = pathForResource(*text, "png", "images"))
+            files.push_back(*path);
+    }
+    return files;
+}
+
 }  // namespace foundation

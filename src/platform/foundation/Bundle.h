@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/foundation/Json.h"
 
@@ -28,6 +29,10 @@ class Bundle {
     std::string shortVersion() const { return infoString("CFBundleShortVersionString"); }
     std::string bundleIdentifier() const { return infoString("CFBundleIdentifier"); }
     std::string executableName() const { return infoString("CFBundleExecutable"); }
+    // The application's icon files: the pictures its information dictionary names
+    // (CFBundleIconFiles), one per size, as PNG files among the images; those missing are left
+    // out.
+    std::vector<Path> iconFiles() const;
 
     // Points the bundle at another folder (tests).
     void setResourcePath(const Path& root);

@@ -41,6 +41,10 @@ void createDirectories(const Sandbox::Path& home) {
 Sandbox::Path Sandbox::defaultHome() {
     if (const char* env = std::getenv("LIRVANE_HOME"); env && *env)
         return env;
+    return standardHome();
+}
+
+Sandbox::Path Sandbox::standardHome() {
     if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) {
         return Path(xdg) / "lirvane";
     }

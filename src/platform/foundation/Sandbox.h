@@ -18,6 +18,9 @@ class Sandbox {
     static void setHome(const Path& home);
     // Empty when none of the variables is set.
     static Path defaultHome();
+    // The home of a start that names none, whatever $LIRVANE_HOME says: $XDG_DATA_HOME/lirvane,
+    // else $HOME/.local/share/lirvane; empty without either.
+    static Path standardHome();
     // Whether a home was chosen (setHome, or home() already asked for).
     static bool hasHome();
 

@@ -8,12 +8,16 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <optional>
 #include <string_view>
+#include <utility>
 #include <vector>
 
+#include "platform/foundation/Bundle.h"
 #include "platform/foundation/Config.h"
 
 namespace kits {
@@ -72,6 +76,9 @@ std::string DesktopEntry::text(const std::filesystem::path& program,
            "Exec=" +
            execArgument(program.string()) + " --home " + execArgument(home.string()) +
            " %u\n"
+           "Icon=" +
+           std::string(kIconName) +
+           "\n"
            "Terminal=false\n"
            "Categories=Graphics;Photography;\n"
            "MimeType=" +
@@ -167,7 +174,54 @@ bool writeEntryFile(const std::filesystem::path& path, const std::string& text, 
     return true;
 }
 
+// The pixel size a PNG file's header gives (its IHDR chunk, which comes first); none when the
+// bytes do not begin as a PNG does.
+std::optional<std::pair<std::uint32_t, std::uint32_t>> pngSize(const std::string& bytes) {
+    constexpr std::string_view kSignature("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR", 16);
+    if (bytes.size() < 24 || std::string_view(bytes).substr(0, 16) != kSignature)
+        return std::nullopt;
+    const auto word = [&](std::size_t at) {
+        std::uint32_t value = 0;
+        for (std::size_t i = 0; i < 4; ++i)
+            value = (value << 8) | static_cast<unsigned char>(bytes[at + i]);
+        return value;
+    };
+    return std::make_pair(word(16), word(20));
+}
+
 }  // namespace
+
+std::vector<int> DesktopEntry::installIcons(const std::filesystem::path& iconsFolder,
+                                            std::string* error) {
+    // An icon larger than this is none the desktops ask for.
+    constexpr std::uint32_t kLargestIcon = 1024;
+    constexpr std::size_t kLargestIconFile = 4 << 20;
+    std::vector<int> sizes;
+    std::string why;
+    for (const auto& file : foundation::Bundle::main().iconFiles()) {
+        std::ifstream in(file, std::ios::binary);
+        std::string bytes(kLargestIconFile + 1, '\0');
+        in.read(bytes.data(), std::streamsize(bytes.size()));
+        bytes.resize(std::size_t(in.gcount()));
+        const auto size = pngSize(bytes);
+        if (!size || bytes.size() > kLargestIconFile || size->first != size->second ||
+            size->first == 0 || size->first > kLargestIcon)
+            continue;
+        const auto side = std::to_string(size->first);
+        const auto apps = iconsFolder / "hicolor" / (side + "x" + side) / "apps";
+        if (!makeEntryFolder(apps, &why) ||
+            !writeEntryFile(apps / (std::string(kIconName) + ".png"), bytes, &why)) {
+            if (error)
+                *error = why;
+            return {};
+        }
+        sizes.push_back(int(size->first));
+    }
+    // Desktops that keep what they found in the theme look again when its folder changed.
+    if (!sizes.empty())
+        ::utimensat(AT_FDCWD, (iconsFolder / "hicolor").c_str(), nullptr, 0);
+    return sizes;
+}
 
 std::filesystem::path DesktopEntry::choicesFile() {
     const char* config = std::getenv("XDG_CONFIG_HOME");
@@ -233,6 +287,8 @@ std::filesystem::path DesktopEntry::install(const std::filesystem::path& program
                              std::filesystem::absolute(home, ec), schemes),
                         &why))
         return fail();
+    // Without its icons the entry still works: desktops show their own in their place.
+    installIcons(folder.parent_path() / "icons", nullptr);
     // The desktop's choice of handler for the type; without xdg-mime the entry still
     // declares it, and desktops that read entries directly find it. The list it writes is
     // as much the desktop's as the entry, so it is not left writable by others either, and a

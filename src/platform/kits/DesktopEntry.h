@@ -14,6 +14,8 @@ class DesktopEntry {
   public:
     static constexpr const char* kFileName = "lirvane.desktop";
     static constexpr const char* kSchemeType = "x-scheme-handler/lirvane";
+    // The name the entry's icon goes by in the desktop's icon theme.
+    static constexpr const char* kIconName = "lirvane";
 
     // The entry's text for `program` (an absolute path) on the sandbox `home`, declaring the
     // types x-scheme-handler/<scheme> of `schemes`.
@@ -41,13 +43,22 @@ class DesktopEntry {
     // left writable by others: whoever may write there may change what the desktop runs) as a
     // 0644 file and, with
     // `makeDefault`, makes it the desktop's choice for the type when xdg-mime is there and it is
-    // not the choice already (xdg-mime takes a loaded machine a second). The written
-    // file; empty with `error` set on failure.
+    // not the choice already (xdg-mime takes a loaded machine a second). The application's
+    // icons go beside it, into the icons folder of the same data folder (installIcons). The
+    // written file; empty with `error` set on failure.
     static std::filesystem::path install(const std::filesystem::path& program,
                                          const std::filesystem::path& home,
                                          const std::filesystem::path& folder, bool makeDefault,
                                          std::string* error,
                                          const std::vector<std::string>& schemes = {"lirvane"});
+
+    // Copies the application's icon files (foundation::Bundle::iconFiles) into the icon theme
+    // every desktop falls back to, under `iconsFolder` (the data folder's "icons"), where
+    // desktops look for the entry's icon: hicolor/<width>x<height>/apps/<kIconName>.png, 0644,
+    // folders made as the entry's are. The sizes written; none with `error` set when one
+    // cannot be written.
+    static std::vector<int> installIcons(const std::filesystem::path& iconsFolder,
+                                         std::string* error);
 };
 
 }  // namespace kits

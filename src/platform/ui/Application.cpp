@@ -1,5 +1,6 @@
 #include "platform/ui/Application.h"
 
+#include "platform/foundation/Bundle.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Shared.h"
 #include "platform/kits/DesktopHandoff.h"
@@ -13,6 +14,19 @@ namespace ui {
 
 Application& Application::sharedApplication() {
     return foundation::Shared<Application>::instance();
+}
+
+const std::string& Application::windowTitle() const {
+    if (!windowTitle_)
+        windowTitle_ = foundation::Bundle::main().infoString("CFBundleName");
+    return *windowTitle_;
+}
+
+void Application::setWindowTitle(std::string title) {
+    if (windowTitle_ == title)
+        return;
+    windowTitle_ = std::move(title);
+    post(kApplicationWindowTitleDidChangeNotification);
 }
 
 void Application::post(const char* name) {

@@ -33,6 +33,9 @@ inline constexpr const char* UIApplicationDidReceiveMemoryWarningNotification =
     "UIApplicationDidReceiveMemoryWarningNotification";
 inline constexpr const char* UIApplicationDidChangeStatusBarOrientationNotification =
     "UIApplicationDidChangeStatusBarOrientationNotification";
+// Posted by the application object when its windows' title changes.
+inline constexpr const char* kApplicationWindowTitleDidChangeNotification =
+    "ApplicationWindowTitleDidChangeNotification";
 inline constexpr const char* UIApplicationLaunchOptionsRemoteNotificationKey =
     "UIApplicationLaunchOptionsRemoteNotificationKey";
 
@@ -108,6 +111,13 @@ class Application {
     void setViewControllerBasedStatusBarAppearance(bool on) { controllerBasedStatusBar_ = on; }
     void updateStatusBarFromController(const ViewController& controller);
 
+    // The title the application's windows carry on the desktop, where several people's
+    // windows may stand side by side (the task bar, the window switcher): the bundle's name
+    // until the application names them otherwise (after the member signed in, say). A change
+    // posts kApplicationWindowTitleDidChangeNotification.
+    const std::string& windowTitle() const;
+    void setWindowTitle(std::string title);
+
     // Windows.
     std::shared_ptr<Window> keyWindow() const { return keyWindow_.lock(); }
     void setKeyWindow(const std::shared_ptr<Window>& window) { keyWindow_ = window; }
@@ -148,6 +158,7 @@ class Application {
     bool registeredForRemote_ = false;
     std::optional<UserNotificationSettings> notificationSettings_;
     std::optional<std::string> mainStoryboard_;
+    mutable std::optional<std::string> windowTitle_;
 };
 
 }  // namespace ui

@@ -128,6 +128,10 @@ bool Keyboard::pressTab(bool backwards) {
 }
 
 bool Keyboard::pressKey(Key key, unsigned modifiers) {
+    if (auto input = textInput())
+        input->wakeCaret();
+    if (modifiers & kAlt)
+        return false;
     const bool shift = (modifiers & kShift) != 0;
     const bool control = (modifiers & kControl) != 0;
     switch (key) {

@@ -98,6 +98,8 @@ class Keyboard {
     };
     static constexpr unsigned kShift = 1;
     static constexpr unsigned kControl = 2;
+    // Alt: a key held with it is the window's, never the text's (Alt+Left goes back).
+    static constexpr unsigned kAlt = 4;
     bool pressKey(Key key, unsigned modifiers = 0);
 
     // Called by responders as they gain and give up first responder.

@@ -131,6 +131,11 @@ void TextInput::startCaretBlink() {
         });
 }
 
+void TextInput::wakeCaret() {
+    if (firstResponder_)
+        startCaretBlink();
+}
+
 void TextInput::stopCaretBlink() {
     if (caretTimer_)
         caretTimer_->invalidate();
@@ -396,6 +401,8 @@ void TextInput::clickAt(Point point, int clickCount) {
     }
     anchor_ = selected_.location;
     anchoredSelection_ = selected_;
+    // A click where the caret already stands wakes it too.
+    startCaretBlink();
 }
 
 bool TextInput::deleteForward() {

@@ -164,14 +164,18 @@ class TextInput : public Control {
     virtual TextPosition closestPositionToPoint(Point point) const;
 
     // The caret blinks while the input is edited, and only then: each edit or move of the
-    // caret shows it and starts the blinking again; after kCaretRestSeconds without either
-    // it stays lit and the blinking stops, so that an untouched window does no work.
+    // caret, each key and each click shows it and starts the blinking again; after
+    // kCaretRestSeconds without any it stays lit and the blinking stops (as a desktop's caret
+    // does, ten seconds as GTK's), so that an untouched window does no work.
     static constexpr double kCaretBlinkSeconds = 0.5;
     static constexpr double kCaretRestSeconds = 10.0;
     // Whether the caret is drawn now: while edited, with no text selected, in the lit half
     // of its blink.
     bool isCaretShown() const;
     bool isCaretBlinking() const { return caretTimer_ != nullptr; }
+    // A key or a click of the person's while the input is edited: the caret shows and blinks
+    // again for the quiet time, as a desktop's caret wakes at every key, whatever the key does.
+    void wakeCaret();
     // Draws what editing shows over the text: the selection, tinted, and the caret when it
     // shows. The renderer calls it after the view's own drawing, so that no subclass that
     // draws its text itself loses them.

@@ -6,6 +6,8 @@
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Control.h"
+#include "platform/ui/NavigationBar.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TapGestureRecognizer.h"
@@ -192,7 +194,62 @@ bool Window::pressKey(Keyboard::Key key, unsigned modifiers) {
     auto front = root_;
     while (front && front->presentedViewController())
         front = front->presentedViewController();
-    return front && !front->isBeingDismissed() && front->keyPressed(key, modifiers);
+    if (!front || front->isBeingDismissed())
+        return false;
+    if (front->keyPressed(key, modifiers))
+        return true;
+    const bool goesBack = (key == Keyboard::Key::Escape && modifiers == 0) ||
+                          (key == Keyboard::Key::Left && modifiers == Keyboard::kAlt);
+    if (!goesBack || Application::sharedApplication().isIgnoringInteractionEvents())
+        return false;
+    auto back = backControl();
+    if (!back)
+        return false;
+    back->sendActionsForControlEvents(ControlEventTouchUpInside);
+    return true;
+}
+
+namespace {
+
+// The back buttons in `view` and below, the frontmost first: navigation bars' own, then the
+// controls labelled "Back".
+void collectBackControls(const std::shared_ptr<View>& view,
+                         std::vector<std::shared_ptr<Control>>& bars,
+                         std::vector<std::shared_ptr<Control>>& labelled) {
+    if (view->isHidden() || view->alpha() <= 0.01 || !view->isUserInteractionEnabled())
+        return;
+    const auto& subviews = view->subviews();
+    for (auto it = subviews.rbegin(); it != subviews.rend(); ++it)
+        collectBackControls(*it, bars, labelled);
+    if (auto* bar = dynamic_cast<NavigationBar*>(view.get())) {
+        if (auto back = std::dynamic_pointer_cast<Control>(bar->backButton()))
+            bars.push_back(back);
+    }
+    auto control = std::dynamic_pointer_cast<Control>(view);
+    if (control && control->accessibilityLabel() == std::optional<std::string>("Back"))
+        labelled.push_back(control);
+}
+
+}  // namespace
+
+std::shared_ptr<Control> Window::backControl() {
+    View::layoutPendingViews();
+    std::vector<std::shared_ptr<Control>> bars, labelled;
+    collectBackControls(self<View>(), bars, labelled);
+    bars.insert(bars.end(), labelled.begin(), labelled.end());
+    for (const auto& control : bars) {
+        if (!control->isEnabled())
+            continue;
+        // What a click at its middle would reach: nothing covers it (an alert, a screen
+        // presented over it) and it is inside the window.
+        const Rect bounds = control->bounds();
+        const Point middle = control->convertPointToView(
+            {bounds.x() + bounds.width() / 2, bounds.y() + bounds.height() / 2}, nullptr);
+        const auto hit = hitTest(middle, nullptr);
+        if (hit && (hit == control || hit->isDescendantOfView(control)))
+            return control;
+    }
+    return nullptr;
 }
 
 std::shared_ptr<View> Window::hitTest(Point point, const Event* withEvent) {

@@ -13,6 +13,7 @@
 
 namespace ui {
 
+class Control;
 class ViewController;
 
 // The root of a view tree on the screen. It holds the root view controller's view at
@@ -52,8 +53,14 @@ class Window : public View {
     GestureArena& gestureArena() { return arena_; }
     // A key of the physical keyboard that no text input took (Keyboard::pressKey answered
     // false): offered to the screen in front, the last one presented, unless it is on its
-    // way out. False when nothing acted on it.
+    // way out. Escape and Alt+Left that it does not take go back, as a desktop's do: they
+    // press the back button shown (backControl). False when nothing acted on it.
     bool pressKey(Keyboard::Key key, unsigned modifiers = 0);
+    // The back button a person sees on the screen in front and could click: a navigation
+    // bar's own back button, else a control labelled "Back" for a person (a screen's own back
+    // button in the bar or in its header), enabled, with nothing over its middle; none when no
+    // back button shows.
+    std::shared_ptr<Control> backControl();
 
     std::shared_ptr<View> hitTest(Point point, const Event* withEvent = nullptr) override;
 

@@ -526,6 +526,45 @@ TEST_F(LRVHookProductsDataSourceTest, GetPointsOpensTheOffersAndUsePointsClosesT
     EXPECT_EQ(LRVUtilities::topmostViewControllerInHierarchy(window->rootViewController()), screen);
 }
 
+// The balance strip under the limited products shows "Get points": a tap stamps it and opens the
+// offers, as the same words in the shortage alert do (a device-only user signs up first).
+TEST_F(LRVHookProductsDataSourceTest, TheStripsGetPointsOpensTheOffersAsTheAlertDoes) {
+    open();
+    service.route("GET", "/service/rewards/*",
+                  CannedResponse::json({{"status", 1}, {"pointItems", Json::array()}}));
+    auto strip = screen->rewardPointView();
+    ASSERT_TRUE(strip && !strip->isHidden());
+    auto getPoints = strip->getPointButton();
+    ASSERT_TRUE(getPoints && !getPoints->isHidden());
+    auto offersShown = [&] {
+        return std::dynamic_pointer_cast<LRVRewardItemsViewController>(
+                   LRVUtilities::topmostViewControllerInHierarchy(window->rootViewController())) !=
+               nullptr;
+    };
+    window->tap(centreOf(*getPoints));
+    ASSERT_TRUE(advanceUntil(offersShown, 0.1)) << "the strip's \"Get points\" opened nothing";
+    EXPECT_EQ(stampsOf("401010").size(), 1u);
+    auto stamps = stampsOf("402000");
+    ASSERT_EQ(stamps.size(), 1u);
+    EXPECT_EQ(stamps[0].attributes.value("from_view", ""), "LRVProfileViewController");
+    tabs->dismissViewControllerAnimated(false);
+    settle();
+
+    // A device-only user: the sign-up first, then the offers once a member.
+    LRVRegistrationScenes::registerStoryboard(AccountPortAdapters::make());
+    LRVAccountManager::setLevelToROMForced();
+    window->tap(centreOf(*getPoints));
+    settle();
+    EXPECT_FALSE(offersShown());
+    ASSERT_TRUE(LRVRegistrationNavigationController::shownNavigationController());
+    accounttest::becomeMember(5);
+    LRVRegistrationNavigationController::dismiss();
+    ASSERT_TRUE(advanceUntil(offersShown, 0.1));
+    EXPECT_EQ(stampsOf("401010").size(), 2u);
+    tabs->dismissViewControllerAnimated(false);
+    settle();
+}
+
 TEST_F(LRVHookProductsDataSourceTest, GuidelineHashtagsAndDeferredRowReloads) {
     products = Json::array({productJSON("print", 4, 5, 1), productJSON("card", 4, 5, 2)});
     open();

@@ -70,7 +70,7 @@ class RealDisplayTest : public testsupport::Fixture {
         // This program's window: the window of one that has just ended can still be listed
         // until the X server has taken in its going.
         auto window = ChildProcess::run({xdotool, "search", "--sync", "--all", "--pid",
-                                         std::to_string(program_.pid()), "--name", "^Lirvane$"},
+                                         std::to_string(program_.pid()), "--name", "^Lirvane( |$)"},
                                         env);
         EXPECT_TRUE(window) << "the window is not on the X server";
         return window ? window->substr(0, window->find('\n')) : std::string();

@@ -12,13 +12,16 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "platform/display/DisplayWindow.h"
+#include "platform/foundation/RunLoop.h"
 #include "platform/graphics/Color.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/TextField.h"
 #include "platform/ui/Touch.h"
 #include "platform/ui/View.h"
 #include "platform/ui/Window.h"
@@ -58,7 +61,7 @@ class WindowAmongOthersTest : public testsupport::Fixture {
         window->setHidden(false);
         shown = std::make_unique<display::DisplayWindow>(window);
         ASSERT_TRUE(shown->open()) << shown->lastError();
-        ours = desktop.windowOf(::getpid(), "^Lirvane$");
+        ours = desktop.windowOf(::getpid(), "^Lirvane( |$)");
         ASSERT_NE(ours, 0u) << "the window is not on the X server";
         // A window that opens gets the keyboard.
         ASSERT_TRUE(desktop.waitForActive(ours));
@@ -135,6 +138,62 @@ TEST_F(WindowAmongOthersTest, AWindowAskedToComeForwardComesToTheFrontWithTheKey
     }
 }
 
+// Several people's windows side by side on one desktop: each carries the application's icons at
+// the sizes desktops ask for, and the name the application gives it, renamed as it renames it.
+TEST_F(WindowAmongOthersTest, TheWindowCarriesTheApplicationsIconsAndItsName) {
+    const std::vector<std::pair<int, int>> sizes{{16, 16}, {32, 32},   {48, 48},
+                                                 {64, 64}, {128, 128}, {256, 256}};
+    EXPECT_EQ(desktop.iconSizes(ours), sizes);
+    EXPECT_EQ(desktop.title(ours), "Lirvane");
+    ui::Application::sharedApplication().setWindowTitle("Hanako \u2014 Lirvane");
+    EXPECT_TRUE(desktop.waitForTitle(ours, "Hanako \u2014 Lirvane"));
+    ui::Application::sharedApplication().setWindowTitle("Lirvane");
+    EXPECT_TRUE(desktop.waitForTitle(ours, "Lirvane"));
+}
+
+// A field being edited: its caret blinks while the person types and, after the desktop's quiet
+// time without a key or a click, stays lit and stops; the window at rest then sends the window
+// system nothing at all, until the next key or click starts the blink again.
+TEST_F(WindowAmongOthersTest, TheCaretRestsAndTheWindowThenSendsNothing) {
+    auto field = std::make_shared<ui::TextField>(ui::Rect(20, 300, 280, 40));
+    field->setBackgroundColor(graphics::Color::white());
+    window->addSubview(field);
+    // A click in the field's middle, (160, 320) points, two pixels a point; then a key.
+    ASSERT_TRUE(desktop.click(ours, 320, 640));
+    ASSERT_TRUE(runUntilPumped([&] { return field->isFirstResponder(); }));
+    ASSERT_TRUE(desktop.pressKeys("a"));
+    ASSERT_TRUE(runUntilPumped([&] { return field->text() == "a"; }));
+    EXPECT_TRUE(field->isCaretBlinking());
+    // The quiet time, on the program's clock, each blink drawn and shown as it comes.
+    advance(ui::TextInput::kCaretRestSeconds - 1);
+    ASSERT_TRUE(runUntilPumped([&] { return !window->needsRender(); }));
+    EXPECT_TRUE(field->isCaretBlinking()) << "the caret rested early";
+    advance(2);
+    EXPECT_FALSE(field->isCaretBlinking());
+    EXPECT_TRUE(field->isCaretShown()) << "the caret rests unlit";
+    // What the last blink changed is shown; then a minute on the clock, and a moment for the
+    // window system to say anything it has to say.
+    ASSERT_TRUE(runUntilPumped([&] { return !window->needsRender(); }));
+    foundation::RunLoop::main().runUntil(nullptr, 0.2);
+    const unsigned long requests = shown->windowSystemRequests();
+    const long frames = shown->presentedFrames();
+    ASSERT_GT(requests, 0u) << "the window's requests are not counted";
+    advance(60);
+    foundation::RunLoop::main().runUntil(nullptr, 0.2);
+    EXPECT_EQ(shown->windowSystemRequests(), requests) << "the window at rest sent requests";
+    EXPECT_EQ(shown->presentedFrames(), frames) << "the window at rest showed frames";
+
+    // The next key and the next click start the blink again, even where they leave the caret
+    // where it is: End at the end, a click past the text.
+    ASSERT_TRUE(desktop.pressKeys("End"));
+    EXPECT_TRUE(runUntilPumped([&] { return field->isCaretBlinking(); }));
+    advance(ui::TextInput::kCaretRestSeconds + 1);
+    ASSERT_FALSE(field->isCaretBlinking());
+    ASSERT_TRUE(desktop.click(ours, 330, 640));
+    EXPECT_TRUE(runUntilPumped([&] { return field->isCaretBlinking(); }));
+    EXPECT_EQ(field->selectedRange().location, 1u);
+}
+
 // On a laptop's screen, too low for the phone's pixels, the window opens as tall as the screen
 // allows with the frame the window manager draws around it: the title bar that moves it and
 // the bottom of the window itself are on the screen, and the window keeps the phone's shape.
@@ -152,7 +211,7 @@ TEST_F(WindowInFrameTest, TheFramedWindowFitsTheScreen) {
     window->setHidden(false);
     display::DisplayWindow shown(window);
     ASSERT_TRUE(shown.open()) << shown.lastError();
-    const auto ours = desktop.windowOf(::getpid(), "^Lirvane$");
+    const auto ours = desktop.windowOf(::getpid(), "^Lirvane( |$)");
     ASSERT_NE(ours, 0u) << "the window is not on the X server";
 
     const auto framed = desktop.framedArea(ours);
@@ -202,7 +261,7 @@ TEST_F(ProgramAmongOthersTest, AnAddressHandedToTheRunningProgramBringsItsWindow
         testsupport::ChildProcess::spawn({program.string(), "--home", home.string()}, environment);
     std::string transcript;
     ASSERT_TRUE(running.waitForLine("lirvane: window shown", &transcript)) << transcript;
-    const auto window = desktop.windowOf(running.pid(), "^Lirvane$");
+    const auto window = desktop.windowOf(running.pid(), "^Lirvane( |$)");
     ASSERT_NE(window, 0u) << "the window is not on the X server";
     ASSERT_TRUE(desktop.waitForActive(window));
 

@@ -2,11 +2,16 @@
 
 #include <sys/stat.h>
 
+#include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
+#include "platform/foundation/Bundle.h"
 #include "platform/foundation/Config.h"
 #include "support/TestFixture.h"
 
@@ -121,6 +126,64 @@ TEST_F(DesktopEntryTest, TheEntryAndItsFoldersAreNotWritableByOthersUnderAnOpenU
     EXPECT_EQ(mode(base), 0700u);
     EXPECT_EQ(mode(sandbox() / "wide"), 0755u);
     EXPECT_FALSE(std::filesystem::exists(folder / "lirvane.desktop.part"));
+}
+
+// The entry and the window carry the application's icon: the entry names it, and its pictures go
+// into the icon theme every desktop falls back to, one per size, where desktops look for it.
+TEST_F(DesktopEntryTest, TheEntryNamesTheIconInstalledBesideIt) {
+    EXPECT_NE(DesktopEntry::text("/p", "/h").find("\nIcon=lirvane\n"), std::string::npos);
+
+    const auto data = sandbox() / "data";
+    std::string error;
+    ASSERT_FALSE(DesktopEntry::install("/opt/lirvane/lirvane", sandbox(), data / "applications",
+                                       false, &error)
+                     .empty())
+        << error;
+    const auto images = foundation::Bundle::main().resourcePath() / "images";
+    for (const int side : {16, 32, 48, 64, 128, 256}) {
+        const std::string size = std::to_string(side) + "x" + std::to_string(side);
+        SCOPED_TRACE(size);
+        const auto icon = data / "icons/hicolor" / size / "apps/lirvane.png";
+        struct stat info {};
+        ASSERT_EQ(::stat(icon.c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 07777, 0644u);
+        std::ifstream installed(icon, std::ios::binary),
+            original(images / ("AppIcon" + size + ".png"), std::ios::binary);
+        std::stringstream a, b;
+        a << installed.rdbuf();
+        b << original.rdbuf();
+        EXPECT_EQ(a.str(), b.str());
+        ASSERT_EQ(::stat(icon.parent_path().c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 07777, 0700u);
+    }
+}
+
+// Only pictures that are what their name says reach the theme: a PNG of a square size each.
+TEST_F(DesktopEntryTest, OnlySquarePngIconsAreInstalled) {
+    const auto resources = sandbox() / "resources";
+    std::filesystem::create_directories(resources / "images");
+    const auto original = foundation::Bundle::main().resourcePath();
+    auto png = [](std::uint32_t width, std::uint32_t height) {
+        std::string bytes("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR", 16);
+        for (std::uint32_t value : {width, height})
+            for (int shift = 24; shift >= 0; shift -= 8)
+                bytes += char((value >> shift) & 0xFF);
+        return bytes + std::string(17, '\0');
+    };
+    std::ofstream(resources / "images/square.png", std::ios::binary) << png(24, 24);
+    std::ofstream(resources / "images/wide.png", std::ios::binary) << png(48, 24);
+    std::ofstream(resources / "images/text.png", std::ios::binary) << "not a picture";
+    std::ofstream(resources / "images/huge.png", std::ios::binary) << png(4096, 4096);
+    std::ofstream(resources / "Info.json")
+        << R"({"CFBundleIconFiles": ["square", "wide", "text", "huge", "missing", "../Info"]})";
+    foundation::Bundle::main().setResourcePath(resources);
+    std::string error;
+    const auto sizes = DesktopEntry::installIcons(sandbox() / "icons", &error);
+    foundation::Bundle::main().setResourcePath(original);
+    EXPECT_EQ(sizes, std::vector<int>{24}) << error;
+    EXPECT_TRUE(std::filesystem::exists(sandbox() / "icons/hicolor/24x24/apps/lirvane.png"));
+    EXPECT_FALSE(std::filesystem::exists(sandbox() / "icons/hicolor/48x24"));
+    EXPECT_FALSE(std::filesystem::exists(sandbox() / "icons/hicolor/4096x4096"));
 }
 
 // A start of the program on the default sandbox installs the entry each time; the desktop's

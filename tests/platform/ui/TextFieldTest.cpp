@@ -1,6 +1,7 @@
 #include "platform/ui/TextField.h"
 
 #include <algorithm>
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -486,6 +487,36 @@ TEST_F(TextFieldTest, TheCaretBlinksOnlyWhileEditedAndRestsAfterAWhile) {
     EXPECT_FALSE(field->isCaretBlinking());
     EXPECT_FALSE(field->isCaretShown());
     EXPECT_EQ(foundation::RunLoop::main().pendingTimerCount(), 0u);
+}
+
+// A desktop's caret wakes at every key and click, whatever the key does: one that leaves the
+// text and the caret as they are (the caret already at the start, a shortcut with nothing to
+// act on) or a click where the caret already stands shows it and starts the blink again.
+TEST_F(TextFieldTest, AnyKeyOrClickWakesTheRestingCaret) {
+    ui::Keyboard::shared().setPhysical(true);
+    field->setText("ab");
+    ASSERT_TRUE(field->becomeFirstResponder());
+    field->setSelectedRange({0, 0});
+    const ui::Rect caret = field->caretRectForPosition(0);
+    const ui::Point atTheStart{caret.x() + caret.width() / 2, caret.y() + caret.height() / 2};
+    const struct {
+        const char* what;
+        std::function<void()> act;
+    } wakers[] = {
+        {"Home at the start", [] { ui::Keyboard::shared().pressKey(ui::Keyboard::Key::Home); }},
+        {"Ctrl+C with nothing selected",
+         [] { ui::Keyboard::shared().pressKey(ui::Keyboard::Key::C, ui::Keyboard::kControl); }},
+        {"a click where the caret stands", [&] { field->clickAt(atTheStart, 1); }},
+    };
+    for (const auto& waker : wakers) {
+        SCOPED_TRACE(waker.what);
+        advance(ui::TextInput::kCaretRestSeconds + 1);
+        ASSERT_FALSE(field->isCaretBlinking());
+        waker.act();
+        EXPECT_EQ(field->selectedRange(), (Range{0, 0}));
+        EXPECT_TRUE(field->isCaretBlinking());
+        EXPECT_TRUE(field->isCaretShown());
+    }
 }
 
 TEST_F(TextFieldTest, NoEditLeavesHalfACharacter) {
