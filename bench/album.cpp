@@ -14,7 +14,8 @@
 // 50 MP photo on a quiet machine.
 //
 // Counters: grid_ms, framing_ms, peak_rss_mb; for the pick, framing_ms, choose_ms (Choose
-// pressed to the editor drawn) and peak_rss_mb. The figures of an earlier source are measured by
+// pressed to the editor drawn, its first renders done), handoff_ms (to the editor pushed with
+// the photo) and peak_rss_mb. The figures of an earlier source are measured by
 // building this file against it (it uses only what both have, and waits for what that source
 // did at once as for what this one does in the background).
 //
@@ -125,9 +126,12 @@ std::vector<std::uint8_t> withOrientation(const std::vector<std::uint8_t>& jpeg,
                                  // Orientation, SHORT, one, the value; no next directory.
                                  0x01, 0x12, 0x00, 0x03, 0x00, 0x00, 0x00, 0x01, 0x00,
                                  std::uint8_t(orientation), 0x00, 0x00, 0x00, 0x00, 0x00, 0x00};
-    std::vector<std::uint8_t> out(jpeg.begin(), jpeg.begin() + 2);
-    out.insert(out.end(), std::begin(exif), std::end(exif));
-    out.insert(out.end(), jpeg.begin() + 2, jpeg.end());
+    // Made at its size and filled: growing it piece by piece draws GCC 12's false bounds
+    // warning where it is inlined.
+    std::vector<std::uint8_t> out(jpeg.size() + sizeof exif);
+    std::copy(jpeg.begin(), jpeg.begin() + 2, out.begin());
+    std::copy(std::begin(exif), std::end(exif), out.begin() + 2);
+    std::copy(jpeg.begin() + 2, jpeg.end(), out.begin() + 2 + std::ptrdiff_t(sizeof exif));
     return out;
 }
 
@@ -310,7 +314,7 @@ BENCHMARK(BM_PhotoPicker)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterati
 void BM_PickToEditor(benchmark::State& state) {
     const bool large = state.range(0) >= 50;
     const fs::path& folder = large ? singlePhotoAlbum(8160, 6120) : singlePhotoAlbum(4032, 3024);
-    double framing = 0, choose = 0, peak = 0;
+    double framing = 0, choose = 0, handOff = 0, peak = 0;
     auto& loop = foundation::RunLoop::main();
     for (auto _ : state) {
         AlbumDevice device(folder, "8.1");
@@ -349,6 +353,7 @@ void BM_PickToEditor(benchmark::State& state) {
             state.SkipWithError("the photo did not reach the editor");
             break;
         }
+        handOff += millisecondsSince(chosen);
         device.drawFrame(*window);
         choose += millisecondsSince(chosen);
         peak = std::max(peak, peakResidentMB());
@@ -356,6 +361,7 @@ void BM_PickToEditor(benchmark::State& state) {
     const double n = double(std::max<benchmark::IterationCount>(1, state.iterations()));
     state.counters["framing_ms"] = framing / n;
     state.counters["choose_ms"] = choose / n;
+    state.counters["handoff_ms"] = handOff / n;
     state.counters["peak_rss_mb"] = peak;
 }
 BENCHMARK(BM_PickToEditor)

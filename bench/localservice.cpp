@@ -7,9 +7,11 @@
 // (a server on loopback that reads each request and answers): the world's peak resident memory
 // ≤ 120 MB and its time ≤ 2 × the sink's. Counters: world_ms and sink_ms (the 50 uploads, from
 // the first sent to the last answered), ratio, world_peak_mb (its VmHWM over the uploads),
-// photo_mb.
+// world_cpu_ms (the processor time it took for them), photo_mb.
 
 #include <benchmark/benchmark.h>
+
+#include <unistd.h>
 
 #include <chrono>
 #include <cmath>
@@ -18,6 +20,7 @@
 #include <latch>
 #include <memory>
 #include <random>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -117,7 +120,7 @@ const std::string& phonePhoto() {
         for (int y = 0; y < image.height(); ++y) {
             std::uint8_t* row = image.pixel(0, y);
             for (int x = 0; x < image.width(); ++x) {
-                const int n = int(noise() % 9) - 4;
+                const int n = int(noise() % 17) - 8;
                 const double detail = 30 * std::sin(x * 0.03) * std::cos(y * 0.02);
                 row[x * 4 + 0] = std::uint8_t(std::clamp(90 + x / 40 + detail + n, 0.0, 255.0));
                 row[x * 4 + 1] = std::uint8_t(std::clamp(120 + y / 40 - detail + n, 0.0, 255.0));
@@ -125,7 +128,7 @@ const std::string& phonePhoto() {
                 row[x * 4 + 3] = 255;
             }
         }
-        const auto jpeg = graphics::encodeJPEG(image, 0.85);
+        const auto jpeg = graphics::encodeJPEG(image, 0.86);
         return std::string(jpeg.begin(), jpeg.end());
     }();
     return bytes;
@@ -143,6 +146,20 @@ double peakResidentMB(pid_t pid) {
 }
 void resetPeak(pid_t pid) {
     std::ofstream("/proc/" + std::to_string(pid) + "/clear_refs") << "5";
+}
+// The processor time a process has had (user and system), in ms.
+double processorMs(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    // The fields after the command's closing parenthesis; utime and stime are the 12th and 13th.
+    std::istringstream rest(text.substr(text.rfind(')') + 2));
+    std::string field;
+    double ticks = 0;
+    for (int i = 1; i <= 13 && rest >> field; ++i) {
+        if (i >= 12)
+            ticks += std::strtod(field.c_str(), nullptr);
+    }
+    return ticks * 1000.0 / double(::sysconf(_SC_CLK_TCK));
 }
 
 constexpr int kUploaders = 50;
@@ -182,7 +199,7 @@ double uploadAtOnce(int port, const std::vector<localservicetest::Member>& membe
 void BM_FiftyUploadsAtOnce(benchmark::State& state) {
     (void)phonePhoto();
     auto directory = testsupport::makeTemporaryFolder("bench-uploads");
-    double world = 0, sink = 0, peak = 0;
+    double world = 0, sink = 0, peak = 0, worldProcessor = 0;
     {
         localworld::Service service(directory / "world");
         if (!service.ready()) {
@@ -216,8 +233,10 @@ void BM_FiftyUploadsAtOnce(benchmark::State& state) {
         });
         const int sinkPort = trivial.bind_to_any_port("127.0.0.1");
         std::thread listening([&] { trivial.listen_after_bind(); });
-        trivial.wait_until_ready();
+        while (!trivial.is_running())
+            std::this_thread::yield();
         resetPeak(service.pid());
+        const double processorBefore = processorMs(service.pid());
         for (auto _ : state) {
             int ok = 0;
             world += uploadAtOnce(worldPort, members, "/timelines/post/v2", ok);
@@ -228,6 +247,7 @@ void BM_FiftyUploadsAtOnce(benchmark::State& state) {
                 state.SkipWithError("the sink did not answer every upload");
         }
         peak = peakResidentMB(service.pid());
+        worldProcessor = processorMs(service.pid()) - processorBefore;
         trivial.stop();
         listening.join();
     }
@@ -237,6 +257,7 @@ void BM_FiftyUploadsAtOnce(benchmark::State& state) {
     state.counters["sink_ms"] = sink / n;
     state.counters["ratio"] = sink > 0 ? world / sink : 0;
     state.counters["world_peak_mb"] = peak;
+    state.counters["world_cpu_ms"] = worldProcessor / n;
     state.counters["photo_mb"] = double(phonePhoto().size()) / (1024 * 1024);
 }
 BENCHMARK(BM_FiftyUploadsAtOnce)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 
 #include <jerror.h>
 #include <jpeglib.h>
@@ -55,6 +56,28 @@ void setFailure(DecodeFailure* out, DecodeFailure failure) {
 }
 
 void jpegSilence(j_common_ptr, int) {}
+
+// Reads a JPEG's header, quietly, and lets `read` look at what it sets out; false when there is
+// no header to read.
+bool readJpegHeader(std::span<const std::uint8_t> bytes,
+                    const std::function<void(const jpeg_decompress_struct&)>& read) {
+    jpeg_decompress_struct info{};
+    JpegErrorManager error{};
+    info.err = jpeg_std_error(&error.base);
+    error.base.error_exit = jpegErrorExit;
+    error.base.emit_message = jpegSilence;
+    if (setjmp(error.jump)) {
+        jpeg_destroy_decompress(&info);
+        return false;
+    }
+    jpeg_create_decompress(&info);
+    jpeg_mem_src(&info, bytes.data(), static_cast<unsigned long>(bytes.size()));
+    const bool ok = jpeg_read_header(&info, TRUE) == JPEG_HEADER_OK;
+    if (ok)
+        read(info);
+    jpeg_destroy_decompress(&info);
+    return ok;
+}
 
 // Warnings are quiet, except that data ending before the end marker: the library would
 // pad the rest out and call that a success. (The decoder reads ahead, so a picture that
@@ -459,39 +482,28 @@ std::optional<std::size_t> checkImageMemory(std::span<const std::uint8_t> bytes)
     constexpr std::size_t kWorkingBytes = std::size_t(1) << 20;
     switch (detectFormat(bytes)) {
         case ImageFormat::JPEG: {
-            jpeg_decompress_struct info{};
-            JpegErrorManager error{};
-            info.err = jpeg_std_error(&error.base);
-            error.base.error_exit = jpegErrorExit;
-            error.base.emit_message = jpegSilence;
-            if (setjmp(error.jump)) {
-                jpeg_destroy_decompress(&info);
-                return std::nullopt;
-            }
-            jpeg_create_decompress(&info);
-            jpeg_mem_src(&info, bytes.data(), static_cast<unsigned long>(bytes.size()));
-            if (jpeg_read_header(&info, TRUE) != JPEG_HEADER_OK) {
-                jpeg_destroy_decompress(&info);
-                return std::nullopt;
-            }
             // The rows of a check, at 1/8, and for a picture of several scans its coefficients:
             // each component's blocks, rounded up to whole sampling units as the decoder keeps
             // them (the header has set them out by its first scan).
-            std::size_t memory = kWorkingBytes + (std::size_t(info.image_width) / 8 + 1) * 4 *
-                                                     std::size_t(kTurnedBandRows);
-            if (info.progressive_mode || info.comps_in_scan < info.num_components) {
+            std::size_t memory = 0;
+            const bool read = readJpegHeader(bytes, [&](const jpeg_decompress_struct& info) {
+                memory = kWorkingBytes +
+                         (std::size_t(info.image_width) / 8 + 1) * 4 * std::size_t(kTurnedBandRows);
+                if (!info.progressive_mode && info.comps_in_scan >= info.num_components)
+                    return;
+                const auto roundUp = [](std::size_t n, int unit) {
+                    const std::size_t u = std::size_t(std::max(unit, 1));
+                    return (n + u - 1) / u * u;
+                };
                 for (int c = 0; c < info.num_components; ++c) {
                     const jpeg_component_info& component = info.comp_info[c];
-                    const auto roundUp = [](std::size_t n, int unit) {
-                        const std::size_t u = std::size_t(std::max(unit, 1));
-                        return (n + u - 1) / u * u;
-                    };
                     memory += roundUp(component.width_in_blocks, component.h_samp_factor) *
                               roundUp(component.height_in_blocks, component.v_samp_factor) *
                               sizeof(JBLOCK);
                 }
-            }
-            jpeg_destroy_decompress(&info);
+            });
+            if (!read)
+                return std::nullopt;
             return memory;
         }
         case ImageFormat::PNG: {
@@ -517,21 +529,11 @@ int decodeReductionFor(int length, int atLeast) {
 std::optional<PixelSize> imagePixelSize(std::span<const std::uint8_t> bytes) {
     switch (detectFormat(bytes)) {
         case ImageFormat::JPEG: {
-            jpeg_decompress_struct info{};
-            JpegErrorManager error{};
-            info.err = jpeg_std_error(&error.base);
-            error.base.error_exit = jpegErrorExit;
-            error.base.emit_message = jpegSilence;
-            if (setjmp(error.jump)) {
-                jpeg_destroy_decompress(&info);
-                return std::nullopt;
-            }
-            jpeg_create_decompress(&info);
-            jpeg_mem_src(&info, bytes.data(), static_cast<unsigned long>(bytes.size()));
-            const bool ok = jpeg_read_header(&info, TRUE) == JPEG_HEADER_OK;
-            PixelSize size{static_cast<int>(info.image_width), static_cast<int>(info.image_height)};
-            jpeg_destroy_decompress(&info);
-            if (!ok || size.width <= 0 || size.height <= 0)
+            PixelSize size;
+            const bool read = readJpegHeader(bytes, [&](const jpeg_decompress_struct& info) {
+                size = {static_cast<int>(info.image_width), static_cast<int>(info.image_height)};
+            });
+            if (!read || size.width <= 0 || size.height <= 0)
                 return std::nullopt;
             return size;
         }

@@ -100,8 +100,8 @@ TEST(ImageScanLimitTest, TheCheckDecidesAsAWholeDecodeDoes) {
         SCOPED_TRACE(c.file);
         const auto bytes = scanFixtureBytes(c.file);
         DecodeFailure decodeFailure{}, checkFailure{};
-        const auto whole = graphics::decodeImage(bytes, graphics::kMaximumImagePixels,
-                                                 &decodeFailure);
+        const auto whole =
+            graphics::decodeImage(bytes, graphics::kMaximumImagePixels, &decodeFailure);
         const auto checked =
             graphics::checkImage(bytes, graphics::kMaximumImagePixels, &checkFailure);
         EXPECT_EQ(whole.has_value(), c.readable);
@@ -123,12 +123,14 @@ TEST(ImageScanLimitTest, TheCheckDecidesAsAWholeDecodeDoes) {
     for (const auto& r : refusals) {
         SCOPED_TRACE(r.file);
         DecodeFailure failure{};
-        EXPECT_FALSE(graphics::checkImage(scanFixtureBytes(r.file), graphics::kMaximumImagePixels, &failure));
+        EXPECT_FALSE(graphics::checkImage(scanFixtureBytes(r.file), graphics::kMaximumImagePixels,
+                                          &failure));
         EXPECT_EQ(failure, r.failure);
     }
     // A picture larger than the caller allows, from its header.
     DecodeFailure failure{};
-    EXPECT_FALSE(graphics::checkImage(scanFixtureBytes("orientation-1.jpg"), 64 * 32 - 1, &failure));
+    EXPECT_FALSE(
+        graphics::checkImage(scanFixtureBytes("orientation-1.jpg"), 64 * 32 - 1, &failure));
     EXPECT_EQ(failure, DecodeFailure::TooLarge);
     EXPECT_TRUE(graphics::checkImage(scanFixtureBytes("orientation-1.jpg"), 64 * 32));
 }
