@@ -72,6 +72,9 @@ class Service {
     Service& operator=(const Service&) = delete;
 
     bool ready() const { return !url_.empty() && !verification_.empty(); }
+    // The service's process and its address ("http://127.0.0.1:<port>").
+    pid_t pid() const { return process_.pid(); }
+    const std::string& url() const { return url_; }
     void serveTheApplication() const {
         auto& config = foundation::Config::shared();
         for (const char* key : {"service.baseURL", "tokenServer.baseURL", "stamp.baseURL",

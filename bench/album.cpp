@@ -7,9 +7,17 @@
 // the peak reset first).
 // Target: the peak ≤ 150 MB in the release build.
 //
-// Counters: grid_ms, framing_ms, peak_rss_mb. The figures of the decoding before the photo
-// library turned and sized its pictures are measured by building this file against that
-// source (it uses only what both have).
+// And the way a person picks a photo from the camera: the camera screen's album button, the
+// system's picker, its framing step and Choose, to the editor showing the 640 × 640 photo, for
+// a phone's 12-megapixel photo (4032 × 3024) and a 50-megapixel one (8160 × 6120), each alone
+// in its album. Targets: the peak ≤ 160 MB (12 MP) and ≤ 300 MB (50 MP); Choose ≤ 1 s for the
+// 50 MP photo on a quiet machine.
+//
+// Counters: grid_ms, framing_ms, peak_rss_mb; for the pick, framing_ms, choose_ms (Choose
+// pressed to the editor drawn, its first renders done), handoff_ms (to the editor pushed with
+// the photo) and peak_rss_mb. The figures of an earlier source are measured by
+// building this file against it (it uses only what both have, and waits for what that source
+// did at once as for what this one does in the background).
 //
 // LIRVANE_BENCH_PHOTOS sets the number of photos (default 40).
 #include <malloc.h>
@@ -22,9 +30,11 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <memory>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <benchmark/benchmark.h>
@@ -34,6 +44,9 @@
 #include "app/camera/CameraRollFlow.h"
 #include "app/camera/CameraRollViewController.h"
 #include "app/camera/CameraScenes.h"
+#include "app/camera/CaptureFlow.h"
+#include "app/camera/NewCameraViewController.h"
+#include "app/camera/NewMainViewController.h"
 #include "app/service/LRVAlbumLibraryManager.h"
 #include "app/shell/CameraPortAdapters.h"
 #include "platform/display/Renderer.h"
@@ -47,6 +60,7 @@
 #include "platform/ui/ImagePickerController.h"
 #include "platform/ui/ImagePickerCropViewController.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/Storyboard.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
@@ -78,21 +92,21 @@ void resetPeak() {
 }
 
 // A photo-like picture: light across it, detail and a little noise, so that its JPEG is as
-// large as a phone's (3 to 4 MB). `variant` shifts the colours.
-graphics::Image sensorPicture(int variant) {
-    graphics::Image image(kWidth, kHeight);
-    std::vector<double> across(kWidth), down(kHeight);
-    for (int x = 0; x < kWidth; ++x)
+// large as a phone's (3 to 4 MB at 12 megapixels). `variant` shifts the colours.
+graphics::Image sensorPicture(int variant, int width = kWidth, int height = kHeight) {
+    graphics::Image image(width, height);
+    std::vector<double> across(width), down(height);
+    for (int x = 0; x < width; ++x)
         across[std::size_t(x)] = std::sin(x * 0.05 + variant);
-    for (int y = 0; y < kHeight; ++y)
+    for (int y = 0; y < height; ++y)
         down[std::size_t(y)] = std::cos(y * 0.04);
     std::mt19937 noise(7u + unsigned(variant));
-    for (int y = 0; y < kHeight; ++y) {
+    for (int y = 0; y < height; ++y) {
         std::uint8_t* row = image.pixel(0, y);
-        const double fy = double(y) / kHeight;
-        for (int x = 0; x < kWidth; ++x) {
+        const double fy = double(y) / height;
+        for (int x = 0; x < width; ++x) {
             const int n = int(noise() % 17) - 8;
-            const double fx = double(x) / kWidth;
+            const double fx = double(x) / width;
             const double detail = 40 * across[std::size_t(x)] * down[std::size_t(y)];
             row[x * 4 + 0] =
                 std::uint8_t(std::clamp(60 + 30 * variant + 120 * fx + detail + n, 0.0, 255.0));
@@ -112,9 +126,12 @@ std::vector<std::uint8_t> withOrientation(const std::vector<std::uint8_t>& jpeg,
                                  // Orientation, SHORT, one, the value; no next directory.
                                  0x01, 0x12, 0x00, 0x03, 0x00, 0x00, 0x00, 0x01, 0x00,
                                  std::uint8_t(orientation), 0x00, 0x00, 0x00, 0x00, 0x00, 0x00};
-    std::vector<std::uint8_t> out(jpeg.begin(), jpeg.begin() + 2);
-    out.insert(out.end(), std::begin(exif), std::end(exif));
-    out.insert(out.end(), jpeg.begin() + 2, jpeg.end());
+    // Made at its size and filled: growing it piece by piece draws GCC 12's false bounds
+    // warning where it is inlined.
+    std::vector<std::uint8_t> out(jpeg.size() + sizeof exif);
+    std::copy(jpeg.begin(), jpeg.begin() + 2, out.begin());
+    std::copy(std::begin(exif), std::end(exif), out.begin() + 2);
+    std::copy(jpeg.begin() + 2, jpeg.end(), out.begin() + 2 + std::ptrdiff_t(sizeof exif));
     return out;
 }
 
@@ -147,23 +164,48 @@ const fs::path& album() {
     return folder;
 }
 
-// A device on the manual clock with the album as its photo library, and the program's
+// A photo of `width` × `height` as a phone stores it (held upright: tag 6), alone in an album of
+// its own, made once for the program.
+const fs::path& singlePhotoAlbum(int width, int height) {
+    static std::map<std::pair<int, int>, fs::path> made;
+    auto& folder = made[{width, height}];
+    if (folder.empty()) {
+        folder = benchdevice::device().root /
+                 ("photo-" + std::to_string(width) + "x" + std::to_string(height));
+        fs::create_directories(folder / media::PhotoLibrary::kSavedPhotosName);
+        {
+            const auto picture = sensorPicture(0, width, height);
+            const auto bytes = withOrientation(graphics::encodeJPEG(picture, 0.92), 6);
+            std::ofstream(folder / media::PhotoLibrary::kSavedPhotosName / "IMG_0001.JPG",
+                          std::ios::binary)
+                .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+        }
+        ::malloc_trim(0);
+    }
+    return folder;
+}
+
+// A device on the manual clock with `folder` as its photo library, on a system without the
+// newer photo framework (the album screen) or with it (the system's picker), and the program's
 // allocator set-up.
 class AlbumDevice {
   public:
-    AlbumDevice() {
+    explicit AlbumDevice(const fs::path& folder = album(), const char* systemVersion = "7.1") {
         static const bool tuned = [] {
             foundation::tuneAllocator();
             return true;
         }();
         (void)tuned;
         benchdevice::useTwoCores();
-        const fs::path folder = album();
         foundation::RunLoop::main().bindToCurrentThread();
         foundation::resetSharedInstances();
         foundation::Clock::useManual();
         foundation::Config::shared().set("photos.folder", folder.string());
-        foundation::Config::shared().set("device.systemVersion", "7.1");
+        foundation::Config::shared().set("device.systemVersion", systemVersion);
+        // A camera of no pictures: the camera screen shows, and nothing is previewed.
+        fs::create_directories(folder / ".." / "no-camera");
+        foundation::Config::shared().set("camera.source", "folder");
+        foundation::Config::shared().set("camera.folder", (folder / ".." / "no-camera").string());
     }
     ~AlbumDevice() {
         foundation::dispatch::waitForGlobalIdle();
@@ -266,5 +308,67 @@ void BM_PhotoPicker(benchmark::State& state) {
     });
 }
 BENCHMARK(BM_PhotoPicker)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+// The camera's album button, the system's picker and its framing step, and Choose to the editor,
+// for a photo of `state.range(0)` megapixels (12: 4032 × 3024; 50: 8160 × 6120).
+void BM_PickToEditor(benchmark::State& state) {
+    const bool large = state.range(0) >= 50;
+    const fs::path& folder = large ? singlePhotoAlbum(8160, 6120) : singlePhotoAlbum(4032, 3024);
+    double framing = 0, choose = 0, handOff = 0, peak = 0;
+    auto& loop = foundation::RunLoop::main();
+    for (auto _ : state) {
+        AlbumDevice device(folder, "8.1");
+        resetPeak();
+        CameraScenes::registerScenes(CameraPortAdapters::make());
+        auto navigation = std::dynamic_pointer_cast<ui::NavigationController>(
+            ui::Storyboard::storyboardWithName("CameraStoryboard")
+                ->instantiateViewControllerWithIdentifier("NewCameraGateway"));
+        auto camera = std::dynamic_pointer_cast<NewCameraViewController>(
+            navigation ? navigation->topViewController() : nullptr);
+        if (!camera) {
+            state.SkipWithError("no camera screen");
+            break;
+        }
+        auto window = AlbumDevice::windowWith(navigation);
+        device.drawFrame(*window);
+        camera->flow()->tapAlbumBtn(nullptr);
+        device.drawFrame(*window);
+        auto picker = camera->imagePicker();
+        const auto tapped = Clock::now();
+        if (!picker || !picker->pickAssetAtIndex(0) ||
+            !loop.runUntil([&] { return picker->cropStep() != nullptr; }, 60)) {
+            state.SkipWithError("the photo did not reach the framing step");
+            break;
+        }
+        device.drawFrame(*window);
+        framing += millisecondsSince(tapped);
+        const auto chosen = Clock::now();
+        picker->cropStep()->pressChoose();
+        if (!loop.runUntil(
+                [&] {
+                    return std::dynamic_pointer_cast<NewMainViewController>(
+                               navigation->topViewController()) != nullptr;
+                },
+                60)) {
+            state.SkipWithError("the photo did not reach the editor");
+            break;
+        }
+        handOff += millisecondsSince(chosen);
+        device.drawFrame(*window);
+        choose += millisecondsSince(chosen);
+        peak = std::max(peak, peakResidentMB());
+    }
+    const double n = double(std::max<benchmark::IterationCount>(1, state.iterations()));
+    state.counters["framing_ms"] = framing / n;
+    state.counters["choose_ms"] = choose / n;
+    state.counters["handoff_ms"] = handOff / n;
+    state.counters["peak_rss_mb"] = peak;
+}
+BENCHMARK(BM_PickToEditor)
+    ->Arg(12)
+    ->Arg(50)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3);
 
 }  // namespace

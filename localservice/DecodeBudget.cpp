@@ -47,7 +47,9 @@ void DecodeBudget::giveBack(std::size_t bytes) {
 }
 
 DecodeBudget& DecodeBudget::pictures() {
-    // A 4096-pixel square picture decodes to 64 MiB.
+    // Four 4096-pixel square pictures' pixels: checking the largest picture taken holds 96 MiB
+    // at most (a progressive one's coefficients, three full components of two bytes), a
+    // one-scan one next to nothing.
     static DecodeBudget budget(4 * std::size_t(4096) * 4096 * 4);
     return budget;
 }

@@ -8,8 +8,9 @@
 namespace localservice {
 
 // The memory that pictures being decoded may take at once. A burst of uploads of large
-// pictures would otherwise decode them all together, each taking its pixels' worth of
-// memory; past the budget, a decode waits for others to end.
+// pictures would otherwise decode them all together, each taking what its decoder holds (a
+// progressive picture's coefficients, two bytes for each of its samples); past the budget, a
+// decode waits for others to end.
 class DecodeBudget {
   public:
     explicit DecodeBudget(std::size_t bytes) : capacity_(bytes) {}

@@ -30,10 +30,14 @@ std::string StoredPicture::store(const UploadedFile& file, const std::filesystem
         declared->height <= 0 || declared->height > limits.maximumSide)
         throw ServiceError(ServiceError::kPhotoRefused, "the picture is too large");
     {
-        // Its pixels, four bytes each, and the file's own bytes are what decoding it takes;
-        // both are given back once it is checked.
-        const std::size_t decoding =
-            std::size_t(declared->width) * std::size_t(declared->height) * 4 + file.content.size();
+        // It is checked to decode whole without being kept (read at 1/8, a band of rows at a
+        // time): what that holds, told from its header (a picture of many scans keeps its
+        // coefficients to the end, one of a single scan a few rows), and the file's own bytes,
+        // given back once it is checked.
+        const auto checking = graphics::checkImageMemory(data);
+        if (!checking)
+            throw ServiceError(ServiceError::kPhotoRefused, "the picture does not decode");
+        const std::size_t decoding = *checking + file.content.size();
         auto share = DecodeBudget::pictures().tryTake(decoding);
         if (!share) {
             // Counted while it waits; once it decodes, the budget bounds it.
@@ -46,9 +50,13 @@ std::string StoredPicture::store(const UploadedFile& file, const std::filesystem
             }
             share.emplace(DecodeBudget::pictures().take(decoding));
         }
-        auto image = graphics::decodeImage(data);
-        if (!image || image->width() <= 0 || image->width() > limits.maximumSide ||
-            image->height() <= 0 || image->height() > limits.maximumSide)
+        graphics::DecodeFailure why{};
+        const auto checked = graphics::checkImage(data, graphics::kMaximumImagePixels, &why);
+        if (why == graphics::DecodeFailure::TooManyScans)
+            throw ServiceError(ServiceError::kPhotoRefused,
+                               graphics::decodeFailureDescription(why));
+        if (!checked || checked->width <= 0 || checked->width > limits.maximumSide ||
+            checked->height <= 0 || checked->height > limits.maximumSide)
             throw ServiceError(ServiceError::kPhotoRefused, "the picture does not decode");
     }
     std::string name = prefix + "-" + kits::RandomToken::hex(8) + ".jpg";

@@ -12,6 +12,8 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
+#include <iterator>
 #include <latch>
 #include <string_view>
 #include <thread>
@@ -22,6 +24,7 @@
 #include "PrintedLines.h"
 #include "ServiceFixture.h"
 #include "platform/security/Base64.h"
+#include "support/PhotoFixtures.h"
 
 namespace {
 
@@ -241,6 +244,38 @@ TEST_F(LocalServiceSafetyTest, APictureDeclaringMoreThanTheLimitIsRefusedBeforeD
     EXPECT_NE(foundation::json::string(refused.json["error"], "message").find("too large"),
               std::string::npos)
         << refused.json;
+}
+
+// A JPEG of more scans than the limit (thousands of scans of a few bytes, each costing a pass
+// over the picture) is refused at the upload's check, saying why, and nothing is stored; one at
+// the limit is taken as any photo.
+TEST_F(LocalServiceSafetyTest, AJpegOfTooManyScansIsRefusedSayingWhy) {
+    Member a = world->signUp("Alice");
+    const struct {
+        int scans;
+        bool taken;
+    } cases[] = {{10, true}, {100, true}, {101, false}, {10000, false}};
+    const auto photos = world->service->world().photoDirectory();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.scans) + " scans");
+        const auto bytes = testsupport::photos::jpegOfScans(c.scans);
+        ASSERT_FALSE(bytes.empty());
+        const auto stored = std::distance(std::filesystem::directory_iterator(photos),
+                                          std::filesystem::directory_iterator());
+        Answer answer =
+            world->multipart("/timelines/post/v2",
+                             {{"token", a.token}, {"mentionUserIds", R"({"mentionUsers":[]})"}},
+                             "photo", std::string(bytes.begin(), bytes.end()));
+        EXPECT_EQ(answer.ok(), c.taken) << answer.body;
+        const auto after = std::distance(std::filesystem::directory_iterator(photos),
+                                         std::filesystem::directory_iterator());
+        EXPECT_EQ(after - stored, c.taken ? 1 : 0);
+        if (c.taken)
+            continue;
+        EXPECT_EQ(answer.errorCode(), "err.077");
+        EXPECT_EQ(foundation::json::string(answer.json["error"], "message"),
+                  "the picture is made of more than 100 scans");
+    }
 }
 
 // Connections that send half a request and stall hold no worker the others need.

@@ -88,7 +88,9 @@ TEST_F(ProfileJourneyTest, AMemberEditsHerProfileAndSeesItSaved) {
         std::dynamic_pointer_cast<ui::ImagePickerController>(tabs->presentedViewController());
     ASSERT_TRUE(picker);
     ASSERT_TRUE(picker->pickAssetAtIndex(0));
+    ASSERT_TRUE(runUntilQuiet());
     ASSERT_TRUE(tapOn("Choose"));
+    ASSERT_TRUE(runUntilQuiet());
     advance(1);
 
     ASSERT_TRUE(tapOn(foundation::localizedString("SNS_PROFILE_SETTING_BUTTON_OK")));

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -136,6 +137,52 @@ inline graphics::Image halvesAlongLonger(int width, int height) {
             p[0] = second ? 0 : 255, p[2] = second ? 255 : 0, p[3] = 255;
         }
     return image;
+}
+
+// The progressive fixture (the quadrants in ten scans, as libjpeg's progressive script makes
+// them) made of `scans` scans: its scan that refines the DC bit of every block is repeated, which
+// leaves the picture as it was (setting a bit that is set) and costs a decoder a pass over every
+// block each time, as a file made to hold decoders does with thousands of scans of a few bytes.
+// At least the fixture's ten.
+inline std::vector<std::uint8_t> jpegOfScans(int scans) {
+    const auto fixture = fixturePath(std::filesystem::path("photos") / "progressive.jpg");
+    std::ifstream in(fixture, std::ios::binary);
+    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                                          std::istreambuf_iterator<char>());
+    // The scans: each from its SOS marker to the marker after its entropy-coded data.
+    std::vector<std::pair<std::size_t, std::size_t>> found;
+    std::size_t at = 2;
+    while (at + 4 <= bytes.size() && bytes[at] == 0xFF) {
+        const int marker = bytes[at + 1];
+        const std::size_t length = std::size_t(bytes[at + 2]) << 8 | bytes[at + 3];
+        if (marker == 0xD9)
+            break;
+        std::size_t end = at + 2 + length;
+        if (marker == 0xDA) {
+            // Data runs to the next marker that is neither a stuffed 0xFF nor a restart.
+            while (end + 1 < bytes.size() && !(bytes[end] == 0xFF && bytes[end + 1] != 0x00 &&
+                                               (bytes[end + 1] < 0xD0 || bytes[end + 1] > 0xD7)))
+                ++end;
+            found.emplace_back(at, end);
+        }
+        at = end;
+    }
+    if (found.size() != 10 || scans < 10)
+        return {};
+    // The one with a spectral selection of 0 to 0 and a previous bit: the DC refinement.
+    for (const auto& [start, end] : found) {
+        const std::size_t components = bytes[start + 4];
+        const std::size_t selection = start + 5 + 2 * components;
+        if (bytes[selection] != 0 || bytes[selection + 1] != 0 || (bytes[selection + 2] >> 4) == 0)
+            continue;
+        std::vector<std::uint8_t> out(bytes.begin(), bytes.begin() + std::ptrdiff_t(end));
+        for (int i = 10; i < scans; ++i)
+            out.insert(out.end(), bytes.begin() + std::ptrdiff_t(start),
+                       bytes.begin() + std::ptrdiff_t(end));
+        out.insert(out.end(), bytes.begin() + std::ptrdiff_t(end), bytes.end());
+        return out;
+    }
+    return {};
 }
 
 // Writes a picture's bytes as a file of an album, making its folder.

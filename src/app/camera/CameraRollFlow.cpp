@@ -11,7 +11,10 @@
 #include "platform/media/AssetsLibrary.h"
 
 CameraRollFlow::CameraRollFlow(const CameraPorts& ports)
-    : photoLibrary_(ports.photoLibrary), log_(ports.log), marks_(ports.marks) {}
+    : photoLibrary_(ports.photoLibrary),
+      log_(ports.log),
+      marks_(ports.marks),
+      reading_(std::make_shared<foundation::SerialQueue>("album reading")) {}
 
 void CameraRollFlow::start(std::weak_ptr<Screen> screen, int imageSide) {
     screen_ = std::move(screen);
@@ -22,6 +25,7 @@ void CameraRollFlow::start(std::weak_ptr<Screen> screen, int imageSide) {
 }
 
 void CameraRollFlow::clear() {
+    unreadableThumbnails_.clear();
     albumArray_.clear();
     pictureArray_.clear();
     selectedGroup_.reset();
@@ -115,6 +119,8 @@ void CameraRollFlow::updateCameraRoll() {
         auto screen = self ? self->screen() : nullptr;
         if (!screen)
             return;
+        // A photo put right since is read again.
+        self->unreadableThumbnails_.clear();
         if (albums.empty()) {
             self->albumArray_.clear();
             self->pictureArray_.clear();
@@ -199,37 +205,103 @@ void CameraRollFlow::selectPicture(long index) {
     if (!screen)
         return;
     screen->reloadLists();
-    // A photo that cannot be read says so when it is tapped.
-    if (!showSelectedPicture()) {
-        screen->showMessageForErrorImage();
+    std::weak_ptr<CameraRollFlow> weak = weak_from_this();
+    showSelectedPicture([weak](bool readable) {
+        auto self = weak.lock();
+        auto screen = self ? self->screen() : nullptr;
+        if (!screen)
+            return;
+        // A photo that cannot be read says so when it is tapped.
+        if (!readable) {
+            screen->showMessageForErrorImage();
+            return;
+        }
+        screen->rollViewToDownScroll();
+    });
+}
+
+CameraRollFlow::Thumbnail CameraRollFlow::thumbnail(const media::PhotoAsset& photo) {
+    auto library = photoLibrary_->library();
+    if (!library)
+        return {std::nullopt, true};
+    if (auto kept = library->keptThumbnail(photo))
+        return {kept, false};
+    if (unreadableThumbnails_.count(photo.file.string()))
+        return {std::nullopt, true};
+    if (thumbnailsAsked_.insert(photo.file.string()).second)
+        thumbnailsWanted_.push_back(photo);
+    readThumbnails();
+    return {};
+}
+
+void CameraRollFlow::readThumbnails() {
+    auto library = photoLibrary_->library();
+    if (readingThumbnail_ || thumbnailsWanted_.empty() || !library)
+        return;
+    readingThumbnail_ = true;
+    const media::PhotoAsset photo = thumbnailsWanted_.front();
+    thumbnailsWanted_.erase(thumbnailsWanted_.begin());
+    std::weak_ptr<CameraRollFlow> weak = weak_from_this();
+    // One at a time, so that a photo tapped meanwhile is read next rather than after the rest
+    // of the grid. The task holds the queue: a screen that goes does not wait for it.
+    reading_->async([weak, library, photo, queue = reading_] {
+        if (weak.expired())
+            return;
+        const bool readable = library->thumbnail(photo).has_value();
+        foundation::dispatch::main([weak, file = photo.file.string(), readable] {
+            auto self = weak.lock();
+            if (!self)
+                return;
+            self->readingThumbnail_ = false;
+            self->thumbnailsAsked_.erase(file);
+            if (!readable)
+                self->unreadableThumbnails_.insert(file);
+            if (auto screen = self->screen())
+                screen->thumbnailsRead();
+            self->readThumbnails();
+        });
+    });
+}
+
+void CameraRollFlow::showSelectedPicture(std::function<void(bool readable)> done) {
+    const std::uint64_t serial = ++pictureSerial_;
+    rotateValue_ = 0;
+    auto library = photoLibrary_->library();
+    const bool chosen =
+        selectedImageIndex_ >= 0 && selectedImageIndex_ < long(pictureArray_.size());
+    // What was shown is not cropped while another photo is read.
+    selectedFullImage_ = graphics::Image();
+    std::weak_ptr<CameraRollFlow> weak = weak_from_this();
+    auto show = [weak, serial, done = std::move(done)](graphics::Image image) {
+        auto self = weak.lock();
+        if (!self || serial != self->pictureSerial_)
+            return;
+        self->shownSerial_ = serial;
+        self->selectedFullImage_ = std::move(image);
+        self->rotateValue_ = 0;
+        if (auto screen = self->screen())
+            screen->showPicture(self->selectedFullImage_);
+        if (done)
+            done(!self->selectedFullImage_.empty());
+    };
+    if (!chosen || !library) {
+        show(graphics::Image());
         return;
     }
-    screen->rollViewToDownScroll();
-}
-
-std::optional<graphics::Image> CameraRollFlow::thumbnail(const media::PhotoAsset& photo) {
-    auto library = photoLibrary_->library();
-    return library ? library->thumbnail(photo) : std::nullopt;
-}
-
-bool CameraRollFlow::showSelectedPicture() {
-    if (selectedImageIndex_ < 0 || selectedImageIndex_ >= long(pictureArray_.size()))
-        return false;
-    const auto& asset = pictureArray_[std::size_t(selectedImageIndex_)];
-    auto library = photoLibrary_->library();
     // A photo that cannot be read shows as nothing: it has no size.
-    selectedFullImage_ =
-        library ? library->fullScreenImage(asset, imageSide_).value_or(graphics::Image())
-                : graphics::Image();
-    if (auto screen = this->screen())
-        screen->showPicture(selectedFullImage_);
-    rotateValue_ = 0;
-    return !selectedFullImage_.empty();
+    reading_->async([library, asset = pictureArray_[std::size_t(selectedImageIndex_)],
+                     side = imageSide_, show = std::move(show), queue = reading_] {
+        auto image = library->fullScreenImage(asset, side).value_or(graphics::Image());
+        foundation::dispatch::main(
+            [show, image = std::move(image)]() mutable { show(std::move(image)); });
+    });
 }
 
 // MARK: - Crop
 
 bool CameraRollFlow::enterCropMode() {
+    if (readingPicture())
+        return false;
     if (selectedFullImage_.empty()) {
         if (auto screen = this->screen())
             screen->showMessageForErrorImage();

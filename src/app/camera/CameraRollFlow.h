@@ -1,8 +1,10 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -13,6 +15,9 @@
 #include "platform/media/PhotoLibrary.h"
 
 class CameraOnceMarks;
+namespace foundation {
+class SerialQueue;
+}
 class UsageLogPort;
 struct CameraPorts;
 namespace media {
@@ -67,6 +72,15 @@ class CameraRollFlow : public std::enable_shared_from_this<CameraRollFlow>,
         virtual void showMessageForErrorImage() = 0;
         // Back from the crop mode to the lists.
         virtual void leaveCropMode() = 0;
+        // Thumbnails asked for have been read (or found unreadable): the grid shows them.
+        virtual void thumbnailsRead() {}
+    };
+
+    // A photo's square thumbnail in the grid: the picture once read, nothing while it is read,
+    // nothing and unreadable when it cannot be.
+    struct Thumbnail {
+        std::optional<graphics::Image> image;
+        bool unreadable = false;
     };
 
     explicit CameraRollFlow(const CameraPorts& ports);
@@ -85,12 +99,20 @@ class CameraRollFlow : public std::enable_shared_from_this<CameraRollFlow>,
     // Choices.
     void selectAlbum(long row);
     void selectPicture(long index);
-    // A photo's square thumbnail in the grid.
-    std::optional<graphics::Image> thumbnail(const media::PhotoAsset& photo);
-    // The chosen photo, read again at full screen size, unturned; false when there is none or
-    // it cannot be read (shown as nothing).
-    bool showSelectedPicture();
-    // Into the crop mode: false (with the error message) without a photo to crop.
+    // A photo's square thumbnail in the grid. Pictures are read off the main thread, one after
+    // another, so that none can hold the window: one not read yet is asked for, and the screen
+    // hears when it has been (thumbnailsRead).
+    Thumbnail thumbnail(const media::PhotoAsset& photo);
+    // Reads the chosen photo again at full screen size, unturned, off the main thread, and shows
+    // it; `done` hears whether it could be read (none, or one that cannot be read, is shown as
+    // nothing). A later reading replaces one still under way, which then shows nothing.
+    void showSelectedPicture(std::function<void(bool readable)> done = nullptr);
+    // Whether the chosen photo is being read.
+    bool readingPicture() const { return pictureSerial_ != shownSerial_; }
+    // Where the photos are read, one after another.
+    foundation::SerialQueue& readingQueue() const { return *reading_; }
+    // Into the crop mode: false (with the error message) without a photo to crop; false, with
+    // nothing said, while the photo is being read.
     bool enterCropMode();
     void cropModeEntered() { displayNow_ = 1; }
     void leaveCropMode();
@@ -133,6 +155,7 @@ class CameraRollFlow : public std::enable_shared_from_this<CameraRollFlow>,
     // The photos of a group, oldest first.
     Photos enumeratePhotos(const media::PhotoGroup& group);
     void checkAlbum();
+    void readThumbnails();
     std::shared_ptr<Screen> screen() const { return screen_.lock(); }
 
     std::shared_ptr<PhotoLibrary> photoLibrary_;
@@ -146,7 +169,16 @@ class CameraRollFlow : public std::enable_shared_from_this<CameraRollFlow>,
     std::optional<std::string> selectedGroupName_;
     long selectedImageIndex_ = -1;
     graphics::Image selectedFullImage_;
+    std::uint64_t pictureSerial_ = 0;
+    std::uint64_t shownSerial_ = 0;
+    // Thumbnails asked for and not read yet (those waiting, in the order asked, and all of them
+    // by file); whether a reading runs; the photos (by file) whose thumbnails cannot be read.
+    std::vector<media::PhotoAsset> thumbnailsWanted_;
+    std::set<std::string> thumbnailsAsked_;
+    bool readingThumbnail_ = false;
+    std::set<std::string> unreadableThumbnails_;
     double rotateValue_ = 0;
+    std::shared_ptr<foundation::SerialQueue> reading_;
     unsigned type_ = 0;
     unsigned displayNow_ = 0;
 };

@@ -64,6 +64,7 @@ class CameraRollViewController::FlowScreen final : public CameraRollFlow::Screen
     void showPicture(const graphics::Image& image) override { screen_.showPicture(image); }
     void showMessageForErrorImage() override { screen_.showMessageForErrorImage(); }
     void leaveCropMode() override { screen_.leaveCropMode(); }
+    void thumbnailsRead() override { screen_.showReadThumbnails(); }
 
   private:
     CameraRollViewController& screen_;
@@ -374,10 +375,13 @@ std::shared_ptr<ui::TableViewCell> CameraRollViewController::tableViewCellForRow
             continue;
         }
         const auto thumb = flow_->thumbnail(photos[std::size_t(index)]);
-        pictures[slot]->setImage(thumb.value_or(graphics::Image()));
-        // A photo that cannot be read keeps its place in the grid, as a grey cell.
-        pictures[slot]->setBackgroundColor(thumb ? std::nullopt
-                                                 : std::optional(Color::rgb255(64, 64, 70)));
+        pictures[slot]->setImage(thumb.image.value_or(graphics::Image()));
+        // A photo that cannot be read keeps its place in the grid, as a grey cell; one being
+        // read shows a darker one until it comes.
+        pictures[slot]->setBackgroundColor(thumb.image ? std::nullopt
+                                           : thumb.unreadable
+                                               ? std::optional(Color::rgb255(64, 64, 70))
+                                               : std::optional(Color::rgb255(28, 28, 30)));
         buttons[slot]->setTag(index);
         buttons[slot]->setAccessibilityLabel(foundation::format("Photo %ld", count - index));
         buttons[slot]->addTarget(this, &CameraRollViewController::tapPictureSelectBtn,
@@ -385,6 +389,16 @@ std::shared_ptr<ui::TableViewCell> CameraRollViewController::tableViewCellForRow
         marks[slot]->setHidden(index != flow_->selectedImageIndex());
     }
     return cell;
+}
+
+void CameraRollViewController::showReadThumbnails() {
+    std::vector<ui::IndexPath> grid;
+    for (const auto& path : pictureTableView_->indexPathsForVisibleRows()) {
+        if (path.section == 1)
+            grid.push_back(path);
+    }
+    if (!grid.empty())
+        pictureTableView_->reloadRowsAtIndexPaths(grid, ui::TableViewRowAnimation::None);
 }
 
 void CameraRollViewController::tableViewDidSelectRowAtIndexPath(ui::TableView& table,

@@ -71,6 +71,8 @@ class CameraRollViewController : public BaseViewController,
 
     // The lists and the photo, as the flow decides.
     void reloadLists();
+    // The grid's cells on screen again, with the thumbnails read since.
+    void showReadThumbnails();
     void showPicture(const graphics::Image& image);
     void showMessageForErrorImage();
     void leaveCropMode();

@@ -158,6 +158,8 @@ void NewCameraViewController::openAlbum(bool systemPicker) {
     imagePicker_ = std::make_shared<ui::ImagePickerController>();
     imagePicker_->setDelegate(selfPointer());
     imagePicker_->setAllowsEditing(true);
+    // The part is made a square of SquarePhoto::kSide: it need not be read finer.
+    imagePicker_->setEditedImageMinimumSide(SquarePhoto::kSide);
     imagePicker_->setSourceType(ui::ImagePickerControllerSourceType::PhotoLibrary);
     presentViewController(imagePicker_, true);
 }

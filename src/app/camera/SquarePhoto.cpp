@@ -23,5 +23,9 @@ void SquarePhoto::fromShotInBackground(const std::vector<std::uint8_t>& jpeg, do
 }
 
 graphics::Image SquarePhoto::fromPicked(const graphics::Image& picture) {
+    // A square part needs no padding: drawing it on a square of its own size would only copy
+    // it whole.
+    if (picture.width() == picture.height())
+        return Resize::resizeImageWithSize(picture, {kSide, kSide});
     return Resize::resizeImageWithSize(Resize::drawImageForNormal(picture), {kSide, kSide});
 }

@@ -285,6 +285,9 @@ void ProfileSettingViewController::tapAccountImageView() {
     auto picker = std::make_shared<ui::ImagePickerController>();
     picker->setSourceType(ui::ImagePickerControllerSourceType::PhotoLibrary);
     picker->setAllowsEditing(true);
+    // The icon goes at the size of an edited square photo at most: the part need not be read
+    // finer.
+    picker->setEditedImageMinimumSide(int(ports_.device->editSquareSize().width));
     picker->setDelegate(self<ProfileSettingViewController>());
     presentViewController(picker, true);
 }
@@ -293,10 +296,9 @@ void ProfileSettingViewController::imagePickerController(ui::ImagePickerControll
                                                          const ui::ImagePickerInfo& info) {
     const graphics::Image& edited = info.editedImage ? *info.editedImage : info.originalImage;
     if (!edited.empty()) {
-        // The picker hands over the square at the photo's full resolution, and the service
-        // refuses icons over 2048 pixels a side: the icon goes at the size of an edited
-        // square photo, which is more than any screen shows it at. Smaller ones stay as
-        // they are.
+        // The picker hands over the square read at least that large, and the service refuses
+        // icons over 2048 pixels a side: the icon goes at the size of an edited square photo,
+        // which is more than any screen shows it at. Smaller ones stay as they are.
         graphics::Image square = Resize::drawImageForNormal(edited);
         const graphics::Size largest = ports_.device->editSquareSize();
         if (square.width() > largest.width)

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 
 #include <jerror.h>
 #include <jpeglib.h>
@@ -30,6 +31,8 @@ bool acceptableSize(std::uint64_t width, std::uint64_t height, std::uint64_t max
 struct JpegErrorManager {
     jpeg_error_mgr base;
     std::jmp_buf jump;
+    // What ended the decode when it jumps back.
+    DecodeFailure reason = DecodeFailure::Damaged;
 };
 
 void jpegErrorExit(j_common_ptr info) {
@@ -37,7 +40,44 @@ void jpegErrorExit(j_common_ptr info) {
     std::longjmp(manager->jump, 1);
 }
 
+// Called by the decoder before each piece of input it reads, the start of each scan among them:
+// the scan past the limit ends the decode before any of it is read.
+void jpegCountScans(j_common_ptr info) {
+    const auto* decompress = reinterpret_cast<j_decompress_ptr>(info);
+    if (decompress->input_scan_number > kMaximumJpegScans) {
+        reinterpret_cast<JpegErrorManager*>(info->err)->reason = DecodeFailure::TooManyScans;
+        jpegErrorExit(info);
+    }
+}
+
+void setFailure(DecodeFailure* out, DecodeFailure failure) {
+    if (out)
+        *out = failure;
+}
+
 void jpegSilence(j_common_ptr, int) {}
+
+// Reads a JPEG's header, quietly, and lets `read` look at what it sets out; false when there is
+// no header to read.
+bool readJpegHeader(std::span<const std::uint8_t> bytes,
+                    const std::function<void(const jpeg_decompress_struct&)>& read) {
+    jpeg_decompress_struct info{};
+    JpegErrorManager error{};
+    info.err = jpeg_std_error(&error.base);
+    error.base.error_exit = jpegErrorExit;
+    error.base.emit_message = jpegSilence;
+    if (setjmp(error.jump)) {
+        jpeg_destroy_decompress(&info);
+        return false;
+    }
+    jpeg_create_decompress(&info);
+    jpeg_mem_src(&info, bytes.data(), static_cast<unsigned long>(bytes.size()));
+    const bool ok = jpeg_read_header(&info, TRUE) == JPEG_HEADER_OK;
+    if (ok)
+        read(info);
+    jpeg_destroy_decompress(&info);
+    return ok;
+}
 
 // Warnings are quiet, except that data ending before the end marker: the library would
 // pad the rest out and call that a success. (The decoder reads ahead, so a picture that
@@ -64,12 +104,15 @@ void inksToRgba(std::uint8_t* pixels, std::size_t count, bool inverted) {
 
 // What a JPEG decode gives: the whole picture at 1/`reduction`, or with `region` only the rows
 // down to its end and the columns around it (`origin` receives where the result's top-left pixel
-// lies); the whole picture may be turned to `orientation` as it is decoded.
+// lies); the whole picture may be turned to `orientation` as it is decoded. A check keeps
+// nothing: its rows pass through one band and the result is an empty picture.
 struct JpegRequest {
     int reduction = 1;
     const PixelRect* region = nullptr;
     PixelRect* origin = nullptr;
     ImageOrientation orientation = ImageOrientation::Upright;
+    bool check = false;
+    DecodeFailure* failure = nullptr;
 };
 
 // Rows decoded at once into the band that is then turned into place.
@@ -77,14 +120,17 @@ constexpr JDIMENSION kTurnedBandRows = 16;
 
 std::optional<Image> decodeJPEG(std::span<const std::uint8_t> bytes, std::uint64_t maximumPixels,
                                 const JpegRequest& request = {}) {
-    const int reduction = request.reduction;
-    const PixelRect* region = request.region;
-    const bool turning = !region && request.orientation != ImageOrientation::Upright;
+    const int reduction = request.check ? 8 : request.reduction;
+    const PixelRect* region = request.check ? nullptr : request.region;
+    const bool turning =
+        !region && !request.check && request.orientation != ImageOrientation::Upright;
     jpeg_decompress_struct info{};
     JpegErrorManager error{};
     info.err = jpeg_std_error(&error.base);
     error.base.error_exit = jpegErrorExit;
     error.base.emit_message = jpegRefuseTruncation;
+    jpeg_progress_mgr progress{};
+    progress.progress_monitor = jpegCountScans;
     // Everything touched after setjmp lives in the object below, not in locals.
     struct State {
         Image image;
@@ -92,22 +138,22 @@ std::optional<Image> decodeJPEG(std::span<const std::uint8_t> bytes, std::uint64
         PixelBuffer band;
         JDIMENSION x = 0, width = 0, top = 0, rows = 0;
     } state;
-    if (setjmp(error.jump)) {
+    const auto refuse = [&](DecodeFailure why) -> std::optional<Image> {
         jpeg_destroy_decompress(&info);
+        setFailure(request.failure, why);
         return std::nullopt;
-    }
+    };
+    if (setjmp(error.jump))
+        return refuse(error.reason);
     jpeg_create_decompress(&info);
+    info.progress = &progress;
     jpeg_mem_src(&info, bytes.data(), static_cast<unsigned long>(bytes.size()));
-    if (jpeg_read_header(&info, TRUE) != JPEG_HEADER_OK) {
-        jpeg_destroy_decompress(&info);
-        return std::nullopt;
-    }
+    if (jpeg_read_header(&info, TRUE) != JPEG_HEADER_OK)
+        return refuse(DecodeFailure::Damaged);
     // Before jpeg_start_decompress, which for progressive and multi-scan pictures reads
     // and buffers the whole picture.
-    if (!acceptableSize(info.image_width, info.image_height, maximumPixels)) {
-        jpeg_destroy_decompress(&info);
-        return std::nullopt;
-    }
+    if (!acceptableSize(info.image_width, info.image_height, maximumPixels))
+        return refuse(DecodeFailure::TooLarge);
     // Printers' pictures (CMYK, or YCCK: the same inks stored as luma, chroma and black) come
     // out as their inks, four bytes a pixel like RGBA, and are turned into colours below.
     const bool inks = info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;
@@ -118,10 +164,8 @@ std::optional<Image> decodeJPEG(std::span<const std::uint8_t> bytes, std::uint64
     }
     jpeg_start_decompress(&info);
     const std::uint64_t fullWidth = info.output_width, fullHeight = info.output_height;
-    if (!acceptableSize(fullWidth, fullHeight, maximumPixels)) {
-        jpeg_destroy_decompress(&info);
-        return std::nullopt;
-    }
+    if (!acceptableSize(fullWidth, fullHeight, maximumPixels))
+        return refuse(DecodeFailure::TooLarge);
     state.width = info.output_width;
     state.rows = info.output_height;
     if (region) {
@@ -131,10 +175,9 @@ std::optional<Image> decodeJPEG(std::span<const std::uint8_t> bytes, std::uint64
         const JDIMENSION x0 = clamp(region->x, fullWidth), y0 = clamp(region->y, fullHeight);
         const JDIMENSION x1 = clamp(static_cast<long long>(region->x) + region->width, fullWidth);
         const JDIMENSION y1 = clamp(static_cast<long long>(region->y) + region->height, fullHeight);
-        if (x1 <= x0 || y1 <= y0) {
-            jpeg_destroy_decompress(&info);
-            return std::nullopt;
-        }
+        // Nothing of the picture asked for: no fault of the picture's.
+        if (x1 <= x0 || y1 <= y0)
+            return refuse(DecodeFailure::None);
         // The decoder widens the columns to whole blocks.
         state.x = x0;
         state.width = x1 - x0;
@@ -145,7 +188,17 @@ std::optional<Image> decodeJPEG(std::span<const std::uint8_t> bytes, std::uint64
         if (state.top > 0)
             jpeg_skip_scanlines(&info, state.top);
     }
-    if (turning) {
+    if (request.check) {
+        // Every row through one band, and let go.
+        state.band.resize(std::size_t(state.width) * 4 * kTurnedBandRows);
+        state.rowPointers.resize(kTurnedBandRows);
+        for (JDIMENSION row = 0; row < kTurnedBandRows; ++row)
+            state.rowPointers[row] = state.band.data() + std::size_t(row) * state.width * 4;
+        while (info.output_scanline < info.output_height) {
+            if (jpeg_read_scanlines(&info, state.rowPointers.data(), kTurnedBandRows) == 0)
+                return refuse(DecodeFailure::Damaged);
+        }
+    } else if (turning) {
         // A band of rows at a time, each put where it lies in the upright picture.
         const bool swapped = swapsAxes(request.orientation);
         state.image = Image::uninitialised(int(swapped ? state.rows : state.width),
@@ -305,6 +358,21 @@ std::optional<Image> decodePNG(std::span<const std::uint8_t> bytes, std::uint64_
     return std::move(state.image);
 }
 
+// The same, saying why it gave nothing.
+std::optional<Image> decodePNG(std::span<const std::uint8_t> bytes, std::uint64_t maximumPixels,
+                               DecodeFailure* failure) {
+    auto image = decodePNG(bytes, maximumPixels);
+    if (!image) {
+        const auto declared = imagePixelSize(bytes);
+        setFailure(failure,
+                   declared && !acceptableSize(std::uint64_t(declared->width),
+                                               std::uint64_t(declared->height), maximumPixels)
+                       ? DecodeFailure::TooLarge
+                       : DecodeFailure::Damaged);
+    }
+    return image;
+}
+
 void pngWrite(png_structp png, png_bytep data, png_size_t length) {
     auto* out = static_cast<std::vector<std::uint8_t>*>(png_get_io_ptr(png));
     out->insert(out->end(), data, data + length);
@@ -324,42 +392,129 @@ ImageFormat detectFormat(std::span<const std::uint8_t> bytes) {
     return ImageFormat::Unknown;
 }
 
-std::optional<Image> decodeImage(std::span<const std::uint8_t> bytes, std::uint64_t maximumPixels) {
+std::string decodeFailureDescription(DecodeFailure failure) {
+    switch (failure) {
+        case DecodeFailure::None:
+            return "the picture decodes";
+        case DecodeFailure::NotAPicture:
+            return "the file is not a JPEG or PNG picture";
+        case DecodeFailure::TooLarge:
+            return "the picture is too large";
+        case DecodeFailure::TooManyScans:
+            return "the picture is made of more than " + std::to_string(kMaximumJpegScans) +
+                   " scans";
+        case DecodeFailure::Damaged:
+            break;
+    }
+    return "the picture is damaged or cut short";
+}
+
+std::optional<Image> decodeImage(std::span<const std::uint8_t> bytes, std::uint64_t maximumPixels,
+                                 DecodeFailure* failure) {
+    setFailure(failure, DecodeFailure::None);
     switch (detectFormat(bytes)) {
         case ImageFormat::JPEG:
-            return decodeJPEG(bytes, maximumPixels);
+            return decodeJPEG(bytes, maximumPixels, {.failure = failure});
         case ImageFormat::PNG:
-            return decodePNG(bytes, maximumPixels);
+            return decodePNG(bytes, maximumPixels, failure);
         default:
+            setFailure(failure, DecodeFailure::NotAPicture);
             return std::nullopt;
     }
 }
 
 std::optional<Image> decodeImageUpright(std::span<const std::uint8_t> bytes,
-                                        ImageOrientation orientation, std::uint64_t maximumPixels) {
+                                        ImageOrientation orientation, std::uint64_t maximumPixels,
+                                        DecodeFailure* failure) {
+    setFailure(failure, DecodeFailure::None);
     if (detectFormat(bytes) == ImageFormat::JPEG)
-        return decodeJPEG(bytes, maximumPixels, {.orientation = orientation});
-    auto image = decodeImage(bytes, maximumPixels);
+        return decodeJPEG(bytes, maximumPixels, {.orientation = orientation, .failure = failure});
+    auto image = decodeImage(bytes, maximumPixels, failure);
     if (image && orientation != ImageOrientation::Upright)
         return orientedImage(*image, orientation);
     return image;
 }
 
-std::optional<Image> decodeImageReduced(std::span<const std::uint8_t> bytes, int reduction) {
+std::optional<Image> decodeImageReduced(std::span<const std::uint8_t> bytes, int reduction,
+                                        DecodeFailure* failure) {
+    setFailure(failure, DecodeFailure::None);
     if (detectFormat(bytes) == ImageFormat::JPEG)
-        return decodeJPEG(bytes, kMaximumImagePixels, {.reduction = reduction});
-    return decodeImage(bytes);
+        return decodeJPEG(bytes, kMaximumImagePixels, {.reduction = reduction, .failure = failure});
+    return decodeImage(bytes, kMaximumImagePixels, failure);
 }
 
 std::optional<Image> decodeImageRegion(std::span<const std::uint8_t> bytes, int reduction,
-                                       PixelRect region, PixelRect* origin) {
+                                       PixelRect region, PixelRect* origin,
+                                       DecodeFailure* failure) {
+    setFailure(failure, DecodeFailure::None);
     if (detectFormat(bytes) == ImageFormat::JPEG)
-        return decodeJPEG(bytes, kMaximumImagePixels,
-                          {.reduction = reduction, .region = &region, .origin = origin});
-    auto whole = decodeImage(bytes);
+        return decodeJPEG(
+            bytes, kMaximumImagePixels,
+            {.reduction = reduction, .region = &region, .origin = origin, .failure = failure});
+    auto whole = decodeImage(bytes, kMaximumImagePixels, failure);
     if (whole && origin)
         *origin = PixelRect{0, 0, whole->width(), whole->height()};
     return whole;
+}
+
+std::optional<PixelSize> checkImage(std::span<const std::uint8_t> bytes,
+                                    std::uint64_t maximumPixels, DecodeFailure* failure) {
+    setFailure(failure, DecodeFailure::None);
+    switch (detectFormat(bytes)) {
+        case ImageFormat::JPEG:
+            if (!decodeJPEG(bytes, maximumPixels, {.check = true, .failure = failure}))
+                return std::nullopt;
+            return imagePixelSize(bytes);
+        case ImageFormat::PNG: {
+            const auto image = decodePNG(bytes, maximumPixels, failure);
+            if (!image)
+                return std::nullopt;
+            return PixelSize{image->width(), image->height()};
+        }
+        default:
+            setFailure(failure, DecodeFailure::NotAPicture);
+            return std::nullopt;
+    }
+}
+
+std::optional<std::size_t> checkImageMemory(std::span<const std::uint8_t> bytes) {
+    // The decoder's own state and tables, and the band of rows a check reads through.
+    constexpr std::size_t kWorkingBytes = std::size_t(1) << 20;
+    switch (detectFormat(bytes)) {
+        case ImageFormat::JPEG: {
+            // The rows of a check, at 1/8, and for a picture of several scans its coefficients:
+            // each component's blocks, rounded up to whole sampling units as the decoder keeps
+            // them (the header has set them out by its first scan).
+            std::size_t memory = 0;
+            const bool read = readJpegHeader(bytes, [&](const jpeg_decompress_struct& info) {
+                memory = kWorkingBytes +
+                         (std::size_t(info.image_width) / 8 + 1) * 4 * std::size_t(kTurnedBandRows);
+                if (!info.progressive_mode && info.comps_in_scan >= info.num_components)
+                    return;
+                const auto roundUp = [](std::size_t n, int unit) {
+                    const std::size_t u = std::size_t(std::max(unit, 1));
+                    return (n + u - 1) / u * u;
+                };
+                for (int c = 0; c < info.num_components; ++c) {
+                    const jpeg_component_info& component = info.comp_info[c];
+                    memory += roundUp(component.width_in_blocks, component.h_samp_factor) *
+                              roundUp(component.height_in_blocks, component.v_samp_factor) *
+                              sizeof(JBLOCK);
+                }
+            });
+            if (!read)
+                return std::nullopt;
+            return memory;
+        }
+        case ImageFormat::PNG: {
+            const auto size = imagePixelSize(bytes);
+            if (!size)
+                return std::nullopt;
+            return kWorkingBytes + std::size_t(size->width) * std::size_t(size->height) * 4;
+        }
+        default:
+            return std::nullopt;
+    }
 }
 
 int decodeReductionFor(int length, int atLeast) {
@@ -374,21 +529,11 @@ int decodeReductionFor(int length, int atLeast) {
 std::optional<PixelSize> imagePixelSize(std::span<const std::uint8_t> bytes) {
     switch (detectFormat(bytes)) {
         case ImageFormat::JPEG: {
-            jpeg_decompress_struct info{};
-            JpegErrorManager error{};
-            info.err = jpeg_std_error(&error.base);
-            error.base.error_exit = jpegErrorExit;
-            error.base.emit_message = jpegSilence;
-            if (setjmp(error.jump)) {
-                jpeg_destroy_decompress(&info);
-                return std::nullopt;
-            }
-            jpeg_create_decompress(&info);
-            jpeg_mem_src(&info, bytes.data(), static_cast<unsigned long>(bytes.size()));
-            const bool ok = jpeg_read_header(&info, TRUE) == JPEG_HEADER_OK;
-            PixelSize size{static_cast<int>(info.image_width), static_cast<int>(info.image_height)};
-            jpeg_destroy_decompress(&info);
-            if (!ok || size.width <= 0 || size.height <= 0)
+            PixelSize size;
+            const bool read = readJpegHeader(bytes, [&](const jpeg_decompress_struct& info) {
+                size = {static_cast<int>(info.image_width), static_cast<int>(info.image_height)};
+            });
+            if (!read || size.width <= 0 || size.height <= 0)
                 return std::nullopt;
             return size;
         }

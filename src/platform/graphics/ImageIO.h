@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <optional>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "platform/graphics/Image.h"
@@ -20,18 +21,40 @@ ImageFormat detectFormat(std::span<const std::uint8_t> bytes);
 // The most pixels a decoded picture may have unless the caller sets a lower limit.
 inline constexpr std::uint64_t kMaximumImagePixels = 64ull * 1024 * 1024;
 
+// The most scans a JPEG may be made of. A photo has one (baseline) or about ten (progressive),
+// and encoders that refine further stay within a few dozen; but each scan costs the decoder a
+// pass over every block of the picture however few bytes it takes, so that a small file of
+// thousands of scans would hold a decode for a minute. Past this the picture is refused as the
+// decoder reaches the scan, before it reads it.
+inline constexpr int kMaximumJpegScans = 100;
+
+// Why a decode gave no picture.
+enum class DecodeFailure {
+    None,
+    NotAPicture,   // neither a JPEG nor a PNG
+    TooLarge,      // declares more pixels than allowed
+    TooManyScans,  // a JPEG of more than kMaximumJpegScans scans
+    Damaged,       // cut short, or broken inside
+};
+// A sentence for a person ("the picture is made of more than 100 scans").
+std::string decodeFailureDescription(DecodeFailure failure);
+
 // Decodes JPEG or PNG bytes into RGBA8 at scale 1. The orientation tag of a JPEG is not
 // applied. nullopt for anything that is not a complete, valid image: a picture that
 // declares more than `maximumPixels` is refused from its header, before any decoding
-// work, and one whose data ends early is a failed decode (never a picture padded out).
+// work, one whose data ends early is a failed decode (never a picture padded out), and a JPEG
+// of more than kMaximumJpegScans scans is refused at the scan past them. Every decode below
+// `failure` receives why, when one is given.
 std::optional<Image> decodeImage(std::span<const std::uint8_t> bytes,
-                                 std::uint64_t maximumPixels = kMaximumImagePixels);
+                                 std::uint64_t maximumPixels = kMaximumImagePixels,
+                                 DecodeFailure* failure = nullptr);
 // The same, shown in `orientation` (the orientation tag of its file, read by the caller): a JPEG
 // is turned a band of rows at a time as it is decoded, so that no second copy of the whole
 // picture is made to turn it.
 std::optional<Image> decodeImageUpright(std::span<const std::uint8_t> bytes,
                                         ImageOrientation orientation,
-                                        std::uint64_t maximumPixels = kMaximumImagePixels);
+                                        std::uint64_t maximumPixels = kMaximumImagePixels,
+                                        DecodeFailure* failure = nullptr);
 std::optional<Image> decodeImageFile(const std::filesystem::path& path,
                                      std::uint64_t maximumPixels = kMaximumImagePixels);
 
@@ -49,7 +72,8 @@ std::optional<PixelSize> imagePixelSize(std::span<const std::uint8_t> bytes);
 // Decoded at about 1/`reduction` of its size in each direction (2, 4 or 8; anything else
 // decodes whole). A JPEG is reduced by its decoder, which costs a fraction of a whole
 // decode; a PNG comes whole. Read the size of the result.
-std::optional<Image> decodeImageReduced(std::span<const std::uint8_t> bytes, int reduction);
+std::optional<Image> decodeImageReduced(std::span<const std::uint8_t> bytes, int reduction,
+                                        DecodeFailure* failure = nullptr);
 // Only the part of a picture inside `region` (pixels of the reduced picture), decoded at
 // 1/`reduction` as above: a JPEG decodes the rows down to the region's end and, in them,
 // only the columns around it, which costs a fraction of the whole when the region is small.
@@ -62,7 +86,20 @@ struct PixelRect {
     int height = 0;
 };
 std::optional<Image> decodeImageRegion(std::span<const std::uint8_t> bytes, int reduction,
-                                       PixelRect region, PixelRect* origin);
+                                       PixelRect region, PixelRect* origin,
+                                       DecodeFailure* failure = nullptr);
+// Whether a picture decodes whole, as decodeImage would decide, without keeping its pixels: a
+// JPEG is read to its end at 1/8 of its size a band of rows at a time (every scan and every
+// coefficient read, so that a picture cut short or broken is found as a whole decode finds
+// it), which takes a fraction of a whole decode's time and, for a one-scan JPEG, next to none of
+// its memory; a PNG is decoded whole. Its size when it decodes.
+std::optional<PixelSize> checkImage(std::span<const std::uint8_t> bytes,
+                                    std::uint64_t maximumPixels = kMaximumImagePixels,
+                                    DecodeFailure* failure = nullptr);
+// The most memory checkImage may hold for these bytes, told from the header: a JPEG of several
+// scans keeps every coefficient of the picture until its last scan (two bytes each), one of a
+// single scan a few rows; a PNG its pixels. Nothing for bytes that are no picture.
+std::optional<std::size_t> checkImageMemory(std::span<const std::uint8_t> bytes);
 // The largest reduction (8, 4, 2 or 1) that leaves at least `atLeast` of `length` pixels.
 int decodeReductionFor(int length, int atLeast);
 

@@ -29,6 +29,10 @@ std::optional<graphics::Image> AssetsLibrary::thumbnail(const PhotoAsset& asset,
     return library_->thumbnail(asset, 150, error);
 }
 
+std::optional<graphics::Image> AssetsLibrary::keptThumbnail(const PhotoAsset& asset) const {
+    return library_->keptThumbnail(asset, 150);
+}
+
 std::optional<graphics::Image> AssetsLibrary::fullScreenImage(const PhotoAsset& asset,
                                                               int maximumSide,
                                                               foundation::Error* error) const {

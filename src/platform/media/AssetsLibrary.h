@@ -29,6 +29,8 @@ class AssetsLibrary {
     // The square thumbnail of a photo (150 pixels).
     std::optional<graphics::Image> thumbnail(const PhotoAsset& asset,
                                              foundation::Error* error = nullptr) const;
+    // The thumbnail when the library keeps it in memory (nothing read): safe on the main thread.
+    std::optional<graphics::Image> keptThumbnail(const PhotoAsset& asset) const;
     // The photo as a screen of `maximumSide` pixels shows it whole.
     std::optional<graphics::Image> fullScreenImage(const PhotoAsset& asset, int maximumSide,
                                                    foundation::Error* error = nullptr) const;

@@ -77,9 +77,15 @@ double fileTime(const fs::path& path) {
     return std::chrono::duration<double>(system.time_since_epoch()).count();
 }
 
-Error unreadable(const PhotoAsset& asset) {
-    return photoLibraryError(kPhotoLibraryUnreadable,
-                             "the photo " + asset.file.filename().string() + " cannot be read");
+Error unreadable(const PhotoAsset& asset,
+                 graphics::DecodeFailure why = graphics::DecodeFailure::None) {
+    std::string message = "the photo " + asset.file.filename().string() + " cannot be read";
+    if (why == graphics::DecodeFailure::None)
+        return photoLibraryError(kPhotoLibraryUnreadable, message);
+    const std::string reason = graphics::decodeFailureDescription(why);
+    return Error(kPhotoLibraryErrorDomain, kPhotoLibraryUnreadable,
+                 {{foundation::kLocalizedDescriptionKey, message + ": " + reason},
+                  {kPhotoLibraryFailureReasonKey, reason}});
 }
 
 // Whether a file begins as a JPEG or a PNG does: what the library lists as a photo.
@@ -104,17 +110,6 @@ void flattenOnWhite(graphics::Image& image) {
             p[c] = std::uint8_t((p[c] * alpha + 255 * rest + 127) / 255);
         p[3] = 255;
     }
-}
-
-// Scaled down (aspect kept, area-averaged) to fit a square of `maximumSide`; never enlarged.
-void fitWithin(graphics::Image& image, int maximumSide) {
-    const int longer = std::max(image.width(), image.height());
-    if (longer <= maximumSide)
-        return;
-    const double factor = double(maximumSide) / longer;
-    image = image.resized(std::max(1, int(std::lround(image.width() * factor))),
-                          std::max(1, int(std::lround(image.height() * factor))),
-                          graphics::InterpolationQuality::High);
 }
 
 unsigned typeOf(const std::string& group) {
@@ -374,10 +369,40 @@ struct PhotoLibrary::Source {
 
     // The stored picture at the largest of the decoder's reductions that leaves at least
     // `atLeast` pixels along its longer side, or its shorter one.
-    std::optional<graphics::Image> decodeLeaving(int atLeast, bool alongLonger) const {
+    std::optional<graphics::Image> decodeLeaving(int atLeast, bool alongLonger,
+                                                 graphics::DecodeFailure* why) const {
         const int length = alongLonger ? std::max(stored.width, stored.height)
                                        : std::min(stored.width, stored.height);
-        return graphics::decodeImageReduced(bytes, graphics::decodeReductionFor(length, atLeast));
+        return graphics::decodeImageReduced(bytes, graphics::decodeReductionFor(length, atLeast),
+                                            why);
+    }
+    graphics::PixelSize upright() const {
+        return graphics::swapsAxes(orientation) ? graphics::PixelSize{stored.height, stored.width}
+                                                : stored;
+    }
+    // Where the part [x0, x1) × [y0, y1) of the upright picture lies in the stored one.
+    graphics::PixelRect storedPart(int x0, int y0, int x1, int y1) const {
+        using O = graphics::ImageOrientation;
+        const int w = stored.width, h = stored.height;
+        switch (orientation) {
+            case O::MirroredAcross:
+                return {w - x1, y0, x1 - x0, y1 - y0};
+            case O::Turned180:
+                return {w - x1, h - y1, x1 - x0, y1 - y0};
+            case O::MirroredDown:
+                return {x0, h - y1, x1 - x0, y1 - y0};
+            case O::Transposed:
+                return {y0, x0, y1 - y0, x1 - x0};
+            case O::Turned90:
+                return {y0, h - x1, y1 - y0, x1 - x0};
+            case O::Transversed:
+                return {w - y1, h - x1, y1 - y0, x1 - x0};
+            case O::Turned270:
+                return {w - y1, x0, y1 - y0, x1 - x0};
+            case O::Upright:
+                break;
+        }
+        return {x0, y0, x1 - x0, y1 - y0};
     }
 };
 
@@ -402,9 +427,11 @@ std::optional<graphics::Image> PhotoLibrary::fullImage(const PhotoAsset& asset, 
     if (!source)
         return std::nullopt;
     // Turned as it is decoded: one full-size copy, never two.
-    auto image = graphics::decodeImageUpright(source->bytes, source->orientation);
+    graphics::DecodeFailure why{};
+    auto image = graphics::decodeImageUpright(source->bytes, source->orientation,
+                                              graphics::kMaximumImagePixels, &why);
     if (!image) {
-        setError(error, unreadable(asset));
+        setError(error, unreadable(asset, why));
         return std::nullopt;
     }
     flattenOnWhite(*image);
@@ -418,18 +445,129 @@ std::optional<graphics::Image> PhotoLibrary::fullScreenImage(const PhotoAsset& a
                                           "a screen image needs a positive size"));
         return std::nullopt;
     }
+    return scaledImage(asset, maximumSide, maximumSide, error);
+}
+
+std::optional<graphics::Image> PhotoLibrary::scaledImage(const PhotoAsset& asset, int shorterSide,
+                                                         int longerSide, Error* error) {
+    if (shorterSide <= 0 || longerSide <= 0) {
+        setError(error, photoLibraryError(kPhotoLibraryUnreadable,
+                                          "a scaled image needs a positive size"));
+        return std::nullopt;
+    }
     const auto source = openPhoto(asset, error);
     if (!source)
         return std::nullopt;
-    // Fitting a square is the same upright or turned.
-    auto image = source->decodeLeaving(maximumSide, true);
+    // The sizes are the same upright or turned: the stored picture is scaled, then turned.
+    const int shorter = std::min(source->stored.width, source->stored.height);
+    const int longer = std::max(source->stored.width, source->stored.height);
+    const double factor =
+        std::min({1.0, double(shorterSide) / shorter, double(longerSide) / longer});
+    const int width = std::max(1, int(std::lround(source->stored.width * factor)));
+    const int height = std::max(1, int(std::lround(source->stored.height * factor)));
+    graphics::DecodeFailure why{};
+    auto image = source->decodeLeaving(std::max(width, height), true, &why);
     if (!image) {
-        setError(error, unreadable(asset));
+        setError(error, unreadable(asset, why));
         return std::nullopt;
     }
     flattenOnWhite(*image);
-    fitWithin(*image, maximumSide);
+    if (image->width() != width || image->height() != height)
+        *image = image->resized(width, height, graphics::InterpolationQuality::High);
     return graphics::orientedImage(*image, source->orientation);
+}
+
+std::optional<graphics::PixelSize> PhotoLibrary::pixelSize(const PhotoAsset& asset, Error* error) {
+    if (!authorised(error))
+        return std::nullopt;
+    // The header lies in the file's first bytes; a JPEG's EXIF segment before it (64 KB at
+    // most) and its tables, within the first megabyte of any photo.
+    std::vector<std::uint8_t> head(std::size_t(1) << 20);
+    std::ifstream in(asset.file, std::ios::binary);
+    in.read(reinterpret_cast<char*>(head.data()), std::streamsize(head.size()));
+    head.resize(std::size_t(in.gcount()));
+    auto stored = graphics::imagePixelSize(head);
+    if (!stored) {
+        // A header past the first megabyte (a long comment, a thumbnail in front): the file.
+        const auto source = openPhoto(asset, error);
+        return source ? std::optional(source->upright()) : std::nullopt;
+    }
+    const auto orientation = graphics::detectFormat(head) == graphics::ImageFormat::JPEG
+                                 ? graphics::jpegOrientation(head)
+                                 : graphics::ImageOrientation::Upright;
+    if (graphics::swapsAxes(orientation))
+        std::swap(stored->width, stored->height);
+    return stored;
+}
+
+std::optional<graphics::Image> PhotoLibrary::imagePart(const PhotoAsset& asset,
+                                                       graphics::PixelRect rect, int atLeast,
+                                                       Error* error) {
+    const auto source = openPhoto(asset, error);
+    if (!source)
+        return std::nullopt;
+    const graphics::PixelSize upright = source->upright();
+    const int x0 = std::clamp(rect.x, 0, upright.width), y0 = std::clamp(rect.y, 0, upright.height);
+    const int x1 =
+        int(std::clamp<long long>(static_cast<long long>(rect.x) + rect.width, 0, upright.width));
+    const int y1 =
+        int(std::clamp<long long>(static_cast<long long>(rect.y) + rect.height, 0, upright.height));
+    if (x1 <= x0 || y1 <= y0) {
+        setError(error, photoLibraryError(kPhotoLibraryUnreadable,
+                                          "the part asked for lies outside the photo"));
+        return std::nullopt;
+    }
+    const graphics::PixelRect stored = source->storedPart(x0, y0, x1, y1);
+    // Only a JPEG's decoder reads at a fraction of its size; other pictures come whole.
+    const bool jpeg = graphics::detectFormat(source->bytes) == graphics::ImageFormat::JPEG;
+    const int reduction = jpeg && atLeast > 0 ? graphics::decodeReductionFor(
+                                                    std::max(stored.width, stored.height), atLeast)
+                                              : 1;
+    // The part in the reduced picture: the decoder rounds its lengths up, so its pixel k covers
+    // the stored pixels from k · reduction on.
+    const auto down = [&](int v) { return v / reduction; };
+    const auto up = [&](int v) { return (v + reduction - 1) / reduction; };
+    const graphics::PixelRect wanted{down(stored.x), down(stored.y),
+                                     up(stored.x + stored.width) - down(stored.x),
+                                     up(stored.y + stored.height) - down(stored.y)};
+    graphics::PixelRect origin;
+    graphics::DecodeFailure why{};
+    auto decoded = graphics::decodeImageRegion(source->bytes, reduction, wanted, &origin, &why);
+    if (!decoded) {
+        setError(error, unreadable(asset, why));
+        return std::nullopt;
+    }
+    // What the decoder gave covers the part (whole blocks, or a PNG whole): the part is cut.
+    const int cutX = std::clamp(wanted.x - origin.x, 0, decoded->width());
+    const int cutY = std::clamp(wanted.y - origin.y, 0, decoded->height());
+    const int cutWidth = std::min(wanted.width, decoded->width() - cutX);
+    const int cutHeight = std::min(wanted.height, decoded->height() - cutY);
+    if (cutWidth <= 0 || cutHeight <= 0) {
+        setError(error, unreadable(asset));
+        return std::nullopt;
+    }
+    graphics::Image part =
+        cutX == 0 && cutY == 0 && cutWidth == decoded->width() && cutHeight == decoded->height()
+            ? std::move(*decoded)
+            : decoded->cropped(cutX, cutY, cutWidth, cutHeight);
+    decoded.reset();
+    flattenOnWhite(part);
+    return graphics::orientedImage(part, source->orientation);
+}
+
+std::string PhotoLibrary::thumbnailKey(const PhotoAsset& asset, int side) {
+    // A photo replaced under the same name gets a new key.
+    std::error_code ec;
+    const auto stamp = fs::last_write_time(asset.file, ec).time_since_epoch().count();
+    const auto bytesOnDisk = fs::file_size(asset.file, ec);
+    return asset.file.string() + "|" + std::to_string(side) + "|" + std::to_string(stamp) + "|" +
+           std::to_string(bytesOnDisk);
+}
+
+std::optional<graphics::Image> PhotoLibrary::keptThumbnail(const PhotoAsset& asset, int side) {
+    if (side <= 0 || authorizationStatus() != PhotoAuthorizationStatus::Authorized)
+        return std::nullopt;
+    return thumbnails_.objectForKey(thumbnailKey(asset, side));
 }
 
 std::optional<graphics::Image> PhotoLibrary::thumbnail(const PhotoAsset& asset, int side,
@@ -441,12 +579,7 @@ std::optional<graphics::Image> PhotoLibrary::thumbnail(const PhotoAsset& asset, 
     }
     if (!authorised(error))
         return std::nullopt;
-    // A photo replaced under the same name gets a new key.
-    std::error_code ec;
-    const auto stamp = fs::last_write_time(asset.file, ec).time_since_epoch().count();
-    const auto bytesOnDisk = fs::file_size(asset.file, ec);
-    const std::string key = asset.file.string() + "|" + std::to_string(side) + "|" +
-                            std::to_string(stamp) + "|" + std::to_string(bytesOnDisk);
+    const std::string key = thumbnailKey(asset, side);
     if (auto cached = thumbnails_.objectForKey(key))
         return cached;
     const auto source = openPhoto(asset, error);
@@ -454,9 +587,10 @@ std::optional<graphics::Image> PhotoLibrary::thumbnail(const PhotoAsset& asset, 
         return std::nullopt;
     // The centre square is the same part of the picture upright or turned: it is cut from the
     // stored picture and only the small square is turned.
-    auto image = source->decodeLeaving(side, false);
+    graphics::DecodeFailure why{};
+    auto image = source->decodeLeaving(side, false, &why);
     if (!image) {
-        setError(error, unreadable(asset));
+        setError(error, unreadable(asset, why));
         return std::nullopt;
     }
     flattenOnWhite(*image);

@@ -13,6 +13,7 @@
 #include "platform/foundation/JsonFwd.h"
 #include "platform/foundation/Shared.h"
 #include "platform/graphics/Image.h"
+#include "platform/graphics/ImageIO.h"
 
 namespace media {
 
@@ -23,6 +24,10 @@ enum PhotoLibraryErrorCode : long {
     kPhotoLibraryUnreadable = 3,
     kPhotoLibraryWriteFailed = 4,
 };
+
+// The user info's key of why a photo cannot be read, when its picture says
+// (graphics::decodeFailureDescription), beside the description.
+inline constexpr const char* kPhotoLibraryFailureReasonKey = "NSLocalizedFailureReason";
 
 // Posted on the main thread after the library changed; user info "url" names the new asset.
 inline constexpr const char* kPhotoLibraryChangedNotification =
@@ -104,11 +109,28 @@ class PhotoLibrary {
     // screen shows it whole; a smaller photo comes at its own size.
     std::optional<graphics::Image> fullScreenImage(const PhotoAsset& asset, int maximumSide,
                                                    foundation::Error* error = nullptr);
+    // The photo scaled down (aspect kept) until its shorter side is at most `shorterSide`
+    // pixels and its longer at most `longerSide`; a smaller photo comes at its own size.
+    std::optional<graphics::Image> scaledImage(const PhotoAsset& asset, int shorterSide,
+                                               int longerSide, foundation::Error* error = nullptr);
+    // The size of the photo seen upright, from its file's header (nothing decoded).
+    std::optional<graphics::PixelSize> pixelSize(const PhotoAsset& asset,
+                                                 foundation::Error* error = nullptr);
+    // The part `rect` (pixels of the whole photo seen upright, clipped to it) decoded from the
+    // file on its own: a JPEG at the largest of its decoder's reductions that leaves at least
+    // `atLeast` pixels along the part's longer side (0: every pixel), reading only the rows
+    // down to the part and, in them, the columns around it, so that a part costs about what it
+    // holds rather than the whole photo. `error` for a part with nothing of the photo in it.
+    std::optional<graphics::Image> imagePart(const PhotoAsset& asset, graphics::PixelRect rect,
+                                             int atLeast, foundation::Error* error = nullptr);
     // A square centre crop scaled to `side` pixels. The latest ones are kept in memory,
     // so a grid scrolling back and forth decodes each photo once; none are kept while the
     // program rests (foundation::MemoryAtRest).
     std::optional<graphics::Image> thumbnail(const PhotoAsset& asset, int side = 150,
                                              foundation::Error* error = nullptr);
+    // The thumbnail when it is kept in memory: no file read, nothing decoded (so a grid on the
+    // main thread shows at once what it has, and asks a queue for the rest).
+    std::optional<graphics::Image> keptThumbnail(const PhotoAsset& asset, int side = 150);
     static constexpr std::size_t kCachedThumbnails = 256;
 
     // Saves the image as a JPEG (quality 0.9) into saved photos. The completion runs on
@@ -127,6 +149,7 @@ class PhotoLibrary {
     struct Source;
     std::optional<Source> openPhoto(const PhotoAsset& asset, foundation::Error* error) const;
     bool saveIndex(const Json& index);
+    static std::string thumbnailKey(const PhotoAsset& asset, int side);
     void finishWrite(std::vector<std::uint8_t> jpeg, WriteCompletion completion);
 
     std::mutex mutex_;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -7,6 +8,7 @@
 
 #include "platform/graphics/Image.h"
 #include "platform/ui/SheetViewController.h"
+#include "platform/ui/WorkingIndicator.h"
 
 namespace media {
 struct PhotoAsset;
@@ -14,6 +16,7 @@ struct PhotoAsset;
 
 namespace ui {
 
+class Button;
 class ImagePickerController;
 class ImagePickerCropViewController;
 
@@ -23,10 +26,13 @@ enum class ImagePickerControllerSourceType { PhotoLibrary = 0, Camera = 1, Saved
 // What a pick hands over.
 struct ImagePickerInfo {
     std::string mediaType = "public.image";
+    // The whole photo; with editing allowed, the photo as the editing step showed it (no larger
+    // than the screen shows it: the whole photo is not read for a pick that hands on a part).
     graphics::Image originalImage;
-    // With editing allowed: the part of the photo inside the editing step's frame.
+    // With editing allowed: the part of the photo inside the editing step's frame (see
+    // editedImageMinimumSide).
     std::optional<graphics::Image> editedImage;
-    Rect cropRect;  // pixels of the original
+    Rect cropRect;  // pixels of the whole photo
     std::string referenceURL;
 };
 
@@ -44,13 +50,20 @@ class ImagePickerControllerDelegate {
 // of the library's photos, newest first; a tap picks one. With editing allowed the picked
 // photo first goes to the editing step (ImagePickerCropViewController), over the grid: its
 // "Choose" hands on the part inside the frame, its "Cancel" comes back to the grid.
+//
+// Photos are read off the main thread, so that no picture holds the window: the grid's
+// thumbnails one after another as it shows (each cell filled when its picture has been read),
+// and a picked photo before it is handed on or framed (no other pick is taken meanwhile, and a
+// read that takes more than a moment shows that it works).
 class ImagePickerController : public SheetViewController {
   public:
     static constexpr int kColumns = 4;
-    // Shown when a picked photo cannot be read.
+    // Shown when a picked photo cannot be read (followed by why, when the picture says).
     static constexpr const char* kUnreadablePhotoMessage = "This photo cannot be opened.";
+    static std::string unreadablePhotoMessage(const std::string& reason);
 
     ImagePickerController();
+    ~ImagePickerController() override;
 
     static bool isSourceTypeAvailable(ImagePickerControllerSourceType sourceType);
 
@@ -60,13 +73,25 @@ class ImagePickerController : public SheetViewController {
     void setSourceType(ImagePickerControllerSourceType type) { sourceType_ = type; }
     bool allowsEditing() const { return allowsEditing_; }
     void setAllowsEditing(bool allows) { allowsEditing_ = allows; }
+    // The edited image has at least this many pixels along its longer side where the photo
+    // has them, read from the file at the coarsest of its decoder's scales that leaves them
+    // (0, as it starts: every pixel of the part). A caller that scales the part to a size of its
+    // own says so, and a large photo's part costs about that size.
+    int editedImageMinimumSide() const { return editedImageMinimumSide_; }
+    void setEditedImageMinimumSide(int pixels) { editedImageMinimumSide_ = pixels; }
 
     // The photos offered, newest first (empty when the library is not readable).
     std::vector<media::PhotoAsset> assets() const;
     // Picks the photo at `index` of assets(), as a tap on it does; false when there is none
-    // or it cannot be read. With editing allowed it opens the editing step.
+    // or another pick is being read. The photo is read off the main thread: then, with editing
+    // allowed, the editing step opens; without, the delegate has it; a photo that cannot be
+    // read says so.
     bool pickAssetAtIndex(std::size_t index);
     bool pickAsset(const media::PhotoAsset& asset);
+    // Whether a picked photo is being read.
+    bool picking() const { return picking_.working(); }
+    // Whether the grid's thumbnails are still being read.
+    bool readingThumbnails() const { return thumbnailsPending_ > 0; }
     void pressCancel();
     // The editing step while it is up.
     std::shared_ptr<ImagePickerCropViewController> cropStep() const { return cropStep_; }
@@ -79,14 +104,23 @@ class ImagePickerController : public SheetViewController {
     void cancelPressed() override { pressCancel(); }
 
   private:
-    void openCropStep(const std::string& referenceURL, const graphics::Image& image);
+    struct PickedPhoto;
+    void pickRead(const media::PhotoAsset& asset, PickedPhoto picked);
+    void openCropStep(const media::PhotoAsset& asset, int width, int height,
+                      const graphics::Image& shown);
     void closeCropStep();
     void finishPicking(ImagePickerInfo info);
+    // Reads the thumbnails of `cells` (in order) off the main thread into them.
+    void readThumbnails(std::vector<std::pair<std::weak_ptr<Button>, media::PhotoAsset>> cells);
 
     std::weak_ptr<ImagePickerControllerDelegate> delegate_;
     std::shared_ptr<ImagePickerCropViewController> cropStep_;
     ImagePickerControllerSourceType sourceType_ = ImagePickerControllerSourceType::PhotoLibrary;
     bool allowsEditing_ = false;
+    int editedImageMinimumSide_ = 0;
+    WorkingIndicator picking_;
+    std::uint64_t pickSerial_ = 0;
+    int thumbnailsPending_ = 0;
 };
 
 }  // namespace ui

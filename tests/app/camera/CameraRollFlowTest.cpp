@@ -279,6 +279,8 @@ TEST_F(CameraRollFlowTest, ChoosingAnAlbumOrAPhoto) {
             flow->selectAlbum(c.at);
         else
             flow->selectPicture(c.at);
+        // The photo is read off the main thread.
+        ASSERT_TRUE(runUntilQuiet());
         EXPECT_EQ(world.events, c.events);
         EXPECT_EQ(flow->selectedImageIndex(), c.selected);
         EXPECT_EQ(flow->pictureArray().size(), c.photos);
@@ -303,6 +305,7 @@ TEST_F(CameraRollFlowTest, TheCropModeNeedsAPhoto) {
             fillLibrary();
             openRoll();
             flow->showSelectedPicture();
+            ASSERT_TRUE(runUntilQuiet());
         }
         world.events.clear();
         world.stamps.clear();
@@ -322,6 +325,7 @@ TEST_F(CameraRollFlowTest, TurnsAndAspects) {
     fillLibrary();
     openRoll();
     flow->showSelectedPicture();
+    ASSERT_TRUE(runUntilQuiet());
     const double turns[] = {90, 180, 270, 0, 90};
     for (double turn : turns)
         EXPECT_DOUBLE_EQ(flow->rotate(), turn);
@@ -329,6 +333,7 @@ TEST_F(CameraRollFlowTest, TurnsAndAspects) {
     // Another aspect shows the photo again, unturned.
     world.events.clear();
     flow->selectAspect(2);
+    ASSERT_TRUE(runUntilQuiet());
     EXPECT_EQ(flow->type(), 2u);
     EXPECT_DOUBLE_EQ(flow->rotateValue(), 0);
     EXPECT_EQ(world.events, RollEvents{"photo 400x300"});
@@ -354,6 +359,7 @@ TEST_F(CameraRollFlowTest, CompletingHandsOnTheFramedSquare) {
     fillLibrary();
     openRoll();
     flow->showSelectedPicture();
+    ASSERT_TRUE(runUntilQuiet());
     ASSERT_EQ(flow->selectedFullImage().width(), 400);
     const graphics::EdgeInsets insets{53, 0, 53, 0};
     const struct {
@@ -392,6 +398,7 @@ TEST_F(CameraRollFlowTest, ALibraryChangeKeepsTheSelectionByItsAddress) {
     flow->watchLibrary();
     ASSERT_EQ(world.delegate.get(), static_cast<LRVAlbumLibraryManagerDelegate*>(flow.get()));
     flow->selectPicture(3);
+    ASSERT_TRUE(runUntilQuiet());
     const std::string selected = flow->pictureArray()[3].url;
     const fs::path roll = media::PhotoLibrary::shared().folder() / "Camera Roll";
     const struct {

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <fstream>
+#include <mutex>
 #include <vector>
 
 #include "app/camera/AlbumImageScrollView.h"
@@ -82,10 +84,11 @@ class CameraRollViewControllerTest : public cameratest::CameraFixture {
         navigation->pushViewController(roll, false);
         settle();
     }
-    // Lets the library readings and their main-queue answers run.
+    // Lets the library readings (the lists, and the pictures on the album's own queue) and
+    // their main-queue answers run.
     void settle() {
         for (int i = 0; i < 4; ++i) {
-            foundation::dispatch::waitForGlobalIdle();
+            EXPECT_TRUE(runUntilQuiet());
             advance(0.1);
         }
     }
@@ -155,6 +158,7 @@ TEST_F(CameraRollViewControllerTest, FourPhotosKeepTheTitleRowAndAlbumsSwitch) {
     advance(0.5);
     ASSERT_TRUE(tapOn("Holiday"));
     advance(0.5);
+    settle();
     EXPECT_EQ(roll->flow().selectedGroupName(), std::optional<std::string>("Holiday"));
     EXPECT_EQ(roll->flow().pictureArray().size(), 1u);
     EXPECT_EQ(roll->flow().selectedImageIndex(), 0);
@@ -241,6 +245,7 @@ TEST_F(CameraRollViewControllerTest, APickedPhotoIsShownAndTheRollGoesDown) {
     ASSERT_TRUE(tapOn("Photo 3"));  // the third newest: index 2
     EXPECT_EQ(roll->flow().selectedImageIndex(), 2);
     advance(0.5);
+    settle();
     EXPECT_EQ(gridRow(0), (std::vector<long>{4, 3, 2, 1}));
     auto cell = std::dynamic_pointer_cast<AlbumPictureListTableViewCell>(
         roll->pictureTableView()->cellForRowAtIndexPath({1, 0}));
@@ -361,6 +366,7 @@ TEST_F(CameraRollViewControllerTest, TheHiddenAspectButtonsSetTheCropFrameAndIts
     for (const auto& c : cases) {
         SCOPED_TRACE(c.type);
         (roll.get()->*c.tap)(nullptr);
+        settle();
         EXPECT_EQ(roll->flow().type(), c.type);
         const auto insets = roll->mainImageScrollView()->contentInset();
         EXPECT_NEAR(insets.top, c.insets.top, 1e-9);
@@ -379,6 +385,7 @@ TEST_F(CameraRollViewControllerTest, TheHiddenAspectButtonsSetTheCropFrameAndIts
     }
     // Off the square, a turn starts at the origin and the grid follows the turned photo.
     roll->tapAspect43Btn(nullptr);
+    settle();
     roll->tapSelectBtn(nullptr);
     advance(0.5);
     roll->tapRotateBtn(nullptr);
@@ -406,6 +413,7 @@ TEST_F(CameraRollViewControllerTest, APhotoThatCannotBeReadOrAnEmptyCutShowsTheE
 
     // A framing outside the photo cuts nothing: the alert again, no editor.
     ASSERT_TRUE(tapOn("Photo 2"));
+    settle();
     roll->tapSelectBtn(nullptr);
     advance(0.5);
     roll->mainImageScrollView()->setContentOffset({5000, 5000});
@@ -504,6 +512,7 @@ TEST_F(CameraRollViewControllerTest, AVeryTallAndAVeryWidePictureAreShownFramedA
         SCOPED_TRACE(label);
         ASSERT_TRUE(tapOn(label));
         advance(0.5);
+        settle();
         EXPECT_FALSE(alert());
         const auto& shown = roll->flow().selectedFullImage();
         ASSERT_FALSE(shown.empty());
@@ -523,6 +532,123 @@ TEST_F(CameraRollViewControllerTest, AVeryTallAndAVeryWidePictureAreShownFramedA
         advance(0.5);
         roll->tapLibraryBtn(nullptr);
         advance(0.5);
+    }
+}
+
+// No picture holds the window: while the album's reading is held by a picture that takes long
+// (a task that waits for the test), the lists are there, the grid's cells wait for their
+// pictures, a tapped photo is being read, and the screen goes on answering touches; once the
+// picture lets go, the grid and the photo come.
+TEST_F(CameraRollViewControllerTest, TheAlbumAnswersTouchesWhileAPictureIsRead) {
+    fillLibrary();
+    LRVAlbumLibraryManager::sharedManager().isAccessable();
+    CameraScenes::registerScenes(CameraPortAdapters::make());
+    roll = CameraScenes::instantiateCameraRoll();
+    ASSERT_TRUE(roll);
+    std::mutex mutex;
+    std::condition_variable letGo;
+    bool released = false, heldTooLong = false;
+    roll->flow().readingQueue().async([&] {
+        std::unique_lock lock(mutex);
+        const auto guard = std::chrono::duration<double>(testsupport::guardSeconds());
+        heldTooLong = !letGo.wait_for(lock, guard, [&] { return released; });
+    });
+    roll->setTransNavi(true);
+    navigation = std::make_shared<ui::NavigationController>(std::make_shared<ui::ViewController>());
+    window->setRootViewController(navigation);
+    navigation->pushViewController(roll, false);
+    // The lists' reading (off the main thread, not on the album's queue) and its answers.
+    for (int i = 0; i < 4; ++i) {
+        foundation::dispatch::waitForGlobalIdle();
+        advance(0.1);
+    }
+
+    ASSERT_EQ(roll->flow().pictureArray().size(), 5u) << "the lists do not wait for pictures";
+    auto cell = std::dynamic_pointer_cast<AlbumPictureListTableViewCell>(
+        roll->pictureTableView()->cellForRowAtIndexPath({1, 0}));
+    ASSERT_TRUE(cell);
+    // The newest photo's thumbnail is the album list's own, read with the lists; the others
+    // wait for theirs.
+    EXPECT_EQ(cell->pictures()[0]->image().width(), 150);
+    for (int slot = 1; slot < 4; ++slot) {
+        EXPECT_TRUE(cell->pictures()[std::size_t(slot)]->image().empty())
+            << "a cell waits for its picture";
+        EXPECT_TRUE(cell->pictures()[std::size_t(slot)]->backgroundColor().has_value());
+    }
+    ASSERT_TRUE(tapOn("Photo 2"));
+    advance(0.5);
+    EXPECT_TRUE(roll->flow().readingPicture());
+    EXPECT_TRUE(roll->flow().selectedFullImage().empty());
+    // The roll goes up and down, and to the albums and back, on the clock.
+    const double bottom = roll->cameraRollView()->frame().y();
+    roll->rollViewToUpScroll();
+    advance(1);
+    EXPECT_DOUBLE_EQ(roll->cameraRollView()->frame().y(), roll->cameraRollViewPosTop());
+    EXPECT_LT(roll->cameraRollView()->frame().y(), bottom);
+    roll->tapAlbumBtn(nullptr);
+    advance(1);
+    EXPECT_DOUBLE_EQ(roll->rollScrollView()->contentOffset().x, 0);
+    roll->flow().selectAlbum(0);
+    advance(1);
+    EXPECT_DOUBLE_EQ(roll->rollScrollView()->contentOffset().x, 320);
+
+    {
+        std::lock_guard lock(mutex);
+        released = true;
+    }
+    letGo.notify_all();
+    ASSERT_TRUE(runUntilQuiet());
+    advance(0.5);
+    EXPECT_FALSE(heldTooLong) << "the window waited for the picture";
+    EXPECT_FALSE(roll->flow().readingPicture());
+    EXPECT_EQ(roll->flow().selectedFullImage().width(), 400);
+    cell = std::dynamic_pointer_cast<AlbumPictureListTableViewCell>(
+        roll->pictureTableView()->cellForRowAtIndexPath({1, 0}));
+    ASSERT_TRUE(cell);
+    for (const auto& picture : cell->pictures())
+        EXPECT_EQ(picture->image().width(), 150) << "the grid's pictures came";
+}
+
+// A JPEG of more scans than the limit (a file made to hold its decoder) is a grey cell of the
+// grid and says it cannot be used when tapped; one at the limit is a photo like any other.
+TEST_F(CameraRollViewControllerTest, APictureOfTooManyScansIsRefusedWithTheMessage) {
+    const struct {
+        int scans;
+        bool read;
+    } cases[] = {{100, true}, {101, false}, {10000, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.scans) + " scans");
+        startNextTest();
+        foundation::Config::shared().set("device.systemVersion", "7.1");
+        testsupport::photos::writePhoto(
+            media::PhotoLibrary::shared().folder() / "Camera Roll" / "scans.jpg",
+            testsupport::photos::jpegOfScans(c.scans));
+        open();
+        ASSERT_TRUE(runUntilQuiet());
+        advance(0.5);
+        ASSERT_EQ(roll->flow().pictureArray().size(), 1u) << "it begins as a picture does";
+        auto cell = std::dynamic_pointer_cast<AlbumPictureListTableViewCell>(
+            roll->pictureTableView()->cellForRowAtIndexPath({1, 0}));
+        ASSERT_TRUE(cell);
+        const auto grid = cell->pictures()[0];
+        EXPECT_EQ(grid->image().empty(), !c.read);
+        if (!c.read) {
+            EXPECT_EQ(grid->backgroundColor(), graphics::Color::rgb255(64, 64, 70))
+                << "a grey cell";
+        }
+        ASSERT_TRUE(tapOn("Photo 1"));
+        ASSERT_TRUE(runUntilQuiet());
+        advance(0.5);
+        if (c.read) {
+            EXPECT_FALSE(alert());
+            EXPECT_EQ(roll->flow().selectedFullImage().width(), 64);
+            continue;
+        }
+        ASSERT_TRUE(alert()) << "said when tapped";
+        EXPECT_EQ(alert()->message(),
+                  foundation::localizedString("CAMERA_ROLL_MESSAGE_ERROR_IMAGE"));
+        EXPECT_TRUE(roll->flow().selectedFullImage().empty());
+        EXPECT_TRUE(uikittest::pressAlertButton("OK"));
     }
 }
 
@@ -556,6 +682,7 @@ TEST_P(CameraRollPicturesTest, TheGridTheFramingAndTheEditor) {
     }
     ASSERT_TRUE(tapOn("Photo 1"));
     advance(0.5);
+    settle();
     if (!c.readable) {
         ASSERT_TRUE(alert()) << "said when tapped";
         EXPECT_EQ(alert()->message(),

@@ -638,9 +638,11 @@ TEST_F(NewCameraViewControllerTest, TheFramingChosenInThePickerReachesTheEditor)
         ASSERT_TRUE(picker);
         auto cell = picker->contentView()->viewWithAccessibilityLabel("Photo 1");
         window->tap(centreOf(*cell));
+        ASSERT_TRUE(runUntilQuiet());
         ASSERT_TRUE(picker->cropStep());
         c.frame();
         ASSERT_TRUE(tapOn("Choose"));
+        ASSERT_TRUE(runUntilQuiet());
         advance(1);
         auto edit = editor();
         ASSERT_TRUE(edit);
@@ -704,6 +706,7 @@ TEST_F(NewCameraViewControllerTest, TheAlbumFlowPicksCropsAndCompletesThroughTou
     ASSERT_TRUE(advanceUntil([&] { return roll->flow().pictureArray().size() == 3; }, 0.05));
     advance(0.5);
     ASSERT_TRUE(tapOn("Photo 2"));  // the middle one: 500 × 300
+    ASSERT_TRUE(runUntilQuiet());
     advance(0.5);
     EXPECT_EQ(roll->flow().selectedFullImage().width(), 500);
     window->tap(centreOf(*roll->selectBtn()));
@@ -749,11 +752,13 @@ TEST_F(NewCameraViewControllerTest, ThePickersEditingStepMatchesItsReference) {
     auto picker = screen->imagePicker();
     ASSERT_TRUE(picker);
     window->tap(centreOf(*picker->contentView()->viewWithAccessibilityLabel("Photo 1")));
+    ASSERT_TRUE(runUntilQuiet());
     ASSERT_TRUE(picker->cropStep());
     // Zoomed in a little, so that the photo reaches under the dimmed bands too.
     ui::WheelGesture fingers(window);
     fingers.turn(ui::WheelGesture::Kind::Pinch, {160, 284}, 3);
     fingers.end();
+    ASSERT_TRUE(runUntilQuiet());
     advance(0.5);
     window->layoutIfNeeded();
     EXPECT_TRUE(testsupport::matchesScreenshot(display::Screenshot::capture(*window, 1),
@@ -816,22 +821,26 @@ TEST_P(NewCameraPickerPicturesTest, TheCoverTheGridTheFramingAndTheEditor) {
     ASSERT_EQ(bool(cell), c.listed) << "a file that is no picture is not shown as one";
     if (!c.listed)
         return;
+    ASSERT_TRUE(runUntilQuiet());
     if (c.readable) {
         EXPECT_TRUE(showsQuadrants(cell->imageForState(ui::ControlStateNormal), c.upright))
             << "the grid";
     }
     window->tap(centreOf(*cell));
+    ASSERT_TRUE(runUntilQuiet());
     auto step = picker->cropStep();
     if (!c.readable) {
         EXPECT_FALSE(step);
         EXPECT_TRUE(ui::ProgressOverlay::isVisible()) << "said when tapped";
         EXPECT_EQ(ui::ProgressOverlay::sharedView()->status(),
-                  std::optional<std::string>(ui::ImagePickerController::kUnreadablePhotoMessage));
+                  std::optional<std::string>(
+                      "This photo cannot be opened: the picture is damaged or cut short."));
         return;
     }
     ASSERT_TRUE(step);
     EXPECT_TRUE(showsQuadrants(step->shownPhoto(), c.upright)) << "the framing step";
     ASSERT_TRUE(tapOn("Choose"));
+    ASSERT_TRUE(runUntilQuiet());
     advance(1);
     auto edit = editor();
     ASSERT_TRUE(edit);

@@ -225,8 +225,10 @@ TEST_F(ProfileSettingViewControllerTest, APickedIconIsSquaredShownAndSentOnSave)
     ASSERT_TRUE(picker);
     EXPECT_TRUE(picker->allowsEditing());
     ASSERT_TRUE(picker->pickAssetAtIndex(0));
+    ASSERT_TRUE(runUntilQuiet());
     ASSERT_TRUE(picker->cropStep());
     window->tap(centreOf(*picker->cropStep()->chooseButton()));
+    ASSERT_TRUE(runUntilQuiet());
     advance(1);
     EXPECT_EQ(presented(), nullptr);
     ASSERT_TRUE(screen->changeImage());
@@ -260,8 +262,10 @@ TEST_F(ProfileSettingViewControllerTest, AnIconFromALargePhotoIsSentAt640) {
     auto picker = std::dynamic_pointer_cast<ui::ImagePickerController>(presented());
     ASSERT_TRUE(picker);
     ASSERT_TRUE(picker->pickAssetAtIndex(0));
+    ASSERT_TRUE(runUntilQuiet());
     ASSERT_TRUE(picker->cropStep());
     window->tap(centreOf(*picker->cropStep()->chooseButton()));
+    ASSERT_TRUE(runUntilQuiet());
     advance(1);
     ASSERT_TRUE(screen->changeImage());
     EXPECT_EQ(screen->changeImage()->width(), 640);

@@ -76,6 +76,61 @@ TEST_P(PhotoLibraryPicturesTest, ComesUprightAndOpaqueAtEachSize) {
     }
 }
 
+// Each quadrant asked for as a part of the picture seen upright comes from the file alone, in
+// that quadrant's colour, every pixel of it or at the coarsest reduction that leaves the pixels
+// asked for; the size is the upright picture's, from its header.
+TEST_P(PhotoLibraryPicturesTest, PartsOfThePictureSeenUprightComeFromItsFile) {
+    const PhotoCase& c = GetParam();
+    auto& library = PhotoLibrary::shared();
+    const auto assets = library.assets(PhotoLibrary::kSavedPhotosName);
+    if (!c.listed || !c.readable) {
+        if (!assets.empty()) {
+            EXPECT_FALSE(library.imagePart(assets[0], {0, 0, 32, 16}, 0));
+        }
+        return;
+    }
+    ASSERT_EQ(assets.size(), 1u);
+    const auto size = library.pixelSize(assets[0]);
+    ASSERT_TRUE(size);
+    EXPECT_EQ(size->width, 64);
+    EXPECT_EQ(size->height, 32);
+    const graphics::PixelRect quadrants[4] = {
+        {0, 0, 32, 16}, {32, 0, 32, 16}, {0, 16, 32, 16}, {32, 16, 32, 16}};
+    const struct {
+        int atLeast;
+        int width, height;  // of each part
+    } reads[] = {
+        {0, 32, 16},  // every pixel
+        {8, 8, 4},    // a quarter of them, the decoder's 1/4 (a PNG comes whole)
+    };
+    for (const auto& read : reads) {
+        for (int q = 0; q < 4; ++q) {
+            SCOPED_TRACE("quadrant " + std::to_string(q) + " at least " +
+                         std::to_string(read.atLeast));
+            foundation::Error error;
+            const auto part = library.imagePart(assets[0], quadrants[q], read.atLeast, &error);
+            ASSERT_TRUE(part) << error.description();
+            const bool whole = read.atLeast == 0 || fs::path(c.file).extension() == ".png";
+            EXPECT_EQ(part->width(), whole ? 32 : read.width);
+            EXPECT_EQ(part->height(), whole ? 16 : read.height);
+            const auto& want = c.upright[std::size_t(q)];
+            const auto* p = part->pixel(part->width() / 2, part->height() / 2);
+            EXPECT_NEAR(p[0], want.r, 12);
+            EXPECT_NEAR(p[1], want.g, 12);
+            EXPECT_NEAR(p[2], want.b, 12);
+            EXPECT_EQ(p[3], 255);
+        }
+    }
+    // A part reaching past the picture is clipped to it; one wholly outside is none.
+    const auto clipped = library.imagePart(assets[0], {48, 24, 100, 100}, 0);
+    ASSERT_TRUE(clipped);
+    EXPECT_EQ(clipped->width(), 16);
+    EXPECT_EQ(clipped->height(), 8);
+    foundation::Error error;
+    EXPECT_FALSE(library.imagePart(assets[0], {64, 0, 10, 10}, 0, &error));
+    EXPECT_EQ(error.code, media::kPhotoLibraryUnreadable);
+}
+
 INSTANTIATE_TEST_SUITE_P(Photos, PhotoLibraryPicturesTest,
                          ::testing::ValuesIn(testsupport::photos::photoCases()),
                          testsupport::photos::photoCaseName);

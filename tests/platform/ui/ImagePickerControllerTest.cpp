@@ -77,6 +77,7 @@ TEST_F(ImagePickerControllerTest, TheGridOfALargeAlbumScrollsToItsLastPhoto) {
     const ui::Rect r = placeOf();
     ASSERT_LE(r.maxY(), screen.maxY());
     window->tap({r.x() + r.width() / 2, r.y() + r.height() / 2});
+    ASSERT_TRUE(runUntilQuiet());
     ASSERT_EQ(delegate->picked.size(), 1u);
     EXPECT_EQ(delegate->picked[0].originalImage.width(), 8 + 39);
 }
@@ -99,10 +100,12 @@ TEST_F(ImagePickerControllerTest, PickWithEditingGivesTheCentreSquare) {
     ASSERT_TRUE(cell);
     const ui::Rect r = cell->convertRectToView(cell->bounds(), nullptr);
     window->tap({r.x() + 10, r.y() + 10});
+    ASSERT_TRUE(runUntilQuiet());
     EXPECT_TRUE(delegate->picked.empty());
     ASSERT_TRUE(picker->cropStep());
     auto choose = picker->cropStep()->chooseButton();
     window->tap(choose->convertPointToView(ui::Point{44, 32}, nullptr));
+    ASSERT_TRUE(runUntilQuiet());
     ASSERT_EQ(delegate->picked.size(), 1u);
     const auto& info = delegate->picked[0];
     EXPECT_EQ(info.originalImage.width(), 80);
@@ -152,6 +155,7 @@ class ImagePickerCropTest : public ImagePickerControllerTest {
         ASSERT_EQ(picker->assets().size(), 1u);
         auto cell = picker->contentView()->viewWithAccessibilityLabel("Photo 1");
         window->tap(cell->convertPointToView(ui::Point{10, 10}, nullptr));
+        ASSERT_TRUE(runUntilQuiet());
         step = picker->cropStep();
         ASSERT_TRUE(step);
     }
@@ -346,10 +350,13 @@ TEST_F(ImagePickerCropTest, TheFramedPartIsHandedOnAsTheEditedImage) {
             EXPECT_TRUE(window->pressKey(ui::Keyboard::Key::Return));
         else
             tapButton(step->chooseButton());
+        ASSERT_TRUE(runUntilQuiet());
         ASSERT_EQ(delegate->picked.size(), 1u);
         const auto& info = delegate->picked[0];
         EXPECT_EQ(info.cropRect, c.crop) << graphics::toString(info.cropRect);
-        EXPECT_EQ(info.originalImage.width(), c.width);
+        EXPECT_EQ(step->photoWidth(), c.width);
+        // The photo as the step showed it, not read whole again.
+        EXPECT_TRUE(info.originalImage.sharesPixelsWith(step->shownPhoto()));
         ASSERT_TRUE(info.editedImage);
         const auto& edited = *info.editedImage;
         ASSERT_EQ(edited.width(), int(c.crop.width()));
@@ -423,6 +430,7 @@ TEST_F(ImagePickerCropTest, ADragPastTheFarEdgesStopsThereAndADragBackMovesAtOnc
         EXPECT_EQ(onScreen(), c.back) << graphics::toString(onScreen());
         EXPECT_TRUE(covers(onScreen()));
         EXPECT_TRUE(window->pressKey(ui::Keyboard::Key::Return));
+        ASSERT_TRUE(runUntilQuiet());
         ASSERT_EQ(delegate->picked.size(), 1u);
         EXPECT_EQ(delegate->picked[0].cropRect, c.crop)
             << graphics::toString(delegate->picked[0].cropRect);
@@ -448,6 +456,7 @@ TEST_F(ImagePickerCropTest, CancelGoesBackToThePhotosAndAPickOpensTheStepAfresh)
     // The grid is there again: its photo opens a new step, framed as at first; Escape leaves it.
     auto cell = picker->contentView()->viewWithAccessibilityLabel("Photo 1");
     window->tap(cell->convertPointToView(ui::Point{10, 10}, nullptr));
+    ASSERT_TRUE(runUntilQuiet());
     ASSERT_TRUE(picker->cropStep());
     EXPECT_NE(picker->cropStep(), first);
     EXPECT_EQ(picker->cropStep()->photoFrame(), ui::Rect(-80, 124, 480, 320));
@@ -463,8 +472,16 @@ TEST_F(ImagePickerCropTest, AChoiceIsHandedOnOnce) {
     putInAlbum(tellingPhoto(300, 200));
     openStep();
     EXPECT_TRUE(window->pressKey(ui::Keyboard::Key::Return));
+    // While the choice is read, the keys and buttons do nothing.
+    EXPECT_TRUE(step->working());
+    EXPECT_TRUE(window->pressKey(ui::Keyboard::Key::Return));
+    EXPECT_TRUE(window->pressKey(ui::Keyboard::Key::Escape));
+    tapButton(step->chooseButton());
+    tapButton(step->cancelButton());
+    ASSERT_TRUE(runUntilQuiet());
     window->pressKey(ui::Keyboard::Key::Return);
     tapButton(step->chooseButton());
+    ASSERT_TRUE(runUntilQuiet());
     EXPECT_EQ(delegate->picked.size(), 1u);
     advance(1);
     EXPECT_EQ(root->presentedViewController(), nullptr);
@@ -499,7 +516,10 @@ TEST_F(ImagePickerControllerTest, WithoutEditingNoEditedImage) {
     auto delegate = std::make_shared<RecordingPickerDelegate>();
     picker->setDelegate(delegate);
     ASSERT_TRUE(picker->pickAssetAtIndex(0));
+    ASSERT_TRUE(runUntilQuiet());
+    ASSERT_EQ(delegate->picked.size(), 1u);
     EXPECT_FALSE(delegate->picked[0].editedImage.has_value());
+    EXPECT_EQ(delegate->picked[0].originalImage.width(), 30);
     EXPECT_FALSE(picker->pickAssetAtIndex(1));
 }
 
@@ -582,16 +602,67 @@ TEST_F(ImagePickerControllerTest, AVeryTallAndAVeryWidePictureAreFramedAndHanded
         picker->setAllowsEditing(true);
         root->presentViewController(picker, false);
         ASSERT_TRUE(picker->pickAssetAtIndex(0));
+        ASSERT_TRUE(runUntilQuiet());
         auto step = picker->cropStep();
         ASSERT_TRUE(step);
-        EXPECT_EQ(step->photo().width(), c.width);
+        EXPECT_EQ(step->photoWidth(), c.width);
         EXPECT_LE(std::max(step->shownPhoto().width(), step->shownPhoto().height()), 4096)
             << "what the step shows is no longer than a surface may be";
         step->pressChoose();
+        ASSERT_TRUE(runUntilQuiet());
         ASSERT_EQ(delegate->picked.size(), 1u);
         EXPECT_FALSE(delegate->picked[0].editedImage->empty());
         advance(1);
         EXPECT_EQ(root->presentedViewController(), nullptr);
+    }
+}
+
+// A JPEG of more scans than the limit (a file made to hold its decoder) is a cell of its own in
+// the grid and, picked, says why it cannot be opened; one at the limit is framed and handed on
+// as any photo.
+TEST_F(ImagePickerControllerTest, APictureOfTooManyScansIsRefusedSayingWhy) {
+    using testsupport::photos::showsQuadrants;
+    const struct {
+        int scans;
+        bool read;
+    } cases[] = {{100, true}, {101, false}, {10000, false}};
+    const auto album = media::PhotoLibrary::shared().folder() / "Holiday";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.scans) + " scans");
+        std::filesystem::remove_all(album);
+        testsupport::photos::writePhoto(album / "scans.jpg",
+                                        testsupport::photos::jpegOfScans(c.scans));
+        ui::ProgressOverlay::dismiss();
+        auto picker = std::make_shared<ui::ImagePickerController>();
+        auto delegate = std::make_shared<RecordingPickerDelegate>();
+        picker->setDelegate(delegate);
+        picker->setAllowsEditing(true);
+        root->presentViewController(picker, false);
+        ASSERT_TRUE(runUntilQuiet());
+        auto cell = std::dynamic_pointer_cast<ui::Button>(
+            picker->contentView()->viewWithAccessibilityLabel("Photo 1"));
+        ASSERT_TRUE(cell) << "it begins as a picture does";
+        EXPECT_EQ(cell->imageForState(ui::ControlStateNormal).empty(), !c.read);
+        window->tap(cell->convertPointToView(ui::Point{10, 10}, nullptr));
+        ASSERT_TRUE(runUntilQuiet());
+        if (!c.read) {
+            EXPECT_FALSE(picker->cropStep());
+            EXPECT_EQ(ui::ProgressOverlay::sharedView()->kind(), ui::ProgressOverlayKind::Error);
+            EXPECT_EQ(ui::ProgressOverlay::sharedView()->status(),
+                      std::optional<std::string>("This photo cannot be opened: the picture is "
+                                                 "made of more than 100 scans."));
+            picker->pressCancel();
+            advance(1);
+            continue;
+        }
+        ASSERT_TRUE(picker->cropStep());
+        EXPECT_TRUE(showsQuadrants(picker->cropStep()->shownPhoto(),
+                                   testsupport::photos::kQuadrantColours));
+        picker->cropStep()->pressChoose();
+        ASSERT_TRUE(runUntilQuiet());
+        ASSERT_EQ(delegate->picked.size(), 1u);
+        EXPECT_EQ(delegate->picked[0].editedImage->width(), 32);
+        advance(1);
     }
 }
 
@@ -619,6 +690,7 @@ TEST_P(ImagePickerPicturesTest, TheGridTheStepAndThePartHandedOn) {
     ASSERT_EQ(bool(cell), c.listed) << "a file that is no picture is not shown as one";
     if (!c.listed)
         return;
+    ASSERT_TRUE(runUntilQuiet());
     const auto thumb = cell->imageForState(ui::ControlStateNormal);
     if (c.readable) {
         EXPECT_TRUE(showsQuadrants(thumb, c.upright)) << "the grid";
@@ -627,21 +699,23 @@ TEST_P(ImagePickerPicturesTest, TheGridTheStepAndThePartHandedOn) {
         EXPECT_TRUE(cell->backgroundColor().has_value()) << "a cell, not a hole";
     }
     window->tap(cell->convertPointToView(ui::Point{10, 10}, nullptr));
+    ASSERT_TRUE(runUntilQuiet());
     auto step = picker->cropStep();
     if (!c.readable) {
         EXPECT_FALSE(step);
         EXPECT_TRUE(ui::ProgressOverlay::isVisible());
         EXPECT_EQ(ui::ProgressOverlay::sharedView()->kind(), ui::ProgressOverlayKind::Error);
         EXPECT_EQ(ui::ProgressOverlay::sharedView()->status(),
-                  std::optional<std::string>(ui::ImagePickerController::kUnreadablePhotoMessage));
+                  std::optional<std::string>(
+                      "This photo cannot be opened: the picture is damaged or cut short."));
         return;
     }
     ASSERT_TRUE(step);
-    EXPECT_EQ(step->photo().width(), 64);
-    EXPECT_EQ(step->photo().height(), 32);
-    EXPECT_TRUE(showsQuadrants(step->photo(), c.upright)) << "the framing step";
+    EXPECT_EQ(step->photoWidth(), 64);
+    EXPECT_EQ(step->photoHeight(), 32);
     EXPECT_TRUE(showsQuadrants(step->shownPhoto(), c.upright)) << "what the step shows";
     step->pressChoose();
+    ASSERT_TRUE(runUntilQuiet());
     ASSERT_EQ(delegate->picked.size(), 1u);
     const auto& info = delegate->picked[0];
     ASSERT_TRUE(info.editedImage.has_value());
