@@ -43,6 +43,7 @@
 #include "VerificationEndpoints.h"
 #include "WallpaperEndpoints.h"
 #include "WorldJoin.h"
+#include "WorldPage.h"
 #include "platform/foundation/PrintableAddress.h"
 
 namespace localservice {
@@ -77,6 +78,19 @@ std::string malformedAnswer() {
 constexpr std::size_t kReservedDescriptors = 256;
 // Connections of the verification host, a few SMS and calls at a time.
 constexpr std::size_t kVerificationConnections = 64;
+
+// The answer to a request that does not carry the owner key on a route that asks for it: a page
+// for a browser, the service's envelope for anything else.
+ServiceAnswer ownersOnly(const ServiceRequest& request) {
+    constexpr const char* kWhy =
+        "this local world answers only the programs of the person it belongs to";
+    if (request.header("accept").value_or("").find("text/html") != std::string::npos)
+        return WorldPage::answer("Not yours",
+                                 "<h2>This local world is not yours</h2><p>It answers only the "
+                                 "programs of the person it belongs to.</p>",
+                                 403);
+    return ServiceAnswer::json(envelope(ServiceError::kNotAllowed, kWhy), 403);
+}
 
 std::string lowerCase(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(),
@@ -134,7 +148,8 @@ LocalService::LocalService(Options options) : options_(std::move(options)) {
     PostEndpoints::install(router_, *world_);
     FriendEndpoints::install(router_, *world_);
     OutsideNetworks::install(router_, *world_);
-    NetworkSignInPages::install(router_, *world_);
+    NetworkSignInPages::install(router_, *world_,
+                                {options_.twitterConsumerKey, options_.twitterConsumerSecret});
     SocialEndpoints::install(router_, *world_);
     NewsEndpoints::install(router_, *world_);
     StorageEndpoints::install(router_, *world_, *filters_);
@@ -227,6 +242,10 @@ ServiceAnswer LocalService::handle(const Router& router, const std::string& meth
                 pathMatched ? 405 : 404);
         }
         shown = route->pattern;
+        // Before anything else the route asks: whether the caller may reach the world at all.
+        if (route->reach == Reach::Owner &&
+            !world_->standIn().isOwnerKey(request.header(kOwnerKeyHeader).value_or("")))
+            return ownersOnly(request);
         // The request's reads come from a snapshot of their own, beside the other requests.
         Database::ReadScope reading(world_->db());
         // What the route declared it needs is checked here, before its handler runs.

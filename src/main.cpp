@@ -138,13 +138,14 @@ int main(int argc, char** argv) {
 
     bool headless = false;
     bool homeGiven = false;
+    std::filesystem::path givenHome;
     bool installDesktopEntry = false;
     std::optional<std::string> screenshot;
     std::optional<std::string> openURL;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         if (arg == "--home" && i + 1 < argc) {
-            foundation::Sandbox::setHome(argv[++i]);
+            givenHome = argv[++i];
             homeGiven = true;
         } else if (arg == "--headless") {
             headless = true;
@@ -178,6 +179,18 @@ int main(int argc, char** argv) {
                      "LIRVANE_KEYCHAIN_DIR)\n");
         return 2;
     }
+    // Another user's sandbox is neither used nor touched: nothing is made in it, nothing is
+    // handed to whatever runs there.
+    const auto home = homeGiven ? givenHome : foundation::Sandbox::defaultHome();
+    if (foundation::Sandbox::belongsToAnotherUser(home)) {
+        std::fprintf(stderr,
+                     "lirvane: the sandbox %s belongs to another user; nothing was started or "
+                     "written\n",
+                     home.c_str());
+        return 1;
+    }
+    if (homeGiven)
+        foundation::Sandbox::setHome(givenHome);
     if (installDesktopEntry) {
         std::error_code ec;
         const auto program = std::filesystem::read_symlink("/proc/self/exe", ec);
@@ -274,6 +287,9 @@ int run(bool headless, const std::optional<std::string>& screenshot,
     graphics::Context::prepareInBackground({screen.bounds().width(), screen.bounds().height()},
                                            true, screen.scale());
     foundation::Config::shared().reload();
+    // The world's key scripts/run hands over goes no further than this process: not to the
+    // desktop's helpers and the browser it starts.
+    foundation::Config::shared().takeFromEnvironment("standIn.ownerKey");
     std::printf("lirvane: sandbox %s%s\n", foundation::Sandbox::home().c_str(),
                 headless ? " (headless)" : "");
     std::printf("lirvane: keychain %s, its key protected by %s\n",

@@ -40,11 +40,23 @@ void Config::reload() {
     std::lock_guard lock(mutex_);
     file_ = std::move(file);
     overrides_ = Json::object();
+    taken_ = Json::object();
+}
+
+void Config::takeFromEnvironment(const std::string& key) {
+    const std::string name = environmentName(key);
+    std::lock_guard lock(mutex_);
+    if (const char* env = std::getenv(name.c_str())) {
+        taken_[key] = std::string(env);
+        ::unsetenv(name.c_str());
+    }
 }
 
 Json Config::value(const std::string& key) const {
     std::lock_guard lock(mutex_);
     if (const Json* v = json::get(overrides_, key))
+        return *v;
+    if (const Json* v = json::get(taken_, key))
         return *v;
     if (const char* env = std::getenv(environmentName(key).c_str())) {
         // The environment gives text; JSON values (numbers, arrays) are read as such.
