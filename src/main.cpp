@@ -171,17 +171,17 @@ int main(int argc, char** argv) {
     }
     // The sandbox and the keychain belong to the user: without a home of the user's own
     // there is nowhere private to keep them.
-    if ((!homeGiven && foundation::Sandbox::defaultHome().empty()) ||
-        security::Keychain::defaultDirectory().empty()) {
-        std::fprintf(stderr,
-                     "lirvane: HOME is not set, so there is no folder of the user's own for the "
-                     "device's files and the keychain; set HOME (or both --home DIR and "
-                     "LIRVANE_KEYCHAIN_DIR)\n");
+    const char* kNoHome =
+        "lirvane: HOME is not set, so there is no folder of the user's own for the device's "
+        "files and the keychain; set HOME (or both --home DIR and LIRVANE_KEYCHAIN_DIR)\n";
+    const auto home = homeGiven ? givenHome : foundation::Sandbox::defaultHome();
+    if (home.empty()) {
+        std::fputs(kNoHome, stderr);
         return 2;
     }
     // Another user's sandbox is neither used nor touched: nothing is made in it, nothing is
-    // handed to whatever runs there.
-    const auto home = homeGiven ? givenHome : foundation::Sandbox::defaultHome();
+    // handed to whatever runs there. Looked at before anything names the sandbox (the
+    // keychain's place is made from it).
     if (foundation::Sandbox::belongsToAnotherUser(home)) {
         std::fprintf(stderr,
                      "lirvane: the sandbox %s belongs to another user; nothing was started or "
@@ -191,6 +191,10 @@ int main(int argc, char** argv) {
     }
     if (homeGiven)
         foundation::Sandbox::setHome(givenHome);
+    if (security::Keychain::defaultDirectory().empty()) {
+        std::fputs(kNoHome, stderr);
+        return 2;
+    }
     if (installDesktopEntry) {
         std::error_code ec;
         const auto program = std::filesystem::read_symlink("/proc/self/exe", ec);

@@ -84,11 +84,10 @@ class SharedDesktopJourneyTest : public localservicetest::NetworkSignInJourneyFi
                        "x-scheme-handler/http=test-browser.desktop\n"
                        "x-scheme-handler/https=test-browser.desktop\n";
         }
-        for (const auto& [name, value] :
-             {std::pair<const char*, std::string>{"DISPLAY", display_},
-              {"XDG_DATA_HOME", data.string()},
-              {"XDG_CONFIG_HOME", config.string()},
-              {"BROWSER", browser.string()}})
+        for (const auto& [name, value] : {std::pair<const char*, std::string>{"DISPLAY", display_},
+                                          {"XDG_DATA_HOME", data.string()},
+                                          {"XDG_CONFIG_HOME", config.string()},
+                                          {"BROWSER", browser.string()}})
             settings_.push_back(std::make_unique<EnvironmentSetting>(name, value));
         // The person's program, as scripts/run starts it: the world's key in its environment.
         settings_.push_back(
@@ -114,11 +113,11 @@ class SharedDesktopJourneyTest : public localservicetest::NetworkSignInJourneyFi
         kits::PendingSignIns::shared().setOwnKey(key);
 
         // The other user, watching from the start.
-        onlooker_ = ChildProcess::spawn({setpriv, "--reuid=" + std::string(kOnlookerUid),
-                                         "--regid=" + std::string(kOnlookerUid), "--clear-groups",
-                                         onlooker.string(), "--world", world->service->baseURL(),
-                                         "--app", "fblirvanelocal"},
-                                        {{"ASAN_OPTIONS", "detect_leaks=0"}});
+        onlooker_ = ChildProcess::spawn(
+            {setpriv, "--reuid=" + std::string(kOnlookerUid),
+             "--regid=" + std::string(kOnlookerUid), "--clear-groups", onlooker.string(), "--world",
+             world->service->baseURL(), "--app", "fblirvanelocal"},
+            {{"ASAN_OPTIONS", "detect_leaks=0"}});
         ASSERT_TRUE(onlooker_.waitForLine("watching", &onlookerSaw_)) << onlookerSaw_;
     }
     void TearDown() override {

@@ -44,8 +44,9 @@ inline bool answerFacebookDialog(kits::FacebookSession& session, const std::stri
                                  StandInService& service, const std::string& token,
                                  const std::string& scopes = "") {
     facebookGivesToken(service, token, scopes);
-    const bool taken = session.handleOpenURL(
-        "fb" + session.appID() + "://authorize/?code=the-code&state=" + handedParameter(handed, "state"));
+    const bool taken =
+        session.handleOpenURL("fb" + session.appID() + "://authorize/?code=the-code&state=" +
+                              handedParameter(handed, "state"));
     foundation::RunLoop::main().runUntil([&] { return !session.isExchangingCode(); }, 60);
     return taken;
 }

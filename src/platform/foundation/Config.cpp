@@ -1,7 +1,9 @@
 #include "platform/foundation/Config.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
@@ -46,8 +48,10 @@ void Config::reload() {
 void Config::takeFromEnvironment(const std::string& key) {
     const std::string name = environmentName(key);
     std::lock_guard lock(mutex_);
-    if (const char* env = std::getenv(name.c_str())) {
+    if (char* env = std::getenv(name.c_str())) {
         taken_[key] = std::string(env);
+        // Its bytes too: the environment the process started with stays where /proc shows it.
+        std::fill(env, env + std::strlen(env), '\0');
         ::unsetenv(name.c_str());
     }
 }

@@ -55,9 +55,8 @@ std::filesystem::path LaunchPage::write(const std::string& url) {
     const std::string page =
         "<!DOCTYPE html><html><head><meta charset=\"utf-8\">"
         "<meta name=\"referrer\" content=\"no-referrer\">" +
-        std::string(kRefresh) + target +
-        "\"><title>Lirvane</title></head><body><p><a href=\"" + target +
-        "\">Continue</a></p></body></html>\n";
+        std::string(kRefresh) + target + "\"><title>Lirvane</title></head><body><p><a href=\"" +
+        target + "\">Continue</a></p></body></html>\n";
     const auto path = folder / (kPrefix + RandomToken::hex() + kSuffix);
     if (!foundation::FileManager::writePrivateFile(page, path, false))
         return {};

@@ -11,10 +11,9 @@ namespace {
 
 // The settings scripts/run points at the local world.
 constexpr std::array kWorldSettings = {
-    "service.baseURL",      "tokenServer.baseURL",     "stamp.baseURL",
-    "storage.baseURL",      "verification.baseURL",    "site.baseURL",
-    "facebook.baseURL",     "facebook.dialogBaseURL",  "twitter.baseURL",
-    "twitter.oauthBaseURL", "kvtUserLog.endpoint",
+    "service.baseURL",      "tokenServer.baseURL",  "stamp.baseURL",       "storage.baseURL",
+    "verification.baseURL", "site.baseURL",         "facebook.baseURL",    "facebook.dialogBaseURL",
+    "twitter.baseURL",      "twitter.oauthBaseURL", "kvtUserLog.endpoint",
 };
 
 bool isLoopback(const std::string& origin) {

@@ -251,10 +251,14 @@ TEST_F(ProgramTest, AnotherUsersSandboxIsNeitherUsedNorTouched) {
     for (const auto& path : {theirs, theirs / "sandbox"})
         ASSERT_EQ(::chown(path.c_str(), 54321, 54321), 0);
     const auto keychain = sandbox().parent_path() / "their-keychain";
+    // The user's own home, where nothing is made either (a default sandbox, a font cache).
+    const auto own = sandbox().parent_path() / "own-home";
+    std::filesystem::create_directories(own);
     for (const auto& home : {theirs / "sandbox", theirs / "to-be-made"}) {
         const auto outcome =
             runProgram("--home '" + home.string() + "' --headless lirvane://x/post/1",
-                       "LIRVANE_KEYCHAIN_DIR='" + keychain.string() + "'");
+                       "-u XDG_DATA_HOME -u LIRVANE_HOME LIRVANE_KEYCHAIN_DIR='" +
+                           keychain.string() + "' HOME='" + own.string() + "'");
         EXPECT_TRUE(outcome.exited);
         EXPECT_EQ(outcome.status, 1);
         EXPECT_EQ(outcome.output, "lirvane: the sandbox " + home.string() +
@@ -262,6 +266,7 @@ TEST_F(ProgramTest, AnotherUsersSandboxIsNeitherUsedNorTouched) {
         EXPECT_TRUE(std::filesystem::is_empty(theirs / "sandbox")) << home;
         EXPECT_FALSE(std::filesystem::exists(theirs / "to-be-made")) << home;
         EXPECT_FALSE(std::filesystem::exists(keychain)) << home;
+        EXPECT_TRUE(std::filesystem::is_empty(own)) << home;
     }
     std::filesystem::remove_all(theirs);
 }

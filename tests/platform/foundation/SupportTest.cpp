@@ -148,8 +148,11 @@ TEST_F(SupportTest, ConfigReadsFileThenEnvironmentThenOverrides) {
 // not inherit it, and it stays a setting of the process until the next reload.
 TEST_F(SupportTest, ASettingTakenFromTheEnvironmentLeavesIt) {
     ::setenv("LIRVANE_STANDIN_OWNERKEY", "the-key", 1);
+    const char* where = std::getenv("LIRVANE_STANDIN_OWNERKEY");
     Config::shared().takeFromEnvironment("standIn.ownerKey");
     EXPECT_EQ(std::getenv("LIRVANE_STANDIN_OWNERKEY"), nullptr);
+    // Its bytes are gone from where they were, as from the environment /proc shows.
+    EXPECT_EQ(std::string(where, 7), std::string(7, '\0'));
     EXPECT_EQ(Config::shared().optionalString("standIn.ownerKey"), "the-key");
     Config::shared().set("standIn.ownerKey", "set-in-process");
     EXPECT_EQ(Config::shared().optionalString("standIn.ownerKey"), "set-in-process");

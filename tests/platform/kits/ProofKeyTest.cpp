@@ -14,16 +14,11 @@ TEST(ProofKeyTest, TheChallengeIsTheUnpaddedURLSafeDigestOfTheVerifier) {
     EXPECT_EQ(ProofKey::challengeOf("dBjftJeZ4CVP-mB92K27uhbUJU1p1r_wW1gFWFOEjXk"),
               "E9Melhoa2OwvFrEMTJguCHaoeK1t8URWbuGJSstw-cM");
     const std::pair<std::string, bool> cases[] = {
-        {std::string(42, 'a'), false},
-        {std::string(43, 'a'), true},
-        {std::string(128, 'a'), true},
-        {std::string(129, 'a'), false},
-        {std::string(42, 'a') + "-", true},
-        {std::string(42, 'a') + "._~", true},
-        {std::string(42, 'a') + "+", false},
-        {std::string(42, 'a') + "=", false},
-        {std::string(42, 'a') + " ", false},
-        {"", false},
+        {std::string(42, 'a'), false},       {std::string(43, 'a'), true},
+        {std::string(128, 'a'), true},       {std::string(129, 'a'), false},
+        {std::string(42, 'a') + "-", true},  {std::string(42, 'a') + "._~", true},
+        {std::string(42, 'a') + "+", false}, {std::string(42, 'a') + "=", false},
+        {std::string(42, 'a') + " ", false}, {"", false},
     };
     for (const auto& [text, wellFormed] : cases)
         EXPECT_EQ(ProofKey::isWellFormed(text), wellFormed) << text;
