@@ -101,13 +101,7 @@ TEST_F(NetworkComeBackJourneyTest, AMemberWhoJoinedWithFacebookComesBackWithIt) 
 TEST_F(NetworkComeBackJourneyTest, WithoutTheOwnersKeyNeitherNetworkSignsAnyoneIn) {
     ASSERT_NO_FATAL_FAILURE(launchAsStranger());
     ASSERT_TRUE(tapOn(localizedString("ROM_HOME_BUTTON_TITLE_TWITTER")));
-    std::optional<std::string> said;
-    ASSERT_TRUE(waitFor([&said] {
-        if (ui::ProgressOverlay::isVisible() &&
-            ui::ProgressOverlay::sharedView()->kind() == ui::ProgressOverlayKind::Error)
-            said = ui::ProgressOverlay::sharedView()->status();
-        return said.has_value();
-    }));
+    EXPECT_FALSE(errorShown().empty()) << "the sign-in says it failed";
     EXPECT_EQ(webViewIn(window), nullptr);
     advance(5);
 

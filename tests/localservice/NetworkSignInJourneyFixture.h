@@ -290,6 +290,19 @@ class NetworkSignInJourneyFixture : public JourneyFixture {
         ui::View::layoutPendingViews();
         return share;
     }
+    // The error the progress overlay shows, once it shows one (empty when it never does).
+    std::string errorShown(std::source_location caller = std::source_location::current()) {
+        std::optional<std::string> said;
+        waitFor(
+            [&said] {
+                if (ui::ProgressOverlay::isVisible() &&
+                    ui::ProgressOverlay::sharedView()->kind() == ui::ProgressOverlayKind::Error)
+                    said = ui::ProgressOverlay::sharedView()->status().value_or("");
+                return said.has_value();
+            },
+            caller);
+        return said.value_or("");
+    }
     // What the person sees besides the screen, should a step not end.
     std::string shown() {
         std::string seen =

@@ -68,14 +68,7 @@ TEST_F(SocialSignUpJourneyTest, ASignUpThatCannotReachItsNetworkSaysSo) {
     for (const auto& [button, key, value] : cases) {
         foundation::Config::shared().set(key, value);
         ASSERT_TRUE(tapOn(localizedString(button))) << button;
-        std::optional<std::string> said;
-        ASSERT_TRUE(waitFor([&said] {
-            if (ui::ProgressOverlay::isVisible() &&
-                ui::ProgressOverlay::sharedView()->kind() == ui::ProgressOverlayKind::Error)
-                said = ui::ProgressOverlay::sharedView()->status();
-            return said.has_value();
-        })) << button;
-        EXPECT_FALSE(said->empty()) << button;
+        EXPECT_FALSE(errorShown().empty()) << button;
         advance(5);
     }
     EXPECT_TRUE(browserAsked.empty());
