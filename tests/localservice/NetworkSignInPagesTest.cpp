@@ -15,6 +15,7 @@
 
 #include "LocalServiceTestSupport.h"
 #include "NetworkSignInPages.h"
+#include "platform/foundation/CompilerWarnings.h"
 #include "platform/kits/OAuth1.h"
 #include "platform/kits/ProofKey.h"
 #include "platform/net/FormURLEncoding.h"
@@ -255,8 +256,10 @@ TEST_F(NetworkSignInPagesTest, AFacebookCodeIsRefusedAtEachRulesEdge) {
     };
     int state = 0;
     for (const auto& c : refused) {
+        LIRVANE_GCC12_STRING_BOUNDS_BEGIN
         const std::string code =
             codeFor("r" + std::to_string(++state), "Continue as a new Facebook member");
+        LIRVANE_GCC12_STRING_BOUNDS_END
         ASSERT_FALSE(code.empty()) << c.what;
         world->now = world->now + c.late;
         Answer answer = exchange(code, c.verifier, c.client, c.redirect);
@@ -391,6 +394,7 @@ TEST_F(NetworkSignInPagesTest, AFacebookChoiceIsBoundToItsIdentityAndStateAndUse
     ASSERT_FALSE(alice.action.empty());
     ASSERT_FALSE(fresh.action.empty());
     ASSERT_FALSE(other.action.empty());
+    const std::string ticket = world->ownerTicket("facebook", std::string("s1\n") + kChallenge);
     struct Case {
         const char* what;
         std::function<void(Json&)> change;
@@ -403,10 +407,7 @@ TEST_F(NetworkSignInPagesTest, AFacebookChoiceIsBoundToItsIdentityAndStateAndUse
         {"the proof under another state", [](Json& f) { f["state"] = "s2"; }},
         {"no proof", [](Json& f) { f.erase("proof"); }},
         {"an empty proof", [](Json& f) { f["proof"] = ""; }},
-        {"the owner's ticket for a proof",
-         [&](Json& f) {
-             f["proof"] = world->ownerTicket("facebook", std::string("s1\n") + kChallenge);
-         }},
+        {"the owner's ticket for a proof", [&](Json& f) { f["proof"] = ticket; }},
     };
     const auto post = [&](const Json& fields) {
         return browser->post(alice.action, fields, {{"Origin", world->service->baseURL()}});
