@@ -2,7 +2,7 @@
 
 // What the memory benchmarks share: the process's resident memory as the kernel counts it, and
 // the local service run as a program of its own (so that its memory is not counted), the
-// application's every address pointing at it.
+// application's every address pointing at it, with the world's key.
 
 #include <malloc.h>
 #include <signal.h>
@@ -63,6 +63,9 @@ class Service {
         };
         url_ = after("listening on ");
         verification_ = after("verification host on ");
+        // The key the start kept in its folder, which the person's programs send.
+        std::ifstream key(data / "owner.key");
+        std::getline(key, ownerKey_);
     }
     ~Service() {
         if (process_.started())
@@ -81,6 +84,7 @@ class Service {
                                 "storage.baseURL", "site.baseURL"})
             config.set(key, url_);
         config.set("verification.baseURL", verification_);
+        config.set("standIn.ownerKey", ownerKey_);
     }
     // The settings read afresh, the application pointed at the service, and the phone as the
     // program finds it: a system version and access to the photos granted.
@@ -96,6 +100,7 @@ class Service {
     testsupport::ChildProcess process_;
     std::string url_;
     std::string verification_;
+    std::string ownerKey_;
 };
 
 }  // namespace localworld

@@ -83,7 +83,7 @@ World& world() {
 
 void BM_TimelinePage(benchmark::State& state) {
     World& w = world();
-    localservicetest::Client client(w.harness->service->port());
+    localservicetest::Client client(w.harness->service->port(), w.harness->ownerKey());
     std::string path = "/timelines/feeds/v2/" + w.reader.token + "/0";
     for (auto _ : state) {
         auto answer = client.get(path);

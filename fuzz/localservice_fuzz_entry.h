@@ -21,6 +21,8 @@
 #include "ConnectionGate.h"
 #include "LocalService.h"
 #include "RequestBody.h"
+#include "ServiceWorld.h"
+#include "StandInSecret.h"
 
 namespace localservicefuzz {
 
@@ -75,7 +77,10 @@ inline int localserviceFuzzOneInput(localservice::LocalService& service, const s
             std::string target(first == std::string_view::npos
                                    ? std::string_view("/")
                                    : line.substr(first + 1, second - first - 1));
-            std::map<std::string, std::string> headers;
+            // As the person's own program asks, with the world's key: what is fuzzed is what
+            // the routes do with the rest.
+            std::map<std::string, std::string> headers{
+                {"X-Owner-Key", service.world().standIn().ownerKey()}};
             // The third field is the content type and, for the routes that read one, the
             // "Authorization" header (the stand-in networks' OAuth parameters).
             if (second != std::string_view::npos) {

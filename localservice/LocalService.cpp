@@ -43,6 +43,7 @@
 #include "VerificationEndpoints.h"
 #include "WallpaperEndpoints.h"
 #include "WorldJoin.h"
+#include "WorldPage.h"
 #include "platform/foundation/PrintableAddress.h"
 
 namespace localservice {
@@ -80,6 +81,19 @@ constexpr std::size_t kReservedDescriptors = 256;
 std::size_t connectionRoom(std::size_t descriptors) {
     return descriptors > 2 * kReservedDescriptors ? descriptors - kReservedDescriptors
                                                   : descriptors / 2;
+}
+
+// The answer to a request that does not carry the owner key on a route that asks for it: a page
+// for a browser, the service's envelope for anything else.
+ServiceAnswer ownersOnly(const ServiceRequest& request) {
+    constexpr const char* kWhy =
+        "this local world answers only the programs of the person it belongs to";
+    if (request.header("accept").value_or("").find("text/html") != std::string::npos)
+        return WorldPage::answer("Not yours",
+                                 "<h2>This local world is not yours</h2><p>It answers only the "
+                                 "programs of the person it belongs to.</p>",
+                                 403);
+    return ServiceAnswer::json(envelope(ServiceError::kNotAllowed, kWhy), 403);
 }
 
 std::string lowerCase(std::string text) {
@@ -138,7 +152,8 @@ LocalService::LocalService(Options options) : options_(std::move(options)) {
     PostEndpoints::install(router_, *world_);
     FriendEndpoints::install(router_, *world_);
     OutsideNetworks::install(router_, *world_);
-    NetworkSignInPages::install(router_, *world_);
+    NetworkSignInPages::install(router_, *world_,
+                                {options_.twitterConsumerKey, options_.twitterConsumerSecret});
     SocialEndpoints::install(router_, *world_);
     NewsEndpoints::install(router_, *world_);
     StorageEndpoints::install(router_, *world_, *filters_);
@@ -236,6 +251,10 @@ ServiceAnswer LocalService::handle(const Router& router, const std::string& meth
                 pathMatched ? 405 : 404);
         }
         shown = route->pattern;
+        // Before anything else the route asks: whether the caller may reach the world at all.
+        if (route->reach == Reach::Owner &&
+            !world_->standIn().isOwnerKey(request.header(kOwnerKeyHeader).value_or("")))
+            return ownersOnly(request);
         // The request's reads come from a snapshot of their own, beside the other requests.
         Database::ReadScope reading(world_->db());
         // What the route declared it needs is checked here, before its handler runs.

@@ -81,6 +81,10 @@ class LocalService {
         // The desktop's applications folder, where the store page of the app-install offer
         // installs the promoted application; empty: the store installs nothing.
         std::filesystem::path applicationsDirectory;
+        // The application the stand-in Twitter knows: its sign-ins are signed with its consumer
+        // secret (and, once a request token is given, that token's secret).
+        std::string twitterConsumerKey = "lirvane-local";
+        std::string twitterConsumerSecret = "lirvane-local-secret";
     };
 
     // Opens the world; `start` listens.

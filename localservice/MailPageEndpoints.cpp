@@ -68,50 +68,56 @@ std::string MailPageEndpoints::pageURL(const ServiceWorld& world, const std::str
 }
 
 void MailPageEndpoints::install(Router& router, ServiceWorld& world) {
-    router.add("GET", "/mail/confirm/:token", Access::None, [&world](ServiceRequest& request) {
-        std::string token = request.text("token");
-        auto link = openMailLink(world, token);
-        return link ? passwordForm(token, *link, "") : expiredLinkPage();
-    });
-    router.add("POST", "/mail/confirm/:token", Access::None, [&world](ServiceRequest& request) {
-        std::string token = request.text("token");
-        auto link = openMailLink(world, token);
-        if (!link)
-            return expiredLinkPage();
-        std::string password = request.text("password", "");
-        if (password.size() < kMinimumPassword || password.size() > kMaximumPassword)
-            return passwordForm(token, *link, "Use 6 to 64 characters.");
-        if (password != request.text("repeat", ""))
-            return passwordForm(token, *link, "The two passwords are not the same.");
-        bool taken = false;
-        world.db().transaction([&] {
-            taken = world.db()
-                        .integer(
-                            "SELECT 1 FROM members WHERE email = ? AND email_verified = 1 "
-                            "AND id <> ?",
-                            {link->address, link->member})
-                        .has_value();
+    router.add(
+        "GET", "/mail/confirm/:token", Access::None,
+        [&world](ServiceRequest& request) {
+            std::string token = request.text("token");
+            auto link = openMailLink(world, token);
+            return link ? passwordForm(token, *link, "") : expiredLinkPage();
+        },
+        Reach::OwnProof);
+    router.add(
+        "POST", "/mail/confirm/:token", Access::None,
+        [&world](ServiceRequest& request) {
+            std::string token = request.text("token");
+            auto link = openMailLink(world, token);
+            if (!link)
+                return expiredLinkPage();
+            std::string password = request.text("password", "");
+            if (password.size() < kMinimumPassword || password.size() > kMaximumPassword)
+                return passwordForm(token, *link, "Use 6 to 64 characters.");
+            if (password != request.text("repeat", ""))
+                return passwordForm(token, *link, "The two passwords are not the same.");
+            bool taken = false;
+            world.db().transaction([&] {
+                taken = world.db()
+                            .integer(
+                                "SELECT 1 FROM members WHERE email = ? AND email_verified = 1 "
+                                "AND id <> ?",
+                                {link->address, link->member})
+                            .has_value();
+                if (taken)
+                    return;
+                world.db().run("UPDATE mails SET used = 1 WHERE token = ?", {token});
+                if (link->purpose == "reset")
+                    world.db().run(
+                        "UPDATE members SET password_hash = ? WHERE id = ? AND email = ? AND "
+                        "email_verified = 1",
+                        {PasswordHash::make(password), link->member, link->address});
+                else
+                    world.db().run(
+                        "UPDATE members SET email = ?, email_verified = 1, password_hash = ? WHERE "
+                        "id = ?",
+                        {link->address, PasswordHash::make(password), link->member});
+            });
             if (taken)
-                return;
-            world.db().run("UPDATE mails SET used = 1 WHERE token = ?", {token});
-            if (link->purpose == "reset")
-                world.db().run(
-                    "UPDATE members SET password_hash = ? WHERE id = ? AND email = ? AND "
-                    "email_verified = 1",
-                    {PasswordHash::make(password), link->member, link->address});
-            else
-                world.db().run(
-                    "UPDATE members SET email = ?, email_verified = 1, password_hash = ? WHERE "
-                    "id = ?",
-                    {link->address, PasswordHash::make(password), link->member});
-        });
-        if (taken)
-            return mailPage("Address in use",
-                            "<p>Another member has confirmed this address already.</p>", 409);
-        return mailPage("Done",
-                        "<p>Your password is set. You can log in with your e-mail address "
-                        "in the application.</p>");
-    });
+                return mailPage("Address in use",
+                                "<p>Another member has confirmed this address already.</p>", 409);
+            return mailPage("Done",
+                            "<p>Your password is set. You can log in with your e-mail address "
+                            "in the application.</p>");
+        },
+        Reach::OwnProof);
 }
 
 }  // namespace localservice

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -11,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+#include <openssl/crypto.h>
+
 #include "Router.h"
 #include "ServiceError.h"
 #include "ServiceRequest.h"
@@ -18,6 +21,8 @@
 #include "StandInSecret.h"
 #include "WorldPage.h"
 #include "platform/foundation/Text.h"
+#include "platform/kits/OAuth1.h"
+#include "platform/kits/ProofKey.h"
 #include "platform/kits/RandomToken.h"
 #include "platform/net/FormURLEncoding.h"
 
@@ -33,6 +38,10 @@ std::string limited(const ServiceRequest& request, const char* name) {
     if (value.size() > kLongestText)
         throw ServiceError(ServiceError::kBadRequest, std::string(name) + " is too long");
     return value;
+}
+
+bool sameInConstantTime(const std::string& a, const std::string& b) {
+    return a.size() == b.size() && CRYPTO_memcmp(a.data(), b.data(), a.size()) == 0;
 }
 
 std::string escaped(const std::string& text) {
@@ -71,6 +80,10 @@ std::string query(const std::vector<std::pair<std::string, std::string>>& pairs)
     return net::FormURLEncoding::queryStringFromParameters(parameters);
 }
 
+std::string withQuery(const std::string& url, const std::string& pairs) {
+    return url + (url.find('?') == std::string::npos ? "?" : "&") + pairs;
+}
+
 // A new identity of a network: its number and a name for it.
 std::pair<std::string, std::string> newIdentity(const std::string& prefix) {
     std::string digits;
@@ -82,27 +95,8 @@ std::pair<std::string, std::string> newIdentity(const std::string& prefix) {
     return {digits, prefix + digits.substr(digits.size() - 6)};
 }
 
-// An identity of a network this world knows: one a session was opened for.
-struct KnownIdentity {
-    std::string identity;
-    std::string name;
-};
-
-// The identities of `network` this world knows, the most recently signed in first: a
-// network's own page shows the person already signed in there, so that one who joined with
-// it comes back as the same member.
-std::vector<KnownIdentity> knownIdentities(ServiceWorld& world, const std::string& network) {
-    std::vector<KnownIdentity> known;
-    world.db().run(
-        "SELECT identity, name FROM network_sessions WHERE network = ? GROUP BY identity "
-        "ORDER BY MAX(rowid) DESC LIMIT ?",
-        {network, std::int64_t(NetworkSignInPages::kMostIdentitiesShown)}, [&](const SqlRow& row) {
-            known.push_back({row.text(0), row.text(1)});
-        });
-    return known;
-}
-
-// The name of a known identity of `network`; nullopt for one this world does not know.
+// The name of an identity of `network` this world knows (one a session was opened for);
+// nullopt for one it does not know.
 std::optional<std::string> knownName(ServiceWorld& world, const std::string& network,
                                      const std::string& identity) {
     return world.db().text(
@@ -111,23 +105,13 @@ std::optional<std::string> knownName(ServiceWorld& world, const std::string& net
         {network, identity});
 }
 
-// The identity a person agreed as: the known one the request names ("identity"), only for
-// the person the world belongs to (`owner`), or a new one named from `newPrefix`; nullopt for
-// an identity this world does not know or a caller who may not choose one.
-std::optional<std::pair<std::string, std::string>> chosenIdentity(ServiceWorld& world,
-                                                                  const std::string& network,
-                                                                  const ServiceRequest& request,
-                                                                  const std::string& newPrefix,
-                                                                  bool owner) {
-    const std::string identity = limited(request, "identity");
-    if (identity.empty())
-        return newIdentity(newPrefix);
-    if (!owner)
-        return std::nullopt;
-    const auto name = knownName(world, network, identity);
-    if (!name)
-        return std::nullopt;
-    return std::pair(identity, *name);
+// The identity of `network` this world knows by the name `name` (the latest signed in).
+std::optional<std::string> identityNamed(ServiceWorld& world, const std::string& network,
+                                         const std::string& name) {
+    return world.db().text(
+        "SELECT identity FROM network_sessions WHERE network = ? AND name = ? "
+        "ORDER BY rowid DESC LIMIT 1",
+        {network, name});
 }
 
 void openSession(ServiceWorld& world, const std::string& network, const std::string& token,
@@ -138,117 +122,75 @@ void openSession(ServiceWorld& world, const std::string& network, const std::str
         {network, token, secret, identity, name});
 }
 
-// The value of one parameter of an OAuth 1.0a "Authorization" header, unescaped.
-std::optional<std::string> oauthParameter(const std::string& header, const std::string& name) {
-    const std::string key = name + "=\"";
-    std::size_t at = 0;
-    while ((at = header.find(key, at)) != std::string::npos) {
-        const char before = at == 0 ? ' ' : header[at - 1];
-        if (before == ' ' || before == ',') {
-            const auto start = at + key.size();
-            const auto end = header.find('"', start);
-            if (end == std::string::npos)
-                return std::nullopt;
-            return net::FormURLEncoding::percentUnescape(header.substr(start, end - start));
-        }
-        at += key.size();
-    }
-    return std::nullopt;
+// What a page offers, each choice known by a proof of its own: the identity it names ("" for a
+// new one).
+using Choices = std::map<std::string, std::string>;
+
+// Adds a choice of `identity` to `choices`; its proof.
+std::string offer(Choices& choices, const std::string& identity) {
+    const std::string proof = kits::RandomToken::hex();
+    choices[proof] = identity;
+    return proof;
 }
 
-std::string formAnswerOf(const std::vector<std::pair<std::string, std::string>>& pairs) {
-    return query(pairs);
-}
-
-// The Facebook callback the dialog may send the browser back to: the application's own
-// "fb<client_id>://authorize…", nowhere else.
-bool isFacebookCallback(const std::string& clientID, const std::string& redirect) {
-    if (clientID.empty() || clientID.size() > 64)
+// Whether `proof` is one of `choices` and names `identity`.
+bool offered(const Choices& choices, const std::string& proof, const std::string& identity) {
+    if (proof.empty())
         return false;
-    for (char c : clientID) {
-        if (!std::isalnum(static_cast<unsigned char>(c)))
-            return false;
-    }
-    return redirect.rfind("fb" + clientID + "://authorize", 0) == 0;
+    auto it = choices.find(proof);
+    return it != choices.end() && it->second == identity;
 }
 
-// The Twitter callback the pages may send the person back to: the application's own, its
-// site's "/twitteroauth", where the site is this world (`ownHosts`, its host and port as
-// the request named them), which the application's page catches instead of loading. Nothing
-// else is ever written into a page or a redirect: a "javascript:" callback would run in the
-// service's own pages.
-bool isTwitterCallback(const std::string& callback, const std::vector<std::string>& ownHosts) {
-    constexpr std::string_view kScheme = "http://";
-    constexpr std::string_view kPath = "/twitteroauth";
-    if (callback.size() <= kScheme.size() + kPath.size() ||
-        !foundation::text::equalsCaseInsensitive(callback.substr(0, kScheme.size()), kScheme) ||
-        callback.compare(callback.size() - kPath.size(), kPath.size(), kPath) != 0)
-        return false;
-    const std::string host =
-        callback.substr(kScheme.size(), callback.size() - kScheme.size() - kPath.size());
-    return std::any_of(ownHosts.begin(), ownHosts.end(), [&](const std::string& own) {
-        return !own.empty() && foundation::text::equalsCaseInsensitive(host, own);
-    });
-}
-
-// A Twitter sign-in under way: the request token's secret, where the person goes back, and
-// once they agreed, the verifier and the member's session.
-struct TwitterRequest {
-    std::string secret;
-    std::string callback;
-    std::string verifier;
-    std::string identity;
-    std::string name;
-    std::string token;
-    std::string tokenSecret;
-    // Its page was opened with the owner's ticket: it may agree as a known identity.
-    bool owner = false;
-};
-
-class TwitterRequests {
+// What waits for a person or a program, by a key of its own, at most kMaximumWaiting (the
+// oldest forgotten first).
+template <class Entry>
+class Waiting {
   public:
-    std::string add(TwitterRequest request) {
+    void put(const std::string& key, Entry entry) {
         std::lock_guard lock(mutex_);
-        const std::string token = kits::RandomToken::hex();
-        requests_[token] = std::move(request);
-        order_.push_back(token);
+        if (entries_.count(key) == 0)
+            order_.push_back(key);
+        entries_[key] = std::move(entry);
         while (order_.size() > static_cast<std::size_t>(NetworkSignInPages::kMaximumWaiting)) {
-            requests_.erase(order_.front());
+            entries_.erase(order_.front());
             order_.pop_front();
         }
-        return token;
     }
-    std::optional<TwitterRequest> find(const std::string& token) {
+    std::optional<Entry> find(const std::string& key) {
         std::lock_guard lock(mutex_);
-        auto it = requests_.find(token);
-        return it == requests_.end() ? std::nullopt : std::optional(it->second);
+        auto it = entries_.find(key);
+        return it == entries_.end() ? std::nullopt : std::optional(it->second);
     }
-    void update(const std::string& token, const TwitterRequest& request) {
+    // Changes the entry when `change` agrees (it answers whether it changed it): at once, so
+    // that of two requests for one entry only one finds it as it was.
+    bool change(const std::string& key, const std::function<bool(Entry&)>& change) {
         std::lock_guard lock(mutex_);
-        if (auto it = requests_.find(token); it != requests_.end())
-            it->second = request;
+        auto it = entries_.find(key);
+        return it != entries_.end() && change(it->second);
     }
-    // Takes the request whose verifier matches, once.
-    std::optional<TwitterRequest> take(const std::string& token, const std::string& verifier) {
+    // Takes the entry out when `accept` agrees; whatever it answers, `always` takes it out.
+    std::optional<Entry> take(const std::string& key,
+                              const std::function<bool(const Entry&)>& accept, bool always) {
         std::lock_guard lock(mutex_);
-        auto it = requests_.find(token);
-        if (it == requests_.end() || it->second.verifier.empty() || it->second.verifier != verifier)
+        auto it = entries_.find(key);
+        if (it == entries_.end())
             return std::nullopt;
-        auto request = std::move(it->second);
-        requests_.erase(it);
-        std::erase(order_, token);
-        return request;
+        const bool accepted = accept(it->second);
+        if (!accepted && !always)
+            return std::nullopt;
+        auto entry = std::move(it->second);
+        entries_.erase(it);
+        std::erase(order_, key);
+        return accepted ? std::optional(std::move(entry)) : std::nullopt;
     }
 
   private:
     std::mutex mutex_;
-    std::map<std::string, TwitterRequest> requests_;
+    std::map<std::string, Entry> entries_;
     std::deque<std::string> order_;
 };
 
-// The values whose owner's ticket was taken already, each once (the newest kMostRemembered):
-// a ticket in the address of a page a browser was started with stays in that browser's
-// command line, which every user of the machine may read.
+// The values whose owner's ticket was taken already, each once (the newest kMostRemembered).
 class TakenTickets {
   public:
     static constexpr std::size_t kMostRemembered = 1024;
@@ -271,204 +213,398 @@ class TakenTickets {
     std::deque<std::string> order_;
 };
 
-// What the owner's dialog page gives its choices of a known identity, for the allow route to
-// know them by: made with the service's secret, so that only that page's reader has it.
-std::string facebookChoiceMessage(const std::string& state) {
-    return "facebook owner's choice\n" + state;
+ServiceAnswer refusedChoicePage(const std::string& network) {
+    return networkPage(network, "Sign-in refused",
+                       "<p>This page did not offer that choice, or a choice was made on it "
+                       "already. Start the sign-in again from the application.</p>",
+                       403);
 }
 
-std::string withQuery(const std::string& url, const std::string& pairs) {
-    return url + (url.find('?') == std::string::npos ? "?" : "&") + pairs;
+// --- Facebook ------------------------------------------------------------------------------
+
+// The Facebook callback the dialog may send the browser back to: the application's own
+// "fb<client_id>://authorize…", nowhere else.
+bool isFacebookCallback(const std::string& clientID, const std::string& redirect) {
+    if (clientID.empty() || clientID.size() > 64)
+        return false;
+    for (char c : clientID) {
+        if (!std::isalnum(static_cast<unsigned char>(c)))
+            return false;
+    }
+    return redirect.rfind("fb" + clientID + "://authorize", 0) == 0;
 }
 
-// What a Facebook login dialog was asked: the application, where to send the browser back,
-// and the state that ties the answer to the request.
+// A login dialog shown: the application, where to send the browser back, the sign-in's state and
+// PKCE challenge, and what its buttons offer.
 struct FacebookDialog {
     std::string client;
     std::string redirect;
     std::string state;
+    std::string challenge;
+    Choices choices;
 };
 
-std::optional<FacebookDialog> facebookDialogOf(const ServiceRequest& request) {
-    FacebookDialog dialog{limited(request, "client_id"), limited(request, "redirect_uri"),
-                          limited(request, "state")};
-    if (!isFacebookCallback(dialog.client, dialog.redirect))
-        return std::nullopt;
-    return dialog;
+// A code the dialog gave: what it was given for, until when.
+struct FacebookCode {
+    std::string client;
+    std::string redirect;
+    std::string challenge;
+    std::string identity;
+    std::string name;
+    double expires = 0;
+};
+
+ServiceAnswer refusedDialogPage(const std::string& why) {
+    return networkPage("Facebook", "Sign-in refused", "<p>" + escaped(why) + "</p>", 400);
 }
 
-ServiceAnswer refusedDialogPage() {
+ServiceAnswer ownersOnlyDialogPage(bool openedBefore) {
     return networkPage("Facebook", "Sign-in refused",
-                       "<p>The application asking is not the one it says it is.</p>", 400);
-}
-
-ServiceAnswer ownersOnlyPage(const std::string& network) {
-    return networkPage(network, "Sign-in refused",
-                       "<p>Only the person signed in here may continue as one of their "
-                       "identities. Start the sign-in again from the application.</p>",
+                       openedBefore
+                           ? "<p>This sign-in page was opened already. Start the sign-in again "
+                             "from the application.</p>"
+                           : "<p>This page opens only from the application of the person this "
+                             "world belongs to. Start the sign-in again from the application.</p>",
                        403);
 }
 
-void installFacebook(Router& router, ServiceWorld& world) {
-    auto taken = std::make_shared<TakenTickets>();
-    router.add(
-        "GET", "/facebook/dialog/oauth", Access::None, [&world, taken](ServiceRequest& request) {
-            const auto dialog = facebookDialogOf(request);
-            if (!dialog)
-                return refusedDialogPage();
-            const std::string allow = "/facebook/dialog/oauth/allow";
-            const std::vector<std::pair<std::string, std::string>> asked = {
-                {"client_id", dialog->client},
-                {"redirect_uri", dialog->redirect},
-                {"state", dialog->state}};
-            // The identities signed in here only for the person the world belongs to, once
-            // per sign-in.
-            const bool owner = world.standIn().isOwnerTicket("facebook", dialog->state,
-                                                             limited(request, "owner_ticket")) &&
-                               taken->takeFirst(dialog->state);
-            std::string choices;
-            if (owner) {
-                const std::string proof =
-                    world.standIn().sign(facebookChoiceMessage(dialog->state));
-                for (const auto& known : knownIdentities(world, "facebook")) {
-                    auto fields = asked;
-                    fields.emplace_back("identity", known.identity);
-                    fields.emplace_back("owner_proof", proof);
-                    choices += button(allow, fields, "Continue as " + known.name);
-                }
-            }
-            choices += button(allow, asked, "Continue as a new Facebook member");
-            const auto refuse = dialog->redirect + "#" +
-                                query({{"error", "access_denied"},
-                                       {"error_reason", "user_denied"},
-                                       {"state", dialog->state}});
-            return networkPage("Facebook", "Sign in to Lirvane with Facebook",
-                               "<p>Lirvane will receive your public profile.</p>" + choices +
-                                   link(refuse, "Cancel"));
-        });
-    // Agreeing opens a session: a POST of the dialog's own page, as the person agrees as a
-    // new identity, or, on the page the owner's ticket opened, as one of those it shows.
-    router.add("POST", "/facebook/dialog/oauth/allow", Access::None,
-               [&world](ServiceRequest& request) {
-                   const auto dialog = facebookDialogOf(request);
-                   if (!dialog)
-                       return refusedDialogPage();
-                   const bool owner = !dialog->state.empty() &&
-                                      world.standIn().verifies(facebookChoiceMessage(dialog->state),
-                                                               limited(request, "owner_proof"));
-                   if (!owner && !limited(request, "identity").empty())
-                       return ownersOnlyPage("Facebook");
-                   const auto chosen =
-                       chosenIdentity(world, "facebook", request, "Facebook member ", owner);
-                   if (!chosen)
-                       return refusedDialogPage();
-                   const auto& who = *chosen;
-                   const std::string token = kits::RandomToken::hex(24);
-                   openSession(world, "facebook", token, "", who.first, who.second);
-                   return ServiceAnswer::redirect(
-                       dialog->redirect + "#" +
-                       query({{"access_token", token},
-                              {"expires_in", std::to_string(kFacebookTokenSeconds)},
-                              {"state", dialog->state}}));
-               });
+// The Graph API's refusal of a token request.
+ServiceAnswer tokenRefusal(const std::string& message) {
+    return ServiceAnswer::json(
+        {{"error", {{"message", message}, {"type", "OAuthException"}, {"code", 100}}}}, 400);
 }
+
+struct FacebookState {
+    Waiting<FacebookDialog> dialogs;
+    Waiting<FacebookCode> codes;
+    TakenTickets tickets;
+};
+
+void installFacebook(Router& router, ServiceWorld& world) {
+    auto state = std::make_shared<FacebookState>();
+    // The dialog opens in the person's browser, which holds no owner key: through the page the
+    // person's program wrote for it, with the owner's ticket for this one sign-in.
+    auto dialogPage = [&world, state](ServiceRequest& request) {
+        FacebookDialog dialog{limited(request, "client_id"),
+                              limited(request, "redirect_uri"),
+                              limited(request, "state"),
+                              limited(request, "code_challenge"),
+                              {}};
+        if (!isFacebookCallback(dialog.client, dialog.redirect))
+            return refusedDialogPage("The application asking is not the one it says it is.");
+        if (limited(request, "response_type") != "code" ||
+            limited(request, "code_challenge_method") != "S256" ||
+            !kits::ProofKey::isWellFormed(dialog.challenge) || dialog.state.empty())
+            return refusedDialogPage(
+                "An application of this device asks for a code (response_type \"code\") with a "
+                "proof key (code_challenge, method S256), and a state.");
+        if (!world.standIn().isOwnerKey(request.header(kOwnerKeyHeader).value_or(""))) {
+            if (!world.standIn().isOwnerTicket("facebook", dialog.state + "\n" + dialog.challenge,
+                                               limited(request, "owner_ticket")))
+                return ownersOnlyDialogPage(false);
+            if (!state->tickets.takeFirst(dialog.state))
+                return ownersOnlyDialogPage(true);
+        }
+        const std::string allow = "/facebook/dialog/oauth/allow";
+        std::string choices;
+        const std::string hint = limited(request, "login_hint");
+        if (const auto name = hint.empty() ? std::nullopt : knownName(world, "facebook", hint)) {
+            choices += button(allow,
+                              {{"state", dialog.state},
+                               {"identity", hint},
+                               {"proof", offer(dialog.choices, hint)}},
+                              "Continue as " + *name);
+        }
+        choices += button(allow, {{"state", dialog.state}, {"proof", offer(dialog.choices, "")}},
+                          "Continue as a new Facebook member");
+        const auto refuse = withQuery(dialog.redirect, query({{"error", "access_denied"},
+                                                              {"error_reason", "user_denied"},
+                                                              {"state", dialog.state}}));
+        state->dialogs.put(dialog.state, dialog);
+        return networkPage(
+            "Facebook", "Sign in to Lirvane with Facebook",
+            "<p>Lirvane will receive your public profile.</p>" + choices + link(refuse, "Cancel"));
+    };
+    router.add("GET", "/facebook/dialog/oauth", Access::None, dialogPage, Reach::OwnProof);
+    // Agreeing gives the browser a code for the program: a POST of the dialog's own page, with
+    // the proof of the choice it offered, once for the whole page.
+    router.add(
+        "POST", "/facebook/dialog/oauth/allow", Access::None,
+        [&world, state](ServiceRequest& request) {
+            const std::string identity = limited(request, "identity");
+            const std::string proof = limited(request, "proof");
+            const auto dialog = state->dialogs.take(
+                limited(request, "state"),
+                [&](const FacebookDialog& shown) {
+                    return offered(shown.choices, proof, identity);
+                },
+                false);
+            if (!dialog)
+                return refusedChoicePage("Facebook");
+            std::pair<std::string, std::string> who = newIdentity("Facebook member ");
+            if (!identity.empty()) {
+                const auto name = knownName(world, "facebook", identity);
+                if (!name)
+                    return refusedChoicePage("Facebook");
+                who = {identity, *name};
+            }
+            const std::string code = kits::RandomToken::hex(32);
+            state->codes.put(code, {dialog->client, dialog->redirect, dialog->challenge, who.first,
+                                    who.second, world.now() + NetworkSignInPages::kCodeSeconds});
+            return ServiceAnswer::redirect(
+                withQuery(dialog->redirect, query({{"code", code}, {"state", dialog->state}})));
+        },
+        Reach::OwnProof);
+    // The program exchanges the code over its own connection, with the verifier of the
+    // challenge the dialog was opened with. A code is taken by its first exchange, whatever
+    // comes of it.
+    auto exchange = [&world, state](ServiceRequest& request) {
+        const std::string verifier = limited(request, "code_verifier");
+        const std::string client = limited(request, "client_id");
+        const std::string redirect = limited(request, "redirect_uri");
+        const auto granted = state->codes.take(
+            limited(request, "code"), [](const FacebookCode&) { return true; }, true);
+        if (!granted)
+            return tokenRefusal("This authorization code is not valid: unknown, or used already.");
+        if (world.now() > granted->expires)
+            return tokenRefusal("This authorization code has expired.");
+        if (client != granted->client || redirect != granted->redirect)
+            return tokenRefusal("The code was given to another client or redirect_uri.");
+        if (!kits::ProofKey::isWellFormed(verifier) ||
+            !sameInConstantTime(kits::ProofKey::challengeOf(verifier), granted->challenge))
+            return tokenRefusal("The code verifier does not match the code's challenge.");
+        const std::string token = kits::RandomToken::hex(24);
+        openSession(world, "facebook", token, "", granted->identity, granted->name);
+        return ServiceAnswer::json({{"access_token", token},
+                                    {"token_type", "bearer"},
+                                    {"expires_in", kFacebookTokenSeconds},
+                                    {"user_id", granted->identity}});
+    };
+    router.add("GET", "/facebook/oauth/access_token", Access::None, exchange);
+    router.add("POST", "/facebook/oauth/access_token", Access::None, exchange);
+}
+
+// --- Twitter -------------------------------------------------------------------------------
+
+// The parameters of an OAuth 1.0a "Authorization" header, unescaped, in their order.
+kits::OAuth1::Parameters oauthParameters(const std::string& header) {
+    kits::OAuth1::Parameters parameters;
+    if (header.rfind("OAuth ", 0) != 0)
+        return parameters;
+    std::size_t at = 6;
+    while (at < header.size()) {
+        while (at < header.size() && (header[at] == ' ' || header[at] == ','))
+            ++at;
+        const auto equals = header.find("=\"", at);
+        if (equals == std::string::npos)
+            break;
+        const auto end = header.find('"', equals + 2);
+        if (end == std::string::npos)
+            break;
+        parameters.emplace_back(
+            net::FormURLEncoding::percentUnescape(header.substr(at, equals - at)),
+            net::FormURLEncoding::percentUnescape(header.substr(equals + 2, end - equals - 2)));
+        at = end + 1;
+    }
+    return parameters;
+}
+
+std::optional<std::string> valueOf(const kits::OAuth1::Parameters& parameters,
+                                   const std::string& name) {
+    for (const auto& [key, value] : parameters) {
+        if (key == name)
+            return value;
+    }
+    return std::nullopt;
+}
+
+// Whether the request is signed by `application` with the token secret `tokenSecret` (empty
+// before there is a token), as the application's client signs it for the address it asked at
+// (this world's, as the Host names it, and the route's path).
+bool isSignedBy(const ServiceRequest& request, const std::string& path,
+                const NetworkSignInPages::TwitterApplication& application,
+                const std::string& tokenSecret) {
+    const std::string header = request.header("authorization").value_or("");
+    if (header.size() > 4 * kLongestText)
+        return false;
+    const auto parameters = oauthParameters(header);
+    const auto signature = valueOf(parameters, "oauth_signature");
+    if (!signature || valueOf(parameters, "oauth_consumer_key") != application.consumerKey ||
+        valueOf(parameters, "oauth_signature_method") != "HMAC-SHA1")
+        return false;
+    kits::OAuth1::Parameters signedParameters;
+    for (const auto& [name, value] : parameters) {
+        if (name != "oauth_signature" && name != "realm")
+            signedParameters.emplace_back(name, value);
+    }
+    kits::OAuth1::Parameters requestParameters;
+    for (const auto& [name, value] : request.parameters)
+        requestParameters.emplace_back(name, value);
+    const std::string url = "http://" + request.header("host").value_or("") + path;
+    const std::string expected = kits::OAuth1::hmacSha1Signature(
+        kits::OAuth1::signatureBaseString(request.method, url, requestParameters, signedParameters),
+        application.consumerSecret, tokenSecret);
+    return sameInConstantTime(expected, *signature);
+}
+
+std::string formAnswerOf(const std::vector<std::pair<std::string, std::string>>& pairs) {
+    return query(pairs);
+}
+
+// The Twitter callback the pages may send the person back to: the application's own, its
+// site's "/twitteroauth", where the site is this world (`ownHosts`, its host and port as
+// the request named them), which the application's page catches instead of loading. Nothing
+// else is ever written into a page or a redirect: a "javascript:" callback would run in the
+// service's own pages.
+bool isTwitterCallback(const std::string& callback, const std::vector<std::string>& ownHosts) {
+    constexpr std::string_view kScheme = "http://";
+    constexpr std::string_view kPath = "/twitteroauth";
+    if (callback.size() <= kScheme.size() + kPath.size() ||
+        !foundation::text::equalsCaseInsensitive(callback.substr(0, kScheme.size()), kScheme) ||
+        callback.compare(callback.size() - kPath.size(), kPath.size(), kPath) != 0)
+        return false;
+    const std::string host =
+        callback.substr(kScheme.size(), callback.size() - kScheme.size() - kPath.size());
+    return std::any_of(ownHosts.begin(), ownHosts.end(), [&](const std::string& own) {
+        return !own.empty() && foundation::text::equalsCaseInsensitive(host, own);
+    });
+}
+
+// A Twitter sign-in under way: the request token's secret, where the person goes back, what its
+// page offers, and once they agreed, the verifier and the identity chosen.
+struct TwitterRequest {
+    std::string secret;
+    std::string callback;
+    Choices choices;
+    std::string verifier;
+    std::string identity;
+    std::string name;
+};
 
 ServiceAnswer expiredSignInPage() {
     return networkPage("Twitter", "This sign-in has expired",
                        "<p>Go back to the application and start again.</p>", 404);
 }
 
-void installTwitter(Router& router, ServiceWorld& world) {
-    auto requests = std::make_shared<TwitterRequests>();
+ServiceAnswer invalidRequestToken() {
+    return ServiceAnswer::raw("Invalid request token.", "text/plain", 401);
+}
+
+void installTwitter(Router& router, ServiceWorld& world,
+                    const NetworkSignInPages::TwitterApplication& application) {
+    auto requests = std::make_shared<Waiting<TwitterRequest>>();
     router.add("POST", "/twitter/oauth/request_token", Access::None,
-               [requests, &world](ServiceRequest& request) {
-                   const std::string header = request.header("authorization").value_or("");
-                   const auto callback = oauthParameter(header, "oauth_callback");
-                   const auto consumer = oauthParameter(header, "oauth_consumer_key");
+               [requests, &world, application](ServiceRequest& request) {
+                   const auto parameters =
+                       oauthParameters(request.header("authorization").value_or(""));
+                   const auto callback = valueOf(parameters, "oauth_callback");
                    const std::string base = world.baseURL();
                    const std::vector<std::string> ownHosts = {
                        request.header("host").value_or(""),
                        base.substr(std::min(base.size(), base.find("://") + 3))};
                    if (!callback || callback->size() > kLongestText ||
-                       !isTwitterCallback(*callback, ownHosts) || !consumer || consumer->empty())
+                       !isTwitterCallback(*callback, ownHosts) ||
+                       !isSignedBy(request, "/twitter/oauth/request_token", application, ""))
                        return ServiceAnswer::raw("Failed to validate oauth signature and token",
                                                  "text/plain", 401);
                    TwitterRequest waiting;
                    waiting.secret = kits::RandomToken::hex();
                    waiting.callback = *callback;
                    const std::string secret = waiting.secret;
-                   const std::string token = requests->add(std::move(waiting));
+                   const std::string token = kits::RandomToken::hex();
+                   requests->put(token, std::move(waiting));
                    return ServiceAnswer::raw(formAnswerOf({{"oauth_token", token},
                                                            {"oauth_token_secret", secret},
                                                            {"oauth_callback_confirmed", "true"}}),
                                              "application/x-www-form-urlencoded");
                });
-    // The page opens in the application's own web page, which follows links only: its
-    // links name the sign-in's request token, which only the application's signed request
-    // could get.
-    // The identities signed in here are shown, and may be chosen, only once the page was
-    // opened with the owner's ticket for its request token.
+    // The page opens in the application's own web page, which follows links only. It offers the
+    // identity the application names ("screen_name"), when this world knows it, and a new one;
+    // each showing of the page replaces the choices of the one before.
     auto authorizePage = [requests, &world](ServiceRequest& request) {
         const std::string token = limited(request, "oauth_token");
-        auto waiting = requests->find(token);
-        if (!waiting)
+        const std::string hint = limited(request, "screen_name");
+        const auto identity = hint.empty() ? std::nullopt : identityNamed(world, "twitter", hint);
+        std::string callback;
+        Choices choices;
+        const std::string own = identity ? offer(choices, *identity) : "";
+        const std::string fresh = offer(choices, "");
+        if (!requests->change(token, [&](TwitterRequest& waiting) {
+                if (!waiting.verifier.empty())
+                    return false;
+                waiting.choices = choices;
+                callback = waiting.callback;
+                return true;
+            }))
             return expiredSignInPage();
-        if (!waiting->owner &&
-            world.standIn().isOwnerTicket("twitter", token, limited(request, "owner_ticket"))) {
-            waiting->owner = true;
-            requests->update(token, *waiting);
-        }
-        std::string choices;
-        for (const auto& known :
-             waiting->owner ? knownIdentities(world, "twitter") : std::vector<KnownIdentity>())
-            choices += link("/twitter/oauth/allow?" +
-                                query({{"oauth_token", token}, {"identity", known.identity}}),
-                            "Authorize app as " + known.name);
-        choices += link("/twitter/oauth/allow?" + query({{"oauth_token", token}}),
-                        "Authorize app as a new Twitter member");
-        return networkPage(
-            "Twitter", "Authorize Lirvane to use your account?",
-            choices + link(withQuery(waiting->callback, query({{"denied", token}})), "Cancel"));
+        std::string links;
+        if (identity)
+            links +=
+                link("/twitter/oauth/allow?" +
+                         query({{"oauth_token", token}, {"identity", *identity}, {"proof", own}}),
+                     "Authorize app as " + hint);
+        links += link("/twitter/oauth/allow?" + query({{"oauth_token", token}, {"proof", fresh}}),
+                      "Authorize app as a new Twitter member");
+        return networkPage("Twitter", "Authorize Lirvane to use your account?",
+                           links + link(withQuery(callback, query({{"denied", token}})), "Cancel"));
     };
     router.add("GET", "/twitter/oauth/authenticate", Access::None, authorizePage);
     router.add("GET", "/twitter/oauth/authorize", Access::None, authorizePage);
     router.add(
         "GET", "/twitter/oauth/allow", Access::None, [requests, &world](ServiceRequest& request) {
             const std::string token = limited(request, "oauth_token");
-            auto waiting = requests->find(token);
-            if (!waiting)
-                return expiredSignInPage();
-            if (waiting->verifier.empty()) {
-                if (!waiting->owner && !limited(request, "identity").empty())
-                    return ownersOnlyPage("Twitter");
-                const auto chosen = chosenIdentity(world, "twitter", request, "tw", waiting->owner);
-                if (!chosen)
-                    return expiredSignInPage();
-                const auto& who = *chosen;
-                waiting->identity = who.first;
-                waiting->name = who.second;
-                waiting->verifier = kits::RandomToken::hex(8);
-                waiting->token = who.first + "-" + kits::RandomToken::hex();
-                waiting->tokenSecret = kits::RandomToken::hex();
-                openSession(world, "twitter", waiting->token, waiting->tokenSecret,
-                            waiting->identity, waiting->name);
-                requests->update(token, *waiting);
+            const std::string identity = limited(request, "identity");
+            const std::string proof = limited(request, "proof");
+            std::pair<std::string, std::string> who = newIdentity("tw");
+            if (!identity.empty()) {
+                const auto name = knownName(world, "twitter", identity);
+                if (!name)
+                    return refusedChoicePage("Twitter");
+                who = {identity, *name};
             }
+            std::string callback;
+            const std::string verifier = kits::RandomToken::hex(8);
+            // The choice ends the page's others: its mark of the person ends with it.
+            if (!requests->change(token, [&](TwitterRequest& waiting) {
+                    if (!waiting.verifier.empty() || !offered(waiting.choices, proof, identity))
+                        return false;
+                    waiting.choices.clear();
+                    waiting.verifier = verifier;
+                    waiting.identity = who.first;
+                    waiting.name = who.second;
+                    callback = waiting.callback;
+                    return true;
+                }))
+                return refusedChoicePage("Twitter");
             return ServiceAnswer::redirect(
-                withQuery(waiting->callback,
-                          query({{"oauth_token", token}, {"oauth_verifier", waiting->verifier}})));
+                withQuery(callback, query({{"oauth_token", token}, {"oauth_verifier", verifier}})));
         });
+    // The exchange, signed with the request token's secret, which only the program that asked
+    // holds; it ends the request.
     router.add(
-        "POST", "/twitter/oauth/access_token", Access::None, [requests](ServiceRequest& request) {
-            const std::string header = request.header("authorization").value_or("");
-            const std::string token = oauthParameter(header, "oauth_token").value_or("");
-            const std::string verifier = oauthParameter(header, "oauth_verifier")
-                                             .value_or(limited(request, "oauth_verifier"));
-            const auto granted = requests->take(token, verifier);
+        "POST", "/twitter/oauth/access_token", Access::None,
+        [requests, &world, application](ServiceRequest& request) {
+            const auto parameters = oauthParameters(request.header("authorization").value_or(""));
+            const std::string token = valueOf(parameters, "oauth_token").value_or("");
+            const std::string verifier =
+                valueOf(parameters, "oauth_verifier").value_or(limited(request, "oauth_verifier"));
+            const auto waiting = requests->find(token);
+            if (!waiting || waiting->verifier.empty() ||
+                !sameInConstantTime(waiting->verifier, verifier) ||
+                !isSignedBy(request, "/twitter/oauth/access_token", application, waiting->secret))
+                return invalidRequestToken();
+            const auto granted = requests->take(
+                token,
+                [&](const TwitterRequest& found) { return found.verifier == waiting->verifier; },
+                false);
             if (!granted)
-                return ServiceAnswer::raw("Invalid request token.", "text/plain", 401);
-            return ServiceAnswer::raw(formAnswerOf({{"oauth_token", granted->token},
-                                                    {"oauth_token_secret", granted->tokenSecret},
+                return invalidRequestToken();
+            const std::string accessToken = granted->identity + "-" + kits::RandomToken::hex();
+            const std::string accessSecret = kits::RandomToken::hex();
+            openSession(world, "twitter", accessToken, accessSecret, granted->identity,
+                        granted->name);
+            return ServiceAnswer::raw(formAnswerOf({{"oauth_token", accessToken},
+                                                    {"oauth_token_secret", accessSecret},
                                                     {"user_id", granted->identity},
                                                     {"screen_name", granted->name}}),
                                       "application/x-www-form-urlencoded");
@@ -477,9 +613,9 @@ void installTwitter(Router& router, ServiceWorld& world) {
 
 }  // namespace
 
-void NetworkSignInPages::install(Router& router, ServiceWorld& world) {
+void NetworkSignInPages::install(Router& router, ServiceWorld& world, TwitterApplication twitter) {
     installFacebook(router, world);
-    installTwitter(router, world);
+    installTwitter(router, world, twitter);
 }
 
 }  // namespace localservice

@@ -74,14 +74,17 @@ void NoticeEndpoints::install(Router& router, ServiceWorld& world) {
                    return ServiceAnswer::json(
                        Json{{"status", "1"}, {"count", all.size()}, {"notices", list}});
                });
-    // The site's how-to pages that notices link to.
-    router.add("GET", "/howto/:page", Access::None, [](ServiceRequest& request) {
-        if (request.text("page") != "filters.html")
-            return WorldPage::answer("Not found", "<p>No such page.</p>", 404);
-        return WorldPage::answer("How to",
-                                 "<h1>New filters</h1><p>Open the camera, take a "
-                                 "photo and pick a filter from the row under it.</p>");
-    });
+    // The site's how-to pages that notices link to: help, anyone's.
+    router.add(
+        "GET", "/howto/:page", Access::None,
+        [](ServiceRequest& request) {
+            if (request.text("page") != "filters.html")
+                return WorldPage::answer("Not found", "<p>No such page.</p>", 404);
+            return WorldPage::answer("How to",
+                                     "<h1>New filters</h1><p>Open the camera, take a "
+                                     "photo and pick a filter from the row under it.</p>");
+        },
+        Reach::Anyone);
 }
 
 }  // namespace localservice

@@ -93,6 +93,17 @@ std::string completionMessage(const Offer& offer, std::int64_t member) {
     return "offer-complete " + std::string(offer.identifier) + " " + std::to_string(member);
 }
 
+// The store page of a promoted application is opened in the person's browser, which holds no
+// owner key: its address carries the world's signature instead.
+std::string storeMessage(const Offer& offer) {
+    return "offer-store " + std::string(offer.identifier);
+}
+
+std::string storeURL(ServiceWorld& world, const Offer& offer) {
+    return world.baseURL() + "/offers/" + offer.identifier +
+           "/store?proof=" + world.standIn().sign(storeMessage(offer));
+}
+
 std::string completionURL(ServiceWorld& world, const Offer& offer, std::int64_t member) {
     return world.baseURL() + "/offers/" + offer.identifier +
            "/complete?member=" + std::to_string(member) +
@@ -123,7 +134,7 @@ Json offerJSON(ServiceWorld& world, const Offer& offer, std::int64_t member, boo
         item["appStoreId"] = offer.appStoreId;
         item["appName"] = "Lirvane Puzzle";
         item["urlScheme"] = offer.urlScheme;
-        item["url"] = world.baseURL() + "/offers/" + offer.identifier + "/store";
+        item["url"] = storeURL(world, offer);
     } else {
         item["url"] = completionURL(world, offer, member);
     }
@@ -165,8 +176,8 @@ void installApplication(ServiceWorld& world, const Offer& offer,
                                    "Name=Lirvane Puzzle\n"
                                    "Comment=Installed from the store of the Lirvane local world\n"
                                    "Exec=xdg-open \"" +
-                                       world.baseURL() + "/offers/" + offer.identifier +
-                                       "/store\"\n"
+                                       storeURL(world, offer) +
+                                       "\"\n"
                                        "Terminal=false\n"
                                        "Categories=Game;\n"
                                        "MimeType=x-scheme-handler/" +
@@ -273,13 +284,17 @@ void OfferEndpoints::install(Router& router, ServiceWorld& world,
     // The store's form carries a ticket of this run, so that another page the person's
     // browser shows cannot install anything by posting to the store.
     const std::string ticket = kits::RandomToken::hex(16);
-    router.add("GET", "/offers/:offer/store", Access::None,
-               [&world, applications, ticket](ServiceRequest& request) {
-                   const Offer& offer = requireOffer(request.text("offer"));
-                   if (!offer.appStoreId)
-                       throw ServiceError(ServiceError::kBadRequest, "no such application");
-                   return storePage(world, offer, applications, ticket);
-               });
+    router.add(
+        "GET", "/offers/:offer/store", Access::None,
+        [&world, applications, ticket](ServiceRequest& request) {
+            const Offer& offer = requireOffer(request.text("offer"));
+            if (!offer.appStoreId)
+                throw ServiceError(ServiceError::kBadRequest, "no such application");
+            if (!world.standIn().verifies(storeMessage(offer), request.text("proof", "")))
+                throw ServiceError(ServiceError::kNotAllowed, "not the store's own address", 403);
+            return storePage(world, offer, applications, ticket);
+        },
+        Reach::OwnProof);
     router.add(
         "POST", "/offers/:offer/install", Access::None,
         [&world, applications, ticket](ServiceRequest& request) {
@@ -288,19 +303,25 @@ void OfferEndpoints::install(Router& router, ServiceWorld& world,
                 throw ServiceError(ServiceError::kBadRequest, "nothing to install");
             installApplication(world, offer, applications);
             return storePage(world, offer, applications, ticket);
-        });
+        },
+        Reach::OwnProof);
     // The page an offer's action leads to: visiting it completes the action.
-    router.add("GET", "/offers/:offer/complete", Access::None, [&world](ServiceRequest& request) {
-        const Offer& offer = requireOffer(request.text("offer"));
-        std::int64_t member = request.integer("member");
-        if (!world.standIn().verifies(completionMessage(offer, member), request.text("proof", "")))
-            throw ServiceError(ServiceError::kNotAllowed, "the offer network did not vouch for it",
-                               403);
-        world.requireMember(member);
-        if (!offer.appStoreId && offerStatus(world, member, offer) == 0)
-            setOfferStatus(world, member, offer, kAchieved);
-        return WorldPage::answer("Done", "<p>Done. Return to Lirvane to collect your points.</p>");
-    });
+    router.add(
+        "GET", "/offers/:offer/complete", Access::None,
+        [&world](ServiceRequest& request) {
+            const Offer& offer = requireOffer(request.text("offer"));
+            std::int64_t member = request.integer("member");
+            if (!world.standIn().verifies(completionMessage(offer, member),
+                                          request.text("proof", "")))
+                throw ServiceError(ServiceError::kNotAllowed,
+                                   "the offer network did not vouch for it", 403);
+            world.requireMember(member);
+            if (!offer.appStoreId && offerStatus(world, member, offer) == 0)
+                setOfferStatus(world, member, offer, kAchieved);
+            return WorldPage::answer("Done",
+                                     "<p>Done. Return to Lirvane to collect your points.</p>");
+        },
+        Reach::OwnProof);
 }
 
 }  // namespace localservice

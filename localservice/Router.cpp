@@ -34,22 +34,37 @@ const char* accessName(Access access) {
     return "none";
 }
 
+const char* reachName(Reach reach) {
+    switch (reach) {
+        case Reach::Owner:
+            return "owner";
+        case Reach::Anyone:
+            return "anyone";
+        case Reach::OwnProof:
+            return "own-proof";
+    }
+    return "owner";
+}
+
 void Router::add(const std::string& method, const std::string& pattern, Access access,
-                 Handler handler) {
+                 Handler handler, Reach reach) {
     routes_.push_back(
-        {method, pattern, access, ServiceRequest::splitPath(pattern), std::move(handler)});
+        {method, pattern, access, reach, ServiceRequest::splitPath(pattern), std::move(handler)});
 }
 
 void Router::json(const std::string& method, const std::string& pattern, Access access,
-                  JSONHandler handler) {
-    add(method, pattern, access, [handler = std::move(handler)](ServiceRequest& request) {
-        Json answer = handler(request);
-        if (!answer.is_object())
-            answer = Json::object();
-        if (!answer.contains("status"))
-            answer["status"] = 1;
-        return ServiceAnswer::json(answer);
-    });
+                  JSONHandler handler, Reach reach) {
+    add(
+        method, pattern, access,
+        [handler = std::move(handler)](ServiceRequest& request) {
+            Json answer = handler(request);
+            if (!answer.is_object())
+                answer = Json::object();
+            if (!answer.contains("status"))
+                answer["status"] = 1;
+            return ServiceAnswer::json(answer);
+        },
+        reach);
 }
 
 const Router::Route* Router::match(ServiceRequest& request, bool* pathMatched) const {
@@ -85,8 +100,11 @@ const Router::Route* Router::match(ServiceRequest& request, bool* pathMatched) c
 
 std::vector<std::string> Router::describe() const {
     std::vector<std::string> lines;
-    for (const auto& route : routes_)
+    for (const auto& route : routes_) {
         lines.push_back(route.method + " " + route.pattern + " " + accessName(route.access));
+        if (route.reach != Reach::Owner)
+            lines.back() += std::string(" ") + reachName(route.reach);
+    }
     return lines;
 }
 

@@ -33,6 +33,18 @@ struct ServiceAnswer {
 enum class Access { None, APIKey, Device, Member, StandIn };
 const char* accessName(Access access);
 
+// Who may reach a route at all, checked before what it asks of its caller: the world belongs to
+// one person, and answers only the programs that hold its owner's key ("X-Owner-Key", the key
+// this start of the service keeps in its folder; StandInSecret::isOwnerKey), whatever else the
+// route asks. The site's, help and terms pages are anyone's; a page the person's browser opens
+// that acts for a member (a sign-in dialog, a mail's confirmation, an offer's completion)
+// carries a proof of its own, which its handler checks, since a browser holds no key.
+enum class Reach { Owner, Anyone, OwnProof };
+// The header of the owner key, as the service reads its headers (lower case); the program sends
+// it as net::OwnerKey names it.
+inline constexpr const char* kOwnerKeyHeader = "x-owner-key";
+const char* reachName(Reach reach);
+
 // The routes of the service: a method and a path pattern whose segments are literal or
 // ":name" captures, matched against the request's decoded segments.
 class Router {
@@ -45,19 +57,22 @@ class Router {
         std::string method;
         std::string pattern;
         Access access = Access::None;
+        Reach reach = Reach::Owner;
         std::vector<std::string> segments;
         Handler handler;
     };
 
-    void add(const std::string& method, const std::string& pattern, Access access, Handler handler);
+    void add(const std::string& method, const std::string& pattern, Access access, Handler handler,
+             Reach reach = Reach::Owner);
     void json(const std::string& method, const std::string& pattern, Access access,
-              JSONHandler handler);
+              JSONHandler handler, Reach reach = Reach::Owner);
 
     // The route of the request, its captures filled in; nullptr when none matches.
     // `pathMatched` tells whether another method would have matched the path.
     const Route* match(ServiceRequest& request, bool* pathMatched = nullptr) const;
 
-    // "METHOD /pattern access" of every route, in the order they were added.
+    // "METHOD /pattern access" of every route, in the order they were added, followed by its
+    // reach where that is not the owner's alone ("anyone", "own-proof").
     std::vector<std::string> describe() const;
 
   private:

@@ -271,7 +271,8 @@ void installSpending(Router& router, ServiceWorld& world) {
                 zip.add("summer/wallpaper" + std::to_string(n) + ".jpg",
                         WallpaperEndpoints::drawnPicture(int(product.seller % 7) + n, 640, 1136));
             return ServiceAnswer::raw(zip.finish(), "application/zip");
-        });
+        },
+        Reach::OwnProof);
 }
 
 void installQuestionnaireProducts(Router& router, ServiceWorld& world) {
@@ -329,21 +330,25 @@ std::string guidelines(const std::string& shop, bool japanese) {
 }
 
 void installGuidelines(Router& router, ServiceWorld& world) {
-    // Where the sellers' "shopPremiumsUrl" leads (ServiceWorld::premiumsURL).
-    router.add("GET", "/shops/:seller/premiums", Access::None, [&world](ServiceRequest& request) {
-        const auto seller = ServiceRequest::parseInteger(request.text("seller"));
-        std::optional<std::string> shop;
-        if (seller)
-            shop = world.db().text(
-                "SELECT display_name FROM members WHERE id = ? AND "
-                "user_type = ?",
-                {*seller, ServiceWorld::kSellerType});
-        if (!shop)
-            return WorldPage::answer("Not found", "<p>No such shop.</p>", 404);
-        const bool japanese = request.text("locale", "").rfind("ja", 0) == 0;
-        return WorldPage::answer(japanese ? "応募要項" : "Applicant guidelines",
-                                 guidelines(*shop, japanese));
-    });
+    // Where the sellers' "shopPremiumsUrl" leads (ServiceWorld::premiumsURL): the shop's
+    // applicant guidelines, a help page, anyone's.
+    router.add(
+        "GET", "/shops/:seller/premiums", Access::None,
+        [&world](ServiceRequest& request) {
+            const auto seller = ServiceRequest::parseInteger(request.text("seller"));
+            std::optional<std::string> shop;
+            if (seller)
+                shop = world.db().text(
+                    "SELECT display_name FROM members WHERE id = ? AND "
+                    "user_type = ?",
+                    {*seller, ServiceWorld::kSellerType});
+            if (!shop)
+                return WorldPage::answer("Not found", "<p>No such shop.</p>", 404);
+            const bool japanese = request.text("locale", "").rfind("ja", 0) == 0;
+            return WorldPage::answer(japanese ? "応募要項" : "Applicant guidelines",
+                                     guidelines(*shop, japanese));
+        },
+        Reach::Anyone);
 }
 
 }  // namespace

@@ -83,21 +83,25 @@ void SiteEndpoints::install(Router& router) {
     auto page = [](const char* title, const char* content) {
         return [title, content](ServiceRequest&) { return WorldPage::answer(title, content); };
     };
-    router.add("GET", "/", Access::None, page("Lirvane", kHomeContent));
-    router.add("GET", "/sp_terms.html", Access::None, page("Terms of Use", kTermsContent));
+    router.add("GET", "/", Access::None, page("Lirvane", kHomeContent), Reach::Anyone);
+    router.add("GET", "/sp_terms.html", Access::None, page("Terms of Use", kTermsContent),
+               Reach::Anyone);
     router.add("GET", "/privacy.html", Access::None,
-               page("How your photos are handled", kPhotosContent));
-    router.add("GET", "/rom-examples/:name", Access::None, [](ServiceRequest& request) {
-        std::string name = request.text("name");
-        for (std::size_t i = 0; i < std::size(kExamples); ++i) {
-            std::string base = std::to_string(i);
-            if (name == base + "-icon.png")
-                return ServiceAnswer::raw(picture(kExamples[i].icon, true), "image/png");
-            if (name == base + "-photo.png")
-                return ServiceAnswer::raw(picture(kExamples[i].photo, false), "image/png");
-        }
-        return ServiceAnswer::json({{"status", 0}, {"error", {{"code", "err.404"}}}}, 404);
-    });
+               page("How your photos are handled", kPhotosContent), Reach::Anyone);
+    router.add(
+        "GET", "/rom-examples/:name", Access::None,
+        [](ServiceRequest& request) {
+            std::string name = request.text("name");
+            for (std::size_t i = 0; i < std::size(kExamples); ++i) {
+                std::string base = std::to_string(i);
+                if (name == base + "-icon.png")
+                    return ServiceAnswer::raw(picture(kExamples[i].icon, true), "image/png");
+                if (name == base + "-photo.png")
+                    return ServiceAnswer::raw(picture(kExamples[i].photo, false), "image/png");
+            }
+            return ServiceAnswer::json({{"status", 0}, {"error", {{"code", "err.404"}}}}, 404);
+        },
+        Reach::Anyone);
 }
 
 }  // namespace localservice

@@ -90,6 +90,10 @@ bool StandInSecret::verifies(const std::string& message, const std::string& sign
     return !signature.empty() && equalInConstantTime(sign(message), signature);
 }
 
+bool StandInSecret::isOwnerKey(const std::string& presented) const {
+    return !ownerKey_.empty() && equalInConstantTime(presented, ownerKey_);
+}
+
 bool StandInSecret::isOwnerTicket(const std::string& network, const std::string& value,
                                   const std::string& ticket) const {
     // A secret only read (no owner key of its own) recognises no owner.

@@ -13,12 +13,12 @@ namespace localservice {
 // stand-in hands out carries a signature made with it instead of the secret itself.
 //
 // Beside it, the owner key: made afresh at each start and kept in the same folder
-// ("owner.key"), for the person the world belongs to to hand their own program (scripts/run
-// reads it), which puts a ticket made with it in the address of a sign-in page it opens. The
-// pages recognise that person by the ticket alone, as a real network recognises its member by
-// what only their browser holds. The key is narrower than the secret (it speaks for no
-// network), and a ticket seen in another program's command line (a browser started with the
-// address) is worth nothing once the service starts again.
+// ("owner.key"), for the person the world belongs to to hand their own programs (scripts/run
+// reads it). The world answers only requests that carry it (the header "X-Owner-Key"), but for
+// its open pages and for the pages a browser opens with a proof of their own; the Facebook
+// dialog, which the person's browser opens, takes instead a ticket made with it for the one
+// sign-in (isOwnerTicket), once. The key is narrower than the secret (it speaks for no network),
+// and a ticket or key of an earlier start is worth nothing once the service starts again.
 class StandInSecret {
   public:
     // The secret kept in `dataDirectory`, made on first use, and a new owner key.
@@ -41,8 +41,12 @@ class StandInSecret {
     bool verifies(const std::string& message, const std::string& signature) const;
 
     const std::string& ownerKey() const { return ownerKey_; }
-    // Whether `ticket` is the owner's for `value` (a sign-in's state or request token) on
-    // `network`: hexadecimal HMAC-SHA256 of "<network>\n<value>" under the owner key.
+    // Whether `presented` is the owner key (compared in constant time); never for a secret only
+    // read, which has none.
+    bool isOwnerKey(const std::string& presented) const;
+    // Whether `ticket` is the owner's for `value` (what the one sign-in is known by: Facebook's
+    // state and code challenge) on `network`: hexadecimal HMAC-SHA256 of "<network>\n<value>"
+    // under the owner key.
     bool isOwnerTicket(const std::string& network, const std::string& value,
                        const std::string& ticket) const;
 

@@ -170,15 +170,19 @@ std::string WorldJoin::proofMessage(const std::string& url, const std::string& c
 }
 
 void WorldJoin::install(Router& router, ServiceWorld& world, std::function<std::string()> ownURL) {
-    router.add("GET", kProofPath, Access::None,
-               [&world, ownURL = std::move(ownURL)](ServiceRequest& request) {
-                   const std::string challenge = request.text("challenge", "");
-                   if (!isChallenge(challenge))
-                       throw ServiceError(ServiceError::kBadRequest,
-                                          "a challenge is 32 to 128 hexadecimal digits", 400);
-                   return ServiceAnswer::json(
-                       {{"proof", world.standIn().sign(proofMessage(ownURL(), challenge))}});
-               });
+    router.add(
+        "GET", kProofPath, Access::None,
+        [&world, ownURL = std::move(ownURL)](ServiceRequest& request) {
+            const std::string challenge = request.text("challenge", "");
+            if (!isChallenge(challenge))
+                throw ServiceError(ServiceError::kBadRequest,
+                                   "a challenge is 32 to 128 hexadecimal digits", 400);
+            return ServiceAnswer::json(
+                {{"proof", world.standIn().sign(proofMessage(ownURL(), challenge))}});
+        },
+        // A start joining the world asks before it holds the owner key; a signature of
+        // a challenge for this address gives nobody anything.
+        Reach::Anyone);
 }
 
 std::optional<WorldJoin::Addresses> WorldJoin::readAddressFile(const std::filesystem::path& file,

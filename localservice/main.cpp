@@ -58,9 +58,12 @@ Point the application at it with settings (config.json in its sandbox or the
 environment): service.baseURL, tokenServer.baseURL, stamp.baseURL, storage.baseURL,
 site.baseURL = the printed URL, verification.baseURL = the verification host's
 URL, kvtUserLog.endpoint = URL/sandbox/app/update/, standIn.ownerKey = what
-DIR/owner.key holds (made afresh at each start: the stand-in networks' sign-in
-pages offer the identities signed in there only to a program that has it).
-scripts/run does this for you.
+DIR/owner.key holds (made afresh at each start). The world answers only requests
+that carry that key (the header X-Owner-Key), but for its site, help and terms
+pages and for the pages a browser opens with a proof of their own (--routes says
+which). The stand-in Twitter knows the application by the consumer key and secret
+in LIRVANE_TWITTER_CONSUMERKEY and LIRVANE_TWITTER_CONSUMERSECRET (default
+lirvane-local, lirvane-local-secret). scripts/run does all this for you.
 )";
 
 int usage() {
@@ -91,6 +94,14 @@ int main(int argc, char** argv) {
     options.resourceDirectory = LOCALSERVICE_RESOURCE_DIR;
     options.seedEmptyFolder = true;
     options.applicationsDirectory = kits::DesktopEntry::applicationsFolder();
+    // The application's Twitter consumer, as the program's settings name it in the environment
+    // (scripts/run sets both).
+    for (auto [name, value] :
+         {std::pair{"LIRVANE_TWITTER_CONSUMERKEY", &options.twitterConsumerKey},
+          std::pair{"LIRVANE_TWITTER_CONSUMERSECRET", &options.twitterConsumerSecret}}) {
+        if (const char* set = std::getenv(name); set && *set)
+            *value = set;
+    }
     bool listRoutes = false;
     bool join = false;
     double patience = 30;

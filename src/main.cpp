@@ -138,13 +138,14 @@ int main(int argc, char** argv) {
 
     bool headless = false;
     bool homeGiven = false;
+    std::filesystem::path givenHome;
     bool installDesktopEntry = false;
     std::optional<std::string> screenshot;
     std::optional<std::string> openURL;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         if (arg == "--home" && i + 1 < argc) {
-            foundation::Sandbox::setHome(argv[++i]);
+            givenHome = argv[++i];
             homeGiven = true;
         } else if (arg == "--headless") {
             headless = true;
@@ -170,12 +171,28 @@ int main(int argc, char** argv) {
     }
     // The sandbox and the keychain belong to the user: without a home of the user's own
     // there is nowhere private to keep them.
-    if ((!homeGiven && foundation::Sandbox::defaultHome().empty()) ||
-        security::Keychain::defaultDirectory().empty()) {
+    const char* kNoHome =
+        "lirvane: HOME is not set, so there is no folder of the user's own for the device's "
+        "files and the keychain; set HOME (or both --home DIR and LIRVANE_KEYCHAIN_DIR)\n";
+    const auto home = homeGiven ? givenHome : foundation::Sandbox::defaultHome();
+    if (home.empty()) {
+        std::fputs(kNoHome, stderr);
+        return 2;
+    }
+    // Another user's sandbox is neither used nor touched: nothing is made in it, nothing is
+    // handed to whatever runs there. Looked at before anything names the sandbox (the
+    // keychain's place is made from it).
+    if (foundation::Sandbox::belongsToAnotherUser(home)) {
         std::fprintf(stderr,
-                     "lirvane: HOME is not set, so there is no folder of the user's own for the "
-                     "device's files and the keychain; set HOME (or both --home DIR and "
-                     "LIRVANE_KEYCHAIN_DIR)\n");
+                     "lirvane: the sandbox %s belongs to another user; nothing was started or "
+                     "written\n",
+                     home.c_str());
+        return 1;
+    }
+    if (homeGiven)
+        foundation::Sandbox::setHome(givenHome);
+    if (security::Keychain::defaultDirectory().empty()) {
+        std::fputs(kNoHome, stderr);
         return 2;
     }
     if (installDesktopEntry) {
@@ -274,6 +291,9 @@ int run(bool headless, const std::optional<std::string>& screenshot,
     graphics::Context::prepareInBackground({screen.bounds().width(), screen.bounds().height()},
                                            true, screen.scale());
     foundation::Config::shared().reload();
+    // The world's key scripts/run hands over goes no further than this process: not to the
+    // desktop's helpers and the browser it starts.
+    foundation::Config::shared().takeFromEnvironment("standIn.ownerKey");
     std::printf("lirvane: sandbox %s%s\n", foundation::Sandbox::home().c_str(),
                 headless ? " (headless)" : "");
     std::printf("lirvane: keychain %s, its key protected by %s\n",

@@ -536,6 +536,7 @@ TEST(ConnectionGateServiceTest, SlowClientsLeaveTheWorkersToOthers) {
         }
         for (int round = 0; round < 4; ++round) {
             httplib::Client client("127.0.0.1", service.port());
+            client.set_default_headers({{"X-Owner-Key", service.world().standIn().ownerKey()}});
             client.set_read_timeout(static_cast<time_t>(guard));
             auto answer = localservicetest::Client::answerOf(
                 client.Post("/accounts/idCheck/v1", "lirvaneId=free_name",
@@ -632,7 +633,9 @@ TEST(ConnectionGateServiceTest, SlowChunkedAndExpectingBodiesLeaveTheWorkersToOt
             auto started = twoWorkerService(directory, 600);
             auto& service = *started;
             const std::string begun = "POST /accounts/idCheck/v1 HTTP/1.1\r\nHost: 127.0.0.1:" +
-                                      std::to_string(service.port()) + "\r\n" + kind.head;
+                                      std::to_string(service.port()) +
+                                      "\r\nX-Owner-Key: " + service.world().standIn().ownerKey() +
+                                      "\r\n" + kind.head;
             std::vector<int> slow;
             for (int i = 0; i < kSlow; ++i) {
                 const int fd = connectTo(service.port());
@@ -641,7 +644,7 @@ TEST(ConnectionGateServiceTest, SlowChunkedAndExpectingBodiesLeaveTheWorkersToOt
                 ASSERT_EQ(::send(fd, begun.data(), begun.size(), MSG_NOSIGNAL),
                           static_cast<ssize_t>(begun.size()));
             }
-            localservicetest::Client client(service.port());
+            localservicetest::Client client(service.port(), service.world().standIn().ownerKey());
             auto answer = client.post("/accounts/idCheck/v1", {{"lirvaneId", "other_name"}});
             EXPECT_TRUE(answer.ok()) << answer.status << " " << answer.body;
             // Every slow one was at most told to send its body: none is answered or dropped.

@@ -131,7 +131,7 @@ TEST(DecodeBudgetBusyTest, AnUploadPastTheWaitingTotalIsAnsweredBusyAtOnce) {
             std::vector<std::atomic<bool>> answered(kWaiting + 1);
             auto upload = [&](int i) {
                 uploads.emplace_back([&, i] {
-                    localservicetest::Client client(world.service->port());
+                    localservicetest::Client client(world.service->port(), world.ownerKey());
                     posted[std::size_t(i)] = client.multipart(
                         "/timelines/post/v2",
                         {{"token", member.token}, {"mentionUserIds", R"({"mentionUsers":[]})"}},

@@ -53,7 +53,7 @@ TEST(LocalServiceBurstTest, SixteenClientsTenThousandRequests) {
         std::vector<std::thread> threads;
         for (int i = 0; i < kClients; ++i) {
             threads.emplace_back([&, i] {
-                Harness::Client client(world.service->port());
+                Harness::Client client(world.service->port(), world.ownerKey());
                 const auto& me = members[i];
                 Json like{{"token", me.token}, {"postIdentifier", post}, {"commentIdentifier", 0}};
                 for (int j = 0; j < kRequestsEach; ++j) {
@@ -100,7 +100,7 @@ TEST(LocalServiceBurstTest, SixteenClientsTenThousandRequests) {
         }
         // On a connection of its own: the harness's kept one has idled through the burst, and
         // the service may be closing it for idleness just as it is reused.
-        Harness::Client after(world.service->port());
+        Harness::Client after(world.service->port(), world.ownerKey());
         Answer single = after.get("/timelines/feed/v2r/" + std::to_string(post));
         ASSERT_TRUE(single.ok());
         EXPECT_EQ(single.json["posts"][0]["commentsCount"], kClients * kRequestsEach / 5);

@@ -29,7 +29,8 @@ class LocalServiceCallersTest : public localservicetest::ServiceFixture {
     Answer ask(int port, const std::string& method, const std::string& path,
                const std::string& host, const std::string& origin) {
         httplib::Client http("127.0.0.1", port);
-        httplib::Headers headers;
+        // The person's own program: what is checked here is where the request says it goes.
+        httplib::Headers headers{{"X-Owner-Key", world->ownerKey()}};
         if (!host.empty())
             headers.emplace("Host", host);
         if (!origin.empty())

@@ -72,8 +72,14 @@ TEST_F(LocalServiceNoticesTest, AServiceGivenTheKeyTakesOnlyThatKey) {
     options.dataDirectory = directory_;
     options.apiKey = right;
     localservice::LocalService service(options);
-    EXPECT_EQ(service.handle("GET", "/notices/get/v1/en/0", {{"API-KEY", wrong}}, "").status, 401);
-    auto answer = service.handle("GET", "/notices/get/v1/en/0", {{"api-key", right}}, "");
+    const std::string owner = service.world().standIn().ownerKey();
+    EXPECT_EQ(
+        service
+            .handle("GET", "/notices/get/v1/en/0", {{"API-KEY", wrong}, {"X-Owner-Key", owner}}, "")
+            .status,
+        401);
+    auto answer = service.handle("GET", "/notices/get/v1/en/0",
+                                 {{"api-key", right}, {"x-owner-key", owner}}, "");
     EXPECT_EQ(answer.status, 200);
     // Without published notices the world has its own two.
     auto parsed = foundation::json::parse(answer.body);

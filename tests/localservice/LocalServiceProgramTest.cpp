@@ -16,6 +16,14 @@ namespace {
 
 using testsupport::ChildProcess;
 
+// The key the service's start keeps in its folder, which the person's programs send.
+std::string ownerKeyIn(const std::filesystem::path& data) {
+    std::ifstream in(data / "owner.key");
+    std::stringstream key;
+    key << in.rdbuf();
+    return key.str();
+}
+
 TEST(LocalServiceProgramTest, HelpSaysItIsALocalWorldAndNotTheProduct) {
     auto help = ChildProcess::run({LOCALSERVICE_PROGRAM, "--help"});
     ASSERT_TRUE(help);
@@ -39,7 +47,7 @@ TEST(LocalServiceProgramTest, PortZeroPrintsTheChosenPortAndServesUntilStopped) 
     EXPECT_GT(port, 0);
     {
         // Closed before the stop, so that the stop does not wait on its idle connection.
-        localservicetest::Client client(port);
+        localservicetest::Client client(port, ownerKeyIn(data));
         auto settings = client.get("/lirvane-settings/JSON/ios/application_v2.json");
         EXPECT_EQ(settings.status, 200);
         EXPECT_TRUE(settings.json.contains("shop"));
@@ -114,8 +122,8 @@ TEST(LocalServiceProgramTest, AFirstStartSeedsTheWorldUnlessAskedForAnEmptyOne) 
         }
         std::size_t count = 0;
         {
-            localservicetest::Client client(
-                std::stoi(transcript.substr(transcript.rfind(':') + 1)));
+            localservicetest::Client client(std::stoi(transcript.substr(transcript.rfind(':') + 1)),
+                                            ownerKeyIn(data));
             count = client.get("/trends/getNewPosts/v2r/0").json["newPosts"].size();
         }
         EXPECT_EQ(service.finish(SIGTERM), 0);

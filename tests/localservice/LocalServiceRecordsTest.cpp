@@ -15,8 +15,10 @@ using localservicetest::Member;
 class LocalServiceRecordsTest : public localservicetest::ServiceFixture {
   protected:
     localservice::ServiceAnswer postForm(const std::string& path, const std::string& form) {
-        return world->service->handle(
-            "POST", path, {{"content-type", "application/x-www-form-urlencoded"}}, form);
+        return world->service->handle("POST", path,
+                                      {{"content-type", "application/x-www-form-urlencoded"},
+                                       {"x-owner-key", world->ownerKey()}},
+                                      form);
     }
     std::int64_t count(const std::string& sql, std::vector<localservice::SqlValue> values = {}) {
         return world->service->world().db().integer(sql, values).value_or(-1);
@@ -74,7 +76,9 @@ TEST_F(LocalServiceRecordsTest, StampsKeepOnlyTheNewestBytes) {
     // The maker library's uploads are bounded the same way.
     const std::string query = "/sandbox/app/update?a=" + std::string(60000, 'k');
     for (int request = 0; request < 40; ++request)
-        ASSERT_EQ(world->service->handle("GET", query, {}, "").status, 200);
+        ASSERT_EQ(
+            world->service->handle("GET", query, {{"x-owner-key", world->ownerKey()}}, "").status,
+            200);
     EXPECT_LE(recordBytes("kvt"), localservice::ServiceWorld::kRecordBytesKept);
     // One kind's bound leaves the others' records alone.
     EXPECT_GT(recordBytes("stamp"), localservice::ServiceWorld::kRecordBytesKept - 4100);

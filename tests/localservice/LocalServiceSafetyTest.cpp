@@ -46,7 +46,8 @@ class LocalServiceSafetyTest : public localservicetest::ServiceFixture {
         std::vector<Answer> answers(static_cast<std::size_t>(count));
         std::vector<std::unique_ptr<Harness::Client>> clients;
         for (int i = 0; i < count; ++i) {
-            clients.push_back(std::make_unique<Harness::Client>(world->service->port()));
+            clients.push_back(
+                std::make_unique<Harness::Client>(world->service->port(), world->ownerKey()));
             // Connected before the start, so that the requests meet at the service.
             clients.back()->get("/no/such/path");
         }
@@ -131,7 +132,16 @@ TEST_F(LocalServiceSafetyTest, FoldersMadeOnTheWayAreTheOwnersAloneUnderAnOpenUm
     const auto data = directory_ / "above" / "world";
     const mode_t previous = ::umask(0);
     world = std::make_unique<Harness>(data);
-    auto page = world->get("/offers/game-install/store");
+    // The store's address, as the offers' list gives it to a member.
+    const Member reader = world->signUp("Reader");
+    std::string store;
+    const auto offers = world->get("/rewards/getPointGrantItemList/v1/" + reader.token + "/" +
+                                   reader.uuid + "/en/1/1");
+    for (const auto& offer : offers.json["pointItems"])
+        if (foundation::json::string(offer, "pointGrantId") == "game-install")
+            store = foundation::json::string(offer, "url");
+    ASSERT_NE(store.find("/offers/game-install/store?proof="), std::string::npos) << store;
+    auto page = world->get(store.substr(world->service->baseURL().size()));
     const std::string marker = "name=\"ticket\" value=\"";
     const auto at = page.body.find(marker);
     std::string ticket;
@@ -289,6 +299,7 @@ TEST_F(LocalServiceSafetyTest, StalledConnectionsDoNotKeepOthersWaiting) {
     // A client that does not wait long: the stalled ones would hold every worker for their
     // whole read time-out.
     httplib::Client patient("127.0.0.1", world->service->port());
+    patient.set_default_headers({{"X-Owner-Key", world->ownerKey()}});
     patient.set_read_timeout(10);
     Answer answer = Harness::answerOf(patient.Post("/accounts/idCheck/v1", "lirvaneId=free_name",
                                                    "application/x-www-form-urlencoded"));

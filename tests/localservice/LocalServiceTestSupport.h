@@ -49,10 +49,14 @@ struct Member {
     std::string uuid;
 };
 
-// HTTP helpers over one keep-alive connection (one per thread).
+// HTTP helpers over one keep-alive connection (one per thread). With the world's owner key,
+// every request carries it, as the person's programs' requests do; without, they are another
+// user's.
 class Client {
   public:
-    explicit Client(int port) : http_("127.0.0.1", port) {
+    explicit Client(int port, const std::string& ownerKey = "") : http_("127.0.0.1", port) {
+        if (!ownerKey.empty())
+            http_.set_default_headers({{"X-Owner-Key", ownerKey}});
         http_.set_keep_alive(true);
         // The request's head and body go out in two writes: with Nagle's algorithm the body
         // waited for the service's delayed acknowledgement of the head, about 40 ms a request.
@@ -178,14 +182,15 @@ class Harness {
             adjust(options);
         service = std::make_unique<localservice::LocalService>(options);
         service->start();
-        client = std::make_unique<Client>(service->port());
-        verification = std::make_unique<Client>(service->verificationPort());
+        client = std::make_unique<Client>(service->port(), ownerKey());
+        verification = std::make_unique<Client>(service->verificationPort(), ownerKey());
     }
 
     std::atomic<double> now{1767225600.0};
     // The desktop's applications folder, where the store installs an application.
     std::filesystem::path applications;
     std::unique_ptr<localservice::LocalService> service;
+    // The person's own client: its requests carry the owner key.
     std::unique_ptr<Client> client;
     // The phone verification host, on a port of its own.
     std::unique_ptr<Client> verification;
@@ -204,8 +209,8 @@ class Harness {
     }
     std::string standInSecret() const { return service->world().standIn().text(); }
     // The key this start gave the person the world belongs to, and the ticket their own
-    // program puts in a sign-in page's address with it (for Facebook's state, or Twitter's
-    // request token).
+    // program puts in the address of a sign-in page it opens in the browser with it (for
+    // Facebook's state and code challenge).
     std::string ownerKey() const { return service->world().standIn().ownerKey(); }
     std::string ownerTicket(const std::string& network, const std::string& value) const {
         return security::Digest::hex(security::Digest::hmacSha256(
@@ -216,7 +221,8 @@ class Harness {
         return client->multipart(path, fields, fileField, fileContent, headers);
     }
 
-    // Points every service address of the application at this service.
+    // Points every service address of the application at this service, and gives the
+    // application the world's key, as scripts/run does.
     void serveTheApplication() const {
         const std::string base = service->baseURL();
         for (const char* key : {"service.baseURL", "tokenServer.baseURL", "stamp.baseURL",
@@ -224,6 +230,7 @@ class Harness {
             foundation::Config::shared().set(key, base);
         // The verification service is a host of its own.
         foundation::Config::shared().set("verification.baseURL", service->verificationBaseURL());
+        foundation::Config::shared().set("standIn.ownerKey", ownerKey());
     }
 
     // A device that signed up and activated, as the application's sign-up does.

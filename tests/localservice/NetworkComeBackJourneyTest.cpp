@@ -19,36 +19,6 @@ using localservicetest::Answer;
 class NetworkComeBackJourneyTest : public localservicetest::NetworkSignInJourneyFixture {
   protected:
     std::int64_t members() { return db().integer("SELECT COUNT(*) FROM members").value_or(-1); }
-    // Settings, Account, "Log out / change user", and the alert's "Log out", as the person
-    // taps them from the More tab.
-    void logOut() {
-        ASSERT_TRUE(tapOn(localizedString("SNS_TAB_MENU_OTHER")));
-        ASSERT_TRUE(
-            waitFor([&] { return find(localizedString("SETTINGSNS_SETTING_TITLE")) != nullptr; }));
-        ASSERT_TRUE(tapOn(localizedString("SETTINGSNS_SETTING_TITLE")));
-        ASSERT_TRUE(
-            waitFor([&] { return find(localizedString("SETTINGSNS_ACCOUNT_TITLE")) != nullptr; }));
-        ASSERT_TRUE(tapOn(localizedString("SETTINGSNS_ACCOUNT_TITLE")));
-        ASSERT_TRUE(
-            waitFor([&] { return find(localizedString("LOGOUT_CHANGE_USER")) != nullptr; }));
-        // The screen has slid in and loaded the account, as a person sees before tapping.
-        advance(1);
-        ASSERT_TRUE(waitFor([] { return !ui::ProgressOverlay::isVisible(); }));
-        ASSERT_TRUE(tapOn(localizedString("LOGOUT_CHANGE_USER")));
-        ASSERT_TRUE(waitFor([] { return KVTCustomAlertView::currentAlertView() != nullptr; }));
-        advance(1);
-        ASSERT_TRUE(tapOn(localizedString("LOGOUT_ALERT_BUTTON_LOGOUT")));
-        ASSERT_TRUE(waitFor([] { return LRVAccountManager::currentAccount().isROMUser(); }));
-        advance(5);
-    }
-    // Back on Home, the first screen's button of the network.
-    void tapNetworkButton(const std::string& key) {
-        ASSERT_TRUE(tapOn(localizedString("SNS_TAB_MENU_HOME")));
-        ASSERT_TRUE(waitFor([&] { return find(localizedString(key)) != nullptr; }))
-            << "the first screen's " << key;
-        advance(1);
-        ASSERT_TRUE(tapOn(localizedString(key)));
-    }
     // Identities signed in on both networks, and the program started without the world's
     // owner key, as another user of the machine would start it.
     void launchAsStranger() {
@@ -126,31 +96,24 @@ TEST_F(NetworkComeBackJourneyTest, AMemberWhoJoinedWithFacebookComesBackWithIt) 
 }
 
 // A program pointed at the world without its owner key (another user of the machine, with
-// nothing of the person's) is offered no identity signed in on either network: only a new
-// one.
-TEST_F(NetworkComeBackJourneyTest, WithoutTheOwnersKeyTwitterOffersNoMembersIdentity) {
+// nothing of the person's) gets nothing from it: Twitter's sign-in says it failed, without a
+// page, and Facebook's dialog, opened in the browser without the owner's ticket, is refused.
+TEST_F(NetworkComeBackJourneyTest, WithoutTheOwnersKeyNeitherNetworkSignsAnyoneIn) {
     ASSERT_NO_FATAL_FAILURE(launchAsStranger());
     ASSERT_TRUE(tapOn(localizedString("ROM_HOME_BUTTON_TITLE_TWITTER")));
-    std::shared_ptr<ui::WebView> page;
-    ASSERT_TRUE(waitFor([&] {
-        page = webViewIn(window);
-        return page && linkNamed(*page, "Authorize app as a new Twitter member") >= 0;
-    }));
-    EXPECT_EQ(linkNamed(*page, "alice_example"), -1);
-    EXPECT_EQ(page->document().links().size(), 2u) << "a new member, and Cancel";
-    EXPECT_EQ(members(), 0);
-}
+    EXPECT_FALSE(errorShown().empty()) << "the sign-in says it failed";
+    EXPECT_EQ(webViewIn(window), nullptr);
+    advance(5);
 
-TEST_F(NetworkComeBackJourneyTest, WithoutTheOwnersKeyFacebookOffersNoMembersIdentity) {
-    ASSERT_NO_FATAL_FAILURE(launchAsStranger());
     ASSERT_TRUE(tapOn(localizedString("ROM_HOME_BUTTON_TITLE_FACEBOOK")));
     ASSERT_TRUE(waitFor([&] { return !browserAsked.empty(); }));
     const std::string asked = browserAsked.back();
     EXPECT_EQ(asked.find("owner_ticket"), std::string::npos) << asked;
-    Answer dialog = world->get(asked.substr(world->service->baseURL().size()));
-    ASSERT_EQ(dialog.status, 200);
+    localservicetest::Client browser(world->service->port());
+    Answer dialog = browser.get(asked.substr(world->service->baseURL().size()));
+    EXPECT_EQ(dialog.status, 403);
     EXPECT_EQ(dialog.body.find("alice_example"), std::string::npos);
-    EXPECT_NE(dialog.body.find("Continue as a new Facebook member"), std::string::npos);
+    EXPECT_EQ(dialog.body.find("<form"), std::string::npos);
     EXPECT_EQ(members(), 0);
 }
 

@@ -80,9 +80,38 @@ class NetworkSignInJourneyFixture : public JourneyFixture {
         return nullptr;
     }
 
+    // A page's own delegate, with the addresses of its navigations noted on the way.
+    class NotingDelegate : public ui::WebViewDelegate {
+      public:
+        explicit NotingDelegate(std::shared_ptr<ui::WebViewDelegate> inner)
+            : inner_(std::move(inner)) {}
+        bool webViewShouldStartLoadWithRequest(ui::WebView& page, const net::URLRequest& request,
+                                               ui::WebViewNavigationType type) override {
+            noted.push_back(request.URL());
+            return !inner_ || inner_->webViewShouldStartLoadWithRequest(page, request, type);
+        }
+        void webViewDidStartLoad(ui::WebView& page) override {
+            if (inner_)
+                inner_->webViewDidStartLoad(page);
+        }
+        void webViewDidFinishLoad(ui::WebView& page) override {
+            if (inner_)
+                inner_->webViewDidFinishLoad(page);
+        }
+        void webViewDidFailLoadWithError(ui::WebView& page,
+                                         const foundation::Error& error) override {
+            if (inner_)
+                inner_->webViewDidFailLoadWithError(page, error);
+        }
+        std::vector<std::string> noted;
+
+      private:
+        std::shared_ptr<ui::WebViewDelegate> inner_;
+    };
+
     // On Twitter's page, once the application shows it, taps the link that reads `choice`.
-    // The request's token and the verifier the page gives for it are read first when asked
-    // for (the page gives the same again when the application follows the link).
+    // The request's token and the verifier the page gives for it are noted when asked for, as
+    // the page follows the link (a link is good once).
     void authorizeOnTwitterAs(const std::string& choice, std::string* requestToken = nullptr,
                               std::string* verifier = nullptr) {
         std::shared_ptr<ui::WebView> page;
@@ -94,38 +123,48 @@ class NetworkSignInJourneyFixture : public JourneyFixture {
         advance(1);
         ui::View::layoutPendingViews();
         const auto link = static_cast<std::size_t>(linkNamed(*page, choice));
+        std::shared_ptr<NotingDelegate> noting;
         if (requestToken || verifier) {
             const std::string allow = page->document().links()[link].href;
             const auto token = allow.find("oauth_token=");
             ASSERT_NE(token, std::string::npos) << allow;
             if (requestToken)
                 *requestToken = allow.substr(token + 12, allow.find('&', token) - token - 12);
-            const std::string base = world->service->baseURL();
-            auto answer = world->get(allow.rfind(base, 0) == 0 ? allow.substr(base.size()) : allow);
-            const auto at = answer.location.find("oauth_verifier=");
-            ASSERT_NE(at, std::string::npos) << answer.location;
-            if (verifier)
-                *verifier = answer.location.substr(at + 15);
+            noting = std::make_shared<NotingDelegate>(page->delegate());
+            page->setDelegate(noting);
         }
         const auto where = page->pointOfLink(link);
         ASSERT_TRUE(where);
         window->tap(page->convertPointToView(*where, nullptr));
+        if (verifier) {
+            std::string back;
+            ASSERT_TRUE(waitFor([&] {
+                for (const auto& url : noting->noted) {
+                    if (url.find("oauth_verifier=") != std::string::npos)
+                        back = url;
+                }
+                return !back.empty();
+            }));
+            const auto at = back.find("oauth_verifier=");
+            *verifier = back.substr(at + 15, back.find('&', at) - at - 15);
+        }
     }
     // In the browser the program sent to Facebook's dialog, presses the button that reads
     // `choice` (posting its form from the dialog's page); the address the dialog sends the
-    // browser back to is returned.
+    // browser back to is returned. The browser holds nothing of the world's.
     void answerOfFacebookDialog(const std::string& choice, std::string* answer) {
         ASSERT_TRUE(waitFor([&] { return !browserAsked.empty(); }));
         const std::string base = world->service->baseURL();
         const std::string asked = browserAsked.back();
         ASSERT_EQ(asked.rfind(base + "/facebook/dialog/oauth?", 0), 0u) << asked;
-        auto dialog = world->get(asked.substr(base.size()));
+        localservicetest::Client browser(world->service->port());
+        auto dialog = browser.get(asked.substr(base.size()));
         ASSERT_EQ(dialog.status, 200) << dialog.body;
         const auto form = formWithButton(dialog.body, choice);
         ASSERT_FALSE(form.action.empty()) << "no button " << choice << " in " << dialog.body;
-        auto back = world->post(form.action, form.fields, {{"Origin", base}});
+        auto back = browser.post(form.action, form.fields, {{"Origin", base}});
         ASSERT_EQ(back.status, 303) << back.body;
-        ASSERT_EQ(back.location.rfind("fblirvanelocal://authorize/#", 0), 0u) << back.location;
+        ASSERT_EQ(back.location.rfind("fblirvanelocal://authorize/?code=", 0), 0u) << back.location;
         *answer = back.location;
     }
     // The program shows whose account it received, for the person to confirm, who does.
@@ -194,6 +233,38 @@ class NetworkSignInJourneyFixture : public JourneyFixture {
         ASSERT_FALSE(name.empty());
     }
 
+    // Settings, Account, "Log out / change user", and the alert's "Log out", as the person
+    // taps them from the More tab.
+    void logOut() {
+        ASSERT_TRUE(tapOn(foundation::localizedString("SNS_TAB_MENU_OTHER")));
+        ASSERT_TRUE(waitFor([&] {
+            return find(foundation::localizedString("SETTINGSNS_SETTING_TITLE")) != nullptr;
+        }));
+        ASSERT_TRUE(tapOn(foundation::localizedString("SETTINGSNS_SETTING_TITLE")));
+        ASSERT_TRUE(waitFor([&] {
+            return find(foundation::localizedString("SETTINGSNS_ACCOUNT_TITLE")) != nullptr;
+        }));
+        ASSERT_TRUE(tapOn(foundation::localizedString("SETTINGSNS_ACCOUNT_TITLE")));
+        ASSERT_TRUE(waitFor(
+            [&] { return find(foundation::localizedString("LOGOUT_CHANGE_USER")) != nullptr; }));
+        // The screen has slid in and loaded the account, as a person sees before tapping.
+        advance(1);
+        ASSERT_TRUE(waitFor([] { return !ui::ProgressOverlay::isVisible(); }));
+        ASSERT_TRUE(tapOn(foundation::localizedString("LOGOUT_CHANGE_USER")));
+        ASSERT_TRUE(waitFor([] { return KVTCustomAlertView::currentAlertView() != nullptr; }));
+        advance(1);
+        ASSERT_TRUE(tapOn(foundation::localizedString("LOGOUT_ALERT_BUTTON_LOGOUT")));
+        ASSERT_TRUE(waitFor([] { return LRVAccountManager::currentAccount().isROMUser(); }));
+        advance(5);
+    }
+    // Back on Home, the first screen's button of the network.
+    void tapNetworkButton(const std::string& key) {
+        ASSERT_TRUE(tapOn(foundation::localizedString("SNS_TAB_MENU_HOME")));
+        ASSERT_TRUE(waitFor([&] { return find(foundation::localizedString(key)) != nullptr; }))
+            << "the first screen's " << key;
+        advance(1);
+        ASSERT_TRUE(tapOn(foundation::localizedString(key)));
+    }
     // The share screen, as the editor's Finish pushes it onto the camera's screens, with a
     // photo: the camera opened from its tab, filming a pattern.
     std::shared_ptr<LRVShareViewController> openShare() {
@@ -218,6 +289,19 @@ class NetworkSignInJourneyFixture : public JourneyFixture {
         waitFor([] { return !ui::ProgressOverlay::isVisible(); });
         ui::View::layoutPendingViews();
         return share;
+    }
+    // The error the progress overlay shows, once it shows one (empty when it never does).
+    std::string errorShown(std::source_location caller = std::source_location::current()) {
+        std::optional<std::string> said;
+        waitFor(
+            [&said] {
+                if (ui::ProgressOverlay::isVisible() &&
+                    ui::ProgressOverlay::sharedView()->kind() == ui::ProgressOverlayKind::Error)
+                    said = ui::ProgressOverlay::sharedView()->status().value_or("");
+                return said.has_value();
+            },
+            caller);
+        return said.value_or("");
     }
     // What the person sees besides the screen, should a step not end.
     std::string shown() {

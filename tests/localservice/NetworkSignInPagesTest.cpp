@@ -1,6 +1,9 @@
 // The stand-in networks' sign-in pages, followed link by link and form by form as a browser
-// would: they offer the identities the world knows beside a new one, change nothing but
-// through their own pages' posts, and send the person back only to the application.
+// would: they offer the identity the asking program names beside a new one, change nothing but
+// through their own pages' posts with the proof each choice carries, send the person back only to
+// the application, and give it only what the program that asked can use: a Facebook code its
+// proof key's verifier exchanges once and soon, a Twitter verifier its request token's secret
+// signs the exchange of.
 
 #include <gtest/gtest.h>
 
@@ -12,6 +15,9 @@
 
 #include "LocalServiceTestSupport.h"
 #include "NetworkSignInPages.h"
+#include "platform/foundation/CompilerWarnings.h"
+#include "platform/kits/OAuth1.h"
+#include "platform/kits/ProofKey.h"
 #include "platform/net/FormURLEncoding.h"
 #include "support/TestFixture.h"
 
@@ -48,13 +54,19 @@ std::map<std::string, std::string> fieldsOf(const std::string& text) {
     return fields;
 }
 
+// RFC 7636's own example (appendix B): a verifier and its S256 challenge.
+constexpr const char* kVerifier = "dBjftJeZ4CVP-mB92K27uhbUJU1p1r_wW1gFWFOEjXk";
+constexpr const char* kChallenge = "E9Melhoa2OwvFrEMTJguCHaoeK1t8URWbuGJSstw-cM";
+
 class NetworkSignInPagesTest : public testsupport::Fixture {
   protected:
     void SetUp() override {
         Fixture::SetUp();
         world = std::make_unique<Harness>(sandbox() / "world");
+        browser = std::make_unique<localservicetest::Client>(world->service->port());
     }
     void TearDown() override {
+        browser.reset();
         world.reset();
         Fixture::TearDown();
     }
@@ -64,24 +76,6 @@ class NetworkSignInPagesTest : public testsupport::Fixture {
                 .db()
                 .integer("SELECT COUNT(*) FROM network_sessions WHERE network = ?", {network})
                 .value_or(-1));
-    }
-    // The form of a page whose button reads `text`, posted as the browser showing the page
-    // posts it (with the page's origin).
-    Answer postForm(const std::string& html, const std::string& text) {
-        const auto form = localservicetest::formWithButton(html, text);
-        if (form.action.empty())
-            return Answer{};
-        return world->post(form.action, form.fields, {{"Origin", world->service->baseURL()}});
-    }
-    // The application's own Twitter callback: its site's, the site being this world.
-    std::string callback() const { return world->service->baseURL() + "/twitteroauth"; }
-    // The page's first request of a Twitter sign-in, as the application's client signs it.
-    Answer requestToken(const std::string& callback) {
-        return world->post("/twitter/oauth/request_token", Json::object(),
-                           {{"Authorization", "OAuth oauth_callback=\"" +
-                                                  net::FormURLEncoding::percentEscape(callback) +
-                                                  "\", oauth_consumer_key=\"lirvane-local\", "
-                                                  "oauth_nonce=\"1\", oauth_version=\"1.0\""}});
     }
     // A session the network opened for an identity, as a person's sign-in there does.
     void signedInOnNetwork(const std::string& network, const std::string& identity,
@@ -95,89 +89,340 @@ class NetworkSignInPagesTest : public testsupport::Fixture {
                                          {"name", name}})
                         .ok());
     }
-    // Tickets that are not the owner's for `value` on `network`.
-    std::vector<std::pair<std::string, std::string>> notTheOwnersTickets(const std::string& network,
-                                                                         const std::string& value) {
-        const std::string other = network == "facebook" ? "twitter" : "facebook";
-        std::string upper = world->ownerTicket(network, value);
-        for (char& c : upper)
-            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-        return {
-            {"no ticket", ""},
-            {"an empty ticket", "&owner_ticket="},
-            {"another sign-in's ticket",
-             "&owner_ticket=" + world->ownerTicket(network, value + "0")},
-            {"the other network's ticket", "&owner_ticket=" + world->ownerTicket(other, value)},
-            {"one made with the stand-in secret",
-             "&owner_ticket=" + security::Digest::hex(security::Digest::hmacSha256(
-                                    security::bytesOf(world->standInSecret()),
-                                    security::bytesOf(network + "\n" + value)))},
-            {"the owner key itself", "&owner_ticket=" + world->ownerKey()},
-            {"a ticket's length of zeros", "&owner_ticket=" + std::string(64, '0')},
-            {"the ticket in capitals", "&owner_ticket=" + upper},
-        };
+
+    // --- Facebook ----------------------------------------------------------------------
+
+    // The dialog's address for the sign-in `state`, as the person's program writes it into the
+    // page it opens in the browser: asking for a code bound to `challenge`, naming `hint` as the
+    // identity it signed in as last, and with `ticket` (the owner's for the state and challenge
+    // when not given).
+    std::string dialog(const std::string& state, const std::string& hint = "",
+                       const std::optional<std::string>& ticket = std::nullopt,
+                       const std::string& challenge = kChallenge, const Json& changes = {}) {
+        Json query{{"client_id", "lirvanelocal"},
+                   {"redirect_uri", "fblirvanelocal://authorize/"},
+                   {"response_type", "code"},
+                   {"code_challenge", challenge},
+                   {"code_challenge_method", "S256"},
+                   {"state", state},
+                   {"owner_ticket",
+                    ticket.value_or(world->ownerTicket("facebook", state + "\n" + challenge))}};
+        if (!hint.empty())
+            query["login_hint"] = hint;
+        if (changes.is_object())
+            query.update(changes);
+        return "/facebook/dialog/oauth?" + net::FormURLEncoding::queryStringFromParameters(query);
     }
+    // The form of a page whose button reads `text`, posted as the browser showing the page
+    // posts it (with the page's origin).
+    Answer postForm(const std::string& html, const std::string& text) {
+        const auto form = localservicetest::formWithButton(html, text);
+        if (form.action.empty())
+            return Answer{};
+        return browser->post(form.action, form.fields, {{"Origin", world->service->baseURL()}});
+    }
+    // The code the dialog of `state` gives in the browser for the choice `choice`.
+    std::string codeFor(const std::string& state, const std::string& choice,
+                        const std::string& hint = "") {
+        Answer page = browser->get(dialog(state, hint));
+        Answer back = postForm(page.body, choice);
+        const std::string prefix = "fblirvanelocal://authorize/?";
+        if (back.status != 303 || back.location.rfind(prefix, 0) != 0)
+            return "";
+        auto answer = fieldsOf(back.location.substr(prefix.size()));
+        return answer["state"] == state ? answer["code"] : "";
+    }
+    // The program's exchange of a code, over its own connection.
+    Answer exchange(const std::string& code, const std::optional<std::string>& verifier,
+                    const std::string& client = "lirvanelocal",
+                    const std::string& redirect = "fblirvanelocal://authorize/") {
+        Json form{{"client_id", client}, {"redirect_uri", redirect}, {"code", code}};
+        if (verifier)
+            form["code_verifier"] = *verifier;
+        return world->post("/facebook/oauth/access_token", form);
+    }
+    std::string identityOfToken(const std::string& token) {
+        return foundation::json::string(world->get("/facebook/me?access_token=" + token).json,
+                                        "id");
+    }
+
+    // --- Twitter -----------------------------------------------------------------------
+
+    // The application's own Twitter callback: its site's, the site being this world.
+    std::string callback() const { return world->service->baseURL() + "/twitteroauth"; }
+    // A request to `path` signed as the application's client signs it: by the stand-in's
+    // application (or `consumerSecret`), with the token and its secret when given.
+    httplib::Headers signedBy(const std::string& path, const std::string& token = "",
+                              const std::string& tokenSecret = "",
+                              const kits::OAuth1::Parameters& extra = {},
+                              const std::string& consumerSecret = "lirvane-local-secret") {
+        return {{"Authorization",
+                 kits::OAuth1::authorize("POST", world->service->baseURL() + path, {},
+                                         {"lirvane-local", consumerSecret, token, tokenSecret},
+                                         "nonce", "1767225600", extra)}};
+    }
+    Answer requestToken(const std::string& callback) {
+        return world->post(
+            "/twitter/oauth/request_token", Json::object(),
+            signedBy("/twitter/oauth/request_token", "", "", {{"oauth_callback", callback}}));
+    }
+    // The exchange of a request token for the member's token, signed with `secret`.
+    Answer exchangeTwitter(const std::string& token, const std::string& secret,
+                           const std::string& verifier) {
+        return world->post(
+            "/twitter/oauth/access_token", Json::object(),
+            signedBy("/twitter/oauth/access_token", token, secret, {{"oauth_verifier", verifier}}));
+    }
+    // The verifier of the choice `choice` on the page of a request token.
+    std::string verifierOf(const std::string& page, const std::string& choice) {
+        Answer back = world->get(linkTo(page, choice));
+        if (back.status != 303)
+            return "";
+        return fieldsOf(back.location.substr(callback().size() + 1))["oauth_verifier"];
+    }
+
     std::unique_ptr<Harness> world;
+    // A browser: it holds nothing of the world's.
+    std::unique_ptr<localservicetest::Client> browser;
 };
 
-const std::string kDialog =
-    "/facebook/dialog/oauth?client_id=lirvanelocal&redirect_uri=fblirvanelocal%3A%2F%2F"
-    "authorize%2F&response_type=token&state=";
-
-TEST_F(NetworkSignInPagesTest, TheFacebookDialogLeadsBackToTheApplicationWithAToken) {
-    const std::string dialog =
-        "/facebook/dialog/oauth?client_id=lirvanelocal&redirect_uri=fblirvanelocal%3A%2F%2F"
-        "authorize%2F&state=s1&response_type=token&display=touch";
-    Answer page = world->get(dialog);
+TEST_F(NetworkSignInPagesTest, TheFacebookDialogGivesACodeOnlyItsVerifierExchanges) {
+    Answer page = browser->get(dialog("s1"));
     ASSERT_EQ(page.status, 200) << page.body;
     EXPECT_EQ(page.contentType, "text/html; charset=utf-8");
     EXPECT_EQ(linkTo(page.body, "Cancel"),
-              "fblirvanelocal://authorize/#error=access_denied&error_reason=user_denied&state=s1");
+              "fblirvanelocal://authorize/?error=access_denied&error_reason=user_denied&state=s1");
     EXPECT_EQ(sessions("facebook"), "0") << "looking at the page opens no session";
     const auto agree =
         localservicetest::formWithButton(page.body, "Continue as a new Facebook member");
     ASSERT_EQ(agree.action, "/facebook/dialog/oauth/allow") << page.body;
-    // Agreeing is a post of the page's own: a link to it, or another site's post, opens nothing.
-    auto fields = agree.fields;
+    // Agreeing is a post of the page's own: a link to it, or another site's post, gives nothing.
     const std::string link =
-        agree.action + "?" + net::FormURLEncoding::queryStringFromParameters(fields);
-    Answer followed = world->get(link);
-    EXPECT_EQ(followed.status, 405) << link << " " << followed.body;
-    EXPECT_EQ(world->post(agree.action, fields, {{"Origin", "http://evil.example"}}).status, 403);
-    EXPECT_EQ(sessions("facebook"), "0");
+        agree.action + "?" + net::FormURLEncoding::queryStringFromParameters(agree.fields);
+    EXPECT_EQ(browser->get(link).status, 405) << link;
+    EXPECT_EQ(browser->post(agree.action, agree.fields, {{"Origin", "http://evil.example"}}).status,
+              403);
 
     Answer back = postForm(page.body, "Continue as a new Facebook member");
     ASSERT_EQ(back.status, 303) << back.body;
-    const std::string prefix = "fblirvanelocal://authorize/#";
+    const std::string prefix = "fblirvanelocal://authorize/?";
     ASSERT_EQ(back.location.rfind(prefix, 0), 0u) << back.location;
     auto answer = fieldsOf(back.location.substr(prefix.size()));
+    EXPECT_EQ(answer.size(), 2u) << back.location << ": a code and the state, no token";
     EXPECT_EQ(answer["state"], "s1");
-    EXPECT_EQ(answer["expires_in"], "5184000");
-    ASSERT_FALSE(answer["access_token"].empty());
+    EXPECT_EQ(answer["code"].size(), 64u);
+    EXPECT_EQ(sessions("facebook"), "0") << "the code opens no session by itself";
 
-    Answer me = world->get("/facebook/me?access_token=" + answer["access_token"]);
-    ASSERT_EQ(me.status, 200) << me.body;
-    const std::string identity = foundation::json::string(me.json, "id");
-    const std::string name = foundation::json::string(me.json, "name");
-    EXPECT_FALSE(identity.empty());
-    EXPECT_EQ(name.rfind("Facebook member ", 0), 0u);
+    Answer token = exchange(answer["code"], kVerifier);
+    ASSERT_EQ(token.status, 200) << token.body;
+    EXPECT_EQ(foundation::json::string(token.json, "token_type"), "bearer");
+    EXPECT_EQ(foundation::json::integer(token.json, "expires_in"), 5184000);
+    const std::string identity = foundation::json::string(token.json, "user_id");
+    EXPECT_EQ(identityOfToken(foundation::json::string(token.json, "access_token")), identity);
+    EXPECT_EQ(sessions("facebook"), "1");
+}
 
-    // The next time the dialog, opened with the owner's ticket, shows the identity signed in,
-    // beside a new one: choosing it gives another token of the same identity.
-    page = world->get(dialog + "&owner_ticket=" + world->ownerTicket("facebook", "s1"));
-    const auto owners = localservicetest::formWithButton(page.body, "Continue as " + name);
-    Answer again = postForm(page.body, "Continue as " + name);
-    ASSERT_EQ(again.status, 303) << page.body;
-    auto second = fieldsOf(again.location.substr(prefix.size()));
-    EXPECT_NE(second["access_token"], answer["access_token"]);
-    Answer same = world->get("/facebook/me?access_token=" + second["access_token"]);
-    EXPECT_EQ(foundation::json::string(same.json, "id"), identity);
-    EXPECT_EQ(sessions("facebook"), "2");
-    // An identity the world does not know cannot be chosen, even on the owner's page.
-    auto unknown = owners.fields;
-    unknown["identity"] = "4242";
-    EXPECT_EQ(world->post(owners.action, unknown, {{"Origin", world->service->baseURL()}}).status,
-              400);
+// A code is worth something only to the program that holds its verifier, once, and soon: each
+// case is refused, with Graph's error, and opens no session.
+TEST_F(NetworkSignInPagesTest, AFacebookCodeIsRefusedAtEachRulesEdge) {
+    struct Case {
+        const char* what;
+        std::optional<std::string> verifier;
+        double late;  // seconds after the code was given
+        const char* client;
+        const char* redirect;
+        const char* message;
+    };
+    const std::string authorize = "fblirvanelocal://authorize/";
+    const Case refused[] = {
+        {"without its verifier", std::nullopt, 0, "lirvanelocal", authorize.c_str(),
+         "The code verifier does not match the code's challenge."},
+        {"with an empty verifier", "", 0, "lirvanelocal", authorize.c_str(),
+         "The code verifier does not match the code's challenge."},
+        {"with another verifier", kits::ProofKey::newVerifier(), 0, "lirvanelocal",
+         authorize.c_str(), "The code verifier does not match the code's challenge."},
+        {"with the challenge for a verifier", std::string(kChallenge), 0, "lirvanelocal",
+         authorize.c_str(), "The code verifier does not match the code's challenge."},
+        {"with its verifier cut to 42 characters", std::string(kVerifier).substr(0, 42), 0,
+         "lirvanelocal", authorize.c_str(),
+         "The code verifier does not match the code's challenge."},
+        {"late", std::string(kVerifier), localservice::NetworkSignInPages::kCodeSeconds + 0.001,
+         "lirvanelocal", authorize.c_str(), "This authorization code has expired."},
+        {"for another application", std::string(kVerifier), 0, "other", authorize.c_str(),
+         "The code was given to another client or redirect_uri."},
+        {"for another address", std::string(kVerifier), 0, "lirvanelocal",
+         "fblirvanelocal://authorize/elsewhere",
+         "The code was given to another client or redirect_uri."},
+    };
+    int state = 0;
+    for (const auto& c : refused) {
+        LIRVANE_GCC12_STRING_BOUNDS_BEGIN
+        const std::string code =
+            codeFor("r" + std::to_string(++state), "Continue as a new Facebook member");
+        LIRVANE_GCC12_STRING_BOUNDS_END
+        ASSERT_FALSE(code.empty()) << c.what;
+        world->now = world->now + c.late;
+        Answer answer = exchange(code, c.verifier, c.client, c.redirect);
+        EXPECT_EQ(answer.status, 400) << c.what;
+        EXPECT_EQ(foundation::json::string(answer.json["error"], "message"), c.message) << c.what;
+        // Whatever came of it, the code is spent: its verifier does nothing with it now.
+        EXPECT_EQ(exchange(code, kVerifier).status, 400) << c.what;
+    }
+    EXPECT_EQ(sessions("facebook"), "0");
+
+    // The edge itself: a code exchanged when its time is just up, once; a second time, or a
+    // code never given, is refused.
+    const std::string code = codeFor("edge", "Continue as a new Facebook member");
+    world->now = world->now + localservice::NetworkSignInPages::kCodeSeconds;
+    EXPECT_EQ(exchange(code, kVerifier).status, 200);
+    Answer twice = exchange(code, kVerifier);
+    EXPECT_EQ(twice.status, 400);
+    EXPECT_EQ(foundation::json::string(twice.json["error"], "message"),
+              "This authorization code is not valid: unknown, or used already.");
+    EXPECT_EQ(exchange("", kVerifier).status, 400);
+    EXPECT_EQ(sessions("facebook"), "1");
+}
+
+// The browser holds no key of the world's: the dialog opens in it only with the owner's ticket
+// for its state and challenge, once; anyone else, another sign-in's ticket or a ticket of the
+// old form gets a refusal and no choice.
+TEST_F(NetworkSignInPagesTest, TheFacebookDialogOpensInTheBrowserOnlyWithTheOwnersTicketOnce) {
+    std::string upper = world->ownerTicket("facebook", std::string("s1\n") + kChallenge);
+    for (char& c : upper)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    const std::pair<const char*, std::string> refused[] = {
+        {"no ticket", ""},
+        {"another sign-in's ticket",
+         world->ownerTicket("facebook", std::string("s2\n") + kChallenge)},
+        {"the ticket for another challenge",
+         world->ownerTicket("facebook", "s1\n" + kits::ProofKey::challengeOf("x"))},
+        {"a ticket for the state alone", world->ownerTicket("facebook", "s1")},
+        {"Twitter's ticket", world->ownerTicket("twitter", std::string("s1\n") + kChallenge)},
+        {"one made with the stand-in secret",
+         security::Digest::hex(security::Digest::hmacSha256(
+             security::bytesOf(world->standInSecret()),
+             security::bytesOf(std::string("facebook\ns1\n") + kChallenge)))},
+        {"the owner key itself", world->ownerKey()},
+        {"a ticket's length of zeros", std::string(64, '0')},
+        {"the ticket in capitals", upper},
+    };
+    for (const auto& [what, ticket] : refused) {
+        Answer page = browser->get(dialog("s1", "", ticket));
+        EXPECT_EQ(page.status, 403) << what;
+        EXPECT_NE(page.body.find("opens only from the application"), std::string::npos) << what;
+        EXPECT_EQ(page.body.find("<form"), std::string::npos) << what;
+    }
+    EXPECT_EQ(browser->get(dialog("s1")).status, 200);
+    Answer again = browser->get(dialog("s1"));
+    EXPECT_EQ(again.status, 403);
+    EXPECT_NE(again.body.find("opened already"), std::string::npos) << again.body;
+
+    // What the dialog asks of the application, with the owner's own ticket each time.
+    struct Asked {
+        const char* what;
+        const char* name;
+        const char* value;
+    };
+    const Asked wrong[] = {
+        {"a token instead of a code", "response_type", "token"},
+        {"the plain method", "code_challenge_method", "plain"},
+        {"no method", "code_challenge_method", ""},
+    };
+    int state = 0;
+    for (const auto& [what, name, value] : wrong) {
+        EXPECT_EQ(browser
+                      ->get(dialog("w" + std::to_string(++state), "", std::nullopt, kChallenge,
+                                   Json{{name, value}}))
+                      .status,
+                  400)
+            << what;
+    }
+    const std::string shortChallenge(42, 'a');
+    const std::string longest(128, 'a');
+    EXPECT_EQ(browser->get(dialog("c1", "", std::nullopt, shortChallenge)).status, 400);
+    EXPECT_EQ(browser->get(dialog("c2", "", std::nullopt, std::string(43, 'a'))).status, 200);
+    EXPECT_EQ(browser->get(dialog("c3", "", std::nullopt, longest)).status, 200);
+    EXPECT_EQ(browser->get(dialog("c4", "", std::nullopt, longest + "a")).status, 400);
+    EXPECT_EQ(browser->get(dialog("", "", std::nullopt)).status, 400) << "no state";
+    EXPECT_EQ(sessions("facebook"), "0");
+}
+
+// The dialog offers the identity the program names as its own (the one it signed in as last)
+// when this world knows it, and a new one: never the identities the world knows.
+TEST_F(NetworkSignInPagesTest, TheFacebookDialogOffersOnlyTheIdentityTheProgramNames) {
+    ASSERT_NO_FATAL_FAILURE(signedInOnNetwork("facebook", "1001", "Alice Example"));
+    ASSERT_NO_FATAL_FAILURE(signedInOnNetwork("facebook", "2002", "Bob Example"));
+    struct Case {
+        const char* hint;
+        std::vector<std::string> offered;
+    };
+    const Case cases[] = {
+        {"", {"Continue as a new Facebook member"}},
+        {"1001", {"Continue as Alice Example", "Continue as a new Facebook member"}},
+        {"2002", {"Continue as Bob Example", "Continue as a new Facebook member"}},
+        {"3003", {"Continue as a new Facebook member"}},
+    };
+    int state = 0;
+    for (const auto& c : cases) {
+        Answer page = browser->get(dialog("h" + std::to_string(++state), c.hint));
+        ASSERT_EQ(page.status, 200) << c.hint;
+        std::vector<std::string> buttons;
+        for (auto at = page.body.find("<button"); at != std::string::npos;
+             at = page.body.find("<button", at + 1)) {
+            const auto start = page.body.find('>', at) + 1;
+            buttons.push_back(page.body.substr(start, page.body.find("</button>", at) - start));
+        }
+        EXPECT_EQ(buttons, c.offered) << c.hint;
+    }
+    const std::string code = codeFor("h9", "Continue as Alice Example", "1001");
+    Answer token = exchange(code, kVerifier);
+    EXPECT_EQ(foundation::json::string(token.json, "user_id"), "1001");
+    EXPECT_EQ(identityOfToken(foundation::json::string(token.json, "access_token")), "1001");
+}
+
+// Each choice the dialog offers carries a proof bound to its identity and to the sign-in, taken
+// once with the page's other choices: another identity, another state, a second use or no proof
+// is refused, and gives no code.
+TEST_F(NetworkSignInPagesTest, AFacebookChoiceIsBoundToItsIdentityAndStateAndUsedOnce) {
+    ASSERT_NO_FATAL_FAILURE(signedInOnNetwork("facebook", "1001", "Alice Example"));
+    ASSERT_NO_FATAL_FAILURE(signedInOnNetwork("facebook", "2002", "Bob Example"));
+    const auto page = browser->get(dialog("s1", "1001")).body;
+    const auto alice = localservicetest::formWithButton(page, "Continue as Alice Example");
+    const auto fresh = localservicetest::formWithButton(page, "Continue as a new Facebook member");
+    const auto other = localservicetest::formWithButton(browser->get(dialog("s2", "1001")).body,
+                                                        "Continue as Alice Example");
+    ASSERT_FALSE(alice.action.empty());
+    ASSERT_FALSE(fresh.action.empty());
+    ASSERT_FALSE(other.action.empty());
+    const std::string ticket = world->ownerTicket("facebook", std::string("s1\n") + kChallenge);
+    struct Case {
+        const char* what;
+        std::function<void(Json&)> change;
+    };
+    const Case refused[] = {
+        {"the proof for another identity", [](Json& f) { f["identity"] = "2002"; }},
+        {"the proof of a new identity for a known one",
+         [&](Json& f) { f["proof"] = fresh.fields["proof"]; }},
+        {"the proof for another state", [&](Json& f) { f["proof"] = other.fields["proof"]; }},
+        {"the proof under another state", [](Json& f) { f["state"] = "s2"; }},
+        {"no proof", [](Json& f) { f.erase("proof"); }},
+        {"an empty proof", [](Json& f) { f["proof"] = ""; }},
+        {"the owner's ticket for a proof", [&](Json& f) { f["proof"] = ticket; }},
+    };
+    const auto post = [&](const Json& fields) {
+        return browser->post(alice.action, fields, {{"Origin", world->service->baseURL()}});
+    };
+    for (const auto& c : refused) {
+        Json fields = alice.fields;
+        c.change(fields);
+        Answer answer = post(fields);
+        EXPECT_EQ(answer.status, 403) << c.what;
+        EXPECT_EQ(answer.location, "") << c.what;
+    }
+    Answer chosen = post(alice.fields);
+    ASSERT_EQ(chosen.status, 303) << chosen.body;
+    EXPECT_EQ(post(alice.fields).status, 403) << "used twice";
+    EXPECT_EQ(post(fresh.fields).status, 403) << "the page's other choice, after one was made";
     EXPECT_EQ(sessions("facebook"), "2");
 }
 
@@ -192,15 +437,15 @@ TEST_F(NetworkSignInPagesTest, TheFacebookDialogRefusesAnotherCallback) {
         {"a b", "fba b://authorize/"},
     };
     for (const auto& [client, redirect] : refused) {
-        const std::string parameters =
-            "?client_id=" + net::FormURLEncoding::percentEscape(client) +
-            "&redirect_uri=" + net::FormURLEncoding::percentEscape(redirect) + "&state=s";
-        EXPECT_EQ(world->get("/facebook/dialog/oauth" + parameters).status, 400) << redirect;
-        Answer allow =
-            world->post("/facebook/dialog/oauth/allow",
-                        {{"client_id", client}, {"redirect_uri", redirect}, {"state", "s"}});
-        EXPECT_EQ(allow.status, 400) << redirect;
-        EXPECT_TRUE(allow.location.empty()) << redirect;
+        const std::string parameters = net::FormURLEncoding::queryStringFromParameters(
+            Json{{"client_id", client},
+                 {"redirect_uri", redirect},
+                 {"state", "s"},
+                 {"response_type", "code"},
+                 {"code_challenge", kChallenge},
+                 {"code_challenge_method", "S256"}});
+        // The person's own program, with the key: the address is what is refused.
+        EXPECT_EQ(world->get("/facebook/dialog/oauth?" + parameters).status, 400) << redirect;
     }
     EXPECT_EQ(sessions("facebook"), "0");
 }
@@ -226,22 +471,41 @@ TEST_F(NetworkSignInPagesTest, TheTwitterPagesLeadFromARequestTokenToTheMembersT
     ASSERT_EQ(back.location.rfind(prefix, 0), 0u) << back.location;
     auto callback = fieldsOf(back.location.substr(prefix.size()));
     EXPECT_EQ(callback["oauth_token"], request["oauth_token"]);
-    ASSERT_FALSE(callback["oauth_verifier"].empty());
+    const std::string verifier = callback["oauth_verifier"];
+    ASSERT_FALSE(verifier.empty());
+    EXPECT_EQ(sessions("twitter"), "0") << "agreeing opens no session by itself";
 
-    auto exchange = [&](const std::string& verifier) {
-        return world->post("/twitter/oauth/access_token", Json::object(),
-                           {{"Authorization", "OAuth oauth_token=\"" + request["oauth_token"] +
-                                                  "\", oauth_verifier=\"" + verifier + "\""}});
-    };
-    EXPECT_EQ(exchange("not-it").status, 401);
-    EXPECT_EQ(exchange("").status, 401);
-    Answer exchanged = exchange(callback["oauth_verifier"]);
+    // The exchange counts only signed with the request token's secret, which the program that
+    // asked alone holds, and with the verifier.
+    const std::string token = request["oauth_token"];
+    const std::string secret = request["oauth_token_secret"];
+    EXPECT_EQ(exchangeTwitter(token, secret, "not-it").status, 401);
+    EXPECT_EQ(exchangeTwitter(token, secret, "").status, 401);
+    EXPECT_EQ(exchangeTwitter(token, "", verifier).status, 401) << "without the token's secret";
+    EXPECT_EQ(exchangeTwitter(token, secret + "0", verifier).status, 401) << "another secret";
+    EXPECT_EQ(world
+                  ->post("/twitter/oauth/access_token", Json::object(),
+                         {{"Authorization", "OAuth oauth_token=\"" + token +
+                                                "\", oauth_verifier=\"" + verifier + "\""}})
+                  .status,
+              401)
+        << "unsigned";
+    EXPECT_EQ(world
+                  ->post("/twitter/oauth/access_token", Json::object(),
+                         signedBy("/twitter/oauth/access_token", token, secret,
+                                  {{"oauth_verifier", verifier}}, "another-consumer-secret"))
+                  .status,
+              401)
+        << "signed by another application";
+    Answer exchanged = exchangeTwitter(token, secret, verifier);
     ASSERT_EQ(exchanged.status, 200) << exchanged.body;
     auto member = fieldsOf(exchanged.body);
     EXPECT_FALSE(member["oauth_token_secret"].empty());
     EXPECT_FALSE(member["user_id"].empty());
     EXPECT_EQ(member["screen_name"].rfind("tw", 0), 0u);
-    EXPECT_EQ(exchange(callback["oauth_verifier"]).status, 401) << "a verifier is good once";
+    EXPECT_EQ(exchangeTwitter(token, secret, verifier).status, 401) << "a verifier is good once";
+    EXPECT_EQ(world->get("/twitter/oauth/authenticate?oauth_token=" + token).status, 404)
+        << "the request ended with its exchange";
 
     Answer verified =
         world->get("/twitter/account/verify_credentials.json",
@@ -299,8 +563,15 @@ TEST_F(NetworkSignInPagesTest, TwitterAnswersASignedInCallerItsUserAndTakesItsTw
 TEST_F(NetworkSignInPagesTest, TwitterRefusesARequestWithoutCallbackAndForgetsTheOldestWaiting) {
     EXPECT_EQ(world->post("/twitter/oauth/request_token", Json::object()).status, 401);
     EXPECT_EQ(requestToken("").status, 401);
+    EXPECT_EQ(world
+                  ->post("/twitter/oauth/request_token", Json::object(),
+                         signedBy("/twitter/oauth/request_token", "", "",
+                                  {{"oauth_callback", callback()}}, "another-consumer-secret"))
+                  .status,
+              401)
+        << "another application's request";
     EXPECT_EQ(world->get("/twitter/oauth/authenticate?oauth_token=unknown").status, 404);
-    EXPECT_EQ(world->get("/twitter/oauth/allow?oauth_token=unknown").status, 404);
+    EXPECT_EQ(world->get("/twitter/oauth/allow?oauth_token=unknown").status, 403);
 
     const auto first = fieldsOf(requestToken(callback()).body)["oauth_token"];
     for (int i = 1; i < localservice::NetworkSignInPages::kMaximumWaiting; ++i)
@@ -352,152 +623,76 @@ TEST_F(NetworkSignInPagesTest, TwitterTakesOnlyTheApplicationsOwnCallback) {
     }
 }
 
-// Twitter's page shows the identities the world knows: a person who signed in with one
-// comes back as it.
-TEST_F(NetworkSignInPagesTest, TwitterOffersTheIdentitiesTheWorldKnows) {
-    auto signIn = [&](const std::string& choice) {
-        const auto token = fieldsOf(requestToken(callback()).body)["oauth_token"];
-        Answer page = world->get("/twitter/oauth/authenticate?oauth_token=" + token +
-                                 "&owner_ticket=" + world->ownerTicket("twitter", token));
-        Answer back = world->get(linkTo(page.body, choice));
-        auto verifier = fieldsOf(back.location.substr(callback().size() + 1))["oauth_verifier"];
-        Answer exchanged =
-            world->post("/twitter/oauth/access_token", Json::object(),
-                        {{"Authorization", "OAuth oauth_token=\"" + token +
-                                               "\", oauth_verifier=\"" + verifier + "\""}});
-        return fieldsOf(exchanged.body);
-    };
-    auto first = signIn("Authorize app as a new Twitter member");
-    ASSERT_FALSE(first["user_id"].empty());
-    auto again = signIn("Authorize app as " + first["screen_name"]);
-    EXPECT_EQ(again["user_id"], first["user_id"]);
-    EXPECT_EQ(again["screen_name"], first["screen_name"]);
-    EXPECT_NE(again["oauth_token"], first["oauth_token"]);
-    auto another = signIn("Authorize app as a new Twitter member");
-    EXPECT_NE(another["user_id"], first["user_id"]);
-    // An identity the world does not know cannot be chosen, even from the owner's page.
-    const auto token = fieldsOf(requestToken(callback()).body)["oauth_token"];
-    ASSERT_EQ(world
-                  ->get("/twitter/oauth/authenticate?oauth_token=" + token +
-                        "&owner_ticket=" + world->ownerTicket("twitter", token))
-                  .status,
-              200);
-    EXPECT_EQ(world->get("/twitter/oauth/allow?oauth_token=" + token + "&identity=4242").status,
-              404);
-    EXPECT_EQ(sessions("twitter"), "3");
-}
-
-// Only the person the world belongs to, known by the ticket their own program puts in the
-// dialog's address, is shown the identities signed in here, and only the first time that
-// address is opened (a browser started with it keeps it in its command line, which every user
-// of the machine may read); anyone else is offered a new identity.
-TEST_F(NetworkSignInPagesTest, OnlyTheOwnersTicketShowsTheFacebookIdentitiesSignedIn) {
-    ASSERT_NO_FATAL_FAILURE(signedInOnNetwork("facebook", "1001", "Alice Example"));
-    for (const auto& [what, ticket] : notTheOwnersTickets("facebook", "s1")) {
-        Answer page = world->get(kDialog + "s1" + ticket);
-        ASSERT_EQ(page.status, 200) << what;
-        EXPECT_EQ(page.body.find("Alice Example"), std::string::npos) << what;
-        EXPECT_EQ(
-            localservicetest::formWithButton(page.body, "Continue as a new Facebook member").action,
-            "/facebook/dialog/oauth/allow")
-            << what;
-    }
-    // No state, no owner: a ticket for nothing is no ticket.
-    Answer stateless = world->get(kDialog + "&owner_ticket=" + world->ownerTicket("facebook", ""));
-    EXPECT_EQ(stateless.body.find("Alice Example"), std::string::npos);
-
-    const std::string owners = kDialog + "s1&owner_ticket=" + world->ownerTicket("facebook", "s1");
-    Answer page = world->get(owners);
-    const auto form = localservicetest::formWithButton(page.body, "Continue as Alice Example");
-    ASSERT_EQ(form.action, "/facebook/dialog/oauth/allow") << page.body;
-    EXPECT_EQ(foundation::json::string(form.fields, "identity"), "1001");
-    // Once.
-    Answer again = world->get(owners);
-    ASSERT_EQ(again.status, 200);
-    EXPECT_EQ(again.body.find("Alice Example"), std::string::npos);
-    EXPECT_EQ(sessions("facebook"), "1");
-}
-
-// The dialog's allow route opens a session for a known identity only for the choice the
-// owner's page gave; any other post of it, whatever it names, is refused and opens nothing.
-TEST_F(NetworkSignInPagesTest, OnlyTheOwnersPageMayChooseAFacebookIdentitySignedIn) {
-    ASSERT_NO_FATAL_FAILURE(signedInOnNetwork("facebook", "1001", "Alice Example"));
-    auto ownersChoice = [&](const std::string& state) {
+// Twitter's page offers the identity the program names (its "screen_name", the one it signed in
+// as last) when this world knows it, beside a new one: a person who signed in with one comes
+// back as it, and nobody is shown the others.
+TEST_F(NetworkSignInPagesTest, TwitterOffersOnlyTheIdentityTheProgramNames) {
+    ASSERT_NO_FATAL_FAILURE(signedInOnNetwork("twitter", "2002", "bob_example"));
+    auto signIn = [&](const std::string& hint, const std::string& choice) {
+        auto request = fieldsOf(requestToken(callback()).body);
         Answer page =
-            world->get(kDialog + state + "&owner_ticket=" + world->ownerTicket("facebook", state));
-        return localservicetest::formWithButton(page.body, "Continue as Alice Example");
+            world->get("/twitter/oauth/authenticate?oauth_token=" + request["oauth_token"] +
+                       "&screen_name=" + hint);
+        EXPECT_EQ(page.body.find("bob_example"), std::string::npos) << hint;
+        const auto verifier = verifierOf(page.body, choice);
+        return fieldsOf(
+            exchangeTwitter(request["oauth_token"], request["oauth_token_secret"], verifier).body);
     };
-    const auto form = ownersChoice("s1");
-    ASSERT_FALSE(form.action.empty());
-    const std::string otherProof =
-        foundation::json::string(ownersChoice("s2").fields, "owner_proof");
-    ASSERT_FALSE(otherProof.empty());
-    struct Case {
-        const char* what;
-        std::function<void(Json&)> change;
-    };
-    const Case refused[] = {
-        {"no proof", [](Json& f) { f.erase("owner_proof"); }},
-        {"an empty proof", [](Json& f) { f["owner_proof"] = ""; }},
-        {"the page's ticket",
-         [&](Json& f) { f["owner_proof"] = world->ownerTicket("facebook", "s1"); }},
-        {"another sign-in's proof", [&](Json& f) { f["owner_proof"] = otherProof; }},
-        {"the proof under another state", [](Json& f) { f["state"] = "s3"; }},
-    };
-    for (const auto& c : refused) {
-        Json fields = form.fields;
-        c.change(fields);
-        Answer allowed = world->post(form.action, fields, {{"Origin", world->service->baseURL()}});
-        EXPECT_EQ(allowed.status, 403) << c.what;
-        EXPECT_EQ(allowed.location, "") << c.what;
-    }
-    EXPECT_EQ(sessions("facebook"), "1");
-
-    Answer back = postForm(
-        world->get(kDialog + "s4&owner_ticket=" + world->ownerTicket("facebook", "s4")).body,
-        "Continue as Alice Example");
-    ASSERT_EQ(back.status, 303) << back.body;
-    const auto answer = fieldsOf(back.location.substr(back.location.find('#') + 1));
-    Answer me = world->get("/facebook/me?access_token=" + answer.at("access_token"));
-    EXPECT_EQ(foundation::json::string(me.json, "id"), "1001");
-    EXPECT_EQ(sessions("facebook"), "2");
+    auto first = signIn("", "Authorize app as a new Twitter member");
+    ASSERT_FALSE(first["user_id"].empty());
+    auto again = signIn(first["screen_name"], "Authorize app as " + first["screen_name"]);
+    EXPECT_EQ(again["user_id"], first["user_id"]);
+    EXPECT_NE(again["oauth_token"], first["oauth_token"]);
+    auto another = signIn("someone_unknown", "Authorize app as a new Twitter member");
+    EXPECT_NE(another["user_id"], first["user_id"]);
+    EXPECT_EQ(sessions("twitter"), "4");
 }
 
-// Twitter's page shows the identities signed in here, and its links may choose one, only
-// once the owner's ticket for the sign-in's request token opened it.
-TEST_F(NetworkSignInPagesTest, OnlyTheOwnersTicketShowsAndChoosesTheTwitterIdentitiesSignedIn) {
-    ASSERT_NO_FATAL_FAILURE(signedInOnNetwork("twitter", "2002", "alice_example"));
-    const auto token = fieldsOf(requestToken(callback()).body)["oauth_token"];
-    const std::string page = "/twitter/oauth/authenticate?oauth_token=" + token;
-    const std::string chooseAlice = "/twitter/oauth/allow?identity=2002&oauth_token=" + token;
-    for (const auto& [what, ticket] : notTheOwnersTickets("twitter", token)) {
-        Answer shown = world->get(page + ticket);
-        ASSERT_EQ(shown.status, 200) << what;
-        EXPECT_EQ(shown.body.find("alice_example"), std::string::npos) << what;
-        EXPECT_NE(linkTo(shown.body, "Authorize app as a new Twitter member"), "") << what;
-        Answer chosen = world->get(chooseAlice);
-        EXPECT_EQ(chosen.status, 403) << what;
-        EXPECT_EQ(chosen.location, "") << what;
+// Each link of the page carries a proof bound to its identity and to the request token, and the
+// first choice ends the others: the person's mark ends with the request.
+TEST_F(NetworkSignInPagesTest, ATwitterChoiceIsBoundToItsIdentityAndRequestAndUsedOnce) {
+    ASSERT_NO_FATAL_FAILURE(signedInOnNetwork("twitter", "2002", "bob_example"));
+    ASSERT_NO_FATAL_FAILURE(signedInOnNetwork("twitter", "3003", "carol_example"));
+    auto pageOf = [&](const std::string& token) {
+        return world
+            ->get("/twitter/oauth/authenticate?oauth_token=" + token + "&screen_name=bob_example")
+            .body;
+    };
+    const auto first = fieldsOf(requestToken(callback()).body)["oauth_token"];
+    const auto second = fieldsOf(requestToken(callback()).body)["oauth_token"];
+    const std::string page = pageOf(first);
+    const std::string bob = linkTo(page, "Authorize app as bob_example");
+    const std::string fresh = linkTo(page, "Authorize app as a new Twitter member");
+    ASSERT_FALSE(bob.empty()) << page;
+    const auto proofOf = [](const std::string& link) {
+        return fieldsOf(link.substr(link.find('?') + 1))["proof"];
+    };
+    const std::string otherProof = proofOf(linkTo(pageOf(second), "Authorize app as bob_example"));
+    const std::string path = "/twitter/oauth/allow?oauth_token=";
+    const std::pair<const char*, std::string> refused[] = {
+        {"the proof for another identity", path + first + "&identity=3003&proof=" + proofOf(bob)},
+        {"the proof of a new identity for a known one",
+         path + first + "&identity=2002&proof=" + proofOf(fresh)},
+        {"the proof for another request", path + first + "&identity=2002&proof=" + otherProof},
+        {"no proof", path + first + "&identity=2002"},
+        {"an empty proof", path + first + "&identity=2002&proof="},
+    };
+    for (const auto& [what, link] : refused) {
+        Answer answer = world->get(link);
+        EXPECT_EQ(answer.status, 403) << what;
+        EXPECT_EQ(answer.location, "") << what;
     }
-    EXPECT_EQ(sessions("twitter"), "1");
-
-    Answer shown = world->get(page + "&owner_ticket=" + world->ownerTicket("twitter", token));
-    EXPECT_EQ(linkTo(shown.body, "Authorize app as alice_example"), chooseAlice);
-    Answer back = world->get(chooseAlice);
-    ASSERT_EQ(back.status, 303) << back.body;
-    const auto verifier = fieldsOf(back.location.substr(callback().size() + 1))["oauth_verifier"];
-    Answer exchanged =
-        world->post("/twitter/oauth/access_token", Json::object(),
-                    {{"Authorization",
-                      "OAuth oauth_token=\"" + token + "\", oauth_verifier=\"" + verifier + "\""}});
-    EXPECT_EQ(fieldsOf(exchanged.body)["user_id"], "2002");
+    EXPECT_EQ(world->get(bob).status, 303);
+    EXPECT_EQ(world->get(bob).status, 403) << "used twice";
+    EXPECT_EQ(world->get(fresh).status, 403) << "the page's other choice, after one was made";
+    EXPECT_EQ(world->get("/twitter/oauth/authenticate?oauth_token=" + first).status, 404)
+        << "a request answered shows no page again";
     EXPECT_EQ(sessions("twitter"), "2");
 }
 
-// Each start makes a new owner key, kept in the world's folder for its owner alone: a ticket
-// made before the service started again opens nothing.
-TEST_F(NetworkSignInPagesTest, ATicketOfAnEarlierStartIsWorthNothing) {
-    ASSERT_NO_FATAL_FAILURE(signedInOnNetwork("facebook", "1001", "Alice Example"));
+// Each start makes a new owner key, kept in the world's folder for its owner alone: a key or a
+// ticket made before the service started again opens nothing.
+TEST_F(NetworkSignInPagesTest, AKeyOrTicketOfAnEarlierStartIsWorthNothing) {
     const auto file = sandbox() / "world" / "owner.key";
     auto kept = [&] {
         std::ifstream in(file);
@@ -508,17 +703,19 @@ TEST_F(NetworkSignInPagesTest, ATicketOfAnEarlierStartIsWorthNothing) {
     EXPECT_EQ(first.size(), 64u);
     EXPECT_EQ(std::filesystem::status(file).permissions(),
               std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
-    const std::string stale = world->ownerTicket("facebook", "s1");
+    const std::string staleDialog = dialog("s1");
 
+    browser.reset();
     world.reset();
     world = std::make_unique<Harness>(sandbox() / "world");
+    browser = std::make_unique<localservicetest::Client>(world->service->port());
     EXPECT_NE(kept(), first);
     EXPECT_EQ(kept(), world->ownerKey());
-    EXPECT_EQ(world->get(kDialog + "s1&owner_ticket=" + stale).body.find("Alice Example"),
-              std::string::npos);
-    EXPECT_NE(world->get(kDialog + "s1&owner_ticket=" + world->ownerTicket("facebook", "s1"))
-                  .body.find("Continue as Alice Example"),
-              std::string::npos);
+    EXPECT_EQ(browser->get(staleDialog).status, 403);
+    EXPECT_EQ(
+        localservicetest::Client(world->service->port(), first).get("/accounts/get/v3r/1").status,
+        403);
+    EXPECT_EQ(browser->get(dialog("s1")).status, 200);
 }
 
 }  // namespace

@@ -68,14 +68,7 @@ TEST_F(SocialSignUpJourneyTest, ASignUpThatCannotReachItsNetworkSaysSo) {
     for (const auto& [button, key, value] : cases) {
         foundation::Config::shared().set(key, value);
         ASSERT_TRUE(tapOn(localizedString(button))) << button;
-        std::optional<std::string> said;
-        ASSERT_TRUE(waitFor([&said] {
-            if (ui::ProgressOverlay::isVisible() &&
-                ui::ProgressOverlay::sharedView()->kind() == ui::ProgressOverlayKind::Error)
-                said = ui::ProgressOverlay::sharedView()->status();
-            return said.has_value();
-        })) << button;
-        EXPECT_FALSE(said->empty()) << button;
+        EXPECT_FALSE(errorShown().empty()) << button;
         advance(5);
     }
     EXPECT_TRUE(browserAsked.empty());
@@ -183,7 +176,7 @@ TEST_F(SecondSandboxSignUpJourneyTest, FacebooksAnswerReachesTheProgramThatAsked
         {program.string(), "--home", firstHome.string(), answer}, environment);
     const std::string handedPrinted = handed.readAll();
     EXPECT_EQ(handed.finish(), 0) << handedPrinted;
-    EXPECT_NE(handedPrinted.find("lirvane: fblirvanelocal://authorize/#access_token=\u2026&"),
+    EXPECT_NE(handedPrinted.find("lirvane: fblirvanelocal://authorize/?code=\u2026&"),
               std::string::npos)
         << handedPrinted;
     EXPECT_NE(handedPrinted.find("handed to the program that started its sign-in"),
@@ -194,13 +187,16 @@ TEST_F(SecondSandboxSignUpJourneyTest, FacebooksAnswerReachesTheProgramThatAsked
     expectMemberOf("facebook");
 
     std::vector<localservicetest::Secret> secrets;
-    for (const char* name : {"access_token", "state"}) {
+    for (const char* name : {"code", "state"}) {
         const auto at = answer.find(std::string(name) + "=");
         ASSERT_NE(at, std::string::npos) << answer;
         const auto start = at + std::strlen(name) + 1;
         secrets.push_back({name, answer.substr(start, answer.find('&', start) - start)});
     }
     secrets.push_back({"the member's service token", serviceToken()});
+    secrets.push_back(
+        {"the member's Facebook token",
+         db().text("SELECT token FROM network_sessions WHERE network = 'facebook'").value_or("")});
     localservicetest::expectNoSecretPrinted(
         printedOnTheJourney({{"the start the browser ran", handedPrinted}}), secrets);
 }

@@ -25,6 +25,7 @@
 #include "platform/foundation/Config.h"
 #include "platform/foundation/Text.h"
 #include "platform/graphics/Context.h"
+#include "platform/kits/OAuth1.h"
 #include "platform/net/FormURLEncoding.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/WebView.h"
@@ -141,13 +142,15 @@ class WorldPagesJourneyTest : public localservicetest::JourneyFixture {
         // The networks' sign-in pages.
         found.push_back(base() +
                         "/facebook/dialog/oauth?client_id=lirvanelocal&redirect_uri="
-                        "fblirvanelocal%3A%2F%2Fauthorize%2F&state=s1&response_type=token");
+                        "fblirvanelocal%3A%2F%2Fauthorize%2F&state=s1&response_type=code&"
+                        "code_challenge=E9Melhoa2OwvFrEMTJguCHaoeK1t8URWbuGJSstw-cM&"
+                        "code_challenge_method=S256");
         auto token = world->post(
             "/twitter/oauth/request_token", Json::object(),
-            {{"Authorization", "OAuth oauth_callback=\"" +
-                                   net::FormURLEncoding::percentEscape(base() + "/twitteroauth") +
-                                   "\", oauth_consumer_key=\"lirvane-local\", oauth_nonce=\"1\", "
-                                   "oauth_version=\"1.0\""}});
+            {{"Authorization", kits::OAuth1::authorize(
+                                   "POST", base() + "/twitter/oauth/request_token", {},
+                                   {"lirvane-local", "lirvane-local-secret", "", ""}, "1",
+                                   "1767225600", {{"oauth_callback", base() + "/twitteroauth"}})}});
         const auto fields = net::FormURLEncoding::parseQueryString(token.body);
         for (const auto& [name, value] : fields)
             if (name == "oauth_token")

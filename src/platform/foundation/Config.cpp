@@ -1,7 +1,9 @@
 #include "platform/foundation/Config.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
@@ -40,11 +42,25 @@ void Config::reload() {
     std::lock_guard lock(mutex_);
     file_ = std::move(file);
     overrides_ = Json::object();
+    taken_ = Json::object();
+}
+
+void Config::takeFromEnvironment(const std::string& key) {
+    const std::string name = environmentName(key);
+    std::lock_guard lock(mutex_);
+    if (char* env = std::getenv(name.c_str())) {
+        taken_[key] = std::string(env);
+        // Its bytes too: the environment the process started with stays where /proc shows it.
+        std::fill(env, env + std::strlen(env), '\0');
+        ::unsetenv(name.c_str());
+    }
 }
 
 Json Config::value(const std::string& key) const {
     std::lock_guard lock(mutex_);
     if (const Json* v = json::get(overrides_, key))
+        return *v;
+    if (const Json* v = json::get(taken_, key))
         return *v;
     if (const char* env = std::getenv(environmentName(key).c_str())) {
         // The environment gives text; JSON values (numbers, arrays) are read as such.

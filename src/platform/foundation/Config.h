@@ -25,6 +25,10 @@ class Config {
     void set(const std::string& key, Json value);
     // Forgets in-process settings and reads config.json again.
     void reload();
+    // Moves the setting `key` out of the environment into the process (below in-process
+    // settings, until the next reload): a secret the program's starter hands it there goes no
+    // further, to the programs it starts (a browser, the desktop's helpers).
+    void takeFromEnvironment(const std::string& key);
 
     static std::string environmentName(const std::string& key);
 
@@ -33,6 +37,7 @@ class Config {
     mutable std::mutex mutex_;
     Json file_ = Json::object();
     Json overrides_ = Json::object();
+    Json taken_ = Json::object();
 };
 
 }  // namespace foundation

@@ -1,5 +1,9 @@
 #include "platform/foundation/Sandbox.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdlib>
 #include <mutex>
 #include <optional>
@@ -53,6 +57,31 @@ Sandbox::Path Sandbox::standardHome() {
     if (!userHome || !*userHome)
         return {};
     return Path(userHome) / ".local/share/lirvane";
+}
+
+bool Sandbox::belongsToAnotherUser(const Path& home) {
+    std::error_code ec;
+    Path at = std::filesystem::absolute(home, ec);
+    if (ec)
+        return false;
+    const Path given = at;
+    for (;;) {
+        struct stat info {};
+        if (::lstat(at.c_str(), &info) == 0) {
+            if (at == given)
+                return info.st_uid != ::geteuid();
+            // The nearest folder there is above a home not yet made, which is made in it: this
+            // user's, root's, or one every user may make their own in (sticky, as /tmp is).
+            const bool shared = (info.st_mode & S_ISVTX) != 0 && (info.st_mode & S_IWOTH) != 0;
+            return info.st_uid != ::geteuid() && info.st_uid != 0 && !shared;
+        }
+        // Not even to be looked at: inside a folder of another user's alone.
+        if (errno == EACCES)
+            return true;
+        if (!at.has_parent_path() || at.parent_path() == at)
+            return false;
+        at = at.parent_path();
+    }
 }
 
 bool Sandbox::hasHome() {

@@ -23,6 +23,10 @@ class Sandbox {
     static Path standardHome();
     // Whether a home was chosen (setHome, or home() already asked for).
     static bool hasHome();
+    // Whether `home` is another user's: a folder that is not this user's, or one to be made
+    // inside another user's folder (neither this user's nor root's, nor sticky and open to all
+    // as /tmp is), or where this user may not even look. Nothing is made or changed.
+    static bool belongsToAnotherUser(const Path& home);
 
     static Path library();             // Library
     static Path caches();              // Library/Caches

@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "platform/foundation/Shared.h"
+#include "platform/kits/LaunchPage.h"
 #include "platform/kits/SchemeHandlers.h"
 
 namespace kits {
@@ -149,7 +150,12 @@ bool DesktopHandoff::openURL(const std::string& url) {
     const std::string handed = handedOn(url);
     if (hook_)
         return hook_(handed, true);
-    return launch("xdg-open", handed);
+    if (scheme(handed) == "mailto")
+        return launch("xdg-open", handed);
+    // A web address may unlock something (a sign-in's ticket, a page's proof): it goes to the
+    // browser through a page only this user may open, never on a command line.
+    const auto page = LaunchPage::write(handed);
+    return !page.empty() && launch("xdg-open", LaunchPage::fileURL(page));
 }
 
 }  // namespace kits

@@ -10,9 +10,10 @@ namespace kits {
 
 // Hands URLs to the desktop: a web page or a mail draft, opened by the desktop's own
 // choice of application. Only http, https and mailto URLs are handed on; the helper
-// (xdg-open) gets the URL as its one argument, never through a shell, and is started
-// without waiting for it; of a mailto URL only the draft (recipient, subject, body) goes.
-// Tests install a hook, so that nothing is launched.
+// (xdg-open) gets one argument, never through a shell, and is started without waiting for it:
+// for a web page, the file of a LaunchPage that leads the browser to it (an address on a command
+// line is every local user's to read); for a mailto URL, the draft (recipient, subject, body)
+// only. Tests install a hook, which is given the URL itself, so that nothing is launched.
 //
 // Asking is wider than opening: whether the desktop can open a URL of another scheme is
 // whether an application installed on it declares that scheme (SchemeHandlers), which is

@@ -12,8 +12,12 @@
 #include "platform/kits/DesktopHandoff.h"
 #include "platform/kits/OwnerTicket.h"
 #include "platform/kits/PendingSignIns.h"
+#include "platform/kits/ProofKey.h"
 #include "platform/kits/RandomToken.h"
 #include "platform/net/FormURLEncoding.h"
+#include "platform/net/HTTPClient.h"
+#include "platform/net/HTTPRequestOperation.h"
+#include "platform/net/HTTPURLResponse.h"
 #include "platform/security/Keychain.h"
 
 namespace kits {
@@ -23,6 +27,9 @@ namespace {
 using foundation::Error;
 
 constexpr const char* kTokenCacheService = "LRVFacebookTokenCache";
+// The identity the application last signed in as: kept when the session is closed and its token
+// forgotten, as a browser stays signed in at the network when an application logs out.
+constexpr const char* kIdentityService = "LRVFacebookSignedInIdentity";
 
 struct ActiveSessionSlot {
     std::shared_ptr<FacebookSession> session;
@@ -124,6 +131,15 @@ std::optional<Callback> parseCallback(const std::string& url) {
     return callback;
 }
 
+std::optional<std::string> keptIdentity(const std::string& appID) {
+    if (appID.empty())
+        return std::nullopt;
+    auto identity = security::Keychain::shared().stringForAccount(appID, kIdentityService);
+    if (!identity || identity->empty() || identity->size() > 64)
+        return std::nullopt;
+    return identity;
+}
+
 }  // namespace
 
 std::shared_ptr<FacebookSession> FacebookSession::make(std::vector<std::string> permissions,
@@ -188,9 +204,18 @@ bool FacebookSession::startDialog(const std::string& path,
                                   std::map<std::string, std::string> query) {
     setPendingNonce(RandomToken::hex());
     query["state"] = pendingNonce_;
-    // The stand-in network of a local world knows its owner by a ticket for this sign-in.
     if (path == "dialog/oauth") {
-        if (auto ticket = OwnerTicket::of("facebook", pendingNonce_))
+        // The answer is a code, worth nothing without the verifier only this session holds.
+        pendingVerifier_ = ProofKey::newVerifier();
+        const std::string challenge = ProofKey::challengeOf(pendingVerifier_);
+        query["response_type"] = "code";
+        query["code_challenge"] = challenge;
+        query["code_challenge_method"] = "S256";
+        if (const auto identity = keptIdentity(appID_))
+            query["login_hint"] = *identity;
+        // The stand-in network of a local world knows its owner, in a browser that holds no key
+        // of the world's, by a ticket for this one sign-in.
+        if (auto ticket = OwnerTicket::of("facebook", pendingNonce_ + "\n" + challenge))
             query["owner_ticket"] = *ticket;
     }
     Json parameters = Json::object();
@@ -230,7 +255,6 @@ bool FacebookSession::open(LoginBehavior behavior, StateHandler handler) {
     }
     std::map<std::string, std::string> query{{"client_id", appID_},
                                              {"redirect_uri", callbackBase() + "authorize/"},
-                                             {"response_type", "token,granted_scopes"},
                                              {"display", "touch"}};
     if (!requestedPermissions_.empty())
         query["scope"] = join(requestedPermissions_, ",");
@@ -265,7 +289,6 @@ void FacebookSession::requestNewPublishPermissions(const std::vector<std::string
     requestedPermissions_ = permissions;
     std::map<std::string, std::string> query{{"client_id", appID_},
                                              {"redirect_uri", callbackBase() + "authorize/"},
-                                             {"response_type", "token,granted_scopes"},
                                              {"auth_type", "rerequest"},
                                              {"display", "touch"},
                                              {"scope", join(permissions, ",")}};
@@ -341,9 +364,13 @@ bool FacebookSession::handleOpenURL(const std::string& url) {
 
     if (callback->host != "authorize")
         return false;
+    // The answer came already: its exchange finishes the request.
+    if (exchanging_)
+        return true;
     const bool cancelled = error == "access_denied" || errorReason == "user_denied";
-    const auto token = callback->value("access_token");
-    if (!cancelled && (!token || token->empty())) {
+    // Only a code is taken: a token in an address would have passed through command lines.
+    const auto code = callback->value("code");
+    if (!cancelled && (!code || code->empty())) {
         const Error failure = loginError(kFacebookReasonLoginFailed,
                                          description.value_or("The Facebook login failed."));
         if (pending_ == Pending::Login)
@@ -365,12 +392,63 @@ bool FacebookSession::handleOpenURL(const std::string& url) {
         }
         return true;
     }
+    exchangeCode(*code);
+    return true;
+}
 
-    token_ = *token;
-    const double expiresIn =
-        std::strtod(callback->value("expires_in").value_or("0").c_str(), nullptr);
+void FacebookSession::exchangeCode(const std::string& code) {
+    exchanging_ = true;
+    const unsigned number = ++exchange_;
+    net::HTTPClient client(
+        foundation::Config::shared().string("facebook.baseURL", "https://graph.facebook.com/"));
+    auto request = client.requestWithMethod("POST", "oauth/access_token",
+                                            Json{{"client_id", appID_},
+                                                 {"redirect_uri", callbackBase() + "authorize/"},
+                                                 {"code", code},
+                                                 {"code_verifier", pendingVerifier_}});
+    auto operation = net::HTTPRequestOperation::make(std::move(request));
+    operation->setAcceptableStatusCodes(100, 599);
+    std::weak_ptr<FacebookSession> weak = weak_from_this();
+    auto current = [weak, number]() -> std::shared_ptr<FacebookSession> {
+        auto self = weak.lock();
+        return self && self->exchanging_ && self->exchange_ == number ? self : nullptr;
+    };
+    operation->setCompletionBlockWithSuccess(
+        [current](net::HTTPRequestOperation& op) {
+            auto self = current();
+            if (!self)
+                return;
+            const long status = op.response() ? op.response()->statusCode() : 0;
+            const auto json = foundation::json::parse(op.responseData());
+            const std::string token =
+                json && json->is_object() ? foundation::json::string(*json, "access_token") : "";
+            if (status < 200 || status > 299 || token.empty()) {
+                std::string message = "Facebook gave no access token.";
+                if (const Json* error = json ? foundation::json::get(*json, "error") : nullptr)
+                    message = foundation::json::string(*error, "message", message);
+                return self->finishExchange(Json(), plainError(kFacebookHTTPError, message));
+            }
+            self->finishExchange(*json, std::nullopt);
+        },
+        [current](net::HTTPRequestOperation&, const Error& error) {
+            if (auto self = current())
+                self->finishExchange(Json(), error);
+        });
+    operation->start();
+}
+
+void FacebookSession::finishExchange(const Json& answer, const std::optional<Error>& error) {
+    exchanging_ = false;
+    if (error) {
+        return finishPending(loginError(
+            kFacebookReasonLoginFailed,
+            foundation::json::string(error->userInfo(), foundation::kLocalizedDescriptionKey,
+                                     "The Facebook login failed.")));
+    }
+    token_ = foundation::json::string(answer, "access_token");
+    const double expiresIn = foundation::json::number(answer, "expires_in", 0);
     expiration_ = expiresIn > 0 ? foundation::Clock::current().now() + expiresIn : 0;
-    if (const auto granted = callback->value("granted_scopes")) {
+    if (const auto granted = foundation::json::optionalString(answer, "granted_scopes")) {
         permissions_ = split(*granted, ',');
     } else {
         for (const auto& permission : requestedPermissions_) {
@@ -379,15 +457,25 @@ bool FacebookSession::handleOpenURL(const std::string& url) {
         }
     }
     saveCache();
+    // Any value as text: a network may answer the identity as a number.
+    const std::string identity =
+        foundation::json::stringFromValue(foundation::json::get(answer, "user_id")).value_or("");
+    if (!identity.empty() && identity.size() <= 64)
+        security::Keychain::shared().setString(identity, appID_, kIdentityService);
+    finishPending(std::nullopt);
+}
+
+void FacebookSession::finishPending(const std::optional<Error>& error) {
     if (pending_ == Pending::Login)
-        finishLogin(State::Open, std::nullopt);
+        finishLogin(error ? State::ClosedLoginFailed : State::Open, error);
     else
-        finishPermissions(std::nullopt);
-    return true;
+        finishPermissions(error);
 }
 
 void FacebookSession::handleDidBecomeActive() {
-    cancelPending();
+    // An answer being exchanged is no longer waiting for the browser.
+    if (!exchanging_)
+        cancelPending();
 }
 
 void FacebookSession::cancelPending() {
@@ -412,6 +500,8 @@ void FacebookSession::cancelPending() {
 }
 
 void FacebookSession::close() {
+    // An exchange under way ends with the session: its answer is nobody's.
+    exchanging_ = false;
     if (pending_ != Pending::None)
         cancelPending();
     token_.clear();
@@ -459,6 +549,7 @@ void FacebookSession::setPendingNonce(std::string nonce) {
     if (!pendingNonce_.empty())
         pending.remove(pendingNonce_);
     pendingNonce_ = std::move(nonce);
+    pendingVerifier_.clear();
     if (!pendingNonce_.empty())
         pending.add(pendingNonce_);
 }

@@ -38,12 +38,18 @@ inline constexpr const char* kFacebookReasonLoginFailed = "LoginFailed";
 
 // A Facebook login session of the application whose identifier is the setting
 // "facebook.appID". Login and permission requests hand the OAuth dialog (below the
-// setting "facebook.dialogBaseURL") to the desktop's browser through DesktopHandoff; the
-// browser comes back through the URL "fb<appID>://authorize/…", which the program gives to
-// handleOpenURL; the state of a request waiting for the browser is registered with
-// PendingSignIns, so that the answer reaches this program whichever of the user's programs the
-// desktop hands it to. The token is cached in the keychain, never in a clear file, and a new
-// session starts from that cache. Everything runs on the main thread.
+// setting "facebook.dialogBaseURL") to the desktop's browser through DesktopHandoff, asking for
+// an authorization code bound to a proof key (ProofKey, as RFC 8252 asks of native
+// applications); the browser comes back through the URL "fb<appID>://authorize/?code=…", which
+// the program gives to handleOpenURL, and the session exchanges the code with its verifier for
+// the token over its own connection ("oauth/access_token" below the setting "facebook.baseURL"):
+// the address, which passes through command lines on its way, is worth nothing to anyone else.
+// The state of a request waiting for the browser is registered with PendingSignIns, so that the
+// answer reaches this program whichever of the user's programs the desktop hands it to. The
+// token is cached in the keychain, never in a clear file, and a new session starts from that
+// cache; the identity the session last signed in as is kept there too, and named to the dialog
+// as the one to offer ("login_hint"), as a network's page shows the person signed in there.
+// Everything runs on the main thread.
 class FacebookSession : public std::enable_shared_from_this<FacebookSession> {
   public:
     enum class State {
@@ -115,6 +121,8 @@ class FacebookSession : public std::enable_shared_from_this<FacebookSession> {
     // The program came back to the front: a login, permission request or dialog still
     // waiting for the browser counts as cancelled.
     void handleDidBecomeActive();
+    // Whether the browser's answer came and its code is being exchanged for the token.
+    bool isExchangingCode() const { return exchanging_; }
 
     ~FacebookSession();
 
@@ -129,6 +137,10 @@ class FacebookSession : public std::enable_shared_from_this<FacebookSession> {
     void finishDialog(DialogResult result, const std::string& url,
                       const std::optional<foundation::Error>& error);
     void cancelPending();
+    // Exchanges the code of the answer to the pending login or permission request.
+    void exchangeCode(const std::string& code);
+    void finishExchange(const Json& answer, const std::optional<foundation::Error>& error);
+    void finishPending(const std::optional<foundation::Error>& error);
     void setPendingNonce(std::string nonce);
     void saveCache() const;
     void setState(State state, const std::optional<foundation::Error>& error);
@@ -146,6 +158,12 @@ class FacebookSession : public std::enable_shared_from_this<FacebookSession> {
     DialogHandler dialogHandler_;
     Pending pending_ = Pending::None;
     std::string pendingNonce_;
+    // The proof key's verifier of the pending login or permission request.
+    std::string pendingVerifier_;
+    // The answer came and its code is being exchanged: the request is no longer waiting for
+    // the browser. Each exchange has a number, so that one that ended (closed) is ignored.
+    bool exchanging_ = false;
+    unsigned exchange_ = 0;
 };
 
 }  // namespace kits

@@ -5,7 +5,6 @@
 
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Config.h"
-#include "platform/kits/OwnerTicket.h"
 #include "platform/kits/RandomToken.h"
 #include "platform/kits/ServiceError.h"
 #include "platform/net/FormURLEncoding.h"
@@ -13,6 +12,7 @@
 #include "platform/net/HTTPRequestOperation.h"
 #include "platform/net/MultipartFormData.h"
 #include "platform/net/URLString.h"
+#include "platform/security/Keychain.h"
 
 namespace kits {
 
@@ -45,6 +45,22 @@ std::string oauthBaseURL() {
     if (auto url = config.optionalString("twitter.oauthBaseURL"))
         return *url;
     return config.optionalString("twitter.baseURL").value_or("https://api.twitter.com/");
+}
+
+// The screen name the application last signed in as, kept in the keychain past a log-out (as
+// a browser stays signed in at the network): the sign-in page is told it, to offer it.
+constexpr const char* kScreenNameService = "LRVTwitterSignedInScreenName";
+
+std::optional<std::string> keptScreenName() {
+    auto name = security::Keychain::shared().stringForAccount(consumerKey(), kScreenNameService);
+    if (!name || name->empty() || name->size() > 64)
+        return std::nullopt;
+    return name;
+}
+
+void keepScreenName(const std::string& name) {
+    if (name.size() <= 64)
+        security::Keychain::shared().setString(name, consumerKey(), kScreenNameService);
 }
 
 std::string timestamp() {
@@ -189,11 +205,11 @@ void TwitterClient::requestToken(bool authenticateInsteadOfAuthorize, bool force
         query["oauth_token"] = *token;
         if (forceLogin)
             query["force_login"] = "true";
+        // The screen name asked for, else the one this application last signed in as.
         if (screenName && !screenName->empty())
             query["screen_name"] = *screenName;
-        // The stand-in network of a local world knows its owner by a ticket for this sign-in.
-        if (auto ticket = OwnerTicket::of("twitter", *token))
-            query["owner_ticket"] = *ticket;
+        else if (const auto kept = keptScreenName(); kept)
+            query["screen_name"] = *kept;
         if (success)
             success({*token, net::URLString::appendingQuery(
                                  page, net::FormURLEncoding::queryStringFromParameters(query))});
@@ -228,6 +244,8 @@ void TwitterClient::accessTokenWithVerifier(const std::optional<std::string>& ve
         state->credentials.tokenSecret = *secret;
         state->requestToken.clear();
         state->requestTokenSecret.clear();
+        if (const auto name = formValue(fields, "screen_name"); name && !name->empty())
+            keepScreenName(*name);
         if (success) {
             success({*token, *secret, formValue(fields, "user_id").value_or(""),
                      formValue(fields, "screen_name").value_or("")});

@@ -58,7 +58,8 @@ class TwitterClient {
 
     // POST oauth/request_token with the callback; the authorize page URL is
     // oauth/authenticate or oauth/authorize with the token, "force_login" and the screen
-    // name hint. The request token is kept for accessTokenWithVerifier.
+    // name hint (`screenName`, else the one this application last signed in as, which the
+    // keychain keeps). The request token is kept for accessTokenWithVerifier.
     void requestToken(bool authenticateInsteadOfAuthorize, bool forceLogin,
                       const std::optional<std::string>& screenName, const std::string& callbackURL,
                       std::function<void(const RequestToken&)> success, Failure failure);

@@ -12,6 +12,7 @@
 #include "platform/foundation/Json.h"
 #include "platform/net/CurlLibrary.h"
 
+#include "platform/net/OwnerKey.h"
 #include "platform/net/Reachability.h"
 #include "platform/net/RedirectRule.h"
 
@@ -500,6 +501,12 @@ void NetworkEngine::configure(Active& active) {
         headers = curl_->slist_append(headers, line.c_str());
     }
     headers = curl_->slist_append(headers, "Expect:");
+    // The local world's key goes to the world's hosts alone, each hop decided on its own.
+    if (!request.valueForHTTPHeaderField(OwnerKey::kHeaderName)) {
+        if (const auto key = OwnerKey::forURL(request.URL()))
+            headers = curl_->slist_append(
+                headers, (std::string(OwnerKey::kHeaderName) + ": " + *key).c_str());
+    }
     if (!request.valueForHTTPHeaderField("Accept"))
         headers = curl_->slist_append(headers, "Accept: */*");
     if (active.headerList)

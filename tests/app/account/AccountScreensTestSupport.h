@@ -32,6 +32,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ProgressOverlay.h"
 #include "platform/ui/TextField.h"
+#include "support/FacebookBrowser.h"
 #include "support/StandInAccounts.h"
 #include "support/StandInService.h"
 
@@ -154,14 +155,7 @@ class ScreenFixture : public uikittest::WindowFixture {
         handedURL.clear();
         session->open(kits::FacebookSession::LoginBehavior::WithFallbackToWebView, nullptr);
         ASSERT_FALSE(handedURL.empty());
-        std::string state;
-        auto query = handedURL.substr(handedURL.find('?') + 1);
-        for (const auto& [key, value] : net::FormURLEncoding::parseQueryString(query)) {
-            if (key == "state")
-                state = value;
-        }
-        ASSERT_TRUE(session->handleOpenURL(
-            "fb1234567890://authorize/#access_token=fb-token&expires_in=3600&state=" + state));
+        ASSERT_TRUE(testsupport::answerFacebookDialog(*session, handedURL, *service, "fb-token"));
         kits::FacebookSession::setActiveSession(session);
         LRVFBManager::sharedManager().setCurrentFacebookID(facebookID, name, "fb-token",
                                                            std::nullopt);

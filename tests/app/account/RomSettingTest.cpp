@@ -13,6 +13,7 @@
 #include "platform/foundation/UserDefaults.h"
 #include "platform/kits/FacebookSession.h"
 #include "platform/ui/Switch.h"
+#include "support/FacebookBrowser.h"
 
 namespace {
 
@@ -54,16 +55,9 @@ class RomSettingTest : public settingstest::SettingsFixture {
     // The browser comes back from the Facebook login it was handed.
     void facebookBrowserReturns() {
         ASSERT_NO_FATAL_FAILURE(facebookBrowserHanded());
-        std::string state;
-        for (const auto& [key, value] :
-             net::FormURLEncoding::parseQueryString(handedURL.substr(handedURL.find('?') + 1))) {
-            if (key == "state")
-                state = value;
-        }
-        ASSERT_TRUE(kits::FacebookSession::activeSession()->handleOpenURL(
-            "fb1234567890://authorize/#access_token=fb-token&expires_in=3600&granted_scopes="
-            "public_profile,user_friends,email&state=" +
-            state));
+        ASSERT_TRUE(testsupport::answerFacebookDialog(*kits::FacebookSession::activeSession(),
+                                                      handedURL, *service, "fb-token",
+                                                      "public_profile,user_friends,email"));
         handedURL.clear();
     }
     bool refusePush = false;

@@ -16,6 +16,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/Switch.h"
 #include "platform/ui/TableViewCell.h"
+#include "support/FacebookBrowser.h"
 
 namespace {
 
@@ -141,17 +142,11 @@ class SettingSNSAccountTest : public settingstest::SettingsFixture {
     }
     void facebookBrowserReturns() {
         ASSERT_TRUE(waitFor([&] { return !handedURL.empty(); }));
-        std::string state;
-        for (const auto& [key, value] :
-             net::FormURLEncoding::parseQueryString(handedURL.substr(handedURL.find('?') + 1))) {
-            if (key == "state")
-                state = value;
-        }
+        const std::string handed = handedURL;
         handedURL.clear();
-        ASSERT_TRUE(kits::FacebookSession::activeSession()->handleOpenURL(
-            "fb1234567890://authorize/#access_token=fb-token&expires_in=3600&granted_scopes="
-            "public_profile,user_friends,email&state=" +
-            state));
+        ASSERT_TRUE(testsupport::answerFacebookDialog(*kits::FacebookSession::activeSession(),
+                                                      handed, *service, "fb-token",
+                                                      "public_profile,user_friends,email"));
         // The account found is shown for the user to confirm.
         ASSERT_TRUE(waitFor([] { return KVTCustomAlertView::currentAlertView() != nullptr; }));
         ASSERT_TRUE(press("ALERT_BUTTON_OK"));

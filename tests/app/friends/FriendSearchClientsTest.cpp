@@ -70,7 +70,7 @@ std::string os() {
 
 TEST_F(FriendSearchClientsTest, MemberFormsSendTheAccountsOwnTokens) {
     accounttest::becomeMember(8);
-    friendstest::openFacebookSession();
+    friendstest::openFacebookSession(service);
     friendstest::openTwitterSession();
     auto request = send([](auto ok, auto fail) {
         UserSettingDataManager::findFriendByFacebook(asker(), 2, ok, fail);
@@ -154,7 +154,7 @@ TEST_F(FriendSearchClientsTest, DeviceOnlyFormsSendTheOpenSessionsInstead) {
                            {"twitterToken", "tw-token"},
                            {"twitterTokenSecret", "tw-secret"}});
 
-    friendstest::openFacebookSession();
+    friendstest::openFacebookSession(service);
     request = send([](auto ok, auto fail) {
         UserSettingDataManager::findFriendByFacebook(asker(), 4, ok, fail);
     });

@@ -21,11 +21,14 @@
 #include "platform/kits/FacebookSession.h"
 #include "platform/kits/TwitterClient.h"
 #include "platform/net/FormURLEncoding.h"
+#include "support/FacebookBrowser.h"
 
 namespace friendstest {
 
-// A Facebook session logged in through the browser, made the active one, for "fb-1".
-inline void openFacebookSession(std::vector<std::string> permissions = {"public_profile"}) {
+// A Facebook session logged in through the browser (the stand-in `service` answering its
+// exchange), made the active one, for "fb-1".
+inline void openFacebookSession(testsupport::StandInService& service,
+                                std::vector<std::string> permissions = {"public_profile"}) {
     foundation::Config::shared().set("facebook.appID", "1234567890");
     std::string handed;
     kits::DesktopHandoff::shared().setHook([&handed](const std::string& url, bool open) {
@@ -39,14 +42,7 @@ inline void openFacebookSession(std::vector<std::string> permissions = {"public_
     defaults.setFacebookToken("fb-token");
     auto session = kits::FacebookSession::make(std::move(permissions));
     session->open(kits::FacebookSession::LoginBehavior::WithFallbackToWebView, nullptr);
-    std::string state;
-    for (const auto& [key, value] :
-         net::FormURLEncoding::parseQueryString(handed.substr(handed.find('?') + 1))) {
-        if (key == "state")
-            state = value;
-    }
-    ASSERT_TRUE(session->handleOpenURL(
-        "fb1234567890://authorize/#access_token=fb-token&expires_in=3600&state=" + state));
+    ASSERT_TRUE(testsupport::answerFacebookDialog(*session, handed, service, "fb-token"));
     kits::FacebookSession::setActiveSession(session);
     kits::DesktopHandoff::shared().setHook(nullptr);
     ASSERT_TRUE(LRVFBManager::sharedManager().isSessionOpen());

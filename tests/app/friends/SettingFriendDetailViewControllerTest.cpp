@@ -37,6 +37,7 @@
 #include "platform/ui/ProgressOverlay.h"
 #include "platform/ui/TableView.h"
 #include "support/Screenshots.h"
+#include "support/StandInService.h"
 
 namespace {
 
@@ -297,7 +298,11 @@ TEST_F(SettingFriendDetailViewControllerTest, TwitterInvitationCountsForTheMembe
 }
 
 TEST_F(SettingFriendDetailViewControllerTest, FacebookInvitationThroughTheRequestDialog) {
-    friendstest::openFacebookSession();
+    // Facebook, where the login's code is exchanged.
+    testsupport::StandInService facebook;
+    foundation::Config::shared().set(
+        "facebook.baseURL", facebook.baseURL(testsupport::StandInService::Endpoint::Facebook));
+    friendstest::openFacebookSession(facebook);
     std::string handed;
     kits::DesktopHandoff::shared().setHook([&handed](const std::string& url, bool open) {
         if (open)

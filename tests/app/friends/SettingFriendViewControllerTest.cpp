@@ -318,7 +318,7 @@ TEST_F(SettingFriendViewControllerTest, AFacebookSessionOfAnotherAccountIsLinked
                                         {"facebookName", "Other Name"}}));
     service.route("POST", "/service/friends/findByFacebookId/v1",
                   CannedResponse::json({{"status", 1}, {"friends", Json::array()}}));
-    friendstest::openFacebookSession(LRVFBManager::readPermissions());
+    friendstest::openFacebookSession(service, LRVFBManager::readPermissions());
     open();
     advance(1);
     ASSERT_TRUE(tapOn("Facebook friends"));

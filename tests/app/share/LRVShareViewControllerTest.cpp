@@ -45,6 +45,7 @@
 #include "platform/ui/ProgressOverlay.h"
 #include "platform/ui/Storyboard.h"
 #include "platform/ui/TableView.h"
+#include "support/FacebookBrowser.h"
 #include "support/Screenshots.h"
 #include "support/StandInService.h"
 
@@ -665,9 +666,8 @@ class LRVShareViewControllerLinkTest : public LRVShareViewControllerTest {
         defaults.setFacebookToken("fb-token");
         auto session = kits::FacebookSession::make({"public_profile"});
         session->open(kits::FacebookSession::LoginBehavior::WithFallbackToWebView, nullptr);
-        ASSERT_TRUE(session->handleOpenURL(
-            "fb1234567890://authorize/#access_token=fb-token&expires_in=3600&granted_scopes=" +
-            scopes + "&state=" + handedValue("state")));
+        ASSERT_TRUE(
+            testsupport::answerFacebookDialog(*session, handed, service, "fb-token", scopes));
         kits::FacebookSession::setActiveSession(session);
         ASSERT_TRUE(LRVFBManager::sharedManager().isSessionOpen());
     }

@@ -16,6 +16,7 @@
 #include "platform/net/FormURLEncoding.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
+#include "support/FacebookBrowser.h"
 #include "support/StandInService.h"
 #include "support/TestFixture.h"
 
@@ -56,15 +57,8 @@ class SocialSignInTest : public testsupport::Fixture {
     }
     // The browser comes back from the login it was handed, granting `scopes`.
     void browserReturns(const std::string& scopes) {
-        std::string state;
-        for (const auto& [key, value] :
-             net::FormURLEncoding::parseQueryString(handed.substr(handed.find('?') + 1))) {
-            if (key == "state")
-                state = value;
-        }
-        ASSERT_TRUE(kits::FacebookSession::activeSession()->handleOpenURL(
-            "fb1234567890://authorize/#access_token=fb-token&expires_in=3600&granted_scopes=" +
-            scopes + "&state=" + state));
+        ASSERT_TRUE(testsupport::answerFacebookDialog(*kits::FacebookSession::activeSession(),
+                                                      handed, service, "fb-token", scopes));
     }
     // The device has no Facebook account of its own: the login goes on to the browser.
     bool browserHanded() {

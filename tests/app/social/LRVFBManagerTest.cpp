@@ -8,6 +8,7 @@
 #include "platform/kits/DesktopHandoff.h"
 #include "platform/kits/FacebookSession.h"
 #include "platform/net/FormURLEncoding.h"
+#include "support/FacebookBrowser.h"
 #include "support/StandInService.h"
 #include "support/TestFixture.h"
 
@@ -19,6 +20,7 @@ class LRVFBManagerTest : public testsupport::Fixture {
   protected:
     void SetUp() override {
         Fixture::SetUp();
+        service.useForAllEndpoints();
         foundation::Config::shared().set("facebook.appID", "1234567890");
         kits::DesktopHandoff::shared().setHook([this](const std::string& url, bool open) {
             if (open)
@@ -36,18 +38,12 @@ class LRVFBManagerTest : public testsupport::Fixture {
     void openSession() {
         auto session = kits::FacebookSession::make({"public_profile"});
         session->open(kits::FacebookSession::LoginBehavior::WithFallbackToWebView, nullptr);
-        std::string state;
-        auto query = handedURL_.substr(handedURL_.find('?') + 1);
-        for (const auto& [key, value] : net::FormURLEncoding::parseQueryString(query)) {
-            if (key == "state")
-                state = value;
-        }
-        ASSERT_TRUE(session->handleOpenURL(
-            "fb1234567890://authorize/#access_token=token&expires_in=3600&state=" + state));
+        ASSERT_TRUE(testsupport::answerFacebookDialog(*session, handedURL_, service, "token"));
         kits::FacebookSession::setActiveSession(session);
     }
 
     std::string handedURL_;
+    testsupport::StandInService service;
 };
 
 TEST_F(LRVFBManagerTest, IdentityOnlyWhileTheSessionIsOpen) {
@@ -79,27 +75,15 @@ using testsupport::CannedResponse;
 
 class LRVFBManagerShareTest : public LRVFBManagerTest {
   protected:
-    void SetUp() override {
-        LRVFBManagerTest::SetUp();
-        service.useForAllEndpoints();
-    }
     // A session granted the publish set.
     void openPublishingSession() {
         auto session = kits::FacebookSession::make(LRVFBManager::publishPermissions());
         session->open(kits::FacebookSession::LoginBehavior::WithFallbackToWebView, nullptr);
-        std::string state;
-        for (const auto& [key, value] :
-             net::FormURLEncoding::parseQueryString(handedURL_.substr(handedURL_.find('?') + 1))) {
-            if (key == "state")
-                state = value;
-        }
-        ASSERT_TRUE(session->handleOpenURL(
-            "fb1234567890://authorize/#access_token=token&expires_in=3600&granted_scopes="
-            "public_profile,user_friends,email,publish_actions&state=" +
-            state));
+        ASSERT_TRUE(
+            testsupport::answerFacebookDialog(*session, handedURL_, service, "token",
+                                              "public_profile,user_friends,email,publish_actions"));
         kits::FacebookSession::setActiveSession(session);
     }
-    testsupport::StandInService service;
 };
 
 TEST_F(LRVFBManagerShareTest, PhotoGoesToMePhotosWithTheMessageWhenGiven) {

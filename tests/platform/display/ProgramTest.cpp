@@ -1,5 +1,6 @@
 #include <signal.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -236,6 +237,38 @@ TEST_F(ProgramTest, WithoutAHomeItRefusesToStart) {
     EXPECT_TRUE(outcome.exited);
     EXPECT_EQ(outcome.status, 2);
     EXPECT_NE(outcome.output.find("HOME is not set"), std::string::npos) << outcome.output;
+}
+
+// Another user's sandbox, or one to be made in another user's folder, is neither used nor
+// touched: one line says so, and nothing is made or changed in it, nor anywhere of the user's.
+TEST_F(ProgramTest, AnotherUsersSandboxIsNeitherUsedNorTouched) {
+    if (!std::filesystem::exists(program))
+        GTEST_SKIP() << "build the lirvane target first";
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "making another user's folders needs root";
+    const auto theirs = sandbox().parent_path() / "theirs";
+    std::filesystem::create_directories(theirs / "sandbox");
+    for (const auto& path : {theirs, theirs / "sandbox"})
+        ASSERT_EQ(::chown(path.c_str(), 54321, 54321), 0);
+    const auto keychain = sandbox().parent_path() / "their-keychain";
+    // The user's own home, where nothing is made either (a default sandbox, a font cache).
+    const auto own = sandbox().parent_path() / "own-home";
+    std::filesystem::create_directories(own);
+    for (const auto& home : {theirs / "sandbox", theirs / "to-be-made"}) {
+        const auto outcome =
+            runProgram("--home '" + home.string() + "' --headless lirvane://x/post/1",
+                       "-u XDG_DATA_HOME -u LIRVANE_HOME LIRVANE_KEYCHAIN_DIR='" +
+                           keychain.string() + "' HOME='" + own.string() + "'");
+        EXPECT_TRUE(outcome.exited);
+        EXPECT_EQ(outcome.status, 1);
+        EXPECT_EQ(outcome.output, "lirvane: the sandbox " + home.string() +
+                                      " belongs to another user; nothing was started or written\n");
+        EXPECT_TRUE(std::filesystem::is_empty(theirs / "sandbox")) << home;
+        EXPECT_FALSE(std::filesystem::exists(theirs / "to-be-made")) << home;
+        EXPECT_FALSE(std::filesystem::exists(keychain)) << home;
+        EXPECT_TRUE(std::filesystem::is_empty(own)) << home;
+    }
+    std::filesystem::remove_all(theirs);
 }
 
 TEST_F(ProgramTest, AKeychainThatCannotBeWrittenEndsTheStartWithItsReason) {

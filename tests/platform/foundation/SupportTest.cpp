@@ -144,6 +144,70 @@ TEST_F(SupportTest, ConfigReadsFileThenEnvironmentThenOverrides) {
     ::unsetenv("LIRVANE_SERVICE_BASEURL");
 }
 
+// A secret handed in the environment is taken out of it: the programs the process starts do
+// not inherit it, and it stays a setting of the process until the next reload.
+TEST_F(SupportTest, ASettingTakenFromTheEnvironmentLeavesIt) {
+    ::setenv("LIRVANE_STANDIN_OWNERKEY", "the-key", 1);
+    const char* where = std::getenv("LIRVANE_STANDIN_OWNERKEY");
+    Config::shared().takeFromEnvironment("standIn.ownerKey");
+    EXPECT_EQ(std::getenv("LIRVANE_STANDIN_OWNERKEY"), nullptr);
+    // Its bytes are gone from where they were, as from the environment /proc shows.
+    EXPECT_EQ(std::string(where, 7), std::string(7, '\0'));
+    EXPECT_EQ(Config::shared().optionalString("standIn.ownerKey"), "the-key");
+    Config::shared().set("standIn.ownerKey", "set-in-process");
+    EXPECT_EQ(Config::shared().optionalString("standIn.ownerKey"), "set-in-process");
+    Config::shared().set("standIn.ownerKey", Json());
+    EXPECT_EQ(Config::shared().optionalString("standIn.ownerKey"), "the-key");
+    // Nothing in the environment: nothing taken, nothing changed.
+    Config::shared().takeFromEnvironment("standIn.ownerKey");
+    EXPECT_EQ(Config::shared().optionalString("standIn.ownerKey"), "the-key");
+    Config::shared().reload();
+    EXPECT_EQ(Config::shared().optionalString("standIn.ownerKey"), std::nullopt);
+}
+
+// A sandbox is another user's when its folder is, or when it would be made where this user may
+// not look or write (inside another user's folder); a place of this user's, or one to be made in
+// a folder anyone may write in (as /tmp), is not.
+TEST_F(SupportTest, ASandboxOfAnotherUserIsKnownWithoutTouchingIt) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "making another user's folders needs root";
+    constexpr uid_t kOther = 54321;
+    const auto root = sandbox().parent_path() / "users";
+    const auto theirs = root / "theirs";
+    const auto privateOfTheirs = root / "private";
+    std::filesystem::create_directories(theirs / "sandbox");
+    std::filesystem::create_directories(privateOfTheirs / "sandbox");
+    const auto sticky = root / "sticky";
+    std::filesystem::create_directories(sticky);
+    std::filesystem::permissions(sticky,
+                                 std::filesystem::perms::all | std::filesystem::perms::sticky_bit);
+    for (const auto& path :
+         {theirs, theirs / "sandbox", privateOfTheirs, privateOfTheirs / "sandbox", sticky})
+        ASSERT_EQ(::chown(path.c_str(), kOther, kOther), 0) << path;
+    std::filesystem::permissions(
+        theirs, std::filesystem::perms::owner_all | std::filesystem::perms::group_read |
+                    std::filesystem::perms::group_exec | std::filesystem::perms::others_read |
+                    std::filesystem::perms::others_exec);
+    std::filesystem::permissions(privateOfTheirs, std::filesystem::perms::owner_all);
+    // Root may look everywhere: what it may not is looked at as another user would, by owner.
+    struct Case {
+        std::filesystem::path home;
+        bool anotherUsers;
+    };
+    const Case cases[] = {
+        {sandbox(), false},
+        {sandbox() / "not-yet/made", false},
+        {theirs / "sandbox", true},
+        {theirs / "not-yet", true},
+        {privateOfTheirs / "sandbox", true},
+        {sticky / "mine-to-make", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Sandbox::belongsToAnotherUser(c.home), c.anotherUsers) << c.home;
+    EXPECT_FALSE(std::filesystem::exists(sandbox() / "not-yet"));
+    std::filesystem::remove_all(root);
+}
+
 TEST_F(SupportTest, SettingsEndWithTheTest) {
     {
         std::ofstream out(sandbox() / "config.json");

@@ -1,3 +1,4 @@
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -6,8 +7,10 @@
 #include <gtest/gtest.h>
 
 #include "platform/kits/DesktopHandoff.h"
+#include "platform/kits/LaunchPage.h"
 #include "platform/kits/SchemeHandlers.h"
 #include "platform/kits/TwitterAccountStore.h"
+#include "support/RuntimeFolder.h"
 #include "support/TestFixture.h"
 
 using kits::DesktopHandoff;
@@ -181,7 +184,13 @@ TEST_F(DesktopHandoffTest, AMailAddressIsHandedOnWithItsRecipientSubjectAndBodyO
     }
 }
 
-TEST_F(DesktopHandoffTest, TheHelperGetsTheURLAsItsOneArgumentAndIsNotWaitedFor) {
+// The helper gets one argument and is not waited for. A web address is not that argument:
+// every user of the machine reads the command lines of the helper and of the browser it starts,
+// and an address may carry what unlocks something (a sign-in's ticket). The argument is a page
+// in the user's private runtime folder (0700, the page 0600) that leads the browser to it; a
+// mail draft goes as it is.
+TEST_F(DesktopHandoffTest, TheHelperGetsAPrivatePageLeadingToTheAddressAndIsNotWaitedFor) {
+    testsupport::RuntimeFolder runtime(sandbox() / "runtime");
     // A stand-in for xdg-open on the path: it writes what it was given.
     auto bin = sandbox() / "bin";
     std::filesystem::create_directories(bin);
@@ -194,15 +203,50 @@ TEST_F(DesktopHandoffTest, TheHelperGetsTheURLAsItsOneArgumentAndIsNotWaitedFor)
     std::filesystem::permissions(bin / "xdg-open", std::filesystem::perms::owner_all);
     std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
     ::setenv("PATH", (bin.string() + ":" + path).c_str(), 1);
+    auto handed = [&] {
+        EXPECT_TRUE(runUntil([&] { return std::filesystem::exists(record); }));
+        std::ifstream in(record);
+        std::string text((std::istreambuf_iterator<char>(in)), {});
+        std::filesystem::remove(record);
+        return text;
+    };
     const std::string url = "https://example.com/a?b=c&d=$(touch x);e f";
     EXPECT_FALSE(DesktopHandoff::shared().openURL(url));  // the space refuses it
-    const std::string clean = "https://example.com/a?b=c&d=$(id)`id`;x";
+    const std::string clean = "https://example.com/a?owner_ticket=0123&d=$(id)`id`;x\"'<>";
     EXPECT_TRUE(DesktopHandoff::shared().openURL(clean));
-    ASSERT_TRUE(runUntil([&] { return std::filesystem::exists(record); }));
-    std::ifstream in(record);
-    std::string handed((std::istreambuf_iterator<char>(in)), {});
-    EXPECT_EQ(handed, "1|" + clean);
+    const std::string argument = handed();
+    const std::string prefix = "1|file://" + (runtime.path() / "lirvane/open-").string();
+    ASSERT_EQ(argument.rfind(prefix, 0), 0u) << argument;
+    EXPECT_EQ(argument.find("owner_ticket"), std::string::npos);
+    const std::filesystem::path page = argument.substr(9);
+    EXPECT_EQ(page.extension(), ".html");
+    EXPECT_EQ(std::filesystem::status(page).permissions(),
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    EXPECT_EQ(std::filesystem::status(page.parent_path()).permissions(),
+              std::filesystem::perms::owner_all);
+    EXPECT_EQ(kits::LaunchPage::destinationOf(page), clean);
+    // A mail draft carries nothing to keep back: it goes as it is.
+    EXPECT_TRUE(DesktopHandoff::shared().openURL("mailto:a@example.com?subject=Hi"));
+    EXPECT_EQ(handed(), "1|mailto:a@example.com?subject=Hi");
     ::setenv("PATH", path.c_str(), 1);
+}
+
+// Pages the browser could have read long ago go when the next is written; the others stay.
+TEST_F(DesktopHandoffTest, OldLaunchPagesGoWhenTheNextIsWritten) {
+    testsupport::RuntimeFolder runtime(sandbox() / "runtime");
+    const auto first = kits::LaunchPage::write("https://example.com/1");
+    const auto second = kits::LaunchPage::write("https://example.com/2");
+    ASSERT_FALSE(first.empty());
+    ASSERT_FALSE(second.empty());
+    const auto now = std::filesystem::file_time_type::clock::now();
+    std::filesystem::last_write_time(
+        first, now - std::chrono::seconds(static_cast<int>(kits::LaunchPage::kKeptSeconds) + 1));
+    std::filesystem::last_write_time(
+        second, now - std::chrono::seconds(static_cast<int>(kits::LaunchPage::kKeptSeconds) - 5));
+    const auto third = kits::LaunchPage::write("https://example.com/3");
+    EXPECT_FALSE(std::filesystem::exists(first));
+    EXPECT_TRUE(std::filesystem::exists(second));
+    EXPECT_EQ(kits::LaunchPage::destinationOf(third), "https://example.com/3");
 }
 
 TEST_F(DesktopHandoffTest, WithoutTheHelperNothingOpens) {

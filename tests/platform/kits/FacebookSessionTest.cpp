@@ -12,6 +12,7 @@
 #include "platform/kits/FacebookRequest.h"
 #include "platform/kits/FacebookSession.h"
 #include "platform/kits/PendingSignIns.h"
+#include "platform/kits/ProofKey.h"
 #include "platform/net/FormURLEncoding.h"
 #include "platform/security/Digest.h"
 #include "support/RuntimeFolder.h"
@@ -40,6 +41,32 @@ class FacebookSessionTest : public testsupport::Fixture {
                 handedURLs_.push_back(url);
             return true;
         });
+        // Graph's token endpoint, which exchanges the browser's code.
+        service_.route("POST", "/facebook/oauth/access_token",
+                       [this](const testsupport::RecordedRequest& request) {
+                           exchanges_.push_back(request);
+                           return exchangeAnswer_;
+                       });
+    }
+
+    // The browser's answer to the waiting request: its code, handed to the session; true when
+    // the session took it. The exchange it starts is run to its end.
+    bool answerWithCode(FacebookSession& session, const std::string& code = "the-code") {
+        const bool taken = session.handleOpenURL("fb1234567890://authorize/?code=" + code +
+                                                 "&state=" + stateParameter());
+        runUntilQuiet();
+        return taken;
+    }
+    // Graph's answer to the code's exchange.
+    void exchangeGives(const std::string& token, int expiresIn = 3600,
+                       const std::string& granted = "") {
+        Json answer{{"access_token", token},
+                    {"token_type", "bearer"},
+                    {"expires_in", expiresIn},
+                    {"user_id", "10001"}};
+        if (!granted.empty())
+            answer["granted_scopes"] = granted;
+        exchangeAnswer_ = CannedResponse::json(answer);
     }
 
     // A parameter of the last address handed to the browser.
@@ -65,9 +92,8 @@ class FacebookSessionTest : public testsupport::Fixture {
         const std::string& granted = "public_profile,user_friends,email") {
         auto session = FacebookSession::make({"public_profile", "user_friends", "email"});
         session->open(FacebookSession::LoginBehavior::WithFallbackToWebView, nullptr);
-        EXPECT_TRUE(session->handleOpenURL(
-            "fb1234567890://authorize/#access_token=" + std::string(kToken) +
-            "&expires_in=3600&granted_scopes=" + granted + "&state=" + stateParameter()));
+        exchangeGives(kToken, 3600, granted);
+        EXPECT_TRUE(answerWithCode(*session));
         EXPECT_TRUE(session->isOpen());
         FacebookSession::setActiveSession(session);
         return session;
@@ -75,6 +101,9 @@ class FacebookSessionTest : public testsupport::Fixture {
 
     StandInService service_;
     std::vector<std::string> handedURLs_;
+    std::vector<testsupport::RecordedRequest> exchanges_;
+    CannedResponse exchangeAnswer_ = CannedResponse::json(
+        {{"access_token", kToken}, {"expires_in", 3600}, {"user_id", "10001"}});
 };
 
 TEST_F(FacebookSessionTest, LoginThroughTheBrowserOpensTheSessionAndCachesTheToken) {
@@ -96,16 +125,34 @@ TEST_F(FacebookSessionTest, LoginThroughTheBrowserOpensTheSessionAndCachesTheTok
     EXPECT_EQ(handed("redirect_uri"), "fb1234567890://authorize/");
     EXPECT_EQ(handed("scope"), "public_profile,user_friends,email");
     EXPECT_EQ(handed("default_audience"), "friends");
+    // It asks for a code bound to a proof key (RFC 7636, S256).
+    EXPECT_EQ(handed("response_type"), "code");
+    EXPECT_EQ(handed("code_challenge_method"), "S256");
+    const std::string challenge = handed("code_challenge").value_or("");
+    EXPECT_EQ(challenge.size(), 43u);
 
     // Another application's answer and a forged one are not taken.
-    EXPECT_FALSE(
-        session->handleOpenURL("fb999://authorize/#access_token=x&state=" + stateParameter()));
-    EXPECT_FALSE(session->handleOpenURL("fb1234567890://authorize/#access_token=x&state=forged"));
+    EXPECT_FALSE(session->handleOpenURL("fb999://authorize/?code=x&state=" + stateParameter()));
+    EXPECT_FALSE(session->handleOpenURL("fb1234567890://authorize/?code=x&state=forged"));
     EXPECT_EQ(session->state(), State::CreatedOpening);
+    EXPECT_TRUE(exchanges_.empty());
 
-    ASSERT_TRUE(session->handleOpenURL(
-        "fb1234567890://authorize/#access_token=" + std::string(kToken) +
-        "&expires_in=3600&granted_scopes=public_profile,email&state=" + stateParameter()));
+    // The code is exchanged over the session's own connection, with the verifier of the
+    // challenge, which went nowhere else.
+    exchangeGives(kToken, 3600, "public_profile,email");
+    ASSERT_TRUE(session->handleOpenURL("fb1234567890://authorize/?code=the-code&state=" +
+                                       stateParameter()));
+    EXPECT_TRUE(states.empty()) << "open only once the exchange answers";
+    ASSERT_TRUE(runUntil([&] { return !states.empty(); }));
+    ASSERT_EQ(exchanges_.size(), 1u);
+    const auto& exchange = exchanges_[0];
+    EXPECT_EQ(exchange.formValue("client_id"), "1234567890");
+    EXPECT_EQ(exchange.formValue("redirect_uri"), "fb1234567890://authorize/");
+    EXPECT_EQ(exchange.formValue("code"), "the-code");
+    const std::string verifier = exchange.formValue("code_verifier").value_or("");
+    EXPECT_TRUE(kits::ProofKey::isWellFormed(verifier)) << verifier;
+    EXPECT_EQ(kits::ProofKey::challengeOf(verifier), challenge);
+    EXPECT_EQ(handedURLs_[0].find(verifier), std::string::npos);
     EXPECT_EQ(states, std::vector<State>{State::Open});
     EXPECT_FALSE(lastError.has_value());
     EXPECT_EQ(session->accessToken(), kToken);
@@ -136,8 +183,9 @@ TEST_F(FacebookSessionTest, LoginThroughTheBrowserOpensTheSessionAndCachesTheTok
 }
 
 // With the local world's owner key, the login dialog carries the owner's ticket for its own
-// state (HMAC-SHA256 of "facebook\n<state>" under the key); without it, none.
-TEST_F(FacebookSessionTest, TheLoginDialogCarriesTheOwnersTicketForItsState) {
+// state and challenge (HMAC-SHA256 of "facebook\n<state>\n<challenge>" under the key); without
+// it, none.
+TEST_F(FacebookSessionTest, TheLoginDialogCarriesTheOwnersTicketForItsStateAndChallenge) {
     FacebookSession::make({"public_profile"})
         ->open(FacebookSession::LoginBehavior::WithFallbackToWebView, nullptr);
     EXPECT_EQ(handed("owner_ticket"), std::nullopt);
@@ -147,9 +195,119 @@ TEST_F(FacebookSessionTest, TheLoginDialogCarriesTheOwnersTicketForItsState) {
     ASSERT_EQ(handedURLs_.size(), 2u);
     const std::string state = stateParameter();
     ASSERT_EQ(state.size(), 32u);
+    const std::string challenge = handed("code_challenge").value_or("");
     EXPECT_EQ(handed("owner_ticket"),
               security::Digest::hex(security::Digest::hmacSha256(
-                  security::bytesOf("owner-key-0123"), security::bytesOf("facebook\n" + state))));
+                  security::bytesOf("owner-key-0123"),
+                  security::bytesOf("facebook\n" + state + "\n" + challenge))));
+    // Each sign-in its own challenge.
+    FacebookSession::make({"public_profile"})
+        ->open(FacebookSession::LoginBehavior::WithFallbackToWebView, nullptr);
+    EXPECT_NE(handed("code_challenge"), challenge);
+}
+
+// The answer counts only as a code its exchange turns into a token: a token in the address (it
+// passed through command lines) or a refused exchange signs nobody in, and the request does not
+// end while its answer is exchanged, whatever comes meanwhile, unless the session closes.
+TEST_F(FacebookSessionTest, OnlyACodeTheExchangeAcceptsOpensTheSession) {
+    struct Case {
+        const char* what;
+        std::string answer;  // after "fb1234567890://authorize/"
+        CannedResponse exchange;
+        bool exchanged;
+        const char* description;
+    };
+    const Case cases[] = {
+        {"a token in the address", "#access_token=t&expires_in=60&state=",
+         CannedResponse::json({{"access_token", "x"}}), false, "The Facebook login failed."},
+        {"an exchange refused", "?code=c&state=",
+         CannedResponse::json(
+             {{"error",
+               {{"message", "The code verifier does not match the code's challenge."},
+                {"type", "OAuthException"},
+                {"code", 100}}}},
+             400),
+         true, "The code verifier does not match the code's challenge."},
+        {"an exchange without a token", "?code=c&state=", CannedResponse::json(Json::object()),
+         true, "Facebook gave no access token."},
+    };
+    for (const auto& c : cases) {
+        exchanges_.clear();
+        exchangeAnswer_ = c.exchange;
+        auto session = FacebookSession::make({"public_profile"});
+        std::vector<State> states;
+        std::optional<foundation::Error> error;
+        session->open(
+            FacebookSession::LoginBehavior::WithFallbackToWebView,
+            [&](FacebookSession&, State state, const std::optional<foundation::Error>& e) {
+                states.push_back(state);
+                error = e;
+            });
+        EXPECT_TRUE(
+            session->handleOpenURL("fb1234567890://authorize/" + c.answer + stateParameter()))
+            << c.what;
+        runUntilQuiet();
+        EXPECT_EQ(exchanges_.size(), c.exchanged ? 1u : 0u) << c.what;
+        EXPECT_EQ(states, std::vector<State>{State::ClosedLoginFailed}) << c.what;
+        ASSERT_TRUE(error.has_value()) << c.what;
+        EXPECT_EQ(foundation::json::string(error->userInfo(), kits::kFacebookLoginFailedReasonKey),
+                  kits::kFacebookReasonLoginFailed)
+            << c.what;
+        EXPECT_EQ(foundation::json::string(error->userInfo(), foundation::kLocalizedDescriptionKey),
+                  c.description)
+            << c.what;
+        EXPECT_TRUE(session->accessToken().empty()) << c.what;
+    }
+
+    // Coming back to the front while the answer is exchanged gives nothing up; a second answer
+    // meanwhile changes nothing.
+    exchangeGives(kToken);
+    auto session = FacebookSession::make({"public_profile"});
+    std::vector<State> states;
+    session->open(FacebookSession::LoginBehavior::WithFallbackToWebView,
+                  [&](FacebookSession&, State state, const std::optional<foundation::Error>&) {
+                      states.push_back(state);
+                  });
+    exchanges_.clear();
+    const std::string state = stateParameter();
+    ASSERT_TRUE(session->handleOpenURL("fb1234567890://authorize/?code=c&state=" + state));
+    session->handleDidBecomeActive();
+    EXPECT_TRUE(session->handleOpenURL("fb1234567890://authorize/?code=other&state=" + state));
+    runUntilQuiet();
+    EXPECT_EQ(states, std::vector<State>{State::Open});
+    EXPECT_EQ(exchanges_.size(), 1u);
+
+    // A session closed meanwhile stays closed: the exchange's answer is nobody's.
+    auto closed = FacebookSession::make({"public_profile"});
+    closed->closeAndClearTokenInformation();
+    closed = FacebookSession::make({"public_profile"});
+    states.clear();
+    closed->open(FacebookSession::LoginBehavior::WithFallbackToWebView,
+                 [&](FacebookSession&, State state, const std::optional<foundation::Error>&) {
+                     states.push_back(state);
+                 });
+    ASSERT_TRUE(
+        closed->handleOpenURL("fb1234567890://authorize/?code=c&state=" + stateParameter()));
+    closed->close();
+    runUntilQuiet();
+    EXPECT_FALSE(closed->isOpen());
+    EXPECT_TRUE(closed->accessToken().empty());
+    EXPECT_EQ(states, (std::vector<State>{State::ClosedLoginFailed}));
+}
+
+// The identity the session last signed in as is named to the dialog as the one to offer, and
+// stays when the session is closed and its token forgotten (a log-out), as a browser stays
+// signed in at the network.
+TEST_F(FacebookSessionTest, TheIdentityLastSignedInAsIsNamedToTheDialog) {
+    auto first = FacebookSession::make({"public_profile"});
+    first->open(FacebookSession::LoginBehavior::WithFallbackToWebView, nullptr);
+    EXPECT_EQ(handed("login_hint"), std::nullopt);
+    ASSERT_TRUE(answerWithCode(*first));
+    first->closeAndClearTokenInformation();
+    auto next = FacebookSession::make({"public_profile"});
+    ASSERT_EQ(next->state(), State::Created);
+    next->open(FacebookSession::LoginBehavior::WithFallbackToWebView, nullptr);
+    EXPECT_EQ(handed("login_hint"), "10001");
 }
 
 TEST_F(FacebookSessionTest, ExpiredCachedTokenIsNotUsed) {
@@ -241,7 +399,7 @@ TEST_F(FacebookSessionTest, CloseAndClearForgetsTheToken) {
                   [&](FacebookSession&, State state, const std::optional<foundation::Error>&) {
                       states.push_back(state);
                   });
-    session->handleOpenURL("fb1234567890://authorize/#access_token=t&state=" + stateParameter());
+    answerWithCode(*session);
     session->closeAndClearTokenInformation();
     EXPECT_EQ(states, (std::vector<State>{State::Open, State::Closed}));
     EXPECT_FALSE(session->isOpen());
@@ -257,14 +415,17 @@ TEST_F(FacebookSessionTest, ARequestWaitingForTheBrowserIsKnownByItsState) {
     auto& pending = kits::PendingSignIns::shared();
     const std::string program = (sandbox() / "program").string();
     pending.setOwnKey(program);
-    const std::string answer = "fb1234567890://authorize/#access_token=t&state=";
+    const std::string answer = "fb1234567890://authorize/?code=c&state=";
 
-    // A login: known while it waits, forgotten once it is answered.
+    // A login: known while it waits and while its answer is exchanged, forgotten once it ends.
     auto session = FacebookSession::make({"public_profile"});
     session->open(FacebookSession::LoginBehavior::WithFallbackToWebView, nullptr);
     const std::string login = stateParameter();
     EXPECT_EQ(kits::PendingSignIns::ownerOf(login), program);
     ASSERT_TRUE(session->handleOpenURL(answer + login));
+    EXPECT_EQ(kits::PendingSignIns::ownerOf(login), program);
+    EXPECT_TRUE(pending.waitsForAnswer());
+    ASSERT_TRUE(runUntil([&] { return session->isOpen(); }));
     EXPECT_EQ(kits::PendingSignIns::ownerOf(login), std::nullopt);
 
     // A permission request: forgotten once cancelled; a dialog: once the session closes.
@@ -295,9 +456,8 @@ TEST_F(FacebookSessionTest, PublishPermissionsAreAskedOnTheOpenSession) {
     EXPECT_EQ(handed("auth_type"), "rerequest");
     EXPECT_EQ(handed("scope"), "publish_actions");
     EXPECT_EQ(handed("default_audience"), "friends");
-    ASSERT_TRUE(session->handleOpenURL(
-        "fb1234567890://authorize/#access_token=new-token&expires_in=60&state=" +
-        stateParameter()));
+    exchangeGives("new-token", 60);
+    ASSERT_TRUE(answerWithCode(*session));
     ASSERT_EQ(answers.size(), 1u);
     EXPECT_FALSE(answers[0].has_value());
     EXPECT_TRUE(

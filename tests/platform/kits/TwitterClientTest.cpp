@@ -181,27 +181,37 @@ TEST_F(TwitterClientTest, AuthenticatePageWithoutHintsOnASeparateTokenHost) {
     EXPECT_TRUE(signatureHolds(*service_.lastRequest(), ""));
 }
 
-// With the local world's owner key, the page carries the owner's ticket for its request token
-// (HMAC-SHA256 of "twitter\n<token>" under the key); without it, none.
-TEST_F(TwitterClientTest, ThePageCarriesTheOwnersTicketForItsRequestToken) {
+// The page is told the screen name the application last signed in as, kept past a log-out as a
+// browser stays signed in at the network, unless the caller names one; it carries nothing of a
+// local world's key.
+TEST_F(TwitterClientTest, ThePageNamesTheScreenNameLastSignedInAs) {
     service_.route("POST", "/twitter/oauth/request_token",
                    CannedResponse::text("oauth_token=req-token&oauth_token_secret=s", "text/html"));
-    auto pageOf = [&] {
+    service_.route("POST", "/twitter/oauth/access_token",
+                   CannedResponse::text("oauth_token=u&oauth_token_secret=us&user_id=42&"
+                                        "screen_name=alice_example",
+                                        "text/html"));
+    foundation::Config::shared().set("standIn.ownerKey", "owner-key-0123");
+    auto pageOf = [&](const std::optional<std::string>& screenName) {
         std::optional<TwitterClient::RequestToken> requestToken;
         TwitterClient::appClient().requestToken(
-            true, false, std::nullopt, "https://example.test/twitteroauth",
+            true, false, screenName, "https://example.test/twitteroauth",
             [&](const TwitterClient::RequestToken& token) { requestToken = token; }, nullptr);
         EXPECT_TRUE(runUntil([&] { return requestToken.has_value(); }));
         return requestToken ? requestToken->authorizeURL : "";
     };
     const std::string page = service_.baseURL() + "/twitter/oauth/authenticate?";
-    EXPECT_EQ(pageOf(), page + "oauth_token=req-token");
-    foundation::Config::shared().set("standIn.ownerKey", "owner-key-0123");
-    EXPECT_EQ(pageOf(), page +
-                            "oauth_token=req-token&owner_ticket="
-                            "a41751ae3a76247bbc97e6a1e6891ef47541ff970a1f300aa624a1eb388d8753");
-    foundation::Config::shared().set("standIn.ownerKey", "");
-    EXPECT_EQ(pageOf(), page + "oauth_token=req-token");
+    EXPECT_EQ(pageOf(std::nullopt), page + "oauth_token=req-token");
+    TwitterClient client = TwitterClient::appClient();
+    client.requestToken(true, false, std::nullopt, "https://example.test/twitteroauth", nullptr,
+                        nullptr);
+    ASSERT_TRUE(runUntil([&] { return service_.requestCount() == 2; }));
+    bool signedIn = false;
+    client.accessTokenWithVerifier(
+        std::string("v"), [&](const TwitterClient::AccessToken&) { signedIn = true; }, nullptr);
+    ASSERT_TRUE(runUntil([&] { return signedIn; }));
+    EXPECT_EQ(pageOf(std::nullopt), page + "oauth_token=req-token&screen_name=alice_example");
+    EXPECT_EQ(pageOf(std::string("bob")), page + "oauth_token=req-token&screen_name=bob");
 }
 
 TEST_F(TwitterClientTest, VerifyCredentialsAndUserLookupAreSignedWithTheUserToken) {

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "NetTestSupport.h"
+#include "platform/foundation/Config.h"
 #include "platform/net/HTTPRequestOperation.h"
+#include "platform/net/OwnerKey.h"
 #include "platform/net/RedirectRule.h"
 
 using testsupport::CannedResponse;
@@ -212,6 +214,49 @@ TEST(RedirectRuleTest, DecidesEachHop) {
         if (decision.kind == Kind::Follow) {
             EXPECT_EQ(decision.next.URL(), c.to);
         }
+    }
+}
+
+// The local world's key goes with every request to the world's hosts, and not with the next
+// hop of a redirect to another origin, nor to a host no setting names as the world's.
+TEST_F(RedirectTest, TheWorldsKeyGoesToTheWorldAlone) {
+    auto& config = foundation::Config::shared();
+    config.set("service.baseURL", here.baseURL());
+    config.set("standIn.ownerKey", "the-owners-key");
+    redirect("/away", 302, elsewhere.url("/landing"));
+    ASSERT_TRUE(runJSON(get("/landing")).succeeded);
+    EXPECT_EQ(here.lastRequest()->header("X-Owner-Key"), "the-owners-key");
+    ASSERT_TRUE(runJSON(get("/away")).succeeded);
+    EXPECT_EQ(elsewhere.lastRequest()->header("X-Owner-Key"), std::nullopt);
+    ASSERT_TRUE(runJSON(net::URLRequest(elsewhere.url("/landing"))).succeeded);
+    EXPECT_EQ(elsewhere.lastRequest()->header("X-Owner-Key"), std::nullopt);
+}
+
+TEST_F(RedirectTest, OnlyTheLoopbackOriginsTheSettingsNameAreTheWorlds) {
+    auto& config = foundation::Config::shared();
+    config.set("service.baseURL", "http://127.0.0.1:5000");
+    config.set("verification.baseURL", "http://127.0.0.1:5001");
+    config.set("facebook.baseURL", "http://127.0.0.1:5000/facebook/");
+    config.set("site.baseURL", "https://www.lirvane.example");
+    config.set("standIn.ownerKey", "k");
+    const std::pair<const char*, bool> cases[] = {
+        {"http://127.0.0.1:5000/accounts/get/v3r/1", true},
+        {"http://127.0.0.1:5000", true},
+        {"http://127.0.0.1:5001/sms/send", true},
+        {"http://127.0.0.1:5002/", false},
+        {"http://localhost:5000/", false},
+        {"https://127.0.0.1:5000/", false},
+        {"https://www.lirvane.example/", false},
+        {"http://127.0.0.1:5000.evil.example/", false},
+        {"not a url", false},
+    };
+    for (const auto& [url, carries] : cases)
+        EXPECT_EQ(net::OwnerKey::forURL(url),
+                  carries ? std::optional<std::string>("k") : std::nullopt)
+            << url;
+    for (const char* unusable : {"", "k\r\nX-Other: 1", "k k"}) {
+        config.set("standIn.ownerKey", unusable);
+        EXPECT_EQ(net::OwnerKey::forURL("http://127.0.0.1:5000/"), std::nullopt) << unusable;
     }
 }
 

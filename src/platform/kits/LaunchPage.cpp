@@ -1,0 +1,96 @@
+#include "platform/kits/LaunchPage.h"
+
+#include <sys/stat.h>
+
+#include <chrono>
+#include <system_error>
+
+#include "platform/foundation/FileManager.h"
+#include "platform/foundation/Text.h"
+#include "platform/kits/RandomToken.h"
+
+namespace kits {
+namespace {
+
+constexpr const char* kPrefix = "open-";
+constexpr const char* kSuffix = ".html";
+constexpr const char* kRefresh = "<meta http-equiv=\"refresh\" content=\"0;url=";
+
+bool isPageName(const std::string& name) {
+    return name.rfind(kPrefix, 0) == 0 && name.size() > 10 &&
+           name.compare(name.size() - 5, 5, kSuffix) == 0;
+}
+
+// The pages written before the browser could have read them long ago.
+void removeOldPages(const std::filesystem::path& folder) {
+    std::error_code ec;
+    const auto now = std::filesystem::file_time_type::clock::now();
+    for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+        std::error_code inner;
+        if (!isPageName(entry.path().filename().string()) || !entry.is_regular_file(inner))
+            continue;
+        const auto written = entry.last_write_time(inner);
+        if (!inner && now - written > std::chrono::duration<double>(LaunchPage::kKeptSeconds))
+            std::filesystem::remove(entry.path(), inner);
+    }
+}
+
+std::string unescaped(std::string text) {
+    const std::pair<const char*, const char*> entities[] = {
+        {"&quot;", "\""}, {"&#39;", "'"}, {"&lt;", "<"}, {"&gt;", ">"}, {"&amp;", "&"}};
+    for (const auto& [entity, plain] : entities)
+        text = foundation::text::replacingAll(text, entity, plain);
+    return text;
+}
+
+}  // namespace
+
+std::filesystem::path LaunchPage::write(const std::string& url) {
+    const auto folder = foundation::FileManager::userRuntimeFolder();
+    if (folder.empty())
+        return {};
+    removeOldPages(folder);
+    const std::string target = foundation::text::xmlEscaped(url);
+    // No referrer: the page the browser is sent to learns nothing of this one.
+    const std::string page =
+        "<!DOCTYPE html><html><head><meta charset=\"utf-8\">"
+        "<meta name=\"referrer\" content=\"no-referrer\">" +
+        std::string(kRefresh) + target + "\"><title>Lirvane</title></head><body><p><a href=\"" +
+        target + "\">Continue</a></p></body></html>\n";
+    const auto path = folder / (kPrefix + RandomToken::hex() + kSuffix);
+    if (!foundation::FileManager::writePrivateFile(page, path, false))
+        return {};
+    return path;
+}
+
+std::string LaunchPage::fileURL(const std::filesystem::path& page) {
+    std::string url = "file://";
+    static const char* hex = "0123456789ABCDEF";
+    for (unsigned char c : page.string()) {
+        if (std::isalnum(c) || c == '/' || c == '-' || c == '_' || c == '.' || c == '~') {
+            url += static_cast<char>(c);
+        } else {
+            url += '%';
+            url += hex[c >> 4];
+            url += hex[c & 15];
+        }
+    }
+    return url;
+}
+
+std::string LaunchPage::destinationOf(const std::filesystem::path& page) {
+    const auto contents = foundation::FileManager::contentsAtPath(page);
+    if (!contents)
+        return {};
+    const std::string text(contents->begin(), contents->end());
+    const auto start = text.find(kRefresh);
+    if (start == std::string::npos)
+        return {};
+    const auto from = start + std::string(kRefresh).size();
+    const auto end = text.find('"', from);
+    if (end == std::string::npos)
+        return {};
+    return unescaped(text.substr(from, end - from));
+}
+
+}  // namespace kits
