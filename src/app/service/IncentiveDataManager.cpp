@@ -8,6 +8,7 @@
 #include "app/service/APIRequest.h"
 #include "app/service/LRVAccountManager.h"
 #include "app/service/LRVUserAccount.h"
+#include "app/service/MemberSession.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/FirstFrame.h"
 #include "platform/foundation/Format.h"
@@ -79,6 +80,7 @@ IncentiveDataManager::IncentiveDataManager() : observerAnchor_(std::make_shared<
     deleteLegacyUserDefaultsIfNeeded();
     LRVAccountManager::currentAccount().addObserver(
         std::shared_ptr<LRVUserAccountObserver>(observerAnchor_, this));
+    LRVAccountManager::currentSession()->hold(std::shared_ptr<MemberScoped>(observerAnchor_, this));
 }
 
 IncentiveDataManager::~IncentiveDataManager() {
@@ -127,12 +129,31 @@ void IncentiveDataManager::deleteLegacyUserDefaultsIfNeeded() {
 
 void IncentiveDataManager::userAccountDidUpdate(LRVUserAccount& account,
                                                 const std::set<std::string>& changedKeys) {
-    if (!changedKeys.count("SNSIdentifier") && !changedKeys.count("facebookID") &&
-        !changedKeys.count("twitterID"))
+    // The new member's session has begun already, and told the registry.
+    if (changedKeys.count("SNSIdentifier"))
         return;
+    if (changedKeys.count("facebookID") || changedKeys.count("twitterID"))
+        identityDidChange(account.isSNSUser());
+}
+
+void IncentiveDataManager::memberSessionDidEnd(const MemberSession& ended,
+                                               const MemberSession& next) {
+    if (next.start() == MemberSession::Start::ContentReset)
+        return;
+    // What a member unlocked was theirs: the next member's filters open by their own unlocks,
+    // which the repair brings from the service, and the earlier member's are never reported as
+    // the next one's. A device-only user's unlocks go on with the member they become.
+    if (ended.isMember() && next.isMember()) {
+        openedIncentives_.clear();
+        save();
+    }
+    identityDidChange(next.isMember());
+}
+
+void IncentiveDataManager::identityDidChange(bool member) {
     foundation::UserDefaults::standard().removeObjectForKey("KEY_INCENTIVE_COMPLETE_REPAIR");
-    if (account.isSNSUser()) {
-        sharedManager().repairIncentive();
+    if (member) {
+        repairIncentive();
         return;
     }
     foundation::NotificationCenter::defaultCenter().post(kIncentiveFiltersRevokedNotification);
@@ -176,7 +197,8 @@ bool IncentiveDataManager::checkCompleteAction(long code) const {
 }
 
 void IncentiveDataManager::permitIncentive(long code, Complete withComplete) {
-    auto token = LRVAccountManager::currentAccount().SNSToken();
+    auto session = LRVAccountManager::currentSession();
+    const auto& token = session->token();
     unlock(openedIncentives_, code);
     save();
     if (!token) {
@@ -189,9 +211,13 @@ void IncentiveDataManager::permitIncentive(long code, Complete withComplete) {
     Json params = {{"token", *token}, {"incentiveIdentifier", code}};
     std::weak_ptr<IncentiveDataManager> weak = foundation::Shared<IncentiveDataManager>::pointer();
     APIManager::apiRequest(
-        {.method = APIMethod::POST, .urlPath = "/incentive/add/v1", .params = params},
-        [weak, code, withComplete](const Json&) {
-            if (auto self = weak.lock())
+        {.method = APIMethod::POST,
+         .urlPath = "/incentive/add/v1",
+         .params = params,
+         .session = session},
+        [weak, session, code, withComplete](const Json&) {
+            // A confirmation for a member who has gone is not theirs to keep.
+            if (auto self = weak.lock(); self && session->isCurrent())
                 unlock(self->openedIncentivesConfirmation_, code);
             if (withComplete)
                 withComplete(IncentiveRequestResultCompleted, IncentiveCodeResultTypeNone);
@@ -203,16 +229,19 @@ void IncentiveDataManager::permitIncentive(long code, Complete withComplete) {
 }
 
 void IncentiveDataManager::getIncentive(long code, Complete withComplete) {
-    auto token = LRVAccountManager::currentAccount().SNSToken().value_or("");
+    auto session = LRVAccountManager::currentSession();
+    const auto token = session->token().value_or("");
     std::weak_ptr<IncentiveDataManager> weak = foundation::Shared<IncentiveDataManager>::pointer();
     APIManager::apiRequest(
         {.method = APIMethod::GET,
-         .urlPath = foundation::format("/incentive/get/v1/%@/%ld", token, code)},
-        [weak, code, withComplete](const Json&) {
+         .urlPath = foundation::format("/incentive/get/v1/%@/%ld", token, code),
+         .session = session},
+        [weak, session, code, withComplete](const Json&) {
             auto self = weak.lock();
             if (!self)
                 return;
-            unlock(self->openedIncentives_, code);
+            if (session->isCurrent())
+                unlock(self->openedIncentives_, code);
             if (withComplete)
                 withComplete(IncentiveRequestResultCompleted, IncentiveCodeResultTypeNone);
         },
@@ -292,12 +321,14 @@ void IncentiveDataManager::applicationDidFinishLaunching() {
 }
 
 void IncentiveDataManager::repairIncentive() {
-    auto token = LRVAccountManager::currentAccount().SNSToken().value_or("");
+    auto session = LRVAccountManager::currentSession();
+    const auto token = session->token().value_or("");
     std::weak_ptr<IncentiveDataManager> weak = foundation::Shared<IncentiveDataManager>::pointer();
     APIManager::apiRequest(
-        {.method = APIMethod::GET, .urlPath = "/incentive/getAll/v2/" + token},
-        [weak](const Json& JSON) {
-            if (auto self = weak.lock())
+        {.method = APIMethod::GET, .urlPath = "/incentive/getAll/v2/" + token, .session = session},
+        [weak, session](const Json& JSON) {
+            // Another member's list would unlock (and report as theirs) what they never did.
+            if (auto self = weak.lock(); self && session->isCurrent())
                 self->applyRepairAnswer(JSON);
         },
         [](const foundation::Error& error) {
