@@ -105,7 +105,8 @@ TEST_F(PickerHelperTest, CancellingCallsOnlyTheCancellationSetLastAndStampsOnce)
     ASSERT_TRUE(helper);
     ASSERT_TRUE(helper->cancellation());
     helper->setCancellation([&] {
-        log.push_back(root->presentedViewController() ? "early, set later" : "cancelled, set later");
+        log.push_back(root->presentedViewController() ? "early, set later"
+                                                      : "cancelled, set later");
     });
 
     ASSERT_TRUE(picker->pickAssetAtIndex(0));
