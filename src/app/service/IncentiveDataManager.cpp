@@ -129,36 +129,29 @@ void IncentiveDataManager::deleteLegacyUserDefaultsIfNeeded() {
 
 void IncentiveDataManager::userAccountDidUpdate(LRVUserAccount& account,
                                                 const std::set<std::string>& changedKeys) {
-    // The new member's session has begun already, and told the registry.
-    if (changedKeys.count("SNSIdentifier"))
+    if (!changedKeys.count("SNSIdentifier") && !changedKeys.count("facebookID") &&
+        !changedKeys.count("twitterID"))
         return;
-    if (changedKeys.count("facebookID") || changedKeys.count("twitterID"))
-        identityDidChange(account.isSNSUser());
-}
-
-void IncentiveDataManager::memberSessionDidEnd(const MemberSession& ended,
-                                               const MemberSession& next) {
-    if (next.start() == MemberSession::Start::ContentReset)
-        return;
-    // What a member unlocked was theirs: the next member's filters open by their own unlocks,
-    // which the repair brings from the service, and the earlier member's are never reported as
-    // the next one's. A device-only user's unlocks go on with the member they become.
-    if (ended.isMember() && next.isMember()) {
-        openedIncentives_.clear();
-        save();
-    }
-    identityDidChange(next.isMember());
-}
-
-void IncentiveDataManager::identityDidChange(bool member) {
     foundation::UserDefaults::standard().removeObjectForKey("KEY_INCENTIVE_COMPLETE_REPAIR");
-    if (member) {
-        repairIncentive();
+    if (account.isSNSUser()) {
+        sharedManager().repairIncentive();
         return;
     }
     foundation::NotificationCenter::defaultCenter().post(kIncentiveFiltersRevokedNotification);
     openedIncentives_.clear();
     save();
+}
+
+void IncentiveDataManager::memberSessionDidEnd(const MemberSession& ended,
+                                               const MemberSession& next) {
+    // What a member unlocked was theirs: the next member's filters open by their own unlocks,
+    // which the repair the account's change sets going brings from the service, and the earlier
+    // member's are never reported as the next one's. (A device-only user's unlocks go on with
+    // the member they become; the device-only user's own are emptied by that change too.)
+    if (ended.isMember() && next.isMember() && next.start() != MemberSession::Start::ContentReset) {
+        openedIncentives_.clear();
+        save();
+    }
 }
 
 std::optional<std::filesystem::path> IncentiveDataManager::directoryPath() const {

@@ -77,13 +77,12 @@ class IncentiveDataManager : public LRVUserAccountObserver, public MemberScoped 
     bool migrateIfNeeded();
     void deleteLegacyUserDefaultsIfNeeded();
 
-    // A change of the linked Facebook or Twitter identity: the member's registry is rebuilt
-    // from the service, the device-only user's emptied. A change of member reaches the
-    // registry as the end of the member's session.
+    // A change of the member or of the linked Facebook or Twitter identity: the member's
+    // registry is reconciled with the service, the device-only user's unlocks emptied.
     void userAccountDidUpdate(LRVUserAccount& account,
                               const std::set<std::string>& changedKeys) override;
-    // Another member (or the device-only user) is signed in: as after an identity change, and
-    // a member's unlocks do not pass on to the next member.
+    // Another member is signed in: the earlier member's unlocks do not pass on to them. (The
+    // session ends before the account's observers hear of the change.)
     void memberSessionDidEnd(const MemberSession& ended, const MemberSession& next) override;
 
     // Texts of an incentive: the unlock message, the notice phrase, the editor's alert for
@@ -117,9 +116,6 @@ class IncentiveDataManager : public LRVUserAccountObserver, public MemberScoped 
     IncentiveDataManager();
 
     void applyRepairAnswer(const Json& JSON);
-    // The identity changed: a member's registry is reconciled with the service; the device-only
-    // user's unlocks are emptied.
-    void identityDidChange(bool member);
 
     std::optional<std::set<long>> loadedOpened_;
     std::optional<std::set<long>> loadedConfirmation_;

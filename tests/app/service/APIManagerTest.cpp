@@ -99,6 +99,29 @@ class APIManagerTest : public testsupport::Fixture {
     static Json tokenError(const char* code) {
         return Json{{"status", 0}, {"error", {{"code", code}}}};
     }
+
+    // What happens to member 42 between a request and its answer.
+    enum class Meanwhile { Nothing, ContentReset, SignOutAndIn, OtherMember, SignOut };
+    void happen(Meanwhile event) {
+        switch (event) {
+            case Meanwhile::Nothing:
+                break;
+            case Meanwhile::ContentReset:
+                LRVAccountManager::sharedInstance().beginMemberSessionAfterContentReset();
+                break;
+            case Meanwhile::SignOutAndIn:
+                ASSERT_TRUE(LRVAccountManager::setLevelToROMForced());
+                becomeMember(42, "second-token");
+                break;
+            case Meanwhile::OtherMember:
+                ASSERT_TRUE(LRVAccountManager::setLevelToROMForced());
+                becomeMember(43, "other-token");
+                break;
+            case Meanwhile::SignOut:
+                ASSERT_TRUE(LRVAccountManager::setLevelToROMForced());
+                break;
+        }
+    }
 };
 
 TEST_F(APIManagerTest, StatusEnvelopeTable) {
@@ -505,26 +528,17 @@ TEST_F(APIManagerTest, ATokenErrorAfterTheSessionEndedRenewsOnlyForTheSameMember
     const struct Case {
         const char* name;
         // Between the send and the answer.
-        std::function<void()> event;
+        Meanwhile event;
         // What the caller got, the feed paths sent, the renewals asked, the token kept.
         std::string expected;
     } cases[] = {
-        {"the member's content is reset",
-         [] { LRVAccountManager::sharedInstance().beginMemberSessionAfterContentReset(); },
+        {"the member's content is reset", Meanwhile::ContentReset,
          "answer; /feed/old-token/7 /feed/new-token/7; renewals 1; member 42; token new-token"},
-        {"the member signs out and in again",
-         [this] {
-             ASSERT_TRUE(LRVAccountManager::setLevelToROMForced());
-             becomeMember(42, "second-token");
-         },
+        {"the member signs out and in again", Meanwhile::SignOutAndIn,
          "answer; /feed/old-token/7 /feed/new-token/7; renewals 1; member 42; token new-token"},
-        {"another member signs in",
-         [this] {
-             ASSERT_TRUE(LRVAccountManager::setLevelToROMForced());
-             becomeMember(43, "other-token");
-         },
+        {"another member signs in", Meanwhile::OtherMember,
          "try again; /feed/old-token/7; renewals 0; member 43; token other-token"},
-        {"the member signs out", [] { ASSERT_TRUE(LRVAccountManager::setLevelToROMForced()); },
+        {"the member signs out", Meanwhile::SignOut,
          "try again; /feed/old-token/7; renewals 1; member none; token none"},
     };
     for (const auto& c : cases) {
@@ -539,7 +553,7 @@ TEST_F(APIManagerTest, ATokenErrorAfterTheSessionEndedRenewsOnlyForTheSameMember
         auto o = std::make_shared<APIOutcome>();
         auto [s, f] = handlers(o);
         APIManager::apiRequest({.method = APIMethod::GET, .urlPath = "/feed/old-token/7"}, s, f);
-        c.event();
+        happen(c.event);
         ASSERT_TRUE(runUntil([&] { return o->finished; }));
         ASSERT_TRUE(runUntilQuiet());
         std::string seen = o->json ? "answer"
@@ -592,28 +606,18 @@ TEST_F(APIManagerTest, ARenewedTokenIsKeptOnlyWhileTheSameMemberIsSignedIn) {
     const struct Case {
         const char* name;
         // Between the renewal's request and its answer.
-        std::function<void()> event;
+        Meanwhile event;
         // What the caller got, the token kept, the token the completion request confirmed.
         std::string expected;
     } cases[] = {
-        {"nothing happens", [] {}, "renewed; token new-token; confirmed new-token"},
-        {"the member's content is reset",
-         [] { LRVAccountManager::sharedInstance().beginMemberSessionAfterContentReset(); },
+        {"nothing happens", Meanwhile::Nothing, "renewed; token new-token; confirmed new-token"},
+        {"the member's content is reset", Meanwhile::ContentReset,
          "renewed; token new-token; confirmed new-token"},
-        {"the member signs out and in again",
-         [this] {
-             ASSERT_TRUE(LRVAccountManager::setLevelToROMForced());
-             becomeMember(42, "second-token");
-         },
+        {"the member signs out and in again", Meanwhile::SignOutAndIn,
          "renewed; token new-token; confirmed new-token"},
-        {"another member signs in",
-         [this] {
-             ASSERT_TRUE(LRVAccountManager::setLevelToROMForced());
-             becomeMember(43, "other-token");
-         },
+        {"another member signs in", Meanwhile::OtherMember,
          "try again; token other-token; confirmed nothing"},
-        {"the member signs out", [] { ASSERT_TRUE(LRVAccountManager::setLevelToROMForced()); },
-         "try again; token none; confirmed nothing"},
+        {"the member signs out", Meanwhile::SignOut, "try again; token none; confirmed nothing"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -625,7 +629,7 @@ TEST_F(APIManagerTest, ARenewedTokenIsKeptOnlyWhileTheSameMemberIsSignedIn) {
         std::optional<std::optional<foundation::Error>> result;
         IDServerManager::getNewAppTokenWithCompleteHandler(
             [&](const std::optional<foundation::Error>& error) { result = error; });
-        c.event();
+        happen(c.event);
         ASSERT_TRUE(runUntil([&] { return result.has_value(); }));
         std::string seen = !*result               ? "renewed"
                            : (*result)->code == 0 ? "try again"
