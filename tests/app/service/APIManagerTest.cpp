@@ -122,6 +122,15 @@ class APIManagerTest : public testsupport::Fixture {
                 break;
         }
     }
+    // A fresh start for one case of a table: member 42 holding "old-token", and a token server
+    // that renews it to "new-token".
+    void startAsMemberWithARenewal() {
+        startNextTest();
+        service.clearRequests();
+        becomeMember(42, "old-token");
+        routeJSON("POST", "/apptoken/renew/v1", Json{{"status", 1}, {"newAppToken", "new-token"}});
+        routeJSON("POST", "/apptoken/complete/v1", Json{{"status", 1}});
+    }
 };
 
 TEST_F(APIManagerTest, StatusEnvelopeTable) {
@@ -520,10 +529,9 @@ TEST_F(APIManagerTest, MemberChangedWhileTheRequestWasOutEndsInTryAgainWithoutRe
 }
 
 // A token error answered after the member's session has ended: the same member (their content
-// reset, or signed out and in again) renews their token and the request goes out again with it,
-// since the token is still theirs;
-// once another member is signed in, the request ends in "try again" and asks the token server
-// nothing, and a device-only user's renewal keeps no token.
+// reset, or signed out and in again) renews their token, which is still theirs, and the request
+// goes out again with it; once another member is signed in, the request ends in "try again" and
+// asks the token server nothing, and a device-only user's renewal keeps no token.
 TEST_F(APIManagerTest, ATokenErrorAfterTheSessionEndedRenewsOnlyForTheSameMember) {
     const struct Case {
         const char* name;
@@ -543,12 +551,8 @@ TEST_F(APIManagerTest, ATokenErrorAfterTheSessionEndedRenewsOnlyForTheSameMember
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        startNextTest();
-        service.clearRequests();
-        becomeMember(42, "old-token");
+        startAsMemberWithARenewal();
         routeJSON("GET", "/feed/old-token/7", tokenError("err.032"));
-        routeJSON("POST", "/apptoken/renew/v1", Json{{"status", 1}, {"newAppToken", "new-token"}});
-        routeJSON("POST", "/apptoken/complete/v1", Json{{"status", 1}});
         routeJSON("GET", "/feed/new-token/7", Json{{"status", 1}});
         auto o = std::make_shared<APIOutcome>();
         auto [s, f] = handlers(o);
@@ -621,11 +625,7 @@ TEST_F(APIManagerTest, ARenewedTokenIsKeptOnlyWhileTheSameMemberIsSignedIn) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        startNextTest();
-        service.clearRequests();
-        becomeMember(42, "old-token");
-        routeJSON("POST", "/apptoken/renew/v1", Json{{"status", 1}, {"newAppToken", "new-token"}});
-        routeJSON("POST", "/apptoken/complete/v1", Json{{"status", 1}});
+        startAsMemberWithARenewal();
         std::optional<std::optional<foundation::Error>> result;
         IDServerManager::getNewAppTokenWithCompleteHandler(
             [&](const std::optional<foundation::Error>& error) { result = error; });
