@@ -223,10 +223,6 @@ Json LRVAccountManager::ROMRequestParametersForAccount(const LRVUserAccount& acc
     return parameters;
 }
 
-Json LRVAccountManager::SNSRequestParametersForAccount(const LRVUserAccount& account) {
-    return SNSRequestParametersWithToken(account, account.SNSToken());
-}
-
 Json LRVAccountManager::SNSRequestParametersWithToken(const LRVUserAccount& account,
                                                       const std::optional<std::string>& token) {
     Json parameters = ROMRequestParametersForAccount(account);

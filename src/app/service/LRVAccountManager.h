@@ -84,10 +84,9 @@ class LRVAccountManager : public LRVAccountAccess, public LRVUserAccountObserver
 
     Json createROMRequestParameters() const override;
     Json createSNSRequestParameters() const override;
-    // The parameter sets of `account`: what every account manager gives for its account.
+    // The parameter sets of `account`, what every account manager gives for its account: the
+    // device set, and the member set carrying `token`, the session's the request is made in.
     static Json ROMRequestParametersForAccount(const LRVUserAccount& account);
-    static Json SNSRequestParametersForAccount(const LRVUserAccount& account);
-    // The member set of `account` carrying `token`, the session's the request is made in.
     static Json SNSRequestParametersWithToken(const LRVUserAccount& account,
                                               const std::optional<std::string>& token);
     // The current Unix time in whole seconds, as decimal digits.
