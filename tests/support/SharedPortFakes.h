@@ -12,6 +12,7 @@
 #include "app/service/MemberRelations.h"
 #include "app/service/MemberRelationsHub.h"
 #include "app/service/MemberSession.h"
+#include "app/service/MemberSessions.h"
 #include "app/service/SignedInMember.h"
 #include "app/service/SignedInMemberObserver.h"
 #include "app/uikit/WindowOverlay.h"
@@ -41,37 +42,38 @@ class EventRecorder {
 };
 
 // The sign-ins of a fake member: a new session whenever the member `signedIn` gives differs from
-// the one the last session was made for, which ends then. A session asked whether it is current
-// looks again first, as the device's sessions do.
+// the one the last session was made for, which ends then. A session begins when the fake is asked
+// for the current one, or when the test says the member has changed (`catchUp`).
 class SessionsFake {
   public:
     using SignedIn = std::function<std::optional<std::int64_t>()>;
-    explicit SessionsFake(SignedIn signedIn)
-        : state_(std::make_shared<State>(State{std::move(signedIn), nullptr})) {}
+    using Token = std::function<std::optional<std::string>()>;
+    explicit SessionsFake(SignedIn signedIn, Token token = nullptr)
+        : signedIn_(std::move(signedIn)), token_(std::move(token)) {}
 
-    std::shared_ptr<const MemberSession> current() { return catchUp(state_); }
-
-  private:
-    struct State {
-        SignedIn signedIn;
-        std::shared_ptr<MemberSession> session;
-    };
-    static std::shared_ptr<MemberSession> catchUp(const std::shared_ptr<State>& state) {
-        const auto member = state->signedIn();
-        if (!state->session || state->session->identifier() != member) {
-            std::weak_ptr<State> weak = state;
-            auto next =
-                std::make_shared<MemberSession>(member, MemberSession::Start::MemberChange, [weak] {
-                    if (auto held = weak.lock())
-                        catchUp(held);
-                });
-            if (auto previous = std::exchange(state->session, next))
-                previous->endFor(next);
-        }
-        return state->session;
+    std::shared_ptr<const MemberSession> current() {
+        catchUp();
+        return sessions_.current();
+    }
+    // Begins the session of the member signed in now, when it is another one.
+    void catchUp() {
+        const auto member = signedIn_();
+        const auto& session = sessions_.current();
+        if (!session || session->identifier() != member)
+            sessions_.begin(
+                member, token_ ? token_() : std::nullopt,
+                session ? MemberSession::Start::MemberChange : MemberSession::Start::Launch);
+    }
+    // The member's content was reset: the same member goes on in a new session.
+    void resetContent() {
+        sessions_.begin(signedIn_(), token_ ? token_() : std::nullopt,
+                        MemberSession::Start::ContentReset);
     }
 
-    std::shared_ptr<State> state_;
+  private:
+    SignedIn signedIn_;
+    Token token_;
+    MemberSessions sessions_;
 };
 
 // A member (or, with no identifier, a device-only user) the test sets.
@@ -100,7 +102,7 @@ class MemberFake final : public SignedInMember {
     std::optional<std::int64_t> own;
     std::optional<std::string> ownToken;
     std::vector<std::weak_ptr<SignedInMemberObserver>> observers;
-    SessionsFake sessions{[this] { return own; }};
+    SessionsFake sessions{[this] { return own; }, [this] { return ownToken; }};
 };
 
 class OverlayFake final : public WindowOverlay, EventRecorder {

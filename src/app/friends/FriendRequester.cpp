@@ -2,6 +2,7 @@
 
 #include "app/service/LRVAccountManager.h"
 #include "app/service/LRVUserAccount.h"
+#include "app/service/MemberSession.h"
 #include "app/social/LRVFBManager.h"
 #include "app/social/LRVTWManager.h"
 
@@ -10,7 +11,7 @@ FriendRequester FriendRequester::current() {
     FriendRequester who;
     who.member = account.isSNSUser();
     who.deviceOnly = account.isROMUser();
-    who.token = account.SNSToken().value_or("");
+    who.token = LRVAccountManager::currentSession()->token().value_or("");
     if (account.hasFacebookAccount())
         who.linkedFacebook = Network{.identifier = account.facebookID(),
                                      .token = account.facebookToken(),

@@ -31,19 +31,19 @@ std::shared_ptr<Notification> NewsListManager::searchNotificationFromArray(
 
 void NewsListManager::loadNotificationCompleteHandler(CompleteHandler complete,
                                                       FailedHandler withFailedHandler) {
-    auto& account = LRVAccountManager::currentAccount();
-    if (account.isROMUser()) {
+    auto session = LRVAccountManager::currentSession();
+    if (!session->isMember()) {
         if (complete)
             complete();
         return;
     }
     const std::string path = foundation::format("/news/getNotifications/v4/%@/%d",
-                                                account.SNSToken().value_or(""), listSelector());
+                                                session->token().value_or(""), listSelector());
     if (!withFailedHandler)
         withFailedHandler = [](const foundation::Error&) {};
     APIManager::apiRequest(
-        {.method = APIMethod::GET, .urlPath = path},
-        [weak = weakSelf(*this), session = MemberSession::current(), complete](const Json& JSON) {
+        {.method = APIMethod::GET, .urlPath = path, .session = session},
+        [weak = weakSelf(*this), session, complete](const Json& JSON) {
             auto self = weak.lock();
             if (self && session->isCurrent()) {
                 self->notifications() = parseNotificationItems(JSON);

@@ -12,6 +12,7 @@
 
 class LRVPoint;
 class LRVPointItem;
+class MemberSession;
 
 // The five point-offer requests of the service. Answers arrive on the main thread; a nil
 // block is skipped. Nothing is sent without the member's token and the device's UUID: the
@@ -28,9 +29,13 @@ class LRVPointItemAPIManager {
 
     // The member the offers are asked for: nothing is sent without a token and a device.
     struct Asker {
+        // The token of `session`.
         std::string token;
         std::string uuid;
         std::string language;
+        // The sign-in the request is made in: the balance an answer reports is the member's only
+        // while it is still the current one. None: kept whenever it comes.
+        std::shared_ptr<const MemberSession> session{};
     };
 
     // Page `pageIndex` (from 0) of the offers.

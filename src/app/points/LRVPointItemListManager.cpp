@@ -5,6 +5,7 @@
 #include "app/points/LRVPointItem.h"
 #include "app/points/LRVPointItemAPIManager.h"
 #include "app/points/LRVRewardTransactionManager.h"
+#include "app/service/MemberSession.h"
 #include "app/service/SignedInMember.h"
 #include "platform/foundation/Dispatch.h"
 
@@ -16,8 +17,10 @@ void callListBlock(const Block& block, Args&&... args) {
         block(std::forward<Args>(args)...);
 }
 
-void handOnOfferBalance(const LRVPoint& point) {
-    LRVRewardTransactionManager::setRewardPoint(point.point(), point.expireDate());
+// The balance an answer reports, for the member it was asked for while they are still signed in.
+void handOnOfferBalance(const LRVPoint& point, const LRVPointItemAPIManager::Asker& asker) {
+    if (!asker.session || asker.session->isCurrent())
+        LRVRewardTransactionManager::setRewardPoint(point.point(), point.expireDate());
 }
 
 }  // namespace
@@ -31,9 +34,11 @@ std::shared_ptr<LRVPointItemListManager> LRVPointItemListManager::create(
 }
 
 LRVPointItemAPIManager::Asker LRVPointItemListManager::asker() const {
-    return {.token = member_->token().value_or(""),
+    auto session = member_->session();
+    return {.token = session->token().value_or(""),
             .uuid = system_->deviceUUID(),
-            .language = system_->deviceLanguageCode()};
+            .language = system_->deviceLanguageCode(),
+            .session = session};
 }
 
 bool LRVPointItemListManager::canOpenURL(const std::string& url) const {
@@ -74,7 +79,7 @@ void LRVPointItemListManager::getPointItemsNextPage(Completion completion, Failu
             });
             if (self)
                 self->isLastPage_ = !hasNext;
-            handOnOfferBalance(point);
+            handOnOfferBalance(point, asking);
         },
         failure);
 }
@@ -117,11 +122,11 @@ void LRVPointItemListManager::getPoint(const Item& item, Completion completion, 
     LRVPointItemAPIManager::checkPointItemStatus(
         asking, *item,
         [asking, item, completion, failure](const LRVPoint& state) {
-            handOnOfferBalance(state);
+            handOnOfferBalance(state, asking);
             LRVPointItemAPIManager::getPoint(
                 asking, *item,
-                [item, completion](const LRVPoint& granted) {
-                    handOnOfferBalance(granted);
+                [asking, item, completion](const LRVPoint& granted) {
+                    handOnOfferBalance(granted, asking);
                     item->beDonePoitGetStatus();
                     callListBlock(completion);
                 },

@@ -6,6 +6,8 @@
 #include "app/points/LRVHookProduct.h"
 #include "app/service/APIManager.h"
 #include "app/service/APIRequest.h"
+#include "app/service/LRVAccountManager.h"
+#include "app/service/MemberSession.h"
 #include "app/support/NSError+LRVUtilities.h"
 #include "platform/foundation/Format.h"
 #include "platform/foundation/Json.h"
@@ -57,10 +59,26 @@ void call(const Block& block, Args&&... args) {
         block(std::forward<Args>(args)...);
 }
 
+// Whether the balance an answer to `buyer` reports is the member's of the moment.
+bool keepsBalance(const std::shared_ptr<const MemberSession>& session) {
+    return !session || session->isCurrent();
+}
+
 }  // namespace
 
 LRVRewardTransactionManager& LRVRewardTransactionManager::sharedManager() {
     return foundation::Shared<LRVRewardTransactionManager>::instance();
+}
+
+LRVRewardTransactionManager::LRVRewardTransactionManager() {
+    LRVAccountManager::currentSession()->hold(std::shared_ptr<MemberScoped>(sessionAnchor_, this));
+}
+
+void LRVRewardTransactionManager::memberSessionDidEnd(const MemberSession&,
+                                                      const MemberSession& next) {
+    if (next.start() != MemberSession::Start::ContentReset &&
+        (rewardPoint_ || rewardPointLimitDate_))
+        setRewardPoint(std::nullopt, std::nullopt);
 }
 
 Manager::Number LRVRewardTransactionManager::lenientNumber(const Json& answer, const char* key) {
@@ -129,7 +147,8 @@ void LRVRewardTransactionManager::checkRewardProductStatus(
     APIManager::apiRequest(
         {.method = APIMethod::GET,
          .urlPath = foundation::format("/rewards/checkState/v1/%1$@/%2$@", keys->token,
-                                       product->productID())},
+                                       product->productID()),
+         .session = buyer.session},
         [product, completion, pointShortageFailure](const Json& answer) {
             product->changeStatusWithJSON(answer);
             if (product->isStatusPointShortageAtLast())
@@ -178,15 +197,19 @@ void LRVRewardTransactionManager::subscribeRewardProduct(const Product& product,
     }
     (*params)["subscribeCount"] = 1;
     APIManager::apiRequest(
-        {.method = APIMethod::POST, .urlPath = "/rewards/subscribe/v1", .params = *params},
-        [product, completion, failure](const Json& answer) {
+        {.method = APIMethod::POST,
+         .urlPath = "/rewards/subscribe/v1",
+         .params = *params,
+         .session = buyer.session},
+        [product, session = buyer.session, completion, failure](const Json& answer) {
             if (lenientNumber(answer, "subscribeStatus") != 1.0) {
                 call(failure, LRVUtilities::tryAgainError());
                 return;
             }
             Number point = lenientNumber(answer, "point");
             Number previous = lenientNumber(answer, "previousPoint");
-            setRewardPointWithPrevious(point, previous);
+            if (keepsBalance(session))
+                setRewardPointWithPrevious(point, previous);
             call(completion, product, previous, lenientNumber(answer, "consumedPoint"), point,
                  lenientNumber(answer, "subscribeCount"), 0);
         },
@@ -204,12 +227,17 @@ void LRVRewardTransactionManager::purchaseRewardProduct(const Product& product, 
         return;
     }
     APIManager::apiRequest(
-        {.method = APIMethod::POST, .urlPath = "/rewards/purchase/v1", .params = *params},
-        [product, filterBought = buyer.filterBought, completion, failure](const Json& answer) {
+        {.method = APIMethod::POST,
+         .urlPath = "/rewards/purchase/v1",
+         .params = *params,
+         .session = buyer.session},
+        [product, session = buyer.session, filterBought = buyer.filterBought, completion,
+         failure](const Json& answer) {
             Number point = lenientNumber(answer, "point");
             Number previous = lenientNumber(answer, "previousPoint");
             product->changeStatusWithJSON(answer);
-            setRewardPointWithPrevious(point, previous);
+            if (keepsBalance(session))
+                setRewardPointWithPrevious(point, previous);
             if (lenientNumber(answer, "purchaseStatus") != 1.0) {
                 call(failure, LRVUtilities::tryAgainError());
                 return;

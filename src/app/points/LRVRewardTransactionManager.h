@@ -10,6 +10,7 @@
 
 #include "app/points/LRVRewardTransactionManagerObserver.h"
 #include "app/points/RewardBuyer.h"
+#include "app/service/MemberScoped.h"
 #include "platform/foundation/Error.h"
 #include "platform/foundation/Shared.h"
 #include "platform/foundation/WeakSet.h"
@@ -17,8 +18,11 @@
 class LRVHookProduct;
 
 // Knows the member's point balance (in memory, handed in by the list answers) and spends
-// points on shop products: purchases and lottery entries. Main thread only.
-class LRVRewardTransactionManager {
+// points on shop products: purchases and lottery entries. The balance is the member's: it hangs
+// off their session and is gone (nil, told to the observers) as soon as another member or the
+// device-only user signs in; a balance answered for a session that has ended is not kept. Main
+// thread only.
+class LRVRewardTransactionManager : public MemberScoped {
   public:
     using Product = std::shared_ptr<LRVHookProduct>;
     using Number = std::optional<double>;
@@ -56,9 +60,12 @@ class LRVRewardTransactionManager {
     // number; anything else is absent.
     static Number lenientNumber(const nlohmann::json& answer, const char* key);
 
+    // Another member (or the device-only user) is signed in: no balance is known.
+    void memberSessionDidEnd(const MemberSession& ended, const MemberSession& next) override;
+
   private:
     friend class foundation::Shared<LRVRewardTransactionManager>;
-    LRVRewardTransactionManager() = default;
+    LRVRewardTransactionManager();
 
     void subscribeRewardProduct(const Product& product, const Buyer& buyer,
                                 TransactionCompletion completion, Failure failure);
@@ -68,4 +75,6 @@ class LRVRewardTransactionManager {
     foundation::WeakSet<LRVRewardTransactionManagerObserver> observers_;
     Number rewardPoint_;
     std::optional<double> rewardPointLimitDate_;
+    // Lends the session a weak reference whose life ends with the manager.
+    std::shared_ptr<int> sessionAnchor_ = std::make_shared<int>(0);
 };

@@ -7,6 +7,7 @@
 #include "app/points/LRVRewardTransactionManager.h"
 #include "app/service/APIManager.h"
 #include "app/service/APIRequest.h"
+#include "app/service/MemberSession.h"
 #include "app/support/NSError+LRVUtilities.h"
 #include "platform/foundation/ArchiveValue.h"
 #include "platform/foundation/Format.h"
@@ -111,10 +112,11 @@ void LRVShopManager::continueReloadingProductsWithSellerSNSIdentifier(
             : foundation::format("/ridds/getProductList/v2/%1$@/%2$@/%3$@/%4$@", shopper.token,
                                  std::to_string(seller), language, page);
     APIManager::apiRequest(
-        {.method = APIMethod::GET, .urlPath = path},
+        {.method = APIMethod::GET, .urlPath = path, .session = shopper.session},
         [seller, nextPageIndex, listed, shopper, completion, failure](const Json& answer) {
             auto& self = sharedInstance();
-            updateRewardPointWithJSONResponce(answer);
+            if (!shopper.session || shopper.session->isCurrent())
+                updateRewardPointWithJSONResponce(answer);
             if (!self.updateProductsWithJSONResponse(answer, seller, *listed, failure))
                 return;
             if (json::boolFromValue(json::get(answer, "hasNext")))

@@ -18,6 +18,7 @@
 
 class LRVHookProduct;
 class LRVHookProductList;
+class MemberSession;
 
 // The shop notifications. Their user info holds, under kLRVShopUserInfoKeyProduct, the
 // products-table key of the product (LRVShopManager::productOfNotification reads it).
@@ -44,11 +45,15 @@ class LRVShopManager : public foundation::Coding {
 
     // The member a request is sent as.
     struct Shopper {
+        // The token of `session`.
         std::string token;
         std::optional<std::int64_t> identifier;
         std::string language;
         // A device-only user's lists are asked for without a token.
         bool isROMUser = false;
+        // The sign-in the request is made in: the point balance a list answer carries is the
+        // member's only while it is still the current one. None: kept whenever it comes.
+        std::shared_ptr<const MemberSession> session{};
     };
 
     LRVShopManager() = default;

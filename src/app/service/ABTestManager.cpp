@@ -4,6 +4,7 @@
 
 #include "app/service/LRVAccountManager.h"
 #include "app/service/LRVUserAccount.h"
+#include "app/service/MemberSession.h"
 #include "platform/foundation/Config.h"
 #include "platform/foundation/Shared.h"
 #include "platform/kits/ABTesting.h"
@@ -21,20 +22,18 @@ ABTestManager::ABTestManager() : observerAnchor_(std::make_shared<int>(0)) {
     auto& client = kits::ABTesting::shared();
     client.configure(config.string("abTesting.applicationId", ""),
                      config.string("abTesting.productionKey", ""));
-    auto& account = LRVAccountManager::currentAccount();
-    if (auto identifier = account.SNSIdentifier())
+    auto session = LRVAccountManager::currentSession();
+    if (auto identifier = session->identifier())
         client.start(std::to_string(*identifier));
     else
         client.start();
     // Update checks are for development builds of the client only.
     client.setUpdateCheckEnabled(false);
-    account.addObserver(std::shared_ptr<LRVUserAccountObserver>(observerAnchor_, this));
+    session->hold(std::shared_ptr<MemberScoped>(observerAnchor_, this));
 }
 
-ABTestManager::~ABTestManager() {
-    if (LRVAccountManager::hasSharedInstance())
-        LRVAccountManager::currentAccount().removeObserver(this);
-}
+// The anchor lapses with the manager, and the session forgets it.
+ABTestManager::~ABTestManager() = default;
 
 void ABTestManager::startWithCompletion(Completion completion) {
     kits::ABTesting::shared().setStartResponseHandler(
@@ -44,7 +43,19 @@ void ABTestManager::startWithCompletion(Completion completion) {
         });
 }
 
-void ABTestManager::userAccountDidChangeSNSIdentity(LRVUserAccount& account) {
-    auto identifier = account.SNSIdentifier();
+namespace {
+
+void setABTestingUserId(const std::optional<std::int64_t>& identifier) {
     kits::ABTesting::shared().setUserId(identifier ? std::to_string(*identifier) : std::string());
+}
+
+}  // namespace
+
+void ABTestManager::userAccountDidChangeSNSIdentity(LRVUserAccount& account) {
+    setABTestingUserId(account.SNSIdentifier());
+}
+
+void ABTestManager::memberSessionDidEnd(const MemberSession&, const MemberSession& next) {
+    if (next.start() != MemberSession::Start::ContentReset)
+        setABTestingUserId(next.identifier());
 }

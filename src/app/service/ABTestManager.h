@@ -4,16 +4,17 @@
 #include <memory>
 
 #include "app/service/LRVUserAccountObserver.h"
+#include "app/service/MemberScoped.h"
 
 namespace foundation {
 template <class T>
 class Shared;
 }
 
-// Starts the A/B-testing client with the member's identifier as its user id and keeps
-// that id in step with the account. The client's application id and production key are
-// the settings "abTesting.applicationId" and "abTesting.productionKey".
-class ABTestManager : public LRVUserAccountObserver {
+// Starts the A/B-testing client with the member's identifier as its user id; the id is the
+// member's session's, and changes where the session does. The client's application id and
+// production key are the settings "abTesting.applicationId" and "abTesting.productionKey".
+class ABTestManager : public LRVUserAccountObserver, public MemberScoped {
   public:
     using Completion = std::function<void()>;
 
@@ -25,12 +26,15 @@ class ABTestManager : public LRVUserAccountObserver {
     ~ABTestManager() override;
 
     void startWithCompletion(Completion completion);
+    // The client's user id becomes the account's member identifier.
     void userAccountDidChangeSNSIdentity(LRVUserAccount& account) override;
+    // Another member (or the device-only user) is signed in: the client's user id becomes theirs.
+    void memberSessionDidEnd(const MemberSession& ended, const MemberSession& next) override;
 
   private:
     friend class foundation::Shared<ABTestManager>;
     ABTestManager();
 
-    // The account holds the manager weakly through a pointer sharing this anchor's life.
+    // The session holds the manager weakly through a pointer sharing this anchor's life.
     std::shared_ptr<int> observerAnchor_;
 };

@@ -7,6 +7,7 @@
 #include "app/service/IDServerManager.h"
 #include "app/service/LRVAccountManager.h"
 #include "app/service/LRVUserAccount.h"
+#include "app/service/MemberSession.h"
 #include "app/support/NSError+LRVUtilities.h"
 #include "app/support/NSString+AES.h"
 #include "app/support/NSString+LRVUtilities.h"
@@ -191,7 +192,7 @@ bool APIManager::isTokenError(const Json& JSON, const FailureHandler& failer,
                 params["idsToken"] = *encrypted;
             }
         }
-        auto token = account.SNSToken();
+        auto token = LRVAccountManager::currentSession()->token();
         params["token"] = token ? Json(*token) : Json();
         apiRequest(
             {.method = APIMethod::POST, .urlPath = "/accounts/activate/v1", .params = params},
@@ -217,8 +218,9 @@ namespace {
 bool isMember() {
     return LRVAccountManager::currentAccount().isSNSUser();
 }
+// The member form's token: the one of the session the request is made in.
 std::string token() {
-    return describe(LRVAccountManager::currentAccount().SNSToken());
+    return describe(LRVAccountManager::currentSession()->token());
 }
 
 std::string listPath(const char* member, const char* readOnly, const Json& a, const Json& b) {

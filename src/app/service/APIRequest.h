@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -9,6 +10,7 @@
 namespace net {
 class MultipartFormData;
 }  // namespace net
+class MemberSession;
 
 // The method of a request of the own service; the values are the service's method codes.
 enum class APIMethod : int { GET = 0, POST = 1, PUT = 2, DELETE = 3 };
@@ -42,6 +44,10 @@ struct APIRequest {
     MultipartBuilder multipartFormData{};
     // Seconds until the request gives up.
     double timeoutInterval = 15.0;
+    // The sign-in the request is made in, whose token it carries; none: the one of the moment. A
+    // token error is recovered only while no other member is signed in, and a re-send carries
+    // the token of this session's member, never another's.
+    std::shared_ptr<const MemberSession> session{};
 };
 
 // "GET", "POST", "PUT" or "DELETE".

@@ -9,13 +9,13 @@
 #include "platform/foundation/Shared.h"
 
 CommonDataManager::CommonDataManager() : observerAnchor_(std::make_shared<int>(0)) {
-    MemberSession::current()->hold(std::shared_ptr<MemberScoped>(observerAnchor_, this));
+    LRVAccountManager::currentSession()->hold(std::shared_ptr<MemberScoped>(observerAnchor_, this));
 }
 
 // The anchor lapses with the keeper, and the session forgets it.
 CommonDataManager::~CommonDataManager() = default;
 
-void CommonDataManager::memberSessionDidEnd(const MemberSession& next) {
+void CommonDataManager::memberSessionDidEnd(const MemberSession&, const MemberSession& next) {
     if (next.start() != MemberSession::Start::ContentReset)
         clearAllData();
     else if (holdsMemberContent())

@@ -27,7 +27,7 @@ class CommonDataManager : public MemberScoped,
     CommonDataManager(const CommonDataManager&) = delete;
     CommonDataManager& operator=(const CommonDataManager&) = delete;
 
-    void memberSessionDidEnd(const MemberSession& next) override;
+    void memberSessionDidEnd(const MemberSession& ended, const MemberSession& next) override;
 
     // The current member's caches folder (made when missing) joined with fileName();
     // nullopt when the folder cannot be made or the keeper names no file.

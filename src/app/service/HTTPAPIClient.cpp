@@ -45,8 +45,9 @@ class RecoveryScope {
 
 // What one send remembers until its answer has been handled.
 struct SendContext {
-    // The sign-in the request was sent in.
+    // The sign-in the request was made in.
     std::shared_ptr<const MemberSession> session;
+    // Its member's token at the send.
     std::optional<std::string> token;
     APIRequest request;
     APIClient::SuccessHandler success;
@@ -77,11 +78,12 @@ void succeed(const SendContext& context, const Json& answer) {
 
 APIClient::Operation sendWithRecovery(const std::shared_ptr<SendContext>& context);
 
-// Sends the request again with the token the recovery produced, unless it produced none.
+// Sends the request again with the token the recovery produced, unless it produced none. The
+// token is the one the request's member holds now: once another member (or the device-only user)
+// is signed in there is none, and the request goes no further.
 void resend(const std::shared_ptr<SendContext>& context) {
-    auto& account = LRVAccountManager::currentAccount();
-    std::optional<std::string> current = account.SNSToken();
-    if (context->token == current) {
+    std::optional<std::string> current = context->session->memberToken();
+    if (!current || context->token == current) {
         fail(*context, LRVUtilities::tryAgainError());
         return;
     }
@@ -113,8 +115,9 @@ bool isRecoverableTokenError(const Json& answer) {
 
 void recover(const std::shared_ptr<SendContext>& context, const Json& answer,
              const foundation::Error& error) {
-    // A token renewed now would be another member's.
-    if (!context->session->isCurrent() && MemberSession::current()->isMember()) {
+    // A token renewed now would be another member's. The same member, signed in again or after
+    // their content was reset, renews their own.
+    if (context->session->isAnotherMemberSignedIn()) {
         fail(*context, LRVUtilities::tryAgainError());
         return;
     }
@@ -143,8 +146,7 @@ APIClient::Operation sendWithRecovery(const std::shared_ptr<SendContext>& contex
         request.setValue(uuid, "UUID");
     if (const auto& headerToken = context->request.headerToken)
         request.setValue(*headerToken, "SNS_TOKEN");
-    context->session = MemberSession::current();
-    context->token = account.SNSToken();
+    context->token = context->session->memberToken();
 
     net::NetworkActivityIndicator::shared().setNetworkActivityIndicatorVisible(true);
     auto operation = net::JSONRequestOperation::JSONRequestOperationWithRequest(
@@ -183,6 +185,7 @@ APIClient::Operation HTTPAPIClient::send(const APIRequest& request, SuccessHandl
     foundation::dispatch::assertMainThread();
     auto context = std::make_shared<SendContext>();
     context->request = request;
+    context->session = request.session ? request.session : LRVAccountManager::currentSession();
     context->success = std::move(suceess);
     context->failure = std::move(failer);
     context->recoveries = gRecoveryDepth;

@@ -43,13 +43,13 @@ bool storeToken(const std::string& token) {
         &error);
 }
 
-// Keeps the token an answer carries under `key`, for the member the request was sent for.
-// nullopt when it was kept; else the error the caller gets.
+// Keeps the token an answer carries under `key`, for the member the request was sent for: while
+// that member is signed in (in the session that asked, or a later one of theirs). nullopt when it
+// was kept; else the error the caller gets.
 std::optional<foundation::Error> storeTokenFromAnswer(const MemberSession& sender, const Json& JSON,
                                                       const char* key) {
-    if (!sender.isCurrent() || !sender.isMember()) {
+    if (!sender.isSameMemberSignedIn())
         return LRVUtilities::tryAgainError();
-    }
     auto token = foundation::json::optionalString(JSON, key);
     if (!token)
         return foundation::Error(kLirvaneErrorDomain, 400, JSON);
@@ -69,11 +69,12 @@ void IDServerManager::resetRenewalCount() {
 
 void IDServerManager::getReDistributionTokenWithCompleteHandler(CompleteHandler handler) {
     auto& account = LRVAccountManager::currentAccount();
-    auto session = MemberSession::current();
+    auto session = LRVAccountManager::currentSession();
     APIManager::apiRequest(
         {.method = APIMethod::POST,
          .urlPath = "/apptoken/redistribution/v1",
-         .params = tokenRequestParameters(account)},
+         .params = tokenRequestParameters(account),
+         .session = session},
         [handler, session](const Json& JSON) {
             auto failure = storeTokenFromAnswer(*session, JSON, "token");
             if (handler)
@@ -88,23 +89,27 @@ void IDServerManager::getReDistributionTokenWithCompleteHandler(CompleteHandler 
 void IDServerManager::getNewAppTokenWithCompleteHandler(CompleteHandler handler) {
     ++gRenewalCount;
     auto& account = LRVAccountManager::currentAccount();
-    auto session = MemberSession::current();
+    auto session = LRVAccountManager::currentSession();
     APIManager::apiRequest(
         {.method = APIMethod::POST,
          .urlPath = "/apptoken/renew/v1/",
-         .params = tokenRequestParameters(account)},
+         .params = tokenRequestParameters(account),
+         .session = session},
         [handler, session](const Json& JSON) {
             if (auto failure = storeTokenFromAnswer(*session, JSON, "newAppToken")) {
                 if (handler)
                     handler(failure);
                 return;
             }
-            auto& current = LRVAccountManager::currentAccount();
-            Json params = memberParameters(current);
-            auto appToken = current.SNSToken();
+            Json params = memberParameters(LRVAccountManager::currentAccount());
+            // The token just kept, as the member's session now holds it.
+            auto appToken = session->memberToken();
             params["appToken"] = appToken ? Json(*appToken) : Json();
             APIManager::apiRequest(
-                {.method = APIMethod::POST, .urlPath = "/apptoken/complete/v1/", .params = params},
+                {.method = APIMethod::POST,
+                 .urlPath = "/apptoken/complete/v1/",
+                 .params = params,
+                 .session = session},
                 [handler](const Json&) {
                     gRenewalCount = 0;
                     if (handler)

@@ -8,6 +8,7 @@
 #include "app/service/APIRequest.h"
 #include "app/service/LRVAccountManager.h"
 #include "app/service/LRVUserAccount.h"
+#include "app/service/MemberSession.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/FirstFrame.h"
 #include "platform/foundation/Format.h"
@@ -79,6 +80,7 @@ IncentiveDataManager::IncentiveDataManager() : observerAnchor_(std::make_shared<
     deleteLegacyUserDefaultsIfNeeded();
     LRVAccountManager::currentAccount().addObserver(
         std::shared_ptr<LRVUserAccountObserver>(observerAnchor_, this));
+    LRVAccountManager::currentSession()->hold(std::shared_ptr<MemberScoped>(observerAnchor_, this));
 }
 
 IncentiveDataManager::~IncentiveDataManager() {
@@ -140,6 +142,18 @@ void IncentiveDataManager::userAccountDidUpdate(LRVUserAccount& account,
     save();
 }
 
+void IncentiveDataManager::memberSessionDidEnd(const MemberSession& ended,
+                                               const MemberSession& next) {
+    // What a member unlocked was theirs: the next member's filters open by their own unlocks,
+    // which the repair the account's change sets going brings from the service, and the earlier
+    // member's are never reported as the next one's. (A device-only user's unlocks go on with
+    // the member they become; the device-only user's own are emptied by that change too.)
+    if (ended.isMember() && next.isMember() && next.start() != MemberSession::Start::ContentReset) {
+        openedIncentives_.clear();
+        save();
+    }
+}
+
 std::optional<std::filesystem::path> IncentiveDataManager::directoryPath() const {
     auto folder = foundation::Sandbox::caches() / "incentive";
     if (!foundation::FileManager::createDirectoryAtPath(folder, true)) {
@@ -176,7 +190,8 @@ bool IncentiveDataManager::checkCompleteAction(long code) const {
 }
 
 void IncentiveDataManager::permitIncentive(long code, Complete withComplete) {
-    auto token = LRVAccountManager::currentAccount().SNSToken();
+    auto session = LRVAccountManager::currentSession();
+    const auto& token = session->token();
     unlock(openedIncentives_, code);
     save();
     if (!token) {
@@ -189,9 +204,13 @@ void IncentiveDataManager::permitIncentive(long code, Complete withComplete) {
     Json params = {{"token", *token}, {"incentiveIdentifier", code}};
     std::weak_ptr<IncentiveDataManager> weak = foundation::Shared<IncentiveDataManager>::pointer();
     APIManager::apiRequest(
-        {.method = APIMethod::POST, .urlPath = "/incentive/add/v1", .params = params},
-        [weak, code, withComplete](const Json&) {
-            if (auto self = weak.lock())
+        {.method = APIMethod::POST,
+         .urlPath = "/incentive/add/v1",
+         .params = params,
+         .session = session},
+        [weak, session, code, withComplete](const Json&) {
+            // A confirmation for a member who has gone is not theirs to keep.
+            if (auto self = weak.lock(); self && session->isCurrent())
                 unlock(self->openedIncentivesConfirmation_, code);
             if (withComplete)
                 withComplete(IncentiveRequestResultCompleted, IncentiveCodeResultTypeNone);
@@ -203,16 +222,19 @@ void IncentiveDataManager::permitIncentive(long code, Complete withComplete) {
 }
 
 void IncentiveDataManager::getIncentive(long code, Complete withComplete) {
-    auto token = LRVAccountManager::currentAccount().SNSToken().value_or("");
+    auto session = LRVAccountManager::currentSession();
+    const auto token = session->token().value_or("");
     std::weak_ptr<IncentiveDataManager> weak = foundation::Shared<IncentiveDataManager>::pointer();
     APIManager::apiRequest(
         {.method = APIMethod::GET,
-         .urlPath = foundation::format("/incentive/get/v1/%@/%ld", token, code)},
-        [weak, code, withComplete](const Json&) {
+         .urlPath = foundation::format("/incentive/get/v1/%@/%ld", token, code),
+         .session = session},
+        [weak, session, code, withComplete](const Json&) {
             auto self = weak.lock();
             if (!self)
                 return;
-            unlock(self->openedIncentives_, code);
+            if (session->isCurrent())
+                unlock(self->openedIncentives_, code);
             if (withComplete)
                 withComplete(IncentiveRequestResultCompleted, IncentiveCodeResultTypeNone);
         },
@@ -292,12 +314,14 @@ void IncentiveDataManager::applicationDidFinishLaunching() {
 }
 
 void IncentiveDataManager::repairIncentive() {
-    auto token = LRVAccountManager::currentAccount().SNSToken().value_or("");
+    auto session = LRVAccountManager::currentSession();
+    const auto token = session->token().value_or("");
     std::weak_ptr<IncentiveDataManager> weak = foundation::Shared<IncentiveDataManager>::pointer();
     APIManager::apiRequest(
-        {.method = APIMethod::GET, .urlPath = "/incentive/getAll/v2/" + token},
-        [weak](const Json& JSON) {
-            if (auto self = weak.lock())
+        {.method = APIMethod::GET, .urlPath = "/incentive/getAll/v2/" + token, .session = session},
+        [weak, session](const Json& JSON) {
+            // Another member's list would unlock (and report as theirs) what they never did.
+            if (auto self = weak.lock(); self && session->isCurrent())
                 self->applyRepairAnswer(JSON);
         },
         [](const foundation::Error& error) {

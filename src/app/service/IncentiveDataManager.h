@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/service/LRVUserAccountObserver.h"
+#include "app/service/MemberScoped.h"
 #include "platform/foundation/Error.h"
 #include "platform/foundation/JsonFwd.h"
 
@@ -37,8 +38,11 @@ enum IncentiveCodeResultType : int {
 // The registry of action incentives: actions the user has done once (liked, posted,
 // followed, …) unlock filters. An action is unlocked on the device at once and saved
 // ("incentive/incentive.dat" in the caches folder), then reported to the service, whose
-// acknowledgement is kept apart ("incentive_confirmation.dat"). Main thread only.
-class IncentiveDataManager : public LRVUserAccountObserver {
+// acknowledgement is kept apart ("incentive_confirmation.dat"). It hangs off the member's
+// session: a member's unlocks end with their session, so that a later member's are rebuilt from
+// the service alone; what the service answers for a session that has ended is not applied. Main
+// thread only.
+class IncentiveDataManager : public LRVUserAccountObserver, public MemberScoped {
   public:
     // Posted (object: nullptr) when the account has left the membership: the filters
     // unlocked by incentives lose their downloaded pictures.
@@ -73,8 +77,13 @@ class IncentiveDataManager : public LRVUserAccountObserver {
     bool migrateIfNeeded();
     void deleteLegacyUserDefaultsIfNeeded();
 
+    // A change of the member or of the linked Facebook or Twitter identity: the member's
+    // registry is reconciled with the service, the device-only user's unlocks emptied.
     void userAccountDidUpdate(LRVUserAccount& account,
                               const std::set<std::string>& changedKeys) override;
+    // Another member is signed in: the earlier member's unlocks do not pass on to them. (The
+    // session ends before the account's observers hear of the change.)
+    void memberSessionDidEnd(const MemberSession& ended, const MemberSession& next) override;
 
     // Texts of an incentive: the unlock message, the notice phrase, the editor's alert for
     // a locked filter (nullopt for codes without one).
@@ -112,6 +121,6 @@ class IncentiveDataManager : public LRVUserAccountObserver {
     std::optional<std::set<long>> loadedConfirmation_;
     std::set<long> openedIncentives_;
     std::set<long> openedIncentivesConfirmation_;
-    // Lends this registry's lifetime to the account's weak observer table.
+    // Lends this registry's lifetime to the account's and the session's weak tables.
     std::shared_ptr<int> observerAnchor_;
 };

@@ -4,6 +4,7 @@
 #include "app/service/APIRequest.h"
 #include "app/service/LRVAccountManager.h"
 #include "app/service/LRVUserAccount.h"
+#include "app/service/MemberSession.h"
 #include "app/support/UserDefaultManager.h"
 #include "platform/foundation/ArchiveValue.h"
 #include "platform/foundation/Clock.h"
@@ -70,14 +71,11 @@ IncentiveWallpaperManager& IncentiveWallpaperManager::sharedManager() {
 
 IncentiveWallpaperManager::IncentiveWallpaperManager()
     : wallpaperList_(storedList()), observerAnchor_(std::make_shared<int>(0)) {
-    LRVAccountManager::currentAccount().addObserver(
-        std::shared_ptr<LRVUserAccountObserver>(observerAnchor_, this));
+    LRVAccountManager::currentSession()->hold(std::shared_ptr<MemberScoped>(observerAnchor_, this));
 }
 
-IncentiveWallpaperManager::~IncentiveWallpaperManager() {
-    if (LRVAccountManager::hasSharedInstance())
-        LRVAccountManager::currentAccount().removeObserver(this);
-}
+// The anchor lapses with the manager, and the session forgets it.
+IncentiveWallpaperManager::~IncentiveWallpaperManager() = default;
 
 std::optional<Json> IncentiveWallpaperManager::storedList() {
     auto list = storedArray(kDataKey);
@@ -114,14 +112,20 @@ void IncentiveWallpaperManager::applicationDidFinishLaunching() {
 
 void IncentiveWallpaperManager::getIncentiveWallpaperWithComplete(Complete complete,
                                                                   Failure withFailure) {
-    auto& account = LRVAccountManager::currentAccount();
-    std::string path = account.isSNSUser()
-                           ? "/incentiveWallpapers/getAll/v1/" + account.SNSToken().value_or("")
+    auto session = LRVAccountManager::currentSession();
+    std::string path = LRVAccountManager::currentAccount().isSNSUser()
+                           ? "/incentiveWallpapers/getAll/v1/" + session->token().value_or("")
                            : "/incentiveWallpapers/getAll/v1r/" + listLanguage();
     APIManager::apiRequest(
-        {.method = APIMethod::GET, .urlPath = path},
-        [complete](const Json& JSON) {
+        {.method = APIMethod::GET, .urlPath = path, .session = session},
+        [complete, session](const Json& JSON) {
             auto list = groupListOfAnswer(JSON);
+            // An earlier member's groups are never the list of the member signed in now.
+            if (!session->isCurrent()) {
+                if (complete)
+                    complete(list);
+                return;
+            }
             auto& manager = sharedManager();
             UserDefaultManager::sharedManager().removeObjectForKey(kDataKey);
             manager.wallpaperList_.reset();
@@ -134,6 +138,7 @@ void IncentiveWallpaperManager::getIncentiveWallpaperWithComplete(Complete compl
                 complete(list);
         },
         [withFailure](const foundation::Error& error) {
+            // What is stored is the member's of the moment: another's went with their session.
             if (auto stored = storedList())
                 sharedManager().wallpaperList_ = std::move(stored);
             if (withFailure)
@@ -142,8 +147,17 @@ void IncentiveWallpaperManager::getIncentiveWallpaperWithComplete(Complete compl
 }
 
 void IncentiveWallpaperManager::userAccountDidChangeSNSIdentity(LRVUserAccount& account) {
-    if (account.isSNSUser())
-        return;
+    if (!account.isSNSUser())
+        forgetGroups();
+}
+
+void IncentiveWallpaperManager::memberSessionDidEnd(const MemberSession&,
+                                                    const MemberSession& next) {
+    if (next.start() != MemberSession::Start::ContentReset)
+        forgetGroups();
+}
+
+void IncentiveWallpaperManager::forgetGroups() {
     auto& defaults = UserDefaultManager::sharedManager();
     defaults.removeObjectForKey(kCompleteCountKey);
     defaults.removeObjectForKey(kDataKey);

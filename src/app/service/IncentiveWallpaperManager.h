@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/service/LRVUserAccountObserver.h"
+#include "app/service/MemberScoped.h"
 #include "platform/foundation/Error.h"
 #include "platform/foundation/Json.h"
 
@@ -18,8 +19,10 @@ class Shared;
 // service, the last good copy kept in the user defaults ("KEY_INCENTIVE_WALLPAPER_DATA"),
 // looked up by group ("wgIdentifier") and wallpaper ("widentifier"), with "new" badges
 // counted against the completed count recorded when each group's screen was last opened
-// ("KEY_INCENTIVE_WALLPAPER_COMPLETE_COUNT"). Main thread only.
-class IncentiveWallpaperManager : public LRVUserAccountObserver {
+// ("KEY_INCENTIVE_WALLPAPER_COMPLETE_COUNT"). The groups and counts are the member's: they hang
+// off the member's session and go when another member (or the device-only user) signs in, and a
+// list answered for an ended session is not kept. Main thread only.
+class IncentiveWallpaperManager : public LRVUserAccountObserver, public MemberScoped {
   public:
     using Complete = std::function<void(const std::optional<Json>& list)>;
     using Failure = std::function<void(const foundation::Error& error)>;
@@ -40,6 +43,9 @@ class IncentiveWallpaperManager : public LRVUserAccountObserver {
 
     // Leaving membership forgets the groups and the opened counts.
     void userAccountDidChangeSNSIdentity(LRVUserAccount& account) override;
+    // Another member (or the device-only user) is signed in: the earlier member's groups and
+    // opened counts go, before anything shows them to the next one.
+    void memberSessionDidEnd(const MemberSession& ended, const MemberSession& next) override;
 
     const std::optional<Json>& wallpaperList() const { return wallpaperList_; }
     // There is a non-empty list.
@@ -84,8 +90,10 @@ class IncentiveWallpaperManager : public LRVUserAccountObserver {
     static std::optional<Json> storedList();
     const Json* groupWithIdentifier(long wgIdentifier) const;
     std::optional<std::string> groupText(long wgIdentifier, const char* key, bool unescape) const;
+    // Forgets the groups, the stored copy and the opened counts.
+    void forgetGroups();
 
     std::optional<Json> wallpaperList_;
-    // Lends this manager's lifetime to the account's weak observer table.
+    // Lends this manager's lifetime to the session's weak table.
     std::shared_ptr<int> observerAnchor_;
 };

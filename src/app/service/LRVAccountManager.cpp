@@ -8,7 +8,6 @@
 #include "app/service/LRVMutableUserAccount.h"
 #include "app/service/LRVUserAccount.h"
 #include "app/service/MemberScoped.h"
-#include "app/service/MemberSession.h"
 #include "app/support/NSData+LRVUtilities.h"
 #include "app/support/NSError+LRVUtilities.h"
 #include "app/support/NSString+AES.h"
@@ -69,6 +68,10 @@ LRVUserAccount& LRVAccountManager::currentAccount() {
     return *sharedInstance().currentAccountPointer();
 }
 
+std::shared_ptr<MemberSession> LRVAccountManager::currentSession() {
+    return sharedInstance().memberSession();
+}
+
 bool LRVAccountManager::hasSharedInstance() {
     return foundation::Shared<LRVAccountManager>::exists() ||
            (foundation::Shared<InstalledAccountManager>::exists() &&
@@ -98,7 +101,7 @@ namespace {
 // The pictures fetched while a member was signed in go with the member's session.
 class MemberImageCaches final : public MemberScoped {
   public:
-    void memberSessionDidEnd(const MemberSession&) override {
+    void memberSessionDidEnd(const MemberSession&, const MemberSession&) override {
         ImageCacheManager::sharedInstance().deleteAllCacheFiles();
         auto& webImages = net::WebImageCache::sharedImageCache();
         webImages.clearMemory();
@@ -136,9 +139,13 @@ LRVAccountManager::LRVAccountManager()
                 description);
         }
     }
+    // The first observer: the others hear of a member change once the new session has begun.
     account->addObserver(std::shared_ptr<LRVUserAccountObserver>(observerAnchor_, this));
     currentAccount_ = std::move(account);
-    MemberSession::follow(currentAccount_)->hold(imageCaches_);
+    sessions_
+        .begin(currentAccount_->SNSIdentifier(), currentAccount_->SNSToken(),
+               MemberSession::Start::Launch)
+        ->hold(imageCaches_);
 }
 
 LRVAccountManager::~LRVAccountManager() {
@@ -158,6 +165,19 @@ void LRVAccountManager::userAccountDidChangeSNSIdentity(LRVUserAccount& account)
     // sit under the caches root.
     removeUserDirectories(LRVUserAccount::directoryURLForAllUsersFiles(), keepName);
     removeUserDirectories(LRVUserAccount::directoryURLForAllUsersCaches(), keepName);
+    sessions_.begin(account.SNSIdentifier(), account.SNSToken(),
+                    MemberSession::Start::MemberChange);
+}
+
+void LRVAccountManager::userAccountDidUpdate(LRVUserAccount& account,
+                                             const std::set<std::string>& changedKeys) {
+    if (changedKeys.count("SNSToken") && !changedKeys.count("SNSIdentifier"))
+        sessions_.renewToken(account.SNSToken());
+}
+
+void LRVAccountManager::beginMemberSessionAfterContentReset() {
+    sessions_.begin(currentAccount_->SNSIdentifier(), currentAccount_->SNSToken(),
+                    MemberSession::Start::ContentReset);
 }
 
 bool LRVAccountManager::removeUserDirectories(const std::filesystem::path& root,
@@ -190,7 +210,7 @@ Json LRVAccountManager::createROMRequestParameters() const {
 }
 
 Json LRVAccountManager::createSNSRequestParameters() const {
-    return SNSRequestParametersForAccount(*currentAccount_);
+    return SNSRequestParametersWithToken(*currentAccount_, sessions_.current()->token());
 }
 
 Json LRVAccountManager::ROMRequestParametersForAccount(const LRVUserAccount& account) {
@@ -203,9 +223,10 @@ Json LRVAccountManager::ROMRequestParametersForAccount(const LRVUserAccount& acc
     return parameters;
 }
 
-Json LRVAccountManager::SNSRequestParametersForAccount(const LRVUserAccount& account) {
+Json LRVAccountManager::SNSRequestParametersWithToken(const LRVUserAccount& account,
+                                                      const std::optional<std::string>& token) {
     Json parameters = ROMRequestParametersForAccount(account);
-    if (auto token = account.SNSToken())
+    if (token)
         parameters["token"] = *token;
     parameters["idsToken"] = encryptIDSTokenForAccount(account);
     return parameters;
@@ -295,12 +316,11 @@ std::optional<std::string> LRVAccountManager::decryptIDSToken(const Json& base64
 // --- Launch hooks ---
 
 void LRVAccountManager::applicationDidLaunchWithOptions(const Json& launchOptions) {
-    auto& account = currentAccount();
-    if (account.isROMUser())
+    if (currentAccount().isROMUser())
         return;
     APIManager::apiRequest(
         {.method = APIMethod::GET,
-         .urlPath = "/accounts/startup/v1/" + account.SNSToken().value_or("")},
+         .urlPath = "/accounts/startup/v1/" + currentSession()->token().value_or("")},
         [](const Json&) {},
         [](const foundation::Error& error) {
             crashLog(

@@ -5,11 +5,13 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "app/service/LRVAccountAccess.h"
 #include "app/service/LRVUserAccountObserver.h"
+#include "app/service/MemberSessions.h"
 #include "platform/foundation/Error.h"
 #include "platform/foundation/JsonFwd.h"
 
@@ -27,11 +29,11 @@ namespace graphics {
 class Image;
 }
 
-// The one owner of the device's account. Creating it loads and repairs the stored
-// account and begins its first session; it wipes the previous member's caches when the
-// member's session ends, builds the
-// parameter sets every account request starts from, and frames the token-server cipher.
-// Used on the main thread.
+// The one owner of the device's account and of its sessions. Creating it loads and repairs the
+// stored account and begins its first session; wherever the member changes (a sign-in, a
+// sign-up, a sign-out, a reset of the member's content) it ends the session and begins the next,
+// and wipes the previous member's per-user folders. It builds the parameter sets every account
+// request starts from, and frames the token-server cipher. Used on the main thread.
 class LRVAccountManager : public LRVAccountAccess, public LRVUserAccountObserver {
   public:
     // Posted on the main thread (object: nullptr) when the stored account could not be
@@ -46,6 +48,8 @@ class LRVAccountManager : public LRVAccountAccess, public LRVUserAccountObserver
     static LRVAccountAccess& sharedInstance();
     // The system's only way to the account.
     static LRVUserAccount& currentAccount();
+    // The installed manager's session of the moment: what a request made now keeps.
+    static std::shared_ptr<MemberSession> currentSession();
     // Whether sharedInstance() would answer without loading the stored account first.
     static bool hasSharedInstance();
 
@@ -66,14 +70,25 @@ class LRVAccountManager : public LRVAccountAccess, public LRVUserAccountObserver
 
     ~LRVAccountManager() override;
 
-    // Wipes every other member's per-user folders (the image caches go with the session).
+    std::shared_ptr<MemberSession> memberSession() const override { return sessions_.current(); }
+    void beginMemberSessionAfterContentReset() override;
+
+    // Another member (or the device-only user) is signed in: wipes every other member's per-user
+    // folders, then ends the session for the new member's (the image caches go with it). The
+    // manager is the account's first observer: every other one hears of the change in the new
+    // session.
     void userAccountDidChangeSNSIdentity(LRVUserAccount& account) override;
+    // A token renewed for the member of the moment goes to their session's requests.
+    void userAccountDidUpdate(LRVUserAccount& account,
+                              const std::set<std::string>& changedKeys) override;
 
     Json createROMRequestParameters() const override;
     Json createSNSRequestParameters() const override;
-    // The parameter sets of `account`: what every account manager gives for its account.
+    // The parameter sets of `account`, what every account manager gives for its account: the
+    // device set, and the member set carrying `token`, the session's the request is made in.
     static Json ROMRequestParametersForAccount(const LRVUserAccount& account);
-    static Json SNSRequestParametersForAccount(const LRVUserAccount& account);
+    static Json SNSRequestParametersWithToken(const LRVUserAccount& account,
+                                              const std::optional<std::string>& token);
     // The current Unix time in whole seconds, as decimal digits.
     static std::string timestampString();
 
@@ -290,6 +305,7 @@ class LRVAccountManager : public LRVAccountAccess, public LRVUserAccountObserver
                                       const std::optional<std::string>& keepName);
 
     std::shared_ptr<LRVUserAccount> currentAccount_;
+    MemberSessions sessions_;
     // Owns nothing: the account holds the manager weakly through a pointer sharing this
     // anchor's lifetime, which ends with the manager.
     std::shared_ptr<int> observerAnchor_;

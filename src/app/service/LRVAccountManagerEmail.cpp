@@ -124,7 +124,7 @@ void LRVAccountManager::checkSNSAccountIfEmailAddressVerifiedWithCompletion(
         return;
     }
     failure = Support::orNothing(std::move(failure));
-    auto session = MemberSession::current();
+    auto session = LRVAccountManager::currentSession();
     APIManager::apiRequest(
         {.method = APIMethod::POST,
          .urlPath = "/verifyEmails/getStatus/v1",
@@ -236,10 +236,10 @@ void LRVAccountManager::checkSNSAccountIfGRIDSurveyCompletedWithCompletion(
     Completion completion, Completion emailRegisteredCompletion, Completion emailRequiredCompletion,
     Failure failure) {
     failure = Support::orNothing(std::move(failure));
-    auto session = MemberSession::current();
+    auto session = LRVAccountManager::currentSession();
     APIManager::apiRequest(
         {.method = APIMethod::GET,
-         .urlPath = "/ridds/getStatus/v1/" + currentAccount().SNSToken().value_or(""),
+         .urlPath = "/ridds/getStatus/v1/" + session->token().value_or(""),
          .params = Json::object()},
         [session, completion, emailRegisteredCompletion, emailRequiredCompletion,
          failure](const Json& json) {

@@ -22,8 +22,9 @@ using Failure = LRVAccountManager::Failure;
 // The service's answer to a logout of a session it has already ended.
 constexpr long kAlreadyLoggedOut = 108;
 
-std::string withToken(const char* path) {
-    return path + LRVAccountManager::currentAccount().SNSToken().value_or("");
+// A member path: the token of the session the request is made in.
+std::string withToken(const char* path, const MemberSession& session) {
+    return path + session.token().value_or("");
 }
 
 // A request whose answer carries the member's settings; they are stored while the member
@@ -32,7 +33,7 @@ void requestSettings(APIMethod method, const std::string& path, const Json& para
                      Completion completion, Failure failure) {
     completion = Support::orNothing(std::move(completion));
     failure = Support::orNothing(std::move(failure));
-    auto session = MemberSession::current();
+    auto session = LRVAccountManager::currentSession();
     APIManager::apiRequest(
         {.method = method, .urlPath = path, .params = parameters},
         [session, completion, failure](const Json& answer) {
@@ -60,7 +61,7 @@ void LRVAccountManager::logoutUserWithCompletion(Completion completion,
                                                  Completion noLoginInfoCompletion,
                                                  Failure failure) {
     failure = Support::orNothing(std::move(failure));
-    auto session = MemberSession::current();
+    auto session = currentSession();
     reloadSNSAccountInfoWithCompletion(
         [session, completion, noLoginInfoCompletion, failure] {
             if (!session->isCurrent()) {
@@ -92,7 +93,7 @@ void LRVAccountManager::logoutUserWithCompletion(Completion completion,
 void LRVAccountManager::logoutUserForcedWithCompletion(Completion completion, Failure failure) {
     // The answer logs out only the member it was sent for: one who signed in meanwhile
     // asked for nothing.
-    auto session = MemberSession::current();
+    auto session = currentSession();
     auto logOut = [session, completion, failure] {
         if (!session->isCurrent()) {
             if (failure)
@@ -159,10 +160,10 @@ void LRVAccountManager::reloadDeviceLegacyTokenForAccountWithCompletion(Completi
 void LRVAccountManager::reloadSNSAccountInfoWithCompletion(Completion completion, Failure failure) {
     completion = Support::orNothing(std::move(completion));
     failure = Support::orNothing(std::move(failure));
-    auto session = MemberSession::current();
+    auto session = currentSession();
     APIManager::apiRequest(
         {.method = APIMethod::GET,
-         .urlPath = withToken("/accounts/getLinkid/v1/"),
+         .urlPath = withToken("/accounts/getLinkid/v1/", *session),
          .params = Json::object()},
         [session, completion, failure](const Json& json) {
             if (!session->isCurrent()) {
@@ -202,8 +203,8 @@ void LRVAccountManager::reloadSNSAccountInfoWithCompletion(Completion completion
 
 void LRVAccountManager::reloadSNSAccountSettingsWithCompletion(Completion completion,
                                                                Failure failure) {
-    requestSettings(APIMethod::GET, withToken("/settings/get/v1/"), Json::object(),
-                    std::move(completion), std::move(failure));
+    requestSettings(APIMethod::GET, withToken("/settings/get/v1/", *currentSession()),
+                    Json::object(), std::move(completion), std::move(failure));
 }
 
 void LRVAccountManager::requestReloadSNSAccountSettingsWithParameters(const Json& parameters,
@@ -221,7 +222,7 @@ void LRVAccountManager::resetSNSAccountWithReason(std::int32_t reason, Completio
         {.method = APIMethod::DELETE, .urlPath = "/accounts/reflesh/v1", .params = parameters},
         [completion](const Json&) {
             // What the device kept of the deleted content hangs off the session that ends here.
-            MemberSession::beginAfterContentReset();
+            sharedInstance().beginMemberSessionAfterContentReset();
             if (completion)
                 completion();
         },

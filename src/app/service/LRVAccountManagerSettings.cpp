@@ -42,7 +42,7 @@ Failure existenceFailure(const char* takenCode, Failure existsFailure, Failure f
 void checkThenUpdateProfile(const Json& initialParameters, const Json& parameters,
                             const char* takenCode, Completion completion, Failure existsFailure,
                             Failure failure) {
-    auto session = MemberSession::current();
+    auto session = LRVAccountManager::currentSession();
     LRVAccountManager::sharedInstance().requestCheckAccountExistsWithInitialParameters(
         initialParameters,
         [session, parameters, completion, failure] {
@@ -62,7 +62,7 @@ void checkThenUpdateProfile(const Json& initialParameters, const Json& parameter
 void unlink(const char* path, void (LRVMutableUserAccount::*removeIdentity)(),
             Completion completion, Failure failure) {
     completion = Support::orNothing(std::move(completion));
-    auto session = MemberSession::current();
+    auto session = LRVAccountManager::currentSession();
     APIManager::apiRequest(
         {.method = APIMethod::POST,
          .urlPath = path,
@@ -85,7 +85,7 @@ void LRVAccountManager::requestSNSAccountUpdateWithParameters(const Json& parame
                                                               Failure failure) {
     completion = Support::orNothing(std::move(completion));
     failure = Support::orNothing(std::move(failure));
-    auto session = MemberSession::current();
+    auto session = LRVAccountManager::currentSession();
     APIManager::apiRequest(
         {.method = APIMethod::POST, .urlPath = "/accounts/modify/v1", .params = parameters},
         [session, parameters, completion, failure](const Json&) {
@@ -112,7 +112,7 @@ void LRVAccountManager::setSNSAccountDisplayName(
     if (displayName)
         parameters["displayName"] = *displayName;
     parameters["description"] = SNSDisplayDescription.value_or("");
-    auto session = MemberSession::current();
+    auto session = LRVAccountManager::currentSession();
 
     APIRequestKind kind = APIRequestKind::Plain;
     APIRequest::MultipartBuilder builder;
@@ -156,7 +156,7 @@ void LRVAccountManager::setSNSAccountPhoneNumber(const std::string& phoneNumber,
     Json parameters = manager.createSNSRequestParameters();
     if (hash)
         parameters["phoneNumber"] = *hash;
-    auto session = MemberSession::current();
+    auto session = LRVAccountManager::currentSession();
     manager.requestSNSAccountUpdateWithParameters(
         parameters,
         [session, hash, completion, failure] {
@@ -181,7 +181,7 @@ void LRVAccountManager::setSNSAccountSettingsWithSNSUserName(const std::string& 
                                                              Failure failure) {
     completion = Support::orNothing(std::move(completion));
     failure = Support::orNothing(std::move(failure));
-    auto session = MemberSession::current();
+    auto session = LRVAccountManager::currentSession();
     sharedInstance().requestCheckAccountExistsWithInitialParameters(
         Json{{"lirvaneId", userName}},
         [session, userName, SNSUserNameVisibility, completion, failure] {

@@ -436,6 +436,25 @@ bool LRVUserAccount::hasSNSIdentifier(const Json& identifier) const {
     return int64FromValue(identifier) == *current;
 }
 
+bool LRVUserAccount::hasSameIdentityWithSNSIdentifier(const Json& identifier) const {
+    if (isROMUser() && identifier.is_null())
+        return true;
+    auto current = SNSIdentifier();
+    if (!current)
+        return false;
+    Json number;
+    if (identifier.is_number()) {
+        number = identifier;
+    } else if (identifier.is_string()) {
+        number = numberFromValue(identifier);
+    } else {
+        return false;
+    }
+    if (number.is_number_float())
+        return number.get<double>() == double(*current);
+    return int64FromValue(number) == *current;
+}
+
 std::string LRVUserAccount::IDSEmergencyTokenDisplayString() const {
     auto token = IDSEmergencyToken();
     if (!token || foundation::utf16::length(*token) != 16)

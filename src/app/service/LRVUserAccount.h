@@ -121,6 +121,9 @@ class LRVUserAccount : public std::enable_shared_from_this<LRVUserAccount> {
     bool pushNotificationsEnabled() const;
     // YES only for a number equal to SNSIdentifier.
     bool hasSNSIdentifier(const Json& identifier) const;
+    // YES for null on a device-only account; else when SNSIdentifier equals the argument
+    // read as a number (a number, or decimal text).
+    bool hasSameIdentityWithSNSIdentifier(const Json& identifier) const;
     std::string IDSEmergencyTokenDisplayString() const;
     std::optional<std::string> recoveryMailBodyInfo() const;
 

@@ -4,6 +4,7 @@
 #include "app/service/APIRequest.h"
 #include "app/service/LRVAccountManager.h"
 #include "app/service/LRVUserAccount.h"
+#include "app/service/MemberSession.h"
 #include "platform/net/MultipartFormData.h"
 
 void LirvaneSNSPhotoContributor::postPhotoData(const std::string& photoData,
@@ -13,7 +14,7 @@ void LirvaneSNSPhotoContributor::postPhotoData(const std::string& photoData,
                                                const std::optional<std::string>& mentionUserIds,
                                                PostCompletion completionOrNil,
                                                FailHandler failureOrNil) {
-    const auto token = LRVAccountManager::currentAccount().SNSToken();
+    const auto token = LRVAccountManager::currentSession()->token();
     Json params = {{"token", token ? Json(*token) : Json(nullptr)}};
     if (messageOrNil)
         params["text"] = *messageOrNil;
@@ -42,7 +43,7 @@ void LirvaneSNSPhotoContributor::postPhotoData(const std::string& photoData,
 void LirvaneSNSPhotoContributor::deletePostWithPostIdentifier(
     std::int64_t postIdentifier, DeleteCompleteHandler withCompleteHandler,
     FailHandler withFailHandler) {
-    const auto token = LRVAccountManager::currentAccount().SNSToken();
+    const auto token = LRVAccountManager::currentSession()->token();
     const Json params = {{"token", token ? Json(*token) : Json(nullptr)},
                          {"postIdentifier", postIdentifier}};
     APIManager::apiRequest(

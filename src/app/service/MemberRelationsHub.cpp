@@ -2,6 +2,7 @@
 
 #include "app/service/MemberRelation.h"
 #include "app/service/MemberRelationsObserver.h"
+#include "app/service/MemberSession.h"
 #include "app/service/UserFollowManager.h"
 #include "platform/foundation/Shared.h"
 
@@ -25,4 +26,10 @@ void MemberRelationsHub::removeObserver(const MemberRelationsObserver* observer)
 void MemberRelationsHub::publish(const MemberRelation& relation) {
     for (const auto& observer : observers_.snapshot())
         observer->memberRelationDidChange(relation);
+}
+
+void MemberRelationsHub::publishAnswer(const MemberSession& sender,
+                                       const MemberRelation& relation) {
+    if (sender.isCurrent())
+        publish(relation);
 }

@@ -4,6 +4,7 @@
 #include "platform/foundation/WeakSet.h"
 
 struct MemberRelation;
+class MemberSession;
 
 // Where a follow, unfollow, block or unblock answered by the service becomes known to every
 // screen that shows the user or the member's follows: the one place such a change is sent from
@@ -17,10 +18,12 @@ class MemberRelationsHub final : public MemberRelations {
     void addObserver(const std::shared_ptr<MemberRelationsObserver>& observer) override;
     void removeObserver(const MemberRelationsObserver* observer) override;
 
-    // Tells every observer. The service's answers are published only while the sign-in they
-    // were sent in is still the current one: a later member's screens must not take on an
-    // earlier member's relations.
+    // Tells every observer.
     void publish(const MemberRelation& relation);
+    // The service's answer to a request made in `sender`: told only while that sign-in is still
+    // the current one, as a later member's screens must not take on an earlier member's
+    // relations.
+    void publishAnswer(const MemberSession& sender, const MemberRelation& relation);
 
   private:
     foundation::WeakSet<MemberRelationsObserver> observers_;

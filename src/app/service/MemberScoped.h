@@ -9,7 +9,8 @@ class MemberScoped {
   public:
     virtual ~MemberScoped() = default;
 
-    // The session this content belonged to has ended; `next` has begun: another member's (or the
-    // device-only user's), or the same member's once the service has deleted their content.
-    virtual void memberSessionDidEnd(const MemberSession& next) = 0;
+    // The session this content belonged to, `ended`, has ended; `next` has begun, and is the
+    // device's already: another member's (or the device-only user's), or the same member's once
+    // the service has deleted their content.
+    virtual void memberSessionDidEnd(const MemberSession& ended, const MemberSession& next) = 0;
 };

@@ -16,10 +16,6 @@ namespace {
 
 using Dictionary = foundation::ArchiveValue::Dictionary;
 
-Json identifierValue(const std::optional<std::int64_t>& identifier) {
-    return identifier ? Json(*identifier) : Json(nullptr);
-}
-
 // "%@" of a number the caller gave: its decimal text, "(null)" for nothing.
 std::optional<std::string> text(const Json& value) {
     return foundation::json::stringFromValue(value);
@@ -50,20 +46,19 @@ void MyProfileDataManager::requestForMember(const std::string& pathFormat,
                                             const std::optional<std::string>& lastIdentifier,
                                             Apply apply, CompleteHandler complete,
                                             FailedHandler failed) {
-    auto& account = LRVAccountManager::currentAccount();
-    if (account.isROMUser()) {
+    auto session = LRVAccountManager::currentSession();
+    if (!session->isMember()) {
         if (complete)
             complete();
         return;
     }
-    const Json identifier = identifierValue(account.SNSIdentifier());
     const std::string path =
-        foundation::format(pathFormat, account.SNSToken(), text(identifier), lastIdentifier);
+        foundation::format(pathFormat, session->token(), text(session->identity()), lastIdentifier);
     failed = orNothing(std::move(failed));
     APIManager::apiRequest(
-        {.method = APIMethod::GET, .urlPath = path},
-        [weak = weakSelf(*this), session = MemberSession::current(), apply = std::move(apply),
-         complete, failed](const Json& JSON) {
+        {.method = APIMethod::GET, .urlPath = path, .session = session},
+        [weak = weakSelf(*this), session, apply = std::move(apply), complete,
+         failed](const Json& JSON) {
             auto self = weak.lock();
             if (!self)
                 return;

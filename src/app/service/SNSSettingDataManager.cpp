@@ -6,6 +6,7 @@
 #include "app/service/APIRequest.h"
 #include "app/service/LRVAccountManager.h"
 #include "app/service/LRVUserAccount.h"
+#include "app/service/MemberSession.h"
 #include "platform/foundation/Config.h"
 #include "platform/net/HTTPClient.h"
 #include "platform/net/JSONRequestOperation.h"
@@ -119,7 +120,7 @@ void SNSSettingDataManager::addFriendsPhonenumberList(const std::string& myPhone
 void SNSSettingDataManager::bulkFollowWithIdentifiers(const std::string& identifiers,
                                                       Complete withComplete, Failure withFailure) {
     Json parameters = {
-        {"token", LRVAccountManager::currentAccount().SNSToken().value_or("")},
+        {"token", LRVAccountManager::currentSession()->token().value_or("")},
         {"userIdentifiers", identifiers},
     };
     APIManager::apiRequest(

@@ -24,16 +24,18 @@ Json followIdentifierValue(const std::optional<std::int64_t>& identifier) {
 
 void UserFollowManager::sendFollow(bool follow, const LRVSNSUserIdentityProtocol& targetUser,
                                    CompleteHandler complete, FailedHandler failed) {
-    auto& account = LRVAccountManager::currentAccount();
+    auto session = LRVAccountManager::currentSession();
     const Json target = followIdentifierValue(targetUser.identifier());
-    const Json params = {{"token", account.SNSToken() ? Json(*account.SNSToken()) : Json()},
+    const Json params = {{"token", session->token() ? Json(*session->token()) : Json()},
                          {"userIdentifier", target},
                          {"follow", follow ? "1" : "0"}};
-    auto session = MemberSession::current();
     // The stamp describes the target as it was when the follow was sent.
     const Json segment = targetUser.accountSegmentTypeForUserLog();
     apiRequest(
-        {.method = APIMethod::POST, .urlPath = "/follows/follow/v2/", .params = params},
+        {.method = APIMethod::POST,
+         .urlPath = "/follows/follow/v2/",
+         .params = params,
+         .session = session},
         [follow, target, session, segment, complete](const Json& JSON) {
             const Json* follows = foundation::json::get(JSON, "follows");
             const Json* result = follows ? foundation::json::get(*follows, "result") : nullptr;
@@ -61,13 +63,13 @@ void UserFollowManager::sendFollow(bool follow, const LRVSNSUserIdentityProtocol
                 attributes.update(LRVLogUserStatus::sharedObject().logAttributes());
                 UserLogManager::sharedManager().stamp(UsageEvent::FollowAction, attributes);
             }
-            if (target.is_number_integer() && stillSignedIn)
-                MemberRelationsHub::sharedHub().publish(
-                    {.identifier = target.get<std::int64_t>(),
-                     .follow = succeeded,
-                     .block = std::nullopt,
-                     .followersCount =
-                         follows ? std::optional<std::int64_t>(count) : std::nullopt});
+            if (target.is_number_integer())
+                MemberRelationsHub::sharedHub().publishAnswer(
+                    *session, {.identifier = target.get<std::int64_t>(),
+                               .follow = succeeded,
+                               .block = std::nullopt,
+                               .followersCount =
+                                   follows ? std::optional<std::int64_t>(count) : std::nullopt});
             if (complete)
                 complete(succeeded, count);
         },

@@ -16,6 +16,7 @@
 #include "app/service/MemberRelation.h"
 #include "app/service/MemberRelationsHub.h"
 #include "app/service/MemberRelationsObserver.h"
+#include "app/service/MemberSession.h"
 #include "app/service/User.h"
 #include "app/shell/LRVRootScenesManager.h"
 #include "app/shell/SharedPorts.h"
@@ -85,7 +86,7 @@ void LRVStartUpConnections::installUsageLogSources() {
         const auto& account = LRVAccountManager::currentAccount();
         LRVUserLogMember member;
         member.SNSIdentifier = account.SNSIdentifier();
-        member.SNSToken = account.SNSToken();
+        member.SNSToken = LRVAccountManager::currentSession()->token();
         member.deviceToken = account.deviceToken();
         member.twitterID = account.twitterID();
         member.facebookID = account.facebookID();

@@ -11,6 +11,7 @@
 #include "app/service/LRVAlbumLibraryManager.h"
 #include "app/service/LRVApplicationMetadata.h"
 #include "app/service/LRVUserAccount.h"
+#include "app/service/MemberSession.h"
 #include "app/service/SignedInMember.h"
 #include "app/shell/SharedPorts.h"
 #include "app/shell/UsageStamps.h"
@@ -154,17 +155,21 @@ class PointsProductsAdapter final : public PointsPorts::Products {
     }
 
     LRVRewardTransactionManager::Buyer buyer() override {
-        return {.token = member_->token().value_or(""),
+        auto session = member_->session();
+        return {.token = session->token().value_or(""),
                 .uuid = device_->deviceUUID(),
-                .filterBought = [] { IncentiveDataManager::sharedManager().repairIncentive(); }};
+                .filterBought = [] { IncentiveDataManager::sharedManager().repairIncentive(); },
+                .session = session};
     }
 
   private:
     LRVShopManager::Shopper shopper() const {
-        return {.token = member_->token().value_or(""),
-                .identifier = member_->identifier(),
+        auto session = member_->session();
+        return {.token = session->token().value_or(""),
+                .identifier = session->identifier(),
                 .language = device_->deviceLanguageCode(),
-                .isROMUser = !member_->isMember()};
+                .isROMUser = !session->isMember(),
+                .session = session};
     }
 
     std::shared_ptr<SignedInMember> member_;

@@ -34,13 +34,13 @@ class ProfileBlocksAdapter final : public BlockFlow::Blocks {
     }
 
   private:
-    // The signed-in member; the answer reaches every screen that shows the relation while
-    // the same member is still signed in.
+    // The signed-in member's session; the answer reaches every screen that shows the relation
+    // while it is still the current one.
     BlockManager::Sender sender() const {
-        return {.token = member_->token().value_or(""),
-                .answered = [session = member_->session()](const MemberRelation& relation) {
-                    if (session->isCurrent())
-                        MemberRelationsHub::sharedHub().publish(relation);
+        auto session = member_->session();
+        return {.token = session->token().value_or(""),
+                .answered = [session](const MemberRelation& relation) {
+                    MemberRelationsHub::sharedHub().publishAnswer(*session, relation);
                 }};
     }
 

@@ -28,9 +28,10 @@ class MemberObserverBridge final : public LRVUserAccountObserver {
   public:
     explicit MemberObserverBridge(const std::shared_ptr<SignedInMemberObserver>& observer)
         : observer(observer) {}
+    // The account manager, its first observer, has begun the new member's session by now.
     void userAccountDidChangeSNSIdentity(LRVUserAccount&) override {
         if (auto held = observer.lock())
-            held->signedInMemberDidChange(*MemberSession::current());
+            held->signedInMemberDidChange(*LRVAccountManager::currentSession());
     }
     void userAccountDidUpdate(LRVUserAccount&, const std::set<std::string>&) override {
         if (auto held = observer.lock())
@@ -44,9 +45,11 @@ class SharedMemberAdapter final : public SignedInMember {
   public:
     bool isMember() override { return account().isSNSUser(); }
     std::optional<std::int64_t> identifier() override { return account().SNSIdentifier(); }
-    std::optional<std::string> token() override { return account().SNSToken(); }
+    std::optional<std::string> token() override { return session()->token(); }
     bool isSelf(const Json& identifier) override { return account().hasSNSIdentifier(identifier); }
-    std::shared_ptr<const MemberSession> session() override { return MemberSession::current(); }
+    std::shared_ptr<const MemberSession> session() override {
+        return LRVAccountManager::currentSession();
+    }
     void addObserver(const std::shared_ptr<SignedInMemberObserver>& observer) override {
         std::erase_if(bridges_, [](const auto& bridge) { return bridge->observer.expired(); });
         auto bridge = std::make_shared<MemberObserverBridge>(observer);

@@ -3,6 +3,7 @@
 #include "app/service/APIRequest.h"
 #include "app/service/LRVAccountManager.h"
 #include "app/service/LRVUserAccount.h"
+#include "app/service/MemberSession.h"
 #include "app/support/NSString+LRVUtilities.h"
 #include "platform/foundation/Format.h"
 #include "platform/security/Base64.h"
@@ -16,7 +17,7 @@ APIManager::Operation CustomReplyManager::searchUserForComment(std::int64_t comm
                                                                Complete withComplete,
                                                                Failure withFailure) {
     const std::string path = foundation::format(
-        "/mentions/get/v1/%@/%@/%@", LRVAccountManager::currentAccount().SNSToken(),
+        "/mentions/get/v1/%@/%@/%@", LRVAccountManager::currentSession()->token(),
         std::to_string(commentIdentifier), encodedQuery(withString));
     if (!withComplete)
         withComplete = [](const Json&) {};

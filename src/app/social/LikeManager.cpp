@@ -29,8 +29,8 @@ void stampLike(UsageEvent event, const Json& attributes) {
         log->stamp(event, attributes);
 }
 
-Json likeTokenValue() {
-    const auto token = LRVAccountManager::currentAccount().SNSToken();
+Json likeTokenValue(const MemberSession& session) {
+    const auto& token = session.token();
     return token ? Json(*token) : Json(nullptr);
 }
 
@@ -104,14 +104,16 @@ void LikeManager::sendLike(bool like, const std::shared_ptr<Post>& withPost,
     const Json postIdentifier = withPost && withPost->identifier() && !withCommentIdentifier
                                     ? Json(*withPost->identifier())
                                     : Json(0);
-    const Json params = {{"token", likeTokenValue()},
+    auto session = LRVAccountManager::currentSession();
+    const Json params = {{"token", likeTokenValue(*session)},
                          {"postIdentifier", postIdentifier},
                          {"commentIdentifier", withCommentIdentifier.value_or(0)}};
     apiRequest(
         {.method = like ? APIMethod::POST : APIMethod::DELETE,
          .urlPath = like ? "/likes/add/v1/" : "/likes/delete/v1/",
-         .params = params},
-        [like, withPost, withCommentIdentifier, session = MemberSession::current(),
+         .params = params,
+         .session = session},
+        [like, withPost, withCommentIdentifier, session,
          complete = std::move(withCompleteHandler)](const Json& JSON) {
             const Json* likes = foundation::json::get(JSON, "likes");
             const Json* result = likes ? foundation::json::get(*likes, "result") : nullptr;
@@ -154,7 +156,7 @@ void LikeManager::getCommentListWithIdentifier(std::int64_t postIdentifier,
                                                FailedHandler withFailedHandler) {
     const std::string path = foundation::format(
         "/comments/getPhotoComments/v1/%@/%lld/%lld",
-        LRVAccountManager::currentAccount().SNSToken().value_or(""),
+        LRVAccountManager::currentSession()->token().value_or(""),
         static_cast<long long>(postIdentifier), static_cast<long long>(withLastIdentifier));
     getList(path, "comments", std::move(withCompleteHandler), std::move(withFailedHandler));
 }

@@ -3,12 +3,13 @@
 #include "app/service/APIRequest.h"
 #include "app/service/LRVAccountManager.h"
 #include "app/service/LRVUserAccount.h"
+#include "app/service/MemberSession.h"
 
 namespace {
 
 void sendReport(const std::string& path, Json params, ReportManager::CompleteHandler complete,
                 ReportManager::FailedHandler failed) {
-    const auto token = LRVAccountManager::currentAccount().SNSToken();
+    const auto token = LRVAccountManager::currentSession()->token();
     params["token"] = token ? Json(*token) : Json(nullptr);
     APIManager::apiRequest(
         {.method = APIMethod::POST, .urlPath = path, .params = params},

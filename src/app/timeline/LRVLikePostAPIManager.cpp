@@ -4,6 +4,7 @@
 #include "app/service/APIRequest.h"
 #include "app/service/LRVAccountManager.h"
 #include "app/service/LRVUserAccount.h"
+#include "app/service/MemberSession.h"
 #include "app/service/Post.h"
 #include "app/timeline/LRVPagedPostManager.h"
 #include "platform/foundation/Format.h"
@@ -11,7 +12,7 @@
 void LRVLikePostAPIManager::getLikePhotoList(const Json& lastIdentifier, Completion completion,
                                              Failure failure) {
     const std::string path = foundation::format("/likes/getLikePosts/v2/%@/%@",
-                                                LRVAccountManager::currentAccount().SNSToken(),
+                                                LRVAccountManager::currentSession()->token(),
                                                 foundation::json::stringFromValue(lastIdentifier));
     if (!failure)
         failure = [](const foundation::Error&) {};

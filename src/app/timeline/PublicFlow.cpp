@@ -349,28 +349,28 @@ void PublicFlow::sendFollow(const std::shared_ptr<User>& user, long section, Don
     const bool follow = !user->follow().value_or(false);
     user->setFollow(follow);
     ports_.screen->reloadTable();
-    const auto member = ports_.member->identifier();
+    const auto session = ports_.member->session();
     std::weak_ptr<PublicFlow> weak = weak_from_this();
     // An answer for a member who has since signed out changes nothing of the new one's.
     ports_.relations->sendFollow(
         follow, *user,
-        [weak, member, completion](bool, std::int64_t) {
+        [weak, session, completion](bool, std::int64_t) {
             auto flow = weak.lock();
             if (!flow)
                 return;
             // The relation itself came to the rows as the service told it.
-            if (member && flow->ports_.member->identifier() == member) {
+            if (session->isSameMemberSignedIn()) {
                 if (completion)
                     completion();
             } else {
                 flow->ports_.screen->reloadTable();
             }
         },
-        [weak, user, member, failure](const foundation::Error& error) {
+        [weak, user, session, failure](const foundation::Error& error) {
             auto flow = weak.lock();
             if (!flow)
                 return;
-            if (member && flow->ports_.member->identifier() == member) {
+            if (session->isSameMemberSignedIn()) {
                 user->setFollow(!user->follow().value_or(false));
                 flow->ports_.screen->reloadTable();
                 flow->ports_.screen->showErrorStatus(

@@ -8,8 +8,9 @@ bool TimelineRequester::isStillSignedIn() const {
 }
 
 TimelineRequester TimelineRequester::of(const std::shared_ptr<SignedInMember>& member) {
+    auto session = member->session();
     return {.readOnly = !member->isMember(),
             .identifier = member->identifier(),
-            .token = member->token(),
-            .session = member->session()};
+            .token = session->token(),
+            .session = session};
 }

@@ -44,10 +44,14 @@ struct World {
     bool registers = true;
     std::string searched = "Ka";
 
+    // The member's sign-ins: a new one whenever `member` changes.
+    sharedfakes::SessionsFake sessions{[this] { return std::optional<std::int64_t>(member); }};
+
     void record(std::string event) { events.push_back(std::move(event)); }
     void answerArrives() {
         if (memberAfterAnswer)
             member = *memberAfterAnswer;
+        sessions.catchUp();
     }
 };
 
@@ -72,10 +76,9 @@ struct FakeMember final : SignedInMember {
     std::optional<std::int64_t> identifier() override { return world.member; }
     std::optional<std::string> token() override { return std::nullopt; }
     bool isSelf(const Json& identifier) override { return identifier == world.member; }
-    std::shared_ptr<const MemberSession> session() override { return sessions.current(); }
+    std::shared_ptr<const MemberSession> session() override { return world.sessions.current(); }
     void addObserver(const std::shared_ptr<SignedInMemberObserver>&) override {}
     void removeObserver(const SignedInMemberObserver*) override {}
-    sharedfakes::SessionsFake sessions{[this] { return identifier(); }};
 };
 
 struct FakeFollows final : MemberRelations {

@@ -199,7 +199,7 @@ TEST_F(NotificationFlowTest, IdentityChangesReloadTheOwnNewsAndADeviceOnlyUserLe
         world.rom = c.rom;
         world.events.clear();
         world.stamps.clear();
-        flow->signedInMemberDidChange(*MemberSession::current());
+        flow->signedInMemberDidChange(*LRVAccountManager::currentSession());
         EXPECT_EQ(world.events, c.events);
         EXPECT_EQ(world.stamps, Events{code(UsageEvent::NewsRefreshed)});
     }

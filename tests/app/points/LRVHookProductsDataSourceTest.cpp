@@ -661,6 +661,9 @@ TEST_F(LRVHookProductsDataSourceTest, ADeviceOnlyUserSignsUpAndTheTapRunsAgain) 
     ASSERT_TRUE(flow);
     EXPECT_EQ(flow->previousViewType(), 20);
     accounttest::becomeMember(5);
+    // The sign-in ended the earlier balance; the new member's own arrives before the replay.
+    EXPECT_FALSE(LRVRewardTransactionManager::rewardPoint());
+    LRVRewardTransactionManager::setRewardPoint(3, std::nullopt);
     LRVRegistrationNavigationController::dismiss();
     settle();
     ASSERT_TRUE(alert());

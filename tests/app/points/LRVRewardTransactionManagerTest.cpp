@@ -1,13 +1,18 @@
 #include <gtest/gtest.h>
 
 #include "app/points/LRVHookProduct.h"
+#include "app/points/LRVPointItemListManager.h"
+#include "app/points/LRVRewardPointView.h"
 #include "app/points/LRVRewardTransactionManager.h"
+#include "app/points/LRVShopManager.h"
 #include "app/points/PointsPorts.h"
 #include "app/service/LRVAccountManager.h"
 #include "app/service/LRVAccountTestSupport.h"
 #include "app/service/LRVMutableUserAccount.h"
 #include "app/shell/PointsPortAdapters.h"
+#include "platform/foundation/Format.h"
 #include "platform/foundation/Localization.h"
+#include "platform/ui/Label.h"
 #include "support/StandInService.h"
 #include "support/TestFixture.h"
 
@@ -193,3 +198,121 @@ TEST_F(LRVRewardTransactionManagerTest, FailedCheckIsFormatted) {
 }
 
 }  // namespace
+
+// The balance is the member's: it ends with their session. A strip showing it goes back to "--"
+// as soon as another member (or the device-only user) signs in, the shop the next member opens
+// finds no balance until their own answer comes, and an answer to a request made in the earlier
+// member's session never brings theirs back. A reset of the member's content leaves it.
+TEST_F(LRVRewardTransactionManagerTest, TheBalanceEndsWithTheMembersSession) {
+    enum class Change { OtherMember, SignOut, ContentReset };
+    enum class Then { Nothing, EarlierShopList, EarlierOffers, EarlierPurchase, NextShopList };
+    const struct Case {
+        const char* name;
+        Change change;
+        Then then;
+        // The strip that showed 500 before the change, the balance the shop reads after.
+        std::string expected;
+    } cases[] = {
+        {"another member signs in", Change::OtherMember, Then::Nothing, "strip --, balance none"},
+        {"the member signs out", Change::SignOut, Then::Nothing, "strip --, balance none"},
+        {"the earlier member's shop list answered after the change", Change::OtherMember,
+         Then::EarlierShopList, "strip --, balance none"},
+        {"the earlier member's point offers answered after the change", Change::OtherMember,
+         Then::EarlierOffers, "strip --, balance none"},
+        {"the earlier member's purchase answered after the change", Change::OtherMember,
+         Then::EarlierPurchase, "strip --, balance none"},
+        {"the next member's own shop list", Change::OtherMember, Then::NextShopList,
+         "strip 80, balance 80"},
+        {"the member's content is reset", Change::ContentReset, Then::Nothing,
+         "strip 500, balance 500"},
+    };
+    auto page = [](int point) {
+        return CannedResponse::json({{"status", 1},
+                                     {"productItems", Json::array()},
+                                     {"hasNext", 0},
+                                     {"point", point},
+                                     {"pointExpireLimit", 1767225601}});
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        startNextTest();
+        service.clearRequests();
+        accounttest::becomeMember(5);
+        service.route("GET", "/service/ridds/getProductList/v2/token-5/9/*", page(900));
+        service.route("GET", "/service/ridds/getProductList/v2/token-6/9/*", page(80));
+        state({{"status", 1}, {"purchaseStatus", 0}});
+        service.route(
+            "POST", "/service/rewards/purchase/v1",
+            CannedResponse::json(
+                {{"status", 1}, {"purchaseStatus", 1}, {"previousPoint", 500}, {"point", 300}}));
+        auto strip =
+            LRVRewardPointView::rewardPointViewFromNib(PointsPortAdapters::make().usageLog);
+        Manager::setRewardPoint(500, 1.8e9);
+        ASSERT_EQ(strip->pointLabel()->text(), std::optional<std::string>("500"));
+
+        auto products = PointsPortAdapters::make().products;
+        auto list = LRVShopManager::productListForSellerSNSIdentifier(9);
+        bool listed = false;
+        auto reload = [&] {
+            products->reload(
+                list, [&] { listed = true; }, [&](const foundation::Error&) { listed = true; });
+        };
+        service.route(
+            "GET", "/service/rewards/getPointGrantItemList/v1/*",
+            CannedResponse::json(
+                {{"status", 1}, {"point", 700}, {"pointItems", Json::array()}, {"hasNext", 0}}));
+        auto offers = LRVPointItemListManager::create(PointsPortAdapters::make().member,
+                                                      PointsPortAdapters::make().system);
+        bool offered = false;
+        // Asked as member 5, before the change.
+        const auto earlierBuyer = products->buyer();
+        if (c.then == Then::EarlierShopList)
+            reload();
+        if (c.then == Then::EarlierOffers)
+            offers->reloadPointItems([&] { offered = true; },
+                                     [&](const foundation::Error&) { offered = true; });
+
+        switch (c.change) {
+            case Change::OtherMember:
+                ASSERT_TRUE(LRVAccountManager::setLevelToROMForced());
+                accounttest::becomeMember(6);
+                break;
+            case Change::SignOut:
+                ASSERT_TRUE(LRVAccountManager::setLevelToROMForced());
+                break;
+            case Change::ContentReset:
+                LRVAccountManager::sharedInstance().beginMemberSessionAfterContentReset();
+                break;
+        }
+
+        switch (c.then) {
+            case Then::Nothing:
+                break;
+            case Then::EarlierShopList:
+                ASSERT_TRUE(runUntil([&] { return listed; }));
+                break;
+            case Then::EarlierOffers:
+                ASSERT_TRUE(runUntil([&] { return offered; }));
+                ASSERT_TRUE(runUntilQuiet());
+                break;
+            case Then::EarlierPurchase: {
+                bool done = false;
+                Manager::startTransactionWithProduct(
+                    product(4), earlierBuyer, [&](auto&&...) { done = true; },
+                    [&](Number, Number) { done = true; },
+                    [&](const foundation::Error&) { done = true; });
+                ASSERT_TRUE(runUntil([&] { return done; }));
+                ASSERT_EQ(service.requests().size(), 2u) << "the check and the purchase";
+                break;
+            }
+            case Then::NextShopList:
+                reload();
+                ASSERT_TRUE(runUntil([&] { return listed; }));
+                break;
+        }
+        const auto balance = Manager::rewardPoint();
+        EXPECT_EQ("strip " + strip->pointLabel()->text().value_or("") + ", balance " +
+                      (balance ? foundation::decimalText(*balance) : std::string("none")),
+                  c.expected);
+    }
+}

@@ -99,6 +99,38 @@ class APIManagerTest : public testsupport::Fixture {
     static Json tokenError(const char* code) {
         return Json{{"status", 0}, {"error", {{"code", code}}}};
     }
+
+    // What happens to member 42 between a request and its answer.
+    enum class Meanwhile { Nothing, ContentReset, SignOutAndIn, OtherMember, SignOut };
+    void happen(Meanwhile event) {
+        switch (event) {
+            case Meanwhile::Nothing:
+                break;
+            case Meanwhile::ContentReset:
+                LRVAccountManager::sharedInstance().beginMemberSessionAfterContentReset();
+                break;
+            case Meanwhile::SignOutAndIn:
+                ASSERT_TRUE(LRVAccountManager::setLevelToROMForced());
+                becomeMember(42, "second-token");
+                break;
+            case Meanwhile::OtherMember:
+                ASSERT_TRUE(LRVAccountManager::setLevelToROMForced());
+                becomeMember(43, "other-token");
+                break;
+            case Meanwhile::SignOut:
+                ASSERT_TRUE(LRVAccountManager::setLevelToROMForced());
+                break;
+        }
+    }
+    // A fresh start for one case of a table: member 42 holding "old-token", and a token server
+    // that renews it to "new-token".
+    void startAsMemberWithARenewal() {
+        startNextTest();
+        service.clearRequests();
+        becomeMember(42, "old-token");
+        routeJSON("POST", "/apptoken/renew/v1", Json{{"status", 1}, {"newAppToken", "new-token"}});
+        routeJSON("POST", "/apptoken/complete/v1", Json{{"status", 1}});
+    }
 };
 
 TEST_F(APIManagerTest, StatusEnvelopeTable) {
@@ -496,21 +528,121 @@ TEST_F(APIManagerTest, MemberChangedWhileTheRequestWasOutEndsInTryAgainWithoutRe
     EXPECT_TRUE(requestsTo("/service/apptoken/renew/v1").empty());
 }
 
-// The same member is still signed in, but their content was reset while the request was out:
-// the session it was sent in has ended, and a token renewed for it would serve the new one.
-TEST_F(APIManagerTest, AResetWhileTheRequestWasOutEndsInTryAgainWithoutRecovery) {
-    becomeMember(42, "token");
-    routeJSON("GET", "/feed/token", tokenError("err.032"));
+// A token error answered after the member's session has ended: the same member (their content
+// reset, or signed out and in again) renews their token, which is still theirs, and the request
+// goes out again with it; once another member is signed in, the request ends in "try again" and
+// asks the token server nothing, and a device-only user's renewal keeps no token.
+TEST_F(APIManagerTest, ATokenErrorAfterTheSessionEndedRenewsOnlyForTheSameMember) {
+    const struct Case {
+        const char* name;
+        // Between the send and the answer.
+        Meanwhile event;
+        // What the caller got, the feed paths sent, the renewals asked, the token kept.
+        std::string expected;
+    } cases[] = {
+        {"the member's content is reset", Meanwhile::ContentReset,
+         "answer; /feed/old-token/7 /feed/new-token/7; renewals 1; member 42; token new-token"},
+        {"the member signs out and in again", Meanwhile::SignOutAndIn,
+         "answer; /feed/old-token/7 /feed/new-token/7; renewals 1; member 42; token new-token"},
+        {"another member signs in", Meanwhile::OtherMember,
+         "try again; /feed/old-token/7; renewals 0; member 43; token other-token"},
+        {"the member signs out", Meanwhile::SignOut,
+         "try again; /feed/old-token/7; renewals 1; member none; token none"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        startAsMemberWithARenewal();
+        routeJSON("GET", "/feed/old-token/7", tokenError("err.032"));
+        routeJSON("GET", "/feed/new-token/7", Json{{"status", 1}});
+        auto o = std::make_shared<APIOutcome>();
+        auto [s, f] = handlers(o);
+        APIManager::apiRequest({.method = APIMethod::GET, .urlPath = "/feed/old-token/7"}, s, f);
+        happen(c.event);
+        ASSERT_TRUE(runUntil([&] { return o->finished; }));
+        ASSERT_TRUE(runUntilQuiet());
+        std::string seen = o->json ? "answer"
+                           : o->error->domain == "Lirvane" && o->error->code == 0
+                               ? "try again"
+                               : o->error->description();
+        seen += ";";
+        for (const auto& r : service.requests()) {
+            if (foundation::text::hasPrefix(r.path, "/service/feed/"))
+                seen += " " + r.path.substr(std::string("/service").size());
+        }
+        seen += "; renewals " + std::to_string(requestsTo("/service/apptoken/renew/v1").size());
+        const auto member = account().SNSIdentifier();
+        seen += "; member " + (member ? std::to_string(*member) : std::string("none"));
+        seen += "; token " + account().SNSToken().value_or("none");
+        EXPECT_EQ(seen, c.expected);
+        EXPECT_EQ(o->calls, 1);
+    }
+}
+
+// A device activated again for a member who signed out meanwhile: their request is not sent
+// again, with no member's token left to carry, and the caller is asked to try again.
+TEST_F(APIManagerTest, AnActivationAfterTheMemberSignedOutSendsTheRequestNoMore) {
+    becomeMember(42, "old-token");
+    routeJSON("GET", "/feed/old-token/7", tokenError("err.045"));
+    routeJSON("POST", "/accounts/activate/v1", Json{{"status", 1}});
+    service.route("GET", "/service/feed/*", CannedResponse::json(Json{{"status", 1}}));
+    routeJSON("GET", "/feed/old-token/7", tokenError("err.045"));
     auto o = std::make_shared<APIOutcome>();
     auto [s, f] = handlers(o);
-    APIManager::apiRequest({.method = APIMethod::GET, .urlPath = "/feed/token"}, s, f);
-    MemberSession::beginAfterContentReset();
+    APIManager::apiRequest({.method = APIMethod::GET, .urlPath = "/feed/old-token/7"}, s, f);
+    ASSERT_TRUE(LRVAccountManager::setLevelToROMForced());
     ASSERT_TRUE(runUntil([&] { return o->finished; }));
+    ASSERT_TRUE(runUntilQuiet());
     ASSERT_TRUE(o->error);
-    EXPECT_EQ(o->error->domain, "Lirvane");
     EXPECT_EQ(o->error->code, 0);
-    EXPECT_TRUE(requestsTo("/service/apptoken/renew/v1").empty());
-    EXPECT_EQ(account().SNSIdentifier(), std::optional<std::int64_t>(42));
+    EXPECT_EQ(o->calls, 1);
+    EXPECT_EQ(requestsTo("/service/accounts/activate/v1").size(), 1u);
+    std::vector<std::string> feeds;
+    for (const auto& r : service.requests()) {
+        if (foundation::text::hasPrefix(r.path, "/service/feed/"))
+            feeds.push_back(r.path);
+    }
+    EXPECT_EQ(feeds, (std::vector<std::string>{"/service/feed/old-token/7"}));
+}
+
+// The token server's renewal is kept for the member whose session asked for it, in that session
+// or in a later one of theirs; for another member, or nobody, it is kept for no one.
+TEST_F(APIManagerTest, ARenewedTokenIsKeptOnlyWhileTheSameMemberIsSignedIn) {
+    const struct Case {
+        const char* name;
+        // Between the renewal's request and its answer.
+        Meanwhile event;
+        // What the caller got, the token kept, the token the completion request confirmed.
+        std::string expected;
+    } cases[] = {
+        {"nothing happens", Meanwhile::Nothing, "renewed; token new-token; confirmed new-token"},
+        {"the member's content is reset", Meanwhile::ContentReset,
+         "renewed; token new-token; confirmed new-token"},
+        {"the member signs out and in again", Meanwhile::SignOutAndIn,
+         "renewed; token new-token; confirmed new-token"},
+        {"another member signs in", Meanwhile::OtherMember,
+         "try again; token other-token; confirmed nothing"},
+        {"the member signs out", Meanwhile::SignOut, "try again; token none; confirmed nothing"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        startAsMemberWithARenewal();
+        std::optional<std::optional<foundation::Error>> result;
+        IDServerManager::getNewAppTokenWithCompleteHandler(
+            [&](const std::optional<foundation::Error>& error) { result = error; });
+        happen(c.event);
+        ASSERT_TRUE(runUntil([&] { return result.has_value(); }));
+        std::string seen = !*result               ? "renewed"
+                           : (*result)->code == 0 ? "try again"
+                                                  : (*result)->description();
+        seen += "; token " + account().SNSToken().value_or("none");
+        // The session of the moment carries what the account keeps.
+        EXPECT_EQ(LRVAccountManager::currentSession()->token(), account().SNSToken());
+        auto confirmed = requestsTo("/service/apptoken/complete/v1");
+        seen += "; confirmed " + (confirmed.empty()
+                                      ? std::string("nothing")
+                                      : confirmed[0].formValue("appToken").value_or("no token"));
+        EXPECT_EQ(seen, c.expected);
+    }
 }
 
 TEST_F(APIManagerTest, ResentPhotoPostCarriesNoHeaderToken) {

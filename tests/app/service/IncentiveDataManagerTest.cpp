@@ -239,8 +239,9 @@ TEST_F(IncentiveDataManagerTest, ACachesFolderThatCannotBeMadeLeavesTheRegistryI
     EXPECT_TRUE(registry().checkCompleteAction(3));
 }
 
-// Identity changes by kind and level: a member is repaired from the service, a device-only
-// user loses the unlocks (not the confirmations); other changes do nothing.
+// Identity changes by kind and level: a member is repaired from the service (from none of an
+// earlier member's unlocks), a device-only user loses the unlocks (not the confirmations); other
+// changes do nothing.
 TEST_F(IncentiveDataManagerTest, IdentityChanges) {
     service.route("POST", "/service/incentive/add/v1", CannedResponse::json({{"status", 1}}));
     EXPECT_EQ(permit(4), std::pair(2, 0));
@@ -260,6 +261,8 @@ TEST_F(IncentiveDataManagerTest, IdentityChanges) {
     ASSERT_TRUE(runUntil([&] { return registry().checkCompleteAction(5); }));
     EXPECT_FALSE(defaults.objectForKey("KEY_INCENTIVE_COMPLETE_REPAIR"));
     EXPECT_EQ(repairs(), 1u);
+    // The earlier member's unlock is not the next member's.
+    EXPECT_EQ(registry().openedIncentives(), (std::set<long>{5}));
 
     // A change of display name only: nothing.
     LRVAccountManager::currentAccount().updateAccountWithTransactionIgnoreErrors(
@@ -281,6 +284,63 @@ TEST_F(IncentiveDataManagerTest, IdentityChanges) {
     foundation::Shared<IncentiveDataManager>::reset();
     EXPECT_TRUE(registry().openedIncentives().empty()) << "saved";
     EXPECT_EQ(repairs(), 1u);
+}
+
+// What the service answers to member 5 after member 6 has signed in is not applied to the
+// registry: neither a repair's list, nor a report's confirmation, nor a single code's grant. A
+// device-only user who signs up keeps what they unlocked, for the repair to report as theirs.
+TEST_F(IncentiveDataManagerTest, AnswersForAnEarlierMembersSessionAreNotApplied) {
+    enum class Asked { Repair, Report, Query };
+    const struct Case {
+        const char* name;
+        Asked asked;
+    } cases[] = {
+        {"a repair", Asked::Repair},
+        {"a report", Asked::Report},
+        {"a single code's query", Asked::Query},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        startNextTest();
+        service.clearRequests();
+        service.route(
+            "GET", "/service/incentive/getAll/v2/token-5",
+            CannedResponse::json(
+                {{"status", 1},
+                 {"incentiveFiltersInfo", {{{"incentiveIdentifier", 7}, {"completeType", 1}}}}}));
+        service.route(
+            "GET", "/service/incentive/getAll/v2/token-6",
+            CannedResponse::json({{"status", 1}, {"incentiveFiltersInfo", Json::array()}}));
+        service.route("POST", "/service/incentive/add/v1", CannedResponse::json({{"status", 1}}));
+        service.route("GET", "/service/incentive/get/v1/*", CannedResponse::json({{"status", 1}}));
+        bool answered = false;
+        switch (c.asked) {
+            case Asked::Repair:
+                registry().repairIncentive();
+                break;
+            case Asked::Report:
+                registry().permitIncentive(3, [&](int, int) { answered = true; });
+                break;
+            case Asked::Query:
+                registry().getIncentive(4, [&](int, int) { answered = true; });
+                break;
+        }
+        accounttest::becomeMember(6);
+        ASSERT_TRUE(runUntilQuiet());
+        if (c.asked != Asked::Repair) {
+            EXPECT_TRUE(answered) << "the caller still hears";
+        }
+        EXPECT_TRUE(registry().openedIncentives().empty());
+        EXPECT_TRUE(registry().openedIncentivesConfirmation().empty());
+    }
+
+    startNextTest();
+    service.route("POST", "/service/incentive/add/v1", CannedResponse::json({{"status", 0}}));
+    LRVAccountManager::currentAccount().updateAccountWithTransactionIgnoreErrors(
+        [](LRVMutableUserAccount& m) { m.setLevelToROMDeleteIDSInfo(true); });
+    registry().permitIncentive(2, nullptr);
+    accounttest::becomeMember(6);
+    EXPECT_TRUE(registry().checkCompleteAction(2)) << "a device-only user's unlock goes on";
 }
 
 TEST(CelebrityIncentiveTest, ReadsItsKeysAndSurvivesAnArchive) {

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "app/service/IncentiveWallpaperManager.h"
+#include "app/service/LRVAccountManager.h"
 #include "app/service/LRVAccountTestSupport.h"
+#include "app/service/LRVMutableUserAccount.h"
+#include "app/service/LRVUserAccount.h"
 #include "app/support/UserDefaultManager.h"
 #include "platform/foundation/ArchiveValue.h"
 #include "platform/foundation/Config.h"
@@ -165,15 +168,75 @@ TEST_F(IncentiveWallpaperManagerTest, OpenedCountsAndBadges) {
     EXPECT_EQ(manager().getNewBadgeCountAll(), 1);
 }
 
-TEST_F(IncentiveWallpaperManagerTest, LeavingMembershipForgetsGroupsAndCounts) {
+// The groups and the opened counts are the member's: they go as soon as another member or the
+// device-only user signs in (before anything shows them to the next one), and stay through a
+// reset of the member's content or a change that keeps the member.
+TEST_F(IncentiveWallpaperManagerTest, TheGroupsAndCountsEndWithTheMembersSession) {
+    const struct Case {
+        const char* name;
+        std::function<void()> event;
+        bool kept;
+    } cases[] = {
+        {"another member signs in", [] { accounttest::becomeMember(6); }, false},
+        {"the member signs out",
+         [] {
+             LRVAccountManager::currentAccount().updateAccountWithTransactionIgnoreErrors(
+                 [](LRVMutableUserAccount& m) { m.setLevelToROMDeleteIDSInfo(true); });
+         },
+         false},
+        {"the member's content is reset",
+         [] { LRVAccountManager::sharedInstance().beginMemberSessionAfterContentReset(); }, true},
+        {"the member's name changes",
+         [] {
+             LRVAccountManager::currentAccount().updateAccountWithTransactionIgnoreErrors(
+                 [](LRVMutableUserAccount& m) { m.setValue("Someone", "SNSDisplayName"); });
+         },
+         true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        startNextTest();
+        service = testsupport::FakeAPIClient::install();
+        accounttest::becomeMember(5);
+        ASSERT_TRUE(download(Json::array({group(3, {wallpaper(1, 1)})})));
+        manager().setBadgeCountToZeroWithWGidentifier(3);
+        c.event();
+        EXPECT_EQ(manager().checkWallpaperData(), c.kept);
+        auto& defaults = UserDefaultManager::sharedManager();
+        EXPECT_EQ(defaults.getArrayForKey(IncentiveWallpaperManager::kDataKey).has_value(), c.kept);
+        EXPECT_EQ(defaults.getArrayForKey(IncentiveWallpaperManager::kCompleteCountKey).has_value(),
+                  c.kept);
+    }
+}
+
+// A list asked for by the earlier member and answered after the next one signed in is not kept;
+// the caller still hears of it.
+TEST_F(IncentiveWallpaperManagerTest, AListAnsweredForAnEndedSessionIsNotKept) {
+    accounttest::becomeMember(5);
+    service->answer(
+        APIMethod::GET, "/incentiveWallpapers/getAll/v1/token-5",
+        {{"status", "1"}, {"wallpaperGroupDtoList", Json::array({group(4, {wallpaper(2, 1)})})}});
+    bool heard = false;
+    IncentiveWallpaperManager::getIncentiveWallpaperWithComplete(
+        [&](const std::optional<Json>& list) { heard = list.has_value(); },
+        [&](const foundation::Error&) {});
+    accounttest::becomeMember(6);
+    ASSERT_TRUE(runUntil([&] { return heard; }));
+    EXPECT_FALSE(manager().checkWallpaperData());
+    EXPECT_FALSE(
+        UserDefaultManager::sharedManager().getArrayForKey(IncentiveWallpaperManager::kDataKey));
+}
+
+// The observer operation as its own: leaving membership forgets, a member keeps the list.
+TEST_F(IncentiveWallpaperManagerTest, TheIdentityOperationForgetsOnlyForADeviceOnlyUser) {
     accounttest::becomeMember(5);
     ASSERT_TRUE(download(Json::array({group(3, {wallpaper(1, 1)})})));
     manager().setBadgeCountToZeroWithWGidentifier(3);
-    // Another member: nothing is dropped (the next download replaces the list).
-    accounttest::becomeMember(6);
+    manager().userAccountDidChangeSNSIdentity(LRVAccountManager::currentAccount());
     EXPECT_TRUE(manager().checkWallpaperData());
-    LRVAccountManager::currentAccount().updateAccountWithTransactionIgnoreErrors(
-        [](LRVMutableUserAccount& m) { m.setLevelToROMDeleteIDSInfo(true); });
+    LRVUserAccount deviceOnly;
+    deviceOnly.setValue(0, "level");
+    manager().userAccountDidChangeSNSIdentity(deviceOnly);
     EXPECT_FALSE(manager().wallpaperList());
     auto& defaults = UserDefaultManager::sharedManager();
     EXPECT_FALSE(defaults.getArrayForKey(IncentiveWallpaperManager::kDataKey));

@@ -1,5 +1,7 @@
 #include <filesystem>
 #include <fstream>
+#include <set>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -10,10 +12,12 @@
 #include "app/service/LRVAccountRequestTestSupport.h"
 #include "app/service/LRVMutableUserAccount.h"
 #include "app/service/LRVUserAccount.h"
+#include "app/service/LRVUserAccountObserver.h"
 #include "app/service/MyProfileDataManager.h"
 #include "app/service/Post.h"
 #include "app/shell/LRVStartUpConnections.h"
 #include "app/timeline/TimelineDataManager.h"
+#include "platform/foundation/Dispatch.h"
 #include "platform/foundation/KeyedArchive.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/graphics/Image.h"
@@ -113,19 +117,73 @@ TEST_F(LRVAccountManagerLogoutTest, LogoutNeedsAWayToLogInAgain) {
     }
 }
 
+// Another member signs in while the logout's checks are answered: every check answered for the
+// ended session tells the caller at once ("try again") and logs nobody out. The test lets the
+// answers come to rest and then expects the caller told: a check that returns without telling
+// fails here, not after a guard's long wait.
 TEST_F(LRVAccountManagerLogoutTest, MemberChangeDuringTheChecksStopsTheLogout) {
-    storeMember(123);
-    answerIdentities(Json::object());
-    answerVerifiedAddress("hanako@example.com");
-    auto noLoginInfo = outcome();
-    auto result = logout(noLoginInfo);
-    becomeMember(124);
-    ASSERT_TRUE(wait(result));
-    ASSERT_TRUE(result->error);
-    EXPECT_EQ(result->error->domain, "Lirvane");
-    EXPECT_EQ(result->error->code, 0);
-    EXPECT_TRUE(requestsTo("/accounts/logout/v1").empty());
-    EXPECT_EQ(account().SNSIdentifier(), std::optional<std::int64_t>(124));
+    enum class When { BeforeTheIdentities, BeforeTheAddress, BeforeTheForcedLogout };
+    const struct Case {
+        const char* name;
+        When when;
+        std::vector<std::string> sent;
+    } cases[] = {
+        {"before the identities are answered",
+         When::BeforeTheIdentities,
+         {"/accounts/getLinkid/v1/service-token"}},
+        {"before the address is answered",
+         When::BeforeTheAddress,
+         {"/accounts/getLinkid/v1/service-token", "/verifyEmails/getStatus/v1"}},
+        {"before the forced logout is answered",
+         When::BeforeTheForcedLogout,
+         {"/accounts/logout/v1"}},
+    };
+    // Signs member 124 in as soon as the identities' answer has been kept, before the next
+    // answer is handled.
+    struct SignInAfterTheIdentities final : LRVUserAccountObserver {
+        bool signedIn = false;
+        void userAccountDidUpdate(LRVUserAccount&, const std::set<std::string>& keys) override {
+            if (signedIn || !keys.count("SNSUserName"))
+                return;
+            signedIn = true;
+            foundation::dispatch::main([] { becomeMember(124); });
+        }
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        startOver();
+        storeMember(123);
+        answerIdentities(Json{{"lirvaneId", "hanako"}});
+        answerVerifiedAddress("hanako@example.com");
+        answer("POST", "/accounts/logout/v1", Json{{"status", 1}});
+        auto noLoginInfo = outcome();
+        std::shared_ptr<Outcome> result;
+        auto watch = std::make_shared<SignInAfterTheIdentities>();
+        switch (c.when) {
+            case When::BeforeTheIdentities:
+                result = logout(noLoginInfo);
+                becomeMember(124);
+                break;
+            case When::BeforeTheAddress:
+                account().addObserver(watch);
+                result = logout(noLoginInfo);
+                break;
+            case When::BeforeTheForcedLogout:
+                result = outcome();
+                LRVAccountManager::logoutUserForcedWithCompletion(completes(result), fails(result));
+                becomeMember(124);
+                break;
+        }
+        ASSERT_TRUE(runUntilQuiet());
+        EXPECT_EQ(paths(), c.sent);
+        ASSERT_TRUE(result->error) << "the caller was never told";
+        EXPECT_EQ(result->error->domain, "Lirvane");
+        EXPECT_EQ(result->error->code, 0);
+        EXPECT_EQ(result->completions, 0);
+        EXPECT_EQ(noLoginInfo->completions, 0);
+        EXPECT_EQ(account().SNSIdentifier(), std::optional<std::int64_t>(124));
+        EXPECT_TRUE(account().isSNSUser());
+    }
 }
 
 TEST_F(LRVAccountManagerLogoutTest, ForcedLogoutAnswers) {
@@ -154,21 +212,6 @@ TEST_F(LRVAccountManagerLogoutTest, ForcedLogoutAnswers) {
             EXPECT_EQ(result->error->userInfo()["error"]["code"], "err.003");
         }
     }
-}
-
-TEST_F(LRVAccountManagerLogoutTest, ForcedLogoutAnsweredAfterAnotherMemberSignedIn) {
-    storeMember(123);
-    answer("POST", "/accounts/logout/v1", Json{{"status", 1}});
-    auto result = outcome();
-    LRVAccountManager::logoutUserForcedWithCompletion(completes(result), fails(result));
-    becomeMember(456);
-    ASSERT_TRUE(wait(result));
-    EXPECT_EQ(result->completions, 0);
-    ASSERT_TRUE(result->error);
-    EXPECT_EQ(result->error->domain, "Lirvane");
-    EXPECT_EQ(result->error->code, 0);
-    EXPECT_EQ(account().SNSIdentifier(), std::optional<std::int64_t>(456));
-    EXPECT_TRUE(account().isSNSUser());
 }
 
 TEST_F(LRVAccountManagerLogoutTest, LocalFallBackToDeviceOnly) {

@@ -85,8 +85,8 @@ TEST_F(LRVAccountManagerTest, FreshInstallationIsRepairedIntoADeviceOnlyUser) {
     EXPECT_EQ(account.deviceUUID().size(), 36u);
     EXPECT_FALSE(account.deviceLanguageCode().empty());
     EXPECT_EQ(storedItem("uuid"), std::optional<std::string>(account.deviceUUID()));
-    // The manager, and the sessions that follow the account.
-    EXPECT_EQ(account.observers().count(), 2u);
+    // The manager alone: it begins the member's sessions itself.
+    EXPECT_EQ(account.observers().count(), 1u);
     foundation::RunLoop::main().runPending();
     EXPECT_EQ(shownScene(), LRVRootScenesManager::LRVRootSceneTypeNone) << "no scene switch";
 }
@@ -102,7 +102,7 @@ TEST_F(LRVAccountManagerTest, UnrepairableAccountShowsTheRecoverySceneAfterCreat
     EXPECT_TRUE(runUntil(
         [] { return shownScene() == LRVRootScenesManager::LRVRootSceneTypeAccountRecovery; }));
     EXPECT_EQ(&LRVAccountManager::currentAccount(), &account);
-    EXPECT_EQ(account.observers().count(), 2u);
+    EXPECT_EQ(account.observers().count(), 1u);
 }
 
 TEST_F(LRVAccountManagerTest, UnsavableAccountRaises) {

@@ -245,6 +245,40 @@ TEST_F(LRVUserAccountTest, IdentityQueries) {
     EXPECT_FALSE(deviceOnly->hasSNSIdentifier(123));
 }
 
+// "The same identity": an identifier captured before a request, as a number or as text, against
+// the member signed in now; nothing captured matches only the device-only user.
+TEST_F(LRVUserAccountTest, SameIdentityReadsTheIdentifierAsANumber) {
+    storeMember(123);
+    auto member = LRVUserAccount::initWithSavedAttributes();
+    security::Keychain::shared().deleteItem("identifier", "Lirvane");
+    security::Keychain::shared().deleteItem("level", "Lirvane");
+    auto deviceOnly = LRVUserAccount::initWithSavedAttributes();
+    ASSERT_TRUE(deviceOnly->isROMUser());
+    const struct Case {
+        const char* name;
+        Json identifier;
+        bool member;
+        bool deviceOnly;
+    } cases[] = {
+        {"the number", 123, true, false},
+        {"the number as text", "123", true, false},
+        {"the text with spaces around it", " 123 ", true, false},
+        {"the number with a fraction of nothing", 123.0, true, false},
+        {"another number", 124, false, false},
+        {"another number as text", "124", false, false},
+        {"nothing", nullptr, false, true},
+        {"empty text", "", false, false},
+        {"text that is no number", "abc", false, false},
+        {"a boolean", true, false, false},
+        {"a list", Json::array({123}), false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(member->hasSameIdentityWithSNSIdentifier(c.identifier), c.member);
+        EXPECT_EQ(deviceOnly->hasSameIdentityWithSNSIdentifier(c.identifier), c.deviceOnly);
+    }
+}
+
 TEST_F(LRVUserAccountTest, EmergencyTokenDisplayString) {
     struct Case {
         const char* token;

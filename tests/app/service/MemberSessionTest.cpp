@@ -1,5 +1,6 @@
 // The sign-in as an object with a lifetime: which events make a new session, what the earlier one
-// answers then, and what hangs off a session when it ends.
+// answers then (whether it is current, whether its member is still the one signed in, which token
+// its member holds), and what hangs off a session when it ends.
 
 #include "app/service/MemberSession.h"
 
@@ -20,6 +21,7 @@
 #include "app/service/LRVMutableUserAccount.h"
 #include "app/service/LRVUserAccount.h"
 #include "app/service/MemberScoped.h"
+#include "app/service/MemberSessions.h"
 #include "app/service/MyProfileDataManager.h"
 #include "app/service/Post.h"
 #include "app/timeline/PopularDataManager.h"
@@ -37,7 +39,7 @@ using Start = MemberSession::Start;
 class HeardEnd final : public MemberScoped {
   public:
     std::string heard;
-    void memberSessionDidEnd(const MemberSession& next) override {
+    void memberSessionDidEnd(const MemberSession&, const MemberSession& next) override {
         static const char* const starts[] = {"launch", "member change", "content reset"};
         heard += (next.identifier() ? std::to_string(*next.identifier()) : std::string("none")) +
                  " " + starts[int(next.start())] + "; ";
@@ -52,6 +54,20 @@ void signOut() {
     ASSERT_TRUE(LRVAccountManager::setLevelToROMForced());
 }
 
+void resetContent() {
+    LRVAccountManager::sharedInstance().beginMemberSessionAfterContentReset();
+}
+
+std::shared_ptr<MemberSession> currentSession() {
+    return LRVAccountManager::currentSession();
+}
+
+// A renewal of the member's token, as the token server's answer is kept.
+void renewToken(const std::string& token) {
+    LRVAccountManager::currentAccount().updateAccountWithTransactionIgnoreErrors(
+        [&](LRVMutableUserAccount& copy) { copy.setRenewedSNSToken(token); });
+}
+
 class MemberSessionTest : public testsupport::Fixture {};
 
 TEST_F(MemberSessionTest, EachSignInResetAndDeviceOnlyStartMakesANewSession) {
@@ -60,33 +76,31 @@ TEST_F(MemberSessionTest, EachSignInResetAndDeviceOnlyStartMakesANewSession) {
         const char* name;
         Stored stored;
         std::function<void()> event;
-        // The session after the event: whose, how it began; the earlier one's answer.
+        // The session after the event: whose, how it began, its token; the earlier one's answer.
         std::string after;
         bool earlierCurrent;
         std::string heard;
     } cases[] = {
-        {"nothing happens: the launch session stays", Stored::Member123, [] {}, "123 launch", true,
-         ""},
-        {"a device-only user at launch", Stored::DeviceOnly, [] {}, "none launch", true, ""},
-        {"a member signs in", Stored::DeviceOnly, [] { becomeMember(7); }, "7 member change", false,
-         "7 member change; "},
+        {"nothing happens: the launch session stays", Stored::Member123, [] {},
+         "123 launch service-token", true, ""},
+        {"a device-only user at launch", Stored::DeviceOnly, [] {}, "none launch none", true, ""},
+        {"a member signs in", Stored::DeviceOnly, [] { becomeMember(7); },
+         "7 member change token-7", false, "7 member change; "},
         {"the member signs out: the device-only start", Stored::Member123, signOut,
-         "none member change", false, "none member change; "},
+         "none member change none", false, "none member change; "},
         {"another member signs in at once", Stored::Member123, [] { becomeMember(456); },
-         "456 member change", false, "456 member change; "},
-        {"the member's content is reset", Stored::Member123,
-         [] { MemberSession::beginAfterContentReset(); }, "123 content reset", false,
-         "123 content reset; "},
+         "456 member change token-456", false, "456 member change; "},
+        {"the member's content is reset", Stored::Member123, resetContent,
+         "123 content reset service-token", false, "123 content reset; "},
         {"a change that keeps the member", Stored::Member123,
          [] {
              LRVAccountManager::currentAccount().updateAccountWithTransactionIgnoreErrors(
                  [](LRVMutableUserAccount& copy) { copy.setSNSDisplayName("Renamed"); });
          },
-         "123 launch", true, ""},
-        // Changed without telling the account's observers: the session looks when asked.
-        {"the account changed behind the observers' back", Stored::Member123,
-         [] { LRVAccountManager::currentAccount().setValue(9, "SNSIdentifier"); },
-         "9 member change", false, "9 member change; "},
+         "123 launch service-token", true, ""},
+        // The same sign-in goes on: its requests carry the renewed token from now on.
+        {"the member's token is renewed", Stored::Member123, [] { renewToken("renewed"); },
+         "123 launch renewed", true, ""},
     };
     static const char* const starts[] = {"launch", "member change", "content reset"};
     for (const auto& c : cases) {
@@ -96,43 +110,154 @@ TEST_F(MemberSessionTest, EachSignInResetAndDeviceOnlyStartMakesANewSession) {
             storeMember(123);
         else
             storeDeviceOnly();
-        const auto earlier = MemberSession::current();
+        const auto earlier = currentSession();
         auto heard = std::make_shared<HeardEnd>();
         earlier->hold(heard);
         c.event();
         EXPECT_EQ(earlier->isCurrent(), c.earlierCurrent);
-        const auto now = MemberSession::current();
-        EXPECT_EQ(whose(*now) + " " + starts[int(now->start())], c.after);
+        const auto now = currentSession();
+        EXPECT_EQ(
+            whose(*now) + " " + starts[int(now->start())] + " " + now->token().value_or("none"),
+            c.after);
         EXPECT_TRUE(now->isCurrent());
         EXPECT_EQ(now == earlier, c.earlierCurrent);
         EXPECT_EQ(heard->heard, c.heard);
     }
 }
 
+// Whoever hangs off a session and is told of its end finds the new session already the device's,
+// and what it takes then is the new one: it ends with the next change, as every session does.
+TEST_F(MemberSessionTest, TheNewSessionIsTheDevicesBeforeTheOldOnesContentHearsOfItsEnd) {
+    // What the content saw while it was told.
+    struct Seen final : MemberScoped {
+        std::string seen;
+        std::shared_ptr<MemberSession> taken;
+        void memberSessionDidEnd(const MemberSession& ended, const MemberSession& next) override {
+            // The first end only: the content goes on to the next session and hears of its end.
+            if (taken)
+                return;
+            taken = currentSession();
+            seen = std::string(taken.get() == &next ? "the new one is the device's"
+                                                    : "another one is the device's") +
+                   (ended.isCurrent() ? ", the old one is current" : "") +
+                   (next.isCurrent() ? "" : ", the new one is not current");
+        }
+    };
+    const struct Case {
+        const char* name;
+        std::function<void()> event;
+    } cases[] = {
+        {"a sign-in", [] { becomeMember(456); }},
+        {"a sign-out", signOut},
+        {"a reset of the member's content", resetContent},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        startNextTest();
+        storeMember(123);
+        const auto old = currentSession();
+        auto content = std::make_shared<Seen>();
+        old->hold(content);
+        c.event();
+        EXPECT_EQ(content->seen, "the new one is the device's");
+        ASSERT_TRUE(content->taken);
+        EXPECT_TRUE(content->taken->isCurrent());
+        EXPECT_EQ(content->taken, currentSession());
+        becomeMember(789);
+        EXPECT_FALSE(content->taken->isCurrent());
+        EXPECT_EQ(currentSession()->identifier(), std::optional<std::int64_t>(789));
+    }
+}
+
+// The question some answers ask instead of "the same sign-in?": is the member who made the
+// request still the one signed in? Yes after their content was reset and after they signed out
+// and in again, in a later session; never for another member or the device-only user.
+TEST_F(MemberSessionTest, TheSameMemberIsAskedOfTheSessionTheRequestWasMadeIn) {
+    const struct Case {
+        const char* name;
+        bool deviceOnlyAtFirst;
+        std::function<void()> event;
+        // The first session's answers: current, same member signed in, another member signed
+        // in, the token its member holds now.
+        std::string expected;
+    } cases[] = {
+        {"nothing happens", false, [] {}, "current, same member, token service-token"},
+        {"the member's content is reset", false, resetContent,
+         "ended, same member, token service-token"},
+        {"reset, then the token renewed in the new session", false,
+         [] {
+             resetContent();
+             renewToken("renewed");
+         },
+         "ended, same member, token renewed"},
+        {"signed out and in again", false,
+         [] {
+             signOut();
+             becomeMember(123);
+         },
+         "ended, same member, token token-123"},
+        {"signed out", false, signOut, "ended, token none"},
+        {"another member signs in", false, [] { becomeMember(456); },
+         "ended, another member, token none"},
+        {"a device-only user's session", true, [] {}, "current, token none"},
+        {"a device-only user's session, once a member signs in", true, [] { becomeMember(7); },
+         "ended, another member, token none"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        startNextTest();
+        if (c.deviceOnlyAtFirst)
+            storeDeviceOnly();
+        else
+            storeMember(123);
+        const auto first = currentSession();
+        c.event();
+        std::string answers = first->isCurrent() ? "current" : "ended";
+        if (first->isSameMemberSignedIn())
+            answers += ", same member";
+        if (first->isAnotherMemberSignedIn())
+            answers += ", another member";
+        answers += ", token " + first->memberToken().value_or("none");
+        EXPECT_EQ(answers, c.expected);
+        // The session's own token stays the one it was made with, whatever came after.
+        EXPECT_EQ(first->token(),
+                  c.deviceOnlyAtFirst ? std::nullopt : std::optional<std::string>("service-token"));
+    }
+}
+
 TEST_F(MemberSessionTest, WhatHangsOffASessionGoesOnToTheNextAndIsToldOnceEachEnd) {
     storeMember(123);
     auto heard = std::make_shared<HeardEnd>();
-    MemberSession::current()->hold(heard);
+    currentSession()->hold(heard);
     signOut();
     becomeMember(7);
-    MemberSession::beginAfterContentReset();
+    resetContent();
     EXPECT_EQ(heard->heard, "none member change; 7 member change; 7 content reset; ");
 
-    // Ending an ended session again tells nobody.
-    auto session = std::make_shared<MemberSession>(std::optional<std::int64_t>(5));
+    // Held weakly: content that has gone is not kept alive by the session.
+    MemberSessions line;
+    auto session = line.begin(5, "five", Start::Launch);
     auto told = std::make_shared<HeardEnd>();
     session->hold(told);
-    auto next = std::make_shared<MemberSession>(std::nullopt, Start::MemberChange);
-    session->endFor(next);
-    session->endFor(next);
+    line.begin(std::nullopt, std::nullopt, Start::MemberChange);
     EXPECT_EQ(told->heard, "none member change; ");
     EXPECT_FALSE(session->isCurrent());
-    EXPECT_TRUE(next->isCurrent());
-
-    // Held weakly: content that has gone is not kept alive by the session.
     std::weak_ptr<HeardEnd> gone = told;
     told.reset();
     EXPECT_TRUE(gone.expired());
+
+    // The last session ends with the line that made it, telling nobody.
+    std::shared_ptr<MemberSession> kept;
+    auto quiet = std::make_shared<HeardEnd>();
+    {
+        MemberSessions other;
+        kept = other.begin(9, "nine", Start::Launch);
+        kept->hold(quiet);
+        EXPECT_TRUE(kept->isCurrent());
+    }
+    EXPECT_FALSE(kept->isCurrent());
+    EXPECT_FALSE(kept->isSameMemberSignedIn());
+    EXPECT_EQ(quiet->heard, "");
 }
 
 // The member's lists hang off the session: another member's sign-in replaces them with that
@@ -178,7 +303,7 @@ TEST_F(MemberSessionTest, TheMembersListsAreEmptiedAtTheSessionsEnd) {
                 becomeMember(456);
                 break;
             case Event::ContentReset:
-                MemberSession::beginAfterContentReset();
+                resetContent();
                 break;
         }
         EXPECT_EQ(

@@ -80,6 +80,12 @@ TEST_F(LRVRootScenesManagerTest, TheRootScreenStartsTheABTestingClient) {
     EXPECT_FALSE(kits::ABTesting::shared().updateCheckEnabled());
     accounttest::becomeMember(78);
     EXPECT_EQ(kits::ABTesting::shared().userId(), std::optional<std::string>("78"));
+    // The identity is the member's session's: a reset of their content keeps it, a sign-out
+    // leaves none.
+    LRVAccountManager::sharedInstance().beginMemberSessionAfterContentReset();
+    EXPECT_EQ(kits::ABTesting::shared().userId(), std::optional<std::string>("78"));
+    ASSERT_TRUE(LRVAccountManager::setLevelToROMForced());
+    EXPECT_EQ(kits::ABTesting::shared().userId(), std::optional<std::string>(""));
     // The root scene itself, built on request, hides its bar and the status bar.
     auto root = std::dynamic_pointer_cast<ui::NavigationController>(
         LRVRootScenesManager::viewControllerWithType(Scene::LRVRootSceneTypeRoot));

@@ -82,11 +82,15 @@ struct World {
     Answer follow_answer = Answer::Done;
     bool member = true;
     Id memberID = 42;
-    // The member who is signed in once a follow is answered.
+    // The member who is signed in once a follow is answered, and whether their content was
+    // reset meanwhile.
     Id memberAfterFollow = 42;
+    bool contentResetBeforeFollowAnswer = false;
     // The sign-up ends with a member.
     bool registers = true;
     std::function<void()> pendingFollow;
+    // The member's sign-ins: a new one whenever memberID changes.
+    sharedfakes::SessionsFake sessions{[this] { return memberID; }};
 
     void record(std::string event) { events.push_back(std::move(event)); }
 };
@@ -175,10 +179,9 @@ struct FakeMember final : SignedInMember {
     bool isSelf(const Json& identifier) override {
         return world.memberID && identifier == Json(*world.memberID);
     }
-    std::shared_ptr<const MemberSession> session() override { return sessions.current(); }
+    std::shared_ptr<const MemberSession> session() override { return world.sessions.current(); }
     void addObserver(const std::shared_ptr<SignedInMemberObserver>&) override {}
     void removeObserver(const SignedInMemberObserver*) override {}
-    sharedfakes::SessionsFake sessions{[this] { return identifier(); }};
 };
 
 struct FakeFollows final : MemberRelations {
@@ -192,6 +195,9 @@ struct FakeFollows final : MemberRelations {
         world.pendingFollow = [&w, follow, done, failed, target = target.identifier().value_or(0),
                                sender = world.memberID] {
             w.memberID = w.memberAfterFollow;
+            w.sessions.catchUp();
+            if (w.contentResetBeforeFollowAnswer)
+                w.sessions.resetContent();
             if (w.follow_answer == Answer::Done) {
                 // Told only while the member who sent it is signed in, as the service's is.
                 if (w.memberID == sender)
@@ -774,6 +780,37 @@ TEST_F(PublicFlowTest, Following) {
     }
 }
 
+// The follow's answer asks whether the same member is signed in, not the same sign-in: after a
+// reset of the member's content a failure is still theirs to see, undone; for another member who
+// signed in meanwhile it undoes nothing.
+TEST_F(PublicFlowTest, AFollowsFailureAfterAResetOfTheMembersContentIsStillTheirs) {
+    const struct Case {
+        const char* name;
+        Id memberAfter;
+        Events events;
+        bool followAfter;
+    } cases[] = {
+        {"the same member", 42, {"reload", "follow 8", "reload", refusedMessage()}, false},
+        {"another member", 43, {"reload", "follow 8", "reload"}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        World world;
+        const auto ranked = user(8, false);
+        world.ranking = {ranked};
+        world.follow_answer = Answer::Failed;
+        world.memberAfterFollow = c.memberAfter;
+        world.contentResetBeforeFollowAnswer = true;
+        auto flow = flowIn(world);
+        flow->start();
+        flow->select(0, true);
+        world.events.clear();
+        flow->followTapped(ranked, PublicFlow::kRankingSection);
+        EXPECT_EQ(world.events, c.events);
+        EXPECT_EQ(ranked->follow().value_or(false), c.followAfter);
+    }
+}
+
 TEST_F(PublicFlowTest, AnswersAfterTheScreenHasGoneChangeNothing) {
     World world;
     world.ranking = {user(8)};
@@ -820,7 +857,7 @@ TEST_F(PublicFlowTest, ObservedChanges) {
     auto& account = LRVAccountManager::currentAccount();
     ASSERT_TRUE(account.isROMUser());
     world.events.clear();
-    flow->signedInMemberDidChange(*MemberSession::current());
+    flow->signedInMemberDidChange(*LRVAccountManager::currentSession());
     EXPECT_EQ(world.events, (Events{"load populars", "reload", "loaded", "signed out"}));
 }
 

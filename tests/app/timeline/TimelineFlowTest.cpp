@@ -814,13 +814,13 @@ TEST_F(TimelineFlowTest, ObservedChanges) {
     auto& account = LRVAccountManager::currentAccount();
     ASSERT_TRUE(account.isROMUser());
     world.events.clear();
-    flow->signedInMemberDidChange(*MemberSession::current());
+    flow->signedInMemberDidChange(*LRVAccountManager::currentSession());
     EXPECT_EQ(world.events, (HomeEvents{"load 0", "reload and prefetch", "finished", "leave"}));
 
     // A member: the list loads again and stays.
     accounttest::becomeMember(kHomeMember);
     world.events.clear();
-    flow->signedInMemberDidChange(*MemberSession::current());
+    flow->signedInMemberDidChange(*LRVAccountManager::currentSession());
     EXPECT_EQ(world.events, (HomeEvents{"load 0", "reload and prefetch", "finished"}));
 
     world.events.clear();
