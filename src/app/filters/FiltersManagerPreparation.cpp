@@ -77,28 +77,29 @@ void FiltersManager::preparePhoto(const SourceImage& photo, std::function<void()
     // whatever is stored when they are assembled. Their handlers reach the manager through the
     // one asked for here, never the shared accessor.
     std::weak_ptr<FiltersManager> weak = weakSelf();
+    auto pointsStored = [photo, weak, finish](HighlightPoints points) {
+        const auto manager = weak.lock();
+        if (!manager) {
+            finish();
+            return;
+        }
+        manager->setLastImageHighlightPoints(std::move(points));
+        // And with them, the stars drawn at them.
+        prepareHighlightLooks(photo, finish);
+    };
+    auto levelsStored = [photo, weak, finish, pointsStored] {
+        const auto manager = weak.lock();
+        if (!manager) {
+            finish();
+            return;
+        }
+        const int maximum =
+            static_cast<int>(foundation::UserDefaults::standard().integerForKey("autolevel_max"));
+        manager->getPixelsFromImage(*photo, maximum, pointsStored);
+    };
     if (const auto manager = weak.lock()) {
         GPUImageContext::BackgroundWork background;
-        manager->autolevel(*photo, [photo, weak, finish] {
-            const auto manager = weak.lock();
-            if (!manager) {
-                finish();
-                return;
-            }
-            const int maximum = static_cast<int>(
-                foundation::UserDefaults::standard().integerForKey("autolevel_max"));
-            manager->getPixelsFromImage(
-                *photo, maximum, [photo, weak, finish](HighlightPoints points) {
-                    const auto manager = weak.lock();
-                    if (!manager) {
-                        finish();
-                        return;
-                    }
-                    manager->setLastImageHighlightPoints(std::move(points));
-                    // And with them, the stars drawn at them.
-                    prepareHighlightLooks(photo, finish);
-                });
-        });
+        manager->autolevel(*photo, levelsStored);
     } else {
         finish();
     }
