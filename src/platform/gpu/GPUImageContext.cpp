@@ -39,6 +39,7 @@ void GPUImageContext::runSynchronouslyOnVideoProcessingQueue(const std::function
     }
     backgroundQueue().sync([&block] {
         BackgroundWork task;
+        gpu::KernelPool::giveWayToRenders();
         block();
     });
 }
@@ -50,6 +51,7 @@ void GPUImageContext::runAsynchronouslyOnVideoProcessingQueue(std::function<void
     } else if (tBackground) {
         queue.async([block = std::move(block)] {
             BackgroundWork task;
+            gpu::KernelPool::giveWayToRenders();
             block();
         });
     } else {

@@ -66,14 +66,16 @@ Priorities& priorities() {
 // render to finish, short enough that a wait nobody announced costs little.
 constexpr auto kMostGivenWay = std::chrono::milliseconds(50);
 
-// Before a kernel of a thread running alone: waits while renders are in flight and nobody
-// hurries it; whether to share the kernel out.
-bool giveWay() {
+}  // namespace
+
+bool KernelPool::giveWayToRenders() {
     auto& p = priorities();
     std::unique_lock lock(p.mutex);
     p.changed.wait_for(lock, kMostGivenWay, [&p] { return p.foreground == 0 || p.hurry > 0; });
     return p.hurry > 0;
 }
+
+namespace {
 
 void count(int Priorities::*counter, int change) {
     auto& p = priorities();
@@ -256,7 +258,7 @@ void KernelPool::parallelRows(int rows, long rowCost, const std::function<void(i
         body(0, rows);
         return;
     }
-    if (tCallingThreadOnly && !giveWay()) {
+    if (tCallingThreadOnly && !giveWayToRenders()) {
         InsideKernel inside;
         body(0, rows);
         return;

@@ -41,6 +41,10 @@ class KernelPool {
     // (a while at most, so that it always moves on), unless someone holds a Hurry, waiting
     // for what it makes: its kernels are then shared out over the pool, to be done sooner.
     static bool setCallingThreadOnly(bool only);
+    // What such a thread does before each kernel, for other work in the background to do too:
+    // waits (a while at most) while a render is in flight and nobody hurries; whether someone
+    // does.
+    static bool giveWayToRenders();
     // The calling thread runs its kernels alone while one lives.
     class CallingThreadOnly {
       public:
