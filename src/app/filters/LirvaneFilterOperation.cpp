@@ -149,10 +149,7 @@ void LirvaneFilterOperation::main() {
     links.link(picture, stages.front());
     for (std::size_t i = 1; i < stages.size(); ++i)
         links.link(stages[i - 1], stages[i]);
-    // On this thread, as the processing queue's one task (or after what it is running): the
-    // render waits for its result anyway, and handing the chain to the queue's thread and the
-    // result back would cost two wake-ups, which a busy machine makes long.
-    GPUImageContext::runSynchronouslyOnVideoProcessingQueue([&] { picture->processImage(); });
+    picture->processImage();
     if (shouldStop()) {
         links.takeBackLater();
         return;
