@@ -24,8 +24,8 @@
 //     outside address refused), in its window, watched for 5 s after 2 s to settle: the whole
 //     camera screen as a person has it, its controls over the picture included.
 //   CameraScreenOnScreen/W/H: the same on an X server of its own whose screen is W × H
-//     pixels: 1024 × 768 and 1366 × 768 (the window at 1.35) and 1920 × 1080 (at 1.90).
-//     Budget: at most 5% of one core.
+//     pixels: 1024 × 768 and 1366 × 768 (the window at 1.35), 1920 × 1080 (at 1.90) and
+//     2560 × 1440 (at 2, the phone's own scale). Budget: at most 5% of one core.
 // The window opens on the desktop when $DISPLAY names one, else on SDL's offscreen driver.
 #include <fcntl.h>
 #include <signal.h>
@@ -380,6 +380,7 @@ BENCHMARK(CameraScreenOnScreen)
     ->Args({1024, 768})
     ->Args({1366, 768})
     ->Args({1920, 1080})
+    ->Args({2560, 1440})
     ->Iterations(1)
     ->Unit(benchmark::kSecond)
     ->UseRealTime();

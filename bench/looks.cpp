@@ -4,10 +4,11 @@
 // every static filter at both sizes. The kernel pool has two threads. Warm figures have the
 // overlay textures and per-photo masks cached, as at the editor's second render; at 640 × 640
 // each look is also rendered cold (a photo never seen, every cache emptied first, as at the
-// first render of a new photo, once what the editor prepares when a photo arrives is done)
-// and warm on a photo turned a quarter (the editor's turned copy, made once for the rotation).
-// Arrival/640 is that preparation itself, for a photo never seen. Wall time per render, and the
-// CPU time of the whole process as a counter.
+// first render of a new photo, once what the editor prepares when a photo arrives is done),
+// cold while that preparation runs (asked for as it starts, as a person who picks a look at
+// once; "during"), and warm on a photo turned a quarter (the editor's turned copy, made once for
+// the rotation). Arrival/640 is that preparation itself, for a photo never seen. Wall time per
+// render, and the CPU time of the whole process as a counter.
 
 #include <benchmark/benchmark.h>
 
@@ -67,7 +68,7 @@ std::shared_ptr<const graphics::Image> turnedSource() {
     return turned;
 }
 
-enum class Mode { Warm, Cold, Turned };
+enum class Mode { Warm, Cold, During, Turned };
 
 // A photo never seen, every cache emptied.
 std::shared_ptr<const graphics::Image> unseenPhoto(int side) {
@@ -77,14 +78,17 @@ std::shared_ptr<const graphics::Image> unseenPhoto(int side) {
     return photo;
 }
 
-// What the editor starts when a photo arrives and once its highlights are stored (here, those
-// of the same pixels, stored at the start), waited for.
+// What the editor starts when a photo arrives (its analyses, the looks' work from its pixels,
+// then the stars at its highlights), finished when the future is ready.
+std::future<void> startArrival(const std::shared_ptr<const graphics::Image>& photo) {
+    auto prepared = std::make_shared<std::promise<void>>();
+    auto future = prepared->get_future();
+    FiltersManager::preparePhoto(photo, [prepared] { prepared->set_value(); });
+    return future;
+}
+
 void arrive(const std::shared_ptr<const graphics::Image>& photo) {
-    std::promise<void> prepared, starred;
-    FiltersManager::preparePhotoLooks(photo, [&] { prepared.set_value(); });
-    FiltersManager::prepareHighlightLooks(photo, [&] { starred.set_value(); });
-    prepared.get_future().wait();
-    starred.get_future().wait();
+    startArrival(photo).wait();
 }
 
 // One render as the editor queues it, the adjustment groups built for it.
@@ -116,15 +120,23 @@ void measure(benchmark::State& state, const ui::IndexPath& path, int side, bool 
     double cpu = 0;
     for (auto _ : state) {
         auto fresh = photo;
-        if (mode == Mode::Cold) {
+        std::future<void> arrival;
+        if (mode == Mode::Cold || mode == Mode::During) {
             state.PauseTiming();
             fresh = unseenPhoto(side);
-            arrive(fresh);
+            arrival = startArrival(fresh);
+            if (mode == Mode::Cold)
+                arrival.wait();
             state.ResumeTiming();
         }
         const double start = processSeconds();
         render(path, side, adjustments, fresh, rotation);
         cpu += processSeconds() - start;
+        if (arrival.valid()) {
+            state.PauseTiming();
+            arrival.wait();
+            state.ResumeTiming();
+        }
     }
     state.counters["cpu_ms"] = cpu * 1e3 / double(state.iterations());
 }
@@ -156,14 +168,12 @@ void registerLooks() {
         for (std::size_t row = 0; row < filter->recipes().size(); ++row) {
             const ui::IndexPath path{long(section), long(row)};
             for (int side : {640, 90}) {
-                for (Mode mode : {Mode::Warm, Mode::Cold, Mode::Turned}) {
+                for (Mode mode : {Mode::Warm, Mode::Cold, Mode::During, Mode::Turned}) {
                     if (side != 640 && mode != Mode::Warm)
                         continue;
+                    const char* const suffixes[] = {"", "/cold", "/during", "/turned"};
                     const std::string label = kind + "/" + name + "/" + std::to_string(row) + "/" +
-                                              std::to_string(side) +
-                                              (mode == Mode::Cold     ? "/cold"
-                                               : mode == Mode::Turned ? "/turned"
-                                                                      : "");
+                                              std::to_string(side) + suffixes[int(mode)];
                     benchmark::RegisterBenchmark(
                         label.c_str(),
                         [path, side, mode,

@@ -41,7 +41,36 @@ const std::string* keyStrOfEntry(const foundation::ArchiveValue& entry) {
     return it == members->end() ? nullptr : it->second.string();
 }
 
+// The static looks, with what their first render on a photo builds from the photo itself.
+struct StaticLook {
+    const char* name;
+    FiltersManager::PhotoWork work;
+};
+constexpr StaticLook kStaticLooks[] = {
+    {"ZEDEVAZ", FiltersManager::PhotoWork::None},
+    {"Xross1", FiltersManager::PhotoWork::FromPixels},
+    {"Xross2", FiltersManager::PhotoWork::AtHighlights},
+    {"Xross3", FiltersManager::PhotoWork::AtHighlights},
+    {"OldSweets", FiltersManager::PhotoWork::None},
+    {"Fantasy", FiltersManager::PhotoWork::FromPixels},
+};
+
+std::vector<std::string> staticLookNames() {
+    std::vector<std::string> names;
+    for (const auto& look : kStaticLooks)
+        names.emplace_back(look.name);
+    return names;
+}
+
 }  // namespace
+
+FiltersManager::PhotoWork FiltersManager::photoWorkOf(const std::string& staticFilter) {
+    for (const auto& look : kStaticLooks) {
+        if (staticFilter == look.name)
+            return look.work;
+    }
+    return PhotoWork::None;
+}
 
 FiltersManager& FiltersManager::sharedManager() {
     return foundation::Shared<FiltersManager>::instance();
@@ -52,7 +81,7 @@ std::weak_ptr<FiltersManager> FiltersManager::weakSelf() {
 }
 
 FiltersManager::FiltersManager()
-    : staticFilterNames_{"ZEDEVAZ", "Xross1", "Xross2", "Xross3", "OldSweets", "Fantasy"},
+    : staticFilterNames_(staticLookNames()),
       in0_(47.0f / 255.0f),
       in1_(127.0f / 255.0f),
       in2_(207.0f / 255.0f),

@@ -234,29 +234,48 @@ class FiltersManager {
     // --- Auto-level and highlight points of a photo ---
 
     // Stores "autolevel_min", "autolevel_max" and "autolevel_mid" from the image's
-    // histogram, then calls the handler on the processing queue. Returns at once.
+    // histogram, then calls the handler on the processing queue (the background queue when
+    // asked in the background). Returns at once.
     void autolevel(const graphics::Image& image, std::function<void()> withCompleteHandler) const;
     // The pixels at least as bright as the threshold (250 below a maximum of 100, else
-    // maximum − 5), handed to the handler on the processing queue. Returns at once.
+    // maximum − 5), handed to the handler on the processing queue (as autolevel). Returns at
+    // once.
     void getPixelsFromImage(const graphics::Image& image, int withMaxValue,
                             std::function<void(HighlightPoints points)> completeHandler) const;
 
-    // What the first render of a look on `photo` would otherwise build from the photo itself
-    // (Xross1's streaks, Fantasy's masks, with the textures of their groups), built in the
-    // background for the switched-on looks that have any: the editor asks for it when a photo
-    // arrives, so that the look a person then picks renders at once. A render that asks while
-    // it is under way waits for it. `done`, when given, runs on a worker once it has finished.
-    // (The shared manager's looks: it is the one the renders build.)
+    // --- A photo's preparation ---
+
+    // What a static look's first render on a photo builds from the photo itself, which the
+    // photo's preparation makes ahead (declared with the static looks).
+    enum class PhotoWork {
+        None,
+        // From the pixels alone, the same for every row (Xross1's streaks, Fantasy's masks):
+        // made when the photo arrives.
+        FromPixels,
+        // Drawn at the photo's highlight points, one part a row (the star layers of Xross2 and
+        // Xross3): made once the points are stored.
+        AtHighlights,
+    };
+    static PhotoWork photoWorkOf(const std::string& staticFilter);
+
+    // What the editor starts when a photo arrives, in this order: the analyses (auto-level,
+    // then the highlight points at the stored white point, stored on the shared manager) and,
+    // meanwhile, the looks' work from the photo's pixels (preparePhotoLooks); once the points
+    // are stored, the stars drawn at them (prepareHighlightLooks). All of it runs in the
+    // background (GPUImageContext::BackgroundWork): a render asked meanwhile never waits for
+    // it, except a look whose own part it is making, which waits for that part alone. `done`,
+    // when given, runs on a worker once everything has finished. Returns at once.
+    static void preparePhoto(const SourceImage& photo, std::function<void()> done = nullptr);
+    // The work of the switched-on FromPixels looks, each look's part made in turn (with the
+    // textures of its group) in the list's order for the photo at its own size, upright, on a
+    // worker in the background. A render that asks for a part under way waits for it; one
+    // that asks for a part not begun yet makes it itself, which the preparation then takes.
+    // `done`, when given, runs on the worker once it has finished. (The shared manager's looks:
+    // it is the one the renders build.)
     static void preparePhotoLooks(const SourceImage& photo, std::function<void()> done = nullptr);
-    // The same for the looks that draw at the photo's highlight points (the star layers of
-    // Xross2 and Xross3, for each of their rows, upright), from the points stored now: the
-    // editor asks for it once it has stored the photo's.
+    // The same for the AtHighlights looks, every row, at the points stored now.
     static void prepareHighlightLooks(const SourceImage& photo,
                                       std::function<void()> done = nullptr);
-    // Whether a static filter's first render on a photo builds work from the photo itself.
-    static bool buildsPhotoWork(const std::string& staticFilter);
-    // Whether it builds that work from the photo's highlight points.
-    static bool drawsHighlights(const std::string& staticFilter);
 
     // The analyses over their inputs, for the pipeline's outputs and for tests.
     struct AutoLevel {

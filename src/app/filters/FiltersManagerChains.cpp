@@ -13,7 +13,6 @@
 #include "app/filters/StaticFilterSweets.h"
 #include "app/filters/StaticFilterXross.h"
 #include "app/filters/StaticFilterZedevaz.h"
-#include "platform/foundation/Dispatch.h"
 #include "platform/gpu/GPUImageAlphaBlendFilter.h"
 #include "platform/gpu/GPUImageBoxBlurFilter.h"
 #include "platform/gpu/GPUImageContext.h"
@@ -194,57 +193,6 @@ FiltersManager::Group FiltersManager::staticFilterGroupWithFilter(const LirvaneF
     if (*name == "Fantasy")
         return LRVStaticFilterFantasy::fantacyFilterWithImage(withImage);
     return nullptr;
-}
-
-bool FiltersManager::buildsPhotoWork(const std::string& staticFilter) {
-    return staticFilter == "Xross1" || staticFilter == "Fantasy";
-}
-
-bool FiltersManager::drawsHighlights(const std::string& staticFilter) {
-    return staticFilter == "Xross2" || staticFilter == "Xross3";
-}
-
-namespace {
-
-// The switched-on static looks that `builds`, each row's group built on a worker for the
-// photo at its own size, upright; the groups are dropped: what they built stays in the caches
-// for the render.
-void prepareLooks(const FiltersManager::SourceImage& photo, bool (*builds)(const std::string&),
-                  bool everyRow, std::function<void()> done) {
-    // Held weakly: the shared manager may be reset while the work waits for a worker.
-    std::weak_ptr<FiltersManager> weak = FiltersManager::weakSelf();
-    foundation::dispatch::global(
-        foundation::dispatch::Priority::Low,
-        [weak, photo, builds, everyRow, done = std::move(done)] {
-            const auto manager = weak.lock();
-            const auto list = manager ? manager->filtersSnapshot() : nullptr;
-            if (list && photo && !photo->empty()) {
-                for (const auto& filter : *list) {
-                    if (!filter || !filter->on() || !filter->staticFilter() ||
-                        !builds(*filter->staticFilter()))
-                        continue;
-                    const std::size_t rows =
-                        everyRow ? std::max<std::size_t>(filter->recipes().size(), 1) : 1;
-                    for (std::size_t row = 0; row < rows; ++row)
-                        manager->staticFilterGroupWithFilter(*filter, photo->size(), long(row),
-                                                             photo, 0);
-                }
-            }
-            if (done)
-                done();
-        });
-}
-
-}  // namespace
-
-void FiltersManager::preparePhotoLooks(const SourceImage& photo, std::function<void()> done) {
-    // Their work does not depend on the row.
-    prepareLooks(photo, &buildsPhotoWork, false, std::move(done));
-}
-
-void FiltersManager::prepareHighlightLooks(const SourceImage& photo, std::function<void()> done) {
-    // A row is a kind of star.
-    prepareLooks(photo, &drawsHighlights, true, std::move(done));
 }
 
 std::shared_ptr<GPUImageFilterGroup> FiltersManager::staticBlurFilterWithName(

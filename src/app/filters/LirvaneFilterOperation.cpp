@@ -10,6 +10,7 @@
 #include "platform/gpu/GPUImageContext.h"
 #include "platform/gpu/GPUImageFilterGroup.h"
 #include "platform/gpu/GPUImagePicture.h"
+#include "platform/gpu/KernelPool.h"
 #include "platform/graphics/Image.h"
 #include "platform/graphics/ImageIO.h"
 
@@ -85,6 +86,8 @@ void LirvaneFilterOperation::setResolvedFilter(ResolvedFilter filter) {
 void LirvaneFilterOperation::main() {
     // Reading back waits for the processing queue.
     assert(!GPUImageContext::isProcessingQueueCurrent() && "renders run off the processing queue");
+    // Work in the background (a photo's preparation) gives way meanwhile.
+    const gpu::KernelPool::Foreground render;
     const graphics::Size size = image_ ? image_->size() : graphics::Size{};
     const bool hasCallerStage =
         colorSettingFilterGroup_ || colorFilterGroup_ || blurFilterGroup_ || frameImageFilterGroup_;

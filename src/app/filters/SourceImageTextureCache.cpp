@@ -1,6 +1,9 @@
 #include "app/filters/SourceImageTextureCache.h"
 
+#include <chrono>
+
 #include "platform/foundation/Shared.h"
+#include "platform/gpu/KernelPool.h"
 #include "platform/gpu/Texture.h"
 #include "platform/graphics/Image.h"
 
@@ -42,9 +45,15 @@ SourceImageTextureCache::Textures SourceImageTextureCache::texturesForImage(
                 entries_.pop_back();
         }
     }
-    // Being made by another thread, or made: its textures.
-    if (found.valid())
+    // Being made by another thread, or made: its textures. The maker may be work in the
+    // background, which then hurries.
+    if (found.valid()) {
+        if (found.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+            const gpu::KernelPool::Hurry waiting;
+            found.wait();
+        }
         return found.get();
+    }
     try {
         Textures textures = make();
         made.set_value(textures);

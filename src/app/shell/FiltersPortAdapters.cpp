@@ -8,7 +8,6 @@
 #include "app/shell/SharedPorts.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/OperationQueue.h"
-#include "platform/foundation/UserDefaults.h"
 
 namespace {
 
@@ -92,28 +91,7 @@ class FilterListAdapter final : public FiltersPorts::Library,
         manager.save();
     }
     void analyse(const std::shared_ptr<const graphics::Image>& image) override {
-        // The analyses write user defaults and the manager's highlight points; renders read
-        // whatever is stored when they are assembled. The workers reach the manager through
-        // the one asked for here, never the shared accessor.
-        std::weak_ptr<FiltersManager> weakManager = FiltersManager::weakSelf();
-        filtersManager().autolevel(*image, [image, weakManager] {
-            auto manager = weakManager.lock();
-            if (!manager)
-                return;
-            const int maximum = static_cast<int>(
-                foundation::UserDefaults::standard().integerForKey("autolevel_max"));
-            manager->getPixelsFromImage(
-                *image, maximum, [image, weakManager](FiltersManager::HighlightPoints points) {
-                    if (auto manager = weakManager.lock()) {
-                        manager->setLastImageHighlightPoints(std::move(points));
-                        // And with them, the stars drawn at them.
-                        FiltersManager::prepareHighlightLooks(image);
-                    }
-                });
-        });
-        // Meanwhile the looks that build work from the photo itself build it, before a person
-        // picks one.
-        FiltersManager::preparePhotoLooks(image);
+        FiltersManager::preparePhoto(image);
     }
 };
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <utility>
 
 namespace gpu {
@@ -36,12 +38,53 @@ constexpr int kClosedRow = 0x7FFFFFFF;
 // Set while a thread runs a band (or a kernel inline), so that a kernel that calls the pool
 // again runs that call inline instead of waiting for itself.
 thread_local bool tInsideKernel = false;
+// Set where a thread runs its kernels alone.
+thread_local bool tCallingThreadOnly = false;
 
 struct InsideKernel {
     bool was = tInsideKernel;
     InsideKernel() { tInsideKernel = true; }
     ~InsideKernel() { tInsideKernel = was; }
 };
+
+// Renders in flight and waits for what threads running alone make; such a thread's kernels
+// wait while the first are and the second are not.
+struct Priorities {
+    std::mutex mutex;
+    std::condition_variable changed;
+    int foreground = 0;
+    int hurry = 0;
+};
+
+Priorities& priorities() {
+    // Never destroyed: renders may end during exit.
+    static auto* p = new Priorities();
+    return *p;
+}
+
+// How long a thread running alone waits for the renders before one kernel: long enough for a
+// render to finish, short enough that a wait nobody announced costs little.
+constexpr auto kMostGivenWay = std::chrono::milliseconds(50);
+
+}  // namespace
+
+bool KernelPool::giveWayToRenders() {
+    auto& p = priorities();
+    std::unique_lock lock(p.mutex);
+    p.changed.wait_for(lock, kMostGivenWay, [&p] { return p.foreground == 0 || p.hurry > 0; });
+    return p.hurry > 0;
+}
+
+namespace {
+
+void count(int Priorities::*counter, int change) {
+    auto& p = priorities();
+    {
+        std::lock_guard lock(p.mutex);
+        p.*counter += change;
+    }
+    p.changed.notify_all();
+}
 
 inline void relax() {
 #if defined(__x86_64__) || defined(__i386__)
@@ -188,10 +231,35 @@ void KernelPool::runBand(int first, int end) {
         callerBell_.ring();
 }
 
+bool KernelPool::setCallingThreadOnly(bool only) {
+    return std::exchange(tCallingThreadOnly, only);
+}
+
+KernelPool::Foreground::Foreground() {
+    count(&Priorities::foreground, 1);
+}
+
+KernelPool::Foreground::~Foreground() {
+    count(&Priorities::foreground, -1);
+}
+
+KernelPool::Hurry::Hurry() {
+    count(&Priorities::hurry, 1);
+}
+
+KernelPool::Hurry::~Hurry() {
+    count(&Priorities::hurry, -1);
+}
+
 void KernelPool::parallelRows(int rows, long rowCost, const std::function<void(int, int)>& body) {
     if (rows <= 0)
         return;
     if (tInsideKernel) {
+        body(0, rows);
+        return;
+    }
+    if (tCallingThreadOnly && !giveWayToRenders()) {
+        InsideKernel inside;
         body(0, rows);
         return;
     }

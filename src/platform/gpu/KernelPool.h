@@ -34,6 +34,43 @@ class KernelPool {
     // and the first exception is rethrown here once every band has finished.
     void parallelRows(int rows, long rowCost, const std::function<void(int, int)>& body);
 
+    // Whether the calling thread runs its kernels alone, without the pool's threads (work in
+    // the background, which leaves them to the renders); returns what it was.
+    //
+    // Renders come first: while one holds a Foreground, such a thread waits before each kernel
+    // (a while at most, so that it always moves on), unless someone holds a Hurry, waiting
+    // for what it makes: its kernels are then shared out over the pool, to be done sooner.
+    static bool setCallingThreadOnly(bool only);
+    // What such a thread does before each kernel, for other work in the background to do too:
+    // waits (a while at most) while a render is in flight and nobody hurries; whether someone
+    // does.
+    static bool giveWayToRenders();
+    // The calling thread runs its kernels alone while one lives.
+    class CallingThreadOnly {
+      public:
+        CallingThreadOnly() : was_(setCallingThreadOnly(true)) {}
+        ~CallingThreadOnly() { setCallingThreadOnly(was_); }
+        CallingThreadOnly(const CallingThreadOnly&) = delete;
+        CallingThreadOnly& operator=(const CallingThreadOnly&) = delete;
+
+      private:
+        bool was_;
+    };
+    class Foreground {
+      public:
+        Foreground();
+        ~Foreground();
+        Foreground(const Foreground&) = delete;
+        Foreground& operator=(const Foreground&) = delete;
+    };
+    class Hurry {
+      public:
+        Hurry();
+        ~Hurry();
+        Hurry(const Hurry&) = delete;
+        Hurry& operator=(const Hurry&) = delete;
+    };
+
     ~KernelPool();
 
   private:

@@ -151,13 +151,85 @@ void acrossRow(const Texture& in, int y, const std::vector<ResampleTap>& columns
     }
 }
 
+// The columns as the wide build reads them: each one's two pixels as byte offsets in a row,
+// and its weight once for each channel.
+struct WideColumns {
+    std::vector<std::int32_t> first, second;
+    std::vector<float> weights;
+};
+
+WideColumns wideColumns(const std::vector<ResampleTap>& taps) {
+    WideColumns wide;
+    wide.first.reserve(taps.size());
+    wide.second.reserve(taps.size());
+    wide.weights.resize(taps.size() * 4);
+    for (std::size_t x = 0; x < taps.size(); ++x) {
+        wide.first.push_back(taps[x].first * 4);
+        wide.second.push_back(taps[x].second * 4);
+        std::fill_n(wide.weights.begin() + std::ptrdiff_t(x * 4), 4, taps[x].weight);
+    }
+    return wide;
+}
+
+#ifdef LIRVANE_FLOAT_AVX512_BUILD
+// Sixteen bytes as floats. The masked forms: the plain ones pass an undefined vector through,
+// which GCC 12 takes for an uninitialised read.
+[[LIRVANE_FLOAT_AVX512, gnu::always_inline]] inline __m512 widenedAvx512(__m128i bytes) {
+    constexpr __mmask16 kAll = 0xFFFF;  // every lane
+    return _mm512_maskz_cvtepi32_ps(kAll, _mm512_maskz_cvtepu8_epi32(kAll, bytes));
+}
+
+// The target pixels 4Q to 4Q + 3 of sixteen gathered pairs.
+template <int Q>
+[[LIRVANE_FLOAT_AVX512, gnu::always_inline]] inline void acrossFourAvx512(__m512i p0, __m512i p1,
+                                                                          const float* weights,
+                                                                          float* out) {
+    const __m512 q0 = widenedAvx512(_mm512_maskz_extracti32x4_epi32(0xF, p0, Q));
+    const __m512 q1 = widenedAvx512(_mm512_maskz_extracti32x4_epi32(0xF, p1, Q));
+    const __m512 fx = _mm512_loadu_ps(weights + 16 * Q);
+    _mm512_storeu_ps(out + 16 * Q, _mm512_add_ps(q0, _mm512_mul_ps(_mm512_sub_ps(q1, q0), fx)));
+}
+
+// acrossRow sixteen target pixels at a time, their pixels gathered, with the same float
+// operations on each channel.
+[[LIRVANE_FLOAT_AVX512]] void acrossRowAvx512(const Texture& in, int y,
+                                              const std::vector<ResampleTap>& columns,
+                                              const WideColumns& wide, float* out) {
+    const std::uint8_t* row = in.row(y);
+    const std::size_t n = columns.size();
+    // The masked forms throughout, as in widenedAvx512.
+    constexpr __mmask16 kAll = 0xFFFF;
+    std::size_t x = 0;
+    for (; x + 16 <= n; x += 16) {
+        const __m512i first = _mm512_loadu_si512(wide.first.data() + x);
+        const __m512i second = _mm512_loadu_si512(wide.second.data() + x);
+        const __m512i p0 = _mm512_mask_i32gather_epi32(_mm512_setzero_si512(), kAll, first, row, 1);
+        const __m512i p1 =
+            _mm512_mask_i32gather_epi32(_mm512_setzero_si512(), kAll, second, row, 1);
+        const float* weights = wide.weights.data() + x * 4;
+        float* to = out + x * 4;
+        acrossFourAvx512<0>(p0, p1, weights, to);
+        acrossFourAvx512<1>(p0, p1, weights, to);
+        acrossFourAvx512<2>(p0, p1, weights, to);
+        acrossFourAvx512<3>(p0, p1, weights, to);
+    }
+    for (; x < n; ++x) {
+        const std::uint8_t* p0 = row + std::size_t(columns[x].first) * 4;
+        const std::uint8_t* p1 = row + std::size_t(columns[x].second) * 4;
+        for (int k = 0; k < 4; ++k)
+            out[x * 4 + k] = p0[k] + (p1[k] - p0[k]) * columns[x].weight;
+    }
+}
+#endif
+
 // The rows a band draws across, two at a time: a target row takes two source rows, and the
 // next target row mostly the same ones or the next, so each is drawn across once, not once for
 // every target row that samples it.
 class AcrossRows {
   public:
-    AcrossRows(const Texture& in, const std::vector<ResampleTap>& columns)
-        : in_(in), columns_(columns) {}
+    // `wide`: the columns as the wide build reads them, empty where it does not draw.
+    AcrossRows(const Texture& in, const std::vector<ResampleTap>& columns, const WideColumns& wide)
+        : in_(in), columns_(columns), wide_(wide) {}
     const float* row(int y) {
         for (int slot = 0; slot < 2; ++slot) {
             if (rows_[slot] == y) {
@@ -168,6 +240,13 @@ class AcrossRows {
         last_ ^= 1;  // the slot not used last
         auto& values = values_[last_];
         values.resize(columns_.size() * 4);
+#ifdef LIRVANE_FLOAT_AVX512_BUILD
+        if (!wide_.weights.empty()) {
+            acrossRowAvx512(in_, y, columns_, wide_, values.data());
+            rows_[last_] = y;
+            return values.data();
+        }
+#endif
         acrossRow(in_, y, columns_, values.data());
         rows_[last_] = y;
         return values.data();
@@ -176,6 +255,7 @@ class AcrossRows {
   private:
     const Texture& in_;
     const std::vector<ResampleTap>& columns_;
+    const WideColumns& wide_;
     int rows_[2] = {-1, -1};
     std::vector<float> values_[2];
     int last_ = 1;
@@ -231,6 +311,30 @@ void packRowBase(const float* acc, std::uint8_t* d, std::size_t n) {
 }
 #endif
 
+#ifdef LIRVANE_FLOAT_AVX512_BUILD
+// downRowAvx512 with a weight of 1 and nothing accumulated, then packRowAvx512, in one pass: a
+// sample from one level needs no sum in between. The same float operations: 0 + c × 1 is c.
+[[LIRVANE_FLOAT_AVX512]] void downPackRowAvx512(const float* top, const float* bottom, float fy,
+                                                std::uint8_t* d, std::size_t n) {
+    const __m512 across = _mm512_set1_ps(fy);
+    const __m512 scale = _mm512_set1_ps(kernel::kInv255);
+    const __m512 full = _mm512_set1_ps(255.0f);
+    const __m512 half = _mm512_set1_ps(0.5f);
+    const __m512 zero = _mm512_setzero_ps();
+    for (std::size_t i = 0; i < n; i += 16) {
+        const __mmask16 m = n - i >= 16 ? __mmask16(0xFFFF) : __mmask16((1u << (n - i)) - 1);
+        const __m512 t = _mm512_maskz_loadu_ps(m, top + i);
+        const __m512 b = _mm512_maskz_loadu_ps(m, bottom + i);
+        const __m512 c =
+            _mm512_mul_ps(_mm512_add_ps(t, _mm512_mul_ps(_mm512_sub_ps(b, t), across)), scale);
+        __m512 v = _mm512_add_ps(_mm512_mul_ps(c, full), half);
+        v = _mm512_maskz_min_ps(m, _mm512_maskz_max_ps(m, v, zero), full);
+        _mm_mask_storeu_epi8(d + i, m,
+                             _mm512_maskz_cvtepi32_epi8(m, _mm512_maskz_cvttps_epi32(m, v)));
+    }
+}
+#endif
+
 std::vector<ResampleTap> columnTaps(const Texture& in, int width) {
     std::vector<ResampleTap> taps(static_cast<std::size_t>(width));
     for (int x = 0; x < width; ++x)
@@ -269,23 +373,33 @@ std::shared_ptr<Texture> resampled(const std::shared_ptr<Texture>& source, int w
         second ? columnTaps(*second, width) : std::vector<ResampleTap>();
     auto downRow = downRowBase;
     auto packRow = packRowBase;
+    void (*downPackRow)(const float*, const float*, float, std::uint8_t*, std::size_t) = nullptr;
+    // Empty where the rows are drawn across one pixel at a time.
+    WideColumns firstWide, secondWide;
 #ifdef LIRVANE_FLOAT_AVX512_BUILD
     if (kernel::kernelWidthLimit() >= kernel::KernelWidth::Avx512 &&
         graphics::CpuFeatures::hasAvx512()) {
         downRow = downRowAvx512;
         packRow = packRowAvx512;
+        downPackRow = downPackRowAvx512;
+        firstWide = wideColumns(firstColumns);
+        secondWide = wideColumns(secondColumns);
     }
 #endif
     const std::size_t values = std::size_t(width) * 4;
     KernelPool::shared().parallelRows(height, long(width) * 4, [&](int y0, int y1) {
-        AcrossRows firstRows(*first, firstColumns);
+        AcrossRows firstRows(*first, firstColumns, firstWide);
         std::optional<AcrossRows> secondRows;
         if (second)
-            secondRows.emplace(*second, secondColumns);
+            secondRows.emplace(*second, secondColumns, secondWide);
         std::vector<float> acc(values);
         for (int y = y0; y < y1; ++y) {
             const ResampleTap row = tapAt(y, target.height(), first->height());
             const float* top = firstRows.row(row.first);
+            if (!second && downPackRow) {
+                downPackRow(top, firstRows.row(row.second), row.weight, target.row(y), values);
+                continue;
+            }
             downRow(top, firstRows.row(row.second), row.weight, second ? 1.0f - secondWeight : 1.0f,
                     false, acc.data(), values);
             if (second) {

@@ -15,7 +15,7 @@
 namespace ui {
 namespace {
 
-std::atomic<PreviewResampler::Instructions> widest{PreviewResampler::Instructions::Avx2};
+std::atomic<PreviewResampler::Instructions> widest{PreviewResampler::Instructions::Avx512};
 
 // Sixteen picture columns are made at a time, so that each picture row's share is a whole
 // cache line: their weighed pixels for one frame index are sixteen pixels of 16-bit channels,
@@ -189,6 +189,95 @@ void downSse2(const std::int16_t* columns, const std::int32_t* rows, int height,
     }
 }
 
+// The AVX-512 build: the same integer arithmetic on twice the values.
+#define LIRVANE_PREVIEW_AVX512 gnu::target("avx512f,avx512bw")
+
+// As acrossAvx2, eight pixels of each line at a time: each column's eight pixels (one 64-bit
+// value each) turned into each line's eight columns by an 8 × 8 transposition.
+[[LIRVANE_PREVIEW_AVX512]] int acrossAvx512(const std::uint8_t* const* line0,
+                                            const std::uint8_t* const* line1, const int* weight,
+                                            int count, std::int16_t* columns) {
+    static_assert(kAcross == 8);
+    // The masked forms: the plain ones pass an undefined vector through, which GCC 12 takes for
+    // an uninitialised read.
+    constexpr __mmask32 kAll = 0xFFFFFFFF;
+    const __m512i pairLow = _mm512_setr_epi64(0, 1, 8, 9, 4, 5, 12, 13);
+    const __m512i pairHigh = _mm512_setr_epi64(2, 3, 10, 11, 6, 7, 14, 15);
+    const __m512i halfLow = _mm512_setr_epi64(0, 1, 2, 3, 8, 9, 10, 11);
+    const __m512i halfHigh = _mm512_setr_epi64(4, 5, 6, 7, 12, 13, 14, 15);
+    int b = 0;
+    for (; b + 8 <= count; b += 8) {
+        __m512i t[kAcross];
+        for (int j = 0; j < kAcross; ++j) {
+            const __m512i p0 = _mm512_maskz_cvtepu8_epi16(
+                kAll, _mm256_loadu_si256(
+                          reinterpret_cast<const __m256i*>(line0[j] + std::size_t(b) * 4)));
+            const __m512i p1 = _mm512_maskz_cvtepu8_epi16(
+                kAll, _mm256_loadu_si256(
+                          reinterpret_cast<const __m256i*>(line1[j] + std::size_t(b) * 4)));
+            t[j] = _mm512_add_epi16(_mm512_slli_epi16(p0, 7),
+                                    _mm512_mullo_epi16(_mm512_sub_epi16(p1, p0),
+                                                       _mm512_set1_epi16(std::int16_t(weight[j]))));
+        }
+        // Column j's pixel of line i is t[j]'s 64-bit value i; line i's row of the group holds
+        // the columns' pixels in order.
+        __m512i u[kAcross];  // pairs of columns: even lines in u[2k], odd in u[2k + 1]
+        for (int k = 0; k < kAcross / 2; ++k) {
+            u[2 * k] = _mm512_maskz_unpacklo_epi64(0xFF, t[2 * k], t[2 * k + 1]);
+            u[2 * k + 1] = _mm512_maskz_unpackhi_epi64(0xFF, t[2 * k], t[2 * k + 1]);
+        }
+        // Four columns: lines {0, 4}, {2, 6} from the even halves, {1, 5}, {3, 7} from the odd.
+        __m512i v[kAcross];
+        for (int k = 0; k < 2; ++k) {
+            for (int odd = 0; odd < 2; ++odd) {
+                const __m512i a = u[4 * k + odd], c = u[4 * k + 2 + odd];
+                v[4 * k + 2 * odd] = _mm512_permutex2var_epi64(a, pairLow, c);
+                v[4 * k + 2 * odd + 1] = _mm512_permutex2var_epi64(a, pairHigh, c);
+            }
+        }
+        // v[0..3]: columns 0-3 of lines {0,4}, {2,6}, {1,5}, {3,7}; v[4..7] columns 4-7.
+        constexpr int kLineOf[4][2] = {{0, 4}, {2, 6}, {1, 5}, {3, 7}};
+        std::int16_t* to = columns + std::size_t(b) * kGroupValues;
+        for (int q = 0; q < 4; ++q) {
+            _mm512_storeu_si512(to + std::size_t(kLineOf[q][0]) * kGroupValues,
+                                _mm512_permutex2var_epi64(v[q], halfLow, v[4 + q]));
+            _mm512_storeu_si512(to + std::size_t(kLineOf[q][1]) * kGroupValues,
+                                _mm512_permutex2var_epi64(v[q], halfHigh, v[4 + q]));
+        }
+    }
+    return b;
+}
+
+// Eight pixels: lane by lane, two pixels' channels interleaved with their partners'.
+[[LIRVANE_PREVIEW_AVX512, gnu::always_inline]] inline __m512i downEightAvx512(
+    const std::int16_t* t0, const std::int16_t* t1, __m512i weights) {
+    const __m512i round = _mm512_set1_epi32(8192);
+    const __m512i a = _mm512_loadu_si512(t0);
+    const __m512i c = _mm512_loadu_si512(t1);
+    // The masked forms, as in acrossAvx512.
+    constexpr __mmask16 kAll = 0xFFFF;
+    const __m512i lo = _mm512_maskz_srai_epi32(
+        kAll, _mm512_add_epi32(_mm512_madd_epi16(_mm512_unpacklo_epi16(a, c), weights), round), 14);
+    const __m512i hi = _mm512_maskz_srai_epi32(
+        kAll, _mm512_add_epi32(_mm512_madd_epi16(_mm512_unpackhi_epi16(a, c), weights), round), 14);
+    return _mm512_packs_epi32(lo, hi);
+}
+
+[[LIRVANE_PREVIEW_AVX512]] void downAvx512(const std::int16_t* columns, const std::int32_t* rows,
+                                           int height, std::uint8_t* out, std::size_t outStride) {
+    static_assert(kGroup == 16);
+    // Packing two sets of words to bytes interleaves their lanes' 8-byte halves.
+    const __m512i order = _mm512_setr_epi64(0, 2, 4, 6, 1, 3, 5, 7);
+    for (int y = 0; y < height; ++y, rows += 4, out += outStride) {
+        const std::int16_t* t0 = columns + rows[0];
+        const std::int16_t* t1 = columns + rows[1];
+        const __m512i weights = _mm512_set1_epi32(rows[3]);
+        const __m512i bytes = _mm512_packus_epi16(downEightAvx512(t0, t1, weights),
+                                                  downEightAvx512(t0 + 32, t1 + 32, weights));
+        _mm512_storeu_si512(out, _mm512_maskz_permutexvar_epi64(0xFF, order, bytes));
+    }
+}
+
 #endif
 
 }  // namespace
@@ -272,7 +361,9 @@ void PreviewResampler::resample(const std::uint8_t* frame, std::uint8_t* out, in
     (void)use;  // portable builds have nothing wider
 #if defined(__SSE2__)
     const bool sse2 = use != Instructions::Portable;
-    const bool avx2 = use == Instructions::Avx2 && graphics::CpuFeatures::hasAvx2();
+    const bool avx2 = (use == Instructions::Avx2 || use == Instructions::Avx512) &&
+                      graphics::CpuFeatures::hasAvx2();
+    const bool avx512 = use == Instructions::Avx512 && graphics::CpuFeatures::hasAvx512();
 #endif
     for (int x0 = 0; x0 < s.outputWidth; x0 += kGroup) {
         const int count = std::min(kGroup, s.outputWidth - x0);
@@ -292,7 +383,9 @@ void PreviewResampler::resample(const std::uint8_t* frame, std::uint8_t* out, in
         for (int j0 = 0; j0 < kGroup; j0 += kAcross) {
             int done = 0;
 #if defined(__SSE2__)
-            if (downStep == 4 && avx2)
+            if (downStep == 4 && avx512)
+                done = acrossAvx512(line0 + j0, line1 + j0, weight + j0, lines, weighed + j0 * 4);
+            else if (downStep == 4 && avx2)
                 done = acrossAvx2(line0 + j0, line1 + j0, weight + j0, lines, weighed + j0 * 4);
             else if (downStep == 4 && sse2)
                 done = acrossSse2(line0 + j0, line1 + j0, weight + j0, lines, weighed + j0 * 4);
@@ -307,7 +400,9 @@ void PreviewResampler::resample(const std::uint8_t* frame, std::uint8_t* out, in
         const int height = endRow - firstRow;
 #if defined(__SSE2__)
         if (sse2 && count == kGroup) {
-            if (avx2)
+            if (avx512)
+                downAvx512(columns, rows, height, to, outStride);
+            else if (avx2)
                 downAvx2(columns, rows, height, to, outStride);
             else
                 downSse2(columns, rows, height, to, outStride);

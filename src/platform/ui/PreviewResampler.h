@@ -46,7 +46,7 @@ class PreviewResampler {
 
     // The widest instructions the pass may use (where the processor has them); tests compare
     // the builds.
-    enum class Instructions { Portable, Sse2, Avx2 };
+    enum class Instructions { Portable, Sse2, Avx2, Avx512 };
     static void limitInstructions(Instructions widest);
 
   private:

@@ -556,8 +556,8 @@ TEST_F(StaticLooksTest, TexturesBeingMadeAreWaitedForNotMadeAgain) {
 namespace {
 
 // A render that asks for a photo's own work while the work prepared on its arrival (or, for
-// the stars, once its highlights are stored) is still being made waits for it, and draws
-// exactly what it draws on the same pixels never prepared.
+// the stars, once its highlights are stored) is still being made waits for that part, and
+// draws exactly what it draws on the same pixels never prepared.
 TEST_F(StaticLooksTest, ARenderAskingWhileThePhotoIsPreparedDrawsWhatItWouldUnprepared) {
     // Sprites of a few tones, on whole pixels of the 640 × 640 layer.
     graphics::Image sprite(20, 20);
@@ -616,10 +616,10 @@ TEST_F(StaticLooksTest, ARenderAskingWhileThePhotoIsPreparedDrawsWhatItWouldUnpr
         cache.removeAllObjects();
         OverlayTextureCache::shared().removeAllObjects();
 
-        // The processing queue is held, so the preparation stops inside the making.
+        // The background queue is held, so the preparation stops inside the making.
         std::promise<void> release;
         std::shared_future<void> released = release.get_future().share();
-        GPUImageContext::runAsynchronouslyOnVideoProcessingQueue([released] { released.wait(); });
+        GPUImageContext::backgroundQueue().async([released] { released.wait(); });
         std::promise<void> done;
         row.prepare(prepared, [&] { done.set_value(); });
         auto finished = done.get_future();
@@ -644,7 +644,7 @@ TEST_F(StaticLooksTest, ARenderAskingWhileThePhotoIsPreparedDrawsWhatItWouldUnpr
         for (int i = 0; i < 10000; ++i)
             std::this_thread::yield();
         EXPECT_EQ(finished.wait_for(std::chrono::seconds(0)), std::future_status::timeout)
-            << "the preparation waits for the processing queue";
+            << "the preparation waits for the background queue";
         release.set_value();
         render.join();
         finished.wait();
@@ -654,6 +654,138 @@ TEST_F(StaticLooksTest, ARenderAskingWhileThePhotoIsPreparedDrawsWhatItWouldUnpr
         EXPECT_EQ(std::memcmp(drawn.data(), expected.data(), expected.stride() * expected.height()),
                   0);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// While the preparation of a photo's pixels is stopped inside its first part (Xross1's
+// streaks), a look that needs no preparation, or whose own part the preparation has not begun,
+// renders without waiting for it, and draws what the same look draws once the preparation has
+// finished; a part a render made is the one the preparation keeps.
+TEST_F(StaticLooksTest, ALookAskedWhileThePhotoIsPreparedWaitsOnlyForItsOwnPart) {
+    auto named = [](const std::string& name, long identifier) {
+        return looktest::lookFilter(
+            {{"identifier", identifier}, {"staticFilter", name}, {"directoryName", "pkg"}});
+    };
+    const auto recipe = looktest::recipeFilter(
+        Json::array({Json{{"type", "Brightness"}, {"params", Json{{"brightness", 20}}}}}));
+    useFilters({named("Xross1", 71), named("Fantasy", 72), named("ZEDEVAZ", 73), recipe});
+    using Build = std::function<FiltersManager::Group(const FiltersManager::SourceImage&)>;
+    struct Row {
+        const char* what;
+        Build build;
+        std::size_t pictures;  // of the photo's own work
+    } table[] = {
+        {"a static look that needs none",
+         [&](const FiltersManager::SourceImage& image) { return look("ZEDEVAZ", 97, 0, image); },
+         0},
+        {"a recipe look",
+         [&](const FiltersManager::SourceImage& image) {
+             return manager().filterGroupWithFilter(*recipe, 0, image->size(), image, 0);
+         },
+         0},
+        // Fantasy's two masks (its overlays are not installed here).
+        {"a look whose part comes later",
+         [&](const FiltersManager::SourceImage& image) { return look("Fantasy", 97, 0, image); },
+         2},
+    };
+    auto& cache = SourceImageTextureCache::shared();
+    for (const auto& row : table) {
+        SCOPED_TRACE(row.what);
+        cache.removeAllObjects();
+        OverlayTextureCache::shared().removeAllObjects();
+        const auto image = tonedPhoto(97, 83);
+
+        std::promise<void> release;
+        std::shared_future<void> released = release.get_future().share();
+        GPUImageContext::backgroundQueue().async([released] { released.wait(); });
+        std::promise<void> done;
+        FiltersManager::preparePhotoLooks(image, [&] { done.set_value(); });
+        auto finished = done.get_future();
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+        while (cache.count() == 0 && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::yield();
+        ASSERT_EQ(cache.count(), 1u) << "the preparation is inside Xross1's part";
+
+        std::promise<graphics::Image> during;
+        auto drawn = during.get_future();
+        FiltersManager::Group asking;
+        std::thread render([&] {
+            asking = row.build(image);
+            during.set_value(asking ? looktest::render(asking, *image) : graphics::Image());
+        });
+        // A hang guard only: a render that waited for the preparation would wait for ever.
+        const bool rendered = drawn.wait_for(std::chrono::minutes(1)) == std::future_status::ready;
+        EXPECT_TRUE(rendered) << "the render waited for the preparation";
+        EXPECT_EQ(finished.wait_for(std::chrono::seconds(0)), std::future_status::timeout)
+            << "the preparation was still stopped";
+        release.set_value();
+        render.join();
+        finished.wait();
+        if (!rendered)
+            continue;
+        const auto asked = drawn.get();
+        const auto group = row.build(image);
+        ASSERT_TRUE(group);
+        const auto after = looktest::render(group, *image);
+        ASSERT_EQ(asked.width(), 97);
+        ASSERT_EQ(asked.height(), 83);
+        ASSERT_EQ(after.width(), asked.width());
+        ASSERT_EQ(after.height(), asked.height());
+        EXPECT_EQ(std::memcmp(asked.data(), after.data(), after.stride() * after.height()), 0);
+        EXPECT_EQ(cache.count(), 2u) << "Xross1's part and Fantasy's, each made once";
+        ASSERT_EQ(asking->imagePictures().size(), row.pictures);
+        ASSERT_EQ(group->imagePictures().size(), row.pictures);
+        for (std::size_t i = 0; i < row.pictures; ++i)
+            EXPECT_EQ(asking->imagePictures()[i]->framebufferForOutput(),
+                      group->imagePictures()[i]->framebufferForOutput())
+                << "the preparation kept what the render made";
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// What the editor starts when a photo arrives: its analyses, whose highlight points are
+// stored, and meanwhile the looks' work from its pixels, then the stars at those points; `done`
+// once, when all of it has finished.
+TEST_F(StaticLooksTest, APhotosPreparationAnalysesItAndPreparesItsLooks) {
+    useFilters({looktest::lookFilter(
+                    {{"identifier", 81}, {"staticFilter", "Xross1"}, {"directoryName", "pkg"}}),
+                looktest::lookFilter(
+                    {{"identifier", 82}, {"staticFilter", "Xross3"}, {"directoryName", "pkg"}})});
+    manager().setLastImageHighlightPoints({{1, 1, 1}});
+    auto& cache = SourceImageTextureCache::shared();
+    cache.removeAllObjects();
+    // Dark, with four white pixels: whatever white point the analysis finds (215 to 255), they
+    // are five levels or more above its threshold, and nothing else reaches it.
+    graphics::Image pixels = looktest::solid(640, 640, {30, 40, 50});
+    for (int y = 20; y < 22; ++y)
+        for (int x = 10; x < 12; ++x)
+            std::fill_n(pixels.pixel(x, y), 4, std::uint8_t(255));
+    const auto image = std::make_shared<const graphics::Image>(std::move(pixels));
+    std::atomic<int> calls{0};
+    std::promise<void> done;
+    FiltersManager::preparePhoto(image, [&] {
+        if (++calls == 1)
+            done.set_value();
+    });
+    ASSERT_EQ(done.get_future().wait_for(std::chrono::minutes(1)), std::future_status::ready);
+    const auto points = manager().lastImageHighlightPoints();
+    ASSERT_TRUE(points);
+    EXPECT_EQ(*points, (FiltersManager::HighlightPoints{
+                           {10, 20, 5}, {11, 20, 5}, {10, 21, 5}, {11, 21, 5}}));
+    EXPECT_EQ(cache.count(), 2u) << "Xross1's streaks and Xross3's stars";
+    GPUImageContext::waitForProcessingQueue();
+    EXPECT_EQ(calls, 1);
+
+    // Nothing to prepare: done at once.
+    bool empty = false;
+    FiltersManager::preparePhoto(nullptr, [&] { empty = true; });
+    EXPECT_TRUE(empty);
 }
 
 }  // namespace

@@ -1,6 +1,9 @@
 #include <atomic>
+#include <chrono>
+#include <future>
 #include <stdexcept>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -44,6 +47,52 @@ TEST_F(KernelPoolTest, EveryRowIsVisitedOnceWhateverTheThreadCount) {
                     << threads << " threads, " << rows << " rows, row " << y;
         }
     }
+}
+
+// A thread that runs its kernels alone takes every row itself, in one band, and the others'
+// kernels still share theirs out.
+TEST_F(KernelPoolTest, AThreadThatRunsItsKernelsAloneRunsThemAsOneBand) {
+    pool().setThreadCount(4);
+    const auto caller = std::this_thread::get_id();
+    std::vector<std::pair<int, int>> bands;
+    std::atomic<bool> elsewhere{false};
+    {
+        gpu::KernelPool::CallingThreadOnly alone;
+        pool().parallelRows(640, kWideRow, [&](int y0, int y1) {
+            if (std::this_thread::get_id() != caller)
+                elsewhere = true;
+            bands.emplace_back(y0, y1);
+        });
+    }
+    EXPECT_FALSE(elsewhere);
+    EXPECT_EQ(bands, (std::vector<std::pair<int, int>>{{0, 640}}));
+    std::atomic<int> count{0};
+    pool().parallelRows(640, kWideRow, [&](int, int) { ++count; });
+    EXPECT_GT(count.load(), 1) << "shared out again once it is gone";
+}
+
+// Renders come first, but work in the background always moves on: beside a render in flight,
+// a thread running alone still runs its kernel (after a bounded wait), as one band; hurried by
+// someone waiting for it, it shares the kernel out over the pool.
+TEST_F(KernelPoolTest, AThreadRunningAloneGivesWayToRendersUnlessHurried) {
+    pool().setThreadCount(4);
+    const gpu::KernelPool::Foreground render;
+    auto aloneBands = [&] {
+        return std::async(std::launch::async, [&] {
+            const gpu::KernelPool::CallingThreadOnly alone;
+            std::atomic<int> bands{0};
+            pool().parallelRows(640, kWideRow, [&](int, int) { ++bands; });
+            return bands.load();
+        });
+    };
+    auto given = aloneBands();
+    // A hang guard only.
+    ASSERT_EQ(given.wait_for(std::chrono::minutes(1)), std::future_status::ready);
+    EXPECT_EQ(given.get(), 1);
+    const gpu::KernelPool::Hurry waiting;
+    auto hurried = aloneBands();
+    ASSERT_EQ(hurried.wait_for(std::chrono::minutes(1)), std::future_status::ready);
+    EXPECT_GT(hurried.get(), 1);
 }
 
 TEST_F(KernelPoolTest, AKernelThatCallsThePoolAgainRunsThatCallInline) {

@@ -1,4 +1,7 @@
 #include <atomic>
+#include <chrono>
+#include <future>
+#include <optional>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -154,6 +157,51 @@ TEST(PipelineGraph, SynchronousWorkFromTheProcessingQueueRunsInline) {
         done = true;
     });
     EXPECT_TRUE(done);
+}
+
+// Work in the background has a queue of its own: it runs while the processing queue is held,
+// as the processing queue's work runs while the background queue is held.
+TEST(PipelineGraph, BackgroundWorkRunsBesideTheProcessingQueue) {
+    auto renderOn = [](bool background) {
+        std::optional<GPUImageContext::BackgroundWork> scope;
+        if (background)
+            scope.emplace();
+        auto picture = std::make_shared<GPUImagePicture>(
+            graphics::Image(64, 64, std::vector<std::uint8_t>(64 * 64 * 4, 255)));
+        auto filter = std::make_shared<GPUImageBrightnessFilter>();
+        filter->setBrightness(-0.5f);
+        picture->addTarget(filter);
+        picture->processImage();
+        return filter->imageFromCurrentFramebuffer();
+    };
+    for (const bool background : {true, false}) {
+        SCOPED_TRACE(background ? "in the background" : "on the processing queue");
+        auto& held =
+            background ? GPUImageContext::sharedContextQueue() : GPUImageContext::backgroundQueue();
+        std::promise<void> release;
+        std::shared_future<void> released = release.get_future().share();
+        held.async([released] { released.wait(); });
+        auto rendered = std::async(std::launch::async, [&] { return renderOn(background); });
+        // A hang guard only.
+        const bool ran = rendered.wait_for(std::chrono::minutes(1)) == std::future_status::ready;
+        release.set_value();
+        ASSERT_TRUE(ran) << "it waited for the other queue";
+        const auto out = rendered.get();
+        ASSERT_FALSE(out.empty());
+        EXPECT_NEAR(pixelOf(out).r, 0.5, kTolerance);
+    }
+    EXPECT_FALSE(GPUImageContext::isInBackground());
+    bool onBackground = false;
+    {
+        GPUImageContext::BackgroundWork background;
+        GPUImageContext::runSynchronouslyOnVideoProcessingQueue([&] {
+            onBackground = GPUImageContext::isInBackground() &&
+                           !GPUImageContext::isProcessingQueueCurrent() &&
+                           GPUImageContext::backgroundQueue().isCurrent();
+        });
+    }
+    EXPECT_TRUE(onBackground);
+    EXPECT_FALSE(GPUImageContext::isInBackground());
 }
 
 TEST(PipelineGraph, UniformSetFromAnotherThreadAppliesToLaterRenders) {

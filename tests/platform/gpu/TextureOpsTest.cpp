@@ -76,9 +76,9 @@ TEST(TextureOpsTest, ResamplingGivesTheFormulasBytesOnAnyNumberOfThreads) {
         bool mipmaps;
     };
     const Case cases[] = {
-        {17, 9, 40, 31, false},    {64, 64, 20, 20, true}, {64, 48, 23, 37, true},
-        {64, 48, 23, 37, false},   {5, 7, 1, 1, true},     {1, 1, 3, 2, false},
-        {100, 80, 640, 640, true},
+        {17, 9, 40, 31, false},    {64, 64, 20, 20, true},      {64, 48, 23, 37, true},
+        {64, 48, 23, 37, false},   {5, 7, 1, 1, true},          {1, 1, 3, 2, false},
+        {100, 80, 640, 640, true}, {320, 320, 640, 640, false}, {45, 45, 90, 90, false},
     };
     auto& pool = gpu::KernelPool::shared();
     const int saved = pool.threadCount();

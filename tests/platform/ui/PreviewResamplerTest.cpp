@@ -16,7 +16,7 @@ using Instructions = ui::PreviewResampler::Instructions;
 
 struct Limit {
     explicit Limit(Instructions widest) { ui::PreviewResampler::limitInstructions(widest); }
-    ~Limit() { ui::PreviewResampler::limitInstructions(Instructions::Avx2); }
+    ~Limit() { ui::PreviewResampler::limitInstructions(Instructions::Avx512); }
 };
 
 std::vector<std::uint8_t> noiseBytes(int w, int h, unsigned seed) {
@@ -156,7 +156,8 @@ TEST(PreviewResamplerTest, EveryInstructionSetMakesTheSameBytes) {
             Limit limit(Instructions::Portable);
             portable = run(s, frame);
         }
-        for (const Instructions widest : {Instructions::Sse2, Instructions::Avx2}) {
+        for (const Instructions widest :
+             {Instructions::Sse2, Instructions::Avx2, Instructions::Avx512}) {
             Limit limit(widest);
             EXPECT_EQ(run(s, frame), portable) << describe(s) << " instructions " << int(widest);
         }
@@ -196,8 +197,8 @@ TEST(PreviewResamplerTest, ABandOfRowsIsMadeAsTheWholePictureMakesItAndNothingEl
                                {s.outputHeight / 3, 2 * s.outputHeight / 3 + 1},
                                {s.outputHeight - 1, s.outputHeight},
                                {2, 2}};
-        for (const Instructions widest :
-             {Instructions::Portable, Instructions::Sse2, Instructions::Avx2}) {
+        for (const Instructions widest : {Instructions::Portable, Instructions::Sse2,
+                                          Instructions::Avx2, Instructions::Avx512}) {
             Limit limit(widest);
             for (const auto& [first, end] : rows) {
                 ui::PreviewResampler resampler;
