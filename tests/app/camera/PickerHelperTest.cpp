@@ -70,6 +70,7 @@ TEST_F(PickerHelperTest, APickArrivesFramedAfterThePickerHasGone) {
     EXPECT_TRUE(picker->allowsEditing());
     EXPECT_EQ(picker->sourceType(), ui::ImagePickerControllerSourceType::PhotoLibrary);
     ASSERT_TRUE(picker->pickAssetAtIndex(0));
+    ASSERT_TRUE(runUntilQuiet());
     auto step = picker->cropStep();
     ASSERT_TRUE(step);
     // The photo opens filling the frame, centred: its middle third.
@@ -79,6 +80,7 @@ TEST_F(PickerHelperTest, APickArrivesFramedAfterThePickerHasGone) {
     window->drag({5, 284}, {315, 284});
     EXPECT_EQ(step->cropRect(), ui::Rect(0, 0, 100, 100));
     tapButton(step->chooseButton());
+    ASSERT_TRUE(runUntilQuiet());
     EXPECT_TRUE(log.empty());
     advance(1);
     EXPECT_EQ(log, (std::vector<std::string>{"picked"}));
@@ -110,6 +112,7 @@ TEST_F(PickerHelperTest, CancellingCallsOnlyTheCancellationSetLastAndStampsOnce)
     });
 
     ASSERT_TRUE(picker->pickAssetAtIndex(0));
+    ASSERT_TRUE(runUntilQuiet());
     ASSERT_TRUE(picker->cropStep());
     tapButton(picker->cropStep()->cancelButton());
     advance(1);
