@@ -566,8 +566,10 @@ TEST_F(APIManagerTest, ATokenErrorAfterTheSessionEndedRenewsOnlyForTheSameMember
                                : o->error->description();
         seen += ";";
         for (const auto& r : service.requests()) {
-            if (foundation::text::hasPrefix(r.path, "/service/feed/"))
-                seen += " " + r.path.substr(std::string("/service").size());
+            if (foundation::text::hasPrefix(r.path, "/service/feed/")) {
+                seen += ' ';
+                seen.append(r.path, std::string_view("/service").size());
+            }
         }
         seen += "; renewals " + std::to_string(requestsTo("/service/apptoken/renew/v1").size());
         const auto member = account().SNSIdentifier();
