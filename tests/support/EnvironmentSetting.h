@@ -4,21 +4,28 @@
 #include <optional>
 #include <string>
 
+#include "platform/foundation/Config.h"
+
 namespace testsupport {
 
-// An environment variable set for as long as the setting lives, then put back as it was.
+// An environment variable set for as long as the setting lives, then put back as it was. The
+// program's threads read settings from the environment, so the change waits for their reads.
 class EnvironmentSetting {
   public:
     EnvironmentSetting(const char* name, const std::string& value) : name_(name) {
-        if (const char* was = std::getenv(name))
-            was_ = was;
-        ::setenv(name, value.c_str(), 1);
+        foundation::Config::shared().changeEnvironment([&] {
+            if (const char* was = std::getenv(name))
+                was_ = was;
+            ::setenv(name, value.c_str(), 1);
+        });
     }
     ~EnvironmentSetting() {
-        if (was_)
-            ::setenv(name_, was_->c_str(), 1);
-        else
-            ::unsetenv(name_);
+        foundation::Config::shared().changeEnvironment([&] {
+            if (was_)
+                ::setenv(name_, was_->c_str(), 1);
+            else
+                ::unsetenv(name_);
+        });
     }
     EnvironmentSetting(const EnvironmentSetting&) = delete;
     EnvironmentSetting& operator=(const EnvironmentSetting&) = delete;

@@ -9,23 +9,29 @@
 #include <optional>
 #include <string>
 
+#include "platform/foundation/Config.h"
+
 namespace testsupport {
 
 class RuntimeFolder {
   public:
     explicit RuntimeFolder(std::filesystem::path folder) : folder_(std::move(folder)) {
-        if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"))
-            saved_ = runtime;
         std::filesystem::create_directories(folder_);
         std::filesystem::permissions(folder_, std::filesystem::perms::owner_all,
                                      std::filesystem::perm_options::replace);
-        ::setenv("XDG_RUNTIME_DIR", folder_.c_str(), 1);
+        foundation::Config::shared().changeEnvironment([&] {
+            if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"))
+                saved_ = runtime;
+            ::setenv("XDG_RUNTIME_DIR", folder_.c_str(), 1);
+        });
     }
     ~RuntimeFolder() {
-        if (saved_)
-            ::setenv("XDG_RUNTIME_DIR", saved_->c_str(), 1);
-        else
-            ::unsetenv("XDG_RUNTIME_DIR");
+        foundation::Config::shared().changeEnvironment([&] {
+            if (saved_)
+                ::setenv("XDG_RUNTIME_DIR", saved_->c_str(), 1);
+            else
+                ::unsetenv("XDG_RUNTIME_DIR");
+        });
     }
     RuntimeFolder(const RuntimeFolder&) = delete;
     RuntimeFolder& operator=(const RuntimeFolder&) = delete;

@@ -85,9 +85,11 @@ void Fixture::SetUp() {
     sandbox_ = root_ / "home";
     keychain_ = root_ / "keychain";
     std::filesystem::create_directories(keychain_);
-    ::setenv("LIRVANE_KEYCHAIN_DIR", keychain_.c_str(), 1);
-    // Keys stay in the test's folder: never in the keyring of the desktop running the tests.
-    ::setenv("LIRVANE_KEYCHAIN_KEY", "file", 1);
+    foundation::Config::shared().changeEnvironment([&] {
+        ::setenv("LIRVANE_KEYCHAIN_DIR", keychain_.c_str(), 1);
+        // Keys stay in the test's folder: never in the keyring of the desktop running the tests.
+        ::setenv("LIRVANE_KEYCHAIN_KEY", "file", 1);
+    });
     foundation::RunLoop::main().bindToCurrentThread();
     foundation::RunLoop::main().reset();
     foundation::FirstFrame::reset();

@@ -56,6 +56,11 @@ void Config::takeFromEnvironment(const std::string& key) {
     }
 }
 
+void Config::changeEnvironment(const std::function<void()>& change) {
+    std::lock_guard lock(mutex_);
+    change();
+}
+
 Json Config::value(const std::string& key) const {
     std::lock_guard lock(mutex_);
     if (const Json* v = json::get(overrides_, key))

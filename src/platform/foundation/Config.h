@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -29,6 +30,9 @@ class Config {
     // settings, until the next reload): a secret the program's starter hands it there goes no
     // further, to the programs it starts (a browser, the desktop's helpers).
     void takeFromEnvironment(const std::string& key);
+    // Runs `change` (setenv, unsetenv) while no setting is read: the environment is one list
+    // that getenv on another thread may be walking while setenv moves it.
+    void changeEnvironment(const std::function<void()>& change);
 
     static std::string environmentName(const std::string& key);
 

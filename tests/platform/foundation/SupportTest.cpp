@@ -1,8 +1,10 @@
 #include <sys/stat.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -163,6 +165,38 @@ TEST_F(SupportTest, ASettingTakenFromTheEnvironmentLeavesIt) {
     EXPECT_EQ(Config::shared().optionalString("standIn.ownerKey"), "the-key");
     Config::shared().reload();
     EXPECT_EQ(Config::shared().optionalString("standIn.ownerKey"), std::nullopt);
+}
+
+// A setting read on another thread while the environment changes: setenv may move the list getenv
+// walks, so a change made through the settings waits for the reads in progress. Enough new names
+// to make the list grow a few times over; the sanitizer builds see a read of freed memory.
+TEST_F(SupportTest, TheEnvironmentChangesBetweenTheSettingsReads) {
+    std::atomic<bool> done{false};
+    std::atomic<int> reads{0};
+    std::thread reader([&] {
+        while (!done) {
+            (void)Config::shared().optionalString("standIn.readWhileChanged");
+            ++reads;
+        }
+    });
+    constexpr int kNames = 400;
+    for (int i = 0; i < kNames; ++i) {
+        const std::string name = "LIRVANE_TEST_GROWN_" + std::to_string(i);
+        Config::shared().changeEnvironment([&] { ::setenv(name.c_str(), "x", 1); });
+    }
+    Config::shared().changeEnvironment(
+        [] { ::setenv("LIRVANE_STANDIN_READWHILECHANGED", "seen", 1); });
+    while (reads < 2) {
+    }
+    EXPECT_EQ(Config::shared().optionalString("standIn.readWhileChanged"), "seen");
+    for (int i = 0; i < kNames; ++i) {
+        const std::string name = "LIRVANE_TEST_GROWN_" + std::to_string(i);
+        Config::shared().changeEnvironment([&] { ::unsetenv(name.c_str()); });
+    }
+    Config::shared().changeEnvironment([] { ::unsetenv("LIRVANE_STANDIN_READWHILECHANGED"); });
+    done = true;
+    reader.join();
+    EXPECT_EQ(Config::shared().optionalString("standIn.readWhileChanged"), std::nullopt);
 }
 
 // A sandbox is another user's when its folder is, or when it would be made where this user may
