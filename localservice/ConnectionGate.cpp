@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <new>
 #include <stdexcept>
 #include <string_view>
 
@@ -241,6 +242,7 @@ void ConnectionGate::take(int fd, std::string buffered) {
 
 bool ConnectionGate::readRequest(int fd, Waiting& waiting) {
     waiting.framing.read(waiting.buffered);
+    makeRoom(waiting);
     if (waiting.framing.malformed()) {
         refuseWith(fd, limits_.malformedAnswer);
         return true;
@@ -263,10 +265,16 @@ bool ConnectionGate::readFrom(int fd, Waiting& waiting) {
     const std::size_t most = limits_.maximumHeadBytes + 4 + limits_.maximumBodyBytes + 1;
     char chunk[16 * 1024];
     for (;;) {
-        if (waiting.buffered.size() >= most)
+        // Nor past a request whole: what follows is the next one's, read once it is served (so
+        // that a body given room for its declared length never grows again).
+        if ((waiting.framing.complete() && !waiting.framing.refused()) ||
+            waiting.buffered.size() >= most)
             return true;
-        const ssize_t n =
-            ::recv(fd, chunk, std::min(sizeof chunk, most - waiting.buffered.size()), 0);
+        std::size_t wanted = std::min(sizeof chunk, most - waiting.buffered.size());
+        if (const std::size_t length = waiting.framing.declaredLength();
+            length > waiting.buffered.size())
+            wanted = std::min(wanted, length - waiting.buffered.size());
+        const ssize_t n = ::recv(fd, chunk, wanted, 0);
         if (n > 0) {
             if (!hold(std::size_t(n))) {
                 refuseWith(fd, limits_.busyAnswer);
@@ -277,11 +285,28 @@ bool ConnectionGate::readFrom(int fd, Waiting& waiting) {
             if (waiting.buffered.empty())
                 waiting.headBegan = waiting.lastHeard;
             waiting.buffered.append(chunk, std::size_t(n));
+            // Framed as it comes, so that a body's room is made once its head is here.
+            waiting.framing.read(waiting.buffered);
+            makeRoom(waiting);
             continue;
         }
         if (n < 0 && errno == EINTR)
             continue;
         return n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK);
+    }
+}
+
+void ConnectionGate::makeRoom(Waiting& waiting) {
+    if (waiting.framing.complete() ||
+        waiting.buffered.capacity() >= waiting.framing.declaredLength())
+        return;
+    // The length declared is at most the limits' (a longer one is refused before this), and a
+    // buffer this large is mapped afresh: its pages become resident only as the bytes come,
+    // which the waiting total counts. Made room for once, the body is never copied as it grows.
+    try {
+        waiting.buffered.reserve(waiting.framing.declaredLength());
+    } catch (const std::bad_alloc&) {
+        // It grows as the bytes come instead.
     }
 }
 
@@ -363,8 +388,11 @@ void ConnectionGate::handOver(int fd) {
     arrived.request = std::move(found->second.buffered);
     arrived.refused = found->second.framing.refused();
     if (!arrived.refused) {
-        arrived.following = arrived.request.substr(found->second.framing.length());
-        arrived.request.resize(found->second.framing.length());
+        const RequestFraming& framing = found->second.framing;
+        arrived.following = arrived.request.substr(framing.length());
+        arrived.request.resize(framing.length());
+        if (framing.declaredLength() == framing.length())
+            arrived.bodyStart = framing.bodyStart();
     }
     release(found->second.held);
     waiting_.erase(found);

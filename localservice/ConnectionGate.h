@@ -66,6 +66,9 @@ class ConnectionGate {
         std::string request;
         std::string following;
         bool refused = false;
+        // Where the body begins in `request` when its head declared its length (it then runs to
+        // the end); 0 when it came in chunks (its reader takes them apart) or was refused.
+        std::size_t bodyStart = 0;
     };
     // Serves a connection whose request is here; called on a thread of the gate's own, it
     // hands the work on and returns at once.
@@ -114,6 +117,8 @@ class ConnectionGate {
     void take(int fd, std::string buffered);
     // Reads what arrived; false when the connection ended or was refused.
     bool readFrom(int fd, Waiting& waiting);
+    // Gives a body whose length its head declared room for all of it at once.
+    void makeRoom(Waiting& waiting);
     // Frames what was read: true when the connection left the gate (its request handed
     // over, or refused and dropped).
     bool readRequest(int fd, Waiting& waiting);

@@ -57,6 +57,10 @@ class BufferedStream : public httplib::Stream {
     BufferedStream(int fd, std::string buffered, int writeSeconds)
         : fd_(fd), buffered_(std::move(buffered)), writeSeconds_(writeSeconds) {}
 
+    std::string_view bytesFrom(std::size_t offset) const {
+        return std::string_view(buffered_).substr(offset);
+    }
+
     bool is_readable() const override { return offset_ < buffered_.size(); }
     bool is_writable() const override { return waitFor(fd_, POLLOUT, writeSeconds_); }
 
@@ -97,6 +101,9 @@ class BufferedStream : public httplib::Stream {
     const int writeSeconds_;
 };
 
+// The body of the request a worker serves, where the gate read it whole as it travelled.
+thread_local const std::string_view* tBodyServed = nullptr;
+
 }  // namespace
 
 class GatedServer::Behind : public httplib::Server {
@@ -128,8 +135,12 @@ class GatedServer::Behind : public httplib::Server {
 
     void serve(int fd, ConnectionGate::Arrived arrived) {
         BufferedStream stream(fd, std::move(arrived.request), options_.writeTimeoutSeconds);
+        const std::string_view body =
+            arrived.bodyStart > 0 ? stream.bytesFrom(arrived.bodyStart) : std::string_view();
+        tBodyServed = arrived.bodyStart > 0 ? &body : nullptr;
         bool closed = false;
         const bool served = process_request(stream, false, closed, nullptr);
+        tBodyServed = nullptr;
         // The next request begins where this one ends, however much of it was read (a
         // request refused before its body was read leaves the body unread); a refused one ends
         // the connection.
@@ -148,6 +159,37 @@ class GatedServer::Behind : public httplib::Server {
 GatedServer::GatedServer(const Options& options) : server_(std::make_unique<Behind>(options)) {}
 
 GatedServer::~GatedServer() = default;
+
+void GatedServer::serveAll(Handler handler) {
+    auto shared = std::make_shared<Handler>(std::move(handler));
+    // The other methods take their bodies here rather than have the server copy them.
+    const auto withBody = [shared](const httplib::Request& req, httplib::Response& res,
+                                   const httplib::ContentReader& reader) {
+        if (tBodyServed) {
+            (*shared)(req, res, *tBodyServed);
+            return;
+        }
+        // Chunks (or a request the gate refused, which its reader refuses as it reads).
+        std::string body;
+        if (!reader([&](const char* data, std::size_t length) {
+                body.append(data, length);
+                return true;
+            })) {
+            if (res.status < 400)
+                res.status = 400;
+            return;
+        }
+        (*shared)(req, res, body);
+    };
+    const auto withoutBody = [shared](const httplib::Request& req, httplib::Response& res) {
+        (*shared)(req, res, req.body);
+    };
+    server_->Get(".*", withoutBody);
+    // Without a body (a DELETE may declare none), the server calls the plain handler.
+    server_->Post(".*", withBody).Post(".*", withoutBody);
+    server_->Put(".*", withBody).Put(".*", withoutBody);
+    server_->Delete(".*", withBody).Delete(".*", withoutBody);
+}
 
 httplib::Server& GatedServer::http() {
     return *server_;

@@ -1,12 +1,16 @@
 #pragma once
 
+#include <functional>
 #include <memory>
+#include <string_view>
 
 #include "ConnectionGate.h"
 
 namespace httplib {
 class Server;
-}
+struct Request;
+struct Response;
+}  // namespace httplib
 
 namespace localservice {
 
@@ -30,7 +34,13 @@ class GatedServer {
     GatedServer(const GatedServer&) = delete;
     GatedServer& operator=(const GatedServer&) = delete;
 
-    // The server whose routes, handlers and binding are set as usual.
+    // Serves every request (GET, POST, PUT, DELETE) with `handler`, given the request's body:
+    // one whose head declared its length is handed over as the gate read it, never copied;
+    // one that came in chunks is read whole first.
+    using Handler =
+        std::function<void(const httplib::Request&, httplib::Response&, std::string_view body)>;
+    void serveAll(Handler handler);
+    // The server whose handlers and binding are set as usual.
     httplib::Server& http();
     // Once the server stopped listening: closes the connections waiting and lets the
     // workers end what they serve.

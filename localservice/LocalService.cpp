@@ -207,14 +207,14 @@ std::vector<std::string> LocalService::routes() const {
 
 ServiceAnswer LocalService::handle(const std::string& method, const std::string& target,
                                    const std::map<std::string, std::string>& headers,
-                                   const std::string& body) {
+                                   std::string_view body) {
     return handle(router_, method, target, headers, body);
 }
 
 ServiceAnswer LocalService::handle(const Router& router, const std::string& method,
                                    const std::string& target,
                                    const std::map<std::string, std::string>& headers,
-                                   const std::string& body) {
+                                   std::string_view body) {
     // What a fault names of the request: its route once known (its path may carry a token),
     // else its address without the values of its parameters.
     std::string shown = foundation::printableAddress(target);
@@ -341,24 +341,22 @@ int LocalService::listen(const Router& router, int port, int threads, std::size_
     gated.writeTimeoutSeconds = options_.readTimeoutSeconds;
     owned = std::make_unique<GatedServer>(gated);
     auto& server = owned->http();
-    auto serve = [this, &router](const httplib::Request& req, httplib::Response& res) {
+    auto serve = [this, &router](const httplib::Request& req, httplib::Response& res,
+                                 std::string_view body) {
         std::map<std::string, std::string> headers;
         for (const auto& [name, value] : req.headers)
             headers[lowerCase(name)] = value;
         headers.erase(lowerCase(kKeptContentType));
         headers["content-type"] = contentTypeOf(req);
         std::string target = req.target;
-        ServiceAnswer answer = handle(router, req.method, target, headers, req.body);
+        ServiceAnswer answer = handle(router, req.method, target, headers, body);
         res.status = answer.status;
         res.body = std::move(answer.body);
         res.set_header("Content-Type", answer.contentType);
         if (!answer.location.empty())
             res.set_header("Location", answer.location);
     };
-    for (auto add : {&httplib::Server::Get, &httplib::Server::Post, &httplib::Server::Put,
-                     &httplib::Server::Delete}) {
-        (server.*add)(".*", serve);
-    }
+    owned->serveAll(serve);
     server.set_error_handler([](const httplib::Request&, httplib::Response& res) {
         if (res.body.empty())
             res.set_content(

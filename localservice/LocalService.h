@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -106,8 +107,7 @@ class LocalService {
     // One request without the HTTP layer: what the server answers for it. `headers` are
     // the request's header fields (any case). Never throws.
     ServiceAnswer handle(const std::string& method, const std::string& target,
-                         const std::map<std::string, std::string>& headers,
-                         const std::string& body);
+                         const std::map<std::string, std::string>& headers, std::string_view body);
 
     // The service's endpoints, then the verification host's.
     std::vector<std::string> routes() const;
@@ -129,8 +129,7 @@ class LocalService {
 
   private:
     ServiceAnswer handle(const Router& router, const std::string& method, const std::string& target,
-                         const std::map<std::string, std::string>& headers,
-                         const std::string& body);
+                         const std::map<std::string, std::string>& headers, std::string_view body);
     // A server answering `router`'s routes, bound to `port` (0: any), with at most
     // `connections` open at once; its port.
     int listen(const Router& router, int port, int threads, std::size_t connections,

@@ -214,7 +214,7 @@ std::optional<RequestBody::Decoded> RequestBody::decodeMultipart(std::string_vie
                 return std::nullopt;
             }
             decoded.files.push_back(
-                {std::move(*name), std::move(*fileName), std::move(type), std::string(content)});
+                {std::move(*name), std::move(*fileName), std::move(type), content});
         } else {
             if (decoded.fields.size() >= limits.maximumFields ||
                 content.size() + name->size() > limits.maximumFieldBytes) {

@@ -11,12 +11,13 @@
 
 namespace localservice {
 
-// One file part of a multipart form.
+// One file part of a multipart form. Its bytes are a view of the body it came in (a photo's
+// megabytes are not copied out of it): valid while that body is.
 struct UploadedFile {
     std::string name;
     std::string fileName;
     std::string contentType;
-    std::string content;
+    std::string_view content;
 };
 
 // Limits on what one request body may hold; past them the body is refused as a whole.
@@ -42,7 +43,8 @@ class RequestBody {
     };
 
     // Decodes a body by its content type. Another content type gives no fields (the
-    // body is not a form). nullopt, with `error` set, for a malformed or oversized body.
+    // body is not a form). nullopt, with `error` set, for a malformed or oversized body. The
+    // files' bytes are views of `body`.
     static std::optional<Decoded> decode(std::string_view contentType, std::string_view body,
                                          const BodyLimits& limits = {},
                                          std::string* error = nullptr);

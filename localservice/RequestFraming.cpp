@@ -190,6 +190,7 @@ void RequestFraming::readHead(std::string& buffered, std::size_t end) {
         (!lengths.empty() && !isDigits(lengths.front(), false))) {
         refuse(true);
     } else if (chunked) {
+        chunked_ = true;
         stage_ = Stage::ChunkLine;
     } else if (lengths.empty()) {
         stage_ = Stage::Complete;
@@ -198,6 +199,7 @@ void RequestFraming::readHead(std::string& buffered, std::size_t end) {
         refuse();
     } else {
         remaining_ = std::strtoull(lengths.front().c_str(), nullptr, 10);
+        declaredBody_ = remaining_;
         stage_ = remaining_ == 0 ? Stage::Complete : Stage::Length;
     }
     continueWanted_ = !expectLines.empty() && stage_ != Stage::Complete;
@@ -226,6 +228,14 @@ bool RequestFraming::nextLine(const std::string& buffered, std::size_t longest, 
     }
     cursor_ = end + 2;
     return true;
+}
+
+std::size_t RequestFraming::declaredLength() const {
+    if (refused_ || stage_ == Stage::Head)
+        return 0;
+    if (chunked_)
+        return 0;
+    return bodyStart_ + declaredBody_;
 }
 
 bool RequestFraming::takeContinue() {

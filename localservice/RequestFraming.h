@@ -43,6 +43,12 @@ class RequestFraming {
     std::size_t length() const { return cursor_; }
     // True once, when the head asked to be told to send its body and its body is awaited.
     bool takeContinue();
+    // Once the head is read and the request not refused: where its body begins. Its whole
+    // length, when its head declares it (no body: none; never past the limits, a longer one
+    // is refused), so that its bytes can be given room at once; 0 while unknown (a head still
+    // coming, a body in chunks).
+    std::size_t bodyStart() const { return bodyStart_; }
+    std::size_t declaredLength() const;
 
   private:
     enum class Stage { Head, Length, ChunkLine, ChunkData, ChunkEnd, Trailer, Complete };
@@ -66,7 +72,9 @@ class RequestFraming {
     Stage stage_ = Stage::Head;
     std::size_t cursor_ = 0;
     std::size_t bodyStart_ = 0;
-    std::size_t remaining_ = 0;     // of the declared body, or of the chunk being read
+    std::size_t remaining_ = 0;  // of the declared body, or of the chunk being read
+    bool chunked_ = false;
+    std::size_t declaredBody_ = 0;  // the length its head declared (none: no body)
     std::size_t lineSearched_ = 0;  // how far the line being read was searched
     std::size_t headScanned_ = 0;   // how far the head's line ends were checked
     bool continueWanted_ = false;

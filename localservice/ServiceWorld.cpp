@@ -80,7 +80,7 @@ ServiceWorld::ServiceWorld(Options options)
 
 ServiceWorld::~ServiceWorld() = default;
 
-void ServiceWorld::writePrivateFile(const std::filesystem::path& path, const std::string& content) {
+void ServiceWorld::writePrivateFile(const std::filesystem::path& path, std::string_view content) {
     // Written aside and renamed into place, so that a reader never sees half a file.
     const auto aside = path.string() + ".part";
     int fd = ::open(aside.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);

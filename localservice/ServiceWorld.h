@@ -54,7 +54,7 @@ class ServiceWorld {
     // What the requests waiting at the gate and for the decode budget hold together.
     WaitingTotal& waitingTotal() { return *waitingTotal_; }
     // Writes a file that only the owner may read (the data folder's files all are).
-    static void writePrivateFile(const std::filesystem::path& path, const std::string& content);
+    static void writePrivateFile(const std::filesystem::path& path, std::string_view content);
 
     // --- tokens ---------------------------------------------------------------------
     // The member a token belongs to. Unknown or replaced token: err.037; expired:

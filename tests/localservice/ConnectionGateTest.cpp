@@ -122,6 +122,42 @@ TEST(ConnectionGateTest, KnowsWhenARequestIsWhole) {
         EXPECT_EQ(ConnectionGate::isComplete(c.bytes, limits), c.whole) << c.bytes;
 }
 
+// A body whose head declares its length is given room for all of it once the head is here,
+// never for more than the body's cap: a head declaring more is refused and given none, and a
+// body in chunks (or a head still coming) none.
+TEST(ConnectionGateTest, RoomIsMadeForADeclaredBodyWithinItsCapOnly) {
+    const std::string head = "POST / HTTP/1.1\r\nHost: h\r\n";  // 26 bytes
+    struct Case {
+        std::string bytes;
+        std::size_t room;
+        std::size_t bodyStart;
+    };
+    const Case cases[] = {
+        {head, 0, 0},
+        {head + "Content-Length: 5\r\n\r\n", 26 + 19 + 2 + 5, 47},
+        {head + "Content-Length: 5\r\n\r\nab", 26 + 19 + 2 + 5, 47},
+        // The cap itself, and one past it.
+        {head + "Content-Length: 16\r\n\r\n", 26 + 20 + 2 + 16, 48},
+        {head + "Content-Length: 17\r\n\r\n", 0, 0},
+        {head + "Content-Length: 99999999999\r\n\r\n", 0, 0},
+        {head + "Content-Length: 0\r\n\r\n", 47, 47},
+        {head + "\r\n", 28, 28},
+        {head + "Transfer-Encoding: chunked\r\n\r\n3\r\nabc\r\n", 0, 0},
+        // The line asking to be told to send the body is taken out of the head.
+        {"POST / HTTP/1.1\r\nExpect: 100-continue\r\nContent-Length: 3\r\n\r\n", 17 + 19 + 2 + 3,
+         38},
+    };
+    for (const auto& c : cases) {
+        localservice::RequestFraming framing({64, 16});
+        std::string bytes = c.bytes;
+        framing.read(bytes);
+        EXPECT_EQ(framing.declaredLength(), c.room) << c.bytes;
+        if (c.room > 0) {
+            EXPECT_EQ(framing.bodyStart(), c.bodyStart) << c.bytes;
+        }
+    }
+}
+
 // A gate on a clock the test moves, its connections one end of a socket pair each.
 class ConnectionGateFixture : public testsupport::Fixture {
   protected:
@@ -297,6 +333,9 @@ TEST_F(ConnectionGateFixture, ChunkedAndExpectingBodiesAreReadAtTheGate) {
         requests[arrived.request.substr(0, 7)] = arrived;
     EXPECT_EQ(requests["POST /c"].request, chunked + "0\r\n\r\n");
     EXPECT_EQ(requests["POST /e"].request, "POST /e HTTP/1.1\r\nContent-Length: 3\r\n\r\nxyz");
+    // Where a body of a declared length begins is handed on; chunks are left to the reader.
+    EXPECT_EQ(requests["POST /e"].bodyStart, 39u);
+    EXPECT_EQ(requests["POST /c"].bodyStart, 0u);
     EXPECT_EQ(requests["POST /e"].following, "");
     EXPECT_FALSE(requests["POST /e"].refused);
 }
@@ -315,10 +354,12 @@ TEST_F(ConnectionGateFixture, WhatFollowsARequestIsTheNextOnes) {
     EXPECT_EQ(requests["POST /a"].request, "POST /a HTTP/1.1\r\nContent-Length: 2\r\n\r\nab");
     EXPECT_EQ(requests["POST /a"].following, "GET /b HTTP/1.1\r\n");
     EXPECT_FALSE(requests["POST /a"].refused);
+    EXPECT_EQ(requests["POST /a"].bodyStart, 39u);
     EXPECT_EQ(requests["POST /r"].request,
               "POST /r HTTP/1.1\r\nContent-Length: 99999999\r\n\r\nGET /c HTTP/1.1\r\n\r\n");
     EXPECT_EQ(requests["POST /r"].following, "");
     EXPECT_TRUE(requests["POST /r"].refused);
+    EXPECT_EQ(requests["POST /r"].bodyStart, 0u);
 }
 
 // A request whose framing is broken or could be read two ways never reaches a reader: it is

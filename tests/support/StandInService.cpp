@@ -250,7 +250,7 @@ struct StandInService::State {
             r.formFields = std::move(decoded->fields);
             for (auto& file : decoded->files)
                 r.parts.push_back({std::move(file.name), std::move(file.fileName),
-                                   std::move(file.contentType), std::move(file.content)});
+                                   std::move(file.contentType), std::string(file.content)});
         }
         return r;
     }
