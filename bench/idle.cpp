@@ -26,6 +26,9 @@
 //   CameraScreenOnScreen/W/H: the same on an X server of its own whose screen is W × H
 //     pixels: 1024 × 768 and 1366 × 768 (the window at 1.35), 1920 × 1080 (at 1.90) and
 //     2560 × 1440 (at 2, the phone's own scale). Budget: at most 5% of one core.
+//   Each of the camera's rows also counts the page faults a second (page_faults_per_second):
+//   a picture made each frame in memory of its own would show there, a fault a page; a screen
+//   at rest reuses its buffers and takes none.
 // The window opens on the desktop when $DISPLAY names one, else on SDL's offscreen driver.
 #include <fcntl.h>
 #include <signal.h>
@@ -76,6 +79,14 @@ double cpuSeconds() {
     return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
+// The page faults this program took so far: memory touched for the first time (or again after
+// it was given back) costs the kernel a fault a page.
+long pageFaults() {
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt + usage.ru_majflt;
+}
+
 // As the program runs it: asleep until the loop has something to do (runUntil would also wake
 // every few milliseconds to ask whether it is done).
 void runFor(double seconds) {
@@ -92,11 +103,13 @@ void watchPreview(benchmark::State& state, display::DisplayWindow& display,
         const long rendered = display.renderedFrames();
         const auto shown = preview.framesShown();
         const double cpu = cpuSeconds();
+        const long faults = pageFaults();
         const auto start = std::chrono::steady_clock::now();
         runFor(5.0);
         const double wall =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         state.counters["cpu_percent_of_a_core"] = 100.0 * (cpuSeconds() - cpu) / wall;
+        state.counters["page_faults_per_second"] = double(pageFaults() - faults) / wall;
         state.counters["frames_shown_per_second"] = double(preview.framesShown() - shown) / wall;
         state.counters["frames_rendered_per_second"] =
             double(display.renderedFrames() - rendered) / wall;
@@ -310,7 +323,7 @@ void measureOnScreen(benchmark::State& state, const std::string& child,
 
 void LivePreviewOnScreen(benchmark::State& state) {
     measureOnScreen(state, "^LivePreviewWindow/",
-                    {"cpu_percent_of_a_core", "frames_shown_per_second",
+                    {"cpu_percent_of_a_core", "page_faults_per_second", "frames_shown_per_second",
                      "frames_rendered_per_second", "window_scale"});
 }
 BENCHMARK(LivePreviewOnScreen)
@@ -373,7 +386,7 @@ BENCHMARK(CameraScreenWindow)->Iterations(1)->Unit(benchmark::kSecond)->UseRealT
 
 void CameraScreenOnScreen(benchmark::State& state) {
     measureOnScreen(state, "^CameraScreenWindow/",
-                    {"cpu_percent_of_a_core", "frames_shown_per_second",
+                    {"cpu_percent_of_a_core", "page_faults_per_second", "frames_shown_per_second",
                      "frames_rendered_per_second", "window_scale"});
 }
 BENCHMARK(CameraScreenOnScreen)

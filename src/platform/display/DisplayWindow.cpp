@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <tuple>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -806,26 +808,44 @@ bool DisplayWindow::changedPart(SDL_Surface* surface, int left, int top, const u
                                 int stride, SDL_Rect& part) const {
     const std::size_t rowBytes = std::size_t(part.w) * 4;
     const auto* pixels = static_cast<const unsigned char*>(surface->pixels);
-    int first = part.y + part.h, last = part.y - 1;
+    auto drawnRow = [&](int y) {
+        return data + std::size_t(y) * std::size_t(stride) + std::size_t(part.x) * 4;
+    };
+    auto shownRow = [&](int y) {
+        return pixels + std::size_t(top + y) * std::size_t(surface->pitch) +
+               std::size_t(left + part.x) * 4;
+    };
+    // The first and the last row that differ, from either end: a frame that changed all over
+    // (a camera's) is found in a row or two.
+    const int bottom = part.y + part.h;
+    int first = part.y;
     std::size_t begin = rowBytes, end = 0;
-    for (int y = part.y; y < part.y + part.h; ++y) {
-        const unsigned char* drawn =
-            data + std::size_t(y) * std::size_t(stride) + std::size_t(part.x) * 4;
-        const unsigned char* shown = pixels + std::size_t(top + y) * std::size_t(surface->pitch) +
-                                     std::size_t(left + part.x) * 4;
-        // Most rows of a frame are as they were.
-        if (std::memcmp(shown, drawn, rowBytes) == 0)
-            continue;
-        const auto [from, to] = differingPixels(shown, drawn, rowBytes);
-        if (from >= to)
-            continue;
-        first = std::min(first, y);
-        last = y;
-        begin = std::min(begin, from);
-        end = std::max(end, to);
+    for (; first < bottom; ++first) {
+        std::tie(begin, end) = differingPixels(shownRow(first), drawnRow(first), rowBytes);
+        if (begin < end)
+            break;
     }
-    if (last < first)
+    if (first == bottom)
         return false;
+    int last = bottom - 1;
+    for (; last > first; --last) {
+        const auto [from, to] = differingPixels(shownRow(last), drawnRow(last), rowBytes);
+        if (from < to) {
+            begin = std::min(begin, from);
+            end = std::max(end, to);
+            break;
+        }
+    }
+    // The rows between can only widen the columns found: only what lies outside them is
+    // compared, the pixels known to be sent are not read again.
+    for (int y = first + 1; y < last && (begin > 0 || end < rowBytes); ++y) {
+        const unsigned char* shown = shownRow(y);
+        const unsigned char* drawn = drawnRow(y);
+        if (begin > 0 && std::memcmp(shown, drawn, begin) != 0)
+            begin = differingPixels(shown, drawn, begin).first;
+        if (end < rowBytes && std::memcmp(shown + end, drawn + end, rowBytes - end) != 0)
+            end += differingPixels(shown + end, drawn + end, rowBytes - end).second;
+    }
     part = SDL_Rect{part.x + int(begin / 4), first, int((end - begin) / 4), last - first + 1};
     return true;
 }

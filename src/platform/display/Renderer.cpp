@@ -497,6 +497,10 @@ bool Renderer::drawAsItIs(cairo_t* cr, const cairo_matrix_t& toTarget,
     cairo_rectangle(cr, left, top, image.width(), image.height());
     cairo_clip(cr);
     cairo_set_source_surface(cr, source, left, top);
+    // A picture without a see-through pixel (a camera's) covers what it lands on: copied, not
+    // blended, which is what cairo itself does with a source it knows to be opaque.
+    if (graphics::Context::isOpaqueSurface(source))
+        cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
     cairo_paint(cr);
     cairo_restore(cr);
     return true;

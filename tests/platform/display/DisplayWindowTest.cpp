@@ -910,6 +910,67 @@ TEST_F(DisplayWindowTest, ANewCameraPictureIsDrawnAndSentOnlyWhereItShows) {
     }
 }
 
+// The rectangle sent around the pixels that changed holds each of them, wherever they lie: in
+// the first and the last row that changed, or only in a row between them, further out.
+TEST_F(DisplayWindowTest, TheRectangleSentHoldsEveryPixelThatChanged) {
+    struct Dot {
+        int x, y;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Dot> dots;  // pixels of the picture (640 × 400) that change
+        ui::Rect sent;          // pixels of the window
+    };
+    const Case cases[] = {
+        {"one pixel", {{5, 7}}, ui::Rect(5, 127, 1, 1)},
+        {"further out between the first and the last row",
+         {{300, 0}, {300, 399}, {10, 200}, {600, 201}},
+         ui::Rect(10, 120, 591, 400)},
+        {"further out only on the left, in the row after the first",
+         {{300, 50}, {0, 51}, {300, 90}},
+         ui::Rect(0, 170, 301, 41)},
+        {"further out only on the right, in the row before the last",
+         {{20, 50}, {639, 89}, {20, 90}},
+         ui::Rect(20, 170, 620, 41)},
+        {"all of the first and the last row",
+         {{0, 0}, {639, 0}, {0, 399}, {639, 399}},
+         ui::Rect(0, 120, 640, 400)},
+    };
+    // At the window's scale, drawn pixel for pixel from (0, 120).
+    auto picture = [](const std::vector<Dot>& dots) {
+        graphics::Image image(640, 400);
+        for (int y = 0; y < 400; ++y) {
+            for (int x = 0; x < 640; ++x) {
+                auto* p = image.pixel(x, y);
+                p[0] = std::uint8_t(x), p[1] = std::uint8_t(y), p[2] = 40, p[3] = 255;
+            }
+        }
+        for (const Dot& dot : dots)
+            image.pixel(dot.x, dot.y)[2] = 200;
+        image.setScale(2);
+        return image;
+    };
+    auto preview = std::make_shared<PreviewFramesView>(ui::Rect(0, 60, 320, 200));
+    preview->exchangeImage(picture({}));
+    window->addSubview(preview);
+    display->setWindowSize(640, 1136);
+    display->pump();
+    advance(0.1);
+    ASSERT_EQ(display->scale(), 2.0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const auto& dots : {c.dots, std::vector<Dot>{}}) {
+            const long presented = display->presentedFrames();
+            preview->exchangeImage(picture(dots));
+            display->pump();
+            EXPECT_EQ(display->presentedFrames(), presented + 1);
+            ASSERT_EQ(display->lastPresentedAreas().size(), 1u);
+            EXPECT_EQ(ui::toString(display->lastPresentedAreas().front()), ui::toString(c.sent));
+            advance(0.1);
+        }
+    }
+}
+
 // A change of the whole window (another size, another scale) sends it whole; a screen pushed
 // and taken back leaves nothing of the screen before: each frame drawn in parts is the frame
 // drawn whole.
