@@ -335,6 +335,170 @@ void packRowBase(const float* acc, std::uint8_t* d, std::size_t n) {
 }
 #endif
 
+// A sample whose weights on both axes are whole sixteenths, as on a picture enlarged two or
+// four times, in whole numbers. Every step of the float arithmetic is then exact: the mix
+// between two columns is a number of sixteenths of a level, the mix between two rows a number
+// of 256ths, and packing that value over 255 rounds it half up, as (v + 128) >> 8 does. The
+// same bytes, at a fraction of the work.
+struct FixedTap {
+    int first;
+    int second;
+    std::uint16_t weight;  // of the second, in sixteenths
+};
+
+std::optional<std::vector<FixedTap>> inSixteenths(const std::vector<ResampleTap>& taps) {
+    std::vector<FixedTap> fixed;
+    fixed.reserve(taps.size());
+    for (const ResampleTap& tap : taps) {
+        const float sixteenths = tap.weight * 16.0f;
+        if (!(sixteenths >= 0.0f && sixteenths <= 16.0f) || sixteenths != std::floor(sixteenths))
+            return std::nullopt;
+        fixed.push_back({tap.first, tap.second, static_cast<std::uint16_t>(sixteenths)});
+    }
+    return fixed;
+}
+
+// Source row y across the target's columns, in sixteenths of a level (at most 4080).
+void acrossRowFixed(const std::uint8_t* row, const std::vector<FixedTap>& columns,
+                    std::uint16_t* out) {
+    for (std::size_t x = 0; x < columns.size(); ++x) {
+        const std::uint8_t* p0 = row + std::size_t(columns[x].first) * 4;
+        const std::uint8_t* p1 = row + std::size_t(columns[x].second) * 4;
+        const unsigned w = columns[x].weight;
+        const unsigned a = 16u - w;
+        for (int k = 0; k < 4; ++k)
+            out[x * 4 + k] = static_cast<std::uint16_t>(p0[k] * a + p1[k] * w);
+    }
+}
+
+// Two source rows in sixteenths mixed by a row weight in sixteenths, rounded to a level. The
+// sum is at most 4080 × 16 = 65280, so sixteen bits hold it and its rounding term.
+void downRowFixed(const std::uint16_t* top, const std::uint16_t* bottom, unsigned weight,
+                  std::uint8_t* d, std::size_t n) {
+    const unsigned a = 16u - weight;
+    for (std::size_t i = 0; i < n; ++i)
+        d[i] = static_cast<std::uint8_t>((top[i] * a + bottom[i] * weight + 128u) >> 8);
+}
+
+#ifdef LIRVANE_FLOAT_AVX512_BUILD
+// downRowFixed thirty-two values at a time, in sixteen-bit lanes.
+[[LIRVANE_FLOAT_AVX512]] void downRowFixedAvx512(const std::uint16_t* top,
+                                                 const std::uint16_t* bottom, unsigned weight,
+                                                 std::uint8_t* d, std::size_t n) {
+    const __m512i a = _mm512_set1_epi16(static_cast<short>(16u - weight));
+    const __m512i w = _mm512_set1_epi16(static_cast<short>(weight));
+    const __m512i round = _mm512_set1_epi16(128);
+    for (std::size_t i = 0; i < n; i += 32) {
+        const __mmask32 m = n - i >= 32 ? __mmask32(0xFFFFFFFFu) : __mmask32((1u << (n - i)) - 1);
+        const __m512i t = _mm512_maskz_loadu_epi16(m, top + i);
+        const __m512i b = _mm512_maskz_loadu_epi16(m, bottom + i);
+        const __m512i v = _mm512_add_epi16(
+            _mm512_add_epi16(_mm512_mullo_epi16(t, a), _mm512_mullo_epi16(b, w)), round);
+        // The masked form: the plain one passes an undefined vector through, which GCC 12 takes
+        // for an uninitialised read.
+        _mm256_mask_storeu_epi8(d + i, m, _mm512_maskz_cvtepi16_epi8(m, _mm512_srli_epi16(v, 8)));
+    }
+}
+#endif
+
+#ifdef LIRVANE_FLOAT_AVX512_BUILD
+// acrossRowFixed sixteen target pixels at a time, their pixels gathered. `first` and `second`:
+// each column's two pixels as byte offsets in a row; `weights`: each column's weight once for
+// each channel.
+[[LIRVANE_FLOAT_AVX512]] void acrossRowFixedAvx512(
+    const std::uint8_t* row, const std::vector<FixedTap>& columns, const std::int32_t* first,
+    const std::int32_t* second, const std::uint16_t* weights, std::uint16_t* out) {
+    // The masked forms throughout, as in widenedAvx512.
+    constexpr __mmask16 kAll = 0xFFFF;
+    constexpr __mmask32 kAll32 = 0xFFFFFFFFu;
+    const __m512i sixteen = _mm512_set1_epi16(16);
+    const std::size_t n = columns.size();
+    std::size_t x = 0;
+    for (; x + 16 <= n; x += 16) {
+        const __m512i p0 = _mm512_mask_i32gather_epi32(_mm512_setzero_si512(), kAll,
+                                                       _mm512_loadu_si512(first + x), row, 1);
+        const __m512i p1 = _mm512_mask_i32gather_epi32(_mm512_setzero_si512(), kAll,
+                                                       _mm512_loadu_si512(second + x), row, 1);
+        for (int half = 0; half < 2; ++half) {
+            const __m256i b0 = half == 0 ? _mm512_maskz_extracti64x4_epi64(0xF, p0, 0)
+                                         : _mm512_maskz_extracti64x4_epi64(0xF, p0, 1);
+            const __m256i b1 = half == 0 ? _mm512_maskz_extracti64x4_epi64(0xF, p1, 0)
+                                         : _mm512_maskz_extracti64x4_epi64(0xF, p1, 1);
+            const __m512i w = _mm512_loadu_si512(weights + x * 4 + std::size_t(half) * 32);
+            const __m512i a = _mm512_sub_epi16(sixteen, w);
+            const __m512i v =
+                _mm512_add_epi16(_mm512_mullo_epi16(_mm512_maskz_cvtepu8_epi16(kAll32, b0), a),
+                                 _mm512_mullo_epi16(_mm512_maskz_cvtepu8_epi16(kAll32, b1), w));
+            _mm512_storeu_si512(out + x * 4 + std::size_t(half) * 32, v);
+        }
+    }
+    for (; x < n; ++x) {
+        const std::uint8_t* p0 = row + std::size_t(columns[x].first) * 4;
+        const std::uint8_t* p1 = row + std::size_t(columns[x].second) * 4;
+        const unsigned w = columns[x].weight;
+        for (int k = 0; k < 4; ++k)
+            out[x * 4 + k] = static_cast<std::uint16_t>(p0[k] * (16u - w) + p1[k] * w);
+    }
+}
+#endif
+
+std::shared_ptr<Texture> resampledFixed(const Texture& in, const std::shared_ptr<Texture>& out,
+                                        const std::vector<FixedTap>& columns,
+                                        const std::vector<FixedTap>& rows) {
+    Texture& target = *out;
+    const std::size_t values = columns.size() * 4;
+    auto downRow = downRowFixed;
+    // The columns as the wide build reads them, empty where it does not.
+    std::vector<std::int32_t> firsts, seconds;
+    std::vector<std::uint16_t> weights;
+#ifdef LIRVANE_FLOAT_AVX512_BUILD
+    if (kernel::kernelWidthLimit() >= kernel::KernelWidth::Avx512 &&
+        graphics::CpuFeatures::hasAvx512()) {
+        downRow = downRowFixedAvx512;
+        for (const FixedTap& column : columns) {
+            firsts.push_back(column.first * 4);
+            seconds.push_back(column.second * 4);
+            weights.insert(weights.end(), 4, column.weight);
+        }
+    }
+#endif
+    const auto across = [&](int y, std::uint16_t* to) {
+#ifdef LIRVANE_FLOAT_AVX512_BUILD
+        if (!weights.empty()) {
+            acrossRowFixedAvx512(in.row(y), columns, firsts.data(), seconds.data(), weights.data(),
+                                 to);
+            return;
+        }
+#endif
+        acrossRowFixed(in.row(y), columns, to);
+    };
+    KernelPool::shared().parallelRows(target.height(), long(values), [&](int y0, int y1) {
+        // The two source rows last drawn across: the next target row mostly takes the same.
+        std::vector<std::uint16_t> sums[2] = {std::vector<std::uint16_t>(values),
+                                              std::vector<std::uint16_t>(values)};
+        int drawn[2] = {-1, -1};
+        int last = 1;
+        auto rowAt = [&](int y) -> const std::uint16_t* {
+            for (int slot = 0; slot < 2; ++slot) {
+                if (drawn[slot] == y) {
+                    last = slot;
+                    return sums[slot].data();
+                }
+            }
+            last ^= 1;
+            across(y, sums[last].data());
+            drawn[last] = y;
+            return sums[last].data();
+        };
+        for (int y = y0; y < y1; ++y) {
+            const FixedTap& row = rows[std::size_t(y)];
+            const std::uint16_t* top = rowAt(row.first);
+            downRow(top, rowAt(row.second), row.weight, target.row(y), values);
+        }
+    });
+    return out;
+}
+
 std::vector<ResampleTap> columnTaps(const Texture& in, int width) {
     std::vector<ResampleTap> taps(static_cast<std::size_t>(width));
     for (int x = 0; x < width; ++x)
@@ -369,6 +533,15 @@ std::shared_ptr<Texture> resampled(const std::shared_ptr<Texture>& source, int w
     // Each pixel on its own, so the rows split across the pool give the same bytes.
     Texture& target = *out;
     const std::vector<ResampleTap> firstColumns = columnTaps(*first, width);
+    if (!second) {
+        std::vector<ResampleTap> rowTaps(static_cast<std::size_t>(height));
+        for (int y = 0; y < height; ++y)
+            rowTaps[std::size_t(y)] = tapAt(y, height, first->height());
+        auto columns = inSixteenths(firstColumns);
+        auto rows = columns ? inSixteenths(rowTaps) : std::nullopt;
+        if (columns && rows)
+            return resampledFixed(*first, out, *columns, *rows);
+    }
     const std::vector<ResampleTap> secondColumns =
         second ? columnTaps(*second, width) : std::vector<ResampleTap>();
     auto downRow = downRowBase;

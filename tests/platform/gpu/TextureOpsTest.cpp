@@ -76,9 +76,22 @@ TEST(TextureOpsTest, ResamplingGivesTheFormulasBytesOnAnyNumberOfThreads) {
         bool mipmaps;
     };
     const Case cases[] = {
-        {17, 9, 40, 31, false},    {64, 64, 20, 20, true},      {64, 48, 23, 37, true},
-        {64, 48, 23, 37, false},   {5, 7, 1, 1, true},          {1, 1, 3, 2, false},
-        {100, 80, 640, 640, true}, {320, 320, 640, 640, false}, {45, 45, 90, 90, false},
+        {17, 9, 40, 31, false},
+        {64, 64, 20, 20, true},
+        {64, 48, 23, 37, true},
+        {64, 48, 23, 37, false},
+        {5, 7, 1, 1, true},
+        {1, 1, 3, 2, false},
+        {100, 80, 640, 640, true},
+        {320, 320, 640, 640, false},
+        {45, 45, 90, 90, false},
+        // Weights in whole sixteenths on both axes (an overlay enlarged four times, a row
+        // narrower than the wide build's thirty-two values, halved without mipmaps), and on one
+        // axis only.
+        {160, 160, 640, 640, false},
+        {3, 2, 6, 8, false},
+        {64, 64, 32, 32, false},
+        {40, 30, 160, 45, false},
     };
     auto& pool = gpu::KernelPool::shared();
     const int saved = pool.threadCount();
