@@ -93,7 +93,7 @@ ServiceAnswer ownersOnly(const ServiceRequest& request) {
                                  "<h2>This local world is not yours</h2><p>It answers only the "
                                  "programs of the person it belongs to.</p>",
                                  403);
-    return ServiceAnswer::json(envelope(ServiceError::kNotAllowed, kWhy), 403);
+    return ServiceAnswer::json(envelope(ServiceError::kOwnersOnly, kWhy), 403);
 }
 
 std::string lowerCase(std::string text) {

@@ -39,6 +39,9 @@ class ServiceError : public std::runtime_error {
     static constexpr int kNotLoggedIn = 108;
     static constexpr int kMailTokenExpired = 138;
     static constexpr int kAddressOrPasswordInvalid = 139;
+    // The world answers only the programs of the person it belongs to: another user's program
+    // is told so at the gate, for every route that reads or acts for a member.
+    static constexpr int kOwnersOnly = 403;
     static constexpr int kNotFound = 404;
     // Refused at once because too much waits already; the HTTP status is the same.
     static constexpr int kBusy = 503;

@@ -35,6 +35,7 @@
 #include "platform/kits/DesktopEntry.h"
 #include "platform/kits/HandedAddress.h"
 #include "platform/kits/InstanceChannel.h"
+#include "platform/kits/LaunchPage.h"
 #include "platform/kits/PendingSignIns.h"
 #include "platform/net/NetworkEngine.h"
 #include "platform/security/Keychain.h"
@@ -282,6 +283,8 @@ int run(bool headless, const std::optional<std::string>& screenshot,
 
     // The other programs of this user find this one by the sign-ins it waits on.
     kits::PendingSignIns::shared().setOwnKey(instanceKey);
+    // The browser read long ago what the user's programs that ended left for it.
+    kits::LaunchPage::removeOld();
 
     // The fonts load on other cores while the configuration, the keychain and the screens do.
     graphics::TextEngine::prepareInBackground();

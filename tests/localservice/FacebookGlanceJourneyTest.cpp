@@ -14,6 +14,7 @@
 #include "NetworkSignInJourneyFixture.h"
 #include "platform/display/DisplayWindow.h"
 #include "platform/foundation/Localization.h"
+#include "platform/kits/PendingSignIns.h"
 #include "platform/ui/Application.h"
 #include "support/EnvironmentSetting.h"
 #include "support/ManagedDesktop.h"
@@ -53,6 +54,22 @@ class FacebookGlanceJourneyTest : public localservicetest::NetworkSignInJourneyF
         ASSERT_TRUE(pumpUntil([] { return state() == ui::ApplicationState::Background; }));
     }
 
+    // The program's window on a desktop with a window manager, active, on the first screen.
+    void openOnTheDesktop() {
+        world->signUp("Bob");
+        ASSERT_NO_FATAL_FAILURE(launch());
+        settings.push_back(
+            std::make_unique<testsupport::EnvironmentSetting>("DISPLAY", desktop.display()));
+        settings.push_back(
+            std::make_unique<testsupport::EnvironmentSetting>("SDL_VIDEODRIVER", "x11"));
+        shown = std::make_unique<display::DisplayWindow>(window);
+        ASSERT_TRUE(shown->open()) << shown->lastError();
+        ours = desktop.windowOf(::getpid(), "^Lirvane( |$)");
+        ASSERT_NE(ours, 0u) << "the window is not on the X server";
+        ASSERT_TRUE(desktop.waitForActive(ours));
+        ASSERT_TRUE(pumpUntil([] { return state() == ui::ApplicationState::Active; }));
+    }
+
     ManagedDesktop desktop;
     std::vector<std::unique_ptr<testsupport::EnvironmentSetting>> settings;
     std::unique_ptr<display::DisplayWindow> shown;
@@ -63,17 +80,7 @@ class FacebookGlanceJourneyTest : public localservicetest::NetworkSignInJourneyF
 TEST_F(FacebookGlanceJourneyTest, AnAnswerGivenAfterALookAtTheWindowSignsIn) {
     if (desktop.start(sandbox() / "desktop").empty())
         GTEST_SKIP() << desktop.why();
-    world->signUp("Bob");
-    ASSERT_NO_FATAL_FAILURE(launch());
-    settings.push_back(
-        std::make_unique<testsupport::EnvironmentSetting>("DISPLAY", desktop.display()));
-    settings.push_back(std::make_unique<testsupport::EnvironmentSetting>("SDL_VIDEODRIVER", "x11"));
-    shown = std::make_unique<display::DisplayWindow>(window);
-    ASSERT_TRUE(shown->open()) << shown->lastError();
-    ours = desktop.windowOf(::getpid(), "^Lirvane( |$)");
-    ASSERT_NE(ours, 0u) << "the window is not on the X server";
-    ASSERT_TRUE(desktop.waitForActive(ours));
-    ASSERT_TRUE(pumpUntil([] { return state() == ui::ApplicationState::Active; }));
+    ASSERT_NO_FATAL_FAILURE(openOnTheDesktop());
 
     // The first screen's Facebook button: the dialog goes to the browser, whose window comes up
     // beside the program's with the keyboard.
@@ -102,6 +109,43 @@ TEST_F(FacebookGlanceJourneyTest, AnAnswerGivenAfterALookAtTheWindowSignsIn) {
     ASSERT_NO_FATAL_FAILURE(finishOnHome());
     expectMemberOf("facebook");
     EXPECT_TRUE(pumpUntil([] { return state() == ui::ApplicationState::Active; }));
+}
+
+// She closes the dialog's page in the browser instead, comes back to the program's window and
+// clicks the Facebook button again: the first click back at the window is only a look, the next
+// gives the first sign-in up and opens the dialog anew, at once.
+TEST_F(FacebookGlanceJourneyTest, ASecondTryAfterThePageWasClosedOpensTheDialogAgain) {
+    if (desktop.start(sandbox() / "desktop").empty())
+        GTEST_SKIP() << desktop.why();
+    ASSERT_NO_FATAL_FAILURE(openOnTheDesktop());
+    const std::string facebook = localizedString("ROM_HOME_BUTTON_TITLE_FACEBOOK");
+    ASSERT_TRUE(tapOn(facebook));
+    ASSERT_TRUE(waitFor([&] { return browserAsked.size() == 1; }));
+    const auto firstState = kits::PendingSignIns::stateIn(browserAsked[0]).value_or("");
+    ASSERT_FALSE(firstState.empty());
+    browser = desktop.openOtherWindow(700, 100, 400, 400);
+    ASSERT_NO_FATAL_FAILURE(goToTheBrowser());
+
+    // The page is closed there; the browser's window stays. Back at the program, the click that
+    // brings the keyboard back lands on the Facebook button, under the wait's cover: a look.
+    const auto button = find(facebook);
+    ASSERT_NE(button, nullptr);
+    const ui::Point centre = centreOf(*button);
+    ASSERT_TRUE(clickAt({centre.x - 40, centre.y}));
+    ASSERT_TRUE(desktop.waitForActive(ours));
+    ASSERT_TRUE(pumpUntil([&] { return state() != ui::ApplicationState::Background; }));
+    advance(1);
+    EXPECT_EQ(browserAsked.size(), 1u);
+    EXPECT_TRUE(kits::PendingSignIns::shared().waitsFor(firstState));
+
+    // The next click on it is the second try (the pointer moves on the way: the desktop's
+    // click waits for it to arrive).
+    ASSERT_TRUE(clickAt(centre));
+    EXPECT_TRUE(pumpUntil([&] { return browserAsked.size() == 2; })) << "the dialog opened again";
+    EXPECT_FALSE(kits::PendingSignIns::shared().waitsFor(firstState)) << "the first was given up";
+    ASSERT_EQ(browserAsked.size(), 2u);
+    EXPECT_NE(kits::PendingSignIns::stateIn(browserAsked[1]), firstState);
+    EXPECT_TRUE(ui::ProgressOverlay::isVisible()) << "the second try waits";
 }
 
 }  // namespace

@@ -379,6 +379,8 @@ TEST_F(LocalServiceAccessTest, AnotherUsersRequestsAreRefusedOnEveryKindOfRoute)
         auto answer = c.ask();
         EXPECT_EQ(answer.status, 403) << c.what << " " << answer.body;
         EXPECT_EQ(foundation::json::string(answer.json["error"], "message"), why) << c.what;
+        // A code of its own, which the program shows as whose the world is.
+        EXPECT_EQ(foundation::json::string(answer.json["error"], "code"), "err.403") << c.what;
     }
     EXPECT_EQ(world->service->world().db().integer("SELECT COUNT(*) FROM posts"), 1)
         << "the upload made no post";

@@ -9,6 +9,7 @@
 #include "app/share/LRVShareViewController.h"
 #include "app/uikit/LRVToggleButton.h"
 #include "platform/foundation/Shared.h"
+#include "platform/ui/Keyboard.h"
 #include "platform/ui/Storyboard.h"
 
 namespace {
@@ -96,13 +97,21 @@ TEST_F(NetworkComeBackJourneyTest, AMemberWhoJoinedWithFacebookComesBackWithIt) 
 }
 
 // A program pointed at the world without its owner key (another user of the machine, with
-// nothing of the person's) gets nothing from it: Twitter's sign-in says it failed, without a
-// page, and Facebook's dialog, opened in the browser without the owner's ticket, is refused.
+// nothing of the person's) gets nothing from it: Twitter's sign-in says whose the world is,
+// without a page, and so does a sign-up with a nickname; Facebook's dialog, opened in the browser
+// without the owner's ticket, is refused.
 TEST_F(NetworkComeBackJourneyTest, WithoutTheOwnersKeyNeitherNetworkSignsAnyoneIn) {
     ASSERT_NO_FATAL_FAILURE(launchAsStranger());
+    const std::string notYours = localizedString("ERROR_MESSAGE_403");
     ASSERT_TRUE(tapOn(localizedString("ROM_HOME_BUTTON_TITLE_TWITTER")));
-    EXPECT_FALSE(errorShown().empty()) << "the sign-in says it failed";
+    EXPECT_EQ(errorShown(), notYours) << "the sign-in says whose the world is";
     EXPECT_EQ(webViewIn(window), nullptr);
+    advance(5);
+
+    ASSERT_TRUE(tapOn("Nickname"));
+    ASSERT_TRUE(ui::Keyboard::shared().insertText("Mallory"));
+    ASSERT_TRUE(tapOn(localizedString("ROM_HOME_BUTTON_TITLE_LIRVANE")));
+    EXPECT_EQ(errorShown(), notYours) << "the sign-up says whose the world is";
     advance(5);
 
     ASSERT_TRUE(tapOn(localizedString("ROM_HOME_BUTTON_TITLE_FACEBOOK")));

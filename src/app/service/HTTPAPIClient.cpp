@@ -168,8 +168,9 @@ APIClient::Operation sendWithRecovery(const std::shared_ptr<SendContext>& contex
         [context](const net::URLRequest&, const net::HTTPURLResponse* response,
                   const foundation::Error& error, const Json& JSON) {
             hideActivity();
+            // The answer goes with the error, so that its code (a refusal's reason) is read.
             if (JSON.is_object()) {
-                recover(context, JSON, error);
+                recover(context, JSON, APIManager::statusCode(JSON, error, nullptr));
                 return;
             }
             fail(*context, APIManager::statusCode(JSON, error, response));

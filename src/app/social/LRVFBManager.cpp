@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "app/social/LRVSocialComposeSheet.h"
+#include "app/support/ErrorManager.h"
 #include "app/support/NSError+LRVUtilities.h"
 #include "app/support/NSString+LRVUtilities.h"
 #include "app/uikit/KVTCustomAlertView.h"
@@ -338,6 +339,9 @@ void LRVFBManager::setCurrentFacebookID(
 }
 
 foundation::Error LRVFBManager::loginErrorFromError(const foundation::Error& error) {
+    // Not a failure of the login: the world that stands in for Facebook is another user's.
+    if (ErrorManager::serviceCode(error) == ErrorManager::kOwnersOnly)
+        return LRVUtilities::formattedErrorWithError(error);
     if (error.domain == kits::kAccountStoreErrorDomain) {
         return LRVUtilities::formattedErrorWithLocalizedDescription(
             error, foundation::localizedString("HUD_MESSAGE_ERROR_11"));

@@ -2,6 +2,7 @@
 
 #include "app/social/LRVSocialComposeSheet.h"
 #include "app/social/LRVTwitterAuthViewController.h"
+#include "app/support/ErrorManager.h"
 #include "app/support/NSError+LRVUtilities.h"
 #include "app/support/NSString+LRVUtilities.h"
 #include "app/uikit/KVTCustomAlertView.h"
@@ -470,6 +471,9 @@ void LRVTWManager::setCurrentTwitterID(
 }
 
 foundation::Error LRVTWManager::loginErrorFromError(const foundation::Error& error) {
+    // Not a failure of the login: the world that stands in for Twitter is another user's.
+    if (ErrorManager::serviceCode(error) == ErrorManager::kOwnersOnly)
+        return LRVUtilities::formattedErrorWithError(error);
     const char* key = "HUD_MESSAGE_ERROR_04";
     if (error.domain == kits::kAccountStoreErrorDomain)
         key = "HUD_MESSAGE_ERROR_10";

@@ -59,6 +59,7 @@ const std::map<long, std::string>& messageKeys() {
         {154, "REWARD_FAILED_154"},
         {155, "REWARD_FAILED_155"},
         {156, "REWARD_FAILED_156"},
+        {ErrorManager::kOwnersOnly, "ERROR_MESSAGE_403"},
         {503, "ERROR_MESSAGE_503"},
         {foundation::kURLErrorTimedOut, "ERROR_MESSAGE_1001"},
         {foundation::kURLErrorNotConnectedToInternet, "ERROR_MESSAGE_500"},
@@ -69,16 +70,18 @@ const std::map<long, std::string>& messageKeys() {
 
 }  // namespace
 
-long ErrorManager::getErrorCode(const foundation::Error& error) {
+std::optional<long> ErrorManager::serviceCode(const foundation::Error& error) {
     const Json* answerError = foundation::json::get(error.userInfo(), "error");
-    if (foundation::json::isDictionary(answerError)) {
-        std::string code =
-            foundation::json::stringFromValue(foundation::json::get(*answerError, "code"))
-                .value_or("");
-        long number = leadingInteger(foundation::text::replacingAll(code, "err.", ""));
-        if (number != -1)
-            return number;
-    }
+    if (!foundation::json::isDictionary(answerError))
+        return std::nullopt;
+    std::string code =
+        foundation::json::stringFromValue(foundation::json::get(*answerError, "code")).value_or("");
+    return leadingInteger(foundation::text::replacingAll(code, "err.", ""));
+}
+
+long ErrorManager::getErrorCode(const foundation::Error& error) {
+    if (auto number = serviceCode(error); number && *number != -1)
+        return *number;
     auto status = foundation::json::stringFromValue(
         foundation::json::get(error.userInfo(), "HTTPStatusCode"));
     if (status && leadingInteger(*status) == 503)

@@ -390,15 +390,17 @@ void DisplayWindow::handleEvents() {
                 // The click that brings the keyboard back is no sign of the person being back.
                 const bool focusing = activation_->isFocusingClick();
                 takeKeyboardFocus();
+                // Before the touch: the person is back, the sign-in's wait ends and what covered
+                // it goes, and the click acts on what the person clicked (a second try of the
+                // sign-in starts it again).
+                if (!focusing)
+                    activation_->release();
                 if (event.button.button == SDL_BUTTON_LEFT) {
                     wheelGesture_->end();
                     mouseDown_ = true;
                     pointer_ = pointFromWindow({double(event.button.x), double(event.button.y)});
                     window_->touch(ui::TouchPhase::Began, pointer_, kMouseFinger);
                 }
-                // After the touch: a click on what covers a sign-in's wait lands there first.
-                if (!focusing)
-                    activation_->release();
                 break;
             }
             case SDL_MOUSEMOTION:

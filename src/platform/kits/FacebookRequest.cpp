@@ -80,8 +80,15 @@ void FacebookRequest::start(Handler handler) const {
                         message = foundation::json::string(*error, "message", message);
                     }
                 }
-                return handler(Json(), facebookError(kFacebookHTTPError, message, status,
-                                                     json ? &*json : nullptr));
+                Error failure =
+                    facebookError(kFacebookHTTPError, message, status, json ? &*json : nullptr);
+                // A local world standing in for Facebook says why it refused, in its envelope.
+                if (auto refusal = worldRefusal(status, op.responseData())) {
+                    Json info = failure.userInfo();
+                    info["error"] = std::move(*refusal);
+                    failure = Error(failure.domain, failure.code, std::move(info));
+                }
+                return handler(Json(), failure);
             }
             // Graph answers a JSON object; a bare "true" answers some deletions.
             if (!json || !(json->is_object() || json->is_array() || json->is_boolean())) {

@@ -3,10 +3,16 @@
 #include <sys/stat.h>
 
 #include <chrono>
+#include <map>
+#include <mutex>
 #include <system_error>
+#include <vector>
 
+#include "platform/foundation/Dispatch.h"
 #include "platform/foundation/FileManager.h"
+#include "platform/foundation/Shared.h"
 #include "platform/foundation/Text.h"
+#include "platform/kits/PendingSignIns.h"
 #include "platform/kits/RandomToken.h"
 
 namespace kits {
@@ -19,6 +25,49 @@ constexpr const char* kRefresh = "<meta http-equiv=\"refresh\" content=\"0;url="
 bool isPageName(const std::string& name) {
     return name.rfind(kPrefix, 0) == 0 && name.size() > 10 &&
            name.compare(name.size() - 5, 5, kSuffix) == 0;
+}
+
+// The pages this program wrote that are still there, with the state of the sign-in each leads
+// to (empty for none).
+struct WrittenPages {
+    std::mutex mutex;
+    std::map<std::filesystem::path, std::string> states;
+
+    // The sign-ins end with the program.
+    ~WrittenPages() {
+        std::error_code ec;
+        for (const auto& [page, state] : states) {
+            if (!state.empty())
+                std::filesystem::remove(page, ec);
+        }
+    }
+
+    void add(const std::filesystem::path& page, std::string state) {
+        std::lock_guard lock(mutex);
+        states[page] = std::move(state);
+    }
+    void remove(const std::filesystem::path& page) {
+        {
+            std::lock_guard lock(mutex);
+            if (states.erase(page) == 0)
+                return;
+        }
+        std::error_code ec;
+        std::filesystem::remove(page, ec);
+    }
+    std::vector<std::filesystem::path> of(const std::string& state) {
+        std::lock_guard lock(mutex);
+        std::vector<std::filesystem::path> found;
+        for (const auto& [page, its] : states) {
+            if (its == state)
+                found.push_back(page);
+        }
+        return found;
+    }
+};
+
+WrittenPages& written() {
+    return foundation::Shared<WrittenPages>::instance();
 }
 
 // The pages written before the browser could have read them long ago.
@@ -60,7 +109,25 @@ std::filesystem::path LaunchPage::write(const std::string& url) {
     const auto path = folder / (kPrefix + RandomToken::hex() + kSuffix);
     if (!foundation::FileManager::writePrivateFile(page, path, false))
         return {};
+    auto state = PendingSignIns::stateIn(url).value_or("");
+    if (!state.empty() && !PendingSignIns::shared().waitsFor(state))
+        state.clear();
+    written().add(path, std::move(state));
+    foundation::dispatch::after(kKeptSeconds, [path] { written().remove(path); });
     return path;
+}
+
+void LaunchPage::signInEnded(const std::string& state) {
+    if (state.empty())
+        return;
+    for (const auto& page : written().of(state))
+        written().remove(page);
+}
+
+void LaunchPage::removeOld() {
+    const auto folder = foundation::FileManager::userRuntimeFolder();
+    if (!folder.empty())
+        removeOldPages(folder);
 }
 
 std::string LaunchPage::fileURL(const std::filesystem::path& page) {

@@ -7,6 +7,7 @@
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/kits/LaunchPage.h"
 #include "platform/net/FormURLEncoding.h"
 #include "platform/security/Digest.h"
 
@@ -76,12 +77,19 @@ void PendingSignIns::remove(const std::string& state) {
     }
     if (registered)
         forget(state);
+    // The page that led the browser to it is needed no more.
+    LaunchPage::signInEnded(state);
     announceChange();
 }
 
 bool PendingSignIns::waitsForAnswer() const {
     std::lock_guard lock(mutex_);
     return !waiting_.empty();
+}
+
+bool PendingSignIns::waitsFor(const std::string& state) const {
+    std::lock_guard lock(mutex_);
+    return waiting_.count(state) != 0;
 }
 
 void PendingSignIns::announceChange() {

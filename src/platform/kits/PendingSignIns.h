@@ -33,6 +33,8 @@ class PendingSignIns {
     void remove(const std::string& state);
     // Whether this program waits on a browser's answer to a sign-in (registered or not).
     bool waitsForAnswer() const;
+    // Whether this program waits on the sign-in whose state is `state`.
+    bool waitsFor(const std::string& state) const;
 
     // The key of the program waiting on `state`; nullopt when none is registered.
     static std::optional<std::string> ownerOf(const std::string& state);

@@ -15,4 +15,17 @@ foundation::Error serviceError(const char* domain, long code, const std::string&
     return foundation::Error(domain, code, std::move(info));
 }
 
+std::optional<Json> worldRefusal(long status, const std::string& body) {
+    if (status < 400)
+        return std::nullopt;
+    const auto json = foundation::json::parse(body);
+    const Json* error = json ? foundation::json::get(*json, "error") : nullptr;
+    if (!foundation::json::isDictionary(error))
+        return std::nullopt;
+    const auto code = foundation::json::stringFromValue(foundation::json::get(*error, "code"));
+    if (!code || code->rfind("err.", 0) != 0)
+        return std::nullopt;
+    return *error;
+}
+
 }  // namespace kits

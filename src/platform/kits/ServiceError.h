@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "platform/foundation/Error.h"
@@ -11,5 +12,12 @@ namespace kits {
 foundation::Error serviceError(const char* domain, long code, const std::string& description,
                                long status = 0, const char* bodyKey = nullptr,
                                const Json* body = nullptr);
+
+// The refusal in an error answer of the local world, which stands in for the outside services on
+// this machine and refuses at its gate, before any service's own answer, whatever does not come
+// from its owner's programs: the "error" dictionary of its envelope ({"status": 0, "error":
+// {"code": "err.…", "message": …}}), for the caller to keep under "error", where the application
+// reads the service's codes; nullopt for any other answer.
+std::optional<Json> worldRefusal(long status, const std::string& body);
 
 }  // namespace kits

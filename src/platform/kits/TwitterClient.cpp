@@ -102,8 +102,18 @@ void send(net::URLRequest request, const OAuth1::Credentials& credentials,
     auto operation = net::HTTPRequestOperation::make(std::move(request));
     operation->setAcceptableStatusCodes(100, 599);
     operation->setCompletionBlockWithSuccess(
-        [answer](net::HTTPRequestOperation& op) {
-            answer(op.response() ? op.response()->statusCode() : 0, op.responseData());
+        [answer, failure](net::HTTPRequestOperation& op) {
+            const long status = op.response() ? op.response()->statusCode() : 0;
+            // A local world standing in for Twitter says why it refused, before Twitter would.
+            if (auto refusal = worldRefusal(status, op.responseData())) {
+                if (failure)
+                    failure(serviceError(kTwitterHTTPErrorDomain, status,
+                                         foundation::json::string(*refusal, "message",
+                                                                  "Twitter refused the request."),
+                                         status, "error", &*refusal));
+                return;
+            }
+            answer(status, op.responseData());
         },
         [failure](net::HTTPRequestOperation&, const Error& error) {
             if (failure)

@@ -8,9 +8,11 @@
 #include "app/service/LRVUserAccount.h"
 #include "app/service/MemberSession.h"
 #include "app/support/ErrorManager.h"
+#include "app/support/NSError+LRVUtilities.h"
 #include "app/support/NSString+AES.h"
 #include "platform/foundation/CompilerWarnings.h"
 #include "platform/foundation/Config.h"
+#include "platform/foundation/Localization.h"
 #include "platform/foundation/Text.h"
 #include "platform/net/MultipartFormData.h"
 #include "platform/net/NetworkActivityIndicator.h"
@@ -190,6 +192,45 @@ TEST_F(APIManagerTest, Http500WithJsonGoesThroughRecoveryAndWithHtmlCarriesTheSt
     APIOutcome busy = send(APIMethod::GET, "/busy");
     ASSERT_TRUE(busy.error);
     EXPECT_EQ(ErrorManager::getErrorCode(*busy.error), 503);
+}
+
+// An error status whose answer is the service's envelope reaches the caller with the envelope's
+// code, whose message the person sees: a local world's refusal of another user's program says
+// whose the world is, not that the server is busy. Without an envelope the status decides.
+TEST_F(APIManagerTest, AnErrorStatusWithTheEnvelopeCarriesItsCode) {
+    auto envelope = [](const char* code) {
+        return Json{{"status", 0}, {"error", {{"code", code}, {"message", "why"}}}};
+    };
+    struct Case {
+        const char* name;
+        CannedResponse answer;
+        long code;
+        const char* key;
+    };
+    const Case cases[] = {
+        {"403, the world's refusal", CannedResponse::json(envelope("err.403"), 403), 403,
+         "ERROR_MESSAGE_403"},
+        {"403, another refusal", CannedResponse::json(envelope("err.079"), 403), 79,
+         "ERROR_MESSAGE_079"},
+        {"403 without a body", CannedResponse::text("", "application/json", 403),
+         foundation::kURLErrorBadServerResponse, "ERROR_MESSAGE_503"},
+        {"403 with a page", CannedResponse::text("<p>no</p>", "text/html", 403),
+         foundation::kURLErrorBadServerResponse, "ERROR_MESSAGE_503"},
+        {"503, the gate's envelope", CannedResponse::json(envelope("err.503"), 503), 503,
+         "ERROR_MESSAGE_503"},
+        {"503 without a body", CannedResponse::text("", "text/plain", 503), 503,
+         "ERROR_MESSAGE_503"},
+    };
+    for (const auto& c : cases) {
+        service.route("GET", "/service/refused", c.answer);
+        APIOutcome o = send(APIMethod::GET, "/refused");
+        EXPECT_EQ(o.calls, 1) << c.name;
+        ASSERT_TRUE(o.error) << c.name;
+        EXPECT_EQ(ErrorManager::getErrorCode(*o.error), c.code) << c.name;
+        EXPECT_EQ(LRVUtilities::formattedErrorWithError(*o.error).localizedDescription(),
+                  foundation::localizedString(c.key))
+            << c.name;
+    }
 }
 
 TEST_F(APIManagerTest, NonDictionaryAnswerFailsWithTheStatusCode) {

@@ -34,6 +34,9 @@ TEST_F(ErrorManagerTest, GetErrorCodeTable) {
         {"503", {"NSURLErrorDomain", -1011, Json{{"HTTPStatusCode", "503"}}}, 503},
         {"500 keeps own code", {"NSURLErrorDomain", -1011, Json{{"HTTPStatusCode", "500"}}}, -1011},
         {"plain", {"NSURLErrorDomain", -1009, Json::object()}, -1009},
+        {"a world's refusal of another user's program",
+         {"NSURLErrorDomain", -1011, Json{{"status", 0}, {"error", {{"code", "err.403"}}}}},
+         403},
     };
     for (const auto& c : cases)
         EXPECT_EQ(ErrorManager::getErrorCode(c.error), c.code) << c.name;
@@ -51,6 +54,7 @@ TEST_F(ErrorManagerTest, MessageKeysAndFallback) {
         {145, "RIDD_REGISTER_LIRVANE_ID_ERROR6"},
         {150, "REWARD_FAILED_PURCHASE_RETRY"},
         {156, "REWARD_FAILED_156"},
+        {403, "ERROR_MESSAGE_403"},
         {503, "ERROR_MESSAGE_503"},
         {-1001, "ERROR_MESSAGE_1001"},
         {-1009, "ERROR_MESSAGE_500"},
@@ -66,6 +70,9 @@ TEST_F(ErrorManagerTest, MessageKeysAndFallback) {
     for (long code : {400L, 141L, 1L, 2L, 143L, 500L}) {
         EXPECT_EQ(ErrorManager::messageKeyForCode(code), std::nullopt);
     }
+    EXPECT_EQ(ErrorManager::getErrorMessage(403),
+              "This Lirvane world belongs to another user of this computer and answers only "
+              "their programs.");
     EXPECT_EQ(ErrorManager::getErrorMessage(400),
               "Server error.\xEF\xBC\x88"
               "400\xEF\xBC\x89");

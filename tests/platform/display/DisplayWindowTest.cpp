@@ -476,6 +476,47 @@ TEST_F(DisplayWindowTest, AGlanceWhileTheBrowserHoldsASignInGivesNothingUp) {
     EXPECT_EQ(phases, (std::vector<std::string>{"began", "ended", "began", "ended"}));
 }
 
+// The person comes back to the window while a sign-in still waits for the browser (its page
+// closed there): the program gives the sign-in up when they click in the window, and what covered
+// the wait goes; the click itself acts on what they clicked under it, as a second try of the
+// sign-in does. A wait's cover that the click met first would take it for nothing.
+TEST_F(DisplayWindowTest, TheClickThatEndsAWaitActsOnWhatTheWaitCovered) {
+    auto& application = ui::Application::sharedApplication();
+    auto& signIns = kits::PendingSignIns::shared();
+    display->pump();
+    application.becomeActive();
+    // The sign-in's wait covers the screen until the application is active again.
+    auto cover = std::make_shared<TypingView>(window->bounds());
+    window->addSubview(cover);
+    auto& center = foundation::NotificationCenter::defaultCenter();
+    int heard = 0;
+    center.addObserver(&heard, ui::UIApplicationDidBecomeActiveNotification, nullptr,
+                       [&](const foundation::Notification&) {
+                           ++heard;
+                           signIns.remove("5ec7e7");
+                           cover->removeFromSuperview();
+                       });
+    signIns.add("5ec7e7");
+    push(windowEvent(SDL_WINDOWEVENT_FOCUS_LOST));
+    display->pump();
+    push(windowEvent(SDL_WINDOWEVENT_FOCUS_GAINED));
+    display->pump();
+    ASSERT_EQ(application.applicationState(), ui::ApplicationState::Inactive);
+    advance(1);
+    push(mouseButtonAt(SDL_MOUSEBUTTONDOWN, {70, 90}));
+    push(mouseButtonAt(SDL_MOUSEBUTTONUP, {70, 90}));
+    display->pump();
+    center.removeObserver(&heard);
+    EXPECT_EQ(application.applicationState(), ui::ApplicationState::Active);
+    EXPECT_EQ(heard, 1);
+    EXPECT_EQ(cover->superview(), nullptr);
+    EXPECT_TRUE(cover->log.empty()) << "the cover took the click";
+    std::vector<std::string> phases;
+    for (const auto& line : view->log)
+        phases.push_back(line.substr(0, line.find(' ')));
+    EXPECT_EQ(phases, (std::vector<std::string>{"began", "ended"}));
+}
+
 TEST(DisplayWindowScale, OpensAtThePhonesPixelsWhereTheyFitElseAsLargeAsFits) {
     const ui::Size phone{320, 568};
     struct Case {

@@ -8,6 +8,7 @@
 
 #include "platform/kits/DesktopHandoff.h"
 #include "platform/kits/LaunchPage.h"
+#include "platform/kits/PendingSignIns.h"
 #include "platform/kits/SchemeHandlers.h"
 #include "platform/kits/TwitterAccountStore.h"
 #include "support/RuntimeFolder.h"
@@ -247,6 +248,72 @@ TEST_F(DesktopHandoffTest, OldLaunchPagesGoWhenTheNextIsWritten) {
     EXPECT_FALSE(std::filesystem::exists(first));
     EXPECT_TRUE(std::filesystem::exists(second));
     EXPECT_EQ(kits::LaunchPage::destinationOf(third), "https://example.com/3");
+}
+
+// A page goes once the browser has had its time to read it, on the program's clock; one that
+// leads to a sign-in goes as soon as that sign-in ends, and the others stay.
+TEST_F(DesktopHandoffTest, ALaunchPageGoesAfterItsTimeOrWithItsSignIn) {
+    testsupport::RuntimeFolder runtime(sandbox() / "runtime");
+    auto& pending = kits::PendingSignIns::shared();
+    const auto plain = kits::LaunchPage::write("https://example.com/help");
+    ASSERT_FALSE(plain.empty());
+    advance(30);
+    pending.add("state-one");
+    pending.add("state-two");
+    const auto one = kits::LaunchPage::write("https://example.com/dialog?state=state-one&x=1");
+    const auto two = kits::LaunchPage::write("https://example.com/dialog?x=2#state=state-two");
+    // A state nobody waits on is no sign-in of this program's.
+    const auto stranger = kits::LaunchPage::write("https://example.com/dialog?state=nobodys");
+    for (const auto& page : {one, two, stranger})
+        ASSERT_FALSE(page.empty());
+
+    pending.remove("state-one");
+    EXPECT_FALSE(std::filesystem::exists(one)) << "its sign-in ended";
+    EXPECT_TRUE(std::filesystem::exists(two));
+    EXPECT_TRUE(std::filesystem::exists(stranger));
+    EXPECT_TRUE(std::filesystem::exists(plain));
+
+    advance(29);
+    EXPECT_TRUE(std::filesystem::exists(plain)) << "a second before its time";
+    advance(2);
+    EXPECT_FALSE(std::filesystem::exists(plain));
+    EXPECT_TRUE(std::filesystem::exists(two));
+    EXPECT_TRUE(std::filesystem::exists(stranger));
+    advance(30);
+    EXPECT_FALSE(std::filesystem::exists(two)) << "a sign-in still waiting, the page read";
+    EXPECT_FALSE(std::filesystem::exists(stranger));
+    pending.remove("state-two");
+}
+
+// What programs that ended left behind goes at the next start, once it is old enough that the
+// browser read it; a page another running program wrote just now stays, and so does what is
+// not a page.
+TEST_F(DesktopHandoffTest, OldLaunchPagesGoAtTheStart) {
+    testsupport::RuntimeFolder runtime(sandbox() / "runtime");
+    const auto folder = runtime.path() / "lirvane";
+    std::filesystem::create_directories(folder);
+    const auto now = std::filesystem::file_time_type::clock::now();
+    const int kept = static_cast<int>(kits::LaunchPage::kKeptSeconds);
+    struct Left {
+        const char* name;
+        int age;
+        bool stays;
+    };
+    const Left left[] = {
+        {"open-0123456789abcdef.html", kept + 1, false},
+        {"open-fedcba9876543210.html", 3600 * 24, false},
+        {"open-00112233445566ff.html", kept - 5, true},
+        {"signin-0123456789abcdef", 3600 * 24, true},
+        {"open-.html", 3600 * 24, true},
+        {"open-0123456789abcdef.htm", 3600 * 24, true},
+    };
+    for (const auto& file : left) {
+        std::ofstream(folder / file.name) << "x";
+        std::filesystem::last_write_time(folder / file.name, now - std::chrono::seconds(file.age));
+    }
+    kits::LaunchPage::removeOld();
+    for (const auto& file : left)
+        EXPECT_EQ(std::filesystem::exists(folder / file.name), file.stays) << file.name;
 }
 
 TEST_F(DesktopHandoffTest, WithoutTheHelperNothingOpens) {

@@ -574,6 +574,8 @@ struct GraphErrorCase {
     CannedResponse answer;
     long code;
     bool carriesJSON;
+    // A local world's refusal of another user's program, kept under "error" for the application.
+    bool carriesRefusal = false;
 };
 
 class FacebookGraphErrorTest : public FacebookSessionTest,
@@ -596,6 +598,11 @@ TEST_P(FacebookGraphErrorTest, FailedAnswersGiveAClearError) {
     EXPECT_EQ(
         foundation::json::get(error->userInfo(), kits::kFacebookParsedJSONResponseKey) != nullptr,
         GetParam().carriesJSON);
+    const Json* refusal = foundation::json::get(error->userInfo(), "error");
+    EXPECT_EQ(refusal != nullptr, GetParam().carriesRefusal);
+    if (refusal) {
+        EXPECT_EQ(foundation::json::string(*refusal, "code"), "err.403");
+    }
     EXPECT_FALSE(error->localizedDescription().empty());
 }
 
@@ -607,6 +614,11 @@ INSTANTIATE_TEST_SUITE_P(
             CannedResponse::json(
                 {{"error", {{"message", "Invalid OAuth access token."}, {"code", 190}}}}, 401),
             kits::kFacebookHTTPError, true},
+        GraphErrorCase{"ALocalWorldsRefusal",
+                       CannedResponse::json({{"status", 0},
+                                             {"error", {{"code", "err.403"}, {"message", "no"}}}},
+                                            403),
+                       kits::kFacebookHTTPError, true, true},
         GraphErrorCase{"ServerPage", CannedResponse::text("<html>oops</html>", "text/html", 500),
                        kits::kFacebookHTTPError, false},
         GraphErrorCase{"BadJSON", CannedResponse::text("{\"id\":", "application/json"),

@@ -391,6 +391,50 @@ TEST_F(TwitterClientTest, RefusedTokenExchangesAreOAuthErrors) {
     EXPECT_TRUE(client.accessToken().empty());
 }
 
+// A local world standing in for Twitter refuses, at its gate, a program that is not its owner's,
+// in its own envelope: the refusal goes with the error, for the application to read its code;
+// Twitter's own refusals and other error bodies do not.
+TEST_F(TwitterClientTest, ALocalWorldsRefusalGoesWithTheError) {
+    const Json refusal{{"code", "err.403"}, {"message", "not yours"}};
+    struct Case {
+        const char* name;
+        CannedResponse answer;
+        std::optional<Json> carried;
+    };
+    const Case cases[] = {
+        {"the world's envelope", CannedResponse::json({{"status", 0}, {"error", refusal}}, 403),
+         refusal},
+        {"Twitter's own error list",
+         CannedResponse::json({{"errors", {{{"code", 89}, {"message", "Invalid token"}}}}}, 403),
+         std::nullopt},
+        {"an error that is not the world's",
+         CannedResponse::json({{"error", {{"code", 100}, {"message", "x"}}}}, 403), std::nullopt},
+        {"an envelope with a success status",
+         CannedResponse::json({{"status", 0}, {"error", refusal}}, 200), std::nullopt},
+        {"no body", CannedResponse::text("", "text/plain", 403), std::nullopt},
+    };
+    for (const auto& c : cases) {
+        service_.route("POST", "/twitter/oauth/request_token", c.answer);
+        std::optional<foundation::Error> error;
+        TwitterClient::appClient().requestToken(
+            false, true, std::nullopt, "https://example.test/twitteroauth",
+            [](const TwitterClient::RequestToken&) { ADD_FAILURE(); },
+            [&](const foundation::Error& e) { error = e; });
+        ASSERT_TRUE(runUntil([&] { return error.has_value(); })) << c.name;
+        const Json* carried = foundation::json::get(error->userInfo(), "error");
+        if (c.carried) {
+            ASSERT_NE(carried, nullptr) << c.name;
+            EXPECT_EQ(*carried, *c.carried) << c.name;
+            EXPECT_EQ(error->localizedDescription(), "not yours") << c.name;
+            EXPECT_EQ(foundation::json::string(error->userInfo(), "HTTPStatusCode"), "403")
+                << c.name;
+        } else {
+            EXPECT_EQ(carried, nullptr) << c.name;
+            EXPECT_EQ(error->domain, kits::kTwitterOAuthErrorDomain) << c.name;
+        }
+    }
+}
+
 TEST_F(TwitterClientTest, NoConnectionGivesTheTransportError) {
     foundation::Config::shared().set("twitter.baseURL", service_.silentURL());
     std::optional<foundation::Error> error;
