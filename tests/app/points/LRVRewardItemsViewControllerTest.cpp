@@ -141,8 +141,12 @@ class LRVRewardItemsViewControllerTest : public timelinetest::ScreenFixture {
         ASSERT_TRUE(screen);
         // Shown at once, so that the appearance's refresh is the first load.
         root->presentViewController(navigation, false);
-        ASSERT_TRUE(
-            runUntil([&] { return !stampsOf("401000").empty() && !screen->pointItems().empty(); }));
+        // The loading overlay goes with the last of the first answers, which may come after
+        // the rows; until then it takes every tap.
+        ASSERT_TRUE(runUntil([&] {
+            return !stampsOf("401000").empty() && !screen->pointItems().empty() &&
+                   !ui::ProgressOverlay::isVisible();
+        }));
         settle();
     }
     void settle() {
