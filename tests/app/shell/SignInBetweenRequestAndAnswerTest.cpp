@@ -22,6 +22,7 @@
 #include "app/service/MemberRelationsObserver.h"
 #include "app/service/MyProfileDataManager.h"
 #include "app/service/Post.h"
+#include "app/service/SignedInMember.h"
 #include "app/service/User.h"
 #include "app/shell/FriendsPortAdapters.h"
 #include "app/shell/ProfilePortAdapters.h"
@@ -128,7 +129,7 @@ TEST_F(SignInBetweenRequestAndAnswerTest, TheEarlierMembersAnswerLeavesTheLaterM
              const auto post =
                  Post::initWithDictionary({{"identifier", 11}, {"user", {{"identifier", 5}}}});
              LikeManager::sendLike(
-                 true, post, std::nullopt,
+                 SharedPorts::member()->session(), true, post, std::nullopt,
                  [&p](bool, std::optional<std::int64_t>) { p.done = true; }, p.failed());
          },
          // The points a like earns are asked for the member who liked, and counted for them.
