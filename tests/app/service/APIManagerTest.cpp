@@ -662,6 +662,44 @@ TEST_F(APIManagerTest, ARenewedTokenIsKeptOnlyWhileTheSameMemberIsSignedIn) {
     }
 }
 
+// A request made for no member (a public route) is made in no session: a token error answered
+// while a member is signed in keeps no renewed token for that member, re-activates the device
+// without the member's token, and sends the request no more; the caller is asked to try again.
+TEST_F(APIManagerTest, ARequestMadeForNoMemberRecoversNothingForTheMemberSignedIn) {
+    const struct Case {
+        const char* code;
+        // What the caller got, the token the account keeps, the token the activation carried,
+        // how often the request went out.
+        std::string expected;
+    } cases[] = {
+        {"err.032", "try again; token old-token; activation none; sent 1"},
+        {"err.045", "try again; token old-token; activation token ''; sent 1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        startAsMemberWithARenewal();
+        routeJSON("POST", "/accounts/activate/v1", Json{{"status", 1}});
+        routeJSON("GET", "/trends/public", tokenError(c.code));
+        auto o = std::make_shared<APIOutcome>();
+        auto [s, f] = handlers(o);
+        APIManager::apiRequest({.method = APIMethod::GET, .urlPath = "/trends/public"}, s, f);
+        ASSERT_TRUE(runUntil([&] { return o->finished; }));
+        ASSERT_TRUE(runUntilQuiet());
+        std::string seen = o->error && o->error->domain == "Lirvane" && o->error->code == 0
+                               ? "try again"
+                               : "not asked to try again";
+        seen += "; token " + account().SNSToken().value_or("none");
+        auto activation = requestsTo("/service/accounts/activate/v1");
+        seen += "; activation " +
+                (activation.empty()
+                     ? std::string("none")
+                     : "token '" + activation[0].formValue("token").value_or("absent") + "'");
+        seen += "; sent " + std::to_string(requestsTo("/service/trends/public").size());
+        EXPECT_EQ(seen, c.expected);
+        EXPECT_EQ(o->calls, 1);
+    }
+}
+
 TEST_F(APIManagerTest, ResentPhotoPostCarriesNoHeaderToken) {
     becomeMember(42, "old-token");
     service.route("POST", "/service/posts/add", [](const RecordedRequest& r) {
