@@ -36,7 +36,7 @@ inline int fuzzOneInput(const std::uint8_t* data, std::size_t size) {
         (void)LRVPagedPostManager::postsInAnswer(*value, key);
     (void)LRVLatestPhotosManager::parseNewsItems(*value);
     (void)PostDetailDataManager::parsePost(*value);
-    auto suggestions = LRVShareMentionUsersDataSource::create();
+    auto suggestions = LRVShareMentionUsersDataSource::create(nullptr);
     // The first user counts as mentioned already: it leaves the cache and is not offered.
     LRVShareMentionUsersDataSource::Users mentioned;
     const Json* list = foundation::json::get(*value, "mentionUserDtoList");

@@ -208,7 +208,7 @@ TEST_F(ScreenInspectorTest, NamesInTheirRowsAreNotCutWithRoomBesideThem) {
     const std::vector<std::string> none;
 
     // A mention suggestion, whose row shows no button.
-    auto source = LRVShareMentionUsersDataSource::create();
+    auto source = LRVShareMentionUsersDataSource::create(nullptr);
     source->searchResult().push_back(User::initWithDictionary(
         Json{{"identifier", 71}, {"displayName", "Facebook member 123456"}}));
     auto suggestions =

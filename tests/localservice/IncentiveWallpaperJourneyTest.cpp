@@ -82,7 +82,8 @@ TEST_F(IncentiveWallpaperJourneyTest, AFirstFollowUnlocksAWallpaperAndAShareOneM
     // The first follow reports the follow incentive, which the service keeps.
     std::optional<bool> followed;
     UserFollowManager::sendFollow(
-        true, LRVSNSUserDictionaryIdentity(Json{{"identifier", bob.identifier}}),
+        LRVAccountManager::currentSession(), true,
+        LRVSNSUserDictionaryIdentity(Json{{"identifier", bob.identifier}}),
         [&](bool succeeded, std::int64_t) { followed = succeeded; },
         [&](const foundation::Error&) { followed = false; });
     ASSERT_TRUE(runUntil([&] { return followed.has_value(); }));

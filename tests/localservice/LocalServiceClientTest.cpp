@@ -64,12 +64,15 @@ class LocalServiceClientTest : public testsupport::Fixture {
         ASSERT_TRUE(account().isSNSUser());
     }
 
-    // A GET through the application's service client, token recovery included.
+    // A GET through the application's service client, token recovery included, made in the
+    // member's session of the moment.
     std::optional<Json> get(const std::string& path, foundation::Error* error = nullptr) {
         bool done = false;
         std::optional<Json> answer;
         APIManager::apiRequest(
-            {.method = APIMethod::GET, .urlPath = path},
+            {.method = APIMethod::GET,
+             .urlPath = path,
+             .session = LRVAccountManager::currentSession()},
             [&](const Json& json) {
                 answer = json;
                 done = true;
@@ -223,7 +226,7 @@ TEST_F(LocalServiceClientTest, FollowThroughTheApplicationsClient) {
     bool state = false;
     std::int64_t count = -1;
     UserFollowManager::sendFollow(
-        true, *target,
+        LRVAccountManager::currentSession(), true, *target,
         [&](bool result, std::int64_t c) {
             state = result;
             count = c;

@@ -17,6 +17,7 @@
 #include "app/points/SettingIncentiveWallpapersDetailViewController.h"
 #include "app/points/SettingIncentiveWallpapersViewController.h"
 #include "app/profile/LRVProfileViewController.h"
+#include "app/service/LRVAccountManager.h"
 #include "app/service/LRVApplicationMetadata.h"
 #include "app/service/NSDictionary+LRVSNSUserIdentityProtocol.h"
 #include "app/service/UserFollowManager.h"
@@ -109,7 +110,8 @@ TEST_F(WorldRoadsJourneyTest, AWallpaperEarnedIsAnnouncedListedAndOpens) {
     ASSERT_TRUE(hana);
     std::optional<bool> followed;
     UserFollowManager::sendFollow(
-        true, LRVSNSUserDictionaryIdentity(Json{{"identifier", *hana}}),
+        LRVAccountManager::currentSession(), true,
+        LRVSNSUserDictionaryIdentity(Json{{"identifier", *hana}}),
         [&](bool succeeded, std::int64_t) { followed = succeeded; },
         [&](const foundation::Error&) { followed = false; });
     ASSERT_TRUE(waitFor([&] { return followed.has_value(); }));

@@ -4,6 +4,7 @@
 #include "app/account/LRVCelebrityTableViewCell.h"
 #include "app/service/APIManager.h"
 #include "app/service/APIRequest.h"
+#include "app/service/MemberSession.h"
 #include "app/service/SNSSettingDataManager.h"
 #include "app/service/SignedInMember.h"
 #include "app/support/NSString+LRVUtilities.h"
@@ -15,11 +16,12 @@ LRVCelebrityDataSource::LRVCelebrityDataSource(AccountPorts ports) : ports_(std:
 
 void LRVCelebrityDataSource::loadWithCompleteHandler(CompleteHandler completeHandler,
                                                      FailHandler failHandler) {
-    std::string path = "/follows/getCandidateList/v1/" + ports_.member->token().value_or("") + "/" +
+    auto session = ports_.member->session();
+    std::string path = "/follows/getCandidateList/v1/" + session->token().value_or("") + "/" +
                        LRVUtilities::applicationOSVersionString();
     std::weak_ptr<LRVCelebrityDataSource> weak = weak_from_this();
     APIManager::apiRequest(
-        {.method = APIMethod::GET, .urlPath = path},
+        {.method = APIMethod::GET, .urlPath = path, .session = session},
         [weak, completeHandler](const Json& JSON) {
             auto self = weak.lock();
             if (!self)
@@ -63,7 +65,7 @@ void LRVCelebrityDataSource::sendFollowsWithCompleteHandler(CompleteHandler comp
         return;
     }
     SNSSettingDataManager::bulkFollowWithIdentifiers(
-        foundation::text::join(ticked, ","),
+        ports_.member->session(), foundation::text::join(ticked, ","),
         [completeHandler, ports = ports_](const Json&) {
             constexpr auto kReward = AccountPorts::Reward::BulkFollow;
             if (ports.rewards->has(kReward)) {

@@ -2,6 +2,7 @@
 
 #include "app/service/APIManager.h"
 #include "app/service/APIRequest.h"
+#include "app/service/MemberSession.h"
 #include "app/service/SignedInMember.h"
 #include "app/support/NSString+AES.h"
 #include "platform/foundation/Format.h"
@@ -15,10 +16,14 @@ void setIfPresent(Json& parameters, const char* key, const std::optional<std::st
         parameters[key] = *value;
 }
 
-void send(APIMethod method, const std::string& path, const Json& parameters,
-          MailLinkDataManager::Complete complete, MailLinkDataManager::Failure failure) {
-    APIManager::apiRequest({.method = method, .urlPath = path, .params = parameters},
-                           std::move(complete), std::move(failure));
+// `session`: the member's sign-in, whose token the parameters carry; none for a request made for
+// no member.
+void send(const std::shared_ptr<const MemberSession>& session, APIMethod method,
+          const std::string& path, const Json& parameters, MailLinkDataManager::Complete complete,
+          MailLinkDataManager::Failure failure) {
+    APIManager::apiRequest(
+        {.method = method, .urlPath = path, .params = parameters, .session = session},
+        std::move(complete), std::move(failure));
 }
 
 }  // namespace
@@ -38,14 +43,14 @@ Json MailLinkDataManager::credentialParameters(const std::string& userName,
 void MailLinkDataManager::confirmMailWithUsernmae(const std::string& userName,
                                                   const std::string& withPassword,
                                                   Complete complete, Failure withFailure) const {
-    send(APIMethod::POST, "/verifyEmails/auth/v1", credentialParameters(userName, withPassword),
-         std::move(complete), std::move(withFailure));
+    send(member_->session(), APIMethod::POST, "/verifyEmails/auth/v1",
+         credentialParameters(userName, withPassword), std::move(complete), std::move(withFailure));
 }
 
 void MailLinkDataManager::changePassword(const std::string& password,
                                          const std::string& WithMailAddress, Complete WithComplete,
                                          Failure withFailure) const {
-    send(APIMethod::POST, "/verifyEmails/editYourPassword/v1",
+    send(member_->session(), APIMethod::POST, "/verifyEmails/editYourPassword/v1",
          credentialParameters(WithMailAddress, password), std::move(WithComplete),
          std::move(withFailure));
 }
@@ -53,20 +58,22 @@ void MailLinkDataManager::changePassword(const std::string& password,
 void MailLinkDataManager::setupPasswordWithEmailAddress(const std::string& address,
                                                         Complete complete, Failure failure) {
     Json parameters = {{"locale", getCurrentLanguage()}, {"email", address}};
-    send(APIMethod::POST, "/verifyEmails/resetPassword/v1", parameters, std::move(complete),
-         std::move(failure));
+    send(nullptr, APIMethod::POST, "/verifyEmails/resetPassword/v1", parameters,
+         std::move(complete), std::move(failure));
 }
 
 void MailLinkDataManager::sendEditEmail(const std::string& address, Complete WithComplete,
                                         Failure withFailure) const {
-    send(APIMethod::POST, "/verifyEmails/changeEmail/v1", credentialParameters(address, ""),
-         std::move(WithComplete), std::move(withFailure));
+    send(member_->session(), APIMethod::POST, "/verifyEmails/changeEmail/v1",
+         credentialParameters(address, ""), std::move(WithComplete), std::move(withFailure));
 }
 
 void MailLinkDataManager::getAccountSyncInfoWithComplete(Complete complete,
                                                          Failure WithFailure) const {
-    std::string path = foundation::format("/accounts/getLinkid/v1/%@", member_->token());
-    send(APIMethod::GET, path, Json::object(), std::move(complete), std::move(WithFailure));
+    auto session = member_->session();
+    std::string path = foundation::format("/accounts/getLinkid/v1/%@", session->token());
+    send(session, APIMethod::GET, path, Json::object(), std::move(complete),
+         std::move(WithFailure));
 }
 
 Json MailLinkDataManager::getVerifyWithUsername(const std::string& userName,

@@ -7,6 +7,7 @@
 #include "app/service/APIManager.h"
 #include "app/service/APIRequest.h"
 #include "app/service/LRVAccountManager.h"
+#include "app/service/MemberSession.h"
 #include "app/service/SignedInMember.h"
 #include "app/support/NSError+LRVUtilities.h"
 #include "app/uikit/BaseScreenSupport.h"
@@ -182,26 +183,27 @@ void SettingSNSAccountViewController::loadAccount() {
 }
 
 void SettingSNSAccountViewController::readMailMagazine() {
-    auto token = ports_.member->token().value_or(std::string());
+    auto session = ports_.member->session();
+    auto token = session->token().value_or(std::string());
     std::weak_ptr<SettingSNSAccountViewController> weak = self<SettingSNSAccountViewController>();
-    APIManager::apiRequest({.method = APIMethod::GET, .urlPath = "/ridds/getMmStatus/v1/" + token},
-                           SettingPageSupport::dismissingOverlay(
-                               self<SettingSNSAccountViewController>(),
-                               [](SettingSNSAccountViewController& screen, const Json& JSON) {
-                                   // Only the text "H" subscribes; "T", "0", a number or nothing
-                                   // read as off.
-                                   const Json* value = foundation::json::get(JSON, "lirvaneMmKbn");
-                                   screen.isMailMagazineChecked_ =
-                                       value && value->is_string() && *value == "H";
-                                   screen.isCompleteGRIDSurvey_ = true;
-                                   screen.reloadTable();
-                               }),
-                           [weak](const foundation::Error& error) {
-                               if (auto screen = weak.lock())
-                                   screen->loadingFailed(error);
-                               else
-                                   showAccountError(error);
-                           });
+    APIManager::apiRequest(
+        {.method = APIMethod::GET, .urlPath = "/ridds/getMmStatus/v1/" + token, .session = session},
+        SettingPageSupport::dismissingOverlay(
+            self<SettingSNSAccountViewController>(),
+            [](SettingSNSAccountViewController& screen, const Json& JSON) {
+                // Only the text "H" subscribes; "T", "0", a number or nothing
+                // read as off.
+                const Json* value = foundation::json::get(JSON, "lirvaneMmKbn");
+                screen.isMailMagazineChecked_ = value && value->is_string() && *value == "H";
+                screen.isCompleteGRIDSurvey_ = true;
+                screen.reloadTable();
+            }),
+        [weak](const foundation::Error& error) {
+            if (auto screen = weak.lock())
+                screen->loadingFailed(error);
+            else
+                showAccountError(error);
+        });
 }
 
 void SettingSNSAccountViewController::loadingFailed(const foundation::Error& error) {
@@ -373,11 +375,15 @@ void SettingSNSAccountViewController::tableViewDidSelectRowAtIndexPath(
 
 void SettingSNSAccountViewController::mailMagazineChanged(ui::Switch& toggle) {
     toggle.setEnabled(false);
-    Json params{{"token", ports_.member->token().value_or(std::string())},
+    auto session = ports_.member->session();
+    Json params{{"token", session->token().value_or(std::string())},
                 {"lirvaneMmKbn", toggle.isOn() ? "H" : "0"}};
     std::weak_ptr<SettingSNSAccountViewController> weak = self<SettingSNSAccountViewController>();
     APIManager::apiRequest(
-        {.method = APIMethod::POST, .urlPath = "/ridds/setMmStatus/v1", .params = params},
+        {.method = APIMethod::POST,
+         .urlPath = "/ridds/setMmStatus/v1",
+         .params = params,
+         .session = session},
         [weak](const Json& JSON) {
             auto screen = weak.lock();
             if (!screen)

@@ -6,12 +6,13 @@
 #include "app/social/LRVFBManager.h"
 #include "app/social/LRVTWManager.h"
 
-FriendRequester FriendRequester::current() {
+FriendRequester FriendRequester::current(std::shared_ptr<const MemberSession> session) {
     const auto& account = LRVAccountManager::currentAccount();
     FriendRequester who;
     who.member = account.isSNSUser();
     who.deviceOnly = account.isROMUser();
-    who.token = LRVAccountManager::currentSession()->token().value_or("");
+    who.token = session ? session->token().value_or("") : std::string();
+    who.session = std::move(session);
     if (account.hasFacebookAccount())
         who.linkedFacebook = Network{.identifier = account.facebookID(),
                                      .token = account.facebookToken(),

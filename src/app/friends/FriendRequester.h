@@ -1,7 +1,10 @@
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
+
+class MemberSession;
 
 // Who a friend-search request goes out for, as its owner reads it when it asks: a member
 // sends the account's token and own linked accounts, a device-only user the device's open
@@ -18,7 +21,8 @@ struct FriendRequester {
     bool member = false;
     // ... and a device-only user (the suggestions' device form); an account can be neither.
     bool deviceOnly = false;
-    // The member's token, "" without one.
+    // The sign-in the member forms go out in, and its token ("" without one).
+    std::shared_ptr<const MemberSession> session;
     std::string token;
     // The member's own linked accounts, none when not linked.
     std::optional<Network> linkedFacebook;
@@ -27,6 +31,7 @@ struct FriendRequester {
     std::optional<Network> facebookSession;
     std::optional<Network> twitterSession;
 
-    // The signed-in account and the device's sessions of this moment.
-    static FriendRequester current();
+    // The signed-in account and the device's sessions of this moment; the member's requests go
+    // out in `session`, the sign-in of the person's action.
+    static FriendRequester current(std::shared_ptr<const MemberSession> session);
 };

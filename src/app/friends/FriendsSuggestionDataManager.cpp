@@ -21,7 +21,8 @@ void FriendsSuggestionDataManager::getFriendsSuggestionWithPage(const FriendRequ
         APIManager::apiRequest(
             {.method = APIMethod::GET,
              .urlPath = foundation::format("/friends/suggestion/v1/%@/%d", who.token, page),
-             .params = Json::object()},
+             .params = Json::object(),
+             .session = who.session},
             success, failure);
         return;
     }

@@ -13,10 +13,13 @@ void putIfPresent(Json& params, const char* key, const std::optional<std::string
         params[key] = *value;
 }
 
-void post(const std::string& path, const Json& params, UserSettingDataManager::Complete complete,
+// `session`: the member's sign-in for a member form; none for a read-only one.
+void post(const std::shared_ptr<const MemberSession>& session, const std::string& path,
+          const Json& params, UserSettingDataManager::Complete complete,
           UserSettingDataManager::Failure failure) {
-    APIManager::apiRequest({.method = APIMethod::POST, .urlPath = path, .params = params},
-                           std::move(complete), std::move(failure));
+    APIManager::apiRequest(
+        {.method = APIMethod::POST, .urlPath = path, .params = params, .session = session},
+        std::move(complete), std::move(failure));
 }
 
 }  // namespace
@@ -29,7 +32,7 @@ void UserSettingDataManager::findFriendByFacebook(const FriendRequester& who, lo
         params["page"] = page;
         if (who.linkedFacebook)
             putIfPresent(params, "facebookToken", who.linkedFacebook->token);
-        post("/friends/findByFacebookId/v1/", params, std::move(withComplete),
+        post(who.session, "/friends/findByFacebookId/v1/", params, std::move(withComplete),
              std::move(withFailure));
         return;
     }
@@ -37,7 +40,8 @@ void UserSettingDataManager::findFriendByFacebook(const FriendRequester& who, lo
         putIfPresent(params, "facebookId", session->identifier);
         putIfPresent(params, "facebookToken", session->token);
     }
-    post("/friends/findByFacebookId/v1r/", params, std::move(withComplete), std::move(withFailure));
+    post(nullptr, "/friends/findByFacebookId/v1r/", params, std::move(withComplete),
+         std::move(withFailure));
 }
 
 void UserSettingDataManager::findFriendByTwitter(const FriendRequester& who, long page,
@@ -50,7 +54,7 @@ void UserSettingDataManager::findFriendByTwitter(const FriendRequester& who, lon
             putIfPresent(params, "twitterToken", linked->token);
             putIfPresent(params, "twitterTokenSecret", linked->tokenSecret);
         }
-        post("/friends/findByTwitterId/v1/", params, std::move(withComplete),
+        post(who.session, "/friends/findByTwitterId/v1/", params, std::move(withComplete),
              std::move(withFailure));
         return;
     }
@@ -59,24 +63,26 @@ void UserSettingDataManager::findFriendByTwitter(const FriendRequester& who, lon
         putIfPresent(params, "twitterToken", session->token);
         putIfPresent(params, "twitterTokenSecret", session->tokenSecret);
     }
-    post("/friends/findByTwitterId/v1r/", params, std::move(withComplete), std::move(withFailure));
+    post(nullptr, "/friends/findByTwitterId/v1r/", params, std::move(withComplete),
+         std::move(withFailure));
 }
 
 void UserSettingDataManager::findFriendByDisplayName(const FriendRequester& who,
                                                      const std::string& name, Complete withComplete,
                                                      Failure withFailure) {
     if (who.member) {
-        post("/friends/findByDisplayName/v1/", {{"token", who.token}, {"displayName", name}},
-             std::move(withComplete), std::move(withFailure));
-    } else {
-        post("/friends/findByDisplayName/v1r/", {{"displayName", name}}, std::move(withComplete),
+        post(who.session, "/friends/findByDisplayName/v1/",
+             {{"token", who.token}, {"displayName", name}}, std::move(withComplete),
              std::move(withFailure));
+    } else {
+        post(nullptr, "/friends/findByDisplayName/v1r/", {{"displayName", name}},
+             std::move(withComplete), std::move(withFailure));
     }
 }
 
 void UserSettingDataManager::findFriendByPhoneNumber(const FriendRequester& who, Complete complete,
                                                      Failure withFailure) {
-    post("/friends/findByPhoneNumber/v1/", {{"token", who.token}}, std::move(complete),
+    post(who.session, "/friends/findByPhoneNumber/v1/", {{"token", who.token}}, std::move(complete),
          std::move(withFailure));
 }
 
@@ -86,7 +92,8 @@ void UserSettingDataManager::getOthersProfile(const FriendRequester& who,
     APIManager::apiRequest(
         {.method = APIMethod::GET,
          .urlPath = foundation::format("/accounts/get/v3/%@/%@", who.token, identifier),
-         .params = Json::object()},
+         .params = Json::object(),
+         .session = who.session},
         std::move(CompleteHandler), std::move(withFailedHandler));
 }
 

@@ -31,8 +31,8 @@ std::shared_ptr<Notification> NewsListManager::searchNotificationFromArray(
 
 void NewsListManager::loadNotificationCompleteHandler(CompleteHandler complete,
                                                       FailedHandler withFailedHandler) {
-    auto session = LRVAccountManager::currentSession();
-    if (!session->isMember()) {
+    auto session = this->session();
+    if (!session || !session->isMember()) {
         if (complete)
             complete();
         return;

@@ -82,7 +82,8 @@ void LRVPointItemAPIManager::pointItems(const Asker& asker, long pageIndex,
     APIManager::apiRequest(
         {.method = APIMethod::GET,
          .urlPath = offerDevicePath("/rewards/getPointGrantItemList/v1", *keys,
-                                    std::to_string(pageIndex + 1))},
+                                    std::to_string(pageIndex + 1)),
+         .session = keys->session},
         [completion](const Json& answer) {
             const Json* list = foundation::json::get(answer, "pointItems");
             Items items = list ? pointItemsArrayFromJSON(*list) : Items{};
@@ -99,7 +100,8 @@ void LRVPointItemAPIManager::checkPointItemStatus(const Asker& asker, const LRVP
         return;
     APIManager::apiRequest({.method = APIMethod::GET,
                             .urlPath = offerDevicePath("/rewards/getPointGrantItemState/v1", *keys,
-                                                       *item.pointItemId())},
+                                                       *item.pointItemId()),
+                            .session = keys->session},
                            offerPointAnswer(completion), offerFormattedFailure(failure));
 }
 
@@ -112,7 +114,8 @@ void LRVPointItemAPIManager::getPoint(const Asker& asker, const LRVPointItem& it
                             .urlPath = "/rewards/grantPoint/v1",
                             .params = Json{{"token", keys->token},
                                            {"uuid", keys->uuid},
-                                           {"pointGrantId", *item.pointItemId()}}},
+                                           {"pointGrantId", *item.pointItemId()}},
+                            .session = keys->session},
                            offerPointAnswer(completion), [failure](const foundation::Error& error) {
                                callOfferBlock(failure, error);
                            });
@@ -125,8 +128,8 @@ void LRVPointItemAPIManager::canPointGetItems(const Asker& asker, ItemsCompletio
         return;
     APIManager::apiRequest(
         {.method = APIMethod::GET,
-         .urlPath =
-             foundation::format("/rewards/getAchievedPointGrantIdList/v1/%1$@", keys->token)},
+         .urlPath = foundation::format("/rewards/getAchievedPointGrantIdList/v1/%1$@", keys->token),
+         .session = keys->session},
         [completion](const Json& answer) {
             const Json* list = foundation::json::get(answer, "pointGrantIds");
             callOfferBlock(completion, list ? pointItemsArrayFromOnlyIdsJSON(*list) : Items{});
@@ -146,7 +149,8 @@ void LRVPointItemAPIManager::postAlreadyHaveStatus(const Asker& asker, const Ite
         APIManager::apiRequest(
             {.method = APIMethod::POST,
              .urlPath = "/rewards/setInstalledApps/v1",
-             .params = Json{{"token", keys->token}, {"uuid", keys->uuid}, {"pointGrantIds", ids}}},
+             .params = Json{{"token", keys->token}, {"uuid", keys->uuid}, {"pointGrantIds", ids}},
+             .session = keys->session},
             [](const Json&) {}, [](const foundation::Error&) {});
     });
 }

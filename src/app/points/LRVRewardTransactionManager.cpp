@@ -71,7 +71,7 @@ LRVRewardTransactionManager& LRVRewardTransactionManager::sharedManager() {
 }
 
 LRVRewardTransactionManager::LRVRewardTransactionManager() {
-    LRVAccountManager::currentSession()->hold(std::shared_ptr<MemberScoped>(sessionAnchor_, this));
+    LRVAccountManager::holdInMemberSessions(std::shared_ptr<MemberScoped>(sessionAnchor_, this));
 }
 
 void LRVRewardTransactionManager::memberSessionDidEnd(const MemberSession&,

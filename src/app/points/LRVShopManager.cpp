@@ -219,7 +219,10 @@ void LRVShopManager::subscribeToHookProduct(const Product& product, const Shoppe
     auto member = shopper.identifier;
     Json params = {{"token", shopper.token}, {"productId", product->productID()}};
     APIManager::apiRequest(
-        {.method = APIMethod::POST, .urlPath = "/ridds/subscribe/v1", .params = params},
+        {.method = APIMethod::POST,
+         .urlPath = "/ridds/subscribe/v1",
+         .params = params,
+         .session = shopper.session},
         [product, member, completion](const Json&) {
             if (member && product->setUserSubscribedIfNeeded(*member))
                 sharedInstance().saveArchive();
@@ -245,7 +248,10 @@ void LRVShopManager::requestEmailTransactionTokenViaProduct(const Product& produ
                    {"shopUserIdentifier", product->sellerSNSIdentifier()},
                    {"productId", product->productID()}};
     APIManager::apiRequest(
-        {.method = APIMethod::POST, .urlPath = "/ridds/generateEmail/v1", .params = params},
+        {.method = APIMethod::POST,
+         .urlPath = "/ridds/generateEmail/v1",
+         .params = params,
+         .session = shopper.session},
         [completion, failure](const Json& answer) {
             const Json* value = json::get(answer, "tokenEmail");
             // Only a text counts: a number or a list is no address.

@@ -14,6 +14,7 @@
 #include "app/service/APIRequest.h"
 #include "app/service/LRVAccountManager.h"
 #include "app/service/LRVUserAccount.h"
+#include "app/service/MemberSession.h"
 #include "app/service/SignedInMember.h"
 #include "app/uikit/KVTCustomAlertView.h"
 #include "app/uikit/UIBarButtonItem+LRVUtilities.h"
@@ -283,14 +284,15 @@ void LRVSurveyPasswordRegistrationViewController::requestEmailAddressIfNeeded() 
     if (SNSEmailAddress_)
         return;
     // Both pieces are one path component each, whatever the link carried.
-    const std::string token = ports_.member->token().value_or("");
+    const auto session = ports_.member->session();
+    const std::string token = session->token().value_or("");
     const std::string path = "/ridds/getEmail/v1/" +
                              foundation::percentEncoding::urlEncoded(token) + "/" +
                              foundation::percentEncoding::urlEncoded(RIDSurveyEmailToken_);
     std::weak_ptr<LRVSurveyPasswordRegistrationViewController> weak =
         self<LRVSurveyPasswordRegistrationViewController>();
     APIManager::apiRequest(
-        {.method = APIMethod::GET, .urlPath = path},
+        {.method = APIMethod::GET, .urlPath = path, .session = session},
         [weak](const Json& JSON) {
             auto screen = weak.lock();
             if (!screen)

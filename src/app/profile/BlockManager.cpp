@@ -27,7 +27,7 @@ void BlockManager::send(APIMethod method, const char* path, std::int64_t identif
         {"blockedUserIdentifier", identifier},
     };
     APIManager::apiRequest(
-        {.method = method, .urlPath = path, .params = params},
+        {.method = method, .urlPath = path, .params = params, .session = sender.session},
         [identifier, answered = std::move(sender.answered), complete, failed](const Json& JSON) {
             const Json* userJSON = foundation::json::get(JSON, "user");
             auto user = userJSON ? User::initWithDictionary(*userJSON) : nullptr;

@@ -2,11 +2,13 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "platform/foundation/Error.h"
 
 enum class APIMethod : int;
+class MemberSession;
 struct MemberRelation;
 
 // The member's block and unblock requests. The complete handler gets the blocked state
@@ -17,11 +19,13 @@ class BlockManager {
     using CompleteHandler = std::function<void(bool blocked, std::int64_t identifier)>;
     using FailedHandler = std::function<void(const foundation::Error& error)>;
 
-    // Who sends a request: the member's token, and where the relation the service answered
-    // goes (a block ends the follows both ways), before the complete handler; none: nowhere.
+    // Who sends a request: the member's sign-in and its token, and where the relation the service
+    // answered goes (a block ends the follows both ways), before the complete handler; none:
+    // nowhere.
     struct Sender {
         std::string token;
         std::function<void(const MemberRelation& relation)> answered;
+        std::shared_ptr<const MemberSession> session{};
     };
 
     static void addBlockWithIdentifier(std::int64_t identifier, Sender sender,

@@ -161,6 +161,7 @@ std::shared_ptr<ui::TableViewCell> LRVProfileTimelineDataSource::postCell(
     ui::TableView& tableView, const ui::IndexPath&, const std::shared_ptr<Post>& post) {
     auto cell = dequeuePrototype<LRVPostViewCell>(tableView);
     cell->setPost(post);
+    cell->likeButton()->setMember(ports_.member);
     cell->setDelegate(std::dynamic_pointer_cast<LRVPostViewCellDelegate>(shared_from_this()));
     return cell;
 }
@@ -435,13 +436,13 @@ void LRVProfileTimelineDataSource::reportPost(const std::shared_ptr<Post>& post,
                                     nullptr);
     alert->addButtonWithTitle(
         foundation::localizedString("SNS_POST_ACTIONSHEET_ALERT_OK"),
-        [viewType, author, identifier, withCompletion, failure,
-         log = ports_.log](KVTCustomAlertView&) {
+        [viewType, author, identifier, withCompletion, failure, log = ports_.log,
+         member = ports_.member](KVTCustomAlertView&) {
             ui::ProgressOverlay::show();
             log->stamp(UsageEvent::ProfilePostReported,
                        Json{{"view_type", viewType}, {"user_id", author}});
             ReportManager::sendReportWithPostIdentifier(
-                identifier,
+                member->session(), identifier,
                 [withCompletion] {
                     ui::ProgressOverlay::showSuccessWithStatus(
                         foundation::localizedString("SNS_POST_ACTIONSHEET_ALERT_COMPLETE"));
@@ -472,10 +473,10 @@ void LRVProfileTimelineDataSource::deletePost(const std::shared_ptr<Post>& post)
                                     nullptr);
     alert->addButtonWithTitle(
         foundation::localizedString("SNS_POST_ACTIONSHEET_DELETE_OK"),
-        [weak, post, identifier](KVTCustomAlertView&) {
+        [weak, post, identifier, member = ports_.member](KVTCustomAlertView&) {
             ui::ProgressOverlay::show();
             LirvaneSNSPhotoContributor::deletePostWithPostIdentifier(
-                identifier,
+                member->session(), identifier,
                 [weak, post](std::int64_t) {
                     ui::ProgressOverlay::dismiss();
                     ui::ProgressOverlay::showSuccessWithStatus(

@@ -44,7 +44,8 @@ LRVUsersProfileDataManager& LRVUsersProfileDataManager::sharedManager() {
     return foundation::Shared<LRVUsersProfileDataManager>::instance();
 }
 
-void LRVUsersProfileDataManager::reloadUser(const std::shared_ptr<User>& user,
+void LRVUsersProfileDataManager::reloadUser(const std::shared_ptr<const MemberSession>& session,
+                                            const std::shared_ptr<User>& user,
                                             UserCompletion completion, Failure failure) {
     if (!user)
         return;
@@ -52,7 +53,8 @@ void LRVUsersProfileDataManager::reloadUser(const std::shared_ptr<User>& user,
     const Json identifier = user->identifier() ? Json(*user->identifier()) : Json(nullptr);
     APIManager::apiRequest(
         {.method = APIMethod::GET,
-         .urlPath = APIManager::pathForGetProfileWithIdentifier(identifier)},
+         .urlPath = APIManager::pathForGetProfileWithIdentifier(session, identifier),
+         .session = session},
         [this, user, completion](const Json& JSON) {
             setIsUserLoading(false);
             if (const Json* account = foundation::json::get(JSON, "account"))
@@ -68,13 +70,14 @@ void LRVUsersProfileDataManager::reloadUser(const std::shared_ptr<User>& user,
         });
 }
 
-void LRVUsersProfileDataManager::loadUserWithIdentifier(std::int64_t identifier,
-                                                        UserCompletion completion,
-                                                        Failure failure) {
+void LRVUsersProfileDataManager::loadUserWithIdentifier(
+    const std::shared_ptr<const MemberSession>& session, std::int64_t identifier,
+    UserCompletion completion, Failure failure) {
     setIsUserLoading(true);
     APIManager::apiRequest(
         {.method = APIMethod::GET,
-         .urlPath = APIManager::pathForGetProfileWithIdentifier(identifier)},
+         .urlPath = APIManager::pathForGetProfileWithIdentifier(session, identifier),
+         .session = session},
         [this, identifier, completion, failure](const Json& JSON) {
             setIsUserLoading(false);
             const Json* account = foundation::json::get(JSON, "account");
@@ -101,13 +104,15 @@ void LRVUsersProfileDataManager::loadUserWithIdentifier(std::int64_t identifier,
 }
 
 void LRVUsersProfileDataManager::loadUsersTimelineWithIdentifier(
-    std::int64_t identifier, std::int64_t lastIdentifier, PostsCompletion completion,
-    Failure failure, std::function<bool()> stillWanted) {
+    const std::shared_ptr<const MemberSession>& session, std::int64_t identifier,
+    std::int64_t lastIdentifier, PostsCompletion completion, Failure failure,
+    std::function<bool()> stillWanted) {
     setIsPostsLoading(true);
     APIManager::apiRequest(
         {.method = APIMethod::GET,
-         .urlPath =
-             APIManager::pathForGetUsersPostsWithUsersIdentifier(identifier, lastIdentifier)},
+         .urlPath = APIManager::pathForGetUsersPostsWithUsersIdentifier(session, identifier,
+                                                                        lastIdentifier),
+         .session = session},
         [this, identifier, lastIdentifier, completion,
          stillWanted = std::move(stillWanted)](const Json& JSON) {
             setIsPostsLoading(false);

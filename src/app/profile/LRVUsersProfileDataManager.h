@@ -14,6 +14,7 @@ namespace foundation {
 template <class T>
 class Shared;
 }
+class MemberSession;
 class Post;
 class User;
 
@@ -34,18 +35,23 @@ class LRVUsersProfileDataManager {
 
     static LRVUsersProfileDataManager& sharedManager();
 
+    // Each request is sent in `session`, the sign-in of the person's action, with its token.
+
     // Refreshes `user` from the service and caches it; the object and its file stay as
     // they were on failure.
-    void reloadUser(const std::shared_ptr<User>& user, UserCompletion completion, Failure failure);
+    void reloadUser(const std::shared_ptr<const MemberSession>& session,
+                    const std::shared_ptr<User>& user, UserCompletion completion, Failure failure);
     // A user known only by identifier: the answer refreshes the cached record when there
     // is one.
-    void loadUserWithIdentifier(std::int64_t identifier, UserCompletion completion,
+    void loadUserWithIdentifier(const std::shared_ptr<const MemberSession>& session,
+                                std::int64_t identifier, UserCompletion completion,
                                 Failure failure);
     // A page of the user's posts after `lastIdentifier` (0: the first page, which replaces
     // the cached list); completion gets every cached post. When `stillWanted` is given and
     // answers false on arrival (the list was asked for afresh since), the cache is left as
     // it is.
-    void loadUsersTimelineWithIdentifier(std::int64_t identifier, std::int64_t lastIdentifier,
+    void loadUsersTimelineWithIdentifier(const std::shared_ptr<const MemberSession>& session,
+                                         std::int64_t identifier, std::int64_t lastIdentifier,
                                          PostsCompletion completion, Failure failure,
                                          std::function<bool()> stillWanted = nullptr);
 

@@ -152,20 +152,22 @@ void UsersViewController::viewDidDisappear(bool animated) {
 bool UsersViewController::requestPage(std::int64_t last, std::function<void(Users)> complete,
                                       std::function<void(const foundation::Error&)> failed) {
     const std::int64_t identifier = identifier_.value_or(0);
+    // The page goes out in the sign-in of the moment it is asked for.
+    const auto session = ports_.member->session();
     switch (type_) {
         case kTypeLikes:
-            LikeManager::getListWithPostIdentifier(identifier, last, complete, failed);
+            LikeManager::getListWithPostIdentifier(session, identifier, last, complete, failed);
             return true;
         case kTypeFollows:
         case kTypeFollowers:
-            FollowDataManager::loadUsersWithFollower(type_ == kTypeFollowers, identifier, last,
-                                                     complete, failed);
+            FollowDataManager::loadUsersWithFollower(session, type_ == kTypeFollowers, identifier,
+                                                     last, complete, failed);
             return true;
         case kTypeCommentLikes:
-            LikeManager::getListWithCommentIdentifier(identifier, last, complete, failed);
+            LikeManager::getListWithCommentIdentifier(session, identifier, last, complete, failed);
             return true;
         case kTypeCommenters:
-            LikeManager::getCommentListWithIdentifier(identifier, last, complete, failed);
+            LikeManager::getCommentListWithIdentifier(session, identifier, last, complete, failed);
             return true;
         default:
             return false;

@@ -22,14 +22,14 @@ ABTestManager::ABTestManager() : observerAnchor_(std::make_shared<int>(0)) {
     auto& client = kits::ABTesting::shared();
     client.configure(config.string("abTesting.applicationId", ""),
                      config.string("abTesting.productionKey", ""));
-    auto session = LRVAccountManager::currentSession();
-    if (auto identifier = session->identifier())
+    LRVAccountManager::holdInMemberSessions(std::shared_ptr<MemberScoped>(observerAnchor_, this));
+    auto session = session_.lock();
+    if (auto identifier = session ? session->identifier() : std::nullopt)
         client.start(std::to_string(*identifier));
     else
         client.start();
     // Update checks are for development builds of the client only.
     client.setUpdateCheckEnabled(false);
-    session->hold(std::shared_ptr<MemberScoped>(observerAnchor_, this));
 }
 
 // The anchor lapses with the manager, and the session forgets it.

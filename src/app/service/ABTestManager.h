@@ -29,6 +29,10 @@ class ABTestManager : public LRVUserAccountObserver, public MemberScoped {
     // The client's user id becomes the account's member identifier.
     void userAccountDidChangeSNSIdentity(LRVUserAccount& account) override;
     // Another member (or the device-only user) is signed in: the client's user id becomes theirs.
+    // The session of the moment, told by the account manager: the one its requests are sent in.
+    void memberSessionDidBegin(const std::shared_ptr<const MemberSession>& session) override {
+        session_ = session;
+    }
     void memberSessionDidEnd(const MemberSession& ended, const MemberSession& next) override;
 
   private:
@@ -37,4 +41,5 @@ class ABTestManager : public LRVUserAccountObserver, public MemberScoped {
 
     // The session holds the manager weakly through a pointer sharing this anchor's life.
     std::shared_ptr<int> observerAnchor_;
+    std::weak_ptr<const MemberSession> session_;
 };

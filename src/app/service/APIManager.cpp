@@ -155,7 +155,8 @@ foundation::Error APIManager::statusCode(const Json& JSON, const foundation::Err
 
 bool APIManager::isTokenError(const Json& JSON, const FailureHandler& failer,
                               const foundation::Error& statusCodeError,
-                              const std::function<void()>& tryAgain) {
+                              const std::function<void()>& tryAgain,
+                              const std::shared_ptr<const MemberSession>& session) {
     const Json* answerError = foundation::json::get(JSON, "error");
     if (!foundation::json::isDictionary(answerError)) {
         if (failer)
@@ -173,7 +174,7 @@ bool APIManager::isTokenError(const Json& JSON, const FailureHandler& failer,
         }
     };
     if (code == "err.032") {
-        IDServerManager::getNewAppTokenWithCompleteHandler(completion);
+        IDServerManager::getNewAppTokenWithCompleteHandler(session, completion);
         return true;
     }
     if (code == "err.045") {
@@ -192,10 +193,13 @@ bool APIManager::isTokenError(const Json& JSON, const FailureHandler& failer,
                 params["idsToken"] = *encrypted;
             }
         }
-        auto token = LRVAccountManager::currentSession()->token();
+        auto token = session ? session->token() : std::nullopt;
         params["token"] = token ? Json(*token) : Json();
         apiRequest(
-            {.method = APIMethod::POST, .urlPath = "/accounts/activate/v1", .params = params},
+            {.method = APIMethod::POST,
+             .urlPath = "/accounts/activate/v1",
+             .params = params,
+             .session = session},
             [tryAgain](const Json&) {
                 if (tryAgain)
                     tryAgain();
@@ -207,7 +211,7 @@ bool APIManager::isTokenError(const Json& JSON, const FailureHandler& failer,
         return true;
     }
     if (code == "err.037") {
-        IDServerManager::getReDistributionTokenWithCompleteHandler(completion);
+        IDServerManager::getReDistributionTokenWithCompleteHandler(session, completion);
         return true;
     }
     return false;
@@ -215,30 +219,35 @@ bool APIManager::isTokenError(const Json& JSON, const FailureHandler& failer,
 
 namespace {
 
-bool isMember() {
-    return LRVAccountManager::currentAccount().isSNSUser();
+using Session = APIManager::Session;
+
+bool isMember(const Session& session) {
+    return session && session->isMember();
 }
 // The member form's token: the one of the session the request is made in.
-std::string token() {
-    return describe(LRVAccountManager::currentSession()->token());
+std::string token(const Session& session) {
+    return describe(session->token());
 }
 
-std::string listPath(const char* member, const char* readOnly, const Json& a, const Json& b) {
-    if (isMember())
-        return foundation::format(member, token(), describe(a), describe(b));
+std::string listPath(const Session& session, const char* member, const char* readOnly,
+                     const Json& a, const Json& b) {
+    if (isMember(session))
+        return foundation::format(member, token(session), describe(a), describe(b));
     return foundation::format(readOnly, describe(a), describe(b));
 }
 
-std::string listPath(const char* member, const char* readOnly, const Json& a) {
-    if (isMember())
-        return foundation::format(member, token(), describe(a));
+std::string listPath(const Session& session, const char* member, const char* readOnly,
+                     const Json& a) {
+    if (isMember(session))
+        return foundation::format(member, token(session), describe(a));
     return foundation::format(readOnly, describe(a));
 }
 
-std::string followPath(int kind, const Json& identifier, const Json& lastIdentifier) {
-    if (isMember()) {
-        return foundation::format("/follows/getUsers/v1/%@/%@/%d/%@", token(), describe(identifier),
-                                  kind, describe(lastIdentifier));
+std::string followPath(const Session& session, int kind, const Json& identifier,
+                       const Json& lastIdentifier) {
+    if (isMember(session)) {
+        return foundation::format("/follows/getUsers/v1/%@/%@/%d/%@", token(session),
+                                  describe(identifier), kind, describe(lastIdentifier));
     }
     return foundation::format("/follows/getUsers/v1r/%@/%d/%@", describe(identifier), kind,
                               describe(lastIdentifier));
@@ -246,45 +255,55 @@ std::string followPath(int kind, const Json& identifier, const Json& lastIdentif
 
 }  // namespace
 
-std::string APIManager::pathForGetProfileWithIdentifier(const Json& identifier) {
-    return listPath("/accounts/get/v3/%@/%@", "/accounts/get/v3r/%@", identifier);
+std::string APIManager::pathForGetProfileWithIdentifier(const Session& session,
+                                                        const Json& identifier) {
+    return listPath(session, "/accounts/get/v3/%@/%@", "/accounts/get/v3r/%@", identifier);
 }
-std::string APIManager::pathForGetUsersPostsWithUsersIdentifier(const Json& usersIdentifier,
+std::string APIManager::pathForGetUsersPostsWithUsersIdentifier(const Session& session,
+                                                                const Json& usersIdentifier,
                                                                 const Json& lastIdentifier) {
-    return listPath("/timelines/getUserFeed/v2/%@/%@/%@", "/timelines/getUserFeed/v2r/%@/%@",
-                    usersIdentifier, lastIdentifier);
+    return listPath(session, "/timelines/getUserFeed/v2/%@/%@/%@",
+                    "/timelines/getUserFeed/v2r/%@/%@", usersIdentifier, lastIdentifier);
 }
-std::string APIManager::pathForGetPopularAPIWithLastIdentifier(const Json& lastIdentifier) {
-    return listPath("/trends/getPopularPosts/v2/%@/%@", "/trends/getPopularPosts/v2r/%@",
+std::string APIManager::pathForGetPopularAPIWithLastIdentifier(const Session& session,
+                                                               const Json& lastIdentifier) {
+    return listPath(session, "/trends/getPopularPosts/v2/%@/%@", "/trends/getPopularPosts/v2r/%@",
                     lastIdentifier);
 }
-std::string APIManager::pathForGetNewPostsAPIWithLastIdentifier(const Json& lastIdentifier) {
-    return listPath("/trends/getNewPosts/v2/%@/%@", "/trends/getNewPosts/v2r/%@", lastIdentifier);
-}
-std::string APIManager::pathForGetCelebritiesAPIWithLastIdentifier(const Json& lastIdentifier) {
-    return listPath("/trends/getOfficialRanking/v2/%@/%@", "/trends/getOfficialRanking/v2r/%@",
+std::string APIManager::pathForGetNewPostsAPIWithLastIdentifier(const Session& session,
+                                                                const Json& lastIdentifier) {
+    return listPath(session, "/trends/getNewPosts/v2/%@/%@", "/trends/getNewPosts/v2r/%@",
                     lastIdentifier);
 }
-std::string APIManager::pathForGetCommentsAPIWithIdentifier(const Json& identifier,
+std::string APIManager::pathForGetCelebritiesAPIWithLastIdentifier(const Session& session,
+                                                                   const Json& lastIdentifier) {
+    return listPath(session, "/trends/getOfficialRanking/v2/%@/%@",
+                    "/trends/getOfficialRanking/v2r/%@", lastIdentifier);
+}
+std::string APIManager::pathForGetCommentsAPIWithIdentifier(const Session& session,
+                                                            const Json& identifier,
                                                             const Json& lastIdentifier) {
-    return listPath("/comments/get/v2/%@/%@/%@", "/comments/get/v2r/%@/%@", identifier,
+    return listPath(session, "/comments/get/v2/%@/%@/%@", "/comments/get/v2r/%@/%@", identifier,
                     lastIdentifier);
 }
-std::string APIManager::pathForGetFollowUserListAPIWithIdentifier(const Json& identifier,
+std::string APIManager::pathForGetFollowUserListAPIWithIdentifier(const Session& session,
+                                                                  const Json& identifier,
                                                                   const Json& lastIdentifier) {
-    return followPath(0, identifier, lastIdentifier);
+    return followPath(session, 0, identifier, lastIdentifier);
 }
-std::string APIManager::pathForGetFollowerUserListAPIWithIdentifier(const Json& identifier,
+std::string APIManager::pathForGetFollowerUserListAPIWithIdentifier(const Session& session,
+                                                                    const Json& identifier,
                                                                     const Json& lastIdentifier) {
-    return followPath(1, identifier, lastIdentifier);
+    return followPath(session, 1, identifier, lastIdentifier);
 }
-std::string APIManager::pathForGetLikedUserListAPIWithPostIdentifier(const Json& postIdentifier,
+std::string APIManager::pathForGetLikedUserListAPIWithPostIdentifier(const Session& session,
+                                                                     const Json& postIdentifier,
                                                                      const Json& lastIdentifier) {
-    return listPath("/likes/get/v1/%@/%@/%@", "/likes/get/v1r/%@/%@", postIdentifier,
+    return listPath(session, "/likes/get/v1/%@/%@/%@", "/likes/get/v1r/%@/%@", postIdentifier,
                     lastIdentifier);
 }
 std::string APIManager::pathForGetLikedCommentsUserListAPIWithCommentIdentifier(
-    const Json& commentIdentifier, const Json& lastIdentifier) {
-    return listPath("/likes/getCommentLikes/v1/%@/%@/%@", "/likes/getCommentLikes/v1r/%@/%@",
-                    commentIdentifier, lastIdentifier);
+    const Session& session, const Json& commentIdentifier, const Json& lastIdentifier) {
+    return listPath(session, "/likes/getCommentLikes/v1/%@/%@/%@",
+                    "/likes/getCommentLikes/v1r/%@/%@", commentIdentifier, lastIdentifier);
 }

@@ -17,6 +17,7 @@ class URLRequest;
 }  // namespace net
 
 struct APIRequest;
+class MemberSession;
 
 // The client of the application's own JSON service: every request goes out through
 // `apiRequest`, which hands it to the installed `APIClient` (the shell installs the one that
@@ -51,29 +52,43 @@ class APIManager {
     static foundation::Error statusCode(const Json& JSON, const foundation::Error& error,
                                         const net::HTTPURLResponse* response);
     // YES when it has taken charge of the answer (a recovery started, or `failer` called);
-    // NO when the answer is not a token error.
+    // NO when the answer is not a token error. `session` is the one the failed request was made
+    // in (none: no member's): a renewed token is kept for its member only, and the re-activation
+    // carries its token.
     static bool isTokenError(const Json& JSON, const FailureHandler& failer,
                              const foundation::Error& statusCodeError,
-                             const std::function<void()>& tryAgain);
+                             const std::function<void()>& tryAgain,
+                             const std::shared_ptr<const MemberSession>& session = nullptr);
 
-    // GET paths of the shared list reads: the member form carries the member's token,
-    // the read-only form ends its version in "r".
-    static std::string pathForGetProfileWithIdentifier(const Json& identifier);
-    static std::string pathForGetUsersPostsWithUsersIdentifier(const Json& usersIdentifier,
+    // GET paths of the shared list reads, for a request made in `session`: the member form
+    // carries the session's token, the read-only form (no session, or a device-only user's) ends
+    // its version in "r". The request goes out in the same session.
+    using Session = std::shared_ptr<const MemberSession>;
+    static std::string pathForGetProfileWithIdentifier(const Session& session,
+                                                       const Json& identifier);
+    static std::string pathForGetUsersPostsWithUsersIdentifier(const Session& session,
+                                                               const Json& usersIdentifier,
                                                                const Json& lastIdentifier);
-    static std::string pathForGetPopularAPIWithLastIdentifier(const Json& lastIdentifier);
-    static std::string pathForGetNewPostsAPIWithLastIdentifier(const Json& lastIdentifier);
-    static std::string pathForGetCelebritiesAPIWithLastIdentifier(const Json& lastIdentifier);
-    static std::string pathForGetCommentsAPIWithIdentifier(const Json& identifier,
+    static std::string pathForGetPopularAPIWithLastIdentifier(const Session& session,
+                                                              const Json& lastIdentifier);
+    static std::string pathForGetNewPostsAPIWithLastIdentifier(const Session& session,
+                                                               const Json& lastIdentifier);
+    static std::string pathForGetCelebritiesAPIWithLastIdentifier(const Session& session,
+                                                                  const Json& lastIdentifier);
+    static std::string pathForGetCommentsAPIWithIdentifier(const Session& session,
+                                                           const Json& identifier,
                                                            const Json& lastIdentifier);
-    static std::string pathForGetFollowUserListAPIWithIdentifier(const Json& identifier,
+    static std::string pathForGetFollowUserListAPIWithIdentifier(const Session& session,
+                                                                 const Json& identifier,
                                                                  const Json& lastIdentifier);
-    static std::string pathForGetFollowerUserListAPIWithIdentifier(const Json& identifier,
+    static std::string pathForGetFollowerUserListAPIWithIdentifier(const Session& session,
+                                                                   const Json& identifier,
                                                                    const Json& lastIdentifier);
-    static std::string pathForGetLikedUserListAPIWithPostIdentifier(const Json& postIdentifier,
+    static std::string pathForGetLikedUserListAPIWithPostIdentifier(const Session& session,
+                                                                    const Json& postIdentifier,
                                                                     const Json& lastIdentifier);
     static std::string pathForGetLikedCommentsUserListAPIWithCommentIdentifier(
-        const Json& commentIdentifier, const Json& lastIdentifier);
+        const Session& session, const Json& commentIdentifier, const Json& lastIdentifier);
 
     // Settings: the service's base URL ("service.baseURL") and key ("service.apiKey").
     static std::string serviceBaseURL();

@@ -44,9 +44,10 @@ struct APIRequest {
     MultipartBuilder multipartFormData{};
     // Seconds until the request gives up.
     double timeoutInterval = 15.0;
-    // The sign-in the request is made in, whose token it carries; none: the one of the moment. A
-    // token error is recovered only while no other member is signed in, and a re-send carries
-    // the token of this session's member, never another's.
+    // The sign-in the request is made in, whose token it carries; none for a request made for no
+    // member (a public route), which carries no member's token. A token error is recovered only
+    // while no other member is signed in, and a re-send carries the token of this session's
+    // member, never another's.
     std::shared_ptr<const MemberSession> session{};
 };
 

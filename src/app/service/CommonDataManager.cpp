@@ -9,11 +9,15 @@
 #include "platform/foundation/Shared.h"
 
 CommonDataManager::CommonDataManager() : observerAnchor_(std::make_shared<int>(0)) {
-    LRVAccountManager::currentSession()->hold(std::shared_ptr<MemberScoped>(observerAnchor_, this));
+    LRVAccountManager::holdInMemberSessions(std::shared_ptr<MemberScoped>(observerAnchor_, this));
 }
 
 // The anchor lapses with the keeper, and the session forgets it.
 CommonDataManager::~CommonDataManager() = default;
+
+void CommonDataManager::memberSessionDidBegin(const std::shared_ptr<const MemberSession>& session) {
+    session_ = session;
+}
 
 void CommonDataManager::memberSessionDidEnd(const MemberSession&, const MemberSession& next) {
     if (next.start() != MemberSession::Start::ContentReset)

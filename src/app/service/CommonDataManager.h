@@ -27,6 +27,7 @@ class CommonDataManager : public MemberScoped,
     CommonDataManager(const CommonDataManager&) = delete;
     CommonDataManager& operator=(const CommonDataManager&) = delete;
 
+    void memberSessionDidBegin(const std::shared_ptr<const MemberSession>& session) override;
     void memberSessionDidEnd(const MemberSession& ended, const MemberSession& next) override;
 
     // The current member's caches folder (made when missing) joined with fileName();
@@ -49,6 +50,10 @@ class CommonDataManager : public MemberScoped,
     void removeArchiveAndAllData();
 
   protected:
+    // The session the list is kept for, which its requests are sent in; never null while the
+    // account manager that began it lives.
+    std::shared_ptr<const MemberSession> session() const { return session_.lock(); }
+
     // Whether the list holds what the member made or was told of (posts, news, the profile),
     // which a reset of the member's content deletes; a list of other users' content stays.
     virtual bool holdsMemberContent() const { return false; }
@@ -73,4 +78,5 @@ class CommonDataManager : public MemberScoped,
     foundation::WeakSet<CommonDataManagerObserver> observers_;
     // Lends the session a weak reference whose life ends with this keeper.
     std::shared_ptr<int> observerAnchor_;
+    std::weak_ptr<const MemberSession> session_;
 };

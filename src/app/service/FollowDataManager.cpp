@@ -4,15 +4,16 @@
 #include "app/service/APIRequest.h"
 #include "app/service/User.h"
 
-void FollowDataManager::loadUsersWithFollower(bool follower, const Json& identifier,
+void FollowDataManager::loadUsersWithFollower(const std::shared_ptr<const MemberSession>& session,
+                                              bool follower, const Json& identifier,
                                               const Json& lastIdentifier, CompleteHandler complete,
                                               FailedHandler failed) {
-    const std::string path =
-        follower
-            ? APIManager::pathForGetFollowerUserListAPIWithIdentifier(identifier, lastIdentifier)
-            : APIManager::pathForGetFollowUserListAPIWithIdentifier(identifier, lastIdentifier);
+    const std::string path = follower ? APIManager::pathForGetFollowerUserListAPIWithIdentifier(
+                                            session, identifier, lastIdentifier)
+                                      : APIManager::pathForGetFollowUserListAPIWithIdentifier(
+                                            session, identifier, lastIdentifier);
     APIManager::apiRequest(
-        {.method = APIMethod::GET, .urlPath = path},
+        {.method = APIMethod::GET, .urlPath = path, .session = session},
         [complete = std::move(complete)](const Json& JSON) {
             std::vector<std::shared_ptr<User>> users;
             if (const Json* list = foundation::json::get(JSON, "users"); list && list->is_array()) {

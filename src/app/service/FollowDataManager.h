@@ -7,6 +7,7 @@
 #include "platform/foundation/Error.h"
 #include "platform/foundation/JsonFwd.h"
 
+class MemberSession;
 class User;
 
 // Reads the follow and follower lists of a user; keeps nothing.
@@ -17,7 +18,8 @@ class FollowDataManager {
 
     // GET the follower (or follow) list page after `lastIdentifier`; one User per entry of
     // "users" that makes one.
-    static void loadUsersWithFollower(bool follower, const Json& identifier,
+    static void loadUsersWithFollower(const std::shared_ptr<const MemberSession>& session,
+                                      bool follower, const Json& identifier,
                                       const Json& lastIdentifier, CompleteHandler complete,
                                       FailedHandler failed);
 };

@@ -82,7 +82,8 @@ APIClient::Operation sendWithRecovery(const std::shared_ptr<SendContext>& contex
 // token is the one the request's member holds now: once another member (or the device-only user)
 // is signed in there is none, and the request goes no further.
 void resend(const std::shared_ptr<SendContext>& context) {
-    std::optional<std::string> current = context->session->memberToken();
+    std::optional<std::string> current =
+        context->session ? context->session->memberToken() : std::nullopt;
     if (!current || context->token == current) {
         fail(*context, LRVUtilities::tryAgainError());
         return;
@@ -117,7 +118,7 @@ void recover(const std::shared_ptr<SendContext>& context, const Json& answer,
              const foundation::Error& error) {
     // A token renewed now would be another member's. The same member, signed in again or after
     // their content was reset, renews their own.
-    if (context->session->isAnotherMemberSignedIn()) {
+    if (context->session && context->session->isAnotherMemberSignedIn()) {
         fail(*context, LRVUtilities::tryAgainError());
         return;
     }
@@ -128,7 +129,8 @@ void recover(const std::shared_ptr<SendContext>& context, const Json& answer,
     APIClient::FailureHandler failer = [context](const foundation::Error& e) { fail(*context, e); };
     // What the recovery sends counts against this request.
     RecoveryScope scope(context->recoveries + 1);
-    bool handled = APIManager::isTokenError(answer, failer, error, [context] { resend(context); });
+    bool handled = APIManager::isTokenError(
+        answer, failer, error, [context] { resend(context); }, context->session);
     if (!handled)
         fail(*context, error);
 }
@@ -146,7 +148,7 @@ APIClient::Operation sendWithRecovery(const std::shared_ptr<SendContext>& contex
         request.setValue(uuid, "UUID");
     if (const auto& headerToken = context->request.headerToken)
         request.setValue(*headerToken, "SNS_TOKEN");
-    context->token = context->session->memberToken();
+    context->token = context->session ? context->session->memberToken() : std::nullopt;
 
     net::NetworkActivityIndicator::shared().setNetworkActivityIndicatorVisible(true);
     auto operation = net::JSONRequestOperation::JSONRequestOperationWithRequest(
@@ -186,7 +188,10 @@ APIClient::Operation HTTPAPIClient::send(const APIRequest& request, SuccessHandl
     foundation::dispatch::assertMainThread();
     auto context = std::make_shared<SendContext>();
     context->request = request;
-    context->session = request.session ? request.session : LRVAccountManager::currentSession();
+    // A request made for no member (a public route) has no session: it carries no member's token,
+    // and nothing its recovery obtains is kept for, or sent with the token of, the member signed
+    // in meanwhile.
+    context->session = request.session;
     context->success = std::move(suceess);
     context->failure = std::move(failer);
     context->recoveries = gRecoveryDepth;

@@ -46,9 +46,9 @@ bool storeToken(const std::string& token) {
 // Keeps the token an answer carries under `key`, for the member the request was sent for: while
 // that member is signed in (in the session that asked, or a later one of theirs). nullopt when it
 // was kept; else the error the caller gets.
-std::optional<foundation::Error> storeTokenFromAnswer(const MemberSession& sender, const Json& JSON,
+std::optional<foundation::Error> storeTokenFromAnswer(const MemberSession* sender, const Json& JSON,
                                                       const char* key) {
-    if (!sender.isSameMemberSignedIn())
+    if (!sender || !sender->isSameMemberSignedIn())
         return LRVUtilities::tryAgainError();
     auto token = foundation::json::optionalString(JSON, key);
     if (!token)
@@ -67,16 +67,16 @@ void IDServerManager::resetRenewalCount() {
     gRenewalCount = 0;
 }
 
-void IDServerManager::getReDistributionTokenWithCompleteHandler(CompleteHandler handler) {
+void IDServerManager::getReDistributionTokenWithCompleteHandler(
+    const std::shared_ptr<const MemberSession>& session, CompleteHandler handler) {
     auto& account = LRVAccountManager::currentAccount();
-    auto session = LRVAccountManager::currentSession();
     APIManager::apiRequest(
         {.method = APIMethod::POST,
          .urlPath = "/apptoken/redistribution/v1",
          .params = tokenRequestParameters(account),
          .session = session},
         [handler, session](const Json& JSON) {
-            auto failure = storeTokenFromAnswer(*session, JSON, "token");
+            auto failure = storeTokenFromAnswer(session.get(), JSON, "token");
             if (handler)
                 handler(failure);
         },
@@ -86,17 +86,17 @@ void IDServerManager::getReDistributionTokenWithCompleteHandler(CompleteHandler 
         });
 }
 
-void IDServerManager::getNewAppTokenWithCompleteHandler(CompleteHandler handler) {
+void IDServerManager::getNewAppTokenWithCompleteHandler(
+    const std::shared_ptr<const MemberSession>& session, CompleteHandler handler) {
     ++gRenewalCount;
     auto& account = LRVAccountManager::currentAccount();
-    auto session = LRVAccountManager::currentSession();
     APIManager::apiRequest(
         {.method = APIMethod::POST,
          .urlPath = "/apptoken/renew/v1/",
          .params = tokenRequestParameters(account),
          .session = session},
         [handler, session](const Json& JSON) {
-            if (auto failure = storeTokenFromAnswer(*session, JSON, "newAppToken")) {
+            if (auto failure = storeTokenFromAnswer(session.get(), JSON, "newAppToken")) {
                 if (handler)
                     handler(failure);
                 return;

@@ -80,7 +80,7 @@ IncentiveDataManager::IncentiveDataManager() : observerAnchor_(std::make_shared<
     deleteLegacyUserDefaultsIfNeeded();
     LRVAccountManager::currentAccount().addObserver(
         std::shared_ptr<LRVUserAccountObserver>(observerAnchor_, this));
-    LRVAccountManager::currentSession()->hold(std::shared_ptr<MemberScoped>(observerAnchor_, this));
+    LRVAccountManager::holdInMemberSessions(std::shared_ptr<MemberScoped>(observerAnchor_, this));
 }
 
 IncentiveDataManager::~IncentiveDataManager() {
@@ -190,8 +190,8 @@ bool IncentiveDataManager::checkCompleteAction(long code) const {
 }
 
 void IncentiveDataManager::permitIncentive(long code, Complete withComplete) {
-    auto session = LRVAccountManager::currentSession();
-    const auto& token = session->token();
+    auto session = session_.lock();
+    const auto token = session ? session->token() : std::nullopt;
     unlock(openedIncentives_, code);
     save();
     if (!token) {
@@ -222,7 +222,12 @@ void IncentiveDataManager::permitIncentive(long code, Complete withComplete) {
 }
 
 void IncentiveDataManager::getIncentive(long code, Complete withComplete) {
-    auto session = LRVAccountManager::currentSession();
+    auto session = session_.lock();
+    if (!session) {
+        if (withComplete)
+            withComplete(IncentiveRequestResultGetFailed, IncentiveCodeResultTypeUnknownError);
+        return;
+    }
     const auto token = session->token().value_or("");
     std::weak_ptr<IncentiveDataManager> weak = foundation::Shared<IncentiveDataManager>::pointer();
     APIManager::apiRequest(
@@ -314,7 +319,9 @@ void IncentiveDataManager::applicationDidFinishLaunching() {
 }
 
 void IncentiveDataManager::repairIncentive() {
-    auto session = LRVAccountManager::currentSession();
+    auto session = session_.lock();
+    if (!session)
+        return;
     const auto token = session->token().value_or("");
     std::weak_ptr<IncentiveDataManager> weak = foundation::Shared<IncentiveDataManager>::pointer();
     APIManager::apiRequest(

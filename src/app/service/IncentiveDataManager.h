@@ -83,6 +83,10 @@ class IncentiveDataManager : public LRVUserAccountObserver, public MemberScoped 
                               const std::set<std::string>& changedKeys) override;
     // Another member is signed in: the earlier member's unlocks do not pass on to them. (The
     // session ends before the account's observers hear of the change.)
+    // The session of the moment, told by the account manager: the one its requests are sent in.
+    void memberSessionDidBegin(const std::shared_ptr<const MemberSession>& session) override {
+        session_ = session;
+    }
     void memberSessionDidEnd(const MemberSession& ended, const MemberSession& next) override;
 
     // Texts of an incentive: the unlock message, the notice phrase, the editor's alert for
@@ -123,4 +127,5 @@ class IncentiveDataManager : public LRVUserAccountObserver, public MemberScoped 
     std::set<long> openedIncentivesConfirmation_;
     // Lends this registry's lifetime to the account's and the session's weak tables.
     std::shared_ptr<int> observerAnchor_;
+    std::weak_ptr<const MemberSession> session_;
 };

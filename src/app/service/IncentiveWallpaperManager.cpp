@@ -5,6 +5,7 @@
 #include "app/service/LRVAccountManager.h"
 #include "app/service/LRVUserAccount.h"
 #include "app/service/MemberSession.h"
+#include "app/support/NSError+LRVUtilities.h"
 #include "app/support/UserDefaultManager.h"
 #include "platform/foundation/ArchiveValue.h"
 #include "platform/foundation/Clock.h"
@@ -71,7 +72,7 @@ IncentiveWallpaperManager& IncentiveWallpaperManager::sharedManager() {
 
 IncentiveWallpaperManager::IncentiveWallpaperManager()
     : wallpaperList_(storedList()), observerAnchor_(std::make_shared<int>(0)) {
-    LRVAccountManager::currentSession()->hold(std::shared_ptr<MemberScoped>(observerAnchor_, this));
+    LRVAccountManager::holdInMemberSessions(std::shared_ptr<MemberScoped>(observerAnchor_, this));
 }
 
 // The anchor lapses with the manager, and the session forgets it.
@@ -112,7 +113,14 @@ void IncentiveWallpaperManager::applicationDidFinishLaunching() {
 
 void IncentiveWallpaperManager::getIncentiveWallpaperWithComplete(Complete complete,
                                                                   Failure withFailure) {
-    auto session = LRVAccountManager::currentSession();
+    // The session the manager is kept for; the shared manager is made (and told its session) here
+    // at the latest.
+    auto session = sharedManager().session_.lock();
+    if (!session) {
+        if (withFailure)
+            withFailure(LRVUtilities::tryAgainError());
+        return;
+    }
     std::string path = LRVAccountManager::currentAccount().isSNSUser()
                            ? "/incentiveWallpapers/getAll/v1/" + session->token().value_or("")
                            : "/incentiveWallpapers/getAll/v1r/" + listLanguage();

@@ -45,6 +45,10 @@ class IncentiveWallpaperManager : public LRVUserAccountObserver, public MemberSc
     void userAccountDidChangeSNSIdentity(LRVUserAccount& account) override;
     // Another member (or the device-only user) is signed in: the earlier member's groups and
     // opened counts go, before anything shows them to the next one.
+    // The session of the moment, told by the account manager: the one its requests are sent in.
+    void memberSessionDidBegin(const std::shared_ptr<const MemberSession>& session) override {
+        session_ = session;
+    }
     void memberSessionDidEnd(const MemberSession& ended, const MemberSession& next) override;
 
     const std::optional<Json>& wallpaperList() const { return wallpaperList_; }
@@ -96,4 +100,5 @@ class IncentiveWallpaperManager : public LRVUserAccountObserver, public MemberSc
     std::optional<Json> wallpaperList_;
     // Lends this manager's lifetime to the session's weak table.
     std::shared_ptr<int> observerAnchor_;
+    std::weak_ptr<const MemberSession> session_;
 };

@@ -5,6 +5,7 @@
 #include "app/service/APIManager.h"
 #include "app/service/APIRequest.h"
 #include "app/service/ImageCacheManager.h"
+#include "app/service/LRVAccountRequestSupport.h"
 #include "app/service/LRVMutableUserAccount.h"
 #include "app/service/LRVUserAccount.h"
 #include "app/service/MemberScoped.h"
@@ -70,6 +71,10 @@ LRVUserAccount& LRVAccountManager::currentAccount() {
 
 std::shared_ptr<MemberSession> LRVAccountManager::currentSession() {
     return sharedInstance().memberSession();
+}
+
+void LRVAccountManager::holdInMemberSessions(const std::shared_ptr<MemberScoped>& content) {
+    sharedInstance().memberSession()->hold(content);
 }
 
 bool LRVAccountManager::hasSharedInstance() {
@@ -318,9 +323,11 @@ std::optional<std::string> LRVAccountManager::decryptIDSToken(const Json& base64
 void LRVAccountManager::applicationDidLaunchWithOptions(const Json& launchOptions) {
     if (currentAccount().isROMUser())
         return;
+    auto session = LRVAccountRequestSupport::session();
     APIManager::apiRequest(
         {.method = APIMethod::GET,
-         .urlPath = "/accounts/startup/v1/" + currentSession()->token().value_or("")},
+         .urlPath = "/accounts/startup/v1/" + session->token().value_or(""),
+         .session = session},
         [](const Json&) {},
         [](const foundation::Error& error) {
             crashLog(

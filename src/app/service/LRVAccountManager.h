@@ -48,8 +48,13 @@ class LRVAccountManager : public LRVAccountAccess, public LRVUserAccountObserver
     static LRVAccountAccess& sharedInstance();
     // The system's only way to the account.
     static LRVUserAccount& currentAccount();
-    // The installed manager's session of the moment: what a request made now keeps.
+    // The installed manager's session of the moment, for the member port the shell gives every
+    // feature: a request takes its session from the person's action through that port (or from
+    // what it was told it belongs to), not from here.
     static std::shared_ptr<MemberSession> currentSession();
+    // Hangs `content` off the installed manager's session of the moment; it is told that session
+    // now and each later one as it begins, and keeps the one it is told for its requests.
+    static void holdInMemberSessions(const std::shared_ptr<MemberScoped>& content);
     // Whether sharedInstance() would answer without loading the stored account first.
     static bool hasSharedInstance();
 

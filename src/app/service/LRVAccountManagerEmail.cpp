@@ -124,11 +124,12 @@ void LRVAccountManager::checkSNSAccountIfEmailAddressVerifiedWithCompletion(
         return;
     }
     failure = Support::orNothing(std::move(failure));
-    auto session = LRVAccountManager::currentSession();
+    auto session = Support::session();
     APIManager::apiRequest(
         {.method = APIMethod::POST,
          .urlPath = "/verifyEmails/getStatus/v1",
-         .params = sharedInstance().createSNSRequestParameters()},
+         .params = sharedInstance().createSNSRequestParameters(),
+         .session = session},
         [session, completion, failure](const Json& json) {
             if (!session->isCurrent()) {
                 completion(std::nullopt);
@@ -170,7 +171,8 @@ void LRVAccountManager::registerSNSEmailAddress(const std::string& emailAddress,
     APIManager::apiRequest(
         {.method = APIMethod::POST,
          .urlPath = "/verifyEmails/checkYourMail/v1",
-         .params = parameters},
+         .params = parameters,
+         .session = Support::session()},
         [completion, confirmationEmailFailure](const Json& json) {
             if (Support::boolean(json, "result")) {
                 if (completion)
@@ -194,7 +196,10 @@ void LRVAccountManager::setSNSAccountPassword(const std::string& password,
     parameters["emailToken"] = forGRIDSurveyEmailToken;
     parameters["password"] = password;
     APIManager::apiRequest(
-        {.method = APIMethod::POST, .urlPath = "/ridds/registerEmail/v1", .params = parameters},
+        {.method = APIMethod::POST,
+         .urlPath = "/ridds/registerEmail/v1",
+         .params = parameters,
+         .session = Support::session()},
         [completion, emailAddressOrPasswordInvalid, failure](const Json& json) {
             if (Support::number(json, "valid").is_null()) {
                 failure(LRVUtilities::responseErrorWithJSON(json));
@@ -236,11 +241,12 @@ void LRVAccountManager::checkSNSAccountIfGRIDSurveyCompletedWithCompletion(
     Completion completion, Completion emailRegisteredCompletion, Completion emailRequiredCompletion,
     Failure failure) {
     failure = Support::orNothing(std::move(failure));
-    auto session = LRVAccountManager::currentSession();
+    auto session = Support::session();
     APIManager::apiRequest(
         {.method = APIMethod::GET,
          .urlPath = "/ridds/getStatus/v1/" + session->token().value_or(""),
-         .params = Json::object()},
+         .params = Json::object(),
+         .session = session},
         [session, completion, emailRegisteredCompletion, emailRequiredCompletion,
          failure](const Json& json) {
             if (!session->isCurrent()) {
@@ -299,7 +305,8 @@ void LRVAccountManager::requestAnswerSNSGRIDSurveyWithAnswers(
     APIManager::apiRequest(
         {.method = APIMethod::POST,
          .urlPath = submit ? "/ridds/addQuestionnaire/v1" : "/ridds/validateQuestionnaire/v1",
-         .params = parameters},
+         .params = parameters,
+         .session = memberSession()},
         [answers, completion, validationFailure, failure](const Json& json) {
             if (Support::number(json, "hasValidationError").is_null()) {
                 failure(LRVUtilities::responseErrorWithJSON(json));

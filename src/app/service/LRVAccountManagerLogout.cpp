@@ -27,15 +27,15 @@ std::string withToken(const char* path, const MemberSession& session) {
     return path + session.token().value_or("");
 }
 
-// A request whose answer carries the member's settings; they are stored while the member
-// who asked is signed in.
-void requestSettings(APIMethod method, const std::string& path, const Json& parameters,
-                     Completion completion, Failure failure) {
+// A request made in `session` whose answer carries the member's settings; they are stored while
+// that session is the current one.
+void requestSettings(const std::shared_ptr<const MemberSession>& session, APIMethod method,
+                     const std::string& path, const Json& parameters, Completion completion,
+                     Failure failure) {
     completion = Support::orNothing(std::move(completion));
     failure = Support::orNothing(std::move(failure));
-    auto session = LRVAccountManager::currentSession();
     APIManager::apiRequest(
-        {.method = method, .urlPath = path, .params = parameters},
+        {.method = method, .urlPath = path, .params = parameters, .session = session},
         [session, completion, failure](const Json& answer) {
             if (!session->isCurrent()) {
                 completion();
@@ -61,7 +61,7 @@ void LRVAccountManager::logoutUserWithCompletion(Completion completion,
                                                  Completion noLoginInfoCompletion,
                                                  Failure failure) {
     failure = Support::orNothing(std::move(failure));
-    auto session = currentSession();
+    auto session = Support::session();
     reloadSNSAccountInfoWithCompletion(
         [session, completion, noLoginInfoCompletion, failure] {
             if (!session->isCurrent()) {
@@ -93,7 +93,7 @@ void LRVAccountManager::logoutUserWithCompletion(Completion completion,
 void LRVAccountManager::logoutUserForcedWithCompletion(Completion completion, Failure failure) {
     // The answer logs out only the member it was sent for: one who signed in meanwhile
     // asked for nothing.
-    auto session = currentSession();
+    auto session = Support::session();
     auto logOut = [session, completion, failure] {
         if (!session->isCurrent()) {
             if (failure)
@@ -107,7 +107,8 @@ void LRVAccountManager::logoutUserForcedWithCompletion(Completion completion, Fa
     APIManager::apiRequest(
         {.method = APIMethod::POST,
          .urlPath = "/accounts/logout/v1/",
-         .params = sharedInstance().createSNSRequestParameters()},
+         .params = sharedInstance().createSNSRequestParameters(),
+         .session = session},
         [logOut](const Json&) { logOut(); },
         [logOut, failure](const foundation::Error& error) {
             if (ErrorManager::getErrorCode(error) == kAlreadyLoggedOut) {
@@ -160,11 +161,12 @@ void LRVAccountManager::reloadDeviceLegacyTokenForAccountWithCompletion(Completi
 void LRVAccountManager::reloadSNSAccountInfoWithCompletion(Completion completion, Failure failure) {
     completion = Support::orNothing(std::move(completion));
     failure = Support::orNothing(std::move(failure));
-    auto session = currentSession();
+    auto session = Support::session();
     APIManager::apiRequest(
         {.method = APIMethod::GET,
          .urlPath = withToken("/accounts/getLinkid/v1/", *session),
-         .params = Json::object()},
+         .params = Json::object(),
+         .session = session},
         [session, completion, failure](const Json& json) {
             if (!session->isCurrent()) {
                 completion();
@@ -203,15 +205,16 @@ void LRVAccountManager::reloadSNSAccountInfoWithCompletion(Completion completion
 
 void LRVAccountManager::reloadSNSAccountSettingsWithCompletion(Completion completion,
                                                                Failure failure) {
-    requestSettings(APIMethod::GET, withToken("/settings/get/v1/", *currentSession()),
+    auto session = Support::session();
+    requestSettings(session, APIMethod::GET, withToken("/settings/get/v1/", *session),
                     Json::object(), std::move(completion), std::move(failure));
 }
 
 void LRVAccountManager::requestReloadSNSAccountSettingsWithParameters(const Json& parameters,
                                                                       Completion completion,
                                                                       Failure failure) {
-    requestSettings(APIMethod::POST, "/settings/update/v2", parameters, std::move(completion),
-                    std::move(failure));
+    requestSettings(memberSession(), APIMethod::POST, "/settings/update/v2", parameters,
+                    std::move(completion), std::move(failure));
 }
 
 void LRVAccountManager::resetSNSAccountWithReason(std::int32_t reason, Completion completion,
@@ -219,7 +222,10 @@ void LRVAccountManager::resetSNSAccountWithReason(std::int32_t reason, Completio
     Json parameters = sharedInstance().createSNSRequestParameters();
     parameters["reason"] = reason;
     APIManager::apiRequest(
-        {.method = APIMethod::DELETE, .urlPath = "/accounts/reflesh/v1", .params = parameters},
+        {.method = APIMethod::DELETE,
+         .urlPath = "/accounts/reflesh/v1",
+         .params = parameters,
+         .session = Support::session()},
         [completion](const Json&) {
             // What the device kept of the deleted content hangs off the session that ends here.
             sharedInstance().beginMemberSessionAfterContentReset();

@@ -42,7 +42,7 @@ Failure existenceFailure(const char* takenCode, Failure existsFailure, Failure f
 void checkThenUpdateProfile(const Json& initialParameters, const Json& parameters,
                             const char* takenCode, Completion completion, Failure existsFailure,
                             Failure failure) {
-    auto session = LRVAccountManager::currentSession();
+    auto session = Support::session();
     LRVAccountManager::sharedInstance().requestCheckAccountExistsWithInitialParameters(
         initialParameters,
         [session, parameters, completion, failure] {
@@ -62,11 +62,12 @@ void checkThenUpdateProfile(const Json& initialParameters, const Json& parameter
 void unlink(const char* path, void (LRVMutableUserAccount::*removeIdentity)(),
             Completion completion, Failure failure) {
     completion = Support::orNothing(std::move(completion));
-    auto session = LRVAccountManager::currentSession();
+    auto session = Support::session();
     APIManager::apiRequest(
         {.method = APIMethod::POST,
          .urlPath = path,
-         .params = LRVAccountManager::sharedInstance().createSNSRequestParameters()},
+         .params = LRVAccountManager::sharedInstance().createSNSRequestParameters(),
+         .session = session},
         [session, removeIdentity, completion, failure](const Json&) {
             if (!session->isCurrent()) {
                 completion();
@@ -85,9 +86,12 @@ void LRVAccountManager::requestSNSAccountUpdateWithParameters(const Json& parame
                                                               Failure failure) {
     completion = Support::orNothing(std::move(completion));
     failure = Support::orNothing(std::move(failure));
-    auto session = LRVAccountManager::currentSession();
+    auto session = memberSession();
     APIManager::apiRequest(
-        {.method = APIMethod::POST, .urlPath = "/accounts/modify/v1", .params = parameters},
+        {.method = APIMethod::POST,
+         .urlPath = "/accounts/modify/v1",
+         .params = parameters,
+         .session = session},
         [session, parameters, completion, failure](const Json&) {
             if (!session->isCurrent()) {
                 completion();
@@ -112,7 +116,7 @@ void LRVAccountManager::setSNSAccountDisplayName(
     if (displayName)
         parameters["displayName"] = *displayName;
     parameters["description"] = SNSDisplayDescription.value_or("");
-    auto session = LRVAccountManager::currentSession();
+    auto session = Support::session();
 
     APIRequestKind kind = APIRequestKind::Plain;
     APIRequest::MultipartBuilder builder;
@@ -129,7 +133,8 @@ void LRVAccountManager::setSNSAccountDisplayName(
          .kind = kind,
          .urlPath = "/accounts/modify/v1",
          .params = parameters,
-         .multipartFormData = std::move(builder)},
+         .multipartFormData = std::move(builder),
+         .session = session},
         [session, parameters, SNSDisplayIcon, completion, failure](const Json&) {
             if (!session->isCurrent()) {
                 completion();
@@ -156,7 +161,7 @@ void LRVAccountManager::setSNSAccountPhoneNumber(const std::string& phoneNumber,
     Json parameters = manager.createSNSRequestParameters();
     if (hash)
         parameters["phoneNumber"] = *hash;
-    auto session = LRVAccountManager::currentSession();
+    auto session = Support::session();
     manager.requestSNSAccountUpdateWithParameters(
         parameters,
         [session, hash, completion, failure] {
@@ -181,7 +186,7 @@ void LRVAccountManager::setSNSAccountSettingsWithSNSUserName(const std::string& 
                                                              Failure failure) {
     completion = Support::orNothing(std::move(completion));
     failure = Support::orNothing(std::move(failure));
-    auto session = LRVAccountManager::currentSession();
+    auto session = Support::session();
     sharedInstance().requestCheckAccountExistsWithInitialParameters(
         Json{{"lirvaneId", userName}},
         [session, userName, SNSUserNameVisibility, completion, failure] {

@@ -213,7 +213,8 @@ void LRVAccountManager::requestCheckAccountExistsWithInitialParameters(
     APIManager::apiRequest(
         {.method = APIMethod::POST,
          .urlPath = deviceOnly ? "/accounts/idCheck/v1" : "/accounts/uniqueCheck/v1",
-         .params = parameters},
+         .params = parameters,
+         .session = deviceOnly ? nullptr : memberSession()},
         [completion](const Json&) {
             if (completion)
                 completion();

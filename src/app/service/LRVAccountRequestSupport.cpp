@@ -3,6 +3,7 @@
 #include "app/service/LRVAccountManager.h"
 #include "app/service/LRVMutableUserAccount.h"
 #include "app/service/LRVUserAccount.h"
+#include "app/service/MemberSession.h"
 #include "app/support/NSError+LRVUtilities.h"
 #include "app/support/NSString+LRVUtilities.h"
 
@@ -14,6 +15,10 @@ Json valueOf(const Json& answer, std::string_view key) {
 }
 
 }  // namespace
+
+std::shared_ptr<const MemberSession> LRVAccountRequestSupport::session() {
+    return LRVAccountManager::sharedInstance().memberSession();
+}
 
 LRVAccountRequestSupport::Completion LRVAccountRequestSupport::orNothing(Completion completion) {
     if (completion)

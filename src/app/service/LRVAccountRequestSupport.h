@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -9,6 +10,7 @@
 #include "platform/foundation/JsonFwd.h"
 
 class LRVMutableUserAccount;
+class MemberSession;
 
 // The conventions the account manager's requests share: handlers replaced or called
 // only if given, errors formatted, answers read leniently, and the
@@ -18,6 +20,11 @@ class LRVAccountRequestSupport {
     using Completion = std::function<void()>;
     using Failure = std::function<void(const foundation::Error& error)>;
     using Transaction = std::function<void(LRVMutableUserAccount&)>;
+
+    // The sign-in the account manager's own requests are made in: the installed manager's session
+    // of the moment, as the account they act on is the one of the moment. Each request carries
+    // it, with its token, and its answer is judged against it.
+    static std::shared_ptr<const MemberSession> session();
 
     // The handler, or one that does nothing in its place.
     static Completion orNothing(Completion completion);

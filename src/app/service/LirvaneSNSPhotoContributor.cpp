@@ -2,19 +2,18 @@
 
 #include "app/service/APIManager.h"
 #include "app/service/APIRequest.h"
-#include "app/service/LRVAccountManager.h"
-#include "app/service/LRVUserAccount.h"
 #include "app/service/MemberSession.h"
 #include "platform/net/MultipartFormData.h"
 
-void LirvaneSNSPhotoContributor::postPhotoData(const std::string& photoData,
+void LirvaneSNSPhotoContributor::postPhotoData(const std::shared_ptr<const MemberSession>& session,
+                                               const std::string& photoData,
                                                const std::optional<std::string>&,
                                                const std::optional<std::string>&,
                                                const std::optional<std::string>& messageOrNil,
                                                const std::optional<std::string>& mentionUserIds,
                                                PostCompletion completionOrNil,
                                                FailHandler failureOrNil) {
-    const auto token = LRVAccountManager::currentSession()->token();
+    const auto token = session ? session->token() : std::nullopt;
     Json params = {{"token", token ? Json(*token) : Json(nullptr)}};
     if (messageOrNil)
         params["text"] = *messageOrNil;
@@ -29,7 +28,8 @@ void LirvaneSNSPhotoContributor::postPhotoData(const std::string& photoData,
          .multipartFormData =
              [photo = photoData](net::MultipartFormData& form) {
                  form.appendPartWithFileData(photo, "photo", "sorvenka.jpg", "image/jpeg");
-             }},
+             },
+         .session = session},
         [completion = std::move(completionOrNil)](const Json& answer) {
             if (completion)
                 completion(answer);
@@ -41,13 +41,16 @@ void LirvaneSNSPhotoContributor::postPhotoData(const std::string& photoData,
 }
 
 void LirvaneSNSPhotoContributor::deletePostWithPostIdentifier(
-    std::int64_t postIdentifier, DeleteCompleteHandler withCompleteHandler,
-    FailHandler withFailHandler) {
-    const auto token = LRVAccountManager::currentSession()->token();
+    const std::shared_ptr<const MemberSession>& session, std::int64_t postIdentifier,
+    DeleteCompleteHandler withCompleteHandler, FailHandler withFailHandler) {
+    const auto token = session ? session->token() : std::nullopt;
     const Json params = {{"token", token ? Json(*token) : Json(nullptr)},
                          {"postIdentifier", postIdentifier}};
     APIManager::apiRequest(
-        {.method = APIMethod::DELETE, .urlPath = "/timelines/post/v1", .params = params},
+        {.method = APIMethod::DELETE,
+         .urlPath = "/timelines/post/v1",
+         .params = params,
+         .session = session},
         [postIdentifier, complete = std::move(withCompleteHandler)](const Json&) {
             if (complete)
                 complete(postIdentifier);

@@ -2,11 +2,14 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
 #include "platform/foundation/Error.h"
 #include "platform/foundation/JsonFwd.h"
+
+class MemberSession;
 
 // The own service's post requests.
 class LirvaneSNSPhotoContributor {
@@ -20,7 +23,9 @@ class LirvaneSNSPhotoContributor {
     // member token also travels as the header token. The Twitter and Facebook identifiers
     // are taken for the callers' sake and never sent. The completion gets the answer
     // ("photo_id", "url").
-    static void postPhotoData(const std::string& photoData,
+    // Both are sent in `session` (the one of the person's action), with its token.
+    static void postPhotoData(const std::shared_ptr<const MemberSession>& session,
+                              const std::string& photoData,
                               const std::optional<std::string>& twitterIdOrNil,
                               const std::optional<std::string>& facebookIdOrNil,
                               const std::optional<std::string>& messageOrNil,
@@ -29,7 +34,8 @@ class LirvaneSNSPhotoContributor {
 
     // DELETE "/timelines/post/v1" with "token" and "postIdentifier"; the completion gets
     // the identifier given here, whatever the answer holds.
-    static void deletePostWithPostIdentifier(std::int64_t postIdentifier,
+    static void deletePostWithPostIdentifier(const std::shared_ptr<const MemberSession>& session,
+                                             std::int64_t postIdentifier,
                                              DeleteCompleteHandler withCompleteHandler,
                                              FailHandler withFailHandler);
 };

@@ -10,9 +10,10 @@ MemberRelationsHub& MemberRelationsHub::sharedHub() {
     return foundation::Shared<MemberRelationsHub>::instance();
 }
 
-void MemberRelationsHub::sendFollow(bool follow, const LRVSNSUserIdentityProtocol& target,
+void MemberRelationsHub::sendFollow(const std::shared_ptr<const MemberSession>& session,
+                                    bool follow, const LRVSNSUserIdentityProtocol& target,
                                     Sent sent, Failed failed) {
-    UserFollowManager::sendFollow(follow, target, std::move(sent), std::move(failed));
+    UserFollowManager::sendFollow(session, follow, target, std::move(sent), std::move(failed));
 }
 
 void MemberRelationsHub::addObserver(const std::shared_ptr<MemberRelationsObserver>& observer) {

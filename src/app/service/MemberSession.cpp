@@ -44,6 +44,7 @@ std::optional<std::string> MemberSession::memberToken() const {
 
 void MemberSession::hold(const std::shared_ptr<MemberScoped>& content) {
     held_.add(content);
+    content->memberSessionDidBegin(shared_from_this());
 }
 
 void MemberSession::endFor(const std::shared_ptr<MemberSession>& next) {
@@ -54,6 +55,8 @@ void MemberSession::endFor(const std::shared_ptr<MemberSession>& next) {
     held_.clear();
     if (!next)
         return;
+    // Every piece knows its new session before any hears of the end: what one sends while it is
+    // told goes out in the new session.
     for (const auto& content : held)
         next->hold(content);
     for (const auto& content : held)

@@ -19,7 +19,7 @@ class MemberSessions;
 // What the application keeps for the member hangs off the session (MemberScoped) and is told
 // when it ends. Every answer is a plain read of what the session was told. Main thread only,
 // like the account.
-class MemberSession {
+class MemberSession : public std::enable_shared_from_this<MemberSession> {
   public:
     // How a session began.
     enum class Start {
@@ -59,7 +59,8 @@ class MemberSession {
     // signed in.
     std::optional<std::string> memberToken() const;
 
-    // Hangs `content` off this session and the ones that follow it (held weakly).
+    // Hangs `content` off this session and the ones that follow it (held weakly), and tells it
+    // that this is its session.
     void hold(const std::shared_ptr<MemberScoped>& content);
 
   private:

@@ -46,8 +46,8 @@ void MyProfileDataManager::requestForMember(const std::string& pathFormat,
                                             const std::optional<std::string>& lastIdentifier,
                                             Apply apply, CompleteHandler complete,
                                             FailedHandler failed) {
-    auto session = LRVAccountManager::currentSession();
-    if (!session->isMember()) {
+    auto session = this->session();
+    if (!session || !session->isMember()) {
         if (complete)
             complete();
         return;

@@ -117,14 +117,18 @@ void SNSSettingDataManager::addFriendsPhonenumberList(const std::string& myPhone
         });
 }
 
-void SNSSettingDataManager::bulkFollowWithIdentifiers(const std::string& identifiers,
-                                                      Complete withComplete, Failure withFailure) {
+void SNSSettingDataManager::bulkFollowWithIdentifiers(
+    const std::shared_ptr<const MemberSession>& session, const std::string& identifiers,
+    Complete withComplete, Failure withFailure) {
     Json parameters = {
-        {"token", LRVAccountManager::currentSession()->token().value_or("")},
+        {"token", session ? session->token().value_or("") : std::string()},
         {"userIdentifiers", identifiers},
     };
     APIManager::apiRequest(
-        {.method = APIMethod::POST, .urlPath = "/follows/bulkFollow/v1", .params = parameters},
+        {.method = APIMethod::POST,
+         .urlPath = "/follows/bulkFollow/v1",
+         .params = parameters,
+         .session = session},
         [withComplete](const Json& JSON) {
             if (withComplete)
                 withComplete(JSON);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -19,6 +20,8 @@ enum class APIRequestKind : int;
 // service (setting "verification.baseURL"), which gets plain requests of its own: none of
 // the own service's headers, the client's default time-out, success only for a dictionary
 // whose "status" is the text "1".
+class MemberSession;
+
 class SNSSettingDataManager {
   public:
     using Complete = std::function<void(const Json& JSON)>;
@@ -36,7 +39,9 @@ class SNSSettingDataManager {
                                           Complete withComplete, Failure withFailure);
     // Follows every user of `identifiers` (identifiers joined by ",") at once: POST
     // "/follows/bulkFollow/v1" with the member's "token" and "userIdentifiers".
-    static void bulkFollowWithIdentifiers(const std::string& identifiers, Complete withComplete,
+    // Sent in `session` (the one of the person's action).
+    static void bulkFollowWithIdentifiers(const std::shared_ptr<const MemberSession>& session,
+                                          const std::string& identifiers, Complete withComplete,
                                           Failure withFailure);
 
     // POST "/sms/send" with "number" (international form) and "lang"; success carries a

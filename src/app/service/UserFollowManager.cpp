@@ -22,11 +22,12 @@ Json followIdentifierValue(const std::optional<std::int64_t>& identifier) {
 
 }  // namespace
 
-void UserFollowManager::sendFollow(bool follow, const LRVSNSUserIdentityProtocol& targetUser,
+void UserFollowManager::sendFollow(const std::shared_ptr<const MemberSession>& session, bool follow,
+                                   const LRVSNSUserIdentityProtocol& targetUser,
                                    CompleteHandler complete, FailedHandler failed) {
-    auto session = LRVAccountManager::currentSession();
     const Json target = followIdentifierValue(targetUser.identifier());
-    const Json params = {{"token", session->token() ? Json(*session->token()) : Json()},
+    const auto token = session ? session->token() : std::nullopt;
+    const Json params = {{"token", token ? Json(*token) : Json()},
                          {"userIdentifier", target},
                          {"follow", follow ? "1" : "0"}};
     // The stamp describes the target as it was when the follow was sent.
@@ -46,7 +47,7 @@ void UserFollowManager::sendFollow(bool follow, const LRVSNSUserIdentityProtocol
                     : 0;
             auto& current = LRVAccountManager::currentAccount();
             // Only the member who sent it is answered.
-            const bool stillSignedIn = session->isCurrent() && session->isMember();
+            const bool stillSignedIn = session && session->isCurrent() && session->isMember();
             if (follow && stillSignedIn) {
                 auto& incentives = IncentiveDataManager::sharedManager();
                 if (!incentives.checkCompleteAction(kFollowIncentive)) {
@@ -63,7 +64,7 @@ void UserFollowManager::sendFollow(bool follow, const LRVSNSUserIdentityProtocol
                 attributes.update(LRVLogUserStatus::sharedObject().logAttributes());
                 UserLogManager::sharedManager().stamp(UsageEvent::FollowAction, attributes);
             }
-            if (target.is_number_integer())
+            if (session && target.is_number_integer())
                 MemberRelationsHub::sharedHub().publishAnswer(
                     *session, {.identifier = target.get<std::int64_t>(),
                                .follow = succeeded,

@@ -6,6 +6,7 @@
 #include "app/service/APIManager.h"
 
 class LRVSNSUserIdentityProtocol;
+class MemberSession;
 
 // Follows and unfollows users for the member; MemberRelations is the one that sends them.
 class UserFollowManager : public APIManager {
@@ -19,6 +20,9 @@ class UserFollowManager : public APIManager {
     // unlocked (stamping FollowRewardGranted when granted) and stamps FollowAction. An answer
     // for the member still signed in is published to MemberRelations before the caller's
     // completion runs, so that every screen showing the user follows suit.
-    static void sendFollow(bool follow, const LRVSNSUserIdentityProtocol& targetUser,
-                           CompleteHandler complete, FailedHandler failed);
+    // Sent in `session` (the one of the person's action), with its token; the answer is judged
+    // against it.
+    static void sendFollow(const std::shared_ptr<const MemberSession>& session, bool follow,
+                           const LRVSNSUserIdentityProtocol& targetUser, CompleteHandler complete,
+                           FailedHandler failed);
 };

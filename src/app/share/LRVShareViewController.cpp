@@ -310,7 +310,7 @@ void LRVShareViewController::viewDidLoad() {
     returnCameraButton_->setAttributedTitle(underlined, ui::ControlStateNormal);
     returnCameraButton_->setAccessibilityLabel(back);
 
-    mentionUsersDataSource_ = LRVShareMentionUsersDataSource::create();
+    mentionUsersDataSource_ = LRVShareMentionUsersDataSource::create(ports_.member);
     mentionUsersDataSource_->setDelegate(self);
     LRVShareMentionUsersDataSource::registerCellPrototypes(*mentionSearchTableView_);
     mentionSearchTableView_->setDataSource(mentionUsersDataSource_);

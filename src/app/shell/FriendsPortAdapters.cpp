@@ -12,7 +12,9 @@
 #include "app/service/LRVAccountManager.h"
 #include "app/service/LRVUserAccount+LRVUserLog.h"
 #include "app/service/LRVUserAccount.h"
+#include "app/service/MemberSession.h"
 #include "app/service/SNSSettingDataManager.h"
+#include "app/service/SignedInMember.h"
 #include "app/shell/NetworkSessionsAdapter.h"
 #include "app/shell/SharedPorts.h"
 #include "app/usage/LRVLogUserStatus.h"
@@ -68,30 +70,36 @@ class FriendsListsAdapter final : public IDSearchFlow::Finder, public FriendsPor
   public:
     void find(const std::string& text, std::function<void(const Json&)> done,
               IDSearchFlow::Failure failed) override {
-        UserSettingDataManager::findFriendByDisplayName(FriendRequester::current(), text,
-                                                        std::move(done), std::move(failed));
+        UserSettingDataManager::findFriendByDisplayName(
+            FriendRequester::current(SharedPorts::member()->session()), text, std::move(done),
+            std::move(failed));
     }
     void findByNetwork(OutsideNetwork network, long page, FriendsAnswer done,
                        FriendsFailure failed) override {
         if (network == OutsideNetwork::Twitter)
-            UserSettingDataManager::findFriendByTwitter(FriendRequester::current(), page,
-                                                        std::move(done), std::move(failed));
+            UserSettingDataManager::findFriendByTwitter(
+                FriendRequester::current(SharedPorts::member()->session()), page, std::move(done),
+                std::move(failed));
         else
-            UserSettingDataManager::findFriendByFacebook(FriendRequester::current(), page,
-                                                         std::move(done), std::move(failed));
+            UserSettingDataManager::findFriendByFacebook(
+                FriendRequester::current(SharedPorts::member()->session()), page, std::move(done),
+                std::move(failed));
     }
     void findByPhoneNumber(FriendsAnswer done, FriendsFailure failed) override {
-        UserSettingDataManager::findFriendByPhoneNumber(FriendRequester::current(), std::move(done),
-                                                        std::move(failed));
+        UserSettingDataManager::findFriendByPhoneNumber(
+            FriendRequester::current(SharedPorts::member()->session()), std::move(done),
+            std::move(failed));
     }
     void profile(const std::string& identifier, FriendsAnswer done,
                  FriendsFailure failed) override {
-        UserSettingDataManager::getOthersProfile(FriendRequester::current(), identifier,
-                                                 std::move(done), std::move(failed));
+        UserSettingDataManager::getOthersProfile(
+            FriendRequester::current(SharedPorts::member()->session()), identifier, std::move(done),
+            std::move(failed));
     }
     void suggestions(FriendsAnswer done, FriendsFailure failed) override {
         FriendsSuggestionDataManager::getFriendsSuggestionWithPage(
-            FriendRequester::current(), 0, std::move(done), std::move(failed));
+            FriendRequester::current(SharedPorts::member()->session()), 0, std::move(done),
+            std::move(failed));
     }
     void addPhoneNumbers(const std::string& own, const std::string& list, FriendsAnswer done,
                          FriendsFailure failed) override {

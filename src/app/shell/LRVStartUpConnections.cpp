@@ -17,6 +17,7 @@
 #include "app/service/MemberRelationsHub.h"
 #include "app/service/MemberRelationsObserver.h"
 #include "app/service/MemberSession.h"
+#include "app/service/SignedInMember.h"
 #include "app/service/User.h"
 #include "app/shell/LRVRootScenesManager.h"
 #include "app/shell/SharedPorts.h"
@@ -86,7 +87,7 @@ void LRVStartUpConnections::installUsageLogSources() {
         const auto& account = LRVAccountManager::currentAccount();
         LRVUserLogMember member;
         member.SNSIdentifier = account.SNSIdentifier();
-        member.SNSToken = LRVAccountManager::currentSession()->token();
+        member.SNSToken = SharedPorts::member()->token();
         member.deviceToken = account.deviceToken();
         member.twitterID = account.twitterID();
         member.facebookID = account.facebookID();
@@ -101,7 +102,11 @@ void LRVStartUpConnections::installUsageLogSources() {
     LRVUserLogSources::setSender([](const std::string& URL, const Json& parameters,
                                     LRVUserLogSources::Success success,
                                     LRVUserLogSources::Failure failure) {
-        APIManager::apiRequest({.method = APIMethod::POST, .urlPath = URL, .params = parameters},
+        // The log goes out in the sign-in of the moment it is sent.
+        APIManager::apiRequest({.method = APIMethod::POST,
+                                .urlPath = URL,
+                                .params = parameters,
+                                .session = SharedPorts::member()->session()},
                                std::move(success), std::move(failure));
     });
 }

@@ -34,6 +34,11 @@ Json threadAdapterNumberOrNull(const std::optional<std::int64_t>& value) {
     return value ? Json(*value) : Json(nullptr);
 }
 
+// Each request goes out in the sign-in of the moment it is asked for: the person's action.
+std::shared_ptr<const MemberSession> actionSession() {
+    return SharedPorts::member()->session();
+}
+
 class ThreadService final : public PostThread::Service {
   public:
     void loadPost(std::int64_t identifier, std::function<void(std::shared_ptr<Post>)> done,
@@ -44,15 +49,17 @@ class ThreadService final : public PostThread::Service {
     void loadComments(std::int64_t post, std::int64_t last,
                       std::function<void(std::optional<PostThread::Comments>)> done,
                       ThreadFailure failed) override {
-        CommentsDataManager::loadCommentsWithIdentifier(post, last, std::move(done),
-                                                        std::move(failed));
+        CommentsDataManager::loadCommentsWithIdentifier(actionSession(), post, last,
+                                                        std::move(done), std::move(failed));
     }
     void deletePost(std::int64_t post, std::function<void()> done, ThreadFailure failed) override {
         LirvaneSNSPhotoContributor::deletePostWithPostIdentifier(
-            post, [done = std::move(done)](std::int64_t) { done(); }, std::move(failed));
+            actionSession(), post, [done = std::move(done)](std::int64_t) { done(); },
+            std::move(failed));
     }
     void reportPost(std::int64_t post, std::function<void()> done, ThreadFailure failed) override {
-        ReportManager::sendReportWithPostIdentifier(post, std::move(done), std::move(failed));
+        ReportManager::sendReportWithPostIdentifier(actionSession(), post, std::move(done),
+                                                    std::move(failed));
     }
     void deleteComment(std::int64_t comment,
                        std::function<void(const foundation::Error*)> done) override {
@@ -65,8 +72,8 @@ class ThreadService final : public PostThread::Service {
     }
     void reportComment(std::int64_t post, std::int64_t comment, std::function<void()> done,
                        ThreadFailure failed) override {
-        ReportManager::sendCommentReportWithPostIdentifier(post, comment, std::move(done),
-                                                           std::move(failed));
+        ReportManager::sendCommentReportWithPostIdentifier(actionSession(), post, comment,
+                                                           std::move(done), std::move(failed));
     }
     void sendComment(const std::string& wire, const std::string& mentions,
                      const std::shared_ptr<Post>& post,
@@ -82,7 +89,8 @@ class ThreadService final : public PostThread::Service {
     void likeComment(bool like, const std::shared_ptr<Post>& post, std::int64_t comment,
                      std::function<void(bool, std::optional<std::int64_t>)> done,
                      ThreadFailure failed) override {
-        LikeManager::sendLike(like, post, comment, std::move(done), std::move(failed));
+        LikeManager::sendLike(actionSession(), like, post, comment, std::move(done),
+                              std::move(failed));
     }
 };
 

@@ -39,9 +39,11 @@ class ProfileBlocksAdapter final : public BlockFlow::Blocks {
     BlockManager::Sender sender() const {
         auto session = member_->session();
         return {.token = session->token().value_or(""),
-                .answered = [session](const MemberRelation& relation) {
-                    MemberRelationsHub::sharedHub().publishAnswer(*session, relation);
-                }};
+                .answered =
+                    [session](const MemberRelation& relation) {
+                        MemberRelationsHub::sharedHub().publishAnswer(*session, relation);
+                    },
+                .session = session};
     }
 
     std::shared_ptr<SignedInMember> member_;
@@ -52,8 +54,8 @@ class ProfileProfilesAdapter final : public ProfilePorts::Profiles {
     void reloadUser(const std::shared_ptr<User>& user,
                     std::function<void(const std::shared_ptr<User>& user)> done,
                     BlockFlow::Failed failed) override {
-        LRVUsersProfileDataManager::sharedManager().reloadUser(user, std::move(done),
-                                                               std::move(failed));
+        LRVUsersProfileDataManager::sharedManager().reloadUser(
+            SharedPorts::member()->session(), user, std::move(done), std::move(failed));
     }
     bool isLoading() override { return LRVUsersProfileDataManager::sharedManager().isLoading(); }
     std::optional<Posts> cachedPosts(std::optional<std::int64_t> userIdentifier) override {
@@ -64,8 +66,8 @@ class ProfileProfilesAdapter final : public ProfilePorts::Profiles {
                    std::function<void(const Posts& posts, bool hasMore)> done,
                    BlockFlow::Failed failed, std::function<bool()> stillWanted) override {
         LRVUsersProfileDataManager::sharedManager().loadUsersTimelineWithIdentifier(
-            userIdentifier, lastIdentifier, std::move(done), std::move(failed),
-            std::move(stillWanted));
+            SharedPorts::member()->session(), userIdentifier, lastIdentifier, std::move(done),
+            std::move(failed), std::move(stillWanted));
     }
     std::optional<Posts> removePost(const std::shared_ptr<Post>& post,
                                     std::optional<std::int64_t> userIdentifier) override {

@@ -8,6 +8,7 @@
 #include "app/service/LRVApplicationMetadata.h"
 #include "app/service/LRVUserAccount.h"
 #include "app/service/LirvaneSNSPhotoContributor.h"
+#include "app/service/SignedInMember.h"
 #include "app/share/SharePorts.h"
 #include "app/share/WallpaperRelease.h"
 #include "app/shell/NetworkSessionsAdapter.h"
@@ -30,9 +31,9 @@ class SharePhotoPost final : public ShareSequence::OwnService {
                    std::function<void(const foundation::Error&)> failure) override {
         const auto jpeg = graphics::encodeJPEG(photo, 0.9);
         LirvaneSNSPhotoContributor::postPhotoData(
-            std::string(jpeg.begin(), jpeg.end()), LRVTWManager::sharedManager().twitterID(),
-            LRVFBManager::sharedManager().facebookID(), message, mentions, std::move(completion),
-            std::move(failure));
+            SharedPorts::member()->session(), std::string(jpeg.begin(), jpeg.end()),
+            LRVTWManager::sharedManager().twitterID(), LRVFBManager::sharedManager().facebookID(),
+            message, mentions, std::move(completion), std::move(failure));
     }
 };
 

@@ -26,12 +26,13 @@ namespace {
 // Tells a feature's observer of the account's changes as the member port words them.
 class MemberObserverBridge final : public LRVUserAccountObserver {
   public:
-    explicit MemberObserverBridge(const std::shared_ptr<SignedInMemberObserver>& observer)
-        : observer(observer) {}
+    MemberObserverBridge(const std::shared_ptr<SignedInMemberObserver>& observer,
+                         SignedInMember& member)
+        : observer(observer), member_(member) {}
     // The account manager, its first observer, has begun the new member's session by now.
     void userAccountDidChangeSNSIdentity(LRVUserAccount&) override {
         if (auto held = observer.lock())
-            held->signedInMemberDidChange(*LRVAccountManager::currentSession());
+            held->signedInMemberDidChange(*member_.session());
     }
     void userAccountDidUpdate(LRVUserAccount&, const std::set<std::string>&) override {
         if (auto held = observer.lock())
@@ -39,6 +40,10 @@ class MemberObserverBridge final : public LRVUserAccountObserver {
     }
 
     std::weak_ptr<SignedInMemberObserver> observer;
+
+  private:
+    // The port that made the bridge, which outlives it.
+    SignedInMember& member_;
 };
 
 class SharedMemberAdapter final : public SignedInMember {
@@ -52,7 +57,7 @@ class SharedMemberAdapter final : public SignedInMember {
     }
     void addObserver(const std::shared_ptr<SignedInMemberObserver>& observer) override {
         std::erase_if(bridges_, [](const auto& bridge) { return bridge->observer.expired(); });
-        auto bridge = std::make_shared<MemberObserverBridge>(observer);
+        auto bridge = std::make_shared<MemberObserverBridge>(observer, *this);
         account().addObserver(bridge);
         bridges_.push_back(std::move(bridge));
     }
@@ -128,8 +133,8 @@ class SharedRelationsAdapter final : public MemberRelations {
   public:
     void sendFollow(bool follow, const LRVSNSUserIdentityProtocol& target, Sent sent,
                     Failed failed) override {
-        MemberRelationsHub::sharedHub().sendFollow(follow, target, std::move(sent),
-                                                   std::move(failed));
+        MemberRelationsHub::sharedHub().sendFollow(SharedPorts::member()->session(), follow, target,
+                                                   std::move(sent), std::move(failed));
     }
     void addObserver(const std::shared_ptr<MemberRelationsObserver>& observer) override {
         MemberRelationsHub::sharedHub().addObserver(observer);

@@ -5,7 +5,9 @@
 
 #include "app/service/LRVAccountManager.h"
 #include "app/service/LRVUserAccount.h"
+#include "app/service/MemberSession.h"
 #include "app/service/Post.h"
+#include "app/service/SignedInMember.h"
 #include "app/social/LRVLikeButtonDelegate.h"
 #include "app/social/LikeManager.h"
 #include "platform/foundation/Localization.h"
@@ -96,7 +98,7 @@ void LRVLikeButton::setOn(bool on) {
     setUserInteractionEnabled(false);
     std::weak_ptr<LRVLikeButton> weak = self<LRVLikeButton>();
     LikeManager::sendLike(
-        on, post_, std::nullopt,
+        member_ ? member_->session() : nullptr, on, post_, std::nullopt,
         [weak](bool liked, std::optional<std::int64_t>) {
             auto button = weak.lock();
             if (!button)

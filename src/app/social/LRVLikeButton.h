@@ -7,6 +7,7 @@
 
 class LRVLikeButtonDelegate;
 class Post;
+class SignedInMember;
 
 // The like toggle of a profile's post cell: a member's tap shows the new state at once and
 // sends the like itself; the answer's state stays (a failure puts the old state back).
@@ -32,6 +33,9 @@ class LRVLikeButton : public LRVToggleButton {
     std::optional<graphics::Color> onTextColor() const override;
     std::optional<graphics::Color> offTextColor() const override;
 
+    // The person the button likes for: a tap sends in their sign-in of that moment.
+    void setMember(std::shared_ptr<SignedInMember> member) { member_ = std::move(member); }
+
     std::shared_ptr<LRVLikeButtonDelegate> delegate() const { return delegate_.lock(); }
     void setDelegate(const std::shared_ptr<LRVLikeButtonDelegate>& delegate) {
         delegate_ = delegate;
@@ -43,4 +47,5 @@ class LRVLikeButton : public LRVToggleButton {
 
     std::weak_ptr<LRVLikeButtonDelegate> delegate_;
     std::shared_ptr<Post> post_;
+    std::shared_ptr<SignedInMember> member_;
 };

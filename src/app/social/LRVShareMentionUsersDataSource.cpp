@@ -1,6 +1,7 @@
 #include "app/social/LRVShareMentionUsersDataSource.h"
 
 #include "app/service/LRVUser.h"
+#include "app/service/SignedInMember.h"
 #include "app/service/User.h"
 #include "app/social/CustomReplyManager.h"
 #include "app/social/LRVHashTagInputCell.h"
@@ -30,8 +31,11 @@ bool holds(const LRVShareMentionUsersDataSource::Users& users, const User& user)
 
 LRVShareMentionUsersDataSource::LRVShareMentionUsersDataSource() = default;
 
-std::shared_ptr<LRVShareMentionUsersDataSource> LRVShareMentionUsersDataSource::create() {
-    return std::make_shared<LRVShareMentionUsersDataSource>();
+std::shared_ptr<LRVShareMentionUsersDataSource> LRVShareMentionUsersDataSource::create(
+    std::shared_ptr<SignedInMember> member) {
+    auto source = std::make_shared<LRVShareMentionUsersDataSource>();
+    source->member_ = std::move(member);
+    return source;
 }
 
 void LRVShareMentionUsersDataSource::registerCellPrototypes(ui::TableView& tableView) {
@@ -66,7 +70,7 @@ void LRVShareMentionUsersDataSource::startSearchUsers(
     const std::uint64_t generation = ++searchGeneration_;
     std::weak_ptr<LRVShareMentionUsersDataSource> weak = weak_from_this();
     CustomReplyManager::searchUserForComment(
-        commentIdentifier, query,
+        member_ ? member_->session() : nullptr, commentIdentifier, query,
         [weak, generation, ignoreUsersList, completion](const Json& JSON) {
             auto self = weak.lock();
             if (!self || generation != self->searchGeneration_)

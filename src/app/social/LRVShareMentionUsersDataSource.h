@@ -14,6 +14,7 @@
 #include "platform/ui/TableViewDelegate.h"
 
 class LRVShareMentionUsersDataSourceDelegate;
+class SignedInMember;
 class User;
 
 // The suggestion table under caption and comment inputs: users to mention (the local
@@ -35,7 +36,9 @@ class LRVShareMentionUsersDataSource
     static constexpr const char* kHashtagCellIdentifier = "Hashtag";
 
     LRVShareMentionUsersDataSource();
-    static std::shared_ptr<LRVShareMentionUsersDataSource> create();
+    // `member` is the person typing: the service's search goes out in their sign-in of the moment.
+    static std::shared_ptr<LRVShareMentionUsersDataSource> create(
+        std::shared_ptr<SignedInMember> member);
     // The host table's two prototypes: the friend row "Cell" and the hashtag row "Hashtag".
     static void registerCellPrototypes(ui::TableView& tableView);
 
@@ -85,6 +88,7 @@ class LRVShareMentionUsersDataSource
 
   private:
     std::weak_ptr<LRVShareMentionUsersDataSourceDelegate> delegate_;
+    std::shared_ptr<SignedInMember> member_;
     Users searchResult_;
     unsigned searchType_ = kSearchTypeUser;
     std::optional<kits::ObjectResults> hashtags_;

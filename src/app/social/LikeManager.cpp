@@ -29,8 +29,8 @@ void stampLike(UsageEvent event, const Json& attributes) {
         log->stamp(event, attributes);
 }
 
-Json likeTokenValue(const MemberSession& session) {
-    const auto& token = session.token();
+Json likeTokenValue(const MemberSession* session) {
+    const auto token = session ? session->token() : std::nullopt;
     return token ? Json(*token) : Json(nullptr);
 }
 
@@ -77,10 +77,11 @@ std::vector<std::shared_ptr<User>> likeUsersOf(const Json& JSON, const char* key
     return ModelObject::listForKey<User>(JSON, key);
 }
 
-void getList(const std::string& path, const char* key, LikeManager::ListCompleteHandler complete,
+void getList(const std::shared_ptr<const MemberSession>& session, const std::string& path,
+             const char* key, LikeManager::ListCompleteHandler complete,
              LikeManager::FailedHandler failed) {
     APIManager::apiRequest(
-        {.method = APIMethod::GET, .urlPath = path},
+        {.method = APIMethod::GET, .urlPath = path, .session = session},
         [key, complete](const Json& JSON) {
             if (complete)
                 complete(likeUsersOf(JSON, key));
@@ -97,15 +98,15 @@ void LikeManager::installUsageLog(std::shared_ptr<UsageLogPort> log) {
     foundation::Shared<LikeUsageLog>::instance().log = std::move(log);
 }
 
-void LikeManager::sendLike(bool like, const std::shared_ptr<Post>& withPost,
+void LikeManager::sendLike(const std::shared_ptr<const MemberSession>& session, bool like,
+                           const std::shared_ptr<Post>& withPost,
                            std::optional<std::int64_t> withCommentIdentifier,
                            LikeCompleteHandler withCompleteHandler,
                            FailedHandler withFailedHandler) {
     const Json postIdentifier = withPost && withPost->identifier() && !withCommentIdentifier
                                     ? Json(*withPost->identifier())
                                     : Json(0);
-    auto session = LRVAccountManager::currentSession();
-    const Json params = {{"token", likeTokenValue(*session)},
+    const Json params = {{"token", likeTokenValue(session.get())},
                          {"postIdentifier", postIdentifier},
                          {"commentIdentifier", withCommentIdentifier.value_or(0)}};
     apiRequest(
@@ -122,7 +123,7 @@ void LikeManager::sendLike(bool like, const std::shared_ptr<Post>& withPost,
             std::optional<std::int64_t> likeCount;
             if (count && count->is_number())
                 likeCount = foundation::json::integerFromValue(count);
-            if (like && session->isCurrent())
+            if (like && session && session->isCurrent())
                 countLike(withPost, withCommentIdentifier);
             if (complete)
                 complete(liked, likeCount);
@@ -133,30 +134,37 @@ void LikeManager::sendLike(bool like, const std::shared_ptr<Post>& withPost,
         });
 }
 
-void LikeManager::getListWithPostIdentifier(std::int64_t postIdentifier,
+void LikeManager::getListWithPostIdentifier(const std::shared_ptr<const MemberSession>& session,
+                                            std::int64_t postIdentifier,
                                             std::int64_t withLastIdentifier,
                                             ListCompleteHandler withCompleteHandler,
                                             FailedHandler withFailedHandler) {
-    getList(pathForGetLikedUserListAPIWithPostIdentifier(postIdentifier, withLastIdentifier),
-            "likes", std::move(withCompleteHandler), std::move(withFailedHandler));
+    getList(
+        session,
+        pathForGetLikedUserListAPIWithPostIdentifier(session, postIdentifier, withLastIdentifier),
+        "likes", std::move(withCompleteHandler), std::move(withFailedHandler));
 }
 
-void LikeManager::getListWithCommentIdentifier(std::int64_t commentIdentifier,
+void LikeManager::getListWithCommentIdentifier(const std::shared_ptr<const MemberSession>& session,
+                                               std::int64_t commentIdentifier,
                                                std::int64_t withLastIdentifier,
                                                ListCompleteHandler withCompleteHandler,
                                                FailedHandler withFailedHandler) {
-    getList(pathForGetLikedCommentsUserListAPIWithCommentIdentifier(commentIdentifier,
+    getList(session,
+            pathForGetLikedCommentsUserListAPIWithCommentIdentifier(session, commentIdentifier,
                                                                     withLastIdentifier),
             "likes", std::move(withCompleteHandler), std::move(withFailedHandler));
 }
 
-void LikeManager::getCommentListWithIdentifier(std::int64_t postIdentifier,
+void LikeManager::getCommentListWithIdentifier(const std::shared_ptr<const MemberSession>& session,
+                                               std::int64_t postIdentifier,
                                                std::int64_t withLastIdentifier,
                                                ListCompleteHandler withCompleteHandler,
                                                FailedHandler withFailedHandler) {
     const std::string path = foundation::format(
         "/comments/getPhotoComments/v1/%@/%lld/%lld",
-        LRVAccountManager::currentSession()->token().value_or(""),
+        session ? session->token().value_or("") : std::string(),
         static_cast<long long>(postIdentifier), static_cast<long long>(withLastIdentifier));
-    getList(path, "comments", std::move(withCompleteHandler), std::move(withFailedHandler));
+    getList(session, path, "comments", std::move(withCompleteHandler),
+            std::move(withFailedHandler));
 }

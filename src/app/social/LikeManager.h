@@ -8,6 +8,7 @@
 
 #include "app/service/APIManager.h"
 
+class MemberSession;
 class Post;
 class UsageLogPort;
 class User;
@@ -27,19 +28,25 @@ class LikeManager : public APIManager {
     // POST "/likes/add/v1/" (like) or DELETE "/likes/delete/v1/" (unlike) with "token",
     // "postIdentifier" (0 for a comment) and "commentIdentifier" (0 for a post). A like
     // of the member who sent it also counts for the points programme and the usage log.
-    static void sendLike(bool like, const std::shared_ptr<Post>& withPost,
+    // Each request is made in `session` (the one of the person's action): it carries that
+    // session's token, and its answer is judged against it; none sends the read-only forms.
+    static void sendLike(const std::shared_ptr<const MemberSession>& session, bool like,
+                         const std::shared_ptr<Post>& withPost,
                          std::optional<std::int64_t> withCommentIdentifier,
                          LikeCompleteHandler withCompleteHandler, FailedHandler withFailedHandler);
 
-    static void getListWithPostIdentifier(std::int64_t postIdentifier,
+    static void getListWithPostIdentifier(const std::shared_ptr<const MemberSession>& session,
+                                          std::int64_t postIdentifier,
                                           std::int64_t withLastIdentifier,
                                           ListCompleteHandler withCompleteHandler,
                                           FailedHandler withFailedHandler);
-    static void getListWithCommentIdentifier(std::int64_t commentIdentifier,
+    static void getListWithCommentIdentifier(const std::shared_ptr<const MemberSession>& session,
+                                             std::int64_t commentIdentifier,
                                              std::int64_t withLastIdentifier,
                                              ListCompleteHandler withCompleteHandler,
                                              FailedHandler withFailedHandler);
-    static void getCommentListWithIdentifier(std::int64_t postIdentifier,
+    static void getCommentListWithIdentifier(const std::shared_ptr<const MemberSession>& session,
+                                             std::int64_t postIdentifier,
                                              std::int64_t withLastIdentifier,
                                              ListCompleteHandler withCompleteHandler,
                                              FailedHandler withFailedHandler);

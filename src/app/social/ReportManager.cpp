@@ -1,18 +1,17 @@
 #include "app/social/ReportManager.h"
 
 #include "app/service/APIRequest.h"
-#include "app/service/LRVAccountManager.h"
-#include "app/service/LRVUserAccount.h"
 #include "app/service/MemberSession.h"
 
 namespace {
 
-void sendReport(const std::string& path, Json params, ReportManager::CompleteHandler complete,
+void sendReport(const std::shared_ptr<const MemberSession>& session, const std::string& path,
+                Json params, ReportManager::CompleteHandler complete,
                 ReportManager::FailedHandler failed) {
-    const auto token = LRVAccountManager::currentSession()->token();
+    const auto token = session ? session->token() : std::nullopt;
     params["token"] = token ? Json(*token) : Json(nullptr);
     APIManager::apiRequest(
-        {.method = APIMethod::POST, .urlPath = path, .params = params},
+        {.method = APIMethod::POST, .urlPath = path, .params = params, .session = session},
         [complete = std::move(complete)](const Json&) {
             if (complete)
                 complete();
@@ -25,18 +24,18 @@ void sendReport(const std::string& path, Json params, ReportManager::CompleteHan
 
 }  // namespace
 
-void ReportManager::sendReportWithPostIdentifier(std::int64_t postIdentifier,
-                                                 CompleteHandler withCompleteHandler,
-                                                 FailedHandler withFailedHandler) {
-    sendReport("/report/v1/", {{"postIdentifier", postIdentifier}}, std::move(withCompleteHandler),
-               std::move(withFailedHandler));
+void ReportManager::sendReportWithPostIdentifier(
+    const std::shared_ptr<const MemberSession>& session, std::int64_t postIdentifier,
+    CompleteHandler withCompleteHandler, FailedHandler withFailedHandler) {
+    sendReport(session, "/report/v1/", {{"postIdentifier", postIdentifier}},
+               std::move(withCompleteHandler), std::move(withFailedHandler));
 }
 
-void ReportManager::sendCommentReportWithPostIdentifier(std::int64_t postIdentifier,
-                                                        std::int64_t commentIdentifier,
-                                                        CompleteHandler withCompleteHandler,
-                                                        FailedHandler withFailedHandler) {
-    sendReport("/report/comment/v1/",
+void ReportManager::sendCommentReportWithPostIdentifier(
+    const std::shared_ptr<const MemberSession>& session, std::int64_t postIdentifier,
+    std::int64_t commentIdentifier, CompleteHandler withCompleteHandler,
+    FailedHandler withFailedHandler) {
+    sendReport(session, "/report/comment/v1/",
                {{"postIdentifier", postIdentifier}, {"commentIdentifier", commentIdentifier}},
                std::move(withCompleteHandler), std::move(withFailedHandler));
 }

@@ -5,6 +5,8 @@
 
 #include "app/service/APIManager.h"
 
+class MemberSession;
+
 // Reports a post or a comment as inappropriate.
 class ReportManager : public APIManager {
   public:
@@ -12,12 +14,14 @@ class ReportManager : public APIManager {
     using FailedHandler = std::function<void(const foundation::Error& error)>;
 
     // POST "/report/v1/" with "token" and "postIdentifier".
-    static void sendReportWithPostIdentifier(std::int64_t postIdentifier,
+    // Both are sent in `session` (the one of the person's action), with its token.
+    static void sendReportWithPostIdentifier(const std::shared_ptr<const MemberSession>& session,
+                                             std::int64_t postIdentifier,
                                              CompleteHandler withCompleteHandler,
                                              FailedHandler withFailedHandler);
     // POST "/report/comment/v1/" with "token", "postIdentifier" and "commentIdentifier".
-    static void sendCommentReportWithPostIdentifier(std::int64_t postIdentifier,
-                                                    std::int64_t commentIdentifier,
-                                                    CompleteHandler withCompleteHandler,
-                                                    FailedHandler withFailedHandler);
+    static void sendCommentReportWithPostIdentifier(
+        const std::shared_ptr<const MemberSession>& session, std::int64_t postIdentifier,
+        std::int64_t commentIdentifier, CompleteHandler withCompleteHandler,
+        FailedHandler withFailedHandler);
 };

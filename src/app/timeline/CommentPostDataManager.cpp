@@ -68,7 +68,10 @@ void CommentPostDataManager::sendComment(const TimelineRequester& requester,
     const int level = counting ? counting->accountLevel() : 0;
     auto complete = std::make_shared<CompleteHandler>(std::move(withCompleteHandler));
     apiRequest(
-        {.method = APIMethod::POST, .urlPath = "/comments/add/v2/", .params = params},
+        {.method = APIMethod::POST,
+         .urlPath = "/comments/add/v2/",
+         .params = params,
+         .session = requester.session},
         [complete, requester, counting, level, comment, withPost](const Json& JSON) {
             std::optional<std::int64_t> identifier;
             if (const Json* value = foundation::json::get(JSON, "commentIdentifier");
@@ -94,7 +97,10 @@ void CommentPostDataManager::deleteCommentWithCommentID(const TimelineRequester&
                          {"commentIdentifier", commentIdentifier}};
     auto complete = std::make_shared<CompleteHandler>(std::move(withCompleteHandler));
     apiRequest(
-        {.method = APIMethod::DELETE, .urlPath = "/comments/delete/v1/", .params = params},
+        {.method = APIMethod::DELETE,
+         .urlPath = "/comments/delete/v1/",
+         .params = params,
+         .session = requester.session},
         [complete, commentIdentifier](const Json&) {
             if (*complete)
                 (*complete)(commentIdentifier, std::nullopt);

@@ -3,13 +3,15 @@
 #include "app/service/APIRequest.h"
 #include "app/service/Comment.h"
 
-void CommentsDataManager::loadCommentsWithIdentifier(std::int64_t postIdentifier,
-                                                     std::int64_t withLastIdentifier,
-                                                     CompleteHandler withCompleteHandler,
-                                                     FailedHandler withFailedHandler) {
+void CommentsDataManager::loadCommentsWithIdentifier(
+    const std::shared_ptr<const MemberSession>& session, std::int64_t postIdentifier,
+    std::int64_t withLastIdentifier, CompleteHandler withCompleteHandler,
+    FailedHandler withFailedHandler) {
     apiRequest(
         {.method = APIMethod::GET,
-         .urlPath = pathForGetCommentsAPIWithIdentifier(postIdentifier, withLastIdentifier)},
+         .urlPath =
+             pathForGetCommentsAPIWithIdentifier(session, postIdentifier, withLastIdentifier),
+         .session = session},
         [complete = std::move(withCompleteHandler)](const Json& JSON) {
             if (complete)
                 complete(parseCommentsItems(JSON));

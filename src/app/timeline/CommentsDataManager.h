@@ -19,8 +19,10 @@ class CommentsDataManager : public APIManager {
     using CompleteHandler = std::function<void(std::optional<Comments> comments)>;
     using FailedHandler = std::function<void(const foundation::Error& error)>;
 
-    // GET of the comments older than `withLastIdentifier` (0: the newest page).
-    static void loadCommentsWithIdentifier(std::int64_t postIdentifier,
+    // GET of the comments older than `withLastIdentifier` (0: the newest page), sent in
+    // `session`.
+    static void loadCommentsWithIdentifier(const std::shared_ptr<const MemberSession>& session,
+                                           std::int64_t postIdentifier,
                                            std::int64_t withLastIdentifier,
                                            CompleteHandler withCompleteHandler,
                                            FailedHandler withFailedHandler);

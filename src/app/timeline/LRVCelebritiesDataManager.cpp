@@ -60,7 +60,8 @@ void LRVCelebritiesDataManager::loadCelebritiesWithCompletion(const TimelineRequ
         completion = [] {};
     APIManager::apiRequest(
         {.method = APIMethod::GET,
-         .urlPath = APIManager::pathForGetCelebritiesAPIWithLastIdentifier(0)},
+         .urlPath = APIManager::pathForGetCelebritiesAPIWithLastIdentifier(requester.session, 0),
+         .session = requester.session},
         [weak = weakSelf(*this), requester, completion](const Json& JSON) {
             auto self = weak.lock();
             if (self && requester.isStillSignedIn()) {

@@ -2,6 +2,8 @@
 
 #include "app/service/APIManager.h"
 #include "app/service/APIRequest.h"
+#include "app/service/MemberSession.h"
+#include "app/service/SignedInMember.h"
 #include "platform/foundation/Localization.h"
 
 std::shared_ptr<LRVLatestPhotosManager> LRVLatestPhotosManager::init(
@@ -28,9 +30,11 @@ void LRVLatestPhotosManager::requestPage(const Json& lastIdentifier, PageHandler
                                          Failure onFailure) {
     if (!onFailure)
         onFailure = [](const foundation::Error&) {};
+    auto session = member_->session();
     APIManager::apiRequest(
         {.method = APIMethod::GET,
-         .urlPath = APIManager::pathForGetNewPostsAPIWithLastIdentifier(lastIdentifier)},
+         .urlPath = APIManager::pathForGetNewPostsAPIWithLastIdentifier(session, lastIdentifier),
+         .session = session},
         [onPage = std::move(onPage)](const Json& JSON) {
             auto posts = parseNewsItems(JSON);
             // The service sends no end marker: a page with nothing new is the end.

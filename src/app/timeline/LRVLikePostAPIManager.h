@@ -7,6 +7,7 @@
 #include "platform/foundation/Error.h"
 #include "platform/foundation/JsonFwd.h"
 
+class MemberSession;
 class Post;
 
 // The service request for the posts the member liked.
@@ -20,6 +21,8 @@ class LRVLikePostAPIManager {
 
     // GET "/likes/getLikePosts/v2/<token>/<last>": the posts of "likePosts" and whether
     // more pages exist (a page of 30 or more). Failures reach `failure` unchanged.
-    static void getLikePhotoList(const Json& lastIdentifier, Completion completion,
+    // Sent in `session`, with its token.
+    static void getLikePhotoList(const std::shared_ptr<const MemberSession>& session,
+                                 const Json& lastIdentifier, Completion completion,
                                  Failure failure);
 };

@@ -41,14 +41,16 @@ long rowsForPosts(std::size_t count) {
 
 }  // namespace
 
-LikePostViewController::LikePostViewController(std::shared_ptr<UsageLogPort> log)
-    : log_(std::move(log)) {}
+LikePostViewController::LikePostViewController(std::shared_ptr<UsageLogPort> log,
+                                               std::shared_ptr<SignedInMember> member)
+    : log_(std::move(log)), member_(std::move(member)) {}
 
-void LikePostViewController::registerScene(std::shared_ptr<UsageLogPort> log) {
+void LikePostViewController::registerScene(std::shared_ptr<UsageLogPort> log,
+                                           std::shared_ptr<SignedInMember> member) {
     ScreenHandOver::accept(&LikePostViewController::receive);
-    if (!BaseScreenSupport::registerSceneOnce(kStoryboardName, kStoryboardIdentifier, [log] {
-            return std::make_shared<LikePostViewController>(log);
-        }))
+    if (!BaseScreenSupport::registerSceneOnce(
+            kStoryboardName, kStoryboardIdentifier,
+            [log, member] { return std::make_shared<LikePostViewController>(log, member); }))
         return;
     BaseScreenSupport::registerPushSegues(
         kStoryboardName, kStoryboardIdentifier,
@@ -91,7 +93,7 @@ void LikePostViewController::viewDidLoad() {
     SNSBaseViewController::viewDidLoad();
     isLikePostManager_ = false;
     if (!postManager_) {
-        postManager_ = LRVLikePostManager::create();
+        postManager_ = LRVLikePostManager::create(member_);
         isLikePostManager_ = true;
     }
     makePagedList();

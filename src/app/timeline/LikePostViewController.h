@@ -15,6 +15,7 @@ class TableView;
 class CellButton;
 class LRVPagedList;
 class LRVPostManagerProtocol;
+class SignedInMember;
 class UsageLogPort;
 struct LikePostHandOver;
 
@@ -34,12 +35,14 @@ class LikePostViewController : public SNSBaseViewController,
     static constexpr double kTableTop = 64;
 
     // Registers the scene and its segue in the main storyboard (once), its screens stamping
-    // into `log`.
-    static void registerScene(std::shared_ptr<UsageLogPort> log);
+    // into `log`; the member's liked posts are asked for `member`.
+    static void registerScene(std::shared_ptr<UsageLogPort> log,
+                              std::shared_ptr<SignedInMember> member);
     // The registered scene, anew.
     static std::shared_ptr<LikePostViewController> newFromStoryboad();
 
-    explicit LikePostViewController(std::shared_ptr<UsageLogPort> log);
+    LikePostViewController(std::shared_ptr<UsageLogPort> log,
+                           std::shared_ptr<SignedInMember> member);
 
     // Before the screen loads: a hashtag's posts from the opener of another feature.
     void receive(const LikePostHandOver& handOver);
@@ -96,6 +99,7 @@ class LikePostViewController : public SNSBaseViewController,
     std::shared_ptr<LRVPagedList> pagedList_;
     bool isLikePostManager_ = false;
     std::shared_ptr<UsageLogPort> log_;
+    std::shared_ptr<SignedInMember> member_;
     std::weak_ptr<ui::TableView> tableView_;
     std::weak_ptr<ui::RefreshTableHeaderView> refreshHeaderView_;
 };

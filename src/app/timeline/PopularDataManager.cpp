@@ -52,7 +52,9 @@ void PopularDataManager::loadPopularwithLastIdentifier(const TimelineRequester& 
         failed = [](const foundation::Error&) {};
     APIManager::apiRequest(
         {.method = APIMethod::GET,
-         .urlPath = APIManager::pathForGetPopularAPIWithLastIdentifier(lastIdentifier)},
+         .urlPath =
+             APIManager::pathForGetPopularAPIWithLastIdentifier(requester.session, lastIdentifier),
+         .session = requester.session},
         [weak = weakSelf(*this), requester, firstPage, complete](const Json& JSON) {
             auto self = weak.lock();
             if (self && requester.isStillSignedIn()) {

@@ -61,18 +61,18 @@ PostCommentBar::PostCommentBar(std::shared_ptr<ui::View> root, std::weak_ptr<ui:
 
 std::shared_ptr<PostCommentBar> PostCommentBar::create(
     const std::shared_ptr<ui::View>& root, std::weak_ptr<ui::TableView> table,
-    std::function<void(bool shown)> keyboardShown) {
+    std::shared_ptr<SignedInMember> member, std::function<void(bool shown)> keyboardShown) {
     auto bar = std::shared_ptr<PostCommentBar>(
         new PostCommentBar(root, std::move(table), std::move(keyboardShown)));
-    bar->build(*root);
+    bar->build(*root, std::move(member));
     return bar;
 }
 
-void PostCommentBar::build(ui::View& root) {
+void PostCommentBar::build(ui::View& root, std::shared_ptr<SignedInMember> member) {
     const ui::Rect bounds = root.bounds();
     auto self = shared_from_this();
 
-    mentionUsersDataSource_ = LRVShareMentionUsersDataSource::create();
+    mentionUsersDataSource_ = LRVShareMentionUsersDataSource::create(std::move(member));
     mentionUsersDataSource_->setDelegate(self);
     // Parked below the view until there is something to offer.
     searchResultTableView_ = std::make_shared<ui::TableView>(

@@ -14,6 +14,7 @@
 
 class LRVShareMentionUsersDataSource;
 class ReplyTextView;
+class SignedInMember;
 namespace ui {
 class Button;
 class ImageView;
@@ -34,8 +35,10 @@ class PostCommentBar : public std::enable_shared_from_this<PostCommentBar>,
 
     // Lays the bar and the parked suggestion list into `root`; `table` is the screen's list,
     // kept in place across the background; `keyboardShown` hears the keyboard rise and fall.
+    // The service's mention search goes out for `member`.
     static std::shared_ptr<PostCommentBar> create(const std::shared_ptr<ui::View>& root,
                                                   std::weak_ptr<ui::TableView> table,
+                                                  std::shared_ptr<SignedInMember> member,
                                                   std::function<void(bool shown)> keyboardShown);
 
     // The screen's height without a keyboard, taken once it has appeared.
@@ -79,7 +82,7 @@ class PostCommentBar : public std::enable_shared_from_this<PostCommentBar>,
   private:
     PostCommentBar(std::shared_ptr<ui::View> root, std::weak_ptr<ui::TableView> table,
                    std::function<void(bool shown)> keyboardShown);
-    void build(ui::View& root);
+    void build(ui::View& root, std::shared_ptr<SignedInMember> member);
     const std::shared_ptr<ui::View>& view() const { return root_; }
     void tapGestureHandler();
     // Offers the users or hashtags for the mention or hashtag that ends at the caret, or

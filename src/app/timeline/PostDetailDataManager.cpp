@@ -16,7 +16,9 @@ void PostDetailDataManager::loadPostWithIdentifier(const TimelineRequester& requ
                                  : foundation::format("/timelines/feed/v2/%@/%lld",
                                                       requester.token.value_or(""), number);
     apiRequest(
-        {.method = APIMethod::GET, .urlPath = path},
+        {.method = APIMethod::GET,
+         .urlPath = path,
+         .session = requester.readOnly ? nullptr : requester.session},
         [done = std::move(done)](const Json& JSON) {
             if (done)
                 done(parsePost(JSON));

@@ -18,7 +18,8 @@ Json toggleNumberOrNull(const std::optional<std::int64_t>& value) {
 
 }  // namespace
 
-void PostLikeToggle::toggle(const std::shared_ptr<Post>& post,
+void PostLikeToggle::toggle(const std::shared_ptr<const MemberSession>& session,
+                            const std::shared_ptr<Post>& post,
                             const std::shared_ptr<ui::Button>& button, std::function<void()> keep,
                             std::function<void()> answered) {
     if (!post)
@@ -38,7 +39,7 @@ void PostLikeToggle::toggle(const std::shared_ptr<Post>& post,
     }
     std::weak_ptr<ui::Button> weakButton = button;
     LikeManager::sendLike(
-        post->liked(), post, std::nullopt,
+        session, post->liked(), post, std::nullopt,
         [post, weakButton, keep = std::move(keep), answered = std::move(answered)](
             bool liked, std::optional<std::int64_t> count) {
             post->setLiked(liked);

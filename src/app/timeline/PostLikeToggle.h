@@ -6,6 +6,7 @@
 namespace ui {
 class Button;
 }
+class MemberSession;
 class Post;
 
 // The like button of a post cell, shared by the timeline and the single post: the post's
@@ -16,6 +17,8 @@ class PostLikeToggle {
   public:
     // `keep` saves the timeline once the answer is applied; `answered` runs after it (the
     // screen reloads its table). Both only for a successful answer.
-    static void toggle(const std::shared_ptr<Post>& post, const std::shared_ptr<ui::Button>& button,
+    // The like is sent in `session`, the one of the tap.
+    static void toggle(const std::shared_ptr<const MemberSession>& session,
+                       const std::shared_ptr<Post>& post, const std::shared_ptr<ui::Button>& button,
                        std::function<void()> keep, std::function<void()> answered);
 };

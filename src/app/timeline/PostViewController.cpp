@@ -3,8 +3,10 @@
 #include <algorithm>
 
 #include "app/service/Comment.h"
+#include "app/service/MemberSession.h"
 #include "app/service/MentionDisplayText.h"
 #include "app/service/Post.h"
+#include "app/service/SignedInMember.h"
 #include "app/service/User.h"
 #include "app/social/LRVRegistrationNavigationController.h"
 #include "app/social/PostTweetSheet.h"
@@ -170,6 +172,7 @@ class PostViewController::ThreadScreen final : public PostThread::Screen {
 PostViewController::PostViewController(TimelinePorts ports)
     : timeline_(std::move(ports.home)),
       usageLog_(ports.usageLog),
+      member_(ports.member),
       pictures_(std::move(ports.pictures)),
       threadScreen_(std::make_shared<ThreadScreen>()) {
     thread_ = std::make_shared<PostThread>(PostThread::Ports{
@@ -215,7 +218,7 @@ void PostViewController::loadView() {
     root->addSubview(table);
     tableView_ = table;
     std::weak_ptr<PostViewController> weak = self<PostViewController>();
-    commentBar_ = PostCommentBar::create(root, table, [weak](bool shown) {
+    commentBar_ = PostCommentBar::create(root, table, member_, [weak](bool shown) {
         if (auto self = weak.lock()) {
             self->setEnableCells(!shown);
             if (!shown)
@@ -529,7 +532,8 @@ void PostViewController::pressLikeButton(const std::shared_ptr<ui::Button>& send
         if (!self)
             return;
         PostLikeToggle::toggle(
-            self->post(), sender, [timeline = self->timeline_] { timeline->save(); },
+            self->member_->session(), self->post(), sender,
+            [timeline = self->timeline_] { timeline->save(); },
             [weak] {
                 if (auto self = weak.lock())
                     self->threadScreen_->reload();

@@ -27,6 +27,7 @@ class TimelinePictures;
 class Post;
 class PostCommentCell;
 class ReplyTextView;
+class SignedInMember;
 class TimelineViewCell;
 struct TimelinePorts;
 namespace ui {
@@ -157,6 +158,7 @@ class PostViewController : public SNSBaseViewController,
     // The timeline a like is saved with, and the log the post's cell stamps links in.
     std::shared_ptr<TimelineFlow::Store> timeline_;
     std::shared_ptr<UsageLogPort> usageLog_;
+    std::shared_ptr<SignedInMember> member_;
     std::shared_ptr<TimelinePictures> pictures_;
     std::shared_ptr<ThreadScreen> threadScreen_;
     std::shared_ptr<PostThread> thread_;

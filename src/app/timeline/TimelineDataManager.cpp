@@ -37,7 +37,7 @@ void TimelineDataManager::loadTimelineWithIdentifier(const TimelineRequester& re
     if (!failed)
         failed = [](const foundation::Error&) {};
     APIManager::apiRequest(
-        {.method = APIMethod::GET, .urlPath = path},
+        {.method = APIMethod::GET, .urlPath = path, .session = requester.session},
         [weak = weakSelf(*this), requester, identifier, complete,
          stillWanted = std::move(stillWanted)](const Json& JSON) {
             auto self = weak.lock();

@@ -31,6 +31,7 @@ void TimelineScenes::registerScenes(TimelinePorts ports) {
          {TimelineFlow::kMentionProfileSegue, ProfileScenes::kProfileIdentifier}});
     ScreenHandOver::accept(&PostViewController::receive);
     auto log = ports.usageLog;
+    auto member = ports.member;
     BaseScreenSupport::registerSceneOnce(
         kStoryboardName, kPostIdentifier,
         [ports = std::move(ports)] { return std::make_shared<PostViewController>(ports); });
@@ -40,7 +41,7 @@ void TimelineScenes::registerScenes(TimelinePorts ports) {
          {PostViewController::kMentionProfileSegue, ProfileScenes::kProfileIdentifier},
          {PostViewController::kLikeListSegue, ProfileScenes::kUsersIdentifier},
          {PostViewController::kCommentLikeListSegue, ProfileScenes::kUsersIdentifier}});
-    LikePostViewController::registerScene(std::move(log));
+    LikePostViewController::registerScene(std::move(log), std::move(member));
     BaseScreenSupport::registerPushSegues(
         kStoryboardName, kPublicIdentifier,
         {{PublicFlow::kPostDetailSegue, kPostIdentifier},

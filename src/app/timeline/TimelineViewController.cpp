@@ -6,7 +6,9 @@
 #include <utility>
 #include <vector>
 
+#include "app/service/MemberSession.h"
 #include "app/service/Post.h"
+#include "app/service/SignedInMember.h"
 #include "app/social/PostTweetSheet.h"
 #include "app/social/handover/ProfileHandOvers.h"
 #include "app/timeline/LRVHashTagManager.h"
@@ -173,6 +175,7 @@ class TimelineViewController::FlowScreen final : public TimelineFlow::Screen {
 TimelineViewController::TimelineViewController(TimelinePorts ports)
     : timeline_(ports.home),
       usageLog_(ports.usageLog),
+      member_(ports.member),
       flowScreen_(std::make_shared<FlowScreen>()),
       flow_(std::make_shared<TimelineFlow>(
           TimelineFlow::Ports{.store = std::move(ports.home),
@@ -430,7 +433,7 @@ void TimelineViewController::pressLikeButton(const std::shared_ptr<ui::Button>& 
         return;
     std::weak_ptr<FlowScreen> screen = flowScreen_;
     PostLikeToggle::toggle(
-        post, sender, [timeline = timeline_] { timeline->save(); },
+        member_->session(), post, sender, [timeline = timeline_] { timeline->save(); },
         [screen] {
             if (auto shown = screen.lock())
                 shown->reloadTable(true);

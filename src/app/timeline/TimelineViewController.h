@@ -104,6 +104,7 @@ class TimelineViewController : public SNSBaseViewController,
 
     std::shared_ptr<TimelineFlow::Store> timeline_;
     std::shared_ptr<UsageLogPort> usageLog_;
+    std::shared_ptr<SignedInMember> member_;
     std::weak_ptr<ui::TableView> tableView_;
     std::weak_ptr<ui::RefreshTableHeaderView> refreshHeaderView_;
     std::shared_ptr<TimelineViewCell> timeCellForHeight_;

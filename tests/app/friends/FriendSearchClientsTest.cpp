@@ -4,6 +4,7 @@
 #include "app/friends/FriendRequester.h"
 #include "app/friends/FriendsSuggestionDataManager.h"
 #include "app/friends/UserSettingDataManager.h"
+#include "app/service/LRVAccountManager.h"
 #include "app/service/LRVAccountTestSupport.h"
 #include "app/support/ErrorManager.h"
 #include "app/support/NSString+LRVUtilities.h"
@@ -18,7 +19,7 @@ using Fields = std::vector<std::pair<std::string, std::string>>;
 
 // The requests go out for the account and sessions of the moment.
 FriendRequester asker() {
-    return FriendRequester::current();
+    return FriendRequester::current(LRVAccountManager::currentSession());
 }
 
 class FriendSearchClientsTest : public testsupport::Fixture {

@@ -118,7 +118,7 @@ class LRVHookProductsDataSourceTest : public timelinetest::ScreenFixture {
 
     void open() {
         // The shell registers the hashtag list at start-up; the shop's hashtags open it.
-        LikePostViewController::registerScene(SharedPorts::usageLog());
+        LikePostViewController::registerScene(SharedPorts::usageLog(), SharedPorts::member());
         ProfileScenes::registerScenes(ProfilePortAdapters::make());
         PointsScenes::registerScenes(PointsPortAdapters::make());
         screen = LRVProfileViewController::defaultViewController();

@@ -15,6 +15,7 @@
 #include "app/profile/ProfilePorts.h"
 #include "app/profile/ProfileScenes.h"
 #include "app/profile/UsersViewController.h"
+#include "app/service/LRVAccountManager.h"
 #include "app/service/LRVAccountTestSupport.h"
 #include "app/service/Post.h"
 #include "app/service/User.h"
@@ -255,7 +256,8 @@ TEST_F(LRVProfileViewControllerTest, FollowsAndBlocksMadeElsewhereShowOnProfiles
                 "POST", "/service/follows/follow/v2",
                 CannedResponse::json({{"status", 1}, {"follows", {{"result", 1}, {"count", 9}}}}));
             UserFollowManager::sendFollow(
-                true, *User::initWithDictionary(ann), [&](bool, std::int64_t) { answered = true; },
+                LRVAccountManager::currentSession(), true, *User::initWithDictionary(ann),
+                [&](bool, std::int64_t) { answered = true; },
                 [&](const foundation::Error&) { answered = true; });
         }
         ASSERT_TRUE(runUntil([&] { return answered; }));

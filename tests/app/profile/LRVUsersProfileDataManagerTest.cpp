@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "ProfileTestSupport.h"
+#include "app/service/LRVAccountManager.h"
 #include "app/service/LRVAccountTestSupport.h"
 #include "app/service/Post.h"
 #include "app/service/User.h"
@@ -33,7 +34,7 @@ class LRVUsersProfileDataManagerTest : public testsupport::Fixture {
     void loadPage(std::int64_t last) {
         const int before = successes + failures;
         manager().loadUsersTimelineWithIdentifier(
-            42, last,
+            LRVAccountManager::currentSession(), 42, last,
             [this](const auto& posts, bool more) {
                 received = posts;
                 hasMore = more;
@@ -77,7 +78,7 @@ TEST_F(LRVUsersProfileDataManagerTest, PageNoLongerWantedLeavesTheCache) {
     loadPage(0);
     bool done = false;
     manager().loadUsersTimelineWithIdentifier(
-        42, 991,
+        LRVAccountManager::currentSession(), 42, 991,
         [&](const auto& posts, bool) {
             EXPECT_EQ(posts.size(), 19u) << "the caller still hears what arrived";
             done = true;
@@ -136,7 +137,7 @@ TEST_F(LRVUsersProfileDataManagerTest, ReloadUserAppliesTheAccountOfTheSameUser)
         const int before = successes;
         std::shared_ptr<User> got;
         manager().reloadUser(
-            user,
+            LRVAccountManager::currentSession(), user,
             [&](const std::shared_ptr<User>& u) {
                 got = u;
                 ++successes;
@@ -158,7 +159,8 @@ TEST_F(LRVUsersProfileDataManagerTest, ReloadFailureLeavesUserAndFile) {
     manager().saveUserCache(user);
     service.route("GET", "/service/accounts/*", CannedResponse::json({{"status", 0}}, 500));
     manager().reloadUser(
-        user, [&](const auto&) { ++successes; }, [&](const foundation::Error&) { ++failures; });
+        LRVAccountManager::currentSession(), user, [&](const auto&) { ++successes; },
+        [&](const foundation::Error&) { ++failures; });
     ASSERT_TRUE(runUntil([&] { return failures == 1; }));
     EXPECT_FALSE(manager().isLoading());
     EXPECT_EQ(user->displayName(), "Ann");
@@ -174,7 +176,8 @@ TEST_F(LRVUsersProfileDataManagerTest, DeviceOnlyUsersAskTheReadOnlyPaths) {
     service.route("GET", "/service/accounts/get/v3r/42",
                   CannedResponse::json({{"status", 1}, {"account", userJSON(42, "Ann")}}));
     manager().loadUserWithIdentifier(
-        42, [&](const auto& u) { ++successes; }, [&](const foundation::Error&) { ++failures; });
+        LRVAccountManager::currentSession(), 42, [&](const auto& u) { ++successes; },
+        [&](const foundation::Error&) { ++failures; });
     ASSERT_TRUE(runUntil([&] { return successes == 2; }));
     EXPECT_EQ(manager().userFromCacheWithIdentifier(42)->displayName(), "Ann");
 }
@@ -224,8 +227,8 @@ TEST_F(LRVUsersProfileDataManagerTest, LoadingLastsWhileEitherKindRuns) {
     service.route("GET", "/service/accounts/*", answer);
     bool userDone = false;
     manager().reloadUser(
-        User::initWithDictionary({{"identifier", 42}}), [&](const auto&) { userDone = true; },
-        nullptr);
+        LRVAccountManager::currentSession(), User::initWithDictionary({{"identifier", 42}}),
+        [&](const auto&) { userDone = true; }, nullptr);
     loadPage(0);
     EXPECT_TRUE(manager().isLoading());
     ASSERT_TRUE(runUntil([&] { return userDone; }));

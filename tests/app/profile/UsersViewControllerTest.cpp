@@ -8,6 +8,7 @@
 #include "app/profile/ProfilePorts.h"
 #include "app/profile/ProfileScenes.h"
 #include "app/profile/UserViewCell.h"
+#include "app/service/LRVAccountManager.h"
 #include "app/service/LRVAccountTestSupport.h"
 #include "app/service/User.h"
 #include "app/service/UserFollowManager.h"
@@ -68,7 +69,8 @@ class UsersViewControllerTest : public timelinetest::ScreenFixture {
     void followElsewhere(std::int64_t identifier) {
         bool answered = false;
         UserFollowManager::sendFollow(
-            true, *User::initWithDictionary(userJSON(identifier, "someone")),
+            LRVAccountManager::currentSession(), true,
+            *User::initWithDictionary(userJSON(identifier, "someone")),
             [&](bool, std::int64_t) { answered = true; },
             [&](const foundation::Error&) { answered = true; });
         ASSERT_TRUE(runUntil([&] { return answered; }));

@@ -76,10 +76,15 @@ class APIManagerTest : public testsupport::Fixture {
                 }};
     }
 
+    // Made, as a member's request is, in the session of the moment.
     APIOutcome send(APIMethod method, const std::string& path, const Json& params = Json()) {
         auto o = std::make_shared<APIOutcome>();
         auto [s, f] = handlers(o);
-        APIManager::apiRequest({.method = method, .urlPath = path, .params = params}, s, f);
+        APIManager::apiRequest({.method = method,
+                                .urlPath = path,
+                                .params = params,
+                                .session = LRVAccountManager::currentSession()},
+                               s, f);
         EXPECT_TRUE(runUntil([&] { return o->finished; }));
         return *o;
     }
@@ -560,7 +565,10 @@ TEST_F(APIManagerTest, MemberChangedWhileTheRequestWasOutEndsInTryAgainWithoutRe
     routeJSON("GET", "/feed", tokenError("err.032"));
     auto o = std::make_shared<APIOutcome>();
     auto [s, f] = handlers(o);
-    APIManager::apiRequest({.method = APIMethod::GET, .urlPath = "/feed"}, s, f);
+    APIManager::apiRequest({.method = APIMethod::GET,
+                            .urlPath = "/feed",
+                            .session = LRVAccountManager::currentSession()},
+                           s, f);
     // The answer is handled on the main queue, after this member has logged in.
     becomeMember(42, "token");
     ASSERT_TRUE(runUntil([&] { return o->finished; }));
@@ -597,7 +605,10 @@ TEST_F(APIManagerTest, ATokenErrorAfterTheSessionEndedRenewsOnlyForTheSameMember
         routeJSON("GET", "/feed/new-token/7", Json{{"status", 1}});
         auto o = std::make_shared<APIOutcome>();
         auto [s, f] = handlers(o);
-        APIManager::apiRequest({.method = APIMethod::GET, .urlPath = "/feed/old-token/7"}, s, f);
+        APIManager::apiRequest({.method = APIMethod::GET,
+                                .urlPath = "/feed/old-token/7",
+                                .session = LRVAccountManager::currentSession()},
+                               s, f);
         happen(c.event);
         ASSERT_TRUE(runUntil([&] { return o->finished; }));
         ASSERT_TRUE(runUntilQuiet());
@@ -631,7 +642,10 @@ TEST_F(APIManagerTest, AnActivationAfterTheMemberSignedOutSendsTheRequestNoMore)
     routeJSON("GET", "/feed/old-token/7", tokenError("err.045"));
     auto o = std::make_shared<APIOutcome>();
     auto [s, f] = handlers(o);
-    APIManager::apiRequest({.method = APIMethod::GET, .urlPath = "/feed/old-token/7"}, s, f);
+    APIManager::apiRequest({.method = APIMethod::GET,
+                            .urlPath = "/feed/old-token/7",
+                            .session = LRVAccountManager::currentSession()},
+                           s, f);
     ASSERT_TRUE(LRVAccountManager::setLevelToROMForced());
     ASSERT_TRUE(runUntil([&] { return o->finished; }));
     ASSERT_TRUE(runUntilQuiet());
@@ -671,6 +685,7 @@ TEST_F(APIManagerTest, ARenewedTokenIsKeptOnlyWhileTheSameMemberIsSignedIn) {
         startAsMemberWithARenewal();
         std::optional<std::optional<foundation::Error>> result;
         IDServerManager::getNewAppTokenWithCompleteHandler(
+            LRVAccountManager::currentSession(),
             [&](const std::optional<foundation::Error>& error) { result = error; });
         happen(c.event);
         ASSERT_TRUE(runUntil([&] { return result.has_value(); }));
@@ -685,6 +700,44 @@ TEST_F(APIManagerTest, ARenewedTokenIsKeptOnlyWhileTheSameMemberIsSignedIn) {
                                       ? std::string("nothing")
                                       : confirmed[0].formValue("appToken").value_or("no token"));
         EXPECT_EQ(seen, c.expected);
+    }
+}
+
+// A request made for no member (a public route) is made in no session: a token error answered
+// while a member is signed in keeps no renewed token for that member, re-activates the device
+// without the member's token, and sends the request no more; the caller is asked to try again.
+TEST_F(APIManagerTest, ARequestMadeForNoMemberRecoversNothingForTheMemberSignedIn) {
+    const struct Case {
+        const char* code;
+        // What the caller got, the token the account keeps, the token the activation carried,
+        // how often the request went out.
+        std::string expected;
+    } cases[] = {
+        {"err.032", "try again; token old-token; activation none; sent 1"},
+        {"err.045", "try again; token old-token; activation token ''; sent 1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        startAsMemberWithARenewal();
+        routeJSON("POST", "/accounts/activate/v1", Json{{"status", 1}});
+        routeJSON("GET", "/trends/public", tokenError(c.code));
+        auto o = std::make_shared<APIOutcome>();
+        auto [s, f] = handlers(o);
+        APIManager::apiRequest({.method = APIMethod::GET, .urlPath = "/trends/public"}, s, f);
+        ASSERT_TRUE(runUntil([&] { return o->finished; }));
+        ASSERT_TRUE(runUntilQuiet());
+        std::string seen = o->error && o->error->domain == "Lirvane" && o->error->code == 0
+                               ? "try again"
+                               : "not asked to try again";
+        seen += "; token " + account().SNSToken().value_or("none");
+        auto activation = requestsTo("/service/accounts/activate/v1");
+        seen += "; activation " +
+                (activation.empty()
+                     ? std::string("none")
+                     : "token '" + activation[0].formValue("token").value_or("absent") + "'");
+        seen += "; sent " + std::to_string(requestsTo("/service/trends/public").size());
+        EXPECT_EQ(seen, c.expected);
+        EXPECT_EQ(o->calls, 1);
     }
 }
 
@@ -708,7 +761,8 @@ TEST_F(APIManagerTest, ResentPhotoPostCarriesNoHeaderToken) {
                                 [](net::MultipartFormData& form) {
                                     form.appendPartWithFileData("JPEG", "photo", "sorvenka.jpg",
                                                                 "image/jpeg");
-                                }},
+                                },
+                            .session = LRVAccountManager::currentSession()},
                            s, f);
     ASSERT_TRUE(runUntil([&] { return o->finished; }));
     ASSERT_TRUE(o->json);
@@ -763,6 +817,7 @@ TEST_F(APIManagerTest, UnconfirmedRenewalsCountUpToFive) {
     for (int i = 1; i <= 5; ++i) {
         std::optional<std::optional<foundation::Error>> result;
         IDServerManager::getNewAppTokenWithCompleteHandler(
+            LRVAccountManager::currentSession(),
             [&](const std::optional<foundation::Error>& error) { result = error; });
         ASSERT_TRUE(runUntil([&] { return result.has_value(); }));
         if (i < 5) {
@@ -780,6 +835,7 @@ TEST_F(APIManagerTest, DeviceOnlyTokenRequestSendsZeroAndEndsInTryAgain) {
     routeJSON("POST", "/apptoken/redistribution/v1", Json{{"status", 1}, {"token", "new-token"}});
     std::optional<std::optional<foundation::Error>> result;
     IDServerManager::getReDistributionTokenWithCompleteHandler(
+        LRVAccountManager::currentSession(),
         [&](const std::optional<foundation::Error>& error) { result = error; });
     ASSERT_TRUE(runUntil([&] { return result.has_value(); }));
     ASSERT_TRUE(*result);
@@ -796,6 +852,7 @@ TEST_F(APIManagerTest, ATokenAnsweredAfterAnotherMemberSignedInIsNotStored) {
     routeJSON("POST", "/apptoken/redistribution/v1", Json{{"status", 1}, {"token", "new-token"}});
     std::optional<std::optional<foundation::Error>> result;
     IDServerManager::getReDistributionTokenWithCompleteHandler(
+        LRVAccountManager::currentSession(),
         [&](const std::optional<foundation::Error>& error) { result = error; });
     becomeMember(43, "token-43");
     ASSERT_TRUE(runUntil([&] { return result.has_value(); }));
@@ -813,26 +870,54 @@ TEST_F(APIManagerTest, PathBuilders) {
     };
     const Json user = 12, last = "99";
     const Case cases[] = {
-        {[&] { return APIManager::pathForGetProfileWithIdentifier(user); },
+        {[&] {
+             return APIManager::pathForGetProfileWithIdentifier(LRVAccountManager::currentSession(),
+                                                                user);
+         },
          "/accounts/get/v3/tok/12", "/accounts/get/v3r/12"},
-        {[&] { return APIManager::pathForGetUsersPostsWithUsersIdentifier(user, last); },
+        {[&] {
+             return APIManager::pathForGetUsersPostsWithUsersIdentifier(
+                 LRVAccountManager::currentSession(), user, last);
+         },
          "/timelines/getUserFeed/v2/tok/12/99", "/timelines/getUserFeed/v2r/12/99"},
-        {[&] { return APIManager::pathForGetPopularAPIWithLastIdentifier(last); },
+        {[&] {
+             return APIManager::pathForGetPopularAPIWithLastIdentifier(
+                 LRVAccountManager::currentSession(), last);
+         },
          "/trends/getPopularPosts/v2/tok/99", "/trends/getPopularPosts/v2r/99"},
-        {[&] { return APIManager::pathForGetNewPostsAPIWithLastIdentifier(last); },
+        {[&] {
+             return APIManager::pathForGetNewPostsAPIWithLastIdentifier(
+                 LRVAccountManager::currentSession(), last);
+         },
          "/trends/getNewPosts/v2/tok/99", "/trends/getNewPosts/v2r/99"},
-        {[&] { return APIManager::pathForGetCelebritiesAPIWithLastIdentifier(last); },
+        {[&] {
+             return APIManager::pathForGetCelebritiesAPIWithLastIdentifier(
+                 LRVAccountManager::currentSession(), last);
+         },
          "/trends/getOfficialRanking/v2/tok/99", "/trends/getOfficialRanking/v2r/99"},
-        {[&] { return APIManager::pathForGetCommentsAPIWithIdentifier(user, last); },
+        {[&] {
+             return APIManager::pathForGetCommentsAPIWithIdentifier(
+                 LRVAccountManager::currentSession(), user, last);
+         },
          "/comments/get/v2/tok/12/99", "/comments/get/v2r/12/99"},
-        {[&] { return APIManager::pathForGetFollowUserListAPIWithIdentifier(user, last); },
+        {[&] {
+             return APIManager::pathForGetFollowUserListAPIWithIdentifier(
+                 LRVAccountManager::currentSession(), user, last);
+         },
          "/follows/getUsers/v1/tok/12/0/99", "/follows/getUsers/v1r/12/0/99"},
-        {[&] { return APIManager::pathForGetFollowerUserListAPIWithIdentifier(user, last); },
+        {[&] {
+             return APIManager::pathForGetFollowerUserListAPIWithIdentifier(
+                 LRVAccountManager::currentSession(), user, last);
+         },
          "/follows/getUsers/v1/tok/12/1/99", "/follows/getUsers/v1r/12/1/99"},
-        {[&] { return APIManager::pathForGetLikedUserListAPIWithPostIdentifier(user, last); },
+        {[&] {
+             return APIManager::pathForGetLikedUserListAPIWithPostIdentifier(
+                 LRVAccountManager::currentSession(), user, last);
+         },
          "/likes/get/v1/tok/12/99", "/likes/get/v1r/12/99"},
         {[&] {
-             return APIManager::pathForGetLikedCommentsUserListAPIWithCommentIdentifier(user, last);
+             return APIManager::pathForGetLikedCommentsUserListAPIWithCommentIdentifier(
+                 LRVAccountManager::currentSession(), user, last);
          },
          "/likes/getCommentLikes/v1/tok/12/99", "/likes/getCommentLikes/v1r/12/99"},
     };

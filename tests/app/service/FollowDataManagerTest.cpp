@@ -1,4 +1,5 @@
 #include "app/service/FollowDataManager.h"
+#include "app/service/LRVAccountManager.h"
 
 #include <gtest/gtest.h>
 
@@ -70,7 +71,7 @@ TEST_F(FollowDataManagerTest, ListsForMembersAndDeviceOnlyUsers) {
         std::optional<std::vector<std::int64_t>> identifiers;
         std::optional<foundation::Error> failure;
         FollowDataManager::loadUsersWithFollower(
-            c.follower, 7, 9,
+            LRVAccountManager::currentSession(), c.follower, 7, 9,
             [&](const std::vector<std::shared_ptr<User>>& users) {
                 done = true;
                 identifiers.emplace();

@@ -1,3 +1,4 @@
+#include "app/service/LRVAccountManager.h"
 #include "app/service/LirvaneSNSPhotoContributor.h"
 
 #include <gtest/gtest.h>
@@ -39,8 +40,9 @@ TEST_F(LirvaneSNSPhotoContributorTest, PostFormFields) {
         service.clearRequests();
         std::optional<Json> answer;
         LirvaneSNSPhotoContributor::postPhotoData(
-            "JPEGDATA", std::string("tw-99"), std::string("fb-99"), c.message, c.mentions,
-            [&](const Json& json) { answer = json; }, nullptr);
+            LRVAccountManager::currentSession(), "JPEGDATA", std::string("tw-99"),
+            std::string("fb-99"), c.message, c.mentions, [&](const Json& json) { answer = json; },
+            nullptr);
         ASSERT_TRUE(runUntil([&] { return answer.has_value(); }));
         EXPECT_EQ(foundation::json::integer(*answer, "photo_id"), 77);
         auto request = service.lastRequest();
@@ -65,7 +67,7 @@ TEST_F(LirvaneSNSPhotoContributorTest, PostFailureReachesTheCaller) {
                   CannedResponse::json({{"status", 0}, {"error", {{"code", "err.500"}}}}, 500));
     std::optional<foundation::Error> failed;
     LirvaneSNSPhotoContributor::postPhotoData(
-        "JPEG", std::nullopt, std::nullopt, std::nullopt, "{}",
+        LRVAccountManager::currentSession(), "JPEG", std::nullopt, std::nullopt, std::nullopt, "{}",
         [](const Json&) { ADD_FAILURE() << "no success"; },
         [&](const foundation::Error& error) { failed = error; });
     ASSERT_TRUE(runUntil([&] { return failed.has_value(); }));
@@ -76,7 +78,8 @@ TEST_F(LirvaneSNSPhotoContributorTest, DeleteReportsTheIdentifierPassed) {
                   CannedResponse::json({{"status", 1}, {"postIdentifier", 999}}));
     std::optional<std::int64_t> deleted;
     LirvaneSNSPhotoContributor::deletePostWithPostIdentifier(
-        55, [&](std::int64_t identifier) { deleted = identifier; },
+        LRVAccountManager::currentSession(), 55,
+        [&](std::int64_t identifier) { deleted = identifier; },
         [](const foundation::Error&) { ADD_FAILURE(); });
     ASSERT_TRUE(runUntil([&] { return deleted.has_value(); }));
     EXPECT_EQ(*deleted, 55);

@@ -314,4 +314,45 @@ TEST_F(MemberSessionTest, TheMembersListsAreEmptiedAtTheSessionsEnd) {
     }
 }
 
+// Content that keeps its session for its requests learns it when it is hung on one, and learns the
+// next one before any content hears of the end: what one piece sends through another while it is
+// told goes out in the new session, with its token.
+TEST_F(MemberSessionTest, EveryPieceKnowsTheNewSessionBeforeAnyHearsOfTheEnd) {
+    struct Keeper final : MemberScoped {
+        std::weak_ptr<const MemberSession> session;
+        std::function<void()> toldOfEnd;
+        void memberSessionDidBegin(const std::shared_ptr<const MemberSession>& begun) override {
+            session = begun;
+        }
+        void memberSessionDidEnd(const MemberSession&, const MemberSession&) override {
+            if (toldOfEnd)
+                toldOfEnd();
+        }
+    };
+    MemberSessions line;
+    const auto first = line.begin(123, "token-123", Start::Launch);
+    auto reloading = std::make_shared<Keeper>();
+    auto sending = std::make_shared<Keeper>();
+    first->hold(reloading);
+    first->hold(sending);
+    EXPECT_EQ(reloading->session.lock(), first);
+    EXPECT_EQ(sending->session.lock(), first);
+
+    // The first piece, told of the end, has the second send for the member.
+    std::string sentWith = "nothing";
+    reloading->toldOfEnd = [&] {
+        auto session = sending->session.lock();
+        sentWith = session ? session->token().value_or("no token") : "no session";
+    };
+    const auto next = line.begin(456, "token-456", Start::MemberChange);
+    EXPECT_EQ(sentWith, "token-456");
+    EXPECT_EQ(reloading->session.lock(), next);
+    EXPECT_EQ(sending->session.lock(), next);
+
+    // Content hung on later learns the session of that moment.
+    auto late = std::make_shared<Keeper>();
+    next->hold(late);
+    EXPECT_EQ(late->session.lock(), next);
+}
+
 }  // namespace

@@ -160,7 +160,7 @@ TEST_F(MyProfileDataManagerTest, FollowerListSkipsEntriesThatAreNoUsers) {
             {{"status", 1}, {"users", {{{"identifier", 5}}, nullptr, 3, {{"identifier", 6}}}}}));
     std::optional<std::vector<std::int64_t>> ids;
     FollowDataManager::loadUsersWithFollower(
-        true, 7, 0,
+        LRVAccountManager::currentSession(), true, 7, 0,
         [&](const std::vector<std::shared_ptr<User>>& users) {
             ids.emplace();
             for (const auto& user : users)
@@ -174,7 +174,7 @@ TEST_F(MyProfileDataManagerTest, FollowerListSkipsEntriesThatAreNoUsers) {
     service.route("GET", "/service/follows/getUsers/v1/token-42/7/0/0",
                   CannedResponse::json({{"status", 0}}));
     FollowDataManager::loadUsersWithFollower(
-        false, 7, 0, [](const auto&) { ADD_FAILURE(); },
+        LRVAccountManager::currentSession(), false, 7, 0, [](const auto&) { ADD_FAILURE(); },
         [&](const foundation::Error& error) { failure = error; });
     ASSERT_TRUE(runUntil([&] { return failure.has_value(); }));
 }

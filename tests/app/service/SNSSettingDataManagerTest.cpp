@@ -1,3 +1,4 @@
+#include "app/service/LRVAccountManager.h"
 #include "app/service/SNSSettingDataManager.h"
 
 #include <gtest/gtest.h>
@@ -26,7 +27,7 @@ TEST_F(SNSSettingDataManagerTest, BulkFollowSendsTheTokenAndTheIdentifiersAsGive
                   CannedResponse::json({{"status", 1}, {"followed", 2}}));
     std::optional<Json> answer;
     SNSSettingDataManager::bulkFollowWithIdentifiers(
-        "12,7, 9", [&](const Json& json) { answer = json; },
+        LRVAccountManager::currentSession(), "12,7, 9", [&](const Json& json) { answer = json; },
         [](const foundation::Error& error) { ADD_FAILURE() << error.description(); });
     ASSERT_TRUE(runUntil([&] { return answer.has_value(); }));
     EXPECT_EQ(foundation::json::integer(*answer, "followed"), 2);
@@ -41,12 +42,14 @@ TEST_F(SNSSettingDataManagerTest, AFailureReachesTheFailureHandlerWithItsCode) {
                   CannedResponse::json({{"status", 0}, {"error", {{"code", "err.040"}}}}));
     std::optional<foundation::Error> failed;
     SNSSettingDataManager::bulkFollowWithIdentifiers(
-        "12", [](const Json&) { ADD_FAILURE() << "no success"; },
+        LRVAccountManager::currentSession(), "12",
+        [](const Json&) { ADD_FAILURE() << "no success"; },
         [&](const foundation::Error& error) { failed = error; });
     ASSERT_TRUE(runUntil([&] { return failed.has_value(); }));
     EXPECT_EQ(ErrorManager::getErrorCode(*failed), 40);
     // Without handlers nothing breaks.
-    SNSSettingDataManager::bulkFollowWithIdentifiers("12", nullptr, nullptr);
+    SNSSettingDataManager::bulkFollowWithIdentifiers(LRVAccountManager::currentSession(), "12",
+                                                     nullptr, nullptr);
     ASSERT_TRUE(runUntil([&] { return service.requestCount() == 2; }));
 }
 

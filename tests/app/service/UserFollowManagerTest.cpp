@@ -59,7 +59,7 @@ class UserFollowManagerTest : public testsupport::Fixture {
         auto outcome = std::make_shared<FollowOutcome>();
         last = outcome;
         UserFollowManager::sendFollow(
-            follow, *target,
+            LRVAccountManager::currentSession(), follow, *target,
             [outcome](bool result, std::int64_t count) {
                 outcome->done = true;
                 outcome->result = result;

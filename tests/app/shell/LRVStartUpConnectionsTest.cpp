@@ -7,6 +7,7 @@
 #include "app/news/LRVRomNoticeCelebrityManager.h"
 #include "app/service/APIManager.h"
 #include "app/service/HTTPAPIClient.h"
+#include "app/service/LRVAccountManager.h"
 #include "app/service/LRVAccountTestSupport.h"
 #include "app/service/LRVApplicationMetadata.h"
 #include "app/service/MemberRelation.h"
@@ -100,7 +101,8 @@ TEST_F(LRVStartUpConnectionsTest, TheLikesStampIntoTheUsageLogFromTheStart) {
     auto connections = std::make_unique<LRVStartUpConnections>();
     bool answered = false;
     LikeManager::sendLike(
-        true, Post::initWithDictionary({{"identifier", 500}, {"user", {{"identifier", 77}}}}),
+        LRVAccountManager::currentSession(), true,
+        Post::initWithDictionary({{"identifier", 500}, {"user", {{"identifier", 77}}}}),
         std::nullopt, [&](bool, std::optional<std::int64_t>) { answered = true; },
         [&](const foundation::Error&) { answered = true; });
     ASSERT_TRUE(runUntil([&] { return answered; }));

@@ -14,19 +14,26 @@
 #include "app/friends/IDSearchFlow.h"
 #include "app/news/FollowerNotificationManager.h"
 #include "app/profile/ProfilePorts.h"
+#include "app/service/FollowDataManager.h"
 #include "app/service/LRVAccountManager.h"
 #include "app/service/LRVAccountRequestTestSupport.h"
 #include "app/service/LRVUserAccount.h"
 #include "app/service/MemberRelation.h"
 #include "app/service/MemberRelations.h"
+#include "app/service/MemberRelationsHub.h"
 #include "app/service/MemberRelationsObserver.h"
+#include "app/service/MemberSession.h"
 #include "app/service/MyProfileDataManager.h"
 #include "app/service/Post.h"
+#include "app/service/SignedInMember.h"
 #include "app/service/User.h"
 #include "app/shell/FriendsPortAdapters.h"
 #include "app/shell/ProfilePortAdapters.h"
 #include "app/shell/SharedPorts.h"
 #include "app/social/LikeManager.h"
+#include "app/social/ReportManager.h"
+#include "app/timeline/CommentsDataManager.h"
+#include "app/timeline/LRVLikePostAPIManager.h"
 #include "app/timeline/TimelineDataManager.h"
 #include "app/timeline/TimelineRequester.h"
 #include "app/usage/FakeUserLog.h"
@@ -128,7 +135,7 @@ TEST_F(SignInBetweenRequestAndAnswerTest, TheEarlierMembersAnswerLeavesTheLaterM
              const auto post =
                  Post::initWithDictionary({{"identifier", 11}, {"user", {{"identifier", 5}}}});
              LikeManager::sendLike(
-                 true, post, std::nullopt,
+                 SharedPorts::member()->session(), true, post, std::nullopt,
                  [&p](bool, std::optional<std::int64_t>) { p.done = true; }, p.failed());
          },
          // The points a like earns are asked for the member who liked, and counted for them.
@@ -227,6 +234,91 @@ TEST_F(SignInBetweenRequestAndAnswerTest, TheEarlierMembersAnswerLeavesTheLaterM
         EXPECT_EQ(c.seen(probe), c.expected);
         EXPECT_EQ(LRVAccountManager::currentAccount().SNSIdentifier(),
                   std::optional<std::int64_t>(456));
+    }
+}
+
+// A request is made in the sign-in of the person's action and takes its token from it: made while
+// one member was signed in, it carries that member's token even when it leaves after another
+// member has signed in, never the later member's.
+TEST_F(SignInBetweenRequestAndAnswerTest, ARequestMadeInAnEarlierSignInCarriesItsToken) {
+    using Session = std::shared_ptr<const MemberSession>;
+    const struct Case {
+        const char* kind;
+        const char* method;
+        const char* path;
+        // Sends the request in `session`; `done` runs with its answer.
+        std::function<void(const Session& session, std::function<void()> done)> send;
+        // The request as it went out: its path, and the token its form carried.
+        std::string expected;
+    } cases[] = {
+        {"likers", "GET", "/likes/get/v1/service-token/11/0",
+         [](const Session& session, std::function<void()> done) {
+             LikeManager::getListWithPostIdentifier(
+                 session, 11, 0, [done](auto) { done(); }, [done](auto&) { done(); });
+         },
+         "GET /likes/get/v1/service-token/11/0"},
+        {"follows", "GET", "/follows/getUsers/v1/service-token/5/0/0",
+         [](const Session& session, std::function<void()> done) {
+             FollowDataManager::loadUsersWithFollower(
+                 session, false, 5, 0, [done](auto&) { done(); }, [done](auto&) { done(); });
+         },
+         "GET /follows/getUsers/v1/service-token/5/0/0"},
+        {"comments", "GET", "/comments/get/v2/service-token/11/0",
+         [](const Session& session, std::function<void()> done) {
+             CommentsDataManager::loadCommentsWithIdentifier(
+                 session, 11, 0, [done](auto) { done(); }, [done](auto&) { done(); });
+         },
+         "GET /comments/get/v2/service-token/11/0"},
+        {"liked posts", "GET", "/likes/getLikePosts/v2/service-token/0",
+         [](const Session& session, std::function<void()> done) {
+             LRVLikePostAPIManager::getLikePhotoList(
+                 session, 0, [done](auto, bool) { done(); }, [done](auto&) { done(); });
+         },
+         "GET /likes/getLikePosts/v2/service-token/0"},
+        {"report", "POST", "/report/v1",
+         [](const Session& session, std::function<void()> done) {
+             ReportManager::sendReportWithPostIdentifier(
+                 session, 11, [done] { done(); }, [done](auto&) { done(); });
+         },
+         "POST /report/v1 token service-token"},
+        {"like", "POST", "/likes/add/v1",
+         [](const Session& session, std::function<void()> done) {
+             const auto post = Post::initWithDictionary({{"identifier", 11}});
+             LikeManager::sendLike(
+                 session, true, post, std::nullopt, [done](bool, auto) { done(); },
+                 [done](auto&) { done(); });
+         },
+         "POST /likes/add/v1 token service-token"},
+        {"follow", "POST", "/follows/follow/v2",
+         [](const Session& session, std::function<void()> done) {
+             const auto user = User::initWithDictionary({{"identifier", 5}});
+             MemberRelationsHub::sharedHub().sendFollow(
+                 session, true, *user, [done](bool, std::int64_t) { done(); },
+                 [done](auto&) { done(); });
+         },
+         "POST /follows/follow/v2 token service-token"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        startOver();
+        accounttest::storeMember(123);
+        // The person acts now; what they asked for leaves once another member has signed in.
+        const Session earlier = SharedPorts::member()->session();
+        ASSERT_TRUE(LRVAccountManager::setLevelToROMForced());
+        accounttest::becomeMember(456);
+        answer(c.method, c.path, Json{{"status", 1}});
+        bool done = false;
+        c.send(earlier, [&done] { done = true; });
+        ASSERT_TRUE(runUntil([&] { return done; }));
+        ASSERT_TRUE(runUntilQuiet());
+        std::string sent;
+        for (const auto& request : service.requests()) {
+            sent += (sent.empty() ? "" : "; ") + request.method + " " +
+                    request.path.substr(std::string("/service").size());
+            if (auto token = request.formValue("token"))
+                sent += " token " + *token;
+        }
+        EXPECT_EQ(sent, c.expected);
     }
 }
 

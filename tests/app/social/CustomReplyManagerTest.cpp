@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/service/LRVAccountManager.h"
 #include "app/service/LRVAccountTestSupport.h"
 #include "app/service/LRVUser.h"
 #include "app/service/User.h"
@@ -58,7 +59,7 @@ TEST_F(CustomReplyManagerTest, SearchSendsTheTokenCommentAndQueryAndHandsTheAnsw
     service.route("GET", "/service/mentions/get/v1/token-7/0/YQ==", CannedResponse::json(answer));
     std::optional<Json> received;
     auto operation = CustomReplyManager::searchUserForComment(
-        0, "a", [&](const Json& JSON) { received = JSON; },
+        LRVAccountManager::currentSession(), 0, "a", [&](const Json& JSON) { received = JSON; },
         [](const foundation::Error& error) { ADD_FAILURE() << error.localizedDescription(); });
     ASSERT_NE(operation, nullptr);
     ASSERT_TRUE(runUntil([&] { return received.has_value(); }));
@@ -71,7 +72,7 @@ TEST_F(CustomReplyManagerTest, FailuresReachTheCallerUnchanged) {
                   CannedResponse::json({{"status", 0}, {"error", {{"code", "err.018"}}}}));
     std::optional<foundation::Error> failed;
     CustomReplyManager::searchUserForComment(
-        0, "x", [](const Json&) { ADD_FAILURE(); },
+        LRVAccountManager::currentSession(), 0, "x", [](const Json&) { ADD_FAILURE(); },
         [&](const foundation::Error& error) { failed = error; });
     ASSERT_TRUE(runUntil([&] { return failed.has_value(); }));
     EXPECT_NE(failed->code, 0);

@@ -5,6 +5,7 @@
 #include "app/service/LRVAccountTestSupport.h"
 #include "app/service/LRVUser.h"
 #include "app/service/User.h"
+#include "app/shell/SharedPorts.h"
 #include "app/social/LRVHashTagInputCell.h"
 #include "app/social/LRVHashtag.h"
 #include "app/social/LRVShareMentionUsersDataSourceDelegate.h"
@@ -38,7 +39,7 @@ class LRVShareMentionUsersDataSourceTest : public testsupport::Fixture {
   protected:
     testsupport::StandInService service;
     std::shared_ptr<LRVShareMentionUsersDataSource> source =
-        LRVShareMentionUsersDataSource::create();
+        LRVShareMentionUsersDataSource::create(SharedPorts::member());
     std::shared_ptr<Picks> picks = std::make_shared<Picks>();
     std::shared_ptr<ui::TableView> table =
         std::make_shared<ui::TableView>(ui::Rect(0, 0, 320, 200), ui::TableViewStyle::Plain);

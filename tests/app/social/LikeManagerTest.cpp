@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/service/IncentiveDataManager.h"
+#include "app/service/LRVAccountManager.h"
 #include "app/service/LRVAccountTestSupport.h"
 #include "app/service/Post.h"
 #include "app/service/User.h"
@@ -39,7 +40,7 @@ class LikeManagerTest : public testsupport::Fixture {
     Outcome like(bool on, std::optional<std::int64_t> comment = std::nullopt) {
         Outcome outcome;
         LikeManager::sendLike(
-            on, post, comment,
+            LRVAccountManager::currentSession(), on, post, comment,
             [&](bool liked, std::optional<std::int64_t> count) {
                 outcome = {true, liked, count, std::nullopt};
             },
@@ -146,7 +147,8 @@ TEST_F(LikeManagerTest, UserListsAndReports) {
     std::vector<std::shared_ptr<User>> users;
     bool done = false;
     LikeManager::getListWithPostIdentifier(
-        500, 0, [&](auto list) { users = std::move(list), done = true; }, nullptr);
+        LRVAccountManager::currentSession(), 500, 0,
+        [&](auto list) { users = std::move(list), done = true; }, nullptr);
     ASSERT_TRUE(runUntil([&] { return done; }));
     ASSERT_EQ(users.size(), 2u);
     EXPECT_EQ(users[1]->identifier(), 2);
@@ -155,14 +157,15 @@ TEST_F(LikeManagerTest, UserListsAndReports) {
                   CannedResponse::json({{"status", 1}, {"comments", "no list"}}));
     done = false;
     LikeManager::getCommentListWithIdentifier(
-        500, 0, [&](auto list) { users = std::move(list), done = true; }, nullptr);
+        LRVAccountManager::currentSession(), 500, 0,
+        [&](auto list) { users = std::move(list), done = true; }, nullptr);
     ASSERT_TRUE(runUntil([&] { return done; }));
     EXPECT_TRUE(users.empty());
 
     service.route("POST", "/service/report/comment/v1", CannedResponse::json({{"status", 1}}));
     done = false;
     ReportManager::sendCommentReportWithPostIdentifier(
-        500, 9001, [&] { done = true; }, nullptr);
+        LRVAccountManager::currentSession(), 500, 9001, [&] { done = true; }, nullptr);
     ASSERT_TRUE(runUntil([&] { return done; }));
     auto* report = last("/service/report/comment/v1");
     EXPECT_EQ(report->formValue("postIdentifier"), "500");

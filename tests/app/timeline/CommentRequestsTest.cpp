@@ -2,6 +2,7 @@
 
 #include "app/service/Comment.h"
 #include "app/service/IncentiveDataManager.h"
+#include "app/service/LRVAccountManager.h"
 #include "app/service/LRVAccountTestSupport.h"
 #include "app/service/Post.h"
 #include "app/shell/PostThreadAdapters.h"
@@ -31,7 +32,7 @@ class CommentRequestsTest : public testsupport::Fixture {
         std::optional<CommentsDataManager::Comments> page;
         bool done = false;
         CommentsDataManager::loadCommentsWithIdentifier(
-            500, last,
+            LRVAccountManager::currentSession(), 500, last,
             [&](std::optional<CommentsDataManager::Comments> comments) {
                 page = std::move(comments);
                 done = true;

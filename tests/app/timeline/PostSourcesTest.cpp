@@ -52,7 +52,7 @@ class PostSourcesTest : public testsupport::Fixture {
 };
 
 TEST_F(PostSourcesTest, LikedPostsPageByThirty) {
-    auto source = LRVLikePostManager::create();
+    auto source = LRVLikePostManager::create(TimelinePortAdapters::make().member);
     EXPECT_EQ(source->title(), "Liked photos");
     service.route("GET", "/service/likes/getLikePosts/v2/token-7/0",
                   CannedResponse::json(page("likePosts", postsJSON(30, 1000))));
@@ -73,7 +73,7 @@ TEST_F(PostSourcesTest, LikedPostsPageByThirty) {
 
 TEST_F(PostSourcesTest, AnswersOfTheWrongShapeGiveEmptyPages) {
     for (const Json& value : {Json(nullptr), Json("text"), Json::object(), Json(3)}) {
-        auto source = LRVLikePostManager::create();
+        auto source = LRVLikePostManager::create(TimelinePortAdapters::make().member);
         service.route("GET", "/service/likes/*",
                       CannedResponse::json({{"status", 1}, {"likePosts", value}}));
         successes = 0;
@@ -83,7 +83,7 @@ TEST_F(PostSourcesTest, AnswersOfTheWrongShapeGiveEmptyPages) {
         EXPECT_TRUE(source->isLastPage()) << "an empty page ends the liked posts";
     }
     // Entries that give no post are skipped.
-    auto source = LRVLikePostManager::create();
+    auto source = LRVLikePostManager::create(TimelinePortAdapters::make().member);
     service.route("GET", "/service/likes/*",
                   CannedResponse::json(page(
                       "likePosts", Json::array({timelinetest::postJSON(5), "x", nullptr, 7}))));
@@ -94,7 +94,7 @@ TEST_F(PostSourcesTest, AnswersOfTheWrongShapeGiveEmptyPages) {
 }
 
 TEST_F(PostSourcesTest, AFailureKeepsTheListAndAllowsRetrying) {
-    auto source = LRVLikePostManager::create();
+    auto source = LRVLikePostManager::create(TimelinePortAdapters::make().member);
     service.route("GET", "/service/likes/*",
                   CannedResponse::json(page("likePosts", postsJSON(30))));
     next(*source);
@@ -109,7 +109,7 @@ TEST_F(PostSourcesTest, AFailureKeepsTheListAndAllowsRetrying) {
 }
 
 TEST_F(PostSourcesTest, AReloadSupersedesPagesInFlight) {
-    auto source = LRVLikePostManager::create();
+    auto source = LRVLikePostManager::create(TimelinePortAdapters::make().member);
     service.route("GET", "/service/likes/getLikePosts/v2/token-7/0",
                   CannedResponse::json(page("likePosts", postsJSON(30, 1000))));
     next(*source);
@@ -194,7 +194,7 @@ TEST_F(PostSourcesTest, NewestPostsOfAnotherMemberAreDroppedAndAnEmptyPageEndsTh
 }
 
 TEST_F(PostSourcesTest, ATokenErrorRenewsTheTokenAndTheLikedPageIsAskedAgain) {
-    auto source = LRVLikePostManager::create();
+    auto source = LRVLikePostManager::create(TimelinePortAdapters::make().member);
     service.route("GET", "/service/likes/getLikePosts/v2/token-7/0",
                   CannedResponse::json({{"status", 0}, {"error", {{"code", "err.032"}}}}));
     service.route("POST", "/service/apptoken/renew/v1",
