@@ -71,7 +71,7 @@ class SpareBuffers {
     }
 
     void releaseAll() {
-        std::array<Spare, 4> released;
+        std::array<Spare, kCount> released;
         std::size_t count = 0;
         {
             std::lock_guard lock(mutex_);
@@ -92,12 +92,15 @@ class SpareBuffers {
 
   private:
     static constexpr std::size_t kMaxBytes = std::size_t(64) << 20;
+    // Room for the few pictures of a render (its read-back, the photo, the preview) beside a
+    // photo's full-size buffer.
+    static constexpr std::size_t kCount = 8;
     struct Spare {
         void* memory;
         std::size_t bytes;
     };
     std::mutex mutex_;
-    std::array<Spare, 4> spares_{};
+    std::array<Spare, kCount> spares_{};
     std::size_t count_ = 0;
     std::size_t total_ = 0;
 };

@@ -10,8 +10,10 @@
 namespace graphics {
 
 namespace detail {
-// Pictures from this size on are laid on huge pages.
-inline constexpr std::size_t kLargePixelBytes = std::size_t(4) << 20;
+// Pictures from this size on (512 × 512) are laid on huge pages and their buffers kept: a render
+// of the editor reads back a 640 × 640 picture, and a fresh buffer of that size costs more in
+// faults than the copy into it.
+inline constexpr std::size_t kLargePixelBytes = std::size_t(1) << 20;
 void* allocateLargePixels(std::size_t bytes);
 void freeLargePixels(void* pixels, std::size_t bytes) noexcept;
 // The bytes of large buffers kept for the next picture of their size. They are kept while the

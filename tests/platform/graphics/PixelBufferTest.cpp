@@ -47,13 +47,58 @@ TEST(PixelBufferTest, AKeptBufferIsGivenBackAtARest) {
     { graphics::PixelBuffer below(graphics::detail::kLargePixelBytes - 1); }
     EXPECT_EQ(graphics::detail::keptLargePixelBytes(), 0u);
     { graphics::PixelBuffer picture(kBytes); }
-    // 4 MB and 12,344 bytes, kept as three pages of 2 MB.
-    EXPECT_EQ(graphics::detail::keptLargePixelBytes(), std::size_t(6) << 20);
+    // 1 MB and 12,344 bytes, kept as one page of 2 MB.
+    EXPECT_EQ(graphics::detail::keptLargePixelBytes(), std::size_t(2) << 20);
     foundation::MemoryAtRest::giveBack();
     EXPECT_EQ(graphics::detail::keptLargePixelBytes(), 0u);
     // The next picture of the size is made anew, and kept again once freed.
     { graphics::PixelBuffer picture(kBytes); }
-    EXPECT_EQ(graphics::detail::keptLargePixelBytes(), std::size_t(6) << 20);
+    EXPECT_EQ(graphics::detail::keptLargePixelBytes(), std::size_t(2) << 20);
+    foundation::MemoryAtRest::giveBack();
+}
+
+// What is kept, by the picture's size: from 512 × 512 on, so that a render's 640 × 640
+// read-back reuses the last one's buffer instead of faulting in fresh memory each time.
+TEST(PixelBufferTest, PicturesFromHalfAMegapixelOnAreKept) {
+    struct Case {
+        std::size_t bytes;
+        std::size_t kept;
+    };
+    const Case cases[] = {
+        {512 * 512 * 4 - 4, 0},
+        {512 * 512 * 4, std::size_t(2) << 20},
+        {640 * 640 * 4, std::size_t(2) << 20},
+        {1024 * 1024 * 4, std::size_t(4) << 20},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bytes);
+        foundation::MemoryAtRest::giveBack();
+        const std::uint8_t* first = nullptr;
+        {
+            graphics::PixelBuffer picture(c.bytes);
+            first = picture.data();
+        }
+        EXPECT_EQ(graphics::detail::keptLargePixelBytes(), c.kept);
+        if (c.kept != 0) {
+            graphics::PixelBuffer next(c.bytes);
+            EXPECT_EQ(next.data(), first);
+        }
+    }
+    foundation::MemoryAtRest::giveBack();
+}
+
+// A render keeps a few pictures of its own size: a photo's large buffer freed beside them is
+// still kept for the next photo.
+TEST(PixelBufferTest, ALargeBufferIsKeptBesideARendersPictures) {
+    foundation::MemoryAtRest::giveBack();
+    {
+        graphics::PixelBuffer readBack(640 * 640 * 4), photo(640 * 640 * 4), turned(640 * 640 * 4),
+            preview(640 * 640 * 4);
+    }
+    ASSERT_EQ(graphics::detail::keptLargePixelBytes(), std::size_t(8) << 20);
+    { graphics::PixelBuffer full(4032 * 3024 * 4); }
+    // 48,771,072 bytes, kept as 24 pages of 2 MB.
+    EXPECT_EQ(graphics::detail::keptLargePixelBytes(), std::size_t(56) << 20);
     foundation::MemoryAtRest::giveBack();
 }
 
