@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "platform/foundation/Shared.h"
+#include "platform/gpu/GPUImageContext.h"
 #include "platform/gpu/KernelPool.h"
 #include "platform/gpu/Texture.h"
 #include "platform/graphics/Image.h"
@@ -46,11 +47,21 @@ SourceImageTextureCache::Textures SourceImageTextureCache::texturesForImage(
         }
     }
     // Being made by another thread, or made: its textures. The maker may be work in the
-    // background, which then hurries.
+    // background, which then hurries for a render; work in the background that waits (for a part
+    // a render is making) hurries nothing, as the renders' own kernels would then share the
+    // pool with the background's.
     if (found.valid()) {
         if (found.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
-            const gpu::KernelPool::Hurry waiting;
-            found.wait();
+            if (GPUImageContext::isInBackground()) {
+                found.wait();
+            } else {
+                // The render's thread has nothing else to do meanwhile: it lends itself to the
+                // kernels that make them.
+                const gpu::KernelPool::Hurry waiting;
+                gpu::KernelPool::shared().helpUntil([&found] {
+                    return found.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+                });
+            }
         }
         return found.get();
     }

@@ -25,7 +25,7 @@ class Texture;
 // change, and each build would otherwise compute them anew. An entry belongs to the very
 // image object; it goes with that object. Safe from any thread (off the processing queue, where
 // the textures are made): a thread that asks for what another is making waits for it rather
-// than making it again, and hurries it when it is work in the background.
+// than making it again, and, for a render, hurries it when it is work in the background.
 class SourceImageTextureCache {
   public:
     using Textures = std::vector<std::shared_ptr<gpu::Texture>>;

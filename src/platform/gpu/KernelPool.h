@@ -34,12 +34,19 @@ class KernelPool {
     // and the first exception is rethrown here once every band has finished.
     void parallelRows(int rows, long rowCost, const std::function<void(int, int)>& body);
 
+    // Runs bands of the kernels under way on the calling thread until `done` is true (asked after
+    // each kernel and a fraction of a millisecond apart): a thread that waits for what other
+    // threads' kernels make (a render waiting for a part of its look being made in the
+    // background) lends itself to them.
+    void helpUntil(const std::function<bool()>& done);
+
     // Whether the calling thread runs its kernels alone, without the pool's threads (work in
     // the background, which leaves them to the renders); returns what it was.
     //
     // Renders come first: while one holds a Foreground, such a thread waits before each kernel
-    // (a while at most, so that it always moves on), unless someone holds a Hurry, waiting
-    // for what it makes: its kernels are then shared out over the pool, to be done sooner.
+    // and before each step of a large one (a while at most, so that it always moves on), unless
+    // someone holds a Hurry, waiting for what it makes: its kernels (and the rest of the one under
+    // way) are then shared out over the pool, to be done sooner.
     static bool setCallingThreadOnly(bool only);
     // What such a thread does before each kernel, for other work in the background to do too:
     // waits (a while at most) while a render is in flight and nobody hurries; whether someone
@@ -48,7 +55,7 @@ class KernelPool {
     // The calling thread runs its kernels alone while one lives.
     class CallingThreadOnly {
       public:
-        CallingThreadOnly() : was_(setCallingThreadOnly(true)) {}
+        explicit CallingThreadOnly(bool only = true) : was_(setCallingThreadOnly(only)) {}
         ~CallingThreadOnly() { setCallingThreadOnly(was_); }
         CallingThreadOnly(const CallingThreadOnly&) = delete;
         CallingThreadOnly& operator=(const CallingThreadOnly&) = delete;

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <functional>
 #include <future>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -29,6 +30,7 @@
 #include "platform/gpu/GPUImagePicture.h"
 #include "platform/gpu/GPUImageSaturationFilter.h"
 #include "platform/gpu/GPUImageToneCurveFilter.h"
+#include "platform/gpu/KernelPool.h"
 #include "platform/gpu/Texture.h"
 #include "platform/graphics/Context.h"
 
@@ -549,6 +551,107 @@ TEST_F(StaticLooksTest, TexturesBeingMadeAreWaitedForNotMadeAgain) {
     EXPECT_EQ(cache.texturesForImage(image, "test",
                                      [&] { return SourceImageTextureCache::Textures{made}; }),
               SourceImageTextureCache::Textures{made});
+}
+
+// A render that waits for textures being made in the background hurries that work; work in the
+// background that waits for textures a render is making hurries nothing, so that the rest of the
+// background goes on giving way to that render.
+TEST_F(StaticLooksTest, OnlyARenderWaitingForTexturesHurriesTheBackground) {
+    auto& cache = SourceImageTextureCache::shared();
+    const struct Row {
+        const char* what;
+        bool makerInBackground;
+        bool hurried;
+    } table[] = {
+        {"a render waits for the background", true, true},
+        {"the background waits for a render", false, false},
+    };
+    for (const auto& row : table) {
+        SCOPED_TRACE(row.what);
+        cache.removeAllObjects();
+        const auto image = photo(8);
+        std::promise<void> release;
+        std::shared_future<void> released = release.get_future().share();
+        std::atomic<bool> making{false}, asking{false};
+        std::thread maker([&] {
+            std::optional<GPUImageContext::BackgroundWork> scope;
+            if (row.makerInBackground)
+                scope.emplace();
+            cache.texturesForImage(image, "test", [&] {
+                making = true;
+                released.wait();
+                return SourceImageTextureCache::Textures{};
+            });
+        });
+        while (!making)
+            std::this_thread::yield();
+        std::thread asker([&] {
+            std::optional<GPUImageContext::BackgroundWork> scope;
+            if (!row.makerInBackground)
+                scope.emplace();
+            asking = true;
+            cache.texturesForImage(image, "test",
+                                   [] { return SourceImageTextureCache::Textures{}; });
+        });
+        while (!asking)
+            std::this_thread::yield();
+        // No render is in flight, so this returns at once, telling whether anyone hurries; some
+        // time for the asker to reach its wait.
+        bool hurried = false;
+        for (int i = 0; i < 10000 && !hurried; ++i) {
+            hurried = gpu::KernelPool::giveWayToRenders();
+            std::this_thread::yield();
+        }
+        release.set_value();
+        maker.join();
+        asker.join();
+        EXPECT_EQ(hurried, row.hurried);
+        EXPECT_FALSE(gpu::KernelPool::giveWayToRenders()) << "nobody waits any more";
+    }
+}
+
+// A render that waits for textures being made in the background lends its thread to the kernels
+// that make them.
+TEST_F(StaticLooksTest, ARenderWaitingForTexturesRunsTheirKernelsToo) {
+    auto& pool = gpu::KernelPool::shared();
+    const int threads = pool.threadCount();
+    pool.setThreadCount(2);
+    auto& cache = SourceImageTextureCache::shared();
+    cache.removeAllObjects();
+    const auto image = photo(8);
+    std::atomic<bool> making{false};
+    std::atomic<std::thread::id> renderThread{};
+    std::atomic<bool> helped{false};
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    std::thread maker([&] {
+        const GPUImageContext::BackgroundWork background;
+        cache.texturesForImage(image, "test", [&] {
+            making = true;
+            // Until the render waits (and so hurries this work).
+            while (!gpu::KernelPool::giveWayToRenders() &&
+                   std::chrono::steady_clock::now() < deadline)
+                std::this_thread::yield();
+            // Every band waits (a hang guard only) until one has run on the render's thread:
+            // the maker and the pool's worker hold one each, the render takes another.
+            pool.parallelRows(64, 1 << 20, [&](int, int) {
+                if (std::this_thread::get_id() == renderThread.load())
+                    helped = true;
+                while (!helped && std::chrono::steady_clock::now() < deadline)
+                    std::this_thread::yield();
+            });
+            return SourceImageTextureCache::Textures{};
+        });
+    });
+    while (!making)
+        std::this_thread::yield();
+    std::thread render([&] {
+        renderThread = std::this_thread::get_id();
+        cache.texturesForImage(image, "test", [] { return SourceImageTextureCache::Textures{}; });
+    });
+    maker.join();
+    render.join();
+    pool.setThreadCount(threads);
+    EXPECT_TRUE(helped);
 }
 
 }  // namespace

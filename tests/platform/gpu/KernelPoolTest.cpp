@@ -1,6 +1,8 @@
 #include <atomic>
 #include <chrono>
 #include <future>
+#include <mutex>
+#include <optional>
 #include <stdexcept>
 #include <thread>
 #include <utility>
@@ -49,31 +51,46 @@ TEST_F(KernelPoolTest, EveryRowIsVisitedOnceWhateverTheThreadCount) {
     }
 }
 
-// A thread that runs its kernels alone takes every row itself, in one band, and the others'
-// kernels still share theirs out.
-TEST_F(KernelPoolTest, AThreadThatRunsItsKernelsAloneRunsThemAsOneBand) {
+// A thread that runs its kernels alone takes every row itself, in order: a small kernel in one
+// band, a large one in a few steps (before each of which it would give way to a render); the
+// others' kernels still share theirs out.
+TEST_F(KernelPoolTest, AThreadThatRunsItsKernelsAloneRunsThemItselfInOrder) {
     pool().setThreadCount(4);
     const auto caller = std::this_thread::get_id();
     std::vector<std::pair<int, int>> bands;
     std::atomic<bool> elsewhere{false};
+    auto record = [&](int y0, int y1) {
+        if (std::this_thread::get_id() != caller)
+            elsewhere = true;
+        bands.emplace_back(y0, y1);
+    };
     {
         gpu::KernelPool::CallingThreadOnly alone;
-        pool().parallelRows(640, kWideRow, [&](int y0, int y1) {
-            if (std::this_thread::get_id() != caller)
-                elsewhere = true;
-            bands.emplace_back(y0, y1);
-        });
+        // 640 rows of 1,024: half a million, under one step.
+        pool().parallelRows(640, 1024, record);
+        EXPECT_EQ(bands, (std::vector<std::pair<int, int>>{{0, 640}}));
+        bands.clear();
+        // 640 rows of a million: the most steps, eight of 80 rows.
+        pool().parallelRows(640, kWideRow, record);
     }
     EXPECT_FALSE(elsewhere);
-    EXPECT_EQ(bands, (std::vector<std::pair<int, int>>{{0, 640}}));
+    EXPECT_EQ(bands, (std::vector<std::pair<int, int>>{{0, 80},
+                                                       {80, 160},
+                                                       {160, 240},
+                                                       {240, 320},
+                                                       {320, 400},
+                                                       {400, 480},
+                                                       {480, 560},
+                                                       {560, 640}}));
     std::atomic<int> count{0};
     pool().parallelRows(640, kWideRow, [&](int, int) { ++count; });
     EXPECT_GT(count.load(), 1) << "shared out again once it is gone";
 }
 
 // Renders come first, but work in the background always moves on: beside a render in flight,
-// a thread running alone still runs its kernel (after a bounded wait), as one band; hurried by
-// someone waiting for it, it shares the kernel out over the pool.
+// a thread running alone still runs its kernel (after a bounded wait before each step), in its
+// eight steps; hurried by someone waiting for it, it shares the kernel out over the pool, in
+// the pool's bands (shrinking ones, more of them).
 TEST_F(KernelPoolTest, AThreadRunningAloneGivesWayToRendersUnlessHurried) {
     pool().setThreadCount(4);
     const gpu::KernelPool::Foreground render;
@@ -88,11 +105,49 @@ TEST_F(KernelPoolTest, AThreadRunningAloneGivesWayToRendersUnlessHurried) {
     auto given = aloneBands();
     // A hang guard only.
     ASSERT_EQ(given.wait_for(std::chrono::minutes(1)), std::future_status::ready);
-    EXPECT_EQ(given.get(), 1);
+    EXPECT_EQ(given.get(), 8);
     const gpu::KernelPool::Hurry waiting;
     auto hurried = aloneBands();
     ASSERT_EQ(hurried.wait_for(std::chrono::minutes(1)), std::future_status::ready);
-    EXPECT_GT(hurried.get(), 1);
+    EXPECT_GT(hurried.get(), 8);
+}
+
+// Someone who starts to wait for a thread running alone in the middle of its kernel has the
+// rest of that kernel shared out over the pool, not only its next one.
+TEST_F(KernelPoolTest, AHurryInTheMiddleOfAKernelSharesOutItsRest) {
+    pool().setThreadCount(4);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    auto started = std::async(std::launch::async, [&] {
+        const auto caller = std::this_thread::get_id();
+        const gpu::KernelPool::CallingThreadOnly alone;
+        std::optional<gpu::KernelPool::Hurry> waiting;
+        std::vector<std::pair<int, int>> mine;
+        std::atomic<int> elsewhere{0};
+        std::mutex bandsMutex;
+        pool().parallelRows(640, kWideRow, [&](int y0, int y1) {
+            if (std::this_thread::get_id() != caller) {
+                ++elsewhere;
+                return;
+            }
+            {
+                std::lock_guard lock(bandsMutex);
+                mine.emplace_back(y0, y1);
+            }
+            if (!waiting) {
+                waiting.emplace();  // someone waits from now on
+                return;
+            }
+            // The calling thread holds on to a band of the rest until a worker has taken one
+            // (a hang guard only: the workers take the open bands meanwhile).
+            while (elsewhere == 0 && std::chrono::steady_clock::now() < deadline)
+                std::this_thread::yield();
+        });
+        return std::make_pair(mine.front(), elsewhere.load());
+    });
+    ASSERT_EQ(started.wait_for(std::chrono::minutes(2)), std::future_status::ready);
+    const auto [first, sharedOut] = started.get();
+    EXPECT_EQ(first, std::make_pair(0, 80)) << "the first step, run alone";
+    EXPECT_GT(sharedOut, 0) << "the rest went to the pool";
 }
 
 TEST_F(KernelPoolTest, AKernelThatCallsThePoolAgainRunsThatCallInline) {
