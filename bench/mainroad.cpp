@@ -16,8 +16,10 @@
 #include "app/service/LRVAccountManager.h"
 #include "app/service/LRVUserAccount.h"
 #include "app/service/LirvaneSNSPhotoContributor.h"
+#include "app/service/SignedInMember.h"
 #include "app/shell/LRVMainTabBarController.h"
 #include "app/shell/MainAppDelegate.h"
+#include "app/shell/SharedPorts.h"
 #include "app/shell/TimelinePortAdapters.h"
 #include "app/timeline/TimelineDataManager.h"
 #include "app/timeline/TimelineViewCell.h"
@@ -186,8 +188,8 @@ void BM_PostAPhoto(benchmark::State& state) {
         const auto jpeg = graphics::encodeJPEG(*rendered, 0.9);
         std::optional<bool> sent;
         LirvaneSNSPhotoContributor::postPhotoData(
-            std::string(jpeg.begin(), jpeg.end()), std::nullopt, std::nullopt,
-            std::string("Evening #sunset"), std::string(R"({"mentionUsers":[]})"),
+            SharedPorts::member()->session(), std::string(jpeg.begin(), jpeg.end()), std::nullopt,
+            std::nullopt, std::string("Evening #sunset"), std::string(R"({"mentionUsers":[]})"),
             [&](const Json&) { sent = true; }, [&](const foundation::Error&) { sent = false; });
         loop.runUntil([&] { return sent.has_value(); }, 30);
         std::optional<bool> refreshed;

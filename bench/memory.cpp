@@ -31,8 +31,10 @@
 #include "app/service/LRVUserAccount.h"
 #include "app/service/LirvaneSNSPhotoContributor.h"
 #include "app/service/Post.h"
+#include "app/service/SignedInMember.h"
 #include "app/shell/MainAppDelegate.h"
 #include "app/shell/PostThreadAdapters.h"
+#include "app/shell/SharedPorts.h"
 #include "app/shell/TimelinePortAdapters.h"
 #include "app/social/LikeManager.h"
 #include "app/timeline/CommentPostDataManager.h"
@@ -169,9 +171,10 @@ class Phone {
         const auto jpeg = graphics::encodeJPEG(*rendered, 0.9);
         std::optional<bool> sent;
         LirvaneSNSPhotoContributor::postPhotoData(
-            std::string(jpeg.begin(), jpeg.end()), std::nullopt, std::nullopt,
-            "Walk " + std::to_string(round) + " #sunrise", std::string(R"({"mentionUsers":[]})"),
-            [&](const Json&) { sent = true; }, [&](const foundation::Error&) { sent = false; });
+            SharedPorts::member()->session(), std::string(jpeg.begin(), jpeg.end()), std::nullopt,
+            std::nullopt, "Walk " + std::to_string(round) + " #sunrise",
+            std::string(R"({"mentionUsers":[]})"), [&](const Json&) { sent = true; },
+            [&](const foundation::Error&) { sent = false; });
         loop.runUntil([&] { return sent.has_value(); }, 30);
         std::optional<bool> refreshed;
         auto& timeline = TimelineDataManager::sharedManager();
@@ -184,7 +187,8 @@ class Phone {
         auto post = timeline.timeLineItems().front();
         std::optional<bool> liked;
         LikeManager::sendLike(
-            true, post, std::nullopt, [&](bool, std::optional<std::int64_t>) { liked = true; },
+            SharedPorts::member()->session(), true, post, std::nullopt,
+            [&](bool, std::optional<std::int64_t>) { liked = true; },
             [&](const foundation::Error&) { liked = false; });
         std::optional<bool> commented;
         CommentPostDataManager::sendComment(TimelinePortAdapters::requester(),
