@@ -30,6 +30,7 @@
 #include "platform/foundation/PrintableAddress.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Sandbox.h"
+#include "platform/foundation/Shared.h"
 #include "platform/graphics/Context.h"
 #include "platform/graphics/TextEngine.h"
 #include "platform/kits/DesktopEntry.h"
@@ -220,6 +221,10 @@ int main(int argc, char** argv) {
     // other threads ends before the statics go.
     ui::Application::sharedApplication().setDelegate(nullptr);
     windDown();
+    // Then every shared instance goes, and the screens some hold with it, while the program is
+    // whole: torn down at exit, a screen held by an instance made before the services its
+    // views call would reach them after the exit released them.
+    foundation::releaseSharedInstances();
     return code;
 }
 

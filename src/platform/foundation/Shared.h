@@ -11,6 +11,13 @@ namespace foundation {
 // Resets every shared instance created so far, newest first (between tests).
 void resetSharedInstances();
 void registerSharedReset(std::function<void()> reset);
+// As registerSharedReset, for a shared instance that `exists` tells is there.
+void registerSharedInstance(std::function<void()> reset, std::function<bool()> exists);
+// The program's orderly end: releases every shared instance while the program is still whole
+// (its threads' objects and its statics there), newest first, so that none is left for the
+// exit to release. The screens an instance holds go with it, and their teardown may use a
+// shared instance released before: that one is made again, and released in a further round.
+void releaseSharedInstances();
 
 // A shared instance of T, created on first use from any thread. A class with a private
 // constructor befriends Shared<T>.
@@ -30,8 +37,10 @@ class Shared {
         auto object = pointer();
         T& ref = *object;
         // Holds the instance for this thread: a reset elsewhere cannot pull it away
-        // while the caller uses the reference.
-        pinned() = std::move(object);
+        // while the caller uses the reference. Once the thread's objects have gone (a
+        // destructor that runs at exit) only the storage holds it.
+        if (!holdGone())
+            pinned().held = std::move(object);
         return ref;
     }
 
@@ -59,7 +68,8 @@ class Shared {
                 slot = made;
                 if (!registered()) {
                     registered() = true;
-                    registerSharedReset([] { Shared<T>::reset(); });
+                    registerSharedInstance([] { Shared<T>::reset(); },
+                                           [] { return Shared<T>::exists(); });
                     // At exit the instance goes at this point of the sequence, before the
                     // statics made after it and before the instances it made itself while it
                     // was being built, whose storage stays to be asked.
@@ -84,7 +94,8 @@ class Shared {
             std::lock_guard lock(mutex());
             old.swap(storage());
         }
-        pinned().reset();
+        if (!holdGone())
+            pinned().held.reset();
         // `old` is released outside the lock: its destructor may use other instances.
     }
 
@@ -112,9 +123,19 @@ class Shared {
         static bool flag = false;
         return flag;
     }
-    static std::shared_ptr<T>& pinned() {
-        thread_local std::shared_ptr<T> held;
-        return held;
+    struct Hold {
+        std::shared_ptr<T> held;
+        ~Hold() { holdGone() = true; }
+    };
+    static Hold& pinned() {
+        thread_local Hold hold;
+        return hold;
+    }
+    // Set when this thread's hold has been destroyed, which must not be touched again: a
+    // plain flag, which stays readable until the thread's very end.
+    static bool& holdGone() {
+        thread_local bool gone = false;
+        return gone;
     }
     static bool& building() {
         thread_local bool flag = false;

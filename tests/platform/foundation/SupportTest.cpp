@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -69,6 +70,63 @@ TEST(SharedAtExitDeathTest, InstancesGoNewestFirstWhileAllAreThere) {
         },
         ::testing::ExitedWithCode(0),
         "observer released, account there\naccount released with 0 uses\n");
+}
+
+namespace {
+// A holder of a screen, made before the service that the screen's teardown calls: the
+// holder goes after the service in the exit's sequence, newest first.
+struct ExitService {
+    int cancels = 0;
+};
+struct ExitScreen {
+    ~ExitScreen() {
+        ++Shared<ExitService>::instance().cancels;
+        std::fprintf(stderr, "screen released %s\n",
+                     exitBegun ? "after the exit began" : "before the exit");
+    }
+    static inline bool exitBegun = false;
+};
+struct ExitScreenHolder {
+    std::unique_ptr<ExitScreen> screen = std::make_unique<ExitScreen>();
+};
+void showScreenThenUseService() {
+    Shared<ExitScreenHolder>::instance();
+    Shared<ExitService>::instance();
+}
+// Registered last, so run first by the exit.
+void markExitBegun() {
+    ExitScreen::exitBegun = true;
+}
+}  // namespace
+
+// A program that ends without its orderly end: the screen's teardown at exit asks again for
+// the service released before it, which must not reach what the exit destroyed already (the
+// thread's hold on the instance).
+TEST(SharedAtExitDeathTest, AnInstanceAskedForAfterItsReleaseAtExitIsNoUseAfterFree) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            showScreenThenUseService();
+            std::atexit(&markExitBegun);
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "^screen released after the exit began\n$");
+}
+
+// The program's orderly end releases every shared instance before the exit begins, the
+// screens they hold too, whatever the order they were made in.
+TEST(SharedAtExitDeathTest, TheOrderlyEndReleasesEveryInstanceBeforeTheExit) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            showScreenThenUseService();
+            releaseSharedInstances();
+            const bool left = Shared<ExitScreenHolder>::exists() || Shared<ExitService>::exists();
+            std::fprintf(stderr, "%s\n", left ? "instances left" : "no instance left");
+            std::atexit(&markExitBegun);
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "^screen released before the exit\nno instance left\n$");
 }
 
 TEST_F(SupportTest, WeakSetDropsDeadMembersAndSnapshotsInOrder) {
