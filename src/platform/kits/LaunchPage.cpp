@@ -10,6 +10,7 @@
 
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/FileManager.h"
+#include "platform/foundation/PercentEncoding.h"
 #include "platform/foundation/Shared.h"
 #include "platform/foundation/Text.h"
 #include "platform/kits/PendingSignIns.h"
@@ -131,18 +132,7 @@ void LaunchPage::removeOld() {
 }
 
 std::string LaunchPage::fileURL(const std::filesystem::path& page) {
-    std::string url = "file://";
-    static const char* hex = "0123456789ABCDEF";
-    for (unsigned char c : page.string()) {
-        if (std::isalnum(c) || c == '/' || c == '-' || c == '_' || c == '.' || c == '~') {
-            url += static_cast<char>(c);
-        } else {
-            url += '%';
-            url += hex[c >> 4];
-            url += hex[c & 15];
-        }
-    }
-    return url;
+    return "file://" + foundation::percentEncoding::urlEncoded(page.string(), "/");
 }
 
 std::string LaunchPage::destinationOf(const std::filesystem::path& page) {
