@@ -239,6 +239,12 @@ int run(bool headless, const std::optional<std::string>& screenshot,
     // address to comes forward under it.
     const std::optional<std::string> startupID =
         openURL ? kits::HandedAddress::takeStartupID() : std::nullopt;
+    foundation::Config::shared().reload();
+    // The world's key scripts/run hands over goes no further than this process: not to the
+    // desktop's helpers and the browser it starts. Taken here, with the launch's id, while this
+    // thread is the only one: setenv may move the list a getenv on another thread walks (the
+    // fonts' library reads its settings there).
+    foundation::Config::shared().takeFromEnvironment("standIn.ownerKey");
     // A browser's answer to a sign-in goes to the program that started the sign-in, whichever
     // sandbox the desktop started this one on (its entry names one sandbox only).
     if (openURL) {
@@ -298,10 +304,6 @@ int run(bool headless, const std::optional<std::string>& screenshot,
     const ui::Screen& screen = ui::Screen::mainScreen();
     graphics::Context::prepareInBackground({screen.bounds().width(), screen.bounds().height()},
                                            true, screen.scale());
-    foundation::Config::shared().reload();
-    // The world's key scripts/run hands over goes no further than this process: not to the
-    // desktop's helpers and the browser it starts.
-    foundation::Config::shared().takeFromEnvironment("standIn.ownerKey");
     std::printf("lirvane: sandbox %s%s\n", foundation::Sandbox::home().c_str(),
                 headless ? " (headless)" : "");
     std::printf("lirvane: keychain %s, its key protected by %s\n",
