@@ -89,6 +89,12 @@ void Fixture::SetUp() {
         ::setenv("LIRVANE_KEYCHAIN_DIR", keychain_.c_str(), 1);
         // Keys stay in the test's folder: never in the keyring of the desktop running the tests.
         ::setenv("LIRVANE_KEYCHAIN_KEY", "file", 1);
+        // Nor does a test reach the desktop's session bus, and the test's own X servers have
+        // none: without an address, the window's library would start a bus launcher for the
+        // display and read its answer, which a child started meanwhile on another thread can
+        // hold open for good. A bus nobody listens on is refused at once.
+        ::setenv("DBUS_SESSION_BUS_ADDRESS",
+                 ("unix:path=" + (root_ / "no-session-bus").string()).c_str(), 1);
     });
     foundation::RunLoop::main().bindToCurrentThread();
     foundation::RunLoop::main().reset();
