@@ -40,17 +40,26 @@ class DesktopWindowJourneyTest : public localservicetest::SocialJourneyFixture {
   protected:
     void TearDown() override {
         shown.reset();
-        settings.clear();
         SocialJourneyFixture::TearDown();
+        settings.clear();
     }
 
-    // The application launched, in its window on the desktop, with the keyboard.
-    void showTheApplication() {
+    // The desktop, and the environment that names it to the window, set before the program
+    // sends anything: setenv may move the list a getenv on the network's thread walks.
+    void startTheDesktop() {
+        if (!desktop.display().empty())
+            return;
         if (desktop.start(sandbox() / "desktop").empty())
             GTEST_SKIP() << desktop.why();
-        ASSERT_NO_FATAL_FAILURE(launch());
         settings.push_back(std::make_unique<EnvironmentSetting>("DISPLAY", desktop.display()));
         settings.push_back(std::make_unique<EnvironmentSetting>("SDL_VIDEODRIVER", "x11"));
+    }
+    // The application launched, in its window on the desktop, with the keyboard.
+    void showTheApplication() {
+        startTheDesktop();
+        if (HasFatalFailure() || IsSkipped())
+            return;
+        ASSERT_NO_FATAL_FAILURE(launch());
         shown = std::make_unique<display::DisplayWindow>(window);
         ASSERT_TRUE(shown->open()) << shown->lastError();
         ours = desktop.windowOf(::getpid(), "Lirvane");
@@ -90,6 +99,9 @@ class DesktopWindowJourneyTest : public localservicetest::SocialJourneyFixture {
     // A member signed in, and Hana's flower shop among the service's official shops: its
     // profile, opened from the Popular tab's list, is pushed on the tab.
     std::shared_ptr<LRVProfileViewController> openTheShop() {
+        startTheDesktop();
+        if (HasFatalFailure() || IsSkipped())
+            return nullptr;
         auto shop = world->signUp("Hana's Flower Shop");
         db().run("UPDATE members SET user_type = 3 WHERE id = ?", {shop.identifier});
         signUp("Alice");
@@ -130,7 +142,8 @@ class DesktopWindowJourneyTest : public localservicetest::SocialJourneyFixture {
 
 TEST_F(DesktopWindowJourneyTest, TheWindowIsNamedAfterTheMemberSignedInThereAndRenamedAtSignOut) {
     // The test's sandbox is not the default one: the window names it, under the home folder.
-    EnvironmentSetting home("HOME", (sandbox().parent_path()).string());
+    settings.push_back(
+        std::make_unique<EnvironmentSetting>("HOME", (sandbox().parent_path()).string()));
     ASSERT_NO_FATAL_FAILURE(showTheApplication());
     EXPECT_TRUE(desktop.waitForTitle(ours, "Lirvane (~/home)"));
 

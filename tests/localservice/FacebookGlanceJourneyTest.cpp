@@ -28,8 +28,8 @@ class FacebookGlanceJourneyTest : public localservicetest::NetworkSignInJourneyF
   protected:
     void TearDown() override {
         shown.reset();
-        settings.clear();
         NetworkSignInJourneyFixture::TearDown();
+        settings.clear();
     }
 
     static ui::ApplicationState state() {
@@ -56,12 +56,14 @@ class FacebookGlanceJourneyTest : public localservicetest::NetworkSignInJourneyF
 
     // The program's window on a desktop with a window manager, active, on the first screen.
     void openOnTheDesktop() {
-        world->signUp("Bob");
-        ASSERT_NO_FATAL_FAILURE(launch());
+        // The environment that names the desktop to the window, set before the program sends
+        // anything: setenv may move the list a getenv on the network's thread walks.
         settings.push_back(
             std::make_unique<testsupport::EnvironmentSetting>("DISPLAY", desktop.display()));
         settings.push_back(
             std::make_unique<testsupport::EnvironmentSetting>("SDL_VIDEODRIVER", "x11"));
+        world->signUp("Bob");
+        ASSERT_NO_FATAL_FAILURE(launch());
         shown = std::make_unique<display::DisplayWindow>(window);
         ASSERT_TRUE(shown->open()) << shown->lastError();
         ours = desktop.windowOf(::getpid(), "^Lirvane( |$)");
@@ -98,12 +100,16 @@ TEST_F(FacebookGlanceJourneyTest, AnAnswerGivenAfterALookAtTheWindowSignsIn) {
     EXPECT_NE(state(), ui::ApplicationState::Active) << "the look counted as coming back";
     ASSERT_NO_FATAL_FAILURE(goToTheBrowser());
 
-    // The answer, given in the browser, reaches the program, whose window comes forward with
-    // the question whose account it is.
+    // The answer, given in the browser, reaches the program, which asks for its window to come
+    // forward with the question whose account it is. A window manager may leave the keyboard
+    // where the person was at work a moment ago and only mark the window (openbox does within
+    // half a second of her last input, which a test comes well within): she clicks it, where
+    // nothing answers.
     std::string answer;
     ASSERT_NO_FATAL_FAILURE(answerOfFacebookDialog("Continue as a new Facebook member", &answer));
     shown->comeForward();
     EXPECT_TRUE(ui::Application::sharedApplication().openURLFromOutside(answer, std::nullopt));
+    ASSERT_TRUE(clickAt({160, 10}));
     ASSERT_TRUE(desktop.waitForActive(ours));
     ASSERT_NO_FATAL_FAILURE(confirmFacebookAccount());
     ASSERT_NO_FATAL_FAILURE(finishOnHome());

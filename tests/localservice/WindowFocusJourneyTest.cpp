@@ -44,9 +44,9 @@ class WindowFocusJourneyTest : public localservicetest::JourneyFixture {
             XCloseDisplay(other_);
         other_ = nullptr;
         desktop_.reset();
-        settings_.clear();
         server_.finish(SIGTERM);
         JourneyFixture::TearDown();
+        settings_.clear();
     }
 
     // A click of the X server's pointer (XTest, by xdotool) at a point of the screen.
@@ -90,6 +90,11 @@ TEST_F(WindowFocusJourneyTest, TheConfirmationMovesOnWhenThePersonClicksBackInto
     xdotool_ = testsupport::systemProgram("xdotool");
     if (display_.empty() || xdotool_.empty())
         GTEST_SKIP() << "Xvfb and xdotool are needed (scripts/packages.txt)";
+    // The environment that names the server to the window, set before the program sends
+    // anything: setenv may move the list a getenv on the network's thread walks.
+    settings_.push_back(std::make_unique<testsupport::EnvironmentSetting>("DISPLAY", display_));
+    settings_.push_back(
+        std::make_unique<testsupport::EnvironmentSetting>("SDL_VIDEODRIVER", "x11"));
 
     // The address registered; the confirmation mail sent.
     signUp("Hanako");
@@ -110,9 +115,6 @@ TEST_F(WindowFocusJourneyTest, TheConfirmationMovesOnWhenThePersonClicksBackInto
     auto& application = ui::Application::sharedApplication();
     application.becomeActive();
     application.resignActive();
-    settings_.push_back(std::make_unique<testsupport::EnvironmentSetting>("DISPLAY", display_));
-    settings_.push_back(
-        std::make_unique<testsupport::EnvironmentSetting>("SDL_VIDEODRIVER", "x11"));
     desktop_ = std::make_unique<display::DisplayWindow>(window);
     ASSERT_TRUE(desktop_->open()) << desktop_->lastError();
     auto found = ChildProcess::run({xdotool_, "search", "--sync", "--all", "--pid",

@@ -10,6 +10,9 @@ namespace testsupport {
 
 // An environment variable set for as long as the setting lives, then put back as it was. The
 // program's threads read settings from the environment, so the change waits for their reads.
+// Libraries read it on their own threads too, without that lock (the network library reads its
+// proxy settings at each connection): make a setting before the program sends anything, and
+// let it go once the program's fixture is torn down.
 class EnvironmentSetting {
   public:
     EnvironmentSetting(const char* name, const std::string& value) : name_(name) {
