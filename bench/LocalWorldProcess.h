@@ -78,6 +78,8 @@ class Service {
     // The service's process and its address ("http://127.0.0.1:<port>").
     pid_t pid() const { return process_.pid(); }
     const std::string& url() const { return url_; }
+    // The key the person's programs send with every request; without it the world refuses.
+    const std::string& ownerKey() const { return ownerKey_; }
     void serveTheApplication() const {
         auto& config = foundation::Config::shared();
         for (const char* key : {"service.baseURL", "tokenServer.baseURL", "stamp.baseURL",

@@ -166,11 +166,12 @@ constexpr int kUploaders = 50;
 
 // The uploads at once, each on a connection of its own made beforehand, and how long they took
 // (ms); `ok` counts the answers that took the photo.
-double uploadAtOnce(int port, const std::vector<localservicetest::Member>& members,
-                    const std::string& path, int& ok) {
+double uploadAtOnce(int port, const std::string& ownerKey,
+                    const std::vector<localservicetest::Member>& members, const std::string& path,
+                    int& ok) {
     std::vector<std::unique_ptr<localservicetest::Client>> clients;
     for (int i = 0; i < kUploaders; ++i) {
-        clients.push_back(std::make_unique<localservicetest::Client>(port));
+        clients.push_back(std::make_unique<localservicetest::Client>(port, ownerKey));
         clients.back()->get("/no/such/path");
     }
     std::latch start(kUploaders + 1);
@@ -207,7 +208,7 @@ void BM_FiftyUploadsAtOnce(benchmark::State& state) {
             return;
         }
         const int worldPort = std::stoi(service.url().substr(service.url().rfind(':') + 1));
-        localservicetest::Client admin(worldPort);
+        localservicetest::Client admin(worldPort, service.ownerKey());
         std::vector<localservicetest::Member> members;
         for (int i = 0; i < kUploaders; ++i) {
             localservicetest::Member member;
@@ -239,10 +240,10 @@ void BM_FiftyUploadsAtOnce(benchmark::State& state) {
         const double processorBefore = processorMs(service.pid());
         for (auto _ : state) {
             int ok = 0;
-            world += uploadAtOnce(worldPort, members, "/timelines/post/v2", ok);
+            world += uploadAtOnce(worldPort, service.ownerKey(), members, "/timelines/post/v2", ok);
             if (ok != kUploaders)
                 state.SkipWithError("the world did not take every photo");
-            sink += uploadAtOnce(sinkPort, members, "/timelines/post/v2", ok);
+            sink += uploadAtOnce(sinkPort, service.ownerKey(), members, "/timelines/post/v2", ok);
             if (ok != kUploaders)
                 state.SkipWithError("the sink did not answer every upload");
         }
