@@ -127,10 +127,13 @@ TEST_F(MemberSessionTest, EachSignInResetAndDeviceOnlyStartMakesANewSession) {
 
 // Whoever hangs off a session and is told of its end finds the new session already the device's,
 // and what it takes then is the new one: it ends with the next change, as every session does.
+// The ended session, asked then, answers of the new one too: whether another member is signed in,
+// and which token its member holds now.
 TEST_F(MemberSessionTest, TheNewSessionIsTheDevicesBeforeTheOldOnesContentHearsOfItsEnd) {
     // What the content saw while it was told.
     struct Seen final : MemberScoped {
         std::string seen;
+        std::string endedAnswered;
         std::shared_ptr<MemberSession> taken;
         void memberSessionDidEnd(const MemberSession& ended, const MemberSession& next) override {
             // The first end only: the content goes on to the next session and hears of its end.
@@ -141,15 +144,19 @@ TEST_F(MemberSessionTest, TheNewSessionIsTheDevicesBeforeTheOldOnesContentHearsO
                                                     : "another one is the device's") +
                    (ended.isCurrent() ? ", the old one is current" : "") +
                    (next.isCurrent() ? "" : ", the new one is not current");
+            endedAnswered = std::string(ended.isAnotherMemberSignedIn() ? "another member"
+                                                                        : "no other member") +
+                            ", token " + ended.memberToken().value_or("none");
         }
     };
     const struct Case {
         const char* name;
         std::function<void()> event;
+        std::string endedAnswered;
     } cases[] = {
-        {"a sign-in", [] { becomeMember(456); }},
-        {"a sign-out", signOut},
-        {"a reset of the member's content", resetContent},
+        {"a sign-in", [] { becomeMember(456); }, "another member, token none"},
+        {"a sign-out", signOut, "no other member, token none"},
+        {"a reset of the member's content", resetContent, "no other member, token service-token"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -160,6 +167,7 @@ TEST_F(MemberSessionTest, TheNewSessionIsTheDevicesBeforeTheOldOnesContentHearsO
         old->hold(content);
         c.event();
         EXPECT_EQ(content->seen, "the new one is the device's");
+        EXPECT_EQ(content->endedAnswered, c.endedAnswered);
         ASSERT_TRUE(content->taken);
         EXPECT_TRUE(content->taken->isCurrent());
         EXPECT_EQ(content->taken, currentSession());
