@@ -514,13 +514,15 @@ class PassChain {
 };
 
 // body(y0, y1) over rows [0, h) in parallel, where a band costs `overlap` rows of work
-// besides its own: few enough bands that each is long beside that, and no more than the
-// threads can share.
+// besides its own: few enough bands that each is long beside that, and one a thread at most.
+// Each band past the first does its overlap again (a six-pass chain at 640 rows: a sixth more
+// work in four bands, half that in two), which on a machine busy with other work costs as much
+// time as a second band per thread saves when one thread is held back.
 void parallelBands(int h, int overlap, long rowCost, const std::function<void(int, int)>& body) {
     auto& pool = KernelPool::shared();
     if (overlap <= 0)
         return pool.parallelRows(h, rowCost, body);
-    const int bands = std::clamp(h / (4 * overlap), 1, 2 * pool.threadCount());
+    const int bands = std::clamp(h / (4 * overlap), 1, pool.threadCount());
     pool.parallelRows(bands, rowCost * (h / bands), [&](int b0, int b1) {
         body(int(long(h) * b0 / bands), int(long(h) * b1 / bands));
     });
