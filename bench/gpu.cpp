@@ -23,6 +23,7 @@
 #include "platform/gpu/GPUImageGammaFilter.h"
 #include "platform/gpu/GPUImageGaussianBlurFilter.h"
 #include "platform/gpu/GPUImageLevelsFilter.h"
+#include "platform/gpu/GPUImageMotionBlurFilter.h"
 #include "platform/gpu/GPUImageMultiplyBlendFilter.h"
 #include "platform/gpu/GPUImageRGBFilter.h"
 #include "platform/gpu/GPUImageSaturationFilter.h"
@@ -143,6 +144,14 @@ KIND(FastBlur6Passes, ([] {
          auto f = std::make_shared<GPUImageFastBlurFilter>();
          f->setBlurSize(2.0f);
          f->setBlurPasses(6);
+         return f;
+     }),
+     false);
+// The longer of the star look's two smears.
+KIND(MotionBlur20At45, ([] {
+         auto f = std::make_shared<GPUImageMotionBlurFilter>();
+         f->setBlurAngle(45.0f);
+         f->setBlurSize(20.0f);
          return f;
      }),
      false);

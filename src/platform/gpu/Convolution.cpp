@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -21,6 +22,7 @@
 #include <memory>
 #include <mutex>
 #include <new>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -265,18 +267,27 @@ RowSum pairUp(const FixedKernel& k, RowAt rowAt, std::vector<TermPair>& pairs) {
 }
 
 // The rows a kernel reaches: `span` 16-bit rows (virtual rows clamped to the image later),
-// slot of row v at (v − first) mod span.
+// slot of row v at (v − first) mod the ring's size, the power of two from `span` up: every
+// tap of every output row asks for its slot, which then costs a mask rather than a division.
 struct Ring {
     Ring(int span, std::size_t stride, int first)
-        : rows(stride * std::size_t(span)), span(span), stride(stride), first(first) {}
+        : owned(std::in_place, words(span, stride)),
+          rows(owned->get()),
+          mask(size(span) - 1),
+          stride(stride),
+          first(first) {}
+    // In `memory`, of words(span, stride) values at least.
+    Ring(int span, std::size_t stride, int first, std::uint16_t* memory)
+        : rows(memory), mask(size(span) - 1), stride(stride), first(first) {}
+    static std::size_t words(int span, std::size_t stride) { return stride * size(span); }
     std::uint16_t* slot(int v) const {
-        int m = (v - first) % span;
-        if (m < 0)
-            m += span;
-        return rows.get() + stride * std::size_t(m);
+        // Two's complement: a row above `first` wraps to the top slots.
+        return rows + stride * (std::size_t(unsigned(v - first)) & mask);
     }
-    WordRows rows;
-    int span;
+    static std::size_t size(int span) { return std::bit_ceil(std::size_t(std::max(span, 1))); }
+    std::optional<WordRows> owned;
+    std::uint16_t* rows;
+    std::size_t mask;
     std::size_t stride;
     int first;
 };
@@ -389,10 +400,15 @@ class PassChain {
           right_(std::max(0, across.maxDx)),
           scratch_(in.pending() ? std::size_t(out.width()) * 4 : 0),
           early_(early),
-          earlyPass_(early ? earlyPass : -1) {
+          earlyPass_(early ? earlyPass : -1),
+          paddedWords_(roundedWords(std::size_t(w_ + left_ + right_) * 4)),
+          ringWords_(roundedWords(Ring::words(down.maxDy - down.minDy + 1, std::size_t(w_) * 4))),
+          memory_(std::size_t(passes) * (paddedWords_ + ringWords_)) {
         stages_.reserve(std::size_t(passes));
-        for (int p = 0; p < passes; ++p)
-            stages_.push_back(std::make_unique<Stage>(*this));
+        for (int p = 0; p < passes; ++p) {
+            std::uint16_t* at = memory_.get() + std::size_t(p) * (paddedWords_ + ringWords_);
+            stages_.push_back(std::make_unique<Stage>(*this, at, at + paddedWords_));
+        }
     }
 
     // Rows [y0, y1) of the last pass into the output (and of the early pass into its texture:
@@ -405,16 +421,19 @@ class PassChain {
     }
 
   private:
+    // A stage's rows in 64-byte blocks.
+    static std::size_t roundedWords(std::size_t words) { return (words + 31) / 32 * 32; }
+
     struct Stage {
-        explicit Stage(const PassChain& c)
-            : padded(std::size_t(c.w_ + c.left_ + c.right_) * 4),
-              ring(c.down_.maxDy - c.down_.minDy + 1, std::size_t(c.w_) * 4, c.down_.minDy) {
+        Stage(const PassChain& c, std::uint16_t* paddedRow, std::uint16_t* ringRows)
+            : padded(paddedRow),
+              ring(c.down_.maxDy - c.down_.minDy + 1, std::size_t(c.w_) * 4, c.down_.minDy,
+                   ringRows) {
             acrossSum = pairUp(
-                c.across_, [&](int dx, int) { return padded.get() + 4 * (c.left_ + dx); },
-                acrossPairs);
+                c.across_, [&](int dx, int) { return padded + 4 * (c.left_ + dx); }, acrossPairs);
         }
-        WordRows padded;  // the input row of the pass along x, its edges repeated
-        Ring ring;        // rows of the pass along x, by virtual row
+        std::uint16_t* padded;  // the input row of the pass along x, its edges repeated
+        Ring ring;              // rows of the pass along x, by virtual row
         std::vector<TermPair> acrossPairs, downPairs;
         RowSum acrossSum{};
         bool started = false;
@@ -439,7 +458,7 @@ class PassChain {
             build_.sumBytes(sum, out_.row(y), 4 * w_);
             return;
         }
-        std::uint16_t* next = stages_[std::size_t(s) + 1]->padded.get();
+        std::uint16_t* next = stages_[std::size_t(s) + 1]->padded;
         build_.sumWords(sum, next + 4 * left_, 4 * w_);
         if (s == earlyPass_ && y >= y0_ && y < y1_) {
             // The words hold byte values already.
@@ -465,9 +484,8 @@ class PassChain {
         } else {
             if (s == 0) {
                 const std::uint8_t* src = in_.row(row, scratch_.data());
-                build_.widen(src, st.padded.get() + 4 * left_, 4 * w_);
-                padEdges(st.padded.get(), w_, left_, right_, widened(src),
-                         widened(src + 4 * (w_ - 1)));
+                build_.widen(src, st.padded + 4 * left_, 4 * w_);
+                padEdges(st.padded, w_, left_, right_, widened(src), widened(src + 4 * (w_ - 1)));
             } else {
                 produce(s - 1, row);
             }
@@ -487,17 +505,24 @@ class PassChain {
     Texture* early_;
     int earlyPass_;
     int y0_ = 0, y1_ = 0;
+    // Every stage's rows in one block: for a long chain it is large enough to be kept for the
+    // next one (see RowMemory), where a block per stage would be fresh memory each time, its
+    // pages faulted in again.
+    std::size_t paddedWords_, ringWords_;
+    WordRows memory_;
     std::vector<std::unique_ptr<Stage>> stages_;
 };
 
 // body(y0, y1) over rows [0, h) in parallel, where a band costs `overlap` rows of work
-// besides its own: few enough bands that each is long beside that, and no more than the
-// threads can share.
+// besides its own: few enough bands that each is long beside that, and one a thread at most.
+// Each band past the first does its overlap again (a six-pass chain at 640 rows: a sixth more
+// work in four bands, half that in two), which on a machine busy with other work costs as much
+// time as a second band per thread saves when one thread is held back.
 void parallelBands(int h, int overlap, long rowCost, const std::function<void(int, int)>& body) {
     auto& pool = KernelPool::shared();
     if (overlap <= 0)
         return pool.parallelRows(h, rowCost, body);
-    const int bands = std::clamp(h / (4 * overlap), 1, 2 * pool.threadCount());
+    const int bands = std::clamp(h / (4 * overlap), 1, pool.threadCount());
     pool.parallelRows(bands, rowCost * (h / bands), [&](int b0, int b1) {
         body(int(long(h) * b0 / bands), int(long(h) * b1 / bands));
     });
