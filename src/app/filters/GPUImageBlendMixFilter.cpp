@@ -1,7 +1,6 @@
 #include "app/filters/GPUImageBlendMixFilter.h"
 
-#include "platform/gpu/BlendFormulas.h"
-#include "platform/gpu/Kernel.h"
+#include "app/filters/ZedevazPixels.h"
 
 namespace {
 
@@ -12,17 +11,11 @@ void blendThenCombine(const gpu::Texture& base, const gpu::Texture& overlay, gpu
                       BlendStep blend, GPUImageBlendMixFilter::Combine combine, float m) {
     if (combine == GPUImageBlendMixFilter::Combine::Mix) {
         gpu::kernel::map2(base, overlay, output, [blend, m](Pixel& B, const Pixel& O) {
-            Pixel blended = B;
-            blend(blended, O);
-            gpu::blend::level(blended);
-            gpu::blend::alphaMix(B, blended, m);
+            zedevaz::blendThenMix(B, O, blend, m);
         });
     } else {
         gpu::kernel::map2(base, overlay, output, [blend](Pixel& B, const Pixel& O) {
-            Pixel blended = B;
-            blend(blended, O);
-            gpu::blend::level(blended);
-            gpu::blend::normal(B, blended);
+            zedevaz::blendThenOver(B, O, blend);
         });
     }
 }

@@ -1,11 +1,10 @@
 #include "app/filters/GPUImageZedevazFilter.h"
 
-#include <cmath>
 #include <cstring>
 #include <memory>
 #include <mutex>
 
-#include "app/filters/HSVConversion.h"
+#include "app/filters/ZedevazPixels.h"
 #include "platform/gpu/Kernel.h"
 #include "platform/gpu/Texture.h"
 
@@ -74,35 +73,5 @@ void GPUImageZedevazFilter::renderToTexture(const std::vector<const gpu::Texture
             return;
         }
     }
-    constexpr float va = 0.005f, vb = 0.005f, sa = 1.0f, sb = 1.0f;
-    constexpr float sx = 0.05f * sa, sy = 0.2f * sb;
-    constexpr float vx = 0.4f * va, vy = 0.5f * vb;
-    gpu::kernel::map1(*inputs[0], output, [](gpu::kernel::Pixel& p) {
-        const auto hsv = HSVConversion::toHSV(p.r, p.g, p.b);
-        const float h = hsv.h;
-        float s = hsv.s / 255.0f;
-        float v = hsv.v / 255.0f;
-        const float bv = (v - 0.1f * va) / (0.2f * vb);
-        const float bs = s / (0.1f * sa);
-        const float black = gpu::kernel::expFast(-0.5f * (bv * bv + bs * bs));
-        const float wv = (v - va) / (0.2f * vb);
-        const float ws = (s - 0.1f) / (0.2f * sa);
-        const float white = gpu::kernel::expFast(-0.5f * (wv * wv + ws * ws));
-        const float sHigh = ((sy - sb) / ((sx - sa) * (sx - sa))) * (s - sa) * (s - sa) + sb;
-        const float sLow = (sy / (sx * sx)) * s * s;
-        s = s > sx ? sHigh : sLow;
-        const float vHigh = ((vy - vb) / ((vx - va) * (vx - va))) * (v - va) * (v - va) + vb;
-        const float vLow = (vy / (vx * vx)) * v * v;
-        v = v > vx ? vHigh : vLow;
-        s = s * (1.0f - white) * (1.0f - black);
-        const float tripled = 3.0f * s;
-        // Tripled for hues in (100, 220) with v above 0.9 va and s below 0.1 sa.
-        float k = h > 100.0f ? 1.0f : 0.0f;
-        k = h < 220.0f ? k : 0.0f;
-        k = v > 0.9f * va ? k : 0.0f;
-        k = s < 0.1f * sa ? k : 0.0f;
-        s = k > 0.0f ? tripled : s;
-        v = (-vb / (va * va)) * (v - va) * (v - va) + vb;
-        HSVConversion::toRGB(h, 255.0f * s, 255.0f * v, p);
-    });
+    gpu::kernel::map1(*inputs[0], output, [](gpu::kernel::Pixel& p) { zedevaz::remap(p); });
 }

@@ -4,8 +4,8 @@
 
 #include "app/filters/CustomGPUImageFilterGroup.h"
 #include "app/filters/GPUImageBlendMixFilter.h"
-#include "app/filters/GPUImageFaceFilter.h"
 #include "app/filters/GPUImageZedevazFilter.h"
+#include "app/filters/GPUImageZedevazLowMiddleFilter.h"
 #include "platform/gpu/GPUImageHighlightShadowFilter.h"
 #include "platform/gpu/GPUImageMultiplyBlendFilter.h"
 
@@ -101,16 +101,10 @@ StaticFilterZedevaz::Group StaticFilterZedevaz::zedevazHighMiddle() {
 }
 
 StaticFilterZedevaz::Group StaticFilterZedevaz::zedevazLowMiddle() {
+    // a1 = mix(x, multiply(x, z), 0.5), x the group's input and z its Zedevaz remap; then
+    // each step mixes its input with a blend of it and z (the fifth with the skin-tone
+    // remap): every remap and step in one pass, as no other filter reads them.
     Graph g;
-    auto z = g.make<GPUImageZedevazFilter>();
-    auto face = g.make<GPUImageFaceFilter>();
-    // a1 = mix(x, multiply(x, z), 0.5), x the group's input; then each step mixes its input
-    // with a blend of it and z (the fifth with the skin-tone remap).
-    auto a1 = g.blendMix(nullptr, z, Blend::Multiply, Combine::Mix, 0.5f);
-    auto a2 = g.blendMix(a1, z, Blend::Multiply, Combine::Mix, 0.5f);
-    auto a3 = g.blendMix(a2, z, Blend::Multiply, Combine::Mix, 0.5f);
-    auto a4 = g.blendMix(a3, z, Blend::SoftLight, Combine::Mix, 0.6f);
-    auto a5 = g.blendMix(a4, face, Blend::Screen, Combine::Mix, 0.1f);
-    auto a6 = g.blendMix(a5, z, Blend::Screen, Combine::Mix, 0.5f);
-    return g.finish({a1, z, face}, a6);
+    auto look = g.make<GPUImageZedevazLowMiddleFilter>();
+    return g.finish({look}, look);
 }

@@ -415,10 +415,28 @@ void downRowFixed(const std::uint16_t* top, const std::uint16_t* bottom, unsigne
     const std::size_t n = columns.size();
     std::size_t x = 0;
     for (; x + 16 <= n; x += 16) {
-        const __m512i p0 = _mm512_mask_i32gather_epi32(_mm512_setzero_si512(), kAll,
-                                                       _mm512_loadu_si512(first + x), row, 1);
-        const __m512i p1 = _mm512_mask_i32gather_epi32(_mm512_setzero_si512(), kAll,
-                                                       _mm512_loadu_si512(second + x), row, 1);
+        const __m512i firsts = _mm512_loadu_si512(first + x);
+        const __m512i seconds = _mm512_loadu_si512(second + x);
+        int lo = first[x], hi = second[x];
+        for (std::size_t k = x; k < x + 16; ++k) {
+            lo = std::min({lo, first[k], second[k]});
+            hi = std::max({hi, first[k], second[k]});
+        }
+        __m512i p0, p1;
+        if (hi - lo < 64) {
+            // Every pixel the sixteen columns read lies among sixteen in a row (as wherever the
+            // picture is enlarged): one load of those and two shuffles instead of two gathers.
+            const auto span = static_cast<__mmask16>((1u << ((hi - lo) / 4 + 1)) - 1);
+            const __m512i pixels = _mm512_maskz_loadu_epi32(span, row + lo);
+            const __m512i base = _mm512_set1_epi32(lo);
+            p0 = _mm512_maskz_permutexvar_epi32(
+                kAll, _mm512_maskz_srli_epi32(kAll, _mm512_sub_epi32(firsts, base), 2), pixels);
+            p1 = _mm512_maskz_permutexvar_epi32(
+                kAll, _mm512_maskz_srli_epi32(kAll, _mm512_sub_epi32(seconds, base), 2), pixels);
+        } else {
+            p0 = _mm512_mask_i32gather_epi32(_mm512_setzero_si512(), kAll, firsts, row, 1);
+            p1 = _mm512_mask_i32gather_epi32(_mm512_setzero_si512(), kAll, seconds, row, 1);
+        }
         for (int half = 0; half < 2; ++half) {
             const __m256i b0 = half == 0 ? _mm512_maskz_extracti64x4_epi64(0xF, p0, 0)
                                          : _mm512_maskz_extracti64x4_epi64(0xF, p0, 1);

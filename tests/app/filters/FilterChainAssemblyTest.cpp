@@ -102,8 +102,8 @@ TEST_F(FilterChainAssemblyTest, AStaticFilterWinsOverItsVariantsAndTakesTheRowAs
     for (long row : {0L, 1L, 2L, 7L}) {
         auto group = manager().filterGroupWithIndex({2, row}, {640, 640}, image_, 0);
         ASSERT_TRUE(group) << row;
-        // Fukei is five filters, HighMiddle four, LowMiddle eight.
-        const std::size_t expected = row == 0 ? 5 : row == 1 ? 4 : 8;
+        // Fukei is five filters, HighMiddle four, LowMiddle one (the whole look in one pass).
+        const std::size_t expected = row == 0 ? 5 : row == 1 ? 4 : 1;
         EXPECT_EQ(group->filterCount(), expected) << row;
     }
 }

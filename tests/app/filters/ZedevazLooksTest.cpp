@@ -124,3 +124,58 @@ TEST(ZedevazLooks, EachLookGivesTheBytesOfItsStagesRenderedOneByOne) {
             EXPECT_TRUE(results[i] == expected) << "type " << type << ", path " << i;
     }
 }
+
+namespace {
+
+// A flat skin tone, then hard edges between near black and near white, then tones rising
+// from dark to the right; opaque.
+std::vector<std::uint8_t> photoWithEdges(int w, int h) {
+    std::vector<std::uint8_t> bytes(std::size_t(w) * h * 4);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            std::uint8_t* p = &bytes[(std::size_t(y) * w + x) * 4];
+            if (x < 30) {
+                p[0] = 224, p[1] = 172, p[2] = 140;
+            } else if (x < 50) {
+                const std::uint8_t v = (x / 3) % 2 ? 250 : 2;
+                p[0] = v, p[1] = v, p[2] = std::uint8_t(v + 1);
+            } else {
+                p[0] = std::uint8_t((x - 50) * 12 + y * 3), p[1] = std::uint8_t((x - 50) * 9);
+                p[2] = std::uint8_t(40 + (x - 50) * 5);
+            }
+            p[3] = 255;
+        }
+    }
+    return bytes;
+}
+
+}  // namespace
+
+TEST(ZedevazLooks, TheOnePassLowMiddleLookKeepsTheStagesBytesOnEdgesAndFlatAreas) {
+    const int w = 70, h = 9;
+    auto render = [&](const Group& group) {
+        auto source = std::make_shared<RawSource>(w, h, photoWithEdges(w, h));
+        source->addTarget(group);
+        source->push();
+        return group->imageFromCurrentFramebuffer();
+    };
+    const auto expected = render(stageByStage(2));
+    const auto results =
+        onEveryPath([&] { return render(StaticFilterZedevaz::zedevazFilterWithType(2)); });
+    for (std::size_t i = 0; i < results.size(); ++i)
+        EXPECT_TRUE(results[i] == expected) << "path " << i;
+    struct Case {
+        int x, y;
+        std::uint8_t r, g, b, a;
+    } cases[] = {// The flat area at both its corners, the two sides of an edge, the ramp's ends.
+                 {0, 0, 248, 192, 116, 255}, {29, 8, 248, 192, 116, 255},
+                 {30, 4, 0, 0, 0, 255},      {33, 4, 254, 254, 254, 255},
+                 {50, 0, 0, 0, 19, 255},     {69, 8, 255, 163, 89, 255}};
+    for (const auto& c : cases) {
+        const std::uint8_t* p = results.front().pixel(c.x, c.y);
+        EXPECT_EQ(p[0], c.r) << c.x << "," << c.y;
+        EXPECT_EQ(p[1], c.g) << c.x << "," << c.y;
+        EXPECT_EQ(p[2], c.b) << c.x << "," << c.y;
+        EXPECT_EQ(p[3], c.a) << c.x << "," << c.y;
+    }
+}
