@@ -4,7 +4,6 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
-#include <thread>
 #include <utility>
 
 namespace gpu {
@@ -112,8 +111,7 @@ void KernelPool::Doorbell::ring() {
 
 namespace {
 
-// Waits until `value` differs from `old`: spins for kSpin, giving way now and then, then sleeps
-// until the bell rings.
+// Waits until `value` differs from `old`: spins for kSpin, then sleeps until the bell rings.
 template <class T, class Bell>
 T awaitChange(const std::atomic<T>& value, T old, Bell& doorbell) {
     const auto deadline = std::chrono::steady_clock::now() + kSpin;
@@ -121,13 +119,8 @@ T awaitChange(const std::atomic<T>& value, T old, Bell& doorbell) {
         T now = value.load(std::memory_order_acquire);
         if (now != old)
             return now;
-        if (i % 64 == 0) {
-            if (std::chrono::steady_clock::now() > deadline)
-                break;
-            // Where other threads want these processors (the caller preparing the next kernel
-            // among them), they get them; on an idle processor this returns at once.
-            std::this_thread::yield();
-        }
+        if (i % 64 == 0 && std::chrono::steady_clock::now() > deadline)
+            break;
         relax();
     }
     std::unique_lock lock(doorbell.mutex);
