@@ -402,12 +402,42 @@ void downRowFixed(const std::uint16_t* top, const std::uint16_t* bottom, unsigne
 #endif
 
 #ifdef LIRVANE_FLOAT_AVX512_BUILD
+// Where sixteen target columns read their pixels: when every pixel they read lies among sixteen
+// in a row (as wherever the picture is enlarged), the first of those as a byte offset and which
+// of the sixteen there are; else a `first` of -1, and the pixels are gathered one by one.
+struct NearbyPixels {
+    std::int32_t first = -1;
+    std::uint16_t span = 0;
+};
+
+// For each whole block of sixteen columns, from their pixels' byte offsets: the same for every
+// row, so found once per picture rather than once per row.
+std::vector<NearbyPixels> nearbyPixels(const std::vector<std::int32_t>& first,
+                                       const std::vector<std::int32_t>& second) {
+    std::vector<NearbyPixels> blocks;
+    for (std::size_t x = 0; x + 16 <= first.size(); x += 16) {
+        int lo = first[x], hi = second[x];
+        for (std::size_t k = x; k < x + 16; ++k) {
+            lo = std::min({lo, first[k], second[k]});
+            hi = std::max({hi, first[k], second[k]});
+        }
+        NearbyPixels block;
+        if (hi - lo < 64) {
+            block.first = lo;
+            block.span = static_cast<std::uint16_t>((1u << ((hi - lo) / 4 + 1)) - 1);
+        }
+        blocks.push_back(block);
+    }
+    return blocks;
+}
+
 // acrossRowFixed sixteen target pixels at a time, their pixels gathered. `first` and `second`:
-// each column's two pixels as byte offsets in a row; `weights`: each column's weight once for
-// each channel.
+// each column's two pixels as byte offsets in a row; `blocks`: nearbyPixels of those; `weights`:
+// each column's weight once for each channel.
 [[LIRVANE_FLOAT_AVX512]] void acrossRowFixedAvx512(
     const std::uint8_t* row, const std::vector<FixedTap>& columns, const std::int32_t* first,
-    const std::int32_t* second, const std::uint16_t* weights, std::uint16_t* out) {
+    const std::int32_t* second, const NearbyPixels* blocks, const std::uint16_t* weights,
+    std::uint16_t* out) {
     // The masked forms throughout, as in widenedAvx512.
     constexpr __mmask16 kAll = 0xFFFF;
     constexpr __mmask32 kAll32 = 0xFFFFFFFFu;
@@ -417,18 +447,14 @@ void downRowFixed(const std::uint16_t* top, const std::uint16_t* bottom, unsigne
     for (; x + 16 <= n; x += 16) {
         const __m512i firsts = _mm512_loadu_si512(first + x);
         const __m512i seconds = _mm512_loadu_si512(second + x);
-        int lo = first[x], hi = second[x];
-        for (std::size_t k = x; k < x + 16; ++k) {
-            lo = std::min({lo, first[k], second[k]});
-            hi = std::max({hi, first[k], second[k]});
-        }
+        const NearbyPixels& block = blocks[x / 16];
         __m512i p0, p1;
-        if (hi - lo < 64) {
-            // Every pixel the sixteen columns read lies among sixteen in a row (as wherever the
-            // picture is enlarged): one load of those and two shuffles instead of two gathers.
-            const auto span = static_cast<__mmask16>((1u << ((hi - lo) / 4 + 1)) - 1);
-            const __m512i pixels = _mm512_maskz_loadu_epi32(span, row + lo);
-            const __m512i base = _mm512_set1_epi32(lo);
+        if (block.first >= 0) {
+            // One load of the pixels the sixteen columns read and two shuffles instead of two
+            // gathers.
+            const __m512i pixels =
+                _mm512_maskz_loadu_epi32(static_cast<__mmask16>(block.span), row + block.first);
+            const __m512i base = _mm512_set1_epi32(block.first);
             p0 = _mm512_maskz_permutexvar_epi32(
                 kAll, _mm512_maskz_srli_epi32(kAll, _mm512_sub_epi32(firsts, base), 2), pixels);
             p1 = _mm512_maskz_permutexvar_epi32(
@@ -470,6 +496,7 @@ std::shared_ptr<Texture> resampledFixed(const Texture& in, const std::shared_ptr
     std::vector<std::int32_t> firsts, seconds;
     std::vector<std::uint16_t> weights;
 #ifdef LIRVANE_FLOAT_AVX512_BUILD
+    std::vector<NearbyPixels> blocks;
     if (kernel::kernelWidthLimit() >= kernel::KernelWidth::Avx512 &&
         graphics::CpuFeatures::hasAvx512()) {
         downRow = downRowFixedAvx512;
@@ -478,13 +505,14 @@ std::shared_ptr<Texture> resampledFixed(const Texture& in, const std::shared_ptr
             seconds.push_back(column.second * 4);
             weights.insert(weights.end(), 4, column.weight);
         }
+        blocks = nearbyPixels(firsts, seconds);
     }
 #endif
     const auto across = [&](int y, std::uint16_t* to) {
 #ifdef LIRVANE_FLOAT_AVX512_BUILD
         if (!weights.empty()) {
-            acrossRowFixedAvx512(in.row(y), columns, firsts.data(), seconds.data(), weights.data(),
-                                 to);
+            acrossRowFixedAvx512(in.row(y), columns, firsts.data(), seconds.data(), blocks.data(),
+                                 weights.data(), to);
             return;
         }
 #endif
