@@ -83,7 +83,7 @@ void FacebookRequest::start(Handler handler) const {
                 Error failure =
                     facebookError(kFacebookHTTPError, message, status, json ? &*json : nullptr);
                 // A local world standing in for Facebook says why it refused, in its envelope.
-                if (auto refusal = worldRefusal(status, op.responseData())) {
+                if (auto refusal = worldRefusal(status, json ? &*json : nullptr)) {
                     Json info = failure.userInfo();
                     info["error"] = std::move(*refusal);
                     failure = Error(failure.domain, failure.code, std::move(info));

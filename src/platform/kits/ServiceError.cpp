@@ -19,7 +19,13 @@ std::optional<Json> worldRefusal(long status, const std::string& body) {
     if (status < 400)
         return std::nullopt;
     const auto json = foundation::json::parse(body);
-    const Json* error = json ? foundation::json::get(*json, "error") : nullptr;
+    return worldRefusal(status, json ? &*json : nullptr);
+}
+
+std::optional<Json> worldRefusal(long status, const Json* answer) {
+    if (status < 400 || !answer)
+        return std::nullopt;
+    const Json* error = foundation::json::get(*answer, "error");
     if (!foundation::json::isDictionary(error))
         return std::nullopt;
     const auto code = foundation::json::stringFromValue(foundation::json::get(*error, "code"));

@@ -19,5 +19,7 @@ foundation::Error serviceError(const char* domain, long code, const std::string&
 // {"code": "err.…", "message": …}}), for the caller to keep under "error", where the application
 // reads the service's codes; nullopt for any other answer.
 std::optional<Json> worldRefusal(long status, const std::string& body);
+// The same of an answer already parsed (nullptr: none).
+std::optional<Json> worldRefusal(long status, const Json* answer);
 
 }  // namespace kits
