@@ -3,6 +3,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <mutex>
+#include <optional>
 #include <utility>
 
 #include "app/filters/FiltersManager.h"
@@ -12,7 +15,9 @@
 #include "platform/gpu/GPUImageHistogramFilter.h"
 #include "platform/gpu/GPUImagePicture.h"
 #include "platform/gpu/GPUImageRawDataOutput.h"
+#include "platform/gpu/KernelPool.h"
 #include "platform/graphics/Image.h"
+#include "platform/graphics/PixelConversion.h"
 
 namespace {
 
@@ -25,6 +30,42 @@ constexpr float kPull = 0.6f;
 constexpr double kScale = 7.98;
 // −ln 255.
 constexpr double kNegativeLog255 = -5.541263545158426;
+
+// The highlight points of a photo at its own pixel size with no pixel short of opaque, read from
+// its bytes (nothing when it is not such a photo): its picture's trip through a texture and back
+// gives exactly those bytes (premultiplied and back by 255), so the trip, two photo-sized
+// textures and their conversions, is left out. In bands of rows joined in row order: work in the
+// background gives way to the renders between them.
+std::optional<FiltersManager::HighlightPoints> highlightPointsOfOpaquePhoto(
+    const graphics::Image& image, int maxValue) {
+    if (image.empty() || image.pointWidth() != image.width() ||
+        image.pointHeight() != image.height())
+        return std::nullopt;
+    const int width = image.width();
+    const std::uint8_t* bytes = image.data();
+    std::mutex mutex;
+    std::map<int, FiltersManager::HighlightPoints> bands;
+    bool opaque = true;
+    gpu::KernelPool::shared().parallelRows(image.height(), width, [&](int y0, int y1) {
+        const std::uint8_t* first = bytes + image.stride() * std::size_t(y0);
+        const bool bandOpaque =
+            graphics::PixelConversion::isOpaque(first, std::size_t(width) * std::size_t(y1 - y0));
+        auto points = bandOpaque ? FiltersManager::highlightPointsInBGRA(first, width, y1 - y0,
+                                                                         image.stride(), maxValue)
+                                 : FiltersManager::HighlightPoints{};
+        for (auto& point : points)
+            point[1] += y0;
+        std::lock_guard lock(mutex);
+        opaque = opaque && bandOpaque;
+        bands.emplace(y0, std::move(points));
+    });
+    if (!opaque)
+        return std::nullopt;
+    FiltersManager::HighlightPoints joined;
+    for (auto& [y0, points] : bands)
+        joined.insert(joined.end(), points.begin(), points.end());
+    return joined;
+}
 
 }  // namespace
 
@@ -154,7 +195,9 @@ void FiltersManager::getPixelsFromImage(
     GPUImageContext::runAsynchronouslyOnVideoProcessingQueue(
         [image, withMaxValue, handler = std::move(completeHandler)] {
             HighlightPoints points;
-            if (!image.empty()) {
+            if (auto read = highlightPointsOfOpaquePhoto(image, withMaxValue)) {
+                points = std::move(*read);
+            } else if (!image.empty()) {
                 auto picture = std::make_shared<GPUImagePicture>(image);
                 auto output = std::make_shared<GPUImageRawDataOutput>(image.size(), true);
                 output->setNewFrameAvailableBlock([&points, raw = output.get(), withMaxValue] {

@@ -5,6 +5,8 @@
 
 #include "LookTestSupport.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/gpu/GPUImagePicture.h"
+#include "platform/gpu/GPUImageRawDataOutput.h"
 
 namespace {
 
@@ -174,6 +176,65 @@ TEST_F(PhotoAnalysisTest, HighlightPointsOfAPhotoInRowOrder) {
     manager().setLastImageHighlightPoints({});
     EXPECT_EQ(*held, expected);  // a reader keeps the list it took
     EXPECT_TRUE(manager().lastImageHighlightPoints()->empty());
+}
+
+FiltersManager::HighlightPoints highlightPointsOf(const graphics::Image& image, int maxValue) {
+    FiltersManager::HighlightPoints points;
+    FiltersManager::sharedManager().getPixelsFromImage(
+        image, maxValue, [&](FiltersManager::HighlightPoints found) { points = std::move(found); });
+    GPUImageContext::waitForProcessingQueue();
+    return points;
+}
+
+// An opaque photo's points are those of its picture read back from a texture, which is how a
+// photo of any other kind is still read: here a photo with edges, flat areas and bright grain,
+// both ways, at two white points.
+TEST_F(PhotoAnalysisTest, AnOpaquePhotosPointsAreThoseOfItsPictureReadBack) {
+    graphics::Image image = looktest::solid(96, 80, {30, 60, 90});
+    for (int y = 0; y < 80; ++y) {
+        for (int x = 0; x < 96; ++x) {
+            std::uint8_t* p = image.pixel(x, y);
+            if (x > 40 && y > 30)  // a bright square with grain
+                std::fill_n(p, 3, std::uint8_t(236 + (x * 7 + y * 13) % 20));
+            else if ((x * 31 + y * 17) % 53 == 0)  // sparks on the dark part
+                p[(x + y) % 3] = std::uint8_t(245 + (x + y) % 11);
+        }
+    }
+    for (const int maxValue : {255, 120}) {
+        FiltersManager::HighlightPoints readBack;
+        GPUImageContext::runSynchronouslyOnVideoProcessingQueue([&] {
+            auto picture = std::make_shared<GPUImagePicture>(image);
+            auto output = std::make_shared<GPUImageRawDataOutput>(image.size(), true);
+            output->setNewFrameAvailableBlock([&, raw = output.get()] {
+                readBack = FiltersManager::highlightPointsInBGRA(
+                    raw->rawBytesForImage(), 96, 80, raw->bytesPerRowInOutput(), maxValue);
+            });
+            picture->addTarget(output);
+            picture->processImage();
+        });
+        ASSERT_GT(readBack.size(), 100u) << maxValue;
+        EXPECT_EQ(highlightPointsOf(image, maxValue), readBack) << maxValue;
+    }
+}
+
+// A photo with a pixel short of opaque, or of two pixels a point, goes through its picture: the
+// translucent pixel comes back darker, under the threshold, the doubled photo at its size in
+// points.
+TEST_F(PhotoAnalysisTest, APhotoThatIsNotOpaqueOrAtItsPointSizeIsReadFromItsPicture) {
+    graphics::Image translucent = looktest::solid(4, 1, {10, 10, 10});
+    std::fill_n(translucent.pixel(0, 0), 3, std::uint8_t(255));
+    std::fill_n(translucent.pixel(1, 0), 3, std::uint8_t(252));
+    translucent.pixel(1, 0)[3] = 128;
+    std::fill_n(translucent.pixel(3, 0), 3, std::uint8_t(251));
+    EXPECT_EQ(highlightPointsOf(translucent, 255),
+              (FiltersManager::HighlightPoints{{0, 0, 5}, {3, 0, 1}}));
+
+    graphics::Image doubled = looktest::solid(4, 4, {10, 10, 10});
+    doubled.setScale(2.0);
+    for (int y : {2, 3})
+        for (int x : {2, 3})
+            std::fill_n(doubled.pixel(x, y), 3, std::uint8_t(255));
+    EXPECT_EQ(highlightPointsOf(doubled, 255), (FiltersManager::HighlightPoints{{1, 1, 5}}));
 }
 
 }  // namespace
