@@ -91,9 +91,11 @@ void arrive(const std::shared_ptr<const graphics::Image>& photo) {
     startArrival(photo).wait();
 }
 
-// One render as the editor queues it, the adjustment groups built for it.
+// One render as the editor queues it, the adjustment groups built for it (in flight from then
+// on, as the editor's).
 void render(const ui::IndexPath& path, int side, bool adjustments,
             const std::shared_ptr<const graphics::Image>& photo, int rotation) {
+    const gpu::KernelPool::Foreground asked;
     auto& m = manager();
     LirvaneFilterOperation::Group blur, slider, rgb, frame;
     if (adjustments) {

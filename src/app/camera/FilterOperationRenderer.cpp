@@ -8,12 +8,16 @@
 #include "app/filters/LirvaneFilterOperation.h"
 #include "platform/foundation/OperationQueue.h"
 #include "platform/foundation/Shared.h"
+#include "platform/gpu/KernelPool.h"
 
 namespace {
 
 // The operation of a job; the caller's groups are built here, on the main thread, and the
 // filter's look on the worker from the filter the job carries.
 std::shared_ptr<LirvaneFilterOperation> operationOfJob(const EditRenderSession::Job& job) {
+    // A render is in flight from the moment it is asked for: building its groups (a frame's
+    // picture read and uploaded) is its work too, which work in the background gives way to.
+    const gpu::KernelPool::Foreground asked;
     auto& manager = FiltersManager::sharedManager();
     LirvaneFilterOperation::Group sliderGroup;
     LirvaneFilterOperation::Group rgbGroup;

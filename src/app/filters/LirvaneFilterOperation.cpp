@@ -64,7 +64,8 @@ LirvaneFilterOperation::LirvaneFilterOperation(Image image, const ui::IndexPath&
       colorSettingFilterGroup_(std::move(withColorSettingFilterGroup)),
       colorFilterGroup_(std::move(withColorFilterGroup)),
       frameImageFilterGroup_(std::move(withFrameImageFilter)),
-      rotation_(withRotation) {}
+      rotation_(withRotation),
+      inFlight_(std::make_shared<gpu::KernelPool::Foreground>()) {}
 
 LirvaneFilterOperation::LirvaneFilterOperation(Image image, const ui::IndexPath& withFilter,
                                                Group withBlurFilterGroup,
@@ -86,8 +87,10 @@ void LirvaneFilterOperation::setResolvedFilter(ResolvedFilter filter) {
 void LirvaneFilterOperation::main() {
     // Reading back waits for the processing queue.
     assert(!GPUImageContext::isProcessingQueueCurrent() && "renders run off the processing queue");
-    // Work in the background (a photo's preparation) gives way meanwhile.
-    const gpu::KernelPool::Foreground render;
+    // Work in the background (a photo's preparation) gives way meanwhile, and no longer once it
+    // has ended, even while the operation itself is still held.
+    const std::shared_ptr<void> inFlight =
+        inFlight_ ? std::move(inFlight_) : std::make_shared<gpu::KernelPool::Foreground>();
     const graphics::Size size = image_ ? image_->size() : graphics::Size{};
     const bool hasCallerStage =
         colorSettingFilterGroup_ || colorFilterGroup_ || blurFilterGroup_ || frameImageFilterGroup_;

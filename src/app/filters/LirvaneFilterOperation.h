@@ -87,4 +87,8 @@ class LirvaneFilterOperation : public foundation::Operation {
     int rotation_ = 0;
     std::optional<std::string> saveFilePath_;
     std::optional<ResolvedFilter> resolvedFilter_;
+    // The render counts as in flight from its making until its main() ends (a
+    // gpu::KernelPool::Foreground): work in the background gives way while it waits in its queue
+    // too.
+    std::shared_ptr<void> inFlight_;
 };
