@@ -28,6 +28,7 @@ SourceImageTextureCache::Textures SourceImageTextureCache::texturesForImage(
         return make();
     std::promise<Textures> made;
     std::shared_future<Textures> found;
+    std::thread::id maker;
     {
         std::lock_guard lock(mutex_);
         std::erase_if(entries_, [](const Entry& e) { return e.image.expired(); });
@@ -37,11 +38,13 @@ SourceImageTextureCache::Textures SourceImageTextureCache::texturesForImage(
                 entries_.erase(it);
                 entries_.push_front(std::move(entry));
                 found = entries_.front().textures;
+                maker = entries_.front().maker;
                 break;
             }
         }
         if (!found.valid()) {
-            entries_.push_front({image, purpose, made.get_future().share()});
+            entries_.push_front(
+                {image, purpose, made.get_future().share(), std::this_thread::get_id()});
             while (entries_.size() > kLimit)
                 entries_.pop_back();
         }
@@ -57,7 +60,7 @@ SourceImageTextureCache::Textures SourceImageTextureCache::texturesForImage(
             } else {
                 // The render's thread has nothing else to do meanwhile: it lends itself to the
                 // kernels that make them.
-                const gpu::KernelPool::Hurry waiting;
+                const gpu::KernelPool::Hurry waiting(maker);
                 gpu::KernelPool::shared().helpUntil([&found] {
                     return found.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
                 });

@@ -37,6 +37,8 @@ void GPUImageContext::runSynchronouslyOnVideoProcessingQueue(const std::function
         sharedContextQueue().sync(block);
         return;
     }
+    if (!backgroundQueue().isCurrent())
+        gpu::KernelPool::waitTurnForBackgroundQueue();
     backgroundQueue().sync([&block] {
         BackgroundWork task;
         gpu::KernelPool::giveWayToRenders();

@@ -56,6 +56,8 @@ struct Priorities {
     std::condition_variable changed;
     int foreground = 0;
     int hurry = 0;
+    // The threads named by the Hurries, once for each.
+    std::vector<std::thread::id> makers;
 };
 
 Priorities& priorities() {
@@ -67,10 +69,13 @@ Priorities& priorities() {
 // How long a thread running alone waits for the renders before one kernel: long enough for a
 // render to finish, short enough that a wait nobody announced costs little.
 constexpr auto kMostGivenWay = std::chrono::milliseconds(50);
-// A kernel run alone by such a thread goes in steps of about this much work (half a millisecond),
-// a few at most: a step's setup (a convolution's first rows) is paid again for each.
-constexpr long kStepCost = 1024 * 1024;
-constexpr int kMaxSteps = 8;
+// A kernel run alone by such a thread goes in steps of about this much work (a sixteenth of a
+// millisecond), so that a render that starts meanwhile shares the processors with it for little
+// more than that; at most kMaxSteps of them, and never fewer than kMinStepRows rows a step, as a
+// step's setup (a convolution's first rows) is paid again for each.
+constexpr long kStepCost = 128 * 1024;
+constexpr int kMaxSteps = 32;
+constexpr int kMinStepRows = 16;
 
 }  // namespace
 
@@ -268,8 +273,38 @@ KernelPool::Hurry::Hurry() {
     count(&Priorities::hurry, 1);
 }
 
+KernelPool::Hurry::Hurry(std::thread::id maker) : maker_(maker) {
+    auto& p = priorities();
+    {
+        std::lock_guard lock(p.mutex);
+        ++p.hurry;
+        if (maker != std::thread::id{})
+            p.makers.push_back(maker);
+    }
+    p.changed.notify_all();
+}
+
 KernelPool::Hurry::~Hurry() {
-    count(&Priorities::hurry, -1);
+    auto& p = priorities();
+    {
+        std::lock_guard lock(p.mutex);
+        --p.hurry;
+        if (maker_ != std::thread::id{})
+            p.makers.erase(std::find(p.makers.begin(), p.makers.end(), maker_));
+    }
+    p.changed.notify_all();
+}
+
+bool KernelPool::waitTurnForBackgroundQueue() {
+    auto& p = priorities();
+    const auto me = std::this_thread::get_id();
+    auto awaited = [&p, me] {
+        return std::find(p.makers.begin(), p.makers.end(), me) != p.makers.end();
+    };
+    std::unique_lock lock(p.mutex);
+    p.changed.wait_for(lock, kMostGivenWay,
+                       [&p, &awaited] { return p.foreground == 0 || awaited(); });
+    return p.foreground > 0 && awaited();
 }
 
 void KernelPool::parallelRows(int rows, long rowCost, const std::function<void(int, int)>& body) {
@@ -283,7 +318,8 @@ void KernelPool::parallelRows(int rows, long rowCost, const std::function<void(i
         // In steps, giving way before each: a render that starts meanwhile waits for one step at
         // most, not for the whole kernel. Hurried, the rest is shared out.
         const long work = long(rows) * std::max(rowCost, 1L);
-        const int steps = int(std::clamp(work / kStepCost, 1L, long(kMaxSteps)));
+        const int steps = int(std::clamp(
+            work / kStepCost, 1L, std::clamp(long(rows / kMinStepRows), 1L, long(kMaxSteps))));
         const int stepRows = (rows + steps - 1) / steps;
         int first = 0;
         while (first < rows && !giveWayToRenders()) {

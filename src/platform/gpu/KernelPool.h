@@ -52,6 +52,13 @@ class KernelPool {
     // waits (a while at most) while a render is in flight and nobody hurries; whether someone
     // does.
     static bool giveWayToRenders();
+    // What such a thread does before it hands work to the background's queue and waits for it:
+    // while a render is in flight it waits (a while at most) unless a Hurry names it as the
+    // maker of what a render waits for. So only the awaited work joins that queue meanwhile, and
+    // the render waits for its own part, not for whatever else the background would slip in
+    // between that part's steps. (Work already in the queue goes on under any Hurry, as it may
+    // stand before the awaited work.) Whether it went in as that maker.
+    static bool waitTurnForBackgroundQueue();
     // The calling thread runs its kernels alone while one lives.
     class CallingThreadOnly {
       public:
@@ -73,9 +80,14 @@ class KernelPool {
     class Hurry {
       public:
         Hurry();
+        // Waiting for what the thread `maker` makes.
+        explicit Hurry(std::thread::id maker);
         ~Hurry();
         Hurry(const Hurry&) = delete;
         Hurry& operator=(const Hurry&) = delete;
+
+      private:
+        std::thread::id maker_;
     };
 
     ~KernelPool();

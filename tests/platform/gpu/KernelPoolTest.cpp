@@ -52,7 +52,7 @@ TEST_F(KernelPoolTest, EveryRowIsVisitedOnceWhateverTheThreadCount) {
 }
 
 // A thread that runs its kernels alone takes every row itself, in order: a small kernel in one
-// band, a large one in a few steps (before each of which it would give way to a render); the
+// band, a larger one in steps (before each of which it would give way to a render); the
 // others' kernels still share theirs out.
 TEST_F(KernelPoolTest, AThreadThatRunsItsKernelsAloneRunsThemItselfInOrder) {
     pool().setThreadCount(4);
@@ -66,22 +66,26 @@ TEST_F(KernelPoolTest, AThreadThatRunsItsKernelsAloneRunsThemItselfInOrder) {
     };
     {
         gpu::KernelPool::CallingThreadOnly alone;
-        // 640 rows of 1,024: half a million, under one step.
-        pool().parallelRows(640, 1024, record);
-        EXPECT_EQ(bands, (std::vector<std::pair<int, int>>{{0, 640}}));
+        // 64 rows of 1,024: 65,536, under one step.
+        pool().parallelRows(64, 1024, record);
+        EXPECT_EQ(bands, (std::vector<std::pair<int, int>>{{0, 64}}));
         bands.clear();
-        // 640 rows of a million: the most steps, eight of 80 rows.
+        // 640 rows of 1,024: 655,360, five steps of 128 rows.
+        pool().parallelRows(640, 1024, record);
+        EXPECT_EQ(bands, (std::vector<std::pair<int, int>>{
+                             {0, 128}, {128, 256}, {256, 384}, {384, 512}, {512, 640}}));
+        bands.clear();
+        // 48 rows of a million: three steps, none under 16 rows.
+        pool().parallelRows(48, kWideRow, record);
+        EXPECT_EQ(bands, (std::vector<std::pair<int, int>>{{0, 16}, {16, 32}, {32, 48}}));
+        bands.clear();
+        // 640 rows of a million: the most steps, 32 of 20 rows.
         pool().parallelRows(640, kWideRow, record);
     }
     EXPECT_FALSE(elsewhere);
-    EXPECT_EQ(bands, (std::vector<std::pair<int, int>>{{0, 80},
-                                                       {80, 160},
-                                                       {160, 240},
-                                                       {240, 320},
-                                                       {320, 400},
-                                                       {400, 480},
-                                                       {480, 560},
-                                                       {560, 640}}));
+    ASSERT_EQ(bands.size(), 32u);
+    for (int i = 0; i < 32; ++i)
+        EXPECT_EQ(bands[std::size_t(i)], std::make_pair(20 * i, 20 * i + 20));
     std::atomic<int> count{0};
     pool().parallelRows(640, kWideRow, [&](int, int) { ++count; });
     EXPECT_GT(count.load(), 1) << "shared out again once it is gone";
@@ -89,27 +93,73 @@ TEST_F(KernelPoolTest, AThreadThatRunsItsKernelsAloneRunsThemItselfInOrder) {
 
 // Renders come first, but work in the background always moves on: beside a render in flight,
 // a thread running alone still runs its kernel (after a bounded wait before each step), in its
-// eight steps; hurried by someone waiting for it, it shares the kernel out over the pool, in
-// the pool's bands (shrinking ones, more of them).
+// ten steps of 16 rows; hurried by someone waiting for it, it shares the kernel out over the
+// pool, in the pool's bands.
 TEST_F(KernelPoolTest, AThreadRunningAloneGivesWayToRendersUnlessHurried) {
     pool().setThreadCount(4);
     const gpu::KernelPool::Foreground render;
+    struct Bands {
+        int count = 0;
+        bool elsewhere = false;
+    };
     auto aloneBands = [&] {
         return std::async(std::launch::async, [&] {
+            const auto caller = std::this_thread::get_id();
             const gpu::KernelPool::CallingThreadOnly alone;
-            std::atomic<int> bands{0};
-            pool().parallelRows(640, kWideRow, [&](int, int) { ++bands; });
-            return bands.load();
+            std::atomic<int> count{0};
+            std::atomic<bool> elsewhere{false};
+            pool().parallelRows(160, kWideRow, [&](int, int) {
+                ++count;
+                if (std::this_thread::get_id() != caller)
+                    elsewhere = true;
+            });
+            return Bands{count.load(), elsewhere.load()};
         });
     };
     auto given = aloneBands();
     // A hang guard only.
     ASSERT_EQ(given.wait_for(std::chrono::minutes(1)), std::future_status::ready);
-    EXPECT_EQ(given.get(), 8);
+    const Bands alone = given.get();
+    EXPECT_EQ(alone.count, 10);
+    EXPECT_FALSE(alone.elsewhere);
     const gpu::KernelPool::Hurry waiting;
     auto hurried = aloneBands();
     ASSERT_EQ(hurried.wait_for(std::chrono::minutes(1)), std::future_status::ready);
-    EXPECT_GT(hurried.get(), 8);
+    // The pool's bands: an eighth of the open rows among four threads, 20 at least.
+    EXPECT_EQ(hurried.get().count, 8);
+}
+
+// Only a thread that a Hurry names is let into the background's queue at once while a render is
+// in flight; the others wait for their turn (a while at most), and anyone goes in when no render
+// is in flight.
+TEST_F(KernelPoolTest, OnlyTheMakerARenderWaitsForGoesIntoTheBackgroundQueueAtOnce) {
+    const auto me = std::this_thread::get_id();
+    const auto someoneElse =
+        std::async(std::launch::async, [] { return std::this_thread::get_id(); }).get();
+    const struct Row {
+        const char* what;
+        bool render;
+        std::optional<std::thread::id> hurryFor;  // empty: nobody hurries; a null id: unnamed
+        bool letIn;
+    } table[] = {
+        {"no render", false, std::nullopt, false},
+        {"a render, nobody hurries", true, std::nullopt, false},
+        {"a render, a hurry naming this thread", true, me, true},
+        {"a render, a hurry naming another", true, someoneElse, false},
+        {"a render, a hurry naming nobody", true, std::thread::id{}, false},
+    };
+    for (const auto& row : table) {
+        SCOPED_TRACE(row.what);
+        std::optional<gpu::KernelPool::Foreground> render;
+        if (row.render)
+            render.emplace();
+        std::optional<gpu::KernelPool::Hurry> hurry;
+        if (row.hurryFor && *row.hurryFor == std::thread::id{})
+            hurry.emplace();
+        else if (row.hurryFor)
+            hurry.emplace(*row.hurryFor);
+        EXPECT_EQ(gpu::KernelPool::waitTurnForBackgroundQueue(), row.letIn);
+    }
 }
 
 // Someone who starts to wait for a thread running alone in the middle of its kernel has the
@@ -146,7 +196,7 @@ TEST_F(KernelPoolTest, AHurryInTheMiddleOfAKernelSharesOutItsRest) {
     });
     ASSERT_EQ(started.wait_for(std::chrono::minutes(2)), std::future_status::ready);
     const auto [first, sharedOut] = started.get();
-    EXPECT_EQ(first, std::make_pair(0, 80)) << "the first step, run alone";
+    EXPECT_EQ(first, std::make_pair(0, 20)) << "the first step, run alone";
     EXPECT_GT(sharedOut, 0) << "the rest went to the pool";
 }
 
