@@ -87,10 +87,9 @@ void LirvaneFilterOperation::setResolvedFilter(ResolvedFilter filter) {
 void LirvaneFilterOperation::main() {
     // Reading back waits for the processing queue.
     assert(!GPUImageContext::isProcessingQueueCurrent() && "renders run off the processing queue");
-    // Work in the background (a photo's preparation) gives way meanwhile, and no longer once it
-    // has ended, even while the operation itself is still held.
-    const std::shared_ptr<void> inFlight =
-        inFlight_ ? std::move(inFlight_) : std::make_shared<gpu::KernelPool::Foreground>();
+    // The render's in-flight mark, held since the operation was made (work in the background
+    // gives way meanwhile): let go of when this work ends, even while the operation is still held.
+    const std::shared_ptr<void> inFlight = std::move(inFlight_);
     const graphics::Size size = image_ ? image_->size() : graphics::Size{};
     const bool hasCallerStage =
         colorSettingFilterGroup_ || colorFilterGroup_ || blurFilterGroup_ || frameImageFilterGroup_;

@@ -269,9 +269,7 @@ KernelPool::Foreground::~Foreground() {
     count(&Priorities::foreground, -1);
 }
 
-KernelPool::Hurry::Hurry() {
-    count(&Priorities::hurry, 1);
-}
+KernelPool::Hurry::Hurry() : Hurry(std::thread::id{}) {}
 
 KernelPool::Hurry::Hurry(std::thread::id maker) : maker_(maker) {
     auto& p = priorities();
