@@ -37,13 +37,19 @@ void GPUImageContext::runSynchronouslyOnVideoProcessingQueue(const std::function
         sharedContextQueue().sync(block);
         return;
     }
-    if (!backgroundQueue().isCurrent())
-        gpu::KernelPool::waitTurnForBackgroundQueue();
-    backgroundQueue().sync([&block] {
-        BackgroundWork task;
+    // The task is the caller's work, on whichever thread it runs.
+    const auto owner = gpu::KernelPool::workingFor();
+    auto task = [&block, owner] {
+        BackgroundWork work;
+        const gpu::KernelPool::QueueTask queued(owner);
         gpu::KernelPool::giveWayToRenders();
         block();
-    });
+    };
+    if (backgroundQueue().isCurrent())
+        return task();
+    gpu::KernelPool::waitTurnForBackgroundQueue();
+    const gpu::KernelPool::WaitingForQueue waiting;
+    backgroundQueue().sync(task);
 }
 
 void GPUImageContext::runAsynchronouslyOnVideoProcessingQueue(std::function<void()> block) {
@@ -51,8 +57,9 @@ void GPUImageContext::runAsynchronouslyOnVideoProcessingQueue(std::function<void
     if (queue.isCurrent()) {
         block();
     } else if (tBackground) {
-        queue.async([block = std::move(block)] {
+        queue.async([block = std::move(block), owner = gpu::KernelPool::workingFor()] {
             BackgroundWork task;
+            const gpu::KernelPool::QueueTask queued(owner);
             gpu::KernelPool::giveWayToRenders();
             block();
         });

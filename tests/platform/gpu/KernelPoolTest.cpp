@@ -162,6 +162,94 @@ TEST_F(KernelPoolTest, OnlyTheMakerARenderWaitsForGoesIntoTheBackgroundQueueAtOn
     }
 }
 
+// While a render is in flight, work in the background goes on only where a render waits for it:
+// the thread a Hurry names, the threads that thread waits for (however indirectly), and the
+// background queue's tasks while such a thread waits for its turn there; the rest waits.
+TEST_F(KernelPoolTest, OnlyTheWorkARenderWaitsForGoesOnBesideIt) {
+    // The maker a render waits for, the thread the maker waits for, and another.
+    enum Role { Maker, Supplier, Other };
+    enum class Wait { Nothing, MakerWaitsForSupplier, MakerWaitsForQueue };
+    const struct Row {
+        const char* what;
+        bool render;
+        bool hurry;
+        bool hurryNamesMaker;  // else it names nobody
+        Wait wait;
+        Role asking;  // whose work asks to go on
+        bool queueTask;
+        bool goesOn;
+    } table[] = {
+        {"no render", false, false, false, Wait::Nothing, Other, false, false},
+        {"a render, nobody hurries", true, false, false, Wait::Nothing, Maker, false, false},
+        {"a render, the maker", true, true, true, Wait::Nothing, Maker, false, true},
+        {"a render, the maker's queue task", true, true, true, Wait::Nothing, Maker, true, true},
+        {"a render, other work", true, true, true, Wait::Nothing, Other, false, false},
+        {"a render, other work in the queue, the maker elsewhere", true, true, true, Wait::Nothing,
+         Other, true, false},
+        {"a render, other work in the queue, the maker waiting for it", true, true, true,
+         Wait::MakerWaitsForQueue, Other, true, true},
+        {"a render, other work outside the queue, the maker waiting for the queue", true, true,
+         true, Wait::MakerWaitsForQueue, Other, false, false},
+        {"a render, what the maker waits for", true, true, true, Wait::MakerWaitsForSupplier,
+         Supplier, false, true},
+        {"a render, what the maker would wait for", true, true, true, Wait::Nothing, Supplier,
+         false, false},
+        {"a render, a hurry naming nobody", true, true, false, Wait::Nothing, Other, false, true},
+    };
+    for (const auto& row : table) {
+        SCOPED_TRACE(row.what);
+        // Three threads alive together, so that each id is its own; the asking one asks once
+        // everything is in place, unless the asking is a queue task run here for it.
+        std::promise<void> go;
+        const std::shared_future<void> started = go.get_future().share();
+        std::promise<bool> asked;
+        std::vector<std::thread> threads;
+        for (Role role : {Maker, Supplier, Other}) {
+            const bool asks = role == row.asking && !row.queueTask;
+            threads.emplace_back([started, asks, &asked] {
+                started.wait();
+                if (asks)
+                    asked.set_value(gpu::KernelPool::giveWayToRenders());
+            });
+        }
+        auto id = [&threads](Role role) { return threads[std::size_t(role)].get_id(); };
+        std::optional<gpu::KernelPool::Foreground> render;
+        if (row.render)
+            render.emplace();
+        std::optional<gpu::KernelPool::Hurry> hurry;
+        if (row.hurry && row.hurryNamesMaker)
+            hurry.emplace(id(Maker));
+        else if (row.hurry)
+            hurry.emplace();
+        // The maker's waits, declared as the maker's work.
+        std::optional<gpu::KernelPool::WaitingFor> waitsForSupplier;
+        std::optional<gpu::KernelPool::WaitingForQueue> waitsForQueue;
+        {
+            const gpu::KernelPool::QueueTask asMaker(id(Maker));
+            if (row.wait == Wait::MakerWaitsForSupplier)
+                waitsForSupplier.emplace(id(Supplier));
+            if (row.wait == Wait::MakerWaitsForQueue)
+                waitsForQueue.emplace();
+        }
+        go.set_value();
+        bool goesOn = false;
+        if (row.queueTask) {
+            const gpu::KernelPool::QueueTask task(id(row.asking));
+            goesOn = gpu::KernelPool::giveWayToRenders();
+        } else {
+            auto answer = asked.get_future();
+            // A hang guard only.
+            const bool answered =
+                answer.wait_for(std::chrono::minutes(1)) == std::future_status::ready;
+            EXPECT_TRUE(answered);
+            goesOn = answered && answer.get();
+        }
+        EXPECT_EQ(goesOn, row.goesOn);
+        for (auto& t : threads)
+            t.join();
+    }
+}
+
 // Someone who starts to wait for a thread running alone in the middle of its kernel has the
 // rest of that kernel shared out over the pool, not only its next one.
 TEST_F(KernelPoolTest, AHurryInTheMiddleOfAKernelSharesOutItsRest) {
