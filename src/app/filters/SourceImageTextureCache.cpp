@@ -44,7 +44,7 @@ SourceImageTextureCache::Textures SourceImageTextureCache::texturesForImage(
         }
         if (!found.valid()) {
             entries_.push_front(
-                {image, purpose, made.get_future().share(), gpu::KernelPool::workingFor()});
+                {image, purpose, made.get_future().share(), std::this_thread::get_id()});
             while (entries_.size() > kLimit)
                 entries_.pop_back();
         }
@@ -56,8 +56,6 @@ SourceImageTextureCache::Textures SourceImageTextureCache::texturesForImage(
     if (found.valid()) {
         if (found.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
             if (GPUImageContext::isInBackground()) {
-                // When a render waits for this work, it waits for that part too.
-                const gpu::KernelPool::WaitingFor waiting(maker);
                 found.wait();
             } else {
                 // The render's thread has nothing else to do meanwhile: it lends itself to the

@@ -37,19 +37,13 @@ void GPUImageContext::runSynchronouslyOnVideoProcessingQueue(const std::function
         sharedContextQueue().sync(block);
         return;
     }
-    // The task is the caller's work, on whichever thread it runs.
-    const auto owner = gpu::KernelPool::workingFor();
-    auto task = [&block, owner] {
-        BackgroundWork work;
-        const gpu::KernelPool::QueueTask queued(owner);
+    if (!backgroundQueue().isCurrent())
+        gpu::KernelPool::waitTurnForBackgroundQueue();
+    backgroundQueue().sync([&block] {
+        BackgroundWork task;
         gpu::KernelPool::giveWayToRenders();
         block();
-    };
-    if (backgroundQueue().isCurrent())
-        return task();
-    gpu::KernelPool::waitTurnForBackgroundQueue();
-    const gpu::KernelPool::WaitingForQueue waiting;
-    backgroundQueue().sync(task);
+    });
 }
 
 void GPUImageContext::runAsynchronouslyOnVideoProcessingQueue(std::function<void()> block) {
@@ -57,9 +51,8 @@ void GPUImageContext::runAsynchronouslyOnVideoProcessingQueue(std::function<void
     if (queue.isCurrent()) {
         block();
     } else if (tBackground) {
-        queue.async([block = std::move(block), owner = gpu::KernelPool::workingFor()] {
+        queue.async([block = std::move(block)] {
             BackgroundWork task;
-            const gpu::KernelPool::QueueTask queued(owner);
             gpu::KernelPool::giveWayToRenders();
             block();
         });

@@ -49,10 +49,6 @@ struct InsideKernel {
     ~InsideKernel() { tInsideKernel = was; }
 };
 
-// Set while a thread runs a background queue's task for another thread (the one that queued it).
-thread_local std::thread::id tWorkingFor{};
-thread_local bool tQueueTask = false;
-
 // Renders in flight and waits for what threads running alone make; such a thread's kernels
 // wait while the first are and the second are not.
 struct Priorities {
@@ -62,33 +58,6 @@ struct Priorities {
     int hurry = 0;
     // The threads named by the Hurries, once for each.
     std::vector<std::thread::id> makers;
-    // Who waits for whom (waiter, maker), once for each WaitingFor.
-    std::vector<std::pair<std::thread::id, std::thread::id>> waits;
-    // The threads waiting for their turn in the background queue, once for each.
-    std::vector<std::thread::id> queued;
-
-    // Whether a render waits for the work of `me` (a background queue's task when `queueTask`):
-    // a Hurry names nobody, or names `me` or a thread that waits for `me`, however indirectly,
-    // or one waiting for the queue.
-    bool awaits(std::thread::id me, bool queueTask) const {
-        if (hurry > int(makers.size()))
-            return true;
-        if (makers.empty())
-            return false;
-        // The awaited threads: the makers, then whom they wait for, and so on (a few threads).
-        std::vector<std::thread::id> awaited = makers;
-        for (std::size_t i = 0; i < awaited.size(); ++i) {
-            for (const auto& [waiter, maker] : waits) {
-                if (waiter == awaited[i] &&
-                    std::find(awaited.begin(), awaited.end(), maker) == awaited.end())
-                    awaited.push_back(maker);
-            }
-        }
-        auto isAwaited = [&awaited](std::thread::id t) {
-            return std::find(awaited.begin(), awaited.end(), t) != awaited.end();
-        };
-        return isAwaited(me) || (queueTask && std::any_of(queued.begin(), queued.end(), isAwaited));
-    }
 };
 
 Priorities& priorities() {
@@ -112,15 +81,9 @@ constexpr int kMinStepRows = 16;
 
 bool KernelPool::giveWayToRenders() {
     auto& p = priorities();
-    const auto me = workingFor();
     std::unique_lock lock(p.mutex);
-    p.changed.wait_for(lock, kMostGivenWay,
-                       [&p, me] { return p.foreground == 0 || p.awaits(me, tQueueTask); });
-    return p.awaits(me, tQueueTask);
-}
-
-std::thread::id KernelPool::workingFor() {
-    return tWorkingFor == std::thread::id{} ? std::this_thread::get_id() : tWorkingFor;
+    p.changed.wait_for(lock, kMostGivenWay, [&p] { return p.foreground == 0 || p.hurry > 0; });
+    return p.hurry > 0;
 }
 
 namespace {
@@ -330,53 +293,9 @@ KernelPool::Hurry::~Hurry() {
     p.changed.notify_all();
 }
 
-KernelPool::QueueTask::QueueTask(std::thread::id owner)
-    : wasFor_(std::exchange(tWorkingFor, owner)), wasTask_(std::exchange(tQueueTask, true)) {}
-
-KernelPool::QueueTask::~QueueTask() {
-    tWorkingFor = wasFor_;
-    tQueueTask = wasTask_;
-}
-
-KernelPool::WaitingFor::WaitingFor(std::thread::id maker) : waiter_(workingFor()), maker_(maker) {
-    auto& p = priorities();
-    {
-        std::lock_guard lock(p.mutex);
-        p.waits.emplace_back(waiter_, maker_);
-    }
-    p.changed.notify_all();
-}
-
-KernelPool::WaitingFor::~WaitingFor() {
-    auto& p = priorities();
-    {
-        std::lock_guard lock(p.mutex);
-        p.waits.erase(std::find(p.waits.begin(), p.waits.end(), std::pair(waiter_, maker_)));
-    }
-    p.changed.notify_all();
-}
-
-KernelPool::WaitingForQueue::WaitingForQueue() : waiter_(workingFor()) {
-    auto& p = priorities();
-    {
-        std::lock_guard lock(p.mutex);
-        p.queued.push_back(waiter_);
-    }
-    p.changed.notify_all();
-}
-
-KernelPool::WaitingForQueue::~WaitingForQueue() {
-    auto& p = priorities();
-    {
-        std::lock_guard lock(p.mutex);
-        p.queued.erase(std::find(p.queued.begin(), p.queued.end(), waiter_));
-    }
-    p.changed.notify_all();
-}
-
 bool KernelPool::waitTurnForBackgroundQueue() {
     auto& p = priorities();
-    const auto me = workingFor();
+    const auto me = std::this_thread::get_id();
     auto awaited = [&p, me] {
         return std::find(p.makers.begin(), p.makers.end(), me) != p.makers.end();
     };

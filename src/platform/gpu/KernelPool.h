@@ -45,62 +45,20 @@ class KernelPool {
     //
     // Renders come first: while one holds a Foreground, such a thread waits before each kernel
     // and before each step of a large one (a while at most, so that it always moves on), unless
-    // its work is awaited: a Hurry names the thread it works for, or awaited work waits for
-    // that thread's (WaitingFor) or for the queue task it runs (WaitingForQueue), or a Hurry
-    // names nobody. Its kernels (and the rest
-    // of the one under way) are then shared out over the pool, to be done sooner; the rest of the
-    // background keeps waiting, so that a render waits for its own part alone.
+    // someone holds a Hurry, waiting for what it makes: its kernels (and the rest of the one under
+    // way) are then shared out over the pool, to be done sooner.
     static bool setCallingThreadOnly(bool only);
-    // What such a thread does before each kernel: waits (a while at most) while a render is in
-    // flight and its work is not awaited; whether it is.
+    // What such a thread does before each kernel, for other work in the background to do too:
+    // waits (a while at most) while a render is in flight and nobody hurries; whether someone
+    // does.
     static bool giveWayToRenders();
     // What such a thread does before it hands work to the background's queue and waits for it:
     // while a render is in flight it waits (a while at most) unless a Hurry names it as the
     // maker of what a render waits for. So only the awaited work joins that queue meanwhile, and
     // the render waits for its own part, not for whatever else the background would slip in
-    // between that part's steps. (The tasks already in the queue before it go on while it waits
-    // there, as it waits for them.) Whether it went in as that maker.
+    // between that part's steps. (Work already in the queue goes on under any Hurry, as it may
+    // stand before the awaited work.) Whether it went in as that maker.
     static bool waitTurnForBackgroundQueue();
-    // The thread whose work the calling thread does: the one that queued the background queue's
-    // task it runs, else itself.
-    static std::thread::id workingFor();
-    // While one lives, the calling thread runs a task of the background queue that `owner`
-    // queued: its kernels are `owner`'s work.
-    class QueueTask {
-      public:
-        explicit QueueTask(std::thread::id owner);
-        ~QueueTask();
-        QueueTask(const QueueTask&) = delete;
-        QueueTask& operator=(const QueueTask&) = delete;
-
-      private:
-        std::thread::id wasFor_;
-        bool wasTask_;
-    };
-    // While one lives, the calling thread's work waits for what the thread `maker` makes: when
-    // it is awaited, so is that.
-    class WaitingFor {
-      public:
-        explicit WaitingFor(std::thread::id maker);
-        ~WaitingFor();
-        WaitingFor(const WaitingFor&) = delete;
-        WaitingFor& operator=(const WaitingFor&) = delete;
-
-      private:
-        std::thread::id waiter_, maker_;
-    };
-    // While one lives, the calling thread's work waits for its turn in the background queue:
-    // when it is awaited, so are the queue's tasks before it.
-    class WaitingForQueue {
-      public:
-        WaitingForQueue();
-        ~WaitingForQueue();
-        WaitingForQueue(const WaitingForQueue&) = delete;
-        WaitingForQueue& operator=(const WaitingForQueue&) = delete;
-
-      private:
-        std::thread::id waiter_;
-    };
     // The calling thread runs its kernels alone while one lives.
     class CallingThreadOnly {
       public:

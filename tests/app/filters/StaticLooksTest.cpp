@@ -595,11 +595,10 @@ TEST_F(StaticLooksTest, OnlyARenderWaitingForTexturesHurriesTheBackground) {
         });
         while (!asking)
             std::this_thread::yield();
-        // No render is in flight, so this returns at once, telling whether the maker's work is
-        // hurried; some time for the asker to reach its wait.
+        // No render is in flight, so this returns at once, telling whether anyone hurries; some
+        // time for the asker to reach its wait.
         bool hurried = false;
         for (int i = 0; i < 10000 && !hurried; ++i) {
-            const gpu::KernelPool::QueueTask asMaker(maker.get_id());
             hurried = gpu::KernelPool::giveWayToRenders();
             std::this_thread::yield();
         }
@@ -620,7 +619,8 @@ TEST_F(StaticLooksTest, ARenderWaitingForTexturesLetsOnlyTheirMakerIntoTheBackgr
     const auto image = photo(8);
     const gpu::KernelPool::Foreground render;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
-    std::atomic<bool> making{false}, otherAsked{false}, makerLetIn{false};
+    std::atomic<bool> making{false}, otherAsked{false};
+    bool makerLetIn = false;
     std::thread maker([&] {
         const GPUImageContext::BackgroundWork background;
         cache.texturesForImage(image, "test", [&] {
@@ -640,7 +640,7 @@ TEST_F(StaticLooksTest, ARenderWaitingForTexturesLetsOnlyTheirMakerIntoTheBackgr
     std::thread other([&] {
         const GPUImageContext::BackgroundWork background;
         // Once the render hurries.
-        while (!makerLetIn && std::chrono::steady_clock::now() < deadline)
+        while (!gpu::KernelPool::giveWayToRenders() && std::chrono::steady_clock::now() < deadline)
             std::this_thread::yield();
         otherLetIn = gpu::KernelPool::waitTurnForBackgroundQueue();
         otherAsked = true;
