@@ -461,10 +461,12 @@ class PassChain {
         std::uint16_t* next = stages_[std::size_t(s) + 1]->padded;
         build_.sumWords(sum, next + 4 * left_, 4 * w_);
         if (s == earlyPass_ && y >= y0_ && y < y1_) {
-            // The words hold byte values already.
+            // The words hold byte values already. The count is read once: a byte store may
+            // alias any member, which would otherwise be read again at every byte.
             const std::uint16_t* words = next + 4 * left_;
             std::uint8_t* bytes = early_->row(y);
-            for (int i = 0; i < 4 * w_; ++i)
+            const int values = 4 * w_;
+            for (int i = 0; i < values; ++i)
                 bytes[i] = static_cast<std::uint8_t>(words[i]);
         }
         WidePixel first, last;
@@ -633,6 +635,46 @@ void convolveSeparableRepeated(const Texture& in, Texture& out, const Tap* taps,
     }
 }
 
+// Pixels as little-endian words have channel c in bits 8c to 8c + 7: the loops below go over
+// words, which the compiler widens, where byte loops with a stride of four stay a byte a step.
+constexpr bool kWordPixels = std::endian::native == std::endian::little;
+
+// Row d's pixel x takes the alphas of pixel x of rows s[0..3] as its four channels.
+void alphasAsChannels(const std::array<const std::uint8_t*, 4>& s, std::uint8_t* d, int w) {
+    if constexpr (!kWordPixels) {
+        for (int c = 0; c < 4; ++c) {
+            for (int x = 0; x < w; ++x)
+                d[4 * x + c] = s[std::size_t(c)][4 * x + 3];
+        }
+    } else {
+        for (int x = 0; x < w; ++x) {
+            std::uint32_t p[4];
+            for (std::size_t c = 0; c < 4; ++c)
+                std::memcpy(&p[c], s[c] + 4 * x, 4);
+            const std::uint32_t v =
+                (p[0] >> 24) | (p[1] >> 24 << 8) | (p[2] >> 24 << 16) | (p[3] & 0xFF000000u);
+            std::memcpy(d + 4 * x, &v, 4);
+        }
+    }
+}
+
+// Row d's alphas become row s's channel c; d's other channels stay.
+void channelAsAlpha(const std::uint8_t* s, int c, std::uint8_t* d, int w) {
+    if constexpr (!kWordPixels) {
+        for (int x = 0; x < w; ++x)
+            d[4 * x + 3] = s[4 * x + c];
+    } else {
+        const int down = 8 * c;
+        for (int x = 0; x < w; ++x) {
+            std::uint32_t from, to;
+            std::memcpy(&from, s + 4 * x, 4);
+            std::memcpy(&to, d + 4 * x, 4);
+            to = (to & 0x00FFFFFFu) | (from >> down << 24);
+            std::memcpy(d + 4 * x, &to, 4);
+        }
+    }
+}
+
 // The channels of a blur never mix, so one channel can be blurred in a picture a quarter as
 // tall: its rows in four bands, one per channel. A band that ends inside the picture reaches
 // `margin` rows past its share on that side, so that its share comes out as in the whole
@@ -649,12 +691,8 @@ void convolveSeparableRepeatedAlpha(const Texture& in, Texture& out, const Tap* 
     if (down.terms.empty() || share < margin || 3 * share + margin > h) {
         const auto whole = TexturePool::shared().acquire(w, h);
         convolveSeparableRepeated(in, *whole, taps, tapCount, passes);
-        for (int y = 0; y < h; ++y) {
-            const std::uint8_t* s = whole->row(y);
-            std::uint8_t* d = out.row(y);
-            for (int x = 0; x < w; ++x)
-                d[4 * x + 3] = s[4 * x + 3];
-        }
+        for (int y = 0; y < h; ++y)
+            channelAsAlpha(whole->row(y), 3, out.row(y), w);
         return;
     }
     const std::array<int, 4> start = {0, share - margin, 2 * share - margin, h - bandHeight};
@@ -663,14 +701,15 @@ void convolveSeparableRepeatedAlpha(const Texture& in, Texture& out, const Tap* 
     const auto bands = TexturePool::shared().acquire(w, bandHeight);
     const TextureRows rows(in);
     pool.parallelRows(bandHeight, long(w) * 4, [&](int r0, int r1) {
-        std::vector<std::uint8_t> scratch(rows.pending() ? std::size_t(w) * 4 : 0);
+        // A row of scratch for each band's row, when they are made from the texture's steps.
+        std::vector<std::uint8_t> scratch(rows.pending() ? std::size_t(w) * 16 : 0);
         for (int r = r0; r < r1; ++r) {
-            std::uint8_t* d = bands->row(r);
-            for (int c = 0; c < 4; ++c) {
-                const std::uint8_t* s = rows.row(start[std::size_t(c)] + r, scratch.data());
-                for (int x = 0; x < w; ++x)
-                    d[4 * x + c] = s[4 * x + 3];
+            std::array<const std::uint8_t*, 4> alphas{};
+            for (std::size_t c = 0; c < 4; ++c) {
+                std::uint8_t* made = scratch.empty() ? nullptr : &scratch[c * 4 * std::size_t(w)];
+                alphas[c] = rows.row(start[c] + r, made);
             }
+            alphasAsChannels(alphas, bands->row(r), w);
         }
     });
     const auto blurred = TexturePool::shared().acquire(w, bandHeight);
@@ -678,10 +717,7 @@ void convolveSeparableRepeatedAlpha(const Texture& in, Texture& out, const Tap* 
     pool.parallelRows(h, w, [&](int y0, int y1) {
         for (int y = y0; y < y1; ++y) {
             const int c = std::min(y / share, 3);
-            const std::uint8_t* s = blurred->row(y - start[std::size_t(c)]) + c;
-            std::uint8_t* d = out.row(y);
-            for (int x = 0; x < w; ++x)
-                d[4 * x + 3] = s[4 * x];
+            channelAsAlpha(blurred->row(y - start[std::size_t(c)]), c, out.row(y), w);
         }
     });
 }

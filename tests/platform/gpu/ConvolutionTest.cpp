@@ -273,6 +273,7 @@ TEST(Convolution, AnAlphaBlurredAloneHasTheBytesOfTheWholeBlursAlphaAndLeavesThe
         const char* what;
         int w, h, passes;
         const std::vector<Tap>& taps;
+        bool deferred = false;
     } cases[] = {
         {"packs, share 28 = reach", 40, 112, 4, fast},
         {"one row short of packing", 40, 111, 4, fast},
@@ -281,9 +282,24 @@ TEST(Convolution, AnAlphaBlurredAloneHasTheBytesOfTheWholeBlursAlphaAndLeavesThe
         {"packs, one pass", 20, 31, 1, fast},
         {"too small, one pass", 20, 30, 1, fast},
         {"negative weights", 9, 40, 3, sharpen},
+        {"packs, rows made from a table on the way", 40, 112, 4, fast, true},
     };
     for (const auto& c : cases) {
-        const auto in = patternTexture(c.w, c.h);
+        // Each use has its own: a texture read through its steps may be made whole meanwhile.
+        auto input = [&] {
+            gpu::Texture t = patternTexture(c.w, c.h);
+            if (c.deferred) {
+                auto source = std::make_shared<gpu::Texture>(patternTexture(c.w, c.h));
+                gpu::kernel::ChannelTables tables{};
+                for (std::size_t ch = 0; ch < 4; ++ch) {
+                    for (std::size_t v = 0; v < 256; ++v)
+                        tables[ch][v] = std::uint8_t(ch == 3 ? 255 - v : v / 2);
+                }
+                t.defer(source, tables);
+            }
+            return t;
+        };
+        const gpu::Texture in = input();
         gpu::Texture whole(c.w, c.h);
         gpu::kernel::convolveSeparableRepeated(in, whole, c.taps.data(), int(c.taps.size()),
                                                c.passes);
@@ -295,7 +311,8 @@ TEST(Convolution, AnAlphaBlurredAloneHasTheBytesOfTheWholeBlursAlphaAndLeavesThe
             std::memcpy(t.data(), got.data(), got.byteCount());
             return t;
         }();
-        gpu::kernel::convolveSeparableRepeatedAlpha(in, got, c.taps.data(), int(c.taps.size()),
+        const gpu::Texture alphaIn = input();
+        gpu::kernel::convolveSeparableRepeatedAlpha(alphaIn, got, c.taps.data(), int(c.taps.size()),
                                                     c.passes);
         int wrongAlpha = 0, wrongColour = 0;
         for (std::size_t i = 0; i < got.byteCount(); ++i) {
