@@ -23,6 +23,7 @@
 #include <mutex>
 #include <new>
 #include <optional>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -292,30 +293,68 @@ struct Ring {
     int first;
 };
 
+// A thread's ring of a general kernel, kept from one of its bands to the next: the background
+// runs a kernel's bands one after another on one thread, and a busy machine often leaves one
+// thread to take several in a row, each starting where the last ended. The rows the kernel
+// reaches across that seam (a hundred for a long motion blur, against bands of forty) are then
+// in the ring already, rather than made and widened again.
+struct BandRing {
+    std::thread::id thread;
+    std::optional<Ring> ring;
+    std::vector<std::uint8_t> scratch;
+    int next = -1;  // the output row after the ring's last band; -1 before the first
+};
+
+// Each thread's BandRing over one kernel.
+class BandRings {
+  public:
+    BandRing& mine() {
+        const auto self = std::this_thread::get_id();
+        std::lock_guard lock(mutex_);
+        for (auto& r : rings_) {
+            if (r->thread == self)
+                return *r;
+        }
+        rings_.push_back(std::make_unique<BandRing>());
+        rings_.back()->thread = self;
+        return *rings_.back();
+    }
+
+  private:
+    std::mutex mutex_;
+    std::vector<std::unique_ptr<BandRing>> rings_;
+};
+
 // A general kernel over rows [y0, y1) of the output.
 void convolveRows(const TextureRows& in, Texture& out, const FixedKernel& k, const Build& build,
-                  int y0, int y1) {
+                  int y0, int y1, BandRing& kept) {
     const int w = out.width();
     const int h = out.height();
     const int left = std::max(0, -k.minDx);
     const int right = std::max(0, k.maxDx);
-    const Ring ring(k.maxDy - k.minDy + 1, std::size_t(w + left + right) * 4, k.minDy);
-    std::vector<std::uint8_t> scratch(in.pending() ? std::size_t(w) * 4 : 0);
+    if (!kept.ring) {
+        kept.ring.emplace(k.maxDy - k.minDy + 1, std::size_t(w + left + right) * 4, k.minDy);
+        kept.scratch.resize(in.pending() ? std::size_t(w) * 4 : 0);
+    }
+    const Ring& ring = *kept.ring;
     auto load = [&](int v) {
         std::uint16_t* d = ring.slot(v);
-        const std::uint8_t* s = in.row(std::clamp(v, 0, h - 1), scratch.data());
+        const std::uint8_t* s = in.row(std::clamp(v, 0, h - 1), kept.scratch.data());
         build.widen(s, d + 4 * left, 4 * w);
         padEdges(d, w, left, right, widened(s), widened(s + 4 * (w - 1)));
     };
     std::vector<TermPair> pairs;
-    for (int v = y0 + k.minDy; v < y0 + k.maxDy; ++v)
-        load(v);
+    if (kept.next != y0) {
+        for (int v = y0 + k.minDy; v < y0 + k.maxDy; ++v)
+            load(v);
+    }
     for (int y = y0; y < y1; ++y) {
         load(y + k.maxDy);
         const RowSum sum = pairUp(
             k, [&](int dx, int dy) { return ring.slot(y + dy) + 4 * (left + dx); }, pairs);
         build.sumBytes(sum, out.row(y), 4 * w);
     }
+    kept.next = y1;
 }
 
 // Two one-dimensional kernels over rows [y0, y1) of the output, the first along y (`across`
@@ -545,8 +584,9 @@ void run(const Texture& in, Texture& out, const Weights& weights) {
         return clear(out);
     const TextureRows rows(in);
     const Build build = pickBuild();
+    BandRings rings;
     KernelPool::shared().parallelRows(out.height(), rowCost(out, k), [&](int y0, int y1) {
-        convolveRows(rows, out, k, build, y0, y1);
+        convolveRows(rows, out, k, build, y0, y1, rings.mine());
     });
 }
 

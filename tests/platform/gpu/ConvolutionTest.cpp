@@ -12,6 +12,7 @@
 #include "platform/gpu/GPUImageMotionBlurFilter.h"
 #include "platform/gpu/GpuTestSupport.h"
 #include "platform/gpu/Kernel.h"
+#include "platform/gpu/KernelPool.h"
 
 using namespace gputest;
 
@@ -85,6 +86,29 @@ TEST(Convolution, FixedPointStaysWithinOneLevelOfTheExactSum) {
             }
         }
     }
+}
+
+// In the background a kernel runs in steps on its own thread, each step's rows after the last
+// one's; a blur reaching far keeps the rows it reaches across each seam, and must come out as
+// in one run.
+TEST(Convolution, AFarReachingBlurRunInStepsGivesTheBytesOfOneRun) {
+    const auto in = patternTexture(1000, 300);
+    const float weights[9] = {0.05f, 0.09f, 0.12f, 0.15f, 0.18f, 0.15f, 0.12f, 0.09f, 0.05f};
+    std::vector<gpu::kernel::Tap2> taps;
+    for (int i = 0; i < 9; ++i)
+        taps.push_back({float(i - 4) * 14.142f, float(i - 4) * 14.142f, weights[i]});
+    auto& pool = gpu::KernelPool::shared();
+    const int saved = pool.threadCount();
+    pool.setThreadCount(1);
+    gpu::Texture once(in.width(), in.height());
+    gpu::kernel::convolve2D(in, once, taps.data(), int(taps.size()));
+    pool.setThreadCount(saved);
+    gpu::Texture stepped(in.width(), in.height());
+    {
+        const gpu::KernelPool::CallingThreadOnly background;
+        gpu::kernel::convolve2D(in, stepped, taps.data(), int(taps.size()));
+    }
+    EXPECT_EQ(0, std::memcmp(once.data(), stepped.data(), once.byteCount()));
 }
 
 TEST(Convolution, BlursGiveTheSameBytesOnEveryPathAndThreadCount) {
