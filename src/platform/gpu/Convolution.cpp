@@ -675,43 +675,32 @@ void convolveSeparableRepeated(const Texture& in, Texture& out, const Tap* taps,
     }
 }
 
-// Pixels as little-endian words have channel c in bits 8c to 8c + 7: the loops below go over
-// words, which the compiler widens, where byte loops with a stride of four stay a byte a step.
-constexpr bool kWordPixels = std::endian::native == std::endian::little;
+// A pixel as a word has channel c in bits 8c to 8c + 7 (little-endian, as every kernel here
+// reads pixels): the loops below go over words, which the compiler widens, where byte loops
+// with a stride of four stay a byte a step.
+static_assert(std::endian::native == std::endian::little);
 
 // Row d's pixel x takes the alphas of pixel x of rows s[0..3] as its four channels.
 void alphasAsChannels(const std::array<const std::uint8_t*, 4>& s, std::uint8_t* d, int w) {
-    if constexpr (!kWordPixels) {
-        for (int c = 0; c < 4; ++c) {
-            for (int x = 0; x < w; ++x)
-                d[4 * x + c] = s[std::size_t(c)][4 * x + 3];
-        }
-    } else {
-        for (int x = 0; x < w; ++x) {
-            std::uint32_t p[4];
-            for (std::size_t c = 0; c < 4; ++c)
-                std::memcpy(&p[c], s[c] + 4 * x, 4);
-            const std::uint32_t v =
-                (p[0] >> 24) | (p[1] >> 24 << 8) | (p[2] >> 24 << 16) | (p[3] & 0xFF000000u);
-            std::memcpy(d + 4 * x, &v, 4);
-        }
+    for (int x = 0; x < w; ++x) {
+        std::uint32_t p[4];
+        for (std::size_t c = 0; c < 4; ++c)
+            std::memcpy(&p[c], s[c] + 4 * x, 4);
+        const std::uint32_t v =
+            (p[0] >> 24) | (p[1] >> 24 << 8) | (p[2] >> 24 << 16) | (p[3] & 0xFF000000u);
+        std::memcpy(d + 4 * x, &v, 4);
     }
 }
 
 // Row d's alphas become row s's channel c; d's other channels stay.
 void channelAsAlpha(const std::uint8_t* s, int c, std::uint8_t* d, int w) {
-    if constexpr (!kWordPixels) {
-        for (int x = 0; x < w; ++x)
-            d[4 * x + 3] = s[4 * x + c];
-    } else {
-        const int down = 8 * c;
-        for (int x = 0; x < w; ++x) {
-            std::uint32_t from, to;
-            std::memcpy(&from, s + 4 * x, 4);
-            std::memcpy(&to, d + 4 * x, 4);
-            to = (to & 0x00FFFFFFu) | (from >> down << 24);
-            std::memcpy(d + 4 * x, &to, 4);
-        }
+    const int down = 8 * c;
+    for (int x = 0; x < w; ++x) {
+        std::uint32_t from, to;
+        std::memcpy(&from, s + 4 * x, 4);
+        std::memcpy(&to, d + 4 * x, 4);
+        to = (to & 0x00FFFFFFu) | (from >> down << 24);
+        std::memcpy(d + 4 * x, &to, 4);
     }
 }
 
