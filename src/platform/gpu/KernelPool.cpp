@@ -22,9 +22,6 @@ int hardwareThreads() {
 // its half saves, and more when other programs hold the processors; from about 300 µs (a float
 // colour kernel, a blur: 400 K and more) the second thread paid.
 constexpr long kDefaultMinParallelCost = 256 * 1024;
-// How long an idle worker spins before it sleeps: longer than the gap between two kernels
-// of a render, short enough to cost nothing noticeable once the render is over.
-constexpr auto kSpin = std::chrono::microseconds(200);
 constexpr int kMaxThreads = 0xFFFF;
 // How often a thread lending itself to the kernels asks whether its wait is over.
 constexpr auto kHelpPoll = std::chrono::microseconds(200);
@@ -116,18 +113,27 @@ void KernelPool::Doorbell::ring() {
 
 namespace {
 
-// Waits until `value` differs from `old`: spins for kSpin, then sleeps until the bell rings.
+// Waits until `value` differs from `old`: spins for the bell's spin, then sleeps until the bell
+// rings.
 template <class T, class Bell>
 T awaitChange(const std::atomic<T>& value, T old, Bell& doorbell) {
-    const auto deadline = std::chrono::steady_clock::now() + kSpin;
+    const int spin = doorbell.spinMicros.load(std::memory_order_relaxed);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::microseconds(spin);
     for (int i = 1;; ++i) {
         T now = value.load(std::memory_order_acquire);
-        if (now != old)
+        if (now != old) {
+            if (spin < Bell::kMostSpinMicros) {
+                doorbell.spinMicros.store(std::min(Bell::kMostSpinMicros, spin + spin / 4 + 10),
+                                          std::memory_order_relaxed);
+            }
             return now;
+        }
         if (i % 64 == 0 && std::chrono::steady_clock::now() > deadline)
             break;
         relax();
     }
+    doorbell.spinMicros.store(std::max(Bell::kLeastSpinMicros, spin / 2),
+                              std::memory_order_relaxed);
     std::unique_lock lock(doorbell.mutex);
     doorbell.sleepers.fetch_add(1);
     doorbell.bell.wait(lock, [&] { return value.load() != old; });

@@ -14,7 +14,9 @@ namespace gpu {
 // The threads that run image kernels: the pool's workers and the calling thread take bands of a
 // kernel's rows until none is left, long bands first and short ones at the end. Between the
 // kernels of one render the workers spin for a moment instead of sleeping, so that handing out the
-// next kernel costs microseconds. Sized to the machine; tests and benchmarks may set another count.
+// next kernel costs microseconds; a moment the shorter the more often spins come to nothing, as
+// they do when other programs hold the processors. Sized to the machine; tests and benchmarks may
+// set another count.
 class KernelPool {
   public:
     static KernelPool& shared();
@@ -98,6 +100,16 @@ class KernelPool {
         std::mutex mutex;
         std::condition_variable bell;
         std::atomic<int> sleepers{0};
+        // How long a waiter spins before it sleeps, in microseconds: at most longer than the gap
+        // between two kernels of a render, short enough to cost nothing noticeable once the
+        // render is over. A wait that outlasts its spin halves the next one's, down to the least;
+        // one that ends while spinning lengthens it again by a quarter and a little. On a busy
+        // machine the thread waited for is often held back for a whole time slice, and a spin then
+        // burns the waiter's own share of the processors for nothing; on a quiet one nearly every
+        // wait within a render ends while spinning, and the spin stays long.
+        static constexpr int kMostSpinMicros = 200;
+        static constexpr int kLeastSpinMicros = 10;
+        std::atomic<int> spinMicros{kMostSpinMicros};
         void ring();
     };
 
