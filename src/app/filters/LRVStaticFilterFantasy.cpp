@@ -1,6 +1,11 @@
 #include "app/filters/LRVStaticFilterFantasy.h"
 
+#include <algorithm>
+#include <array>
+#include <bit>
 #include <cassert>
+#include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "app/filters/CustomGPUImageFilterGroup.h"
@@ -14,10 +19,11 @@
 #include "platform/gpu/GPUImageContext.h"
 #include "platform/gpu/GPUImageFastBlurFilter.h"
 #include "platform/gpu/GPUImageLevelsFilter.h"
-#include "platform/gpu/GPUImageMaskFilter.h"
 #include "platform/gpu/GPUImagePicture.h"
 #include "platform/gpu/GPUImageSaturationFilter.h"
 #include "platform/gpu/GPUImageToneCurveFilter.h"
+#include "platform/gpu/Kernel.h"
+#include "platform/gpu/KernelPool.h"
 #include "platform/gpu/Texture.h"
 #include "platform/gpu/TexturePool.h"
 #include "platform/graphics/Image.h"
@@ -29,41 +35,124 @@ struct MaskKind {
     int passes;
 };
 
+// The part of a mask's alpha that comes from its levelled grey copy, per grey level: the levels'
+// three channels averaged as the mask filter averages them. (The levels keep alpha.)
+using MaskLevels = std::array<float, 256>;
+
+MaskLevels maskLevels(const MaskKind& kind) {
+    const auto tables = GPUImageLevelsFilter::tables(kind.black, 0.5f, 0.9f, 0.0f, 1.0f);
+    MaskLevels mean{};
+    for (std::size_t v = 0; v < 256; ++v) {
+        const float r = float(tables[0][v]) * gpu::kernel::kInv255;
+        const float g = float(tables[1][v]) * gpu::kernel::kInv255;
+        const float b = float(tables[2][v]) * gpu::kernel::kInv255;
+        mean[v] = (r + g + b) / 3.0f;
+    }
+    return mean;
+}
+
+static_assert(std::endian::native == std::endian::little);
+
+// Rows [y0, y1) of both masks: the photo's pixels, each alpha that of the mask filter over the
+// photo and its levelled grey copy. The grey level is the saturation filter's at 0, rounded to a
+// byte as its texture holds it; the float steps are those filters' own, so the bytes are theirs.
+template <int Width>
+LIRVANE_KERNEL_INLINE void maskRows(const gpu::kernel::TextureRows& photo, gpu::Texture& longMask,
+                                    gpu::Texture& shortMask, const MaskLevels& longLevels,
+                                    const MaskLevels& shortLevels, int y0, int y1) {
+    using gpu::kernel::kBlock;
+    using gpu::kernel::pack;
+    const int w = longMask.width();
+    std::vector<std::uint8_t> scratch(photo.pending() ? std::size_t(w) * 4 : 0);
+    gpu::kernel::Block p;
+    alignas(64) std::int32_t grey[kBlock];
+    alignas(64) std::uint32_t longAlpha[kBlock];
+    alignas(64) std::uint32_t shortAlpha[kBlock];
+    for (int y = y0; y < y1; ++y) {
+        const std::uint8_t* s = photo.row(y, scratch.data());
+        std::uint8_t* longRow = longMask.row(y);
+        std::uint8_t* shortRow = shortMask.row(y);
+        for (int x0 = 0; x0 < w; x0 += kBlock) {
+            const int n = std::min(kBlock, w - x0);
+            p.load<Width>(s + 4 * x0, n);
+            for (int i = 0; i < n; ++i)
+                grey[i] = pack(0.2125f * p.r[i] + 0.7154f * p.g[i] + 0.0721f * p.b[i]);
+            for (int i = 0; i < n; ++i) {
+                longAlpha[i] = pack(longLevels[std::size_t(grey[i])] * p.a[i]);
+                shortAlpha[i] = pack(shortLevels[std::size_t(grey[i])] * p.a[i]);
+            }
+            // Little-endian pixels: alpha is a word's top byte.
+            for (int i = 0; i < n; ++i) {
+                std::uint32_t colour;
+                std::memcpy(&colour, s + 4 * (x0 + i), 4);
+                colour &= 0x00FFFFFFu;
+                const std::uint32_t withLong = colour | (longAlpha[i] << 24);
+                const std::uint32_t withShort = colour | (shortAlpha[i] << 24);
+                std::memcpy(longRow + 4 * (x0 + i), &withLong, 4);
+                std::memcpy(shortRow + 4 * (x0 + i), &withShort, 4);
+            }
+        }
+    }
+}
+
+#ifdef LIRVANE_FLOAT_AVX512_BUILD
+[[LIRVANE_FLOAT_AVX512, gnu::flatten]] void maskRowsAvx512(
+    const gpu::kernel::TextureRows& photo, gpu::Texture& longMask, gpu::Texture& shortMask,
+    const MaskLevels& longLevels, const MaskLevels& shortLevels, int y0, int y1) {
+    maskRows<2>(photo, longMask, shortMask, longLevels, shortLevels, y0, y1);
+}
+#endif
+
+[[gnu::target("avx2"), gnu::flatten]] void maskRowsAvx2(
+    const gpu::kernel::TextureRows& photo, gpu::Texture& longMask, gpu::Texture& shortMask,
+    const MaskLevels& longLevels, const MaskLevels& shortLevels, int y0, int y1) {
+    maskRows<1>(photo, longMask, shortMask, longLevels, shortLevels, y0, y1);
+}
+
+[[gnu::flatten]] void maskRowsBase(const gpu::kernel::TextureRows& photo, gpu::Texture& longMask,
+                                   gpu::Texture& shortMask, const MaskLevels& longLevels,
+                                   const MaskLevels& shortLevels, int y0, int y1) {
+    maskRows<0>(photo, longMask, shortMask, longLevels, shortLevels, y0, y1);
+}
+
 // fast blur(mask(I, levels(grey I))) for each kind: the photo's colour wherever its grey copy
-// is bright. The masks share the photo's pictures and its grey copy, and they differ only in
-// alpha: the blur keeps channels apart, so the colour is blurred once, in the longer mask, which
-// on its way has the shorter one's colour; the shorter mask's alpha is blurred alone.
+// is bright. Both masks come from one sweep over the photo, which makes its grey level once.
+// They differ only in alpha: the blur keeps channels apart, so the colour is blurred once, in
+// the longer mask, which on its way has the shorter one's colour; the shorter mask's alpha is
+// blurred alone.
 SourceImageTextureCache::Textures brightMasks(const std::shared_ptr<gpu::Texture>& image,
                                               MaskKind longer, MaskKind shorter) {
     assert(longer.passes > shorter.passes && shorter.passes >= 1);
     constexpr float kBlurSize = 2.0f;
-    auto grey = std::make_shared<GPUImagePicture>(image);
-    auto colour = std::make_shared<GPUImagePicture>(image);
-    auto saturation = std::make_shared<GPUImageSaturationFilter>();
-    saturation->setSaturation(0.0f);
-    grey->addTarget(saturation);
-    std::vector<std::shared_ptr<GPUImageMaskFilter>> masks;
-    for (const MaskKind& kind : {longer, shorter}) {
-        auto levels = std::make_shared<GPUImageLevelsFilter>();
-        levels->setMin(kind.black, 0.5f, 0.9f);
-        auto mask = std::make_shared<GPUImageMaskFilter>();
-        saturation->addTarget(levels);
-        colour->addTarget(mask, 0);
-        levels->addTarget(mask, 1);
-        masks.push_back(std::move(mask));
-    }
-    grey->processImage();
-    colour->processImage();
+    if (!image)
+        return {};
+    const MaskLevels longLevels = maskLevels(longer);
+    const MaskLevels shortLevels = maskLevels(shorter);
     SourceImageTextureCache::Textures textures;
     GPUImageContext::runSynchronouslyOnVideoProcessingQueue([&] {
-        const auto longMask = masks[0]->framebufferForOutput();
-        const auto shortMask = masks[1]->framebufferForOutput();
-        if (!longMask || !shortMask)
-            return;
+        const int w = image->width();
+        const int h = image->height();
         auto& pool = gpu::TexturePool::shared();
-        auto longBlur = pool.acquire(longMask->width(), longMask->height());
+        auto longMask = pool.acquire(w, h);
+        auto shortMask = pool.acquire(w, h);
+        {
+            const gpu::kernel::TextureRows photo(*image);
+            const int width = gpu::kernel::floatWidth();
+            gpu::KernelPool::shared().parallelRows(h, w, [&](int y0, int y1) {
+#ifdef LIRVANE_FLOAT_AVX512_BUILD
+                if (width == 2)
+                    return maskRowsAvx512(photo, *longMask, *shortMask, longLevels, shortLevels, y0,
+                                          y1);
+#endif
+                if (width >= 1)
+                    return maskRowsAvx2(photo, *longMask, *shortMask, longLevels, shortLevels, y0,
+                                        y1);
+                maskRowsBase(photo, *longMask, *shortMask, longLevels, shortLevels, y0, y1);
+            });
+        }
+        auto longBlur = pool.acquire(w, h);
         // The longer mask after the shorter one's passes: the shorter one's colour.
-        auto shared = pool.acquire(longMask->width(), longMask->height());
+        auto shared = pool.acquire(w, h);
         GPUImageFastBlurFilter::blur(*longMask, *longBlur, kBlurSize, longer.passes, shared.get(),
                                      shorter.passes);
         GPUImageFastBlurFilter::blurAlpha(*shortMask, *shared, kBlurSize, shorter.passes);

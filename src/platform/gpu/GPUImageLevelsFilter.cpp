@@ -25,18 +25,20 @@ void GPUImageLevelsFilter::setMin(float min, float gamma, float max) {
     setMin(min, gamma, max, 0.0f, 1.0f);
 }
 
-bool GPUImageLevelsFilter::channelTables(gpu::kernel::ChannelTables& tables) const {
-    const float lo = uniformFloat(minUniform_);
-    const float gamma = uniformFloat(gammaUniform_);
-    const float hi = uniformFloat(maxUniform_);
-    const float outLo = uniformFloat(minOutUniform_);
-    const float outHi = uniformFloat(maxOutUniform_);
-    tables = gpu::kernel::makeTables([&](int, float c) {
+gpu::kernel::ChannelTables GPUImageLevelsFilter::tables(float min, float gamma, float max,
+                                                        float minOut, float maxOut) {
+    return gpu::kernel::makeTables([&](int, float c) {
         // white == black divides by zero: every level above the black point is then white.
-        const float range = hi - lo;
-        float t = range != 0.0f ? std::max(c - lo, 0.0f) / range : (c > lo ? 1.0f : 0.0f);
+        const float range = max - min;
+        float t = range != 0.0f ? std::max(c - min, 0.0f) / range : (c > min ? 1.0f : 0.0f);
         t = std::min(t, 1.0f);
-        return gpu::kernel::mix(outLo, outHi, std::pow(t, 1.0f / gamma));
+        return gpu::kernel::mix(minOut, maxOut, std::pow(t, 1.0f / gamma));
     });
+}
+
+bool GPUImageLevelsFilter::channelTables(gpu::kernel::ChannelTables& tables) const {
+    tables = GPUImageLevelsFilter::tables(uniformFloat(minUniform_), uniformFloat(gammaUniform_),
+                                          uniformFloat(maxUniform_), uniformFloat(minOutUniform_),
+                                          uniformFloat(maxOutUniform_));
     return true;
 }

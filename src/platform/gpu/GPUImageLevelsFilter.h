@@ -11,6 +11,11 @@ class GPUImageLevelsFilter : public GPUImageFilter {
     void setMin(float min, float gamma, float max, float minOut, float maxOut);
     void setMin(float min, float gamma, float max);
 
+    // The tables such a filter applies (a kernel that levels its own intermediate bytes reads
+    // them, rather than a copy of the formula).
+    static gpu::kernel::ChannelTables tables(float min, float gamma, float max, float minOut,
+                                             float maxOut);
+
   protected:
     bool channelTables(gpu::kernel::ChannelTables& tables) const override;
 

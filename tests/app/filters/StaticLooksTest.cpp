@@ -31,6 +31,7 @@
 #include "platform/gpu/GPUImageSaturationFilter.h"
 #include "platform/gpu/GPUImageToneCurveFilter.h"
 #include "platform/gpu/KernelPool.h"
+#include "platform/gpu/KernelWidth.h"
 #include "platform/gpu/Texture.h"
 #include "platform/graphics/Context.h"
 
@@ -372,52 +373,76 @@ std::shared_ptr<const graphics::Image> tonedPhoto(int w, int h) {
     return std::make_shared<const graphics::Image>(std::move(image));
 }
 
+// Every alpha along x, and down y colours whose grey copy takes every level from black to
+// white, the channels apart.
+std::shared_ptr<const graphics::Image> everyLevelPhoto() {
+    graphics::Image image(256, 120);
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            std::uint8_t* p = image.pixel(x, y);
+            const int level = (y * 256 / image.height() + x) % 256;
+            p[0] = std::uint8_t(level);
+            p[1] = std::uint8_t((level * 5 + x) % 256);
+            p[2] = std::uint8_t(255 - level);
+            p[3] = std::uint8_t(x);
+        }
+    }
+    return std::make_shared<const graphics::Image>(std::move(image));
+}
+
 }  // namespace
 
 // Fantasy's two masks are made together from one grey copy of the photo, share their colour's
 // blur, and the shorter one's alpha is blurred in a picture of its own, packed when the photo
 // is tall enough (from 112 rows for four passes): each has the bytes of its own chain of
-// filters run alone, at a size that does not pack, one that does, and the smallest that does.
+// filters run alone, at a size that does not pack, one that does, and the smallest that does,
+// and over every alpha and grey level, in each build of the kernels.
 TEST_F(StaticLooksTest, FantasyMasksHaveTheBytesOfTheirOwnChains) {
-    for (const auto& [width, height] :
-         {std::pair{97, 83}, std::pair{61, 150}, std::pair{30, 112}}) {
-        SCOPED_TRACE(testing::Message() << width << " × " << height);
-        SourceImageTextureCache::shared().removeAllObjects();
-        const auto image = tonedPhoto(width, height);
-        auto fantasy = look("Fantasy", image->width(), 0, image);
-        ASSERT_TRUE(fantasy);
-        ASSERT_GE(fantasy->imagePictures().size(), 2u);
-        const struct {
-            float black;
-            unsigned passes;
-        } masks[2] = {{0.0f, 6}, {0.1f, 4}};
-        const auto photoTexture = OverlayTextureCache::preparedTexture(*image, 0, 0, false);
-        for (std::size_t i = 0; i < 2; ++i) {
-            auto grey = std::make_shared<GPUImagePicture>(photoTexture);
-            auto colour = std::make_shared<GPUImagePicture>(photoTexture);
-            auto saturation = std::make_shared<GPUImageSaturationFilter>();
-            saturation->setSaturation(0.0f);
-            auto levels = std::make_shared<GPUImageLevelsFilter>();
-            levels->setMin(masks[i].black, 0.5f, 0.9f);
-            auto mask = std::make_shared<GPUImageMaskFilter>();
-            auto blur = std::make_shared<GPUImageFastBlurFilter>();
-            blur->setBlurSize(2.0f);
-            blur->setBlurPasses(masks[i].passes);
-            grey->addTarget(saturation);
-            saturation->addTarget(levels);
-            colour->addTarget(mask, 0);
-            levels->addTarget(mask, 1);
-            mask->addTarget(blur);
-            grey->processImage();
-            colour->processImage();
-            std::shared_ptr<gpu::Texture> expected;
-            GPUImageContext::runSynchronouslyOnVideoProcessingQueue(
-                [&] { expected = blur->framebufferForOutput(); });
-            EXPECT_EQ(bytesOf(fantasy->imagePictures()[i]->framebufferForOutput()),
-                      bytesOf(expected))
-                << "mask " << i;
+    using gpu::kernel::KernelWidth;
+    struct WidthLimit {
+        ~WidthLimit() { gpu::kernel::setKernelWidthLimit(KernelWidth::Avx512); }
+    } restore;
+    for (const auto width : {KernelWidth::Avx512, KernelWidth::Avx2, KernelWidth::Baseline})
+        for (const auto& image :
+             {tonedPhoto(97, 83), tonedPhoto(61, 150), tonedPhoto(30, 112), everyLevelPhoto()}) {
+            gpu::kernel::setKernelWidthLimit(width);
+            SCOPED_TRACE(testing::Message()
+                         << image->width() << " × " << image->height() << ", build " << int(width));
+            SourceImageTextureCache::shared().removeAllObjects();
+            auto fantasy = look("Fantasy", image->width(), 0, image);
+            ASSERT_TRUE(fantasy);
+            ASSERT_GE(fantasy->imagePictures().size(), 2u);
+            const struct {
+                float black;
+                unsigned passes;
+            } masks[2] = {{0.0f, 6}, {0.1f, 4}};
+            const auto photoTexture = OverlayTextureCache::preparedTexture(*image, 0, 0, false);
+            for (std::size_t i = 0; i < 2; ++i) {
+                auto grey = std::make_shared<GPUImagePicture>(photoTexture);
+                auto colour = std::make_shared<GPUImagePicture>(photoTexture);
+                auto saturation = std::make_shared<GPUImageSaturationFilter>();
+                saturation->setSaturation(0.0f);
+                auto levels = std::make_shared<GPUImageLevelsFilter>();
+                levels->setMin(masks[i].black, 0.5f, 0.9f);
+                auto mask = std::make_shared<GPUImageMaskFilter>();
+                auto blur = std::make_shared<GPUImageFastBlurFilter>();
+                blur->setBlurSize(2.0f);
+                blur->setBlurPasses(masks[i].passes);
+                grey->addTarget(saturation);
+                saturation->addTarget(levels);
+                colour->addTarget(mask, 0);
+                levels->addTarget(mask, 1);
+                mask->addTarget(blur);
+                grey->processImage();
+                colour->processImage();
+                std::shared_ptr<gpu::Texture> expected;
+                GPUImageContext::runSynchronouslyOnVideoProcessingQueue(
+                    [&] { expected = blur->framebufferForOutput(); });
+                EXPECT_EQ(bytesOf(fantasy->imagePictures()[i]->framebufferForOutput()),
+                          bytesOf(expected))
+                    << "mask " << i;
+            }
         }
-    }
 }
 
 namespace {
