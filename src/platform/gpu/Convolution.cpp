@@ -325,9 +325,9 @@ class BandRings {
     std::vector<std::unique_ptr<BandRing>> rings_;
 };
 
-// A general kernel over rows [y0, y1) of the output.
+// A general kernel over a band of the output's rows.
 void convolveRows(const TextureRows& in, Texture& out, const FixedKernel& k, const Build& build,
-                  int y0, int y1, BandRing& kept) {
+                  KernelPool::Band& band, BandRing& kept) {
     const int w = out.width();
     const int h = out.height();
     const int left = std::max(0, -k.minDx);
@@ -344,17 +344,19 @@ void convolveRows(const TextureRows& in, Texture& out, const FixedKernel& k, con
         padEdges(d, w, left, right, widened(s), widened(s + 4 * (w - 1)));
     };
     std::vector<TermPair> pairs;
+    const int y0 = band.first();
     if (kept.next != y0) {
         for (int v = y0 + k.minDy; v < y0 + k.maxDy; ++v)
             load(v);
     }
-    for (int y = y0; y < y1; ++y) {
+    kept.next = y0;
+    for (int y, end; band.next(y, end);) {
         load(y + k.maxDy);
         const RowSum sum = pairUp(
             k, [&](int dx, int dy) { return ring.slot(y + dy) + 4 * (left + dx); }, pairs);
         build.sumBytes(sum, out.row(y), 4 * w);
+        kept.next = y + 1;
     }
-    kept.next = y1;
 }
 
 // Two one-dimensional kernels over rows [y0, y1) of the output, the first along y (`across`
@@ -450,13 +452,17 @@ class PassChain {
         }
     }
 
-    // Rows [y0, y1) of the last pass into the output (and of the early pass into its texture:
-    // a band makes the early rows past its own too, which are another band's to write).
-    void run(int y0, int y1) {
-        y0_ = y0;
-        y1_ = y1;
-        for (int y = y0; y < y1; ++y)
+    // The band's rows of the last pass into the output, and of the early pass into its
+    // texture. A band makes early rows past its own too, up to the chain's reach ahead of its
+    // row, which are another band's to write: it writes those before the band's end as it stood
+    // when it took the row, and a thread that takes the band's later part starts further on
+    // than that reach.
+    void run(KernelPool::Band& band) {
+        y0_ = band.first();
+        for (int y, end; band.next(y, end);) {
+            y1_ = end;
             produce(int(stages_.size()) - 1, y);
+        }
     }
 
   private:
@@ -554,19 +560,21 @@ class PassChain {
     std::vector<std::unique_ptr<Stage>> stages_;
 };
 
-// body(y0, y1) over rows [0, h) in parallel, where a band costs `overlap` rows of work
-// besides its own: few enough bands that each is long beside that, and one a thread at most.
-// Each band past the first does its overlap again (a six-pass chain at 640 rows: a sixth more
-// work in four bands, half that in two), which on a machine busy with other work costs as much
-// time as a second band per thread saves when one thread is held back.
-void parallelBands(int h, int overlap, long rowCost, const std::function<void(int, int)>& body) {
+// The least rows a thread takes from another's band: fewer cost more to start than they save.
+constexpr int kLeastTakenRows = 16;
+
+// body(band) over rows [0, h) of a chain of passes, where a band costs `overlap` rows of work
+// besides its own: few enough bands that each is long beside that, and one a thread at most (a
+// six-pass chain at 640 rows: each band past the first does a sixth more work in four bands,
+// half that in two). A thread held back by the system then leaves the rest of its band to the
+// others, who take its later half, no closer to the row it holds than the chain reaches.
+void chainBands(int h, int overlap, long rowCost,
+                const std::function<void(KernelPool::Band&)>& body) {
     auto& pool = KernelPool::shared();
-    if (overlap <= 0)
-        return pool.parallelRows(h, rowCost, body);
-    const int bands = std::clamp(h / (4 * overlap), 1, pool.threadCount());
-    pool.parallelRows(bands, rowCost * (h / bands), [&](int b0, int b1) {
-        body(int(long(h) * b0 / bands), int(long(h) * b1 / bands));
-    });
+    const int bands =
+        overlap > 0 ? std::clamp(h / (4 * overlap), 1, pool.threadCount()) : pool.threadCount();
+    pool.parallelSplitBands(h, bands, rowCost, overlap + 1, std::max(overlap, kLeastTakenRows),
+                            body);
 }
 
 void clear(Texture& out) {
@@ -585,9 +593,13 @@ void run(const Texture& in, Texture& out, const Weights& weights) {
     const TextureRows rows(in);
     const Build build = pickBuild();
     BandRings rings;
-    KernelPool::shared().parallelRows(out.height(), rowCost(out, k), [&](int y0, int y1) {
-        convolveRows(rows, out, k, build, y0, y1, rings.mine());
-    });
+    // A band starts with the rows the kernel reaches (a hundred for a long motion blur, which
+    // many short bands would each make again): a band a thread, split only for a thread that
+    // has finished its own.
+    auto& pool = KernelPool::shared();
+    pool.parallelSplitBands(
+        out.height(), pool.threadCount(), rowCost(out, k), 0, kLeastTakenRows,
+        [&](KernelPool::Band& band) { convolveRows(rows, out, k, build, band, rings.mine()); });
 }
 
 // A tap at offset o covers floor(o) with weight (1 − f) and floor(o) + 1 with weight f,
@@ -664,12 +676,12 @@ void convolveSeparableRepeated(const Texture& in, Texture& out, const Tap* taps,
         // A band of the last pass reaches further into each earlier pass.
         const int overlap = (part - 1) * std::max(down.maxDy, -down.minDy);
         const TextureRows rows(*source);
-        parallelBands(out.height(), overlap, (rowCost(out, across) + rowCost(out, down)) * part,
-                      [&](int y0, int y1) {
-                          PassChain chain(rows, target, across, down, part, build, partEarly,
-                                          earlyPass);
-                          chain.run(y0, y1);
-                      });
+        chainBands(out.height(), overlap, (rowCost(out, across) + rowCost(out, down)) * part,
+                   [&](KernelPool::Band& band) {
+                       PassChain chain(rows, target, across, down, part, build, partEarly,
+                                       earlyPass);
+                       chain.run(band);
+                   });
         between = std::move(made);
         source = between.get();
     }
