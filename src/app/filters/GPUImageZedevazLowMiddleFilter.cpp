@@ -72,23 +72,6 @@ template <int Width>
     }
 }
 
-#ifdef LIRVANE_FLOAT_AVX512_BUILD
-[[LIRVANE_FLOAT_AVX512, gnu::flatten]] void lookRowsAvx512(const gpu::kernel::TextureRows& in,
-                                                           gpu::Texture& out, int y0, int y1) {
-    lookRows<2>(in, out, y0, y1);
-}
-#endif
-
-[[gnu::target("avx2"), gnu::flatten]] void lookRowsAvx2(const gpu::kernel::TextureRows& in,
-                                                        gpu::Texture& out, int y0, int y1) {
-    lookRows<1>(in, out, y0, y1);
-}
-
-[[gnu::flatten]] void lookRowsBase(const gpu::kernel::TextureRows& in, gpu::Texture& out, int y0,
-                                   int y1) {
-    lookRows<0>(in, out, y0, y1);
-}
-
 }  // namespace
 
 GPUImageZedevazLowMiddleFilter::GPUImageZedevazLowMiddleFilter() = default;
@@ -98,16 +81,7 @@ void GPUImageZedevazLowMiddleFilter::renderToTexture(const std::vector<const gpu
     const int width = gpu::kernel::floatWidth();
     const gpu::kernel::TextureRows rows(*inputs[0]);
     gpu::KernelPool::shared().parallelRows(output.height(), output.width(), [&](int y0, int y1) {
-#ifdef LIRVANE_FLOAT_AVX512_BUILD
-        if (width == 2) {
-            lookRowsAvx512(rows, output, y0, y1);
-            return;
-        }
-#endif
-        if (width >= 1) {
-            lookRowsAvx2(rows, output, y0, y1);
-        } else {
-            lookRowsBase(rows, output, y0, y1);
-        }
+        gpu::kernel::atFloatWidth(width,
+                                  [&]<int Width>() { lookRows<Width>(rows, output, y0, y1); });
     });
 }

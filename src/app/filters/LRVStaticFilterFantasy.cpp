@@ -95,26 +95,6 @@ LIRVANE_KERNEL_INLINE void maskRows(const gpu::kernel::TextureRows& photo, gpu::
     }
 }
 
-#ifdef LIRVANE_FLOAT_AVX512_BUILD
-[[LIRVANE_FLOAT_AVX512, gnu::flatten]] void maskRowsAvx512(
-    const gpu::kernel::TextureRows& photo, gpu::Texture& longMask, gpu::Texture& shortMask,
-    const MaskLevels& longLevels, const MaskLevels& shortLevels, int y0, int y1) {
-    maskRows<2>(photo, longMask, shortMask, longLevels, shortLevels, y0, y1);
-}
-#endif
-
-[[gnu::target("avx2"), gnu::flatten]] void maskRowsAvx2(
-    const gpu::kernel::TextureRows& photo, gpu::Texture& longMask, gpu::Texture& shortMask,
-    const MaskLevels& longLevels, const MaskLevels& shortLevels, int y0, int y1) {
-    maskRows<1>(photo, longMask, shortMask, longLevels, shortLevels, y0, y1);
-}
-
-[[gnu::flatten]] void maskRowsBase(const gpu::kernel::TextureRows& photo, gpu::Texture& longMask,
-                                   gpu::Texture& shortMask, const MaskLevels& longLevels,
-                                   const MaskLevels& shortLevels, int y0, int y1) {
-    maskRows<0>(photo, longMask, shortMask, longLevels, shortLevels, y0, y1);
-}
-
 // fast blur(mask(I, levels(grey I))) for each kind: the photo's colour wherever its grey copy
 // is bright. Both masks come from one sweep over the photo, which makes its grey level once.
 // They differ only in alpha: the blur keeps channels apart, so the colour is blurred once, in
@@ -139,15 +119,9 @@ SourceImageTextureCache::Textures brightMasks(const std::shared_ptr<gpu::Texture
             const gpu::kernel::TextureRows photo(*image);
             const int width = gpu::kernel::floatWidth();
             gpu::KernelPool::shared().parallelRows(h, w, [&](int y0, int y1) {
-#ifdef LIRVANE_FLOAT_AVX512_BUILD
-                if (width == 2)
-                    return maskRowsAvx512(photo, *longMask, *shortMask, longLevels, shortLevels, y0,
-                                          y1);
-#endif
-                if (width >= 1)
-                    return maskRowsAvx2(photo, *longMask, *shortMask, longLevels, shortLevels, y0,
-                                        y1);
-                maskRowsBase(photo, *longMask, *shortMask, longLevels, shortLevels, y0, y1);
+                gpu::kernel::atFloatWidth(width, [&]<int Width>() {
+                    maskRows<Width>(photo, *longMask, *shortMask, longLevels, shortLevels, y0, y1);
+                });
             });
         }
         auto longBlur = pool.acquire(w, h);

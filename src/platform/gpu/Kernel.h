@@ -159,6 +159,37 @@ int floatWidth();
     gnu::target("avx512f,avx512bw,avx512dq,avx512vl"), gnu::optimize("fp-contract=off")
 #endif
 
+// body.template operator()<Width>() in the build of the float kernels that `width` names
+// (floatWidth()): a kernel that works on Blocks (load<Width>, store<Width>) with its float steps
+// inline has each build compile them for its processor, and takes the widest here.
+#ifdef LIRVANE_FLOAT_AVX512_BUILD
+template <class Body>
+[[LIRVANE_FLOAT_AVX512, gnu::flatten]] void atFloatWidthAvx512(Body& body) {
+    body.template operator()<2>();
+}
+#endif
+
+template <class Body>
+[[gnu::target("avx2"), gnu::flatten]] void atFloatWidthAvx2(Body& body) {
+    body.template operator()<1>();
+}
+
+template <class Body>
+[[gnu::flatten]] void atFloatWidthBase(Body& body) {
+    body.template operator()<0>();
+}
+
+template <class Body>
+void atFloatWidth(int width, Body&& body) {
+#ifdef LIRVANE_FLOAT_AVX512_BUILD
+    if (width == 2)
+        return atFloatWidthAvx512(body);
+#endif
+    if (width >= 1)
+        return atFloatWidthAvx2(body);
+    atFloatWidthBase(body);
+}
+
 // A band's buffer for rows made through pending tables (empty when none are).
 inline std::vector<std::uint8_t> rowScratch(const TextureRows& rows, const Texture& out) {
     return std::vector<std::uint8_t>(rows.pending() ? out.stride() : 0);
@@ -191,25 +222,6 @@ LIRVANE_KERNEL_INLINE void map1Rows(const TextureRows& in, Texture& out, int y0,
         mapRow<Width>(in.row(y, scratch.data()), out.row(y), w, f);
 }
 
-#ifdef LIRVANE_FLOAT_AVX512_BUILD
-template <class F>
-[[LIRVANE_FLOAT_AVX512, gnu::flatten]] void mapRowAvx512(const std::uint8_t* s, std::uint8_t* d,
-                                                         int w, F& f) {
-    mapRow<2>(s, d, w, f);
-}
-#endif
-
-template <class F>
-[[gnu::target("avx2"), gnu::flatten]] void mapRowAvx2(const std::uint8_t* s, std::uint8_t* d, int w,
-                                                      F& f) {
-    mapRow<1>(s, d, w, f);
-}
-
-template <class F>
-[[gnu::flatten]] void mapRowBase(const std::uint8_t* s, std::uint8_t* d, int w, F& f) {
-    mapRow<0>(s, d, w, f);
-}
-
 // f(Pixel&) as a stage a deferred texture applies row by row (Texture::defer): the same
 // operations, so the same bytes, as map1 with f.
 template <class F>
@@ -218,17 +230,7 @@ class PixelRowKernel final : public RowKernel {
     explicit PixelRowKernel(F f) : f_(std::move(f)) {}
     void apply(const std::uint8_t* s, std::uint8_t* d, int pixels, int width) const override {
         F f = f_;
-#ifdef LIRVANE_FLOAT_AVX512_BUILD
-        if (width == 2) {
-            mapRowAvx512(s, d, pixels, f);
-            return;
-        }
-#endif
-        if (width >= 1) {
-            mapRowAvx2(s, d, pixels, f);
-        } else {
-            mapRowBase(s, d, pixels, f);
-        }
+        atFloatWidth(width, [&]<int Width>() { mapRow<Width>(s, d, pixels, f); });
     }
 
   private:
@@ -240,42 +242,13 @@ std::shared_ptr<const RowKernel> rowKernel(F f) {
     return std::make_shared<PixelRowKernel<F>>(std::move(f));
 }
 
-#ifdef LIRVANE_FLOAT_AVX512_BUILD
-template <class F>
-[[LIRVANE_FLOAT_AVX512, gnu::flatten]] void map1RowsAvx512(const TextureRows& in, Texture& out,
-                                                           int y0, int y1, F& f) {
-    map1Rows<2>(in, out, y0, y1, f);
-}
-#endif
-
-template <class F>
-[[gnu::target("avx2"), gnu::flatten]] void map1RowsAvx2(const TextureRows& in, Texture& out, int y0,
-                                                        int y1, F& f) {
-    map1Rows<1>(in, out, y0, y1, f);
-}
-
-template <class F>
-[[gnu::flatten]] void map1RowsBase(const TextureRows& in, Texture& out, int y0, int y1, F& f) {
-    map1Rows<0>(in, out, y0, y1, f);
-}
-
 // out = f(in) per pixel; f(Pixel&) changes the pixel in place. `in` may have pending tables.
 template <class F>
 void map1(const Texture& in, Texture& out, F f) {
     const int width = floatWidth();
     const TextureRows rows(in);
     KernelPool::shared().parallelRows(out.height(), out.width(), [&](int y0, int y1) {
-#ifdef LIRVANE_FLOAT_AVX512_BUILD
-        if (width == 2) {
-            map1RowsAvx512(rows, out, y0, y1, f);
-            return;
-        }
-#endif
-        if (width >= 1) {
-            map1RowsAvx2(rows, out, y0, y1, f);
-        } else {
-            map1RowsBase(rows, out, y0, y1, f);
-        }
+        atFloatWidth(width, [&]<int Width>() { map1Rows<Width>(rows, out, y0, y1, f); });
     });
 }
 
@@ -308,28 +281,6 @@ LIRVANE_KERNEL_INLINE void map2Rows(const TextureRows& in0, const TextureRows& i
     }
 }
 
-#ifdef LIRVANE_FLOAT_AVX512_BUILD
-template <class F>
-[[LIRVANE_FLOAT_AVX512, gnu::flatten]] void map2RowsAvx512(const TextureRows& in0,
-                                                           const TextureRows& in1, Texture& out,
-                                                           int y0, int y1, F& f) {
-    map2Rows<2>(in0, in1, out, y0, y1, f);
-}
-#endif
-
-template <class F>
-[[gnu::target("avx2"), gnu::flatten]] void map2RowsAvx2(const TextureRows& in0,
-                                                        const TextureRows& in1, Texture& out,
-                                                        int y0, int y1, F& f) {
-    map2Rows<1>(in0, in1, out, y0, y1, f);
-}
-
-template <class F>
-[[gnu::flatten]] void map2RowsBase(const TextureRows& in0, const TextureRows& in1, Texture& out,
-                                   int y0, int y1, F& f) {
-    map2Rows<0>(in0, in1, out, y0, y1, f);
-}
-
 // out = f(base, overlay) per pixel; f(Pixel& base, const Pixel& overlay) writes into base.
 // Both inputs have the output's size; either may have pending tables.
 template <class F>
@@ -338,17 +289,7 @@ void map2(const Texture& in0, const Texture& in1, Texture& out, F f) {
     const TextureRows rows0(in0);
     const TextureRows rows1(in1);
     KernelPool::shared().parallelRows(out.height(), out.width(), [&](int y0, int y1) {
-#ifdef LIRVANE_FLOAT_AVX512_BUILD
-        if (width == 2) {
-            map2RowsAvx512(rows0, rows1, out, y0, y1, f);
-            return;
-        }
-#endif
-        if (width >= 1) {
-            map2RowsAvx2(rows0, rows1, out, y0, y1, f);
-        } else {
-            map2RowsBase(rows0, rows1, out, y0, y1, f);
-        }
+        atFloatWidth(width, [&]<int Width>() { map2Rows<Width>(rows0, rows1, out, y0, y1, f); });
     });
 }
 
