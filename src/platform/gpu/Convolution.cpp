@@ -296,8 +296,8 @@ struct Ring {
 // A thread's ring of a general kernel, kept from one of its bands to the next: the background
 // runs a kernel's bands one after another on one thread, and a busy machine often leaves one
 // thread to take several in a row, each starting where the last ended. The rows the kernel
-// reaches across that seam (a hundred for a long motion blur, against bands of forty) are then
-// in the ring already, rather than made and widened again.
+// reaches across that seam (a hundred for a long motion blur, a third of a band of 640 rows on
+// two threads) are then in the ring already, rather than made and widened again.
 struct BandRing {
     std::thread::id thread;
     std::optional<Ring> ring;
