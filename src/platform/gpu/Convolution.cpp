@@ -1,14 +1,16 @@
 // The convolutions of the blur kinds in fixed point: bilinear taps fold into weights on whole
 // texels, weights become 16-bit integers in 1/2^15 (fewer bits for a weight of 1 or more;
 // their sum kept exact, so a flat image stays flat), and each output byte is Σ weight × input
-// byte, rounded. Input rows are widened to 16 bits once, with the edge texels repeated (clamp
-// to edge), into a ring of the rows the taps reach; taps of equal weight are added before they
-// are multiplied, and two terms share one multiply-add instruction. Integer sums make every
-// build (baseline, AVX2, AVX-512) give the same bytes.
+// byte, rounded. Input rows are copied once, with the edge texels repeated (clamp to edge),
+// into a ring of the rows the taps reach; taps of equal weight are added before they are
+// multiplied, and two terms share one multiply-add instruction. Integer sums make every build
+// (baseline, AVX2, AVX-512) give the same bytes.
 //
 // A separable pair of passes runs row by row without an intermediate texture: the first
 // pass's rows, rounded to 8 bits as a texture would hold them, stay in a small buffer the
-// second pass reads while they are in cache.
+// second pass reads while they are in cache. Rows are kept as bytes throughout, and widened
+// only in registers: the rows a tall kernel reaches then take half the cache they would as
+// words.
 
 #include <algorithm>
 #include <array>
@@ -39,10 +41,10 @@ namespace {
 
 using Weights = std::map<std::pair<int, int>, float>;  // (dx, dy) → weight
 
-using rowsums::Build;
 using rowsums::kForms;
 using rowsums::pickBuild;
 using rowsums::RowSum;
+using rowsums::SumRow;
 using rowsums::TermPair;
 
 // A term is one tap, or two taps of the same weight added first. Terms are summed two at a
@@ -158,7 +160,7 @@ class RowMemory {
     }
 
     // A block of at least `bytes` (a multiple of 64), 64-byte aligned; `bytes` becomes its size.
-    std::uint16_t* take(std::size_t& bytes) {
+    std::uint8_t* take(std::size_t& bytes) {
         if (bytes >= kLeastKept) {
             std::lock_guard lock(mutex_);
             // Not one much larger than asked for, which a larger buffer may want next.
@@ -168,16 +170,16 @@ class RowMemory {
                 void* block = fit->second;
                 keptBytes_ -= fit->first;
                 kept_.erase(fit);
-                return static_cast<std::uint16_t*>(block);
+                return static_cast<std::uint8_t*>(block);
             }
         }
         void* block = std::aligned_alloc(64, bytes);
         if (!block)
             throw std::bad_alloc();
-        return static_cast<std::uint16_t*>(block);
+        return static_cast<std::uint8_t*>(block);
     }
 
-    void giveBack(std::uint16_t* block, std::size_t bytes) {
+    void giveBack(std::uint8_t* block, std::size_t bytes) {
         if (bytes >= kLeastKept) {
             std::lock_guard lock(mutex_);
             if (keptBytes_ + bytes <= kKeptBytes) {
@@ -213,37 +215,34 @@ class RowMemory {
     std::size_t keptBytes_ = 0;
 };
 
-// 16-bit rows on 64-byte boundaries.
-struct WordRows {
-    explicit WordRows(std::size_t words)
-        : bytes((words * sizeof(std::uint16_t) + 63) / 64 * 64),
-          data(RowMemory::shared().take(bytes)) {}
-    WordRows(const WordRows&) = delete;
-    WordRows& operator=(const WordRows&) = delete;
-    ~WordRows() { RowMemory::shared().giveBack(data, bytes); }
-    std::uint16_t* get() const { return data; }
+// Rows on 64-byte boundaries.
+struct RowBlock {
+    explicit RowBlock(std::size_t bytes)
+        : bytes((bytes + 63) / 64 * 64), data(RowMemory::shared().take(this->bytes)) {}
+    RowBlock(const RowBlock&) = delete;
+    RowBlock& operator=(const RowBlock&) = delete;
+    ~RowBlock() { RowMemory::shared().giveBack(data, bytes); }
+    std::uint8_t* get() const { return data; }
     std::size_t bytes;
-    std::uint16_t* data;
+    std::uint8_t* data;
 };
 
-// A pixel of 16-bit values, as 8 bytes.
-using WidePixel = std::uint64_t;
-
-WidePixel widened(const std::uint8_t* p) {
-    WidePixel v = 0;
-    for (int c = 3; c >= 0; --c)
-        v = (v << 16) | p[c];
-    return v;
+// Repeats the first pixel of a row of w pixels `left` times before it and its last `right`
+// times after it (the row starts 4 × left bytes into `row`).
+void padEdges(std::uint8_t* row, int w, int left, int right) {
+    std::uint32_t first, last;
+    std::memcpy(&first, row + 4 * left, 4);
+    std::memcpy(&last, row + 4 * (left + w - 1), 4);
+    for (int x = 0; x < left; ++x)
+        std::memcpy(row + 4 * x, &first, 4);
+    for (int x = left + w; x < left + w + right; ++x)
+        std::memcpy(row + 4 * x, &last, 4);
 }
 
-// Puts `first` `left` times before a row of w pixels of 16-bit values and `last` `right`
-// times after it (the row starts 4 × left values into `row`). The edge pixels come from
-// where the row was made rather than from the row, which may still be on its way to memory.
-void padEdges(std::uint16_t* row, int w, int left, int right, WidePixel first, WidePixel last) {
-    for (int x = 0; x < left; ++x)
-        std::memcpy(row + 4 * x, &first, 8);
-    for (int x = left + w; x < left + w + right; ++x)
-        std::memcpy(row + 4 * x, &last, 8);
+// Row `source` of w pixels into `row`, 4 × left bytes in, its edges repeated.
+void copyPadded(const std::uint8_t* source, std::uint8_t* row, int w, int left, int right) {
+    std::memcpy(row + 4 * left, source, std::size_t(w) * 4);
+    padEdges(row, w, left, right);
 }
 
 // The row sum of a kernel's terms, each tap's row found by `rowAt(dx, dy)`; `pairs` holds
@@ -267,27 +266,28 @@ RowSum pairUp(const FixedKernel& k, RowAt rowAt, std::vector<TermPair>& pairs) {
     return {pairs.data(), int(pairs.size()), k.shift, k.formEnd};
 }
 
-// The rows a kernel reaches: `span` 16-bit rows (virtual rows clamped to the image later),
-// slot of row v at (v − first) mod the ring's size, the power of two from `span` up: every
-// tap of every output row asks for its slot, which then costs a mask rather than a division.
+// The rows a kernel reaches: `span` rows of `stride` bytes (virtual rows clamped to the image
+// later), slot of row v at (v − first) mod the ring's size, the power of two from `span` up:
+// every tap of every output row asks for its slot, which then costs a mask rather than a
+// division.
 struct Ring {
     Ring(int span, std::size_t stride, int first)
-        : owned(std::in_place, words(span, stride)),
+        : owned(std::in_place, bytes(span, stride)),
           rows(owned->get()),
           mask(size(span) - 1),
           stride(stride),
           first(first) {}
-    // In `memory`, of words(span, stride) values at least.
-    Ring(int span, std::size_t stride, int first, std::uint16_t* memory)
+    // In `memory`, of bytes(span, stride) at least.
+    Ring(int span, std::size_t stride, int first, std::uint8_t* memory)
         : rows(memory), mask(size(span) - 1), stride(stride), first(first) {}
-    static std::size_t words(int span, std::size_t stride) { return stride * size(span); }
-    std::uint16_t* slot(int v) const {
+    static std::size_t bytes(int span, std::size_t stride) { return stride * size(span); }
+    std::uint8_t* slot(int v) const {
         // Two's complement: a row above `first` wraps to the top slots.
         return rows + stride * (std::size_t(unsigned(v - first)) & mask);
     }
     static std::size_t size(int span) { return std::bit_ceil(std::size_t(std::max(span, 1))); }
-    std::optional<WordRows> owned;
-    std::uint16_t* rows;
+    std::optional<RowBlock> owned;
+    std::uint8_t* rows;
     std::size_t mask;
     std::size_t stride;
     int first;
@@ -297,7 +297,7 @@ struct Ring {
 // runs a kernel's bands one after another on one thread, and a busy machine often leaves one
 // thread to take several in a row, each starting where the last ended. The rows the kernel
 // reaches across that seam (a hundred for a long motion blur, a third of a band of 640 rows on
-// two threads) are then in the ring already, rather than made and widened again.
+// two threads) are then in the ring already, rather than made again.
 struct BandRing {
     std::thread::id thread;
     std::optional<Ring> ring;
@@ -326,7 +326,7 @@ class BandRings {
 };
 
 // A general kernel over a band of the output's rows.
-void convolveRows(const TextureRows& in, Texture& out, const FixedKernel& k, const Build& build,
+void convolveRows(const TextureRows& in, Texture& out, const FixedKernel& k, SumRow sumRow,
                   KernelPool::Band& band, BandRing& kept) {
     const int w = out.width();
     const int h = out.height();
@@ -336,12 +336,10 @@ void convolveRows(const TextureRows& in, Texture& out, const FixedKernel& k, con
         kept.ring.emplace(k.maxDy - k.minDy + 1, std::size_t(w + left + right) * 4, k.minDy);
         kept.scratch.resize(in.pending() ? std::size_t(w) * 4 : 0);
     }
-    const Ring& ring = *kept.ring;
+    const auto& ring = *kept.ring;
     auto load = [&](int v) {
-        std::uint16_t* d = ring.slot(v);
-        const std::uint8_t* s = in.row(std::clamp(v, 0, h - 1), kept.scratch.data());
-        build.widen(s, d + 4 * left, 4 * w);
-        padEdges(d, w, left, right, widened(s), widened(s + 4 * (w - 1)));
+        copyPadded(in.row(std::clamp(v, 0, h - 1), kept.scratch.data()), ring.slot(v), w, left,
+                   right);
     };
     std::vector<TermPair> pairs;
     const int y0 = band.first();
@@ -354,7 +352,7 @@ void convolveRows(const TextureRows& in, Texture& out, const FixedKernel& k, con
         load(y + k.maxDy);
         const RowSum sum = pairUp(
             k, [&](int dx, int dy) { return ring.slot(y + dy) + 4 * (left + dx); }, pairs);
-        build.sumBytes(sum, out.row(y), 4 * w);
+        sumRow(sum, out.row(y), 4 * w);
         kept.next = y + 1;
     }
 }
@@ -362,8 +360,7 @@ void convolveRows(const TextureRows& in, Texture& out, const FixedKernel& k, con
 // Two one-dimensional kernels over rows [y0, y1) of the output, the first along y (`across`
 // along x) or the other way round.
 void separableRows(const TextureRows& in, Texture& out, const FixedKernel& first,
-                   const FixedKernel& second, bool firstVertical, const Build& build, int y0,
-                   int y1) {
+                   const FixedKernel& second, bool firstVertical, SumRow sumRow, int y0, int y1) {
     const int w = out.width();
     const int h = out.height();
     const FixedKernel& across = firstVertical ? second : first;
@@ -371,8 +368,7 @@ void separableRows(const TextureRows& in, Texture& out, const FixedKernel& first
     const int left = std::max(0, -across.minDx);
     const int right = std::max(0, across.maxDx);
     // The row the pass along x reads, padded at both ends.
-    WordRows padded(std::size_t(w + left + right) * 4);
-    std::uint16_t* body = padded.get() + 4 * left;
+    RowBlock padded(std::size_t(w + left + right) * 4);
     std::vector<TermPair> acrossPairs;
     const RowSum acrossSum = pairUp(
         across, [&](int dx, int) { return padded.get() + 4 * (left + dx); }, acrossPairs);
@@ -384,29 +380,22 @@ void separableRows(const TextureRows& in, Texture& out, const FixedKernel& first
         // along y makes the padded row whole; each output row is the pass along x over it.
         const int paddedWidth = w + left + right;
         const Ring ring(down.maxDy - down.minDy + 1, std::size_t(paddedWidth) * 4, down.minDy);
-        auto load = [&](int v) {
-            const std::uint8_t* s = inputRow(v);
-            std::uint16_t* d = ring.slot(v);
-            build.widen(s, d + 4 * left, 4 * w);
-            padEdges(d, w, left, right, widened(s), widened(s + 4 * (w - 1)));
-        };
+        auto load = [&](int v) { copyPadded(inputRow(v), ring.slot(v), w, left, right); };
         for (int v = y0 + down.minDy; v < y0 + down.maxDy; ++v)
             load(v);
         for (int y = y0; y < y1; ++y) {
             load(y + down.maxDy);
             const RowSum sum = pairUp(
                 down, [&](int, int dy) { return ring.slot(y + dy); }, downPairs);
-            build.sumWords(sum, padded.get(), 4 * paddedWidth);
-            build.sumBytes(acrossSum, out.row(y), 4 * w);
+            sumRow(sum, padded.get(), 4 * paddedWidth);
+            sumRow(acrossSum, out.row(y), 4 * w);
         }
     } else {
         const Ring ring(down.maxDy - down.minDy + 1, std::size_t(w) * 4, down.minDy);
         // The ring holds rows of the pass along x; each output row sums them along y.
         auto load = [&](int v) {
-            const std::uint8_t* s = inputRow(v);
-            build.widen(s, body, 4 * w);
-            padEdges(padded.get(), w, left, right, widened(s), widened(s + 4 * (w - 1)));
-            build.sumWords(acrossSum, ring.slot(v), 4 * w);
+            copyPadded(inputRow(v), padded.get(), w, left, right);
+            sumRow(acrossSum, ring.slot(v), 4 * w);
         };
         for (int v = y0 + down.minDy; v < y0 + down.maxDy; ++v)
             load(v);
@@ -414,27 +403,27 @@ void separableRows(const TextureRows& in, Texture& out, const FixedKernel& first
             load(y + down.maxDy);
             const RowSum sum = pairUp(
                 down, [&](int, int dy) { return ring.slot(y + dy); }, downPairs);
-            build.sumBytes(sum, out.row(y), 4 * w);
+            sumRow(sum, out.row(y), 4 * w);
         }
     }
 }
 
 // Passes of one kernel along x then one along y, repeated: each pass's rows come from the
 // last one's as they are needed, so that the image goes through memory once rather than once a
-// pass. A pass's result rows are held in 16 bits with the values a texture would hold (sums
-// rounded and clamped to bytes), so that the bytes are those of the passes one by one.
+// pass. A pass's result rows hold the bytes a texture would (sums rounded and clamped), so
+// that the bytes are those of the passes one by one.
 class PassChain {
   public:
     // `early`, when given, also takes the rows of pass `earlyPass` (counted from 0, before the
     // last).
     PassChain(const TextureRows& in, Texture& out, const FixedKernel& across,
-              const FixedKernel& down, int passes, const Build& build, Texture* early = nullptr,
+              const FixedKernel& down, int passes, SumRow sumRow, Texture* early = nullptr,
               int earlyPass = -1)
         : in_(in),
           out_(out),
           across_(across),
           down_(down),
-          build_(build),
+          sumRow_(sumRow),
           w_(out.width()),
           h_(out.height()),
           left_(std::max(0, -across.minDx)),
@@ -442,13 +431,13 @@ class PassChain {
           scratch_(in.pending() ? std::size_t(out.width()) * 4 : 0),
           early_(early),
           earlyPass_(early ? earlyPass : -1),
-          paddedWords_(roundedWords(std::size_t(w_ + left_ + right_) * 4)),
-          ringWords_(roundedWords(Ring::words(down.maxDy - down.minDy + 1, std::size_t(w_) * 4))),
-          memory_(std::size_t(passes) * (paddedWords_ + ringWords_)) {
+          paddedBytes_(rounded(std::size_t(w_ + left_ + right_) * 4)),
+          ringBytes_(rounded(Ring::bytes(down.maxDy - down.minDy + 1, std::size_t(w_) * 4))),
+          memory_(std::size_t(passes) * (paddedBytes_ + ringBytes_)) {
         stages_.reserve(std::size_t(passes));
         for (int p = 0; p < passes; ++p) {
-            std::uint16_t* at = memory_.get() + std::size_t(p) * (paddedWords_ + ringWords_);
-            stages_.push_back(std::make_unique<Stage>(*this, at, at + paddedWords_));
+            std::uint8_t* at = memory_.get() + std::size_t(p) * (paddedBytes_ + ringBytes_);
+            stages_.push_back(std::make_unique<Stage>(*this, at, at + paddedBytes_));
         }
     }
 
@@ -467,24 +456,24 @@ class PassChain {
 
   private:
     // A stage's rows in 64-byte blocks.
-    static std::size_t roundedWords(std::size_t words) { return (words + 31) / 32 * 32; }
+    static std::size_t rounded(std::size_t bytes) { return (bytes + 63) / 64 * 64; }
 
     struct Stage {
-        Stage(const PassChain& c, std::uint16_t* paddedRow, std::uint16_t* ringRows)
+        Stage(const PassChain& c, std::uint8_t* paddedRow, std::uint8_t* ringRows)
             : padded(paddedRow),
               ring(c.down_.maxDy - c.down_.minDy + 1, std::size_t(c.w_) * 4, c.down_.minDy,
                    ringRows) {
             acrossSum = pairUp(
                 c.across_, [&](int dx, int) { return padded + 4 * (c.left_ + dx); }, acrossPairs);
         }
-        std::uint16_t* padded;  // the input row of the pass along x, its edges repeated
-        Ring ring;              // rows of the pass along x, by virtual row
+        std::uint8_t* padded;  // the input row of the pass along x, its edges repeated
+        Ring ring;             // rows of the pass along x, by virtual row
         std::vector<TermPair> acrossPairs, downPairs;
         RowSum acrossSum{};
         bool started = false;
         int nextRow = 0;     // the next virtual row the ring takes
         int lastInput = -1;  // the input row of the ring's newest row
-        std::uint16_t* lastSlot = nullptr;
+        std::uint8_t* lastSlot = nullptr;
     };
 
     // Row y (within the image) of pass `s`: the bytes of the output for the last pass, else
@@ -500,24 +489,14 @@ class PassChain {
         const RowSum sum = pairUp(
             down_, [&](int, int dy) { return st.ring.slot(y + dy); }, st.downPairs);
         if (s + 1 == int(stages_.size())) {
-            build_.sumBytes(sum, out_.row(y), 4 * w_);
+            sumRow_(sum, out_.row(y), 4 * w_);
             return;
         }
-        std::uint16_t* next = stages_[std::size_t(s) + 1]->padded;
-        build_.sumWords(sum, next + 4 * left_, 4 * w_);
-        if (s == earlyPass_ && y >= y0_ && y < y1_) {
-            // The words hold byte values already. The count is read once: a byte store may
-            // alias any member, which would otherwise be read again at every byte.
-            const std::uint16_t* words = next + 4 * left_;
-            std::uint8_t* bytes = early_->row(y);
-            const int values = 4 * w_;
-            for (int i = 0; i < values; ++i)
-                bytes[i] = static_cast<std::uint8_t>(words[i]);
-        }
-        WidePixel first, last;
-        std::memcpy(&first, next + 4 * left_, 8);
-        std::memcpy(&last, next + 4 * (left_ + w_ - 1), 8);
-        padEdges(next, w_, left_, right_, first, last);
+        std::uint8_t* next = stages_[std::size_t(s) + 1]->padded;
+        sumRow_(sum, next + 4 * left_, 4 * w_);
+        if (s == earlyPass_ && y >= y0_ && y < y1_)
+            std::memcpy(early_->row(y), next + 4 * left_, std::size_t(w_) * 4);
+        padEdges(next, w_, left_, right_);
     }
 
     // Virtual row v of pass `s`'s ring: rows above and below the image repeat its edge rows,
@@ -525,18 +504,15 @@ class PassChain {
     void take(int s, int v) {
         Stage& st = *stages_[std::size_t(s)];
         const int row = std::clamp(v, 0, h_ - 1);
-        std::uint16_t* slot = st.ring.slot(v);
+        std::uint8_t* slot = st.ring.slot(v);
         if (row == st.lastInput) {
-            std::memcpy(slot, st.lastSlot, st.ring.stride * sizeof(std::uint16_t));
+            std::memcpy(slot, st.lastSlot, st.ring.stride);
         } else {
-            if (s == 0) {
-                const std::uint8_t* src = in_.row(row, scratch_.data());
-                build_.widen(src, st.padded + 4 * left_, 4 * w_);
-                padEdges(st.padded, w_, left_, right_, widened(src), widened(src + 4 * (w_ - 1)));
-            } else {
+            if (s == 0)
+                copyPadded(in_.row(row, scratch_.data()), st.padded, w_, left_, right_);
+            else
                 produce(s - 1, row);
-            }
-            build_.sumWords(st.acrossSum, slot, 4 * w_);
+            sumRow_(st.acrossSum, slot, 4 * w_);
             st.lastInput = row;
         }
         st.lastSlot = slot;
@@ -546,7 +522,7 @@ class PassChain {
     Texture& out_;
     const FixedKernel& across_;
     const FixedKernel& down_;
-    const Build& build_;
+    SumRow sumRow_;
     int w_, h_, left_, right_;
     std::vector<std::uint8_t> scratch_;
     Texture* early_;
@@ -555,8 +531,8 @@ class PassChain {
     // Every stage's rows in one block: for a long chain it is large enough to be kept for the
     // next one (see RowMemory), where a block per stage would be fresh memory each time, its
     // pages faulted in again.
-    std::size_t paddedWords_, ringWords_;
-    WordRows memory_;
+    std::size_t paddedBytes_, ringBytes_;
+    RowBlock memory_;
     std::vector<std::unique_ptr<Stage>> stages_;
 };
 
@@ -591,7 +567,7 @@ void run(const Texture& in, Texture& out, const Weights& weights) {
     if (k.terms.empty())
         return clear(out);
     const TextureRows rows(in);
-    const Build build = pickBuild();
+    const SumRow sumRow = pickBuild();
     BandRings rings;
     // A band starts with the rows the kernel reaches (a hundred for a long motion blur, which
     // many short bands would each make again): a band a thread, split only for a thread that
@@ -599,7 +575,7 @@ void run(const Texture& in, Texture& out, const Weights& weights) {
     auto& pool = KernelPool::shared();
     pool.parallelSplitBands(
         out.height(), pool.threadCount(), rowCost(out, k), 0, kLeastTakenRows,
-        [&](KernelPool::Band& band) { convolveRows(rows, out, k, build, band, rings.mine()); });
+        [&](KernelPool::Band& band) { convolveRows(rows, out, k, sumRow, band, rings.mine()); });
 }
 
 // A tap at offset o covers floor(o) with weight (1 − f) and floor(o) + 1 with weight f,
@@ -635,10 +611,10 @@ void convolveSeparable(const Texture& in, Texture& out, const Tap* firstTaps, in
     if (first.terms.empty() || second.terms.empty())
         return clear(out);
     const TextureRows rows(in);
-    const Build build = pickBuild();
+    const SumRow sumRow = pickBuild();
     KernelPool::shared().parallelRows(
         out.height(), rowCost(out, first) + rowCost(out, second), [&](int y0, int y1) {
-            separableRows(rows, out, first, second, firstVertical, build, y0, y1);
+            separableRows(rows, out, first, second, firstVertical, sumRow, y0, y1);
         });
 }
 
@@ -653,7 +629,7 @@ void convolveSeparableRepeated(const Texture& in, Texture& out, const Tap* taps,
             clear(*early);
         return clear(out);
     }
-    const Build build = pickBuild();
+    const SumRow sumRow = pickBuild();
     // Long chains go through a texture in parts, which bounds the rows a band keeps.
     constexpr int kPassesAtOnce = 16;
     std::unique_ptr<Texture> between;
@@ -678,7 +654,7 @@ void convolveSeparableRepeated(const Texture& in, Texture& out, const Tap* taps,
         const TextureRows rows(*source);
         chainBands(out.height(), overlap, (rowCost(out, across) + rowCost(out, down)) * part,
                    [&](KernelPool::Band& band) {
-                       PassChain chain(rows, target, across, down, part, build, partEarly,
+                       PassChain chain(rows, target, across, down, part, sumRow, partEarly,
                                        earlyPass);
                        chain.run(band);
                    });

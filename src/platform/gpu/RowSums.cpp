@@ -29,10 +29,9 @@ namespace {
     return std::clamp(acc >> s.shift, 0, 255);
 }
 
-template <class Out>
-void sumRowBase(const RowSum& s, Out* dst, int from, int n) {
+void sumRowBase(const RowSum& s, std::uint8_t* dst, int from, int n) {
     for (int k = from; k < n; ++k)
-        dst[k] = static_cast<Out>(sumAt(s, k));
+        dst[k] = static_cast<std::uint8_t>(sumAt(s, k));
 }
 
 #ifdef LIRVANE_ROWSUMS_X86
@@ -44,7 +43,8 @@ void sumRowBase(const RowSum& s, Out* dst, int from, int n) {
 
 // Each build sums a round of four groups of values at a time (the accumulators stay in
 // registers, each term's rows and weights are read once a round), then single groups, then
-// the last few values on the baseline.
+// the last few values on the baseline. A term's bytes are widened to words as they are
+// loaded.
 
 #define LIRVANE_AVX512 "avx512f,avx512bw,avx512vnni"
 
@@ -74,20 +74,24 @@ struct Avx512 {
             a = _mm512_set1_epi32((1 << s.shift) >> 1);
     }
 
+    [[gnu::target(LIRVANE_AVX512), gnu::always_inline]] static __m512i load(const std::uint8_t* p) {
+        return _mm512_cvtepu8_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)));
+    }
+
     template <int Form, int Groups>
     [[gnu::target(LIRVANE_AVX512)]] static void addPair(const TermPair& t, int k,
                                                         Vec (&acc)[2 * Groups]) {
         const __m512i w = _mm512_set1_epi32(t.weights);
         for (int g = 0; g < Groups; ++g) {
             const int i = k + 32 * g;
-            __m512i u = _mm512_loadu_si512(t.a0 + i);
+            __m512i u = load(t.a0 + i);
             if constexpr (Form & 1)
-                u = _mm512_add_epi16(u, _mm512_loadu_si512(t.b0 + i));
+                u = _mm512_add_epi16(u, load(t.b0 + i));
             __m512i v = _mm512_setzero_si512();
             if constexpr (Form >= 2)
-                v = _mm512_loadu_si512(t.a1 + i);
+                v = load(t.a1 + i);
             if constexpr (Form >= 4)
-                v = _mm512_add_epi16(v, _mm512_loadu_si512(t.b1 + i));
+                v = _mm512_add_epi16(v, load(t.b1 + i));
             acc[2 * g] = _mm512_dpwssd_epi32(acc[2 * g], _mm512_unpacklo_epi16(u, v), w);
             acc[2 * g + 1] = _mm512_dpwssd_epi32(acc[2 * g + 1], _mm512_unpackhi_epi16(u, v), w);
         }
@@ -102,30 +106,22 @@ struct Avx512 {
     return _mm512_packs_epi32(_mm512_sra_epi32(lo, shift), _mm512_sra_epi32(hi, shift));
 }
 
-template <class Out>
-[[gnu::target(LIRVANE_AVX512), gnu::flatten]] void sumRowAvx512(const RowSum& s, Out* dst, int n) {
+[[gnu::target(LIRVANE_AVX512), gnu::flatten]] void sumRowAvx512(const RowSum& s, std::uint8_t* dst,
+                                                                int n) {
     const __m128i shift = _mm_cvtsi32_si128(s.shift);
     const __m512i byteMax = _mm512_set1_epi16(255);
     const __m512i zero = _mm512_setzero_si512();
+    // Packing two groups to bytes interleaves their lanes' 8-byte halves.
+    const __m512i order = _mm512_setr_epi64(0, 2, 4, 6, 1, 3, 5, 7);
     int k = 0;
     for (; k + 128 <= n; k += 128) {
         __m512i acc[8];
         sumGroups<Avx512, 4>(s, k, acc);
-        if constexpr (sizeof(Out) == 2) {
-            for (int g = 0; g < 4; ++g) {
-                const __m512i w = wordsAvx512(acc[2 * g], acc[2 * g + 1], shift);
-                _mm512_storeu_si512(dst + k + 32 * g,
-                                    _mm512_min_epi16(_mm512_max_epi16(w, zero), byteMax));
-            }
-        } else {
-            // Packing two groups to bytes interleaves their lanes' 8-byte halves.
-            const __m512i order = _mm512_setr_epi64(0, 2, 4, 6, 1, 3, 5, 7);
-            for (int g = 0; g < 4; g += 2) {
-                const __m512i bytes =
-                    _mm512_packus_epi16(wordsAvx512(acc[2 * g], acc[2 * g + 1], shift),
-                                        wordsAvx512(acc[2 * g + 2], acc[2 * g + 3], shift));
-                _mm512_storeu_si512(dst + k + 32 * g, _mm512_permutexvar_epi64(order, bytes));
-            }
+        for (int g = 0; g < 4; g += 2) {
+            const __m512i bytes =
+                _mm512_packus_epi16(wordsAvx512(acc[2 * g], acc[2 * g + 1], shift),
+                                    wordsAvx512(acc[2 * g + 2], acc[2 * g + 3], shift));
+            _mm512_storeu_si512(dst + k + 32 * g, _mm512_permutexvar_epi64(order, bytes));
         }
     }
     for (; k + 32 <= n; k += 32) {
@@ -133,19 +129,9 @@ template <class Out>
         sumGroups<Avx512, 1>(s, k, acc);
         const __m512i w =
             _mm512_min_epi16(_mm512_max_epi16(wordsAvx512(acc[0], acc[1], shift), zero), byteMax);
-        if constexpr (sizeof(Out) == 2)
-            _mm512_storeu_si512(dst + k, w);
-        else
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + k), _mm512_cvtepi16_epi8(w));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + k), _mm512_cvtepi16_epi8(w));
     }
     sumRowBase(s, dst, k, n);
-}
-
-[[gnu::target("avx2"), gnu::always_inline]] inline __m256i loadAvx2(const void* p) {
-    return _mm256_loadu_si256(static_cast<const __m256i*>(p));
-}
-[[gnu::target("avx2"), gnu::always_inline]] inline void storeAvx2(void* p, __m256i v) {
-    _mm256_storeu_si256(static_cast<__m256i*>(p), v);
 }
 
 // Sixteen values a group; a multiply-add and an add for two terms.
@@ -158,19 +144,23 @@ struct Avx2 {
             a = _mm256_set1_epi32((1 << s.shift) >> 1);
     }
 
+    [[gnu::target("avx2"), gnu::always_inline]] static __m256i load(const std::uint8_t* p) {
+        return _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
+    }
+
     template <int Form, int Groups>
     [[gnu::target("avx2")]] static void addPair(const TermPair& t, int k, Vec (&acc)[2 * Groups]) {
         const __m256i w = _mm256_set1_epi32(t.weights);
         for (int g = 0; g < Groups; ++g) {
             const int i = k + 16 * g;
-            __m256i u = loadAvx2(t.a0 + i);
+            __m256i u = load(t.a0 + i);
             if constexpr (Form & 1)
-                u = _mm256_add_epi16(u, loadAvx2(t.b0 + i));
+                u = _mm256_add_epi16(u, load(t.b0 + i));
             __m256i v = _mm256_setzero_si256();
             if constexpr (Form >= 2)
-                v = loadAvx2(t.a1 + i);
+                v = load(t.a1 + i);
             if constexpr (Form >= 4)
-                v = _mm256_add_epi16(v, loadAvx2(t.b1 + i));
+                v = _mm256_add_epi16(v, load(t.b1 + i));
             acc[2 * g] =
                 _mm256_add_epi32(acc[2 * g], _mm256_madd_epi16(_mm256_unpacklo_epi16(u, v), w));
             acc[2 * g + 1] =
@@ -184,8 +174,7 @@ struct Avx2 {
     return _mm256_packs_epi32(_mm256_sra_epi32(lo, shift), _mm256_sra_epi32(hi, shift));
 }
 
-template <class Out>
-[[gnu::target("avx2"), gnu::flatten]] void sumRowAvx2(const RowSum& s, Out* dst, int n) {
+[[gnu::target("avx2"), gnu::flatten]] void sumRowAvx2(const RowSum& s, std::uint8_t* dst, int n) {
     const __m128i shift = _mm_cvtsi32_si128(s.shift);
     const __m256i byteMax = _mm256_set1_epi16(255);
     const __m256i zero = _mm256_setzero_si256();
@@ -193,18 +182,12 @@ template <class Out>
     for (; k + 64 <= n; k += 64) {
         __m256i acc[8];
         sumGroups<Avx2, 4>(s, k, acc);
-        if constexpr (sizeof(Out) == 2) {
-            for (int g = 0; g < 4; ++g) {
-                const __m256i w = wordsAvx2(acc[2 * g], acc[2 * g + 1], shift);
-                storeAvx2(dst + k + 16 * g, _mm256_min_epi16(_mm256_max_epi16(w, zero), byteMax));
-            }
-        } else {
-            for (int g = 0; g < 4; g += 2) {
-                const __m256i bytes =
-                    _mm256_packus_epi16(wordsAvx2(acc[2 * g], acc[2 * g + 1], shift),
-                                        wordsAvx2(acc[2 * g + 2], acc[2 * g + 3], shift));
-                storeAvx2(dst + k + 16 * g, _mm256_permute4x64_epi64(bytes, 0xD8));
-            }
+        for (int g = 0; g < 4; g += 2) {
+            const __m256i bytes =
+                _mm256_packus_epi16(wordsAvx2(acc[2 * g], acc[2 * g + 1], shift),
+                                    wordsAvx2(acc[2 * g + 2], acc[2 * g + 3], shift));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + k + 16 * g),
+                                _mm256_permute4x64_epi64(bytes, 0xD8));
         }
     }
     for (; k + 16 <= n; k += 16) {
@@ -212,59 +195,26 @@ template <class Out>
         sumGroups<Avx2, 1>(s, k, acc);
         const __m256i w =
             _mm256_min_epi16(_mm256_max_epi16(wordsAvx2(acc[0], acc[1], shift), zero), byteMax);
-        if constexpr (sizeof(Out) == 2) {
-            storeAvx2(dst + k, w);
-        } else {
-            const __m256i bytes = _mm256_permute4x64_epi64(_mm256_packus_epi16(w, w), 0xD8);
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + k), _mm256_castsi256_si128(bytes));
-        }
+        const __m256i bytes = _mm256_permute4x64_epi64(_mm256_packus_epi16(w, w), 0xD8);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + k), _mm256_castsi256_si128(bytes));
     }
     sumRowBase(s, dst, k, n);
-}
-
-[[gnu::target("avx2")]] void widenAvx2(const std::uint8_t* s, std::uint16_t* d, int n) {
-    int i = 0;
-    for (; i + 16 <= n; i += 16) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), _mm256_cvtepu8_epi16(v));
-    }
-    for (; i < n; ++i)
-        d[i] = s[i];
-}
-
-[[gnu::target(LIRVANE_AVX512)]] void widenAvx512(const std::uint8_t* s, std::uint16_t* d, int n) {
-    int i = 0;
-    for (; i + 32 <= n; i += 32) {
-        const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i));
-        _mm512_storeu_si512(d + i, _mm512_cvtepu8_epi16(v));
-    }
-    for (; i < n; ++i)
-        d[i] = s[i];
 }
 
 #pragma GCC diagnostic pop
 
 #endif
 
-void widenBase(const std::uint8_t* s, std::uint16_t* d, int n) {
-    for (int i = 0; i < n; ++i)
-        d[i] = s[i];
-}
-
 }  // namespace
 
-Build pickBuild() {
+SumRow pickBuild() {
 #ifdef LIRVANE_ROWSUMS_X86
     if (kernelWidthLimit() >= KernelWidth::Avx512 && graphics::CpuFeatures::hasAvx512Vnni())
-        return {sumRowAvx512<std::uint8_t>, sumRowAvx512<std::uint16_t>, widenAvx512};
+        return sumRowAvx512;
     if (wideKernels())
-        return {sumRowAvx2<std::uint8_t>, sumRowAvx2<std::uint16_t>, widenAvx2};
+        return sumRowAvx2;
 #endif
-    return {
-        [](const RowSum& s, std::uint8_t* d, int n) { sumRowBase(s, d, 0, n); },
-        [](const RowSum& s, std::uint16_t* d, int n) { sumRowBase(s, d, 0, n); },
-        widenBase,
-    };
+    return [](const RowSum& s, std::uint8_t* d, int n) { sumRowBase(s, d, 0, n); };
 }
 
 }  // namespace gpu::kernel::rowsums

@@ -1,8 +1,9 @@
 #pragma once
 
 // The row sums of the fixed-point convolutions in each build (baseline, AVX2, AVX-512): a row
-// of values is Σ weight × the terms' rows, rounded, shifted and clamped to 0..255. Integer
-// sums make every build give the same values.
+// of bytes is Σ weight × the terms' rows of bytes, rounded, shifted and clamped to 0..255. The
+// terms are summed in 16 bits and multiplied in 32. Integer sums make every build give the same
+// bytes.
 
 #include <array>
 #include <cstdint>
@@ -11,13 +12,13 @@ namespace gpu::kernel::rowsums {
 
 constexpr int kForms = 6;
 
-// Two terms of a row sum, each one 16-bit row or two added; the second may be missing. The
-// weights are packed: low 16 bits the first term's, high 16 the second's.
+// Two terms of a row sum, each one row or two added; the second may be missing. The weights
+// are packed: low 16 bits the first term's, high 16 the second's.
 struct TermPair {
-    const std::uint16_t* a0;
-    const std::uint16_t* b0;  // null for a single tap
-    const std::uint16_t* a1;  // null when there is no second term
-    const std::uint16_t* b1;  // null for a single tap
+    const std::uint8_t* a0;
+    const std::uint8_t* b0;  // null for a single tap
+    const std::uint8_t* a1;  // null when there is no second term
+    const std::uint8_t* b1;  // null for a single tap
     std::int32_t weights;
 };
 
@@ -30,14 +31,10 @@ struct RowSum {
     std::array<int, kForms> formEnd;
 };
 
-// The row functions of one build.
-struct Build {
-    void (*sumBytes)(const RowSum&, std::uint8_t*, int);
-    void (*sumWords)(const RowSum&, std::uint16_t*, int);
-    void (*widen)(const std::uint8_t*, std::uint16_t*, int);
-};
+// The row sum of one build: n bytes into dst.
+using SumRow = void (*)(const RowSum&, std::uint8_t* dst, int n);
 
 // The widest build both the processor and the limit allow.
-Build pickBuild();
+SumRow pickBuild();
 
 }  // namespace gpu::kernel::rowsums
