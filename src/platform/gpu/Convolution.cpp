@@ -336,7 +336,7 @@ void convolveRows(const TextureRows& in, Texture& out, const FixedKernel& k, Sum
         kept.ring.emplace(k.maxDy - k.minDy + 1, std::size_t(w + left + right) * 4, k.minDy);
         kept.scratch.resize(in.pending() ? std::size_t(w) * 4 : 0);
     }
-    const auto& ring = *kept.ring;
+    const Ring& ring = *kept.ring;
     auto load = [&](int v) {
         copyPadded(in.row(std::clamp(v, 0, h - 1), kept.scratch.data()), ring.slot(v), w, left,
                    right);
