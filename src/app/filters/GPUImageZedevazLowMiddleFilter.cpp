@@ -7,39 +7,74 @@ namespace {
 using gpu::kernel::Block;
 using gpu::kernel::Pixel;
 
+// A block's pixel; in an opaque block alpha is the constant 1, which the compiler folds into the
+// blends' alpha terms.
+template <bool Opaque>
 [[gnu::always_inline]] inline Pixel at(const Block& b, int i) {
-    return {b.r[i], b.g[i], b.b[i], b.a[i]};
+    return {b.r[i], b.g[i], b.b[i], Opaque ? 1.0f : b.a[i]};
 }
+// An opaque block's alpha stays 1 through every stage and is never written.
+template <bool Opaque>
 [[gnu::always_inline]] inline void put(Block& b, int i, const Pixel& p) {
     b.r[i] = p.r;
     b.g[i] = p.g;
     b.b[i] = p.b;
-    b.a[i] = p.a;
+    if (!Opaque)
+        b.a[i] = p.a;
 }
 
 // to = remap(from), read back from 8 bits, over the first n pixels of a block.
-template <class Remap>
+template <bool Opaque, class Remap>
 [[gnu::always_inline]] inline void remapped(const Block& from, Block& to, int n, Remap remap) {
     for (int i = 0; i < n; ++i) {
-        Pixel p = at(from, i);
+        Pixel p = at<Opaque>(from, i);
         remap(p);
         gpu::blend::level(p);
-        put(to, i, p);
+        put<Opaque>(to, i, p);
     }
 }
 
 // base mixed by m with blend(base, overlay), and read back from 8 bits unless it is the last
 // step, over the first n pixels of a block.
-template <class BlendStep>
+template <bool Opaque, class BlendStep>
 [[gnu::always_inline]] inline void step(Block& base, const Block& overlay, int n, BlendStep blend,
                                         float m, bool last = false) {
     for (int i = 0; i < n; ++i) {
-        Pixel p = at(base, i);
-        zedevaz::blendThenMix(p, at(overlay, i), blend, m);
+        Pixel p = at<Opaque>(base, i);
+        zedevaz::blendThenMix(p, at<Opaque>(overlay, i), blend, m);
         if (!last)
             gpu::blend::level(p);
-        put(base, i, p);
+        put<Opaque>(base, i, p);
     }
+}
+
+// The whole look over the first n pixels of block x, into x; z and skin hold the remaps.
+//
+// In an opaque block (a photo's, nearly always) every alpha along the way is exactly 1: the
+// remaps keep it, and each blend's alpha terms with a base of alpha 1 come to exact ones and
+// zeros, whatever the overlay's alpha in [0, 1] (a screen of the skin tone: 1 − (1 − a) × 0).
+// So the same formulas with alpha the constant 1 give the same bytes, without the alpha channel's
+// work, the soft light's division by it, or the skin tone's weight, which only that alpha read.
+template <bool Opaque>
+[[gnu::always_inline]] inline void look(Block& x, Block& z, Block& skin, int n) {
+    const auto multiply = [](Pixel& B, const Pixel& O) { gpu::blend::multiply(B, O); };
+    const auto softLight = [](Pixel& B, const Pixel& O) { gpu::blend::softLight(B, O); };
+    const auto screen = [](Pixel& B, const Pixel& O) { gpu::blend::screen(B, O); };
+    remapped<Opaque>(x, z, n, [](Pixel& p) { zedevaz::remap(p); });
+    remapped<Opaque>(x, skin, n, [](Pixel& p) { zedevaz::skinTone(p); });
+    step<Opaque>(x, z, n, multiply, 0.5f);
+    step<Opaque>(x, z, n, multiply, 0.5f);
+    step<Opaque>(x, z, n, multiply, 0.5f);
+    step<Opaque>(x, z, n, softLight, 0.6f);
+    step<Opaque>(x, skin, n, screen, 0.1f);
+    step<Opaque>(x, z, n, screen, 0.5f, true);
+}
+
+[[gnu::always_inline]] inline bool opaque(const Block& x, int n) {
+    bool all = true;
+    for (int i = 0; i < n; ++i)
+        all &= x.a[i] == 1.0f;
+    return all;
 }
 
 // Each stage runs over a whole block before the next: the stages' loops stay small enough for
@@ -47,9 +82,6 @@ template <class BlendStep>
 template <int Width>
 [[gnu::always_inline]] inline void lookRows(const gpu::kernel::TextureRows& in, gpu::Texture& out,
                                             int y0, int y1) {
-    const auto multiply = [](Pixel& B, const Pixel& O) { gpu::blend::multiply(B, O); };
-    const auto softLight = [](Pixel& B, const Pixel& O) { gpu::blend::softLight(B, O); };
-    const auto screen = [](Pixel& B, const Pixel& O) { gpu::blend::screen(B, O); };
     const int w = out.width();
     auto scratch = gpu::kernel::rowScratch(in, out);
     Block x, z, skin;
@@ -59,14 +91,10 @@ template <int Width>
         for (int x0 = 0; x0 < w; x0 += gpu::kernel::kBlock) {
             const int n = std::min(gpu::kernel::kBlock, w - x0);
             x.template load<Width>(s + 4 * x0, n);
-            remapped(x, z, n, [](Pixel& p) { zedevaz::remap(p); });
-            remapped(x, skin, n, [](Pixel& p) { zedevaz::skinTone(p); });
-            step(x, z, n, multiply, 0.5f);
-            step(x, z, n, multiply, 0.5f);
-            step(x, z, n, multiply, 0.5f);
-            step(x, z, n, softLight, 0.6f);
-            step(x, skin, n, screen, 0.1f);
-            step(x, z, n, screen, 0.5f, true);
+            if (opaque(x, n))
+                look<true>(x, z, skin, n);
+            else
+                look<false>(x, z, skin, n);
             x.template store<Width>(d + 4 * x0, n);
         }
     }

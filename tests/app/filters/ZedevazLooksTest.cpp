@@ -179,3 +179,25 @@ TEST(ZedevazLooks, TheOnePassLowMiddleLookKeepsTheStagesBytesOnEdgesAndFlatAreas
         EXPECT_EQ(p[3], c.a) << c.x << "," << c.y;
     }
 }
+
+TEST(ZedevazLooks, TheLowMiddleLookGivesTheStagesBytesInOpaqueBlocksAndBesideATranslucentPixel) {
+    // Rows of two whole blocks and a part: every block opaque but the one holding the
+    // translucent pixel, and the varied tones of the test picture in each.
+    const int w = 150, h = 7;
+    auto bytes = picture(w, h);
+    for (std::size_t i = 3; i < bytes.size(); i += 4)
+        bytes[i] = 255;
+    bytes[(std::size_t(3) * w + 70) * 4 + 3] = 254;
+    bytes[(std::size_t(5) * w + 149) * 4 + 3] = 0;
+    auto render = [&](const Group& group) {
+        auto source = std::make_shared<RawSource>(w, h, bytes);
+        source->addTarget(group);
+        source->push();
+        return group->imageFromCurrentFramebuffer();
+    };
+    const auto expected = render(stageByStage(2));
+    const auto results =
+        onEveryPath([&] { return render(StaticFilterZedevaz::zedevazFilterWithType(2)); });
+    for (std::size_t i = 0; i < results.size(); ++i)
+        EXPECT_TRUE(results[i] == expected) << "path " << i;
+}
