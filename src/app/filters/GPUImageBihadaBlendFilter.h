@@ -13,4 +13,5 @@ class GPUImageBihadaBlendFilter : public GPUImageTwoInputFilter {
   protected:
     void renderToTexture(const std::vector<const gpu::Texture*>& inputs,
                          gpu::Texture& output) override;
+    bool readsPendingTables() const override { return true; }
 };

@@ -11,4 +11,5 @@ class GPUImageFaceFilter : public GPUImageFilter {
   protected:
     void renderToTexture(const std::vector<const gpu::Texture*>& inputs,
                          gpu::Texture& output) override;
+    bool readsPendingTables() const override { return true; }
 };

@@ -14,6 +14,8 @@ class GPUImagePSBlendFilter : public GPUImageTwoInputFilter {
 
   protected:
     GPUImagePSBlendFilter();
+    // Every kind draws through renderBlend, whose kernel reads both inputs' pending steps.
+    bool readsPendingTables() const override { return true; }
 
     // blend(B, O, alphaPercent, R) writes the blended colour into R.r/g/b and the opacity A
     // into R.a.

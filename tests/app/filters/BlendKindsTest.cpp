@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/filters/GPUImageBihadaBlendFilter.h"
+#include "app/filters/GPUImageFaceFilter.h"
 #include "app/filters/GPUImageOldNormalBlendFilter.h"
 #include "app/filters/GPUImagePSColorBlendFilter.h"
 #include "app/filters/GPUImagePSColorBurnBlendFilter.h"
@@ -14,6 +15,9 @@
 #include "app/filters/GPUImagePSOverlayBlendFilter.h"
 #include "app/filters/GPUImagePSScreenBlendFilter.h"
 #include "app/filters/GPUImagePSSoftLightBlendFilter.h"
+#include "app/filters/GPUImagePopArtFilter.h"
+#include "platform/gpu/GPUImageLevelsFilter.h"
+#include "platform/gpu/GPUImageSaturationFilter.h"
 #include "platform/gpu/GpuTestSupport.h"
 
 using namespace gputest;
@@ -176,5 +180,77 @@ TEST(BihadaBlend, TakesTheSmoothedPixelOnlyWhereTheSourceIsSaturated) {
     for (const auto& c : cases) {
         expectNear(renderTwo(std::make_shared<GPUImageBihadaBlendFilter>(), c.source, c.smoothed),
                    c.expected, kTolerance, c.name);
+    }
+}
+
+TEST(PendingInputs, EachKindReadsItsInputsPendingStagesAsTheBytesTheyWouldDraw) {
+    // Tables and a per-pixel stage before input 0, tables before input 1: the kinds read both
+    // through those stages as they load rows. Against the stages' output read back and pushed
+    // in as bytes, on every path. Translucent pixels among opaque ones.
+    const int w = 71, h = 13;
+    auto bytesOf = [](graphics::Image image, int alphaEvery) {
+        std::vector<std::uint8_t> bytes(image.pixels().begin(), image.pixels().end());
+        for (std::size_t i = 3; i < bytes.size(); i += 4 * std::size_t(alphaEvery))
+            bytes[i] = std::uint8_t(i * 13 % 256);
+        return bytes;
+    };
+    const auto baseBytes = bytesOf(pattern(w, h), 5);
+    const auto overlayBytes = bytesOf(pattern(h * 6, w / 5).resized(w, h), 3);
+    struct Kind {
+        const char* name;
+        std::function<std::shared_ptr<GPUImageFilter>()> make;
+        bool twoInputs;
+    };
+    std::vector<Kind> kinds;
+    for (const auto& k : allPSKinds())
+        kinds.push_back({k.name, [make = k.make] { return make(0.7f); }, true});
+    kinds.push_back({"bihada", [] { return std::make_shared<GPUImageBihadaBlendFilter>(); }, true});
+    kinds.push_back(
+        {"old normal", [] { return std::make_shared<GPUImageOldNormalBlendFilter>(); }, true});
+    kinds.push_back({"face", [] { return std::make_shared<GPUImageFaceFilter>(); }, false});
+    kinds.push_back({"pop art", [] { return std::make_shared<GPUImagePopArtFilter>(); }, false});
+    for (const auto& kind : kinds) {
+        std::vector<std::uint8_t> between0, between1;
+        const auto results = onEveryPath([&] {
+            auto base = std::make_shared<RawSource>(w, h, baseBytes);
+            auto levels = std::make_shared<GPUImageLevelsFilter>();
+            levels->setMin(0.1f, 1.3f, 0.85f);
+            auto saturation = std::make_shared<GPUImageSaturationFilter>();
+            saturation->setSaturation(1.3f);
+            auto overlay = std::make_shared<RawSource>(w, h, overlayBytes);
+            auto overlayLevels = std::make_shared<GPUImageLevelsFilter>();
+            overlayLevels->setMin(0.2f, 0.7f, 1.0f);
+            auto f = kind.make();
+            base->addTarget(levels);
+            levels->addTarget(saturation);
+            saturation->addTarget(f, 0);
+            if (kind.twoInputs) {
+                overlay->addTarget(overlayLevels);
+                overlayLevels->addTarget(f, 1);
+                overlay->push();
+            }
+            base->push();
+            auto got = f->imageFromCurrentFramebuffer();
+            const auto s = saturation->imageFromCurrentFramebuffer().pixels();
+            between0.assign(s.begin(), s.end());
+            if (kind.twoInputs) {
+                const auto o = overlayLevels->imageFromCurrentFramebuffer().pixels();
+                between1.assign(o.begin(), o.end());
+            }
+            return got;
+        });
+        auto again = kind.make();
+        auto bytes0 = std::make_shared<RawSource>(w, h, between0);
+        bytes0->addTarget(again, 0);
+        std::shared_ptr<RawSource> bytes1;
+        if (kind.twoInputs) {
+            bytes1 = std::make_shared<RawSource>(w, h, between1);
+            bytes1->addTarget(again, 1);
+            bytes1->push();
+        }
+        bytes0->push();
+        const auto expected = again->imageFromCurrentFramebuffer();
+        for (std::size_t i = 0; i < results.size(); ++i)
+            EXPECT_TRUE(results[i] == expected) << kind.name << ", path " << i;
     }
 }
