@@ -1,6 +1,7 @@
 #include "app/filters/GPUImageZedevazLowMiddleFilter.h"
 
 #include "app/filters/ZedevazPixels.h"
+#include "platform/graphics/PixelConversion.h"
 
 namespace {
 
@@ -70,13 +71,6 @@ template <bool Opaque>
     step<Opaque>(x, z, n, screen, 0.5f, true);
 }
 
-[[gnu::always_inline]] inline bool opaque(const Block& x, int n) {
-    bool all = true;
-    for (int i = 0; i < n; ++i)
-        all &= x.a[i] == 1.0f;
-    return all;
-}
-
 // Each stage runs over a whole block before the next: the stages' loops stay small enough for
 // the processor's instruction caches, and the block stays in the data cache between them.
 template <int Width>
@@ -91,7 +85,7 @@ template <int Width>
         for (int x0 = 0; x0 < w; x0 += gpu::kernel::kBlock) {
             const int n = std::min(gpu::kernel::kBlock, w - x0);
             x.template load<Width>(s + 4 * x0, n);
-            if (opaque(x, n))
+            if (graphics::PixelConversion::isOpaque(s + 4 * x0, std::size_t(n)))
                 look<true>(x, z, skin, n);
             else
                 look<false>(x, z, skin, n);
