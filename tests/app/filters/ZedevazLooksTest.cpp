@@ -104,11 +104,15 @@ std::vector<std::uint8_t> picture(int w, int h) {
     return bytes;
 }
 
-graphics::Image renderTestPicture(const Group& group, int w, int h) {
-    auto source = std::make_shared<RawSource>(w, h, picture(w, h));
+graphics::Image render(const Group& group, int w, int h, const std::vector<std::uint8_t>& bytes) {
+    auto source = std::make_shared<RawSource>(w, h, bytes);
     source->addTarget(group);
     source->push();
     return group->imageFromCurrentFramebuffer();
+}
+
+graphics::Image renderTestPicture(const Group& group, int w, int h) {
+    return render(group, w, h, picture(w, h));
 }
 
 }  // namespace
@@ -153,15 +157,10 @@ std::vector<std::uint8_t> photoWithEdges(int w, int h) {
 
 TEST(ZedevazLooks, TheOnePassLowMiddleLookKeepsTheStagesBytesOnEdgesAndFlatAreas) {
     const int w = 70, h = 9;
-    auto render = [&](const Group& group) {
-        auto source = std::make_shared<RawSource>(w, h, photoWithEdges(w, h));
-        source->addTarget(group);
-        source->push();
-        return group->imageFromCurrentFramebuffer();
-    };
-    const auto expected = render(stageByStage(2));
-    const auto results =
-        onEveryPath([&] { return render(StaticFilterZedevaz::zedevazFilterWithType(2)); });
+    const auto bytes = photoWithEdges(w, h);
+    const auto expected = render(stageByStage(2), w, h, bytes);
+    const auto results = onEveryPath(
+        [&] { return render(StaticFilterZedevaz::zedevazFilterWithType(2), w, h, bytes); });
     for (std::size_t i = 0; i < results.size(); ++i)
         EXPECT_TRUE(results[i] == expected) << "path " << i;
     struct Case {
@@ -189,15 +188,9 @@ TEST(ZedevazLooks, TheLowMiddleLookGivesTheStagesBytesInOpaqueBlocksAndBesideATr
         bytes[i] = 255;
     bytes[(std::size_t(3) * w + 70) * 4 + 3] = 254;
     bytes[(std::size_t(5) * w + 149) * 4 + 3] = 0;
-    auto render = [&](const Group& group) {
-        auto source = std::make_shared<RawSource>(w, h, bytes);
-        source->addTarget(group);
-        source->push();
-        return group->imageFromCurrentFramebuffer();
-    };
-    const auto expected = render(stageByStage(2));
-    const auto results =
-        onEveryPath([&] { return render(StaticFilterZedevaz::zedevazFilterWithType(2)); });
+    const auto expected = render(stageByStage(2), w, h, bytes);
+    const auto results = onEveryPath(
+        [&] { return render(StaticFilterZedevaz::zedevazFilterWithType(2), w, h, bytes); });
     for (std::size_t i = 0; i < results.size(); ++i)
         EXPECT_TRUE(results[i] == expected) << "path " << i;
 }
