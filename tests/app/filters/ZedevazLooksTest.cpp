@@ -104,7 +104,8 @@ std::vector<std::uint8_t> picture(int w, int h) {
     return bytes;
 }
 
-graphics::Image render(const Group& group, int w, int h, const std::vector<std::uint8_t>& bytes) {
+graphics::Image renderBytes(const Group& group, int w, int h,
+                            const std::vector<std::uint8_t>& bytes) {
     auto source = std::make_shared<RawSource>(w, h, bytes);
     source->addTarget(group);
     source->push();
@@ -112,7 +113,7 @@ graphics::Image render(const Group& group, int w, int h, const std::vector<std::
 }
 
 graphics::Image renderTestPicture(const Group& group, int w, int h) {
-    return render(group, w, h, picture(w, h));
+    return renderBytes(group, w, h, picture(w, h));
 }
 
 }  // namespace
@@ -158,9 +159,9 @@ std::vector<std::uint8_t> photoWithEdges(int w, int h) {
 TEST(ZedevazLooks, TheOnePassLowMiddleLookKeepsTheStagesBytesOnEdgesAndFlatAreas) {
     const int w = 70, h = 9;
     const auto bytes = photoWithEdges(w, h);
-    const auto expected = render(stageByStage(2), w, h, bytes);
+    const auto expected = renderBytes(stageByStage(2), w, h, bytes);
     const auto results = onEveryPath(
-        [&] { return render(StaticFilterZedevaz::zedevazFilterWithType(2), w, h, bytes); });
+        [&] { return renderBytes(StaticFilterZedevaz::zedevazFilterWithType(2), w, h, bytes); });
     for (std::size_t i = 0; i < results.size(); ++i)
         EXPECT_TRUE(results[i] == expected) << "path " << i;
     struct Case {
@@ -188,9 +189,9 @@ TEST(ZedevazLooks, TheLowMiddleLookGivesTheStagesBytesInOpaqueBlocksAndBesideATr
         bytes[i] = 255;
     bytes[(std::size_t(3) * w + 70) * 4 + 3] = 254;
     bytes[(std::size_t(5) * w + 149) * 4 + 3] = 0;
-    const auto expected = render(stageByStage(2), w, h, bytes);
+    const auto expected = renderBytes(stageByStage(2), w, h, bytes);
     const auto results = onEveryPath(
-        [&] { return render(StaticFilterZedevaz::zedevazFilterWithType(2), w, h, bytes); });
+        [&] { return renderBytes(StaticFilterZedevaz::zedevazFilterWithType(2), w, h, bytes); });
     for (std::size_t i = 0; i < results.size(); ++i)
         EXPECT_TRUE(results[i] == expected) << "path " << i;
 }
