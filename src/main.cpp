@@ -26,6 +26,7 @@
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/FirstFrame.h"
+#include "platform/foundation/Localization.h"
 #include "platform/foundation/Memory.h"
 #include "platform/foundation/PrintableAddress.h"
 #include "platform/foundation/RunLoop.h"
@@ -294,11 +295,11 @@ int run(bool headless, const std::optional<std::string>& screenshot,
 
     // The other programs of this user find this one by the sign-ins it waits on.
     kits::PendingSignIns::shared().setOwnKey(instanceKey);
-    // The browser read long ago what the user's programs that ended left for it.
-    kits::LaunchPage::removeOld();
 
-    // The fonts load on other cores while the configuration, the keychain and the screens do.
+    // The fonts and the texts load on other cores while the configuration, the keychain and the
+    // screens do.
     graphics::TextEngine::prepareInBackground();
+    foundation::Localization::prepareInBackground();
     // And the first frame's memory: the window's at the screen's scale, or the one drawn off
     // screen.
     const ui::Screen& screen = ui::Screen::mainScreen();
@@ -322,6 +323,8 @@ int run(bool headless, const std::optional<std::string>& screenshot,
     net::NetworkEngine::holdUntilReleased();
     // So is the work that nothing in the first frame shows.
     foundation::FirstFrame::holdUntilDrawn();
+    // The browser read long ago what the user's programs that ended left for it.
+    foundation::FirstFrame::afterDrawn(kits::LaunchPage::removeOld);
     try {
         application.launch();
     } catch (const std::exception& failure) {

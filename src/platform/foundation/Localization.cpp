@@ -13,6 +13,7 @@
 #include <unicode/plurrule.h>
 
 #include "platform/foundation/Bundle.h"
+#include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Json.h"
 #include "platform/foundation/Locale.h"
 
@@ -88,6 +89,15 @@ std::shared_ptr<const Json> parsedTable(const std::filesystem::path& path) {
 Localization::Localization() : tables_(std::make_unique<Tables>()) {}
 
 Localization::~Localization() = default;
+
+void Localization::prepareInBackground() {
+    dispatch::global(dispatch::Priority::High, [] {
+        Localization& localization = shared();
+        const auto languages = localization.languageChain();
+        std::lock_guard lock(localization.mutex_);
+        (void)localization.lookUp({}, {}, languages);
+    });
+}
 
 Localization& Localization::shared() {
     return Shared<Localization>::instance();

@@ -21,6 +21,9 @@ namespace foundation {
 class Localization {
   public:
     static Localization& shared();
+    // Reads the main table of the language chain on a worker: the start's screens ask for
+    // their first texts soon after, and find it read (or wait for the rest of the reading).
+    static void prepareInBackground();
 
     // `value` is what a missing key gives when it is not empty.
     std::string localizedString(const std::string& key, const std::string& value = {},
