@@ -5,6 +5,8 @@
 
 #include <cairo.h>
 
+#include "platform/foundation/Dispatch.h"
+#include "platform/foundation/FirstFrame.h"
 #include "platform/foundation/MainThread.h"
 #include "platform/graphics/Color.h"
 #include "platform/graphics/Context.h"
@@ -108,6 +110,24 @@ void clipToPixels(cairo_t* cr, const ui::Rect& pixels) {
     cairo_clip(cr);
 }
 
+// The pictures of the views under `view` that drawContent would draw and that are still to be
+// decoded, in drawing order.
+void collectUndecoded(ui::View& view, std::vector<graphics::Image>& found) {
+    if (view.isHidden() || view.alpha() <= 0.01)
+        return;
+    if (dynamic_cast<ui::Label*>(&view) == nullptr) {
+        if (auto* imageView = dynamic_cast<ui::ImageView*>(&view)) {
+            if (imageView->currentImage().isDecodePending())
+                found.push_back(imageView->currentImage());
+        } else if (auto* button = dynamic_cast<ui::Button*>(&view)) {
+            if (auto background = button->currentBackgroundImage(); background.isDecodePending())
+                found.push_back(std::move(background));
+        }
+    }
+    for (const auto& sub : view.subviews())
+        collectUndecoded(*sub, found);
+}
+
 bool contains(const ui::Rect& outer, const ui::Rect& inner) {
     return outer.x() <= inner.x() && outer.y() <= inner.y() &&
            outer.x() + outer.width() >= inner.x() + inner.width() &&
@@ -125,8 +145,24 @@ struct Renderer::CoverSearch {
 Renderer::Renderer() = default;
 Renderer::~Renderer() = default;
 
+void Renderer::decodeAhead(ui::View& root) {
+    std::vector<graphics::Image> undecoded;
+    collectUndecoded(root, undecoded);
+    if (undecoded.size() < 2)
+        return;
+    // Whichever thread comes to a picture first decodes it, and the other waits for it or
+    // passes it over: a worker the system holds back leaves it all to this thread, as before.
+    foundation::dispatch::global(
+        foundation::dispatch::Priority::High, [undecoded = std::move(undecoded)] {
+            for (auto it = undecoded.rbegin(); it != undecoded.rend(); ++it)
+                it->decode();
+        });
+}
+
 void Renderer::draw(graphics::Context& context, ui::View& root) {
     foundation::dispatch::assertMainThread();
+    if (foundation::FirstFrame::isHeld())
+        decodeAhead(root);
     ++frame_;
     drawing_ = ui::Rect(0, 0, context.pixelWidth(), context.pixelHeight());
     drawTree(context, root);
@@ -141,6 +177,8 @@ void Renderer::drawArea(graphics::Context& context, ui::View& root, const ui::Re
 void Renderer::drawAreas(graphics::Context& context, ui::View& root,
                          const std::vector<ui::Rect>& areas, const graphics::Color& ground) {
     foundation::dispatch::assertMainThread();
+    if (foundation::FirstFrame::isHeld())
+        decodeAhead(root);
     ++frame_;
     for (const ui::Rect& area : areas)
         drawOneArea(context, root, area, ground);

@@ -69,6 +69,12 @@ class Renderer {
     // The last view that hides all of `area` (pixels of the target) behind opaque pixels,
     // everything drawn before it left unseen; null when none does.
     const ui::View* opaqueCover(graphics::Context& context, ui::View& root, const ui::Rect& area);
+    // Hands the pictures a frame of `root` would draw that are still to be decoded (those of
+    // the image views and buttons shown) to a worker, which decodes them the last first while
+    // the frame is drawn from the first: the program's first frame, before which the pictures
+    // of its screens are all still in their files, does so (draw() and drawAreas() while
+    // foundation::FirstFrame holds).
+    static void decodeAhead(ui::View& root);
     // A new image of `root` at `scale` pixels per point, on an opaque white ground
     // unless `opaque` is false.
     graphics::Image snapshot(ui::View& root, double scale, bool opaque = true);

@@ -1,6 +1,5 @@
 #include "platform/graphics/Image.h"
 
-#include <mutex>
 #include <stdexcept>
 
 #include "platform/graphics/ImageIO.h"
@@ -10,17 +9,6 @@ namespace graphics {
 struct Image::PendingDecode {
     std::string file;
 };
-
-namespace {
-
-// Serialises the decoding of pictures decoded on first use: two copies of one picture may
-// be looked at on two threads at once, and only one of them decodes it.
-std::mutex& pendingDecodeMutex() {
-    static std::mutex mutex;
-    return mutex;
-}
-
-}  // namespace
 
 Image::Image(int widthPixels, int heightPixels, double scale)
     : width_(widthPixels > 0 && heightPixels > 0 ? widthPixels : 0),
@@ -93,17 +81,37 @@ Image Image::decodedOnFirstUse(const std::string& file, int widthPixels, int hei
 }
 
 void Image::decodePending() const {
-    std::lock_guard lock(pendingDecodeMutex());
-    PendingDecode* pending = shared_->pending.load(std::memory_order_relaxed);
+    // What the pending decode is while a thread decodes it: two copies of one picture may be
+    // looked at on two threads at once, and only one of them decodes it (the other waits);
+    // two pictures decode side by side.
+    static PendingDecode* const kBeingDecoded = new PendingDecode;
+    std::atomic<PendingDecode*>& state = shared_->pending;
+    PendingDecode* pending = state.load(std::memory_order_acquire);
+    while (pending) {
+        if (pending == kBeingDecoded) {
+            state.wait(pending, std::memory_order_acquire);
+            pending = state.load(std::memory_order_acquire);
+        } else if (state.compare_exchange_weak(pending, kBeingDecoded, std::memory_order_acquire)) {
+            break;
+        }
+    }
     if (!pending)
         return;
-    const std::size_t size = static_cast<std::size_t>(width_) * height_ * 4;
-    auto decoded = decodeImageFile(pending->file);
-    if (decoded && decoded->width() == width_ && decoded->height() == height_)
-        shared_->bytes = decoded->releasePixels();
-    else
-        shared_->bytes = PixelBuffer(size, 0);
-    shared_->pending.store(nullptr, std::memory_order_release);
+    try {
+        const std::size_t size = static_cast<std::size_t>(width_) * height_ * 4;
+        auto decoded = decodeImageFile(pending->file);
+        if (decoded && decoded->width() == width_ && decoded->height() == height_)
+            shared_->bytes = decoded->releasePixels();
+        else
+            shared_->bytes = PixelBuffer(size, 0);
+    } catch (...) {
+        // Still to be decoded, by the next to look (out of memory now).
+        state.store(pending, std::memory_order_release);
+        state.notify_all();
+        throw;
+    }
+    state.store(nullptr, std::memory_order_release);
+    state.notify_all();
     delete pending;
 }
 
@@ -163,6 +171,7 @@ void Image::release(SharedPixels* shared) noexcept {
     // Acquire and release: the last holder deletes the pixels after every other holder's
     // use of them.
     if (shared && shared->owners.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+        // No thread decodes it: one that did would hold it.
         delete shared->pending.load(std::memory_order_relaxed);
         delete shared;
     }

@@ -83,6 +83,13 @@ class Image {
         return shared_ && !shared_->pending.load(std::memory_order_acquire) &&
                shared_->owners.load(std::memory_order_acquire) == 1;
     }
+    // Whether the pixels are still to be decoded from their file (decodedOnFirstUse).
+    bool isDecodePending() const {
+        return shared_ && shared_->pending.load(std::memory_order_acquire);
+    }
+    // Decodes them now, if they are still to be: a thread that knows they will be looked at
+    // soon decodes them ahead, beside the one that will look.
+    void decode() const { decodeIfPending(); }
     // Whether this image and `other` share one pixel buffer (copies not written since).
     bool sharesPixelsWith(const Image& other) const { return shared_ && shared_ == other.shared_; }
     // A number for the buffer the pixels are in that no buffer had before, 0 for an empty

@@ -2,12 +2,14 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 
 #include <gtest/gtest.h>
 
 #include "platform/display/Renderer.h"
 #include "platform/display/Screenshot.h"
+#include "platform/foundation/Dispatch.h"
 #include "platform/graphics/Context.h"
 #include "platform/graphics/ImageIO.h"
 #include "platform/media/CaptureSession.h"
@@ -210,6 +212,53 @@ TEST_F(RendererTest, ImagesFollowTheContentModeAndAreCachedWhileShown) {
     renderer.snapshot(*root, 1);
     renderer.snapshot(*root, 1);
     EXPECT_EQ(renderer.cachedSurfaceCount(), 0u);
+}
+
+// Before the first frame the pictures still in their files are decoded on a worker too: those
+// of the image views and buttons shown, not those of a hidden view, a button's other states or
+// a picture decoded already; a single one is left to the frame.
+TEST_F(RendererTest, PicturesAFrameDrawsAreHandedToAWorkerToDecode) {
+    const auto folder = testsupport::makeTemporaryFolder("renderer-decode-ahead");
+    const auto file = (folder / "picture.png").string();
+    const auto bytes = graphics::encodePNG(Image(3, 2));
+    std::ofstream(file, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    auto picture = [&file] { return Image::decodedOnFirstUse(file, 3, 2); };
+    auto root = box(0, 0, 40, 40, Color::white());
+    auto shownView = std::make_shared<ui::ImageView>(ui::Rect(0, 0, 10, 10));
+    auto hiddenView = std::make_shared<ui::ImageView>(ui::Rect(10, 0, 10, 10));
+    auto button = std::make_shared<ui::Button>(ui::Rect(0, 10, 10, 10));
+    auto decodedView = std::make_shared<ui::ImageView>(ui::Rect(10, 10, 10, 10));
+    const Image shown = picture(), hidden = picture(), background = picture(), pressed = picture(),
+                decoded = picture();
+    shownView->setImage(shown);
+    hiddenView->setImage(hidden);
+    hiddenView->setHidden(true);
+    button->setBackgroundImage(background, ui::ControlStateNormal);
+    button->setBackgroundImage(pressed, ui::ControlStateHighlighted);
+    decoded.decode();
+    decodedView->setImage(decoded);
+    for (const auto& view :
+         {std::shared_ptr<ui::View>(shownView), std::shared_ptr<ui::View>(hiddenView),
+          std::shared_ptr<ui::View>(button), std::shared_ptr<ui::View>(decodedView)})
+        root->addSubview(view);
+
+    display::Renderer::decodeAhead(*root);
+    foundation::dispatch::waitForGlobalIdle();
+    EXPECT_FALSE(shown.isDecodePending());
+    EXPECT_FALSE(background.isDecodePending());
+    EXPECT_TRUE(hidden.isDecodePending());
+    EXPECT_TRUE(pressed.isDecodePending());
+
+    auto alone = box(0, 0, 10, 10, Color::white());
+    auto single = std::make_shared<ui::ImageView>(ui::Rect(0, 0, 10, 10));
+    const Image only = picture();
+    single->setImage(only);
+    alone->addSubview(single);
+    display::Renderer::decodeAhead(*alone);
+    foundation::dispatch::waitForGlobalIdle();
+    EXPECT_TRUE(only.isDecodePending());
+    std::filesystem::remove_all(folder);
 }
 
 // A camera fills the buffer of its frame before again for the next one, and a frame may

@@ -155,6 +155,7 @@ TEST_F(ImageLibraryTest, PngsDecodedOnFirstUseGiveTheDecodersPixelsToEveryCopy) 
     Image named = Image::named("picture");
     EXPECT_EQ(named.width(), 37);
     EXPECT_EQ(named.height(), 5);
+    EXPECT_TRUE(named.isDecodePending());
     std::vector<Image> copies(4, named);
     std::vector<PixelBuffer> seen(copies.size());
     {
@@ -166,6 +167,7 @@ TEST_F(ImageLibraryTest, PngsDecodedOnFirstUseGiveTheDecodersPixelsToEveryCopy) 
     }
     for (const auto& pixels : seen)
         EXPECT_TRUE(pixels == decoded->pixels());
+    EXPECT_FALSE(named.isDecodePending());
     EXPECT_TRUE(named.sharesPixelsWith(copies[0]));
     named.pixel(0, 0)[0] = 1;
     EXPECT_EQ(Image::named("picture").pixel(0, 0)[0], 0);
