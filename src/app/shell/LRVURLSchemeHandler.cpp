@@ -3,7 +3,9 @@
 #include "app/shell/LRVDownloadTrackingHandler.h"
 #include "app/shell/LRVRootScenesManager.h"
 #include "app/support/NSURL+LRVUtilities.h"
+#include "app/uikit/BaseScreenSupport.h"
 #include "app/usage/UserLogManager.h"
+#include "platform/foundation/Localization.h"
 #include "platform/foundation/Notification.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/URL.h"
@@ -52,7 +54,15 @@ bool LRVURLSchemeHandler::application(ui::Application&, const std::string& openU
     auto session = kits::FacebookSession::activeSession();
     if (session && session->handleOpenURL(openURL))
         return true;
-    return kits::MixiClient::shared().handleOpenURL(openURL);
+    if (kits::MixiClient::shared().handleOpenURL(openURL))
+        return true;
+    // A choice made in a tab the browser kept of a sign-in that ended: said, not dropped.
+    if (session && session->isChoiceOfAnEndedSignIn(openURL)) {
+        BaseScreenSupport::showAlertWithMessage(
+            foundation::localizedString("FACEBOOK_SIGN_IN_ENDED"));
+        return true;
+    }
+    return false;
 }
 
 bool LRVURLSchemeHandler::isDonwloadSourceURLScheme(const foundation::URL& url) {
