@@ -17,7 +17,8 @@ namespace {
 constexpr const char* kScheme = "lirvane";
 
 // The mail buttons of the account settings come back through the browser; they are
-// counted, not routed.
+// counted, not routed. A mail's link is one of them with the mail's token after it: the
+// password it leads to is chosen in the program, which alone may send the token.
 struct CountedAction {
     const char* name;
     UsageEvent stamp;
@@ -101,6 +102,8 @@ bool LRVURLSchemeHandler::sendPushNotificationForSNS(const foundation::URL& url)
     for (const auto& counted : kCountedActions) {
         if (action == counted.name) {
             UserLogManager::sharedManager().stamp(counted.stamp);
+            if (components.size() > 2 && !components[2].empty())
+                post(Json{{"action", action}, {"param1", components[2]}});
             return true;
         }
     }
