@@ -2,8 +2,9 @@
 // the screens whose way back is a ✕ or a Cancel in their header (a web page opened in the
 // application, "Contact us", a notice's "How to" page, the in-app sign-in page of Twitter) close
 // on Escape and on Alt+Left, back where they were opened; a photo's full-size preview closes on
-// both too; an action sheet (the post's menu, a profile's Block / Cancel) closes on Escape as its
-// Cancel does, and Alt+Left, which goes back, leaves it where it is, over the screen it covers.
+// both too; an action sheet (a post's menu on its screen and on the home timeline, a profile's
+// Block / Cancel) closes on Escape as its Cancel does, and Alt+Left, which goes back, leaves it
+// where it is, over the screen it covers.
 
 #include <functional>
 #include <memory>
@@ -20,6 +21,7 @@
 #include "app/social/PreviewImageView.h"
 #include "app/timeline/PostViewController.h"
 #include "app/timeline/TimelineViewCell.h"
+#include "app/timeline/TimelineViewController.h"
 #include "app/uikit/BaseScreenSupport.h"
 #include "app/uikit/LRVWebViewController.h"
 #include "app/uikit/UIViewController+LRVUtilities.h"
@@ -45,6 +47,13 @@ class WaysBackJourneyTest : public localservicetest::SocialJourneyFixture {
             "photo_id");
         ASSERT_GT(post, 0);
         ASSERT_NO_FATAL_FAILURE(signUp("Bob"));
+        // Bob follows Alice: her post is on his home timeline.
+        const std::string bob = LRVAccountManager::currentAccount().SNSToken().value_or("");
+        ASSERT_TRUE(
+            world
+                ->post("/follows/follow/v2",
+                       {{"token", bob}, {"userIdentifier", alice.identifier}, {"follow", "1"}})
+                .ok());
         ASSERT_NO_FATAL_FAILURE(launch());
         settle();
     }
@@ -159,6 +168,23 @@ TEST_F(WaysBackJourneyTest, EveryCloseCancelAndSheetAnswersTheKeys) {
              auto screen = openThePost();
              ASSERT_TRUE(screen);
              window->tap(centreOf(*postCell(*screen)->menuButton()));
+         },
+         [&] { return sheet() != nullptr; }, false},
+        {"a post's menu on the home timeline, an action sheet",
+         [&] {
+             tabBar().openHome();
+             auto timeline = waitForTop<TimelineViewController>();
+             ASSERT_TRUE(timeline);
+             ASSERT_TRUE(waitFor(
+                 [&] { return !timeline->isLoading() && !timeline->timelineItems().empty(); }));
+             // The post's card at the top of the list.
+             timeline->tableView()->scrollToRowAtIndexPath({1, 0}, ui::TableViewScrollPosition::Top,
+                                                           false);
+             settle();
+             auto card = std::dynamic_pointer_cast<TimelineViewCell>(
+                 timeline->tableView()->cellForRowAtIndexPath({1, 0}));
+             ASSERT_TRUE(card);
+             window->tap(centreOf(*card->menuButton()));
          },
          [&] { return sheet() != nullptr; }, false},
         {"a profile's Block / Cancel, an action sheet",
