@@ -242,6 +242,10 @@ void LRVRootScenesManager::notificationURLSchemeHandler(
     const foundation::Notification& notification) {
     if (selectedRootSceneType() == LRVRootSceneTypeAccountRecovery)
         return;
+    // What only lies over the window (a photo's preview, a sheet) goes first, as a tap would
+    // close it: the screen the address shows comes up in front, not under it.
+    for (const auto& window : ui::Window::allWindows())
+        window->closeOverlays();
     Json userInfo = notification.userInfo;
     switchScene(LRVRootSceneTypeMainTabBar, 0, false, [this, userInfo](SceneType) {
         auto tabBar = mainTabBarController();
