@@ -33,9 +33,8 @@ class MailLinkTest : public localservicetest::ServiceFixture {
     }
     void confirmAddress(const Member& member, const std::string& address,
                         const std::string& password) {
-        db().run(
-            "UPDATE members SET email = ?, email_verified = 1, password_hash = ? WHERE id = ?",
-            {address, localservice::PasswordHash::make(password), member.identifier});
+        db().run("UPDATE members SET email = ?, email_verified = 1, password_hash = ? WHERE id = ?",
+                 {address, localservice::PasswordHash::make(password), member.identifier});
     }
     // The password sent by the member's program: with the owner's key, and the session of the
     // member signed in there (none for a program nobody is signed in to).
@@ -47,7 +46,8 @@ class MailLinkTest : public localservicetest::ServiceFixture {
         return world->post("/ridds/registerEmail/v1", form);
     }
     bool hasPassword(const Member& member, const std::string& password) {
-        auto hash = db().text("SELECT password_hash FROM members WHERE id = ?", {member.identifier});
+        auto hash =
+            db().text("SELECT password_hash FROM members WHERE id = ?", {member.identifier});
         return hash && localservice::PasswordHash::verify(password, *hash);
     }
     // The newest mail's text.
@@ -175,7 +175,8 @@ TEST_F(MailLinkTest, AResetNamesItsMemberForWhicheverOwnProgramSendsIt) {
     const Member taro = world->signUp("Taro");
     // Nobody signed in (the person forgot the password), and another member of the person's.
     for (const Member* sender : {static_cast<const Member*>(nullptr), &taro}) {
-        const std::string token = sender ? "r2" + std::string(30, '0') : "r1" + std::string(30, '0');
+        const std::string token =
+            sender ? "r2" + std::string(30, '0') : "r1" + std::string(30, '0');
         mail(token, hanako.identifier, "hanako@example.com", "reset");
         const std::string password = sender ? "second2pass" : "first1pass";
         const Answer answer = setPassword(token, password, sender);
@@ -184,8 +185,8 @@ TEST_F(MailLinkTest, AResetNamesItsMemberForWhicheverOwnProgramSendsIt) {
         EXPECT_FALSE(hasPassword(taro, password));
     }
     // A reset mailed before the member confirmed another address sets nothing, and stays unused.
-    const std::string stale = mail("r3" + std::string(30, '0'), hanako.identifier,
-                                   "hanako@example.com", "reset");
+    const std::string stale =
+        mail("r3" + std::string(30, '0'), hanako.identifier, "hanako@example.com", "reset");
     confirmAddress(hanako, "new@example.com", "third3pass");
     EXPECT_EQ(setPassword(stale, "fourth4pass", nullptr).errorCode(), "err.138");
     EXPECT_TRUE(hasPassword(hanako, "third3pass"));

@@ -62,8 +62,7 @@ void MailLinkPasswordViewController::loadView() {
     repeatTextField_ = secretField("New password again");
     rulesLabel_ = makeCommentLabel({kMargin, 0, kWidth, 0}, 12);
     for (const std::shared_ptr<ui::View>& view : std::initializer_list<std::shared_ptr<ui::View>>{
-             commentLabel_, passwordTitleLabel_, passwordTextField_, repeatTextField_,
-             rulesLabel_})
+             commentLabel_, passwordTitleLabel_, passwordTextField_, repeatTextField_, rulesLabel_})
         formView_->addSubview(view);
     completeButton_ = makeActionButton({kMargin, 0, kWidth, 44});
     completeButton_->addTarget(this, &MailLinkPasswordViewController::tapComplete,
@@ -96,22 +95,22 @@ void MailLinkPasswordViewController::viewDidLoad() {
 }
 
 void MailLinkPasswordViewController::viewWillAppear(bool animated) {
-    setTitle(localizedString(handOver_.reset ? "MAIL_LINK_RESET_TITLE" : "MAIL_LINK_CONFIRM_TITLE"));
+    setTitle(
+        localizedString(handOver_.reset ? "MAIL_LINK_RESET_TITLE" : "MAIL_LINK_CONFIRM_TITLE"));
     SettingMailBaseViewController::viewWillAppear(animated);
     navigationItem()->setLeftBarButtonItem(LRVUtilities::lightCloseBarButtonItemWithTarget(
         self<MailLinkPasswordViewController>(), &MailLinkPasswordViewController::close));
 }
 
 void MailLinkPasswordViewController::localized() {
-    commentLabel_->setText(localizedString(handOver_.reset ? "MAIL_LINK_RESET_COMMENT"
-                                                           : "MAIL_LINK_CONFIRM_COMMENT"));
+    commentLabel_->setText(
+        localizedString(handOver_.reset ? "MAIL_LINK_RESET_COMMENT" : "MAIL_LINK_CONFIRM_COMMENT"));
     passwordTitleLabel_->setText(localizedString("MAIL_ADDRESS_CHANGER_PASSWORD_LABEL"));
     passwordTextField_->setPlaceholder(
         localizedString("MAIL_ADDRESS_CHANGER_PASSWORD_PLACEHOLDER"));
     repeatTextField_->setPlaceholder(localizedString("MAIL_ADDRESS_CHANGER_REPEAT_PLACEHOLDER"));
     rulesLabel_->setText(localizedString("MAIL_ADDRESS_CHANGER_PASSWORD_CHANGE_DESCRIPTION1"));
-    completeButton_->setTitle(localizedString("MAIL_LINK_PASSWORD_BUTTON"),
-                              ui::ControlStateNormal);
+    completeButton_->setTitle(localizedString("MAIL_LINK_PASSWORD_BUTTON"), ui::ControlStateNormal);
 }
 
 void MailLinkPasswordViewController::tapComplete() {
@@ -146,7 +145,9 @@ void MailLinkPasswordViewController::tapComplete() {
     };
     LRVAccountManager::setSNSAccountPassword(
         password, handOver_.mailToken, finish("MAIL_LINK_PASSWORD_DONE"),
-        [] { ui::ProgressOverlay::showErrorWithStatus(localizedString("MAIL_LINK_PASSWORD_INVALID")); },
+        [] {
+            ui::ProgressOverlay::showErrorWithStatus(localizedString("MAIL_LINK_PASSWORD_INVALID"));
+        },
         // A shop's mail has no place here: its link opens the shop's own screen.
         finish("MAIL_LINK_EXPIRED"), finish("MAIL_LINK_EXPIRED"),
         [](const foundation::Error& error) {
@@ -169,7 +170,8 @@ void MailLinkPasswordViewController::close() {
     for (const auto& field : {passwordTextField_, repeatTextField_})
         field->resignFirstResponder();
     auto navigation = navigationController();
-    auto presenter = navigation ? navigation->presentingViewController() : presentingViewController();
+    auto presenter =
+        navigation ? navigation->presentingViewController() : presentingViewController();
     if (presenter)
         presenter->dismissViewControllerAnimated(true, nullptr);
 }

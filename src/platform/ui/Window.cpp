@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/foundation/Clock.h"
+#include "platform/foundation/Localization.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Control.h"
@@ -231,8 +232,20 @@ bool isInScreen(const View& view) {
     return false;
 }
 
+// Whether a control labelled `label` closes what it lies on: "Close" or "Cancel" as the labels
+// of ✕ buttons say it, or in the language shown, as a Cancel button's title says it.
+bool isClosingLabel(const std::optional<std::string>& label) {
+    if (!label)
+        return false;
+    for (const char* word : {"Close", "Cancel"}) {
+        if (*label == word || *label == foundation::localizedStringFromTable(word, "System"))
+            return true;
+    }
+    return false;
+}
+
 // The ways back in `view` and below, the frontmost first: navigation bars' own back buttons,
-// the controls labelled "Back", and the screens' controls labelled "Close" or "Cancel".
+// the controls labelled "Back", and the screens' controls that close them ("Close", "Cancel").
 void collectWaysBack(const std::shared_ptr<View>& view, std::vector<std::shared_ptr<Control>>& bars,
                      std::vector<std::shared_ptr<Control>>& labelled,
                      std::vector<std::shared_ptr<Control>>& closing) {
@@ -251,9 +264,7 @@ void collectWaysBack(const std::shared_ptr<View>& view, std::vector<std::shared_
     const auto label = control->accessibilityLabel();
     if (label == std::optional<std::string>("Back"))
         labelled.push_back(control);
-    else if ((label == std::optional<std::string>("Close") ||
-              label == std::optional<std::string>("Cancel")) &&
-             isInScreen(*control))
+    else if (isClosingLabel(label) && isInScreen(*control))
         closing.push_back(control);
 }
 

@@ -25,8 +25,8 @@ class MailLinkPasswordViewControllerTest : public mailscreens::MailFixture {
         if (!screen)
             return nullptr;
         EXPECT_TRUE(ScreenHandOver::give(*screen, MailLinkHandOver{"mail-token", reset}));
-        navigation->presentViewController(
-            std::make_shared<ui::NavigationController>(screen), false);
+        navigation->presentViewController(std::make_shared<ui::NavigationController>(screen),
+                                          false);
         advance(1);
         return screen;
     }
@@ -52,7 +52,8 @@ TEST_F(MailLinkPasswordViewControllerTest, ThePasswordIsCheckedBeforeAnyRequest)
     const Case cases[] = {
         {"", "", "MAIL_PASSWORD_INPUT_ALERT"},
         {"abc12", "abc12", "MAIL_ADDRESS_CHANGER_PASSWORD_PLACEHOLDER"},
-        {"abcdefghijklmnopqrs12", "abcdefghijklmnopqrs12", "MAIL_ADDRESS_CHANGER_PASSWORD_PLACEHOLDER"},
+        {"abcdefghijklmnopqrs12", "abcdefghijklmnopqrs12",
+         "MAIL_ADDRESS_CHANGER_PASSWORD_PLACEHOLDER"},
         {"abcdefgh", "abcdefgh", "MAIL_PASSWORD_ALERT"},
         {"12345678", "12345678", "MAIL_PASSWORD_ALERT"},
         {"pass word1", "pass word1", "MAIL_PASSWORD_ALERT"},

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/foundation/Config.h"
+
 #include "UiTestSupport.h"
 #include "platform/ui/ActionSheet.h"
 #include "platform/ui/BarButtonItem.h"
@@ -238,6 +240,23 @@ TEST_F(DesktopBackKeysTest, TheKeysPressAScreensCloseOrCancelWhereNoBackButtonSh
             ui::View::layoutPendingViews();
         }
     }
+    // In another language a Cancel button says it in that language.
+    foundation::Config::shared().set("languages", "ja");
+    {
+        auto screen = std::make_shared<ui::ViewController>();
+        auto presented = std::make_shared<ui::NavigationController>(screen);
+        auto button = closing("キャンセル");
+        screen->navigationItem()->setLeftBarButtonItem(
+            std::make_shared<ui::BarButtonItem>(std::static_pointer_cast<ui::View>(button)));
+        navigation->presentViewController(presented, false);
+        ui::View::layoutPendingViews();
+        presses = 0;
+        EXPECT_TRUE(press(Key::Escape));
+        EXPECT_EQ(presses, 1);
+        navigation->dismissViewControllerAnimated(false);
+        ui::View::layoutPendingViews();
+    }
+    foundation::Config::shared().set("languages", Json());
     // Beside a back button, the back button goes first.
     auto close = closing("Close");
     pushed->navigationItem()->setRightBarButtonItem(
