@@ -159,6 +159,9 @@ TEST_F(PostViewsJourneyTest, ALinkHandedOverAPreviewShowsTheLinkedPostInFront) {
     const auto hit = window->hitTest(centreOf(*window), nullptr);
     ASSERT_TRUE(hit);
     EXPECT_TRUE(hit == linked->view() || hit->isDescendantOfView(linked->view()));
+    // The post screen has no tab bar over it, where its comment bar is.
+    EXPECT_TRUE(waitFor([&] { return tabBar().tabBarHidden(); }))
+        << "the tab bar stays over the linked post";
 }
 
 }  // namespace
