@@ -246,8 +246,8 @@ TEST_F(NetworkSignInPagesTest, AFacebookCodeIsRefusedAtEachRulesEdge) {
         {"with its verifier cut to 42 characters", std::string(kVerifier).substr(0, 42), 0,
          "lirvanelocal", authorize.c_str(),
          "The code verifier does not match the code's challenge."},
-        {"late", std::string(kVerifier), localservice::NetworkSignInPages::kCodeSeconds + 0.001,
-         "lirvanelocal", authorize.c_str(), "This authorization code has expired."},
+        {"a millisecond after its minute", std::string(kVerifier), 60.001, "lirvanelocal",
+         authorize.c_str(), "This authorization code has expired."},
         {"for another application", std::string(kVerifier), 0, "other", authorize.c_str(),
          "The code was given to another client or redirect_uri."},
         {"for another address", std::string(kVerifier), 0, "lirvanelocal",
@@ -270,10 +270,10 @@ TEST_F(NetworkSignInPagesTest, AFacebookCodeIsRefusedAtEachRulesEdge) {
     }
     EXPECT_EQ(sessions("facebook"), "0");
 
-    // The edge itself: a code exchanged when its time is just up, once; a second time, or a
+    // The edge itself: a code exchanged when its minute is just up, once; a second time, or a
     // code never given, is refused.
     const std::string code = codeFor("edge", "Continue as a new Facebook member");
-    world->now = world->now + localservice::NetworkSignInPages::kCodeSeconds;
+    world->now = world->now + 60.0;
     EXPECT_EQ(exchange(code, kVerifier).status, 200);
     Answer twice = exchange(code, kVerifier);
     EXPECT_EQ(twice.status, 400);

@@ -118,9 +118,12 @@ struct JpegRequest {
 // Rows decoded at once into the band that is then turned into place.
 constexpr JDIMENSION kTurnedBandRows = 16;
 
+thread_local PixelSize lastJpegOutput;
+
 std::optional<Image> decodeJPEG(std::span<const std::uint8_t> bytes, std::uint64_t maximumPixels,
                                 const JpegRequest& request = {}) {
     const int reduction = request.check ? 8 : request.reduction;
+    lastJpegOutput = {};
     const PixelRect* region = request.check ? nullptr : request.region;
     const bool turning =
         !region && !request.check && request.orientation != ImageOrientation::Upright;
@@ -164,6 +167,7 @@ std::optional<Image> decodeJPEG(std::span<const std::uint8_t> bytes, std::uint64
     }
     jpeg_start_decompress(&info);
     const std::uint64_t fullWidth = info.output_width, fullHeight = info.output_height;
+    lastJpegOutput = {int(info.output_width), int(info.output_height)};
     if (!acceptableSize(fullWidth, fullHeight, maximumPixels))
         return refuse(DecodeFailure::TooLarge);
     state.width = info.output_width;
@@ -553,6 +557,10 @@ std::optional<PixelSize> imagePixelSize(std::span<const std::uint8_t> bytes) {
         default:
             return std::nullopt;
     }
+}
+
+PixelSize lastJpegDecodeSize() {
+    return lastJpegOutput;
 }
 
 std::size_t lastPngDecoderPeakBytes() {

@@ -68,6 +68,10 @@ struct PixelSize {
 std::size_t lastPngDecoderPeakBytes();
 
 std::optional<PixelSize> imagePixelSize(std::span<const std::uint8_t> bytes);
+// The size at which this thread's last JPEG decode made its rows (0 × 0 before any, or when it
+// was refused before): the picture's own, or its reduction. What a decode holds grows with it,
+// so a check's 1/8 is what its callers count on.
+PixelSize lastJpegDecodeSize();
 
 // Decoded at about 1/`reduction` of its size in each direction (2, 4 or 8; anything else
 // decodes whole). A JPEG is reduced by its decoder, which costs a fraction of a whole

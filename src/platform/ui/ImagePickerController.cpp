@@ -264,7 +264,7 @@ void ImagePickerController::readThumbnails(
             if (weakSelf.expired())
                 return;
             auto thumb = library->thumbnail(asset);
-            foundation::dispatch::main([weakSelf, cell, thumb = std::move(thumb)] {
+            foundation::dispatch::main([weakSelf, cell = cell, thumb = std::move(thumb)] {
                 auto me = std::dynamic_pointer_cast<ImagePickerController>(weakSelf.lock());
                 if (!me)
                     return;
