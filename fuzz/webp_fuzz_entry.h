@@ -24,8 +24,7 @@ inline int fuzzOneInput(const std::uint8_t* data, std::size_t size) {
     const int reduction = 1 << (size % 4);
     if (auto image = graphics::decodeWebp(bytes, reduction, nullptr, nullptr, kLimit, nullptr)) {
         // A decoded picture is whole, of the declared size reduced (rounded up).
-        if (!declared ||
-            image->width() != (declared->width + reduction - 1) / reduction ||
+        if (!declared || image->width() != (declared->width + reduction - 1) / reduction ||
             image->height() != (declared->height + reduction - 1) / reduction ||
             image->pixels().size() != std::size_t(image->width()) * image->height() * 4)
             __builtin_trap();

@@ -61,7 +61,7 @@ struct HeifPrimaryPicture {
 constexpr int kHeifLongestSide = 1 << 16;
 
 std::optional<HeifPrimaryPicture> readPrimary(std::span<const std::uint8_t> bytes,
-                                          DecodeFailure* failure) {
+                                              DecodeFailure* failure) {
     if (detectFormat(bytes) != ImageFormat::HEIC) {
         setHeifFailure(failure, DecodeFailure::NotAPicture);
         return std::nullopt;
@@ -99,9 +99,9 @@ bool heifWithinPixels(long long width, long long height, std::uint64_t maximumPi
 
 // Calls `visit` with the type and the contents of each box lying directly in `data` (an ISO
 // media file's boxes, or a box's contents); false when one runs past the data.
-bool forEachHeifBox(std::span<const std::uint8_t> data,
-                    const std::function<void(std::string_view, std::span<const std::uint8_t>)>&
-                        visit) {
+bool forEachHeifBox(
+    std::span<const std::uint8_t> data,
+    const std::function<void(std::string_view, std::span<const std::uint8_t>)>& visit) {
     const auto word = [&](std::size_t at) {
         return std::uint64_t(data[at]) << 24 | std::uint64_t(data[at + 1]) << 16 |
                std::uint64_t(data[at + 2]) << 8 | data[at + 3];
@@ -135,19 +135,19 @@ bool hasOwnTurning(std::span<const std::uint8_t> bytes) {
         // The meta box is a full box: a version and flags come first.
         if (type != "meta" || meta.size() < 4)
             return;
-        forEachHeifBox(meta.subspan(4), [&](std::string_view type,
-                                            std::span<const std::uint8_t> properties) {
-            if (type != "iprp")
-                return;
-            forEachHeifBox(properties, [&](std::string_view type,
-                                           std::span<const std::uint8_t> container) {
-                if (type != "ipco")
+        forEachHeifBox(
+            meta.subspan(4), [&](std::string_view type, std::span<const std::uint8_t> properties) {
+                if (type != "iprp")
                     return;
-                forEachHeifBox(container, [&](std::string_view type, auto) {
-                    found = found || type == "irot" || type == "imir";
-                });
+                forEachHeifBox(properties,
+                               [&](std::string_view type, std::span<const std::uint8_t> container) {
+                                   if (type != "ipco")
+                                       return;
+                                   forEachHeifBox(container, [&](std::string_view type, auto) {
+                                       found = found || type == "irot" || type == "imir";
+                                   });
+                               });
             });
-        });
     });
     return found;
 }
@@ -201,13 +201,14 @@ std::optional<Image> decodeHeif(std::span<const std::uint8_t> bytes, std::uint64
     heif_image_handle* handle = picture->handle.get();
     // The picture as coded, before it is cropped or turned, is what the decoder makes.
     if (!heifWithinPixels(heif_image_handle_get_width(handle), heif_image_handle_get_height(handle),
-                      maximumPixels) ||
+                          maximumPixels) ||
         !heifWithinPixels(heif_image_handle_get_ispe_width(handle),
-                      heif_image_handle_get_ispe_height(handle), maximumPixels)) {
+                          heif_image_handle_get_ispe_height(handle), maximumPixels)) {
         setHeifFailure(failure, DecodeFailure::TooLarge);
         return std::nullopt;
     }
-    std::unique_ptr<heif_decoding_options, HeifOptionsRelease> options(heif_decoding_options_alloc());
+    std::unique_ptr<heif_decoding_options, HeifOptionsRelease> options(
+        heif_decoding_options_alloc());
     if (!options) {
         setHeifFailure(failure, DecodeFailure::TooLarge);
         return std::nullopt;

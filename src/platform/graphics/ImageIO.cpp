@@ -120,6 +120,8 @@ struct JpegRequest {
     ImageOrientation orientation = ImageOrientation::Upright;
     bool check = false;
     DecodeFailure* failure = nullptr;
+    // Read from this file as the decoder goes, in place of the bytes.
+    std::FILE* file = nullptr;
 };
 
 // Rows decoded at once into the band that is then turned into place.
@@ -154,7 +156,10 @@ std::optional<Image> decodeJPEG(std::span<const std::uint8_t> bytes, std::uint64
         return refuse(error.reason);
     jpeg_create_decompress(&info);
     info.progress = &progress;
-    jpeg_mem_src(&info, bytes.data(), static_cast<unsigned long>(bytes.size()));
+    if (request.file)
+        jpeg_stdio_src(&info, request.file);
+    else
+        jpeg_mem_src(&info, bytes.data(), static_cast<unsigned long>(bytes.size()));
     if (jpeg_read_header(&info, TRUE) != JPEG_HEADER_OK)
         return refuse(DecodeFailure::Damaged);
     // Before jpeg_start_decompress, which for progressive and multi-scan pictures reads and
@@ -488,6 +493,65 @@ std::optional<Image> decodeImageRegion(std::span<const std::uint8_t> bytes, int 
     if (whole && origin)
         *origin = PixelRect{0, 0, whole->width(), whole->height()};
     return whole;
+}
+
+namespace {
+
+// A file's first bytes, to tell its format.
+bool isJpegFile(std::FILE* file) {
+    std::uint8_t head[3] = {};
+    const bool jpeg = std::fread(head, 1, sizeof head, file) == sizeof head &&
+                      detectFormat(head) == ImageFormat::JPEG;
+    std::rewind(file);
+    return jpeg;
+}
+
+// A JPEG read from its file by `decode`; nothing (NotAPicture) for any other file.
+std::optional<Image> decodeFromFile(const std::filesystem::path& path, DecodeFailure* failure,
+                                    const std::function<std::optional<Image>(std::FILE*)>& decode) {
+    setFailure(failure, DecodeFailure::None);
+    std::FILE* file = std::fopen(path.c_str(), "rbe");
+    if (!file)
+        return std::nullopt;
+    std::optional<Image> image;
+    if (isJpegFile(file))
+        image = decode(file);
+    else
+        setFailure(failure, DecodeFailure::NotAPicture);
+    std::fclose(file);
+    return image;
+}
+
+}  // namespace
+
+std::optional<Image> decodeJpegFileUpright(const std::filesystem::path& path,
+                                           ImageOrientation orientation,
+                                           std::uint64_t maximumPixels, DecodeFailure* failure) {
+    return decodeFromFile(path, failure, [&](std::FILE* file) {
+        return decodeJPEG({}, maximumPixels,
+                          {.orientation = orientation, .failure = failure, .file = file});
+    });
+}
+
+std::optional<Image> decodeJpegFileReduced(const std::filesystem::path& path, int reduction,
+                                           DecodeFailure* failure, std::uint64_t maximumPixels) {
+    return decodeFromFile(path, failure, [&](std::FILE* file) {
+        return decodeJPEG({}, maximumPixels,
+                          {.reduction = reduction, .failure = failure, .file = file});
+    });
+}
+
+std::optional<Image> decodeJpegFileRegion(const std::filesystem::path& path, int reduction,
+                                          PixelRect region, PixelRect* origin,
+                                          DecodeFailure* failure, std::uint64_t maximumPixels) {
+    return decodeFromFile(path, failure, [&](std::FILE* file) {
+        return decodeJPEG({}, maximumPixels,
+                          {.reduction = reduction,
+                           .region = &region,
+                           .origin = origin,
+                           .failure = failure,
+                           .file = file});
+    });
 }
 
 std::optional<PixelSize> checkImage(std::span<const std::uint8_t> bytes,

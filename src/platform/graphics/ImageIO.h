@@ -97,6 +97,21 @@ std::optional<Image> decodeImageRegion(std::span<const std::uint8_t> bytes, int 
                                        PixelRect region, PixelRect* origin,
                                        DecodeFailure* failure = nullptr,
                                        std::uint64_t maximumPixels = kMaximumImagePixels);
+// The same three decodes of a JPEG read from its file as the decoder goes, a few kilobytes at a
+// time, so that a large photo's bytes are never held whole (the photo library's 200-megapixel
+// photos take tens of megabytes). Nothing, NotAPicture, for a file that is no JPEG; nothing, and
+// no failure, for one that cannot be opened.
+std::optional<Image> decodeJpegFileUpright(const std::filesystem::path& path,
+                                           ImageOrientation orientation,
+                                           std::uint64_t maximumPixels = kMaximumImagePixels,
+                                           DecodeFailure* failure = nullptr);
+std::optional<Image> decodeJpegFileReduced(const std::filesystem::path& path, int reduction,
+                                           DecodeFailure* failure = nullptr,
+                                           std::uint64_t maximumPixels = kMaximumImagePixels);
+std::optional<Image> decodeJpegFileRegion(const std::filesystem::path& path, int reduction,
+                                          PixelRect region, PixelRect* origin,
+                                          DecodeFailure* failure = nullptr,
+                                          std::uint64_t maximumPixels = kMaximumImagePixels);
 // Whether a picture decodes whole, as decodeImage would decide, without keeping its pixels: a
 // JPEG is read to its end at 1/8 of its size a band of rows at a time (every scan and every
 // coefficient read, so that a picture cut short or broken is found as a whole decode finds

@@ -59,7 +59,8 @@ std::optional<Image> decodeWebp(std::span<const std::uint8_t> bytes, int reducti
     // Lossless data is decoded into a plane of the whole picture, and transparency into one of
     // its own, whatever the size asked for.
     const bool keepsWhole = config.input.format != 1 || config.input.has_alpha;
-    if (keepsWhole && !webpWithinPixels(std::uint64_t(width), std::uint64_t(height), maximumPixels)) {
+    if (keepsWhole &&
+        !webpWithinPixels(std::uint64_t(width), std::uint64_t(height), maximumPixels)) {
         setWebpFailure(failure, DecodeFailure::TooLarge);
         return std::nullopt;
     }
@@ -76,12 +77,10 @@ std::optional<Image> decodeWebp(std::span<const std::uint8_t> bytes, int reducti
         const long long step = std::max(2, reduction);
         const long long x0 = std::clamp<long long>(region->x, 0, reduced(width));
         const long long y0 = std::clamp<long long>(region->y, 0, reduced(height));
-        const long long x1 =
-            std::clamp<long long>(static_cast<long long>(region->x) + region->width, 0,
-                                  reduced(width));
-        const long long y1 =
-            std::clamp<long long>(static_cast<long long>(region->y) + region->height, 0,
-                                  reduced(height));
+        const long long x1 = std::clamp<long long>(
+            static_cast<long long>(region->x) + region->width, 0, reduced(width));
+        const long long y1 = std::clamp<long long>(
+            static_cast<long long>(region->y) + region->height, 0, reduced(height));
         // Nothing of the picture asked for: no fault of the picture's.
         if (x1 <= x0 || y1 <= y0)
             return std::nullopt;

@@ -366,15 +366,15 @@ std::optional<PhotoAsset> PhotoLibrary::newestPhoto(Error* error) {
 }
 
 std::optional<StoredPhoto> PhotoLibrary::openPhoto(const PhotoAsset& asset, Error* error) const {
-    auto bytes = readPhoto(asset, error);
-    if (!bytes)
+    if (!authorised(error))
         return std::nullopt;
+    graphics::DecodeFailure why{};
+    auto photo = StoredPhoto::open(asset.file, &why);
     // A file that begins as a picture but whose header tells no size is damaged.
-    const bool picture = graphics::detectFormat(*bytes) != graphics::ImageFormat::Unknown;
-    auto photo = StoredPhoto::open(std::move(*bytes));
     if (!photo)
-        setError(error, unreadable(asset, picture ? graphics::DecodeFailure::Damaged
-                                                  : graphics::DecodeFailure::None));
+        setError(error, unreadable(asset, why == graphics::DecodeFailure::Damaged
+                                              ? why
+                                              : graphics::DecodeFailure::None));
     return photo;
 }
 
@@ -433,18 +433,7 @@ std::optional<graphics::Image> PhotoLibrary::scaledImage(const PhotoAsset& asset
 }
 
 std::optional<graphics::PixelSize> PhotoLibrary::pixelSize(const PhotoAsset& asset, Error* error) {
-    if (!authorised(error))
-        return std::nullopt;
-    // The header lies in the file's first bytes; a JPEG's EXIF segment before it (64 KB at
-    // most) and its tables, within the first megabyte of any photo.
-    std::vector<std::uint8_t> head(std::size_t(1) << 20);
-    std::ifstream in(asset.file, std::ios::binary);
-    in.read(reinterpret_cast<char*>(head.data()), std::streamsize(head.size()));
-    head.resize(std::size_t(in.gcount()));
-    if (auto upright = StoredPhoto::uprightSizeFromHead(head))
-        return upright;
-    // A header past the first megabyte (a long comment, a thumbnail in front), or a HEIC: the
-    // file.
+    // From the header, in the file's first megabyte (a HEIC's boxes, wherever they lie).
     const auto source = openPhoto(asset, error);
     return source ? std::optional(source->upright()) : std::nullopt;
 }
@@ -557,16 +546,6 @@ std::optional<graphics::Image> PhotoLibrary::readThumbnail(const PhotoAsset& ass
     }
     flattenOnWhite(*image);
     return graphics::orientedImage(squareThumbnail(*image, side), source->orientation());
-}
-
-std::optional<std::vector<std::uint8_t>> PhotoLibrary::readPhoto(const PhotoAsset& asset,
-                                                                 Error* error) const {
-    if (!authorised(error))
-        return std::nullopt;
-    auto bytes = foundation::FileManager::contentsAtPath(asset.file);
-    if (!bytes)
-        setError(error, unreadable(asset));
-    return bytes;
 }
 
 void PhotoLibrary::writeImage(const graphics::Image& image, WriteCompletion completion) {

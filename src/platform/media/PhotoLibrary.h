@@ -152,9 +152,7 @@ class PhotoLibrary {
     PhotoLibrary();
     bool authorised(foundation::Error* error) const;
     Json loadIndex();  // lock held; brought in line with the folders
-    std::optional<std::vector<std::uint8_t>> readPhoto(const PhotoAsset& asset,
-                                                       foundation::Error* error) const;
-    // The photo's bytes and the size of its stored picture, or `error`.
+    // The photo's file, opened: the size of its stored picture and how it is turned, or `error`.
     std::optional<StoredPhoto> openPhoto(const PhotoAsset& asset, foundation::Error* error) const;
     bool saveIndex(const Json& index);
     static std::string thumbnailKey(const PhotoAsset& asset, int side);

@@ -1,8 +1,10 @@
 #include "platform/media/StoredPhoto.h"
 
 #include <algorithm>
+#include <fstream>
 #include <utility>
 
+#include "platform/foundation/FileManager.h"
 #include "platform/graphics/HeifDecoder.h"
 #include "platform/graphics/WebpDecoder.h"
 
@@ -10,6 +12,8 @@ namespace media {
 namespace {
 
 using graphics::ImageFormat;
+
+constexpr std::size_t kHeadBytes = std::size_t(1) << 20;
 
 // The size a file's header gives, in the stored picture's own directions.
 std::optional<graphics::PixelSize> storedSizeOf(std::span<const std::uint8_t> bytes,
@@ -40,29 +44,68 @@ graphics::ImageOrientation orientationOf(std::span<const std::uint8_t> bytes, Im
 
 }  // namespace
 
-StoredPhoto::StoredPhoto(std::vector<std::uint8_t> bytes, ImageFormat format,
-                         graphics::PixelSize stored, graphics::ImageOrientation orientation)
-    : bytes_(std::move(bytes)), format_(format), stored_(stored), orientation_(orientation) {}
+StoredPhoto::StoredPhoto(std::filesystem::path file, std::vector<std::uint8_t> bytes,
+                         ImageFormat format, graphics::PixelSize stored,
+                         graphics::ImageOrientation orientation)
+    : file_(std::move(file)),
+      bytes_(std::move(bytes)),
+      format_(format),
+      stored_(stored),
+      orientation_(orientation) {}
 
-std::optional<StoredPhoto> StoredPhoto::open(std::vector<std::uint8_t> bytes) {
-    const ImageFormat format = graphics::detectFormat(bytes);
-    const auto size = storedSizeOf(bytes, format);
-    if (!size)
+std::optional<StoredPhoto> StoredPhoto::open(const std::filesystem::path& file,
+                                             graphics::DecodeFailure* failure) {
+    if (failure)
+        *failure = graphics::DecodeFailure::None;
+    // A JPEG's header, and its tables and EXIF data (64 KB at most) before it, lie within the
+    // first megabyte of any photo, as a PNG's or a WebP's header does.
+    std::vector<std::uint8_t> head(kHeadBytes + 1);
+    {
+        std::ifstream in(file, std::ios::binary);
+        if (!in)
+            return std::nullopt;
+        in.read(reinterpret_cast<char*>(head.data()), std::streamsize(head.size()));
+        head.resize(std::size_t(in.gcount()));
+    }
+    bool whole = head.size() <= kHeadBytes;
+    const ImageFormat format = graphics::detectFormat(head);
+    if (format == ImageFormat::Unknown) {
+        if (failure)
+            *failure = graphics::DecodeFailure::NotAPicture;
         return std::nullopt;
-    const auto orientation = orientationOf(bytes, format);
-    return StoredPhoto(std::move(bytes), format, *size, orientation);
+    }
+    // A HEIC's boxes may lie anywhere in it, and a JPEG's header may stand behind a long comment:
+    // then the whole file is read.
+    auto stored = whole || format != ImageFormat::HEIC ? storedSizeOf(head, format) : std::nullopt;
+    if (!stored && !whole) {
+        auto bytes = foundation::FileManager::contentsAtPath(file);
+        if (!bytes)
+            return std::nullopt;
+        head = std::move(*bytes);
+        whole = true;
+        stored = storedSizeOf(head, format);
+    }
+    if (!stored) {
+        if (failure)
+            *failure = graphics::DecodeFailure::Damaged;
+        return std::nullopt;
+    }
+    const auto orientation = orientationOf(head, format);
+    // The file is kept when it was read whole; else a JPEG is read as it is decoded, and another
+    // picture read whole then.
+    return StoredPhoto(file, whole ? std::move(head) : std::vector<std::uint8_t>(), format, *stored,
+                       orientation);
 }
 
-std::optional<graphics::PixelSize> StoredPhoto::uprightSizeFromHead(
-    std::span<const std::uint8_t> head) {
-    const ImageFormat format = graphics::detectFormat(head);
-    // A HEIC's boxes may lie anywhere in the file: its size is read from the whole of it.
-    if (format == ImageFormat::HEIC)
+std::optional<std::span<const std::uint8_t>> StoredPhoto::wholeFile(
+    std::vector<std::uint8_t>& read) const {
+    if (!bytes_.empty())
+        return bytes_;
+    auto bytes = foundation::FileManager::contentsAtPath(file_);
+    if (!bytes)
         return std::nullopt;
-    auto size = storedSizeOf(head, format);
-    if (size && graphics::swapsAxes(orientationOf(head, format)))
-        std::swap(size->width, size->height);
-    return size;
+    read = std::move(*bytes);
+    return read;
 }
 
 graphics::PixelSize StoredPhoto::upright() const {
@@ -75,20 +118,30 @@ bool StoredPhoto::decodesReduced() const {
 }
 
 std::optional<graphics::Image> StoredPhoto::decodeUpright(graphics::DecodeFailure* why) const {
+    if (readsAsItDecodes())
+        return graphics::decodeJpegFileUpright(file_, orientation_, graphics::kMaximumImagePixels,
+                                               why);
+    std::vector<std::uint8_t> read;
+    const auto bytes = wholeFile(read);
+    if (!bytes)
+        return std::nullopt;
+    std::optional<graphics::Image> image;
     switch (format_) {
         case ImageFormat::WebP:
-            if (auto image = graphics::decodeWebp(bytes_, 1, nullptr, nullptr,
-                                                  graphics::kMaximumImagePixels, why))
-                return graphics::orientedImage(*image, orientation_);
-            return std::nullopt;
+            image = graphics::decodeWebp(*bytes, 1, nullptr, nullptr, graphics::kMaximumImagePixels,
+                                         why);
+            break;
         case ImageFormat::HEIC:
-            if (auto image = graphics::decodeHeif(bytes_, graphics::kMaximumImagePixels, why))
-                return graphics::orientedImage(*image, orientation_);
-            return std::nullopt;
+            image = graphics::decodeHeif(*bytes, graphics::kMaximumImagePixels, why);
+            break;
         default:
-            return graphics::decodeImageUpright(bytes_, orientation_,
-                                                graphics::kMaximumImagePixels, why);
+            // Turned as it is decoded: one full-size copy, never two.
+            return graphics::decodeImageUpright(*bytes, orientation_, graphics::kMaximumImagePixels,
+                                                why);
     }
+    if (!image)
+        return std::nullopt;
+    return graphics::orientedImage(*image, orientation_);
 }
 
 std::optional<graphics::Image> StoredPhoto::decodeLeaving(int atLeast, bool alongLonger,
@@ -96,32 +149,44 @@ std::optional<graphics::Image> StoredPhoto::decodeLeaving(int atLeast, bool alon
     const int length = alongLonger ? std::max(stored_.width, stored_.height)
                                    : std::min(stored_.width, stored_.height);
     const int reduction = graphics::decodeReductionFor(length, atLeast);
+    if (readsAsItDecodes())
+        return graphics::decodeJpegFileReduced(file_, reduction, why);
+    std::vector<std::uint8_t> read;
+    const auto bytes = wholeFile(read);
+    if (!bytes)
+        return std::nullopt;
     switch (format_) {
         case ImageFormat::WebP:
-            return graphics::decodeWebp(bytes_, reduction, nullptr, nullptr,
+            return graphics::decodeWebp(*bytes, reduction, nullptr, nullptr,
                                         graphics::kMaximumImagePixels, why);
         case ImageFormat::HEIC:
-            return graphics::decodeHeif(bytes_, graphics::kMaximumImagePixels, why);
+            return graphics::decodeHeif(*bytes, graphics::kMaximumImagePixels, why);
         default:
-            return graphics::decodeImageReduced(bytes_, reduction, why);
+            return graphics::decodeImageReduced(*bytes, reduction, why);
     }
 }
 
 std::optional<graphics::Image> StoredPhoto::decodeRegion(int reduction, graphics::PixelRect region,
                                                          graphics::PixelRect* origin,
                                                          graphics::DecodeFailure* why) const {
+    if (readsAsItDecodes())
+        return graphics::decodeJpegFileRegion(file_, reduction, region, origin, why);
+    std::vector<std::uint8_t> read;
+    const auto bytes = wholeFile(read);
+    if (!bytes)
+        return std::nullopt;
     switch (format_) {
         case ImageFormat::WebP:
-            return graphics::decodeWebp(bytes_, reduction, &region, origin,
+            return graphics::decodeWebp(*bytes, reduction, &region, origin,
                                         graphics::kMaximumImagePixels, why);
         case ImageFormat::HEIC: {
-            auto whole = graphics::decodeHeif(bytes_, graphics::kMaximumImagePixels, why);
+            auto whole = graphics::decodeHeif(*bytes, graphics::kMaximumImagePixels, why);
             if (whole && origin)
                 *origin = graphics::PixelRect{0, 0, whole->width(), whole->height()};
             return whole;
         }
         default:
-            return graphics::decodeImageRegion(bytes_, reduction, region, origin, why);
+            return graphics::decodeImageRegion(*bytes, reduction, region, origin, why);
     }
 }
 

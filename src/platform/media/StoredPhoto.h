@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <span>
 #include <vector>
@@ -17,15 +18,15 @@ namespace media {
 // and mirror, and one without them is turned by its EXIF tag: graphics::heifOrientation), and
 // decodes of it at the sizes asked. A JPEG and
 // a WebP are decoded at a fraction of their size by their decoders; a PNG and a HEIC come whole
-// and so keep the limit on what they declare (graphics::kMaximumImagePixels).
+// and so keep the limit on what they declare (graphics::kMaximumImagePixels). A JPEG is read from
+// its file as it is decoded, its header from the file's first megabyte, so that a phone's large
+// photo is never held whole; other pictures are read whole when they are decoded.
 class StoredPhoto {
   public:
-    // Nothing when the bytes are no picture whose size its header tells.
-    static std::optional<StoredPhoto> open(std::vector<std::uint8_t> bytes);
-    // The size seen upright from the first bytes of a file (a JPEG's tables and EXIF data, within
-    // its first megabyte): nothing when they do not tell it.
-    static std::optional<graphics::PixelSize> uprightSizeFromHead(
-        std::span<const std::uint8_t> head);
+    // Nothing when the file cannot be read (`failure` None) or is no picture whose size its
+    // header tells (NotAPicture; Damaged for one that begins as a picture).
+    static std::optional<StoredPhoto> open(const std::filesystem::path& file,
+                                           graphics::DecodeFailure* failure);
 
     graphics::ImageFormat format() const { return format_; }
     // The picture as its decoder gives it, before turning.
@@ -50,9 +51,19 @@ class StoredPhoto {
     graphics::PixelRect storedPart(int x0, int y0, int x1, int y1) const;
 
   private:
-    StoredPhoto(std::vector<std::uint8_t> bytes, graphics::ImageFormat format,
-                graphics::PixelSize stored, graphics::ImageOrientation orientation);
+    StoredPhoto(std::filesystem::path file, std::vector<std::uint8_t> bytes,
+                graphics::ImageFormat format, graphics::PixelSize stored,
+                graphics::ImageOrientation orientation);
+    // The whole file: the bytes read when it was opened, else read now into `read`.
+    std::optional<std::span<const std::uint8_t>> wholeFile(std::vector<std::uint8_t>& read) const;
+    // Whether its decodes read the file as they go.
+    bool readsAsItDecodes() const {
+        return bytes_.empty() && format_ == graphics::ImageFormat::JPEG;
+    }
 
+    std::filesystem::path file_;
+    // The whole file when opening it needed all of it (a HEIC's boxes, a JPEG's header past its
+    // first megabyte); empty otherwise.
     std::vector<std::uint8_t> bytes_;
     graphics::ImageFormat format_ = graphics::ImageFormat::Unknown;
     graphics::PixelSize stored_;

@@ -44,8 +44,8 @@ TEST(HeifDecoderTest, TheFilesOwnTurningIsAppliedAndAnExifTagToldWithoutIt) {
         const auto upright = graphics::decodeHeif(own, graphics::kMaximumImagePixels, &failure);
         ASSERT_TRUE(upright);
         EXPECT_EQ(failure, DecodeFailure::None);
-        EXPECT_TRUE(testsupport::photos::showsQuadrants(*upright,
-                                                        testsupport::photos::kQuadrantColours));
+        EXPECT_TRUE(
+            testsupport::photos::showsQuadrants(*upright, testsupport::photos::kQuadrantColours));
 
         const auto tagged = fixture("exif-orientation-" + std::to_string(n) + ".heic");
         const auto orientation = graphics::heifOrientation(tagged);

@@ -11,7 +11,12 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "platform/graphics/ImageIO.h"
+#include "platform/graphics/ImageOrientation.h"
+#include "support/TestFixture.h"
 
 using namespace graphics;
 
@@ -516,4 +521,45 @@ TEST(ImageIOTest, JpegPixelsAreThoseOfTheRowByRowDecoding) {
                 << kind.name << " at 1/" << reduction;
         }
     }
+}
+
+// A JPEG read from its file as the decoder goes gives the pixels the same decode gives from its
+// bytes (whole and turned, reduced, a region), refuses the same file cut short, and reads nothing
+// but JPEGs.
+TEST(ImageIOTest, AJpegReadFromItsFileDecodesAsFromItsBytes) {
+    const auto folder = testsupport::makeTemporaryFolder("jpeg-file");
+    const auto bytes = libraryJPEG(noisy(203, 121, false, 9), false, 2, false);
+    const auto write = [&](const char* name, std::span<const std::uint8_t> data) {
+        std::ofstream(folder / name, std::ios::binary)
+            .write(reinterpret_cast<const char*>(data.data()), std::streamsize(data.size()));
+        return folder / name;
+    };
+    const auto file = write("photo.jpg", bytes);
+    const auto same = [](const std::optional<Image>& a, const std::optional<Image>& b) {
+        return a && b && a->width() == b->width() && a->height() == b->height() &&
+               a->pixels() == b->pixels();
+    };
+    EXPECT_TRUE(same(decodeJpegFileUpright(file, ImageOrientation::Turned90),
+                     decodeImageUpright(bytes, ImageOrientation::Turned90)));
+    for (int reduction : {1, 2, 4, 8}) {
+        SCOPED_TRACE(reduction);
+        EXPECT_TRUE(
+            same(decodeJpegFileReduced(file, reduction), decodeImageReduced(bytes, reduction)));
+        PixelRect fromFile, fromBytes;
+        const PixelRect region{5, 7, 9, 11};
+        EXPECT_TRUE(same(decodeJpegFileRegion(file, reduction, region, &fromFile),
+                         decodeImageRegion(bytes, reduction, region, &fromBytes)));
+        EXPECT_EQ(fromFile.x, fromBytes.x);
+        EXPECT_EQ(fromFile.width, fromBytes.width);
+    }
+    const auto cut = write("cut.jpg", std::span(bytes).first(bytes.size() * 2 / 3));
+    DecodeFailure failure{};
+    EXPECT_FALSE(decodeJpegFileReduced(cut, 2, &failure));
+    EXPECT_EQ(failure, DecodeFailure::Damaged);
+    const auto png = encodePNG(gradient(8, 8, false));
+    EXPECT_FALSE(decodeJpegFileReduced(write("picture.png", png), 1, &failure));
+    EXPECT_EQ(failure, DecodeFailure::NotAPicture);
+    EXPECT_FALSE(decodeJpegFileReduced(folder / "missing.jpg", 1, &failure));
+    EXPECT_EQ(failure, DecodeFailure::None);
+    std::filesystem::remove_all(folder);
 }

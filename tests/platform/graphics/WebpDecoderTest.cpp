@@ -42,11 +42,10 @@ enum class Kind { Lossy, Lossless };
 std::vector<std::uint8_t> webpOf(const Image& image, Kind kind) {
     std::uint8_t* out = nullptr;
     const std::size_t size =
-        kind == Kind::Lossy
-            ? WebPEncodeRGBA(image.data(), image.width(), image.height(), int(image.stride()), 95,
-                             &out)
-            : WebPEncodeLosslessRGBA(image.data(), image.width(), image.height(),
-                                     int(image.stride()), &out);
+        kind == Kind::Lossy ? WebPEncodeRGBA(image.data(), image.width(), image.height(),
+                                             int(image.stride()), 95, &out)
+                            : WebPEncodeLosslessRGBA(image.data(), image.width(), image.height(),
+                                                     int(image.stride()), &out);
     std::vector<std::uint8_t> bytes(out, out + size);
     WebPFree(out);
     return bytes;
@@ -85,7 +84,8 @@ TEST(WebpDecoderTest, SizesComeFromTheHeaderAndTheDecoderReducesThem) {
             EXPECT_EQ(p[3], 255);
         }
     }
-    EXPECT_FALSE(graphics::webpPixelSize(std::vector<std::uint8_t>(lossy.begin(), lossy.begin() + 14)));
+    EXPECT_FALSE(
+        graphics::webpPixelSize(std::vector<std::uint8_t>(lossy.begin(), lossy.begin() + 14)));
 }
 
 // A part comes from its columns and rows, starting where the decoder can (an even column and row,
@@ -124,8 +124,8 @@ TEST(WebpDecoderTest, ARegionCoversWhatWasAskedAndSaysWhereItLies) {
     // Nothing of the picture: no picture, and no fault of the file's.
     const PixelRect outside{300, 0, 10, 10};
     DecodeFailure failure = DecodeFailure::Damaged;
-    EXPECT_FALSE(graphics::decodeWebp(bytes, 1, &outside, nullptr, graphics::kMaximumImagePixels,
-                                      &failure));
+    EXPECT_FALSE(
+        graphics::decodeWebp(bytes, 1, &outside, nullptr, graphics::kMaximumImagePixels, &failure));
     EXPECT_EQ(failure, DecodeFailure::None);
 }
 
