@@ -33,6 +33,7 @@
 #include "platform/ui/CaptureVideoPreviewLayer.h"
 #include "platform/ui/ImagePickerController.h"
 #include "platform/ui/ImagePickerCropViewController.h"
+#include "platform/ui/ImagePickerPhotoCell.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ProgressOverlay.h"
@@ -49,6 +50,14 @@ using Screen = NewCameraViewController;
 
 class NewCameraViewControllerTest : public cameratest::CameraFixture {
   protected:
+    // The picker's album of the camera's own photos, opened from its list as a person opens it
+    // (once opened, the picker opens on it again).
+    bool openCameraRoll(const std::shared_ptr<ui::ImagePickerController>& picker) {
+        const std::optional<std::string> roll(media::PhotoLibrary::kSavedPhotosName);
+        if (picker->openAlbumName() != roll && !tapOn(*roll))
+            return false;
+        return picker->openAlbumName() == roll;
+    }
     void SetUp() override {
         CameraFixture::SetUp();
         auto installed = install();
@@ -636,7 +645,9 @@ TEST_F(NewCameraViewControllerTest, TheFramingChosenInThePickerReachesTheEditor)
         advance(0.5);
         auto picker = screen->imagePicker();
         ASSERT_TRUE(picker);
+        ASSERT_TRUE(openCameraRoll(picker));
         auto cell = picker->contentView()->viewWithAccessibilityLabel("Photo 1");
+        ASSERT_TRUE(cell);
         window->tap(centreOf(*cell));
         ASSERT_TRUE(runUntilQuiet());
         ASSERT_TRUE(picker->cropStep());
@@ -751,6 +762,7 @@ TEST_F(NewCameraViewControllerTest, ThePickersEditingStepMatchesItsReference) {
     advance(0.5);
     auto picker = screen->imagePicker();
     ASSERT_TRUE(picker);
+    ASSERT_TRUE(openCameraRoll(picker));
     window->tap(centreOf(*picker->contentView()->viewWithAccessibilityLabel("Photo 1")));
     ASSERT_TRUE(runUntilQuiet());
     ASSERT_TRUE(picker->cropStep());
@@ -816,15 +828,15 @@ TEST_P(NewCameraPickerPicturesTest, TheCoverTheGridTheFramingAndTheEditor) {
     advance(0.5);
     auto picker = screen->imagePicker();
     ASSERT_TRUE(picker);
-    auto cell = std::dynamic_pointer_cast<ui::Button>(
+    ASSERT_TRUE(openCameraRoll(picker));
+    auto cell = std::dynamic_pointer_cast<ui::ImagePickerPhotoCell>(
         picker->contentView()->viewWithAccessibilityLabel("Photo 1"));
     ASSERT_EQ(bool(cell), c.listed) << "a file that is no picture is not shown as one";
     if (!c.listed)
         return;
     ASSERT_TRUE(runUntilQuiet());
     if (c.readable) {
-        EXPECT_TRUE(showsQuadrants(cell->imageForState(ui::ControlStateNormal), c.upright))
-            << "the grid";
+        EXPECT_TRUE(showsQuadrants(cell->thumbnail(), c.upright)) << "the grid";
     }
     window->tap(centreOf(*cell));
     ASSERT_TRUE(runUntilQuiet());
@@ -834,7 +846,7 @@ TEST_P(NewCameraPickerPicturesTest, TheCoverTheGridTheFramingAndTheEditor) {
         EXPECT_TRUE(ui::ProgressOverlay::isVisible()) << "said when tapped";
         EXPECT_EQ(ui::ProgressOverlay::sharedView()->status(),
                   std::optional<std::string>(
-                      "This photo cannot be opened: the picture is damaged or cut short."));
+                      "This photo cannot be opened: " + std::string(c.unreadableReason) + "."));
         return;
     }
     ASSERT_TRUE(step);
