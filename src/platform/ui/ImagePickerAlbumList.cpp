@@ -10,7 +10,8 @@ namespace ui {
 std::shared_ptr<ImagePickerAlbumList> ImagePickerAlbumList::make(
     const Rect& frame, std::shared_ptr<ImagePickerThumbnails> thumbnails,
     std::function<void(const std::string& album)> open) {
-    auto list = std::make_shared<ImagePickerAlbumList>(frame, std::move(thumbnails), std::move(open));
+    auto list =
+        std::make_shared<ImagePickerAlbumList>(frame, std::move(thumbnails), std::move(open));
     list->table_->setDataSource(list);
     list->table_->setDelegate(list);
     return list;
@@ -99,7 +100,8 @@ void ImagePickerAlbumList::thumbnailRead(const media::PhotoAsset& asset) {
         const auto& cover = albums_[std::size_t(path.row)].cover;
         if (!cover || cover->identifier != asset.identifier)
             continue;
-        auto cell = std::dynamic_pointer_cast<ImagePickerAlbumCell>(table_->cellForRowAtIndexPath(path));
+        auto cell =
+            std::dynamic_pointer_cast<ImagePickerAlbumCell>(table_->cellForRowAtIndexPath(path));
         auto thumb = thumbnails_->kept(asset);
         if (cell && thumb)
             cell->showCover(thumb->image);

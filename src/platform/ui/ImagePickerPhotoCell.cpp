@@ -65,7 +65,8 @@ void ImagePickerPhotoCell::layoutSubviews() {
     CollectionViewCell::layoutSubviews();
     const Rect b = contentView()->bounds();
     imageView_->setFrame(b);
-    failureLabel_->setFrame(Rect(4, 4, std::max(0.0, b.width() - 8), std::max(0.0, b.height() - 8)));
+    failureLabel_->setFrame(
+        Rect(4, 4, std::max(0.0, b.width() - 8), std::max(0.0, b.height() - 8)));
 }
 
 }  // namespace ui

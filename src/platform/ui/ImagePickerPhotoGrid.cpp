@@ -22,7 +22,8 @@ constexpr double kGridGap = 2;
 std::shared_ptr<ImagePickerPhotoGrid> ImagePickerPhotoGrid::make(
     const Rect& frame, std::shared_ptr<ImagePickerThumbnails> thumbnails,
     std::function<void(const media::PhotoAsset&)> pick) {
-    auto grid = std::make_shared<ImagePickerPhotoGrid>(frame, std::move(thumbnails), std::move(pick));
+    auto grid =
+        std::make_shared<ImagePickerPhotoGrid>(frame, std::move(thumbnails), std::move(pick));
     grid->grid_->setDataSource(grid);
     grid->grid_->setDelegate(grid);
     return grid;
@@ -78,8 +79,8 @@ long ImagePickerPhotoGrid::collectionViewNumberOfItemsInSection(CollectionView&,
 
 std::shared_ptr<CollectionViewCell> ImagePickerPhotoGrid::collectionViewCellForItemAtIndexPath(
     CollectionView& collectionView, const IndexPath& indexPath) {
-    auto cell = collectionView.dequeueReusableCellWithReuseIdentifier(kPhotoCellIdentifier,
-                                                                      indexPath);
+    auto cell =
+        collectionView.dequeueReusableCellWithReuseIdentifier(kPhotoCellIdentifier, indexPath);
     if (auto photo = std::dynamic_pointer_cast<ImagePickerPhotoCell>(cell)) {
         photo->showPhoto(indexPath.row + 1);
         if (indexPath.row >= 0 && std::size_t(indexPath.row) < photos_.size())

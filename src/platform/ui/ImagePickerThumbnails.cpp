@@ -66,8 +66,8 @@ void ImagePickerThumbnails::readNext() {
             if (!me || generation != me->generation_)
                 return;
             me->inFlight_ = false;
-            const std::size_t cost = thumb.image.empty() ? kFailureBytes
-                                                         : thumb.image.pixels().size();
+            const std::size_t cost =
+                thumb.image.empty() ? kFailureBytes : thumb.image.pixels().size();
             me->cache_.setObject(thumb, keyOf(*asset), cost);
             if (me->read_)
                 me->read_(*asset);

@@ -777,6 +777,47 @@ TEST_F(NewCameraViewControllerTest, ThePickersEditingStepMatchesItsReference) {
                                                "camera/picker_editing_step.png"));
 }
 
+// The system picker as the camera's album button opens it: the library's albums (the camera's
+// own first, a folder of three photos, an empty one), and a folder's grid at its newest, one photo
+// that cannot be read saying why.
+TEST_F(NewCameraViewControllerTest, ThePickersAlbumsAndAnAlbumsGridMatchTheirReferences) {
+    namespace fs = std::filesystem;
+    foundation::Config::shared().set("device.systemVersion", "8.1");
+    for (int i = 0; i < 2; ++i) {
+        bool saved = false;
+        media::PhotoLibrary::shared().writeImage(cameratest::sensorFrame(640 + 160 * i, 480),
+                                                 [&](const auto&, const auto&) { saved = true; });
+        ASSERT_TRUE(runUntil([&] { return saved; }));
+    }
+    const fs::path library = media::PhotoLibrary::shared().folder();
+    fs::create_directories(library / "Downloads");
+    const char* holiday[] = {"orientation-6.jpg", "transparent.png", "cut-short.jpg",
+                             "orientation-3.webp", "orientation-5.heic"};
+    const auto dated = fs::file_time_type::clock::now() - std::chrono::hours(48);
+    for (int i = 0; i < 5; ++i) {
+        fs::create_directories(library / "Holiday");
+        fs::copy_file(testsupport::fixturePath(fs::path("photos") / holiday[i]),
+                      library / "Holiday" / holiday[i]);
+        fs::last_write_time(library / "Holiday" / holiday[i], dated + std::chrono::minutes(i));
+    }
+    open();
+    ASSERT_TRUE(tapOn("Album"));
+    advance(0.5);
+    auto picker = screen->imagePicker();
+    ASSERT_TRUE(picker);
+    ASSERT_TRUE(runUntilQuiet());
+    advance(0.5);
+    window->layoutIfNeeded();
+    EXPECT_TRUE(testsupport::matchesScreenshot(display::Screenshot::capture(*window, 1),
+                                               "camera/picker_album_list.png"));
+    ASSERT_TRUE(tapOn("Holiday"));
+    ASSERT_TRUE(runUntilQuiet());
+    advance(0.5);
+    window->layoutIfNeeded();
+    EXPECT_TRUE(testsupport::matchesScreenshot(display::Screenshot::capture(*window, 1),
+                                               "camera/picker_album_grid.png"));
+}
+
 TEST_F(NewCameraViewControllerTest, OpenMenuMatchesItsReference) {
     defaults().setBool(true, Screen::kShakePopupKey);
     gyroscope({cameratest::steady()});
