@@ -56,10 +56,6 @@ struct HeifPrimaryPicture {
     std::unique_ptr<heif_image_handle, HeifHandleRelease> handle;
 };
 
-// No side may pass this: a picture of more pixels than the caller allows is refused anyway, and
-// the library then refuses a box that claims more before it reserves anything for it.
-constexpr int kHeifLongestSide = 1 << 16;
-
 std::optional<HeifPrimaryPicture> readPrimary(std::span<const std::uint8_t> bytes,
                                               DecodeFailure* failure) {
     if (detectFormat(bytes) != ImageFormat::HEIC) {
@@ -73,7 +69,10 @@ std::optional<HeifPrimaryPicture> readPrimary(std::span<const std::uint8_t> byte
         setHeifFailure(failure, DecodeFailure::TooLarge);
         return std::nullopt;
     }
-    heif_context_set_maximum_image_size_limit(picture.context.get(), kHeifLongestSide);
+    // The library's own limit on a picture's sides (32768, far past the pixels a caller allows)
+    // is left as it is: a crafted overlay past it, let through, reached an assertion inside the
+    // library, which ends the program.
+
     // The grid's tiles are decoded one after another on the calling thread, as every other
     // picture is: the photo library decodes on its own queue.
     heif_context_set_max_decoding_threads(picture.context.get(), 0);

@@ -327,10 +327,7 @@ void ImagePickerController::releaseContent() {
 bool ImagePickerController::openAlbum(const std::string& name) {
     if (!isViewLoaded())
         view();
-    const auto all = albums();
-    const auto found = std::find_if(all.begin(), all.end(),
-                                    [&](const ImagePickerAlbum& a) { return a.name == name; });
-    if (found == all.end())
+    if (!thumbnails_ || !hasAlbum(name))
         return false;
     if (sourceType_ != ImagePickerControllerSourceType::SavedPhotosAlbum)
         foundation::UserDefaults::standard().setObject(Json(name), kLastAlbumKey);
@@ -402,13 +399,20 @@ void ImagePickerController::reloadContent() {
         return;
     }
     // An album removed while its grid shows leaves the list.
-    const auto all = albums();
-    if (std::none_of(all.begin(), all.end(),
-                     [&](const ImagePickerAlbum& a) { return a.name == *album_; })) {
+    if (!hasAlbum(*album_)) {
         showAlbumList();
         return;
     }
     showGrid(*album_, false);
+}
+
+bool ImagePickerController::hasAlbum(const std::string& name) const {
+    const auto groups = media::PhotoLibrary::shared().groups(media::kPhotoGroupAll);
+    return std::any_of(groups.begin(), groups.end(), [&](const media::PhotoGroup& group) {
+        return group.name == name &&
+               (sourceType_ != ImagePickerControllerSourceType::SavedPhotosAlbum ||
+                group.type == media::kPhotoGroupSavedPhotos);
+    });
 }
 
 void ImagePickerController::thumbnailRead(const media::PhotoAsset& asset) {

@@ -99,7 +99,8 @@ class ImagePickerController : public SheetViewController {
     std::vector<ImagePickerAlbum> albums() const;
     // The album whose grid shows; none while the list shows.
     std::optional<std::string> openAlbumName() const { return album_; }
-    // Opens the album's grid, as a tap on its row does; false when there is no such album.
+    // Opens the album's grid, as a tap on its row does; false when there is no such album or the
+    // picker is not showing.
     bool openAlbum(const std::string& name);
     // Back from an album to the list, as its back button does.
     void showAlbumList();
@@ -151,6 +152,7 @@ class ImagePickerController : public SheetViewController {
     // The library changed, or the person came back to the window: what shows is read again.
     void reloadContent();
     void thumbnailRead(const media::PhotoAsset& asset);
+    bool hasAlbum(const std::string& name) const;
 
     std::weak_ptr<ImagePickerControllerDelegate> delegate_;
     std::shared_ptr<ImagePickerCropViewController> cropStep_;

@@ -67,6 +67,20 @@ TEST(HeifDecoderTest, APictureOfMorePixelsThanAllowedIsRefusedBeforeDecoding) {
     EXPECT_EQ(failure, DecodeFailure::TooLarge);
 }
 
+// An overlay whose canvas claims 65,526 rows (found by fuzzing: past the library's own limit, it
+// reached an assertion that ends the program) is refused as too large, its boxes alone read.
+TEST(HeifDecoderTest, AnOverlayPastTheLibrarysLimitIsRefused) {
+    std::ifstream in(testsupport::fixturePath(std::filesystem::path("fuzz") / "heic" /
+                                              "overlay_claims_65526_rows.heic"),
+                     std::ios::binary);
+    const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in),
+                                          std::istreambuf_iterator<char>()};
+    ASSERT_FALSE(bytes.empty());
+    DecodeFailure failure{};
+    EXPECT_FALSE(graphics::decodeHeif(bytes, graphics::kMaximumImagePixels, &failure));
+    EXPECT_EQ(failure, DecodeFailure::TooLarge);
+}
+
 TEST(HeifDecoderTest, WhatCannotBeReadSaysWhy) {
     const auto whole = fixture("orientation-1.heic");
     // An AVIF is the same kind of file with another codec's brand: not a HEIC.

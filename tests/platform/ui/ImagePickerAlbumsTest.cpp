@@ -21,12 +21,12 @@
 #include "platform/graphics/ImageIO.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CollectionView.h"
-#include "platform/ui/ImageView.h"
 #include "platform/ui/ImagePickerAlbumCell.h"
 #include "platform/ui/ImagePickerAlbumList.h"
 #include "platform/ui/ImagePickerCropViewController.h"
 #include "platform/ui/ImagePickerPhotoGrid.h"
 #include "platform/ui/ImagePickerThumbnails.h"
+#include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ProgressOverlay.h"
 #include "platform/ui/TableView.h"
@@ -112,8 +112,8 @@ TEST_F(ImagePickerAlbumsTest, TheListShowsEachFolderWithItsCountAndCover) {
     ASSERT_TRUE(runUntilQuiet());
     EXPECT_EQ(picker->titleLabel()->text(), std::optional<std::string>("Photos"));
     EXPECT_TRUE(picker->backButton()->isHidden());
-    EXPECT_EQ(rows(picker), (std::vector<std::string>{"Camera Roll 2 blue", "Empty 0 none",
-                                                      "Holiday 2 green"}));
+    EXPECT_EQ(rows(picker),
+              (std::vector<std::string>{"Camera Roll 2 blue", "Empty 0 none", "Holiday 2 green"}));
 
     const struct {
         const char* what;
@@ -160,7 +160,9 @@ TEST_F(ImagePickerAlbumsTest, AnAlbumOpensComesBackAndIsRemembered) {
         std::function<void()> back;
     } ways[] = {
         {"the back button",
-         [&] { window->tap(picker->backButton()->convertPointToView({40, 22}, nullptr)); }},
+         [&] {
+             window->tap(picker->backButton()->convertPointToView({40, 22}, nullptr));
+         }},
         {"Escape", [&] { EXPECT_TRUE(window->pressKey(ui::Keyboard::Key::Escape)); }},
     };
     for (const auto& way : ways) {
@@ -211,8 +213,8 @@ TEST_F(ImagePickerAlbumsTest, AnEmptyAlbumSaysSoAndTheSavedPhotosHaveNoList) {
     bool said = false;
     for (const auto& view : picker->photoGrid()->view()->subviews())
         if (auto label = std::dynamic_pointer_cast<ui::Label>(view))
-            said = said || (!label->isHidden() && label->text() == std::optional<std::string>(
-                                                                       "No photos"));
+            said = said ||
+                   (!label->isHidden() && label->text() == std::optional<std::string>("No photos"));
     EXPECT_TRUE(said);
     picker->pressCancel();
     advance(1);
@@ -363,7 +365,8 @@ TEST_F(ImagePickerAlbumsTest, APhonesLargestPhotoIsTakenAndAPngPastTheLimitSaysW
     auto refused = photoCell(picker, "Photo 2");
     ASSERT_TRUE(refused);
     EXPECT_TRUE(refused->failed());
-    EXPECT_EQ(refused->failureLabel()->text(), std::optional<std::string>("The picture is too large"));
+    EXPECT_EQ(refused->failureLabel()->text(),
+              std::optional<std::string>("The picture is too large"));
     window->tap(refused->convertPointToView({10, 10}, nullptr));
     ASSERT_TRUE(runUntilQuiet());
     EXPECT_FALSE(picker->cropStep());

@@ -28,16 +28,15 @@ class ImagePickerThumbnailsTest : public uitest::UiFixture {
         for (int i = 0; i < count; ++i) {
             const fs::path file = folder / (std::to_string(i) + ".jpg");
             testsupport::photos::writePhoto(file, bytes);
-            fs::last_write_time(file, fs::file_time_type::clock::now() - std::chrono::minutes(60 - i));
+            fs::last_write_time(file,
+                                fs::file_time_type::clock::now() - std::chrono::minutes(60 - i));
         }
         if (withBroken)
             testsupport::photos::writePhoto(
                 folder / "bad.jpg", std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + 200));
         return media::PhotoLibrary::shared().assets("Holiday");
     }
-    static std::string nameOf(const media::PhotoAsset& asset) {
-        return asset.file.stem().string();
-    }
+    static std::string nameOf(const media::PhotoAsset& asset) { return asset.file.stem().string(); }
 };
 
 TEST_F(ImagePickerThumbnailsTest, WhatTheScreenNoLongerWantsIsNotRead) {
