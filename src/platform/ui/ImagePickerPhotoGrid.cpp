@@ -37,7 +37,8 @@ ImagePickerPhotoGrid::ImagePickerPhotoGrid(const Rect& frame,
     const double side = frame.width() / kColumns;
     layout_->setItemSize({side - kGridGap, side - kGridGap});
     layout_->setMinimumLineSpacing(kGridGap);
-    layout_->setMinimumInteritemSpacing(0);
+    // The squares and their gaps fill a line exactly: a last line of fewer keeps the same gaps.
+    layout_->setMinimumInteritemSpacing(kGridGap);
     layout_->setSectionInset({kGridGap / 2, kGridGap / 2, kGridGap / 2, kGridGap / 2});
     grid_ = std::make_shared<CollectionView>(frame, layout_);
     grid_->setAutoresizingMask(ViewAutoresizingFlexibleWidth | ViewAutoresizingFlexibleHeight);

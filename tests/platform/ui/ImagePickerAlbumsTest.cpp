@@ -201,6 +201,28 @@ TEST_F(ImagePickerAlbumsTest, AnAlbumOpensComesBackAndIsRemembered) {
     }
 }
 
+// Four squares of 78 points a row, 2 apart and 1 from the edges, in the last row too (one of
+// fewer keeps the same places).
+TEST_F(ImagePickerAlbumsTest, TheSquaresLineUpInEveryRow) {
+    for (int i = 0; i < 6; ++i)
+        putPhoto("Holiday", std::to_string(i) + ".jpg", graphics::Color(1, 0, 0), i);
+    auto picker = present();
+    enterAlbum(picker, "Holiday");
+    const struct {
+        const char* label;
+        ui::Rect frame;  // in the grid's content
+    } cells[] = {
+        {"Photo 1", {1, 1, 78, 78}},  {"Photo 2", {81, 1, 78, 78}},  {"Photo 4", {241, 1, 78, 78}},
+        {"Photo 5", {1, 81, 78, 78}}, {"Photo 6", {81, 81, 78, 78}},
+    };
+    for (const auto& c : cells) {
+        SCOPED_TRACE(c.label);
+        auto cell = photoCell(picker, c.label);
+        ASSERT_TRUE(cell);
+        EXPECT_EQ(cell->frame(), c.frame);
+    }
+}
+
 // An album of no photos says so; the saved photos source opens on the camera's album alone, with
 // no list to go back to.
 TEST_F(ImagePickerAlbumsTest, AnEmptyAlbumSaysSoAndTheSavedPhotosHaveNoList) {
