@@ -48,8 +48,6 @@
 #include <utility>
 #include <vector>
 
-#include <jpeglib.h>
-
 #include <benchmark/benchmark.h>
 
 #include "BenchDevice.h"
@@ -81,6 +79,7 @@
 #include "platform/ui/TableView.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
+#include "support/RowJpeg.h"
 
 namespace {
 
@@ -161,66 +160,41 @@ std::vector<std::uint8_t> withOrientation(const std::vector<std::uint8_t>& jpeg,
     return out;
 }
 
-// A photo of `width` × `height` as a phone stores it (held upright: tag 6), encoded a band of rows
-// at a time from the sensor-like picture, so that no picture of its size is ever held: a
-// 200-megapixel one would take 800 MB.
+// A photo of `width` × `height` as a phone stores it (held upright: tag 6), encoded a row at a time
+// from the sensor-like picture, so that no picture of its size is ever held: a 200-megapixel one
+// would take 800 MB.
 void writeLargePhoto(const fs::path& path, int width, int height) {
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file)
-        return;
-    jpeg_compress_struct info{};
-    jpeg_error_mgr error{};
-    info.err = jpeg_std_error(&error);
-    jpeg_create_compress(&info);
-    jpeg_stdio_dest(&info, file);
-    info.image_width = JDIMENSION(width);
-    info.image_height = JDIMENSION(height);
-    info.input_components = 4;
-    info.in_color_space = JCS_EXT_RGBA;
-    jpeg_set_defaults(&info);
-    jpeg_set_quality(&info, 92, TRUE);
-    jpeg_start_compress(&info, TRUE);
-    // The orientation tag alone, as withOrientation writes it (without its marker and length).
-    const std::uint8_t exif[] = {'E',  'x',  'i',  'f',  0,    0,    'M',  'M',  0x00, 0x2A, 0x00,
-                                 0x00, 0x00, 0x08, 0x00, 0x01, 0x01, 0x12, 0x00, 0x03, 0x00, 0x00,
-                                 0x00, 0x01, 0x00, 6,    0x00, 0x00, 0x00, 0x00, 0x00, 0x00};
-    jpeg_write_marker(&info, JPEG_APP0 + 1, exif, sizeof exif);
-    constexpr int kBand = 16;
     std::mt19937 noise(7u);
-    graphics::Image band(width, kBand);
-    while (info.next_scanline < info.image_height) {
-        const int top = int(info.next_scanline);
-        const int rows = std::min(kBand, height - top);
-        for (int r = 0; r < rows; ++r) {
-            std::uint8_t* row = band.pixel(0, r);
-            const int y = top + r;
+    testsupport::writeJpegByRows(
+        path, width, height, 92,
+        [&](int y, std::uint8_t* row) {
             const double fy = double(y) / height, down = std::cos(y * 0.04);
             for (int x = 0; x < width; ++x) {
                 const int n = int(noise() % 17) - 8;
                 const double fx = double(x) / width;
                 const double detail = 40 * std::sin(x * 0.05) * down;
-                row[x * 4 + 0] = std::uint8_t(std::clamp(60 + 120 * fx + detail + n, 0.0, 255.0));
-                row[x * 4 + 1] =
+                row[x * 3 + 0] = std::uint8_t(std::clamp(60 + 120 * fx + detail + n, 0.0, 255.0));
+                row[x * 3 + 1] =
                     std::uint8_t(std::clamp(90 + 120 * fy - detail / 2 + n, 0.0, 255.0));
-                row[x * 4 + 2] = std::uint8_t(std::clamp(200 - 120 * fx * fy + n, 0.0, 255.0));
-                row[x * 4 + 3] = 255;
+                row[x * 3 + 2] = std::uint8_t(std::clamp(200 - 120 * fx * fy + n, 0.0, 255.0));
             }
-        }
-        std::vector<JSAMPROW> pointers(static_cast<std::size_t>(rows));
-        for (int r = 0; r < rows; ++r)
-            pointers[std::size_t(r)] = band.pixel(0, r);
-        for (int done = 0; done < rows;)
-            done +=
-                int(jpeg_write_scanlines(&info, pointers.data() + done, JDIMENSION(rows - done)));
-    }
-    jpeg_finish_compress(&info);
-    jpeg_destroy_compress(&info);
-    std::fclose(file);
+        },
+        6);
+}
+
+// A count the environment may set (at least one), else `fallback`.
+int countFromEnvironment(const char* name, int fallback) {
+    const char* set = std::getenv(name);
+    return set ? std::max(1, std::atoi(set)) : fallback;
 }
 
 int photoCount() {
-    const char* set = std::getenv("LIRVANE_BENCH_PHOTOS");
-    return set ? std::max(1, std::atoi(set)) : 40;
+    return countFromEnvironment("LIRVANE_BENCH_PHOTOS", 40);
+}
+
+void writeFile(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
 }
 
 // The album, made once for the program: four pictures, each saved ten times with a phone's tags
@@ -238,8 +212,7 @@ const fs::path& album() {
             const auto bytes = withOrientation(jpegs[std::size_t(i) % jpegs.size()], tags[i % 7]);
             const fs::path path = root / media::PhotoLibrary::kSavedPhotosName /
                                   ("IMG_" + std::to_string(1000 + i) + ".JPG");
-            std::ofstream(path, std::ios::binary)
-                .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+            writeFile(path, bytes);
             fs::last_write_time(path, now - std::chrono::minutes(100 - i));
         }
         return root;
@@ -262,8 +235,7 @@ const fs::path& singlePhotoAlbum(int width, int height) {
         } else {
             const auto picture = sensorPicture(0, width, height);
             const auto bytes = withOrientation(graphics::encodeJPEG(picture, 0.92), 6);
-            std::ofstream(photo, std::ios::binary)
-                .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+            writeFile(photo, bytes);
         }
         ::malloc_trim(0);
     }
@@ -271,13 +243,12 @@ const fs::path& singlePhotoAlbum(int width, int height) {
 }
 
 int folderPhotoCount() {
-    const char* set = std::getenv("LIRVANE_BENCH_FOLDER_PHOTOS");
-    return set ? std::max(1, std::atoi(set)) : 2000;
+    return countFromEnvironment("LIRVANE_BENCH_FOLDER_PHOTOS", 2000);
 }
 
 // A person's library, made once for the program: six of their own 12-megapixel photos in the
 // camera's album, and a folder of 2,000 photos added beside it ("Imported": eight pictures of two
-// megapixels, each under 250 names, dated a minute apart).
+// megapixels, each under 250 names, dated a day apart).
 const fs::path& largeLibrary() {
     static const fs::path folder = [] {
         fs::path root = benchdevice::device().root / "large-library";
@@ -289,16 +260,14 @@ const fs::path& largeLibrary() {
         const auto phone = withOrientation(graphics::encodeJPEG(sensorPicture(1), 0.92), 6);
         for (int i = 0; i < 6; ++i) {
             const fs::path path = own / ("IMG_" + std::to_string(2000 + i) + ".JPG");
-            std::ofstream(path, std::ios::binary)
-                .write(reinterpret_cast<const char*>(phone.data()), std::streamsize(phone.size()));
+            writeFile(path, phone);
             fs::last_write_time(path, now - std::chrono::minutes(10 - i));
         }
         std::vector<fs::path> originals;
         for (int variant = 0; variant < 8; ++variant) {
             const auto bytes = graphics::encodeJPEG(sensorPicture(variant, 1600, 1200), 0.9);
             originals.push_back(root / ("original-" + std::to_string(variant) + ".jpg"));
-            std::ofstream(originals.back(), std::ios::binary)
-                .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+            writeFile(originals.back(), bytes);
             fs::last_write_time(originals.back(), now - std::chrono::hours(24 * (8 - variant)));
         }
         for (int i = 0; i < folderPhotoCount(); ++i)
@@ -440,6 +409,41 @@ void BM_PhotoPicker(benchmark::State& state) {
 }
 BENCHMARK(BM_PhotoPicker)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
+// The camera screen in a window, its album button tapped: the system's picker it presents (none
+// when there is no camera screen or it presented none).
+struct CameraWithPicker {
+    std::shared_ptr<ui::NavigationController> navigation;
+    std::shared_ptr<ui::Window> window;
+    std::shared_ptr<ui::ImagePickerController> picker;
+};
+CameraWithPicker openCameraPicker(AlbumDevice& device) {
+    CameraScenes::registerScenes(CameraPortAdapters::make());
+    CameraWithPicker opened;
+    opened.navigation = std::dynamic_pointer_cast<ui::NavigationController>(
+        ui::Storyboard::storyboardWithName("CameraStoryboard")
+            ->instantiateViewControllerWithIdentifier("NewCameraGateway"));
+    auto camera = std::dynamic_pointer_cast<NewCameraViewController>(
+        opened.navigation ? opened.navigation->topViewController() : nullptr);
+    if (!camera)
+        return opened;
+    opened.window = AlbumDevice::windowWith(opened.navigation);
+    device.drawFrame(*opened.window);
+    camera->flow()->tapAlbumBtn(nullptr);
+    device.drawFrame(*opened.window);
+    opened.picker = camera->imagePicker();
+    return opened;
+}
+
+// Whether the editor comes on top (within a minute of the real clock).
+bool editorShown(ui::NavigationController& navigation) {
+    return foundation::RunLoop::main().runUntil(
+        [&] {
+            return std::dynamic_pointer_cast<NewMainViewController>(
+                       navigation.topViewController()) != nullptr;
+        },
+        60);
+}
+
 // The camera's album button, the system's picker and its framing step, and Choose to the editor,
 // for a photo of `state.range(0)` megapixels (12: 4032 × 3024; 50: 8160 × 6120; 200: 16320 ×
 // 12240).
@@ -452,21 +456,11 @@ void BM_PickToEditor(benchmark::State& state) {
     for (auto _ : state) {
         AlbumDevice device(folder, "8.1");
         resetPeak();
-        CameraScenes::registerScenes(CameraPortAdapters::make());
-        auto navigation = std::dynamic_pointer_cast<ui::NavigationController>(
-            ui::Storyboard::storyboardWithName("CameraStoryboard")
-                ->instantiateViewControllerWithIdentifier("NewCameraGateway"));
-        auto camera = std::dynamic_pointer_cast<NewCameraViewController>(
-            navigation ? navigation->topViewController() : nullptr);
-        if (!camera) {
-            state.SkipWithError("no camera screen");
+        const auto [navigation, window, picker] = openCameraPicker(device);
+        if (!picker) {
+            state.SkipWithError("no camera screen or no picker");
             break;
         }
-        auto window = AlbumDevice::windowWith(navigation);
-        device.drawFrame(*window);
-        camera->flow()->tapAlbumBtn(nullptr);
-        device.drawFrame(*window);
-        auto picker = camera->imagePicker();
         const auto tapped = Clock::now();
         if (!picker || !picker->pickAssetAtIndex(0) ||
             !loop.runUntil([&] { return picker->cropStep() != nullptr; }, 60)) {
@@ -477,12 +471,7 @@ void BM_PickToEditor(benchmark::State& state) {
         framing += millisecondsSince(tapped);
         const auto chosen = Clock::now();
         picker->cropStep()->pressChoose();
-        if (!loop.runUntil(
-                [&] {
-                    return std::dynamic_pointer_cast<NewMainViewController>(
-                               navigation->topViewController()) != nullptr;
-                },
-                60)) {
+        if (!editorShown(*navigation)) {
             state.SkipWithError("the photo did not reach the editor");
             break;
         }
@@ -510,21 +499,11 @@ void BM_ScrollAlbumThenPick(benchmark::State& state) {
         foundation::UserDefaults::standard().removeObjectForKey(
             ui::ImagePickerController::kLastAlbumKey);
         resetPeak();
-        CameraScenes::registerScenes(CameraPortAdapters::make());
-        auto navigation = std::dynamic_pointer_cast<ui::NavigationController>(
-            ui::Storyboard::storyboardWithName("CameraStoryboard")
-                ->instantiateViewControllerWithIdentifier("NewCameraGateway"));
-        auto camera = std::dynamic_pointer_cast<NewCameraViewController>(
-            navigation ? navigation->topViewController() : nullptr);
-        if (!camera) {
-            state.SkipWithError("no camera screen");
+        const auto [navigation, window, picker] = openCameraPicker(device);
+        if (!picker) {
+            state.SkipWithError("no camera screen or no picker");
             break;
         }
-        auto window = AlbumDevice::windowWith(navigation);
-        device.drawFrame(*window);
-        camera->flow()->tapAlbumBtn(nullptr);
-        device.drawFrame(*window);
-        auto picker = camera->imagePicker();
         const auto read = [&] {
             loop.runUntil([&] { return !picker->readingThumbnails(); }, 60);
             device.drawFrame(*window);
@@ -560,12 +539,7 @@ void BM_ScrollAlbumThenPick(benchmark::State& state) {
         }
         device.drawFrame(*window);
         picker->cropStep()->pressChoose();
-        if (!loop.runUntil(
-                [&] {
-                    return std::dynamic_pointer_cast<NewMainViewController>(
-                               navigation->topViewController()) != nullptr;
-                },
-                60)) {
+        if (!editorShown(*navigation)) {
             state.SkipWithError("the photo did not reach the editor");
             break;
         }

@@ -148,36 +148,29 @@ std::optional<graphics::Image> StoredPhoto::decodeLeaving(int atLeast, bool alon
                                                           graphics::DecodeFailure* why) const {
     const int length = alongLonger ? std::max(stored_.width, stored_.height)
                                    : std::min(stored_.width, stored_.height);
-    const int reduction = graphics::decodeReductionFor(length, atLeast);
-    if (readsAsItDecodes())
-        return graphics::decodeJpegFileReduced(file_, reduction, why);
-    std::vector<std::uint8_t> read;
-    const auto bytes = wholeFile(read);
-    if (!bytes)
-        return std::nullopt;
-    switch (format_) {
-        case ImageFormat::WebP:
-            return graphics::decodeWebp(*bytes, reduction, nullptr, nullptr,
-                                        graphics::kMaximumImagePixels, why);
-        case ImageFormat::HEIC:
-            return graphics::decodeHeif(*bytes, graphics::kMaximumImagePixels, why);
-        default:
-            return graphics::decodeImageReduced(*bytes, reduction, why);
-    }
+    return decodeReduced(graphics::decodeReductionFor(length, atLeast), nullptr, nullptr, why);
 }
 
 std::optional<graphics::Image> StoredPhoto::decodeRegion(int reduction, graphics::PixelRect region,
                                                          graphics::PixelRect* origin,
                                                          graphics::DecodeFailure* why) const {
+    return decodeReduced(reduction, &region, origin, why);
+}
+
+std::optional<graphics::Image> StoredPhoto::decodeReduced(int reduction,
+                                                          const graphics::PixelRect* region,
+                                                          graphics::PixelRect* origin,
+                                                          graphics::DecodeFailure* why) const {
     if (readsAsItDecodes())
-        return graphics::decodeJpegFileRegion(file_, reduction, region, origin, why);
+        return region ? graphics::decodeJpegFileRegion(file_, reduction, *region, origin, why)
+                      : graphics::decodeJpegFileReduced(file_, reduction, why);
     std::vector<std::uint8_t> read;
     const auto bytes = wholeFile(read);
     if (!bytes)
         return std::nullopt;
     switch (format_) {
         case ImageFormat::WebP:
-            return graphics::decodeWebp(*bytes, reduction, &region, origin,
+            return graphics::decodeWebp(*bytes, reduction, region, origin,
                                         graphics::kMaximumImagePixels, why);
         case ImageFormat::HEIC: {
             auto whole = graphics::decodeHeif(*bytes, graphics::kMaximumImagePixels, why);
@@ -186,7 +179,8 @@ std::optional<graphics::Image> StoredPhoto::decodeRegion(int reduction, graphics
             return whole;
         }
         default:
-            return graphics::decodeImageRegion(*bytes, reduction, region, origin, why);
+            return region ? graphics::decodeImageRegion(*bytes, reduction, *region, origin, why)
+                          : graphics::decodeImageReduced(*bytes, reduction, why);
     }
 }
 

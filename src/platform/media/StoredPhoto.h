@@ -54,6 +54,10 @@ class StoredPhoto {
     StoredPhoto(std::filesystem::path file, std::vector<std::uint8_t> bytes,
                 graphics::ImageFormat format, graphics::PixelSize stored,
                 graphics::ImageOrientation orientation);
+    // The picture at 1/`reduction`, or only `region` of it and what lies around it.
+    std::optional<graphics::Image> decodeReduced(int reduction, const graphics::PixelRect* region,
+                                                 graphics::PixelRect* origin,
+                                                 graphics::DecodeFailure* why) const;
     // The whole file: the bytes read when it was opened, else read now into `read`.
     std::optional<std::span<const std::uint8_t>> wholeFile(std::vector<std::uint8_t>& read) const;
     // Whether its decodes read the file as they go.

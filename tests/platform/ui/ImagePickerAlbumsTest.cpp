@@ -3,14 +3,10 @@
 // them, let go when it goes), and a phone's large photos.
 
 #include <cmath>
-#include <csetjmp>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
-
-#include <jpeglib.h>
 
 #include <gtest/gtest.h>
 
@@ -31,6 +27,7 @@
 #include "platform/ui/ProgressOverlay.h"
 #include "platform/ui/TableView.h"
 #include "support/PhotoFixtures.h"
+#include "support/RowJpeg.h"
 
 namespace {
 
@@ -306,40 +303,20 @@ TEST_F(ImagePickerAlbumsTest, TheThumbnailsKeptAreAFewScreensAndGoWithThePicker)
     EXPECT_FALSE(last->thumbnail().empty());
 }
 
-// A JPEG of the flat quadrants (red, blue / green, yellow) of `width` × `height`, written a band of
-// rows at a time: no picture of its size is held.
+// A JPEG of the flat quadrants (red, blue / green, yellow) of `width` × `height`, written a row at
+// a time: no picture of its size is held.
 void writeQuadrantJpeg(const fs::path& path, int width, int height) {
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    ASSERT_TRUE(file);
-    jpeg_compress_struct info{};
-    jpeg_error_mgr error{};
-    info.err = jpeg_std_error(&error);
-    jpeg_create_compress(&info);
-    jpeg_stdio_dest(&info, file);
-    info.image_width = JDIMENSION(width);
-    info.image_height = JDIMENSION(height);
-    info.input_components = 3;
-    info.in_color_space = JCS_RGB;
-    jpeg_set_defaults(&info);
-    jpeg_set_quality(&info, 80, TRUE);
-    jpeg_start_compress(&info, TRUE);
     using testsupport::photos::kQuadrantColours;
-    std::vector<std::uint8_t> top(std::size_t(width) * 3), bottom(top.size());
-    for (int x = 0; x < width; ++x)
-        for (int half = 0; half < 2; ++half) {
-            const auto& c = kQuadrantColours[std::size_t(half * 2 + (x >= width / 2))];
-            auto& row = half == 0 ? top : bottom;
-            row[std::size_t(x) * 3] = std::uint8_t(c.r);
-            row[std::size_t(x) * 3 + 1] = std::uint8_t(c.g);
-            row[std::size_t(x) * 3 + 2] = std::uint8_t(c.b);
-        }
-    while (info.next_scanline < info.image_height) {
-        JSAMPROW row = int(info.next_scanline) < height / 2 ? top.data() : bottom.data();
-        jpeg_write_scanlines(&info, &row, 1);
-    }
-    jpeg_finish_compress(&info);
-    jpeg_destroy_compress(&info);
-    std::fclose(file);
+    ASSERT_TRUE(
+        testsupport::writeJpegByRows(path, width, height, 80, [&](int y, std::uint8_t* row) {
+            for (int x = 0; x < width; ++x) {
+                const auto& c =
+                    kQuadrantColours[std::size_t((y >= height / 2) * 2 + (x >= width / 2))];
+                row[x * 3] = std::uint8_t(c.r);
+                row[x * 3 + 1] = std::uint8_t(c.g);
+                row[x * 3 + 2] = std::uint8_t(c.b);
+            }
+        }));
 }
 
 // A phone's 200-megapixel JPEG (16320 × 12240) is read at a fraction of its size, as a 12-megapixel
