@@ -17,8 +17,8 @@ namespace testsupport {
 // `fill(y, row)` sets the row's `width` pixels of three bytes (red, green, blue). With an
 // orientation tag (2 to 8) its EXIF segment holds that tag alone, as a phone writes it. False
 // when the file cannot be written.
-inline bool writeJpegByRows(const std::filesystem::path& path, int width, int height,
-                            int quality, const std::function<void(int, std::uint8_t*)>& fill,
+inline bool writeJpegByRows(const std::filesystem::path& path, int width, int height, int quality,
+                            const std::function<void(int, std::uint8_t*)>& fill,
                             int orientation = 1) {
     std::FILE* file = std::fopen(path.c_str(), "wb");
     if (!file)
@@ -37,10 +37,22 @@ inline bool writeJpegByRows(const std::filesystem::path& path, int width, int he
     jpeg_start_compress(&info, TRUE);
     if (orientation > 1 && orientation <= 8) {
         // A big-endian TIFF structure whose first directory holds the orientation alone.
-        const std::uint8_t exif[] = {'E', 'x', 'i', 'f', 0, 0, 'M', 'M', 0x00, 0x2A, 0x00, 0x00,
-                                     0x00, 0x08, 0x00, 0x01, 0x01, 0x12, 0x00, 0x03, 0x00, 0x00,
-                                     0x00, 0x01, 0x00, std::uint8_t(orientation), 0x00, 0x00,
-                                     0x00, 0x00, 0x00, 0x00};
+        const std::uint8_t exif[] = {'E',  'x',
+                                     'i',  'f',
+                                     0,    0,
+                                     'M',  'M',
+                                     0x00, 0x2A,
+                                     0x00, 0x00,
+                                     0x00, 0x08,
+                                     0x00, 0x01,
+                                     0x01, 0x12,
+                                     0x00, 0x03,
+                                     0x00, 0x00,
+                                     0x00, 0x01,
+                                     0x00, std::uint8_t(orientation),
+                                     0x00, 0x00,
+                                     0x00, 0x00,
+                                     0x00, 0x00};
         jpeg_write_marker(&info, JPEG_APP0 + 1, exif, sizeof exif);
     }
     std::vector<std::uint8_t> row(std::size_t(width) * 3);

@@ -21,7 +21,7 @@ namespace {
 using graphics::DecodeFailure;
 using graphics::ImageOrientation;
 
-std::vector<std::uint8_t> fixture(const std::string& name) {
+std::vector<std::uint8_t> heicFixture(const std::string& name) {
     std::ifstream in(testsupport::fixturePath(std::filesystem::path("photos") / name),
                      std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
@@ -33,7 +33,7 @@ std::vector<std::uint8_t> fixture(const std::string& name) {
 TEST(HeifDecoderTest, TheFilesOwnTurningIsAppliedAndAnExifTagToldWithoutIt) {
     for (int n = 1; n <= 8; ++n) {
         SCOPED_TRACE(n);
-        const auto own = fixture("orientation-" + std::to_string(n) + ".heic");
+        const auto own = heicFixture("orientation-" + std::to_string(n) + ".heic");
         EXPECT_EQ(graphics::detectFormat(own), graphics::ImageFormat::HEIC);
         const auto size = graphics::heifPixelSize(own);
         ASSERT_TRUE(size);
@@ -47,7 +47,7 @@ TEST(HeifDecoderTest, TheFilesOwnTurningIsAppliedAndAnExifTagToldWithoutIt) {
         EXPECT_TRUE(
             testsupport::photos::showsQuadrants(*upright, testsupport::photos::kQuadrantColours));
 
-        const auto tagged = fixture("exif-orientation-" + std::to_string(n) + ".heic");
+        const auto tagged = heicFixture("exif-orientation-" + std::to_string(n) + ".heic");
         const auto orientation = graphics::heifOrientation(tagged);
         EXPECT_EQ(int(orientation), n);
         const auto stored = graphics::decodeHeif(tagged, graphics::kMaximumImagePixels, nullptr);
@@ -60,7 +60,7 @@ TEST(HeifDecoderTest, TheFilesOwnTurningIsAppliedAndAnExifTagToldWithoutIt) {
 
 // Decoded whole, so what it declares counts: the limit itself, and a pixel under it.
 TEST(HeifDecoderTest, APictureOfMorePixelsThanAllowedIsRefusedBeforeDecoding) {
-    const auto bytes = fixture("orientation-6.heic");
+    const auto bytes = heicFixture("orientation-6.heic");
     DecodeFailure failure{};
     EXPECT_TRUE(graphics::decodeHeif(bytes, 64 * 32, &failure));
     EXPECT_FALSE(graphics::decodeHeif(bytes, 64 * 32 - 1, &failure));
@@ -82,7 +82,7 @@ TEST(HeifDecoderTest, AnOverlayPastTheLibrarysLimitIsRefused) {
 }
 
 TEST(HeifDecoderTest, WhatCannotBeReadSaysWhy) {
-    const auto whole = fixture("orientation-1.heic");
+    const auto whole = heicFixture("orientation-1.heic");
     // An AVIF is the same kind of file with another codec's brand: not a HEIC.
     auto avif = whole;
     for (std::size_t i = 8; i + 4 <= 32; i += 4)
@@ -94,11 +94,11 @@ TEST(HeifDecoderTest, WhatCannotBeReadSaysWhy) {
         std::vector<std::uint8_t> bytes;
         DecodeFailure failure;
     } cases[] = {
-        {"cut short", fixture("cut-short.heic"), DecodeFailure::Damaged},
+        {"cut short", heicFixture("cut-short.heic"), DecodeFailure::Damaged},
         {"its first box alone", std::vector<std::uint8_t>(whole.begin(), whole.begin() + 32),
          DecodeFailure::Damaged},
         {"an AVIF", avif, DecodeFailure::NotAPicture},
-        {"a JPEG", fixture("orientation-1.jpg"), DecodeFailure::NotAPicture},
+        {"a JPEG", heicFixture("orientation-1.jpg"), DecodeFailure::NotAPicture},
         {"nothing", {}, DecodeFailure::NotAPicture},
     };
     for (const auto& c : cases) {

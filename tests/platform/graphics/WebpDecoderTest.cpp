@@ -51,7 +51,7 @@ std::vector<std::uint8_t> webpOf(const Image& image, Kind kind) {
     return bytes;
 }
 
-std::vector<std::uint8_t> fixture(const char* name) {
+std::vector<std::uint8_t> webpFixture(const char* name) {
     std::ifstream in(testsupport::fixturePath(std::filesystem::path("photos") / name),
                      std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
@@ -173,8 +173,8 @@ TEST(WebpDecoderTest, WhatCannotBeReadSaysWhy) {
          DecodeFailure::Damaged},
         {"its header alone", std::vector<std::uint8_t>(whole.begin(), whole.begin() + 12),
          DecodeFailure::Damaged},
-        {"animated", fixture("animated.webp"), DecodeFailure::Unsupported},
-        {"a JPEG", fixture("orientation-1.jpg"), DecodeFailure::NotAPicture},
+        {"animated", webpFixture("animated.webp"), DecodeFailure::Unsupported},
+        {"a JPEG", webpFixture("orientation-1.jpg"), DecodeFailure::NotAPicture},
         {"nothing", {}, DecodeFailure::NotAPicture},
     };
     for (const auto& c : cases) {
@@ -193,10 +193,10 @@ TEST(WebpDecoderTest, WhatCannotBeReadSaysWhy) {
 // runs past the file.
 TEST(WebpDecoderTest, TheOrientationComesFromTheExifChunk) {
     for (int n = 1; n <= 8; ++n) {
-        const auto bytes = fixture(("orientation-" + std::to_string(n) + ".webp").c_str());
+        const auto bytes = webpFixture(("orientation-" + std::to_string(n) + ".webp").c_str());
         EXPECT_EQ(int(graphics::webpOrientation(bytes)), n);
     }
-    auto headed = fixture("orientation-6.webp");
+    auto headed = webpFixture("orientation-6.webp");
     // The last chunk is the EXIF chunk: its data moved back by the six bytes of the heading.
     const std::size_t chunk = headed.size() - 8 - 26;
     ASSERT_EQ(std::string(headed.begin() + std::ptrdiff_t(chunk),
@@ -208,12 +208,12 @@ TEST(WebpDecoderTest, TheOrientationComesFromTheExifChunk) {
     headed[chunk + 4] = 26 + 6;
     EXPECT_EQ(graphics::webpOrientation(headed), graphics::ImageOrientation::Turned90);
 
-    auto runsPast = fixture("orientation-6.webp");
+    auto runsPast = webpFixture("orientation-6.webp");
     runsPast[runsPast.size() - 8 - 26 + 4] = 0xF0;
     EXPECT_EQ(graphics::webpOrientation(runsPast), graphics::ImageOrientation::Upright);
     EXPECT_EQ(graphics::webpOrientation(webpOf(ramps(8, 8), Kind::Lossy)),
               graphics::ImageOrientation::Upright);
-    EXPECT_EQ(graphics::webpOrientation(fixture("orientation-6.jpg")),
+    EXPECT_EQ(graphics::webpOrientation(webpFixture("orientation-6.jpg")),
               graphics::ImageOrientation::Upright);
 }
 
