@@ -32,6 +32,7 @@
 // LIRVANE_BENCH_PHOTOS sets the number of photos (default 40); LIRVANE_BENCH_FOLDER_PHOTOS those
 // of the large folder (default 2,000).
 #include <malloc.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -252,6 +253,13 @@ int folderPhotoCount() {
 const fs::path& largeLibrary() {
     static const fs::path folder = [] {
         fs::path root = benchdevice::device().root / "large-library";
+        // Made by a child process: what making them takes is not counted as the program's.
+        const pid_t child = ::fork();
+        if (child > 0) {
+            int status = 0;
+            ::waitpid(child, &status, 0);
+            return root;
+        }
         const fs::path own = root / media::PhotoLibrary::kSavedPhotosName;
         const fs::path imported = root / "Imported";
         fs::create_directories(own);
@@ -273,8 +281,7 @@ const fs::path& largeLibrary() {
         for (int i = 0; i < folderPhotoCount(); ++i)
             fs::create_hard_link(originals[std::size_t(i) % originals.size()],
                                  imported / ("DSC_" + std::to_string(10000 + i) + ".JPG"));
-        ::malloc_trim(0);
-        return root;
+        std::_Exit(0);
     }();
     return folder;
 }
