@@ -13,14 +13,26 @@
 // in its album. Targets: the peak ≤ 160 MB (12 MP) and ≤ 300 MB (50 MP); Choose ≤ 1 s for the
 // 50 MP photo on a quiet machine.
 //
+// And a phone's 200-megapixel photo (16320 × 12240) the same way. Targets: the peak ≤ 160 MB;
+// Choose ≤ 1 s on a quiet machine.
+//
+// And a person's library with a folder of 2,000 photos besides their own: the picker's album
+// list, that album's grid scrolled end to end a screen at a time (each screen's thumbnails read
+// before the next), back to the list, and the newest of their own 12-megapixel photos picked
+// through the framing step to the editor. Targets: the peak ≤ 160 MB, and ≤ 100 MB once the
+// picker has closed and the program has come to rest.
+//
 // Counters: grid_ms, framing_ms, peak_rss_mb; for the pick, framing_ms, choose_ms (Choose
 // pressed to the editor drawn, its first renders done), handoff_ms (to the editor pushed with
-// the photo) and peak_rss_mb. The figures of an earlier source are measured by
-// building this file against it (it uses only what both have, and waits for what that source
-// did at once as for what this one does in the background).
+// the photo) and peak_rss_mb; for the scroll, scroll_ms (the album opened and scrolled to its
+// first photo), rss_scrolled_mb (at its first photo), peak_rss_mb and rss_closed_mb. The figures of
+// an earlier source are measured by building this file against it (it uses only what both have, and
+// waits for what that source did at once as for what this one does in the background).
 //
-// LIRVANE_BENCH_PHOTOS sets the number of photos (default 40).
+// LIRVANE_BENCH_PHOTOS sets the number of photos (default 40); LIRVANE_BENCH_FOLDER_PHOTOS those
+// of the large folder (default 2,000).
 #include <malloc.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -53,17 +65,22 @@
 #include "platform/foundation/Config.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Memory.h"
+#include "platform/foundation/MemoryAtRest.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Shared.h"
+#include "platform/foundation/UserDefaults.h"
 #include "platform/graphics/ImageIO.h"
 #include "platform/media/PhotoLibrary.h"
+#include "platform/ui/CollectionView.h"
 #include "platform/ui/ImagePickerController.h"
 #include "platform/ui/ImagePickerCropViewController.h"
+#include "platform/ui/ImagePickerPhotoGrid.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Storyboard.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
+#include "support/RowJpeg.h"
 
 namespace {
 
@@ -82,6 +99,15 @@ double peakResidentMB() {
     std::string line;
     while (std::getline(status, line)) {
         if (line.rfind("VmHWM:", 0) == 0)
+            return std::strtod(line.c_str() + 6, nullptr) / 1024.0;
+    }
+    return 0;
+}
+double residentMB() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmRSS:", 0) == 0)
             return std::strtod(line.c_str() + 6, nullptr) / 1024.0;
     }
     return 0;
@@ -135,9 +161,41 @@ std::vector<std::uint8_t> withOrientation(const std::vector<std::uint8_t>& jpeg,
     return out;
 }
 
+// A photo of `width` × `height` as a phone stores it (held upright: tag 6), encoded a row at a time
+// from the sensor-like picture, so that no picture of its size is ever held: a 200-megapixel one
+// would take 800 MB.
+void writeLargePhoto(const fs::path& path, int width, int height) {
+    std::mt19937 noise(7u);
+    testsupport::writeJpegByRows(
+        path, width, height, 92,
+        [&](int y, std::uint8_t* row) {
+            const double fy = double(y) / height, down = std::cos(y * 0.04);
+            for (int x = 0; x < width; ++x) {
+                const int n = int(noise() % 17) - 8;
+                const double fx = double(x) / width;
+                const double detail = 40 * std::sin(x * 0.05) * down;
+                row[x * 3 + 0] = std::uint8_t(std::clamp(60 + 120 * fx + detail + n, 0.0, 255.0));
+                row[x * 3 + 1] =
+                    std::uint8_t(std::clamp(90 + 120 * fy - detail / 2 + n, 0.0, 255.0));
+                row[x * 3 + 2] = std::uint8_t(std::clamp(200 - 120 * fx * fy + n, 0.0, 255.0));
+            }
+        },
+        6);
+}
+
+// A count the environment may set (at least one), else `fallback`.
+int countFromEnvironment(const char* name, int fallback) {
+    const char* set = std::getenv(name);
+    return set ? std::max(1, std::atoi(set)) : fallback;
+}
+
 int photoCount() {
-    const char* set = std::getenv("LIRVANE_BENCH_PHOTOS");
-    return set ? std::max(1, std::atoi(set)) : 40;
+    return countFromEnvironment("LIRVANE_BENCH_PHOTOS", 40);
+}
+
+void writeFile(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
 }
 
 // The album, made once for the program: four pictures, each saved ten times with a phone's tags
@@ -155,8 +213,7 @@ const fs::path& album() {
             const auto bytes = withOrientation(jpegs[std::size_t(i) % jpegs.size()], tags[i % 7]);
             const fs::path path = root / media::PhotoLibrary::kSavedPhotosName /
                                   ("IMG_" + std::to_string(1000 + i) + ".JPG");
-            std::ofstream(path, std::ios::binary)
-                .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+            writeFile(path, bytes);
             fs::last_write_time(path, now - std::chrono::minutes(100 - i));
         }
         return root;
@@ -173,15 +230,59 @@ const fs::path& singlePhotoAlbum(int width, int height) {
         folder = benchdevice::device().root /
                  ("photo-" + std::to_string(width) + "x" + std::to_string(height));
         fs::create_directories(folder / media::PhotoLibrary::kSavedPhotosName);
-        {
+        const fs::path photo = folder / media::PhotoLibrary::kSavedPhotosName / "IMG_0001.JPG";
+        if (std::int64_t(width) * height > 64ll << 20) {
+            writeLargePhoto(photo, width, height);
+        } else {
             const auto picture = sensorPicture(0, width, height);
             const auto bytes = withOrientation(graphics::encodeJPEG(picture, 0.92), 6);
-            std::ofstream(folder / media::PhotoLibrary::kSavedPhotosName / "IMG_0001.JPG",
-                          std::ios::binary)
-                .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+            writeFile(photo, bytes);
         }
         ::malloc_trim(0);
     }
+    return folder;
+}
+
+int folderPhotoCount() {
+    return countFromEnvironment("LIRVANE_BENCH_FOLDER_PHOTOS", 2000);
+}
+
+// A person's library, made once for the program: six of their own 12-megapixel photos in the
+// camera's album, and a folder of 2,000 photos added beside it ("Imported": eight pictures of two
+// megapixels, each under 250 names, dated a day apart).
+const fs::path& largeLibrary() {
+    static const fs::path folder = [] {
+        fs::path root = benchdevice::device().root / "large-library";
+        // Made by a child process: what making them takes is not counted as the program's.
+        const pid_t child = ::fork();
+        if (child > 0) {
+            int status = 0;
+            ::waitpid(child, &status, 0);
+            return root;
+        }
+        const fs::path own = root / media::PhotoLibrary::kSavedPhotosName;
+        const fs::path imported = root / "Imported";
+        fs::create_directories(own);
+        fs::create_directories(imported);
+        const auto now = fs::file_time_type::clock::now();
+        const auto phone = withOrientation(graphics::encodeJPEG(sensorPicture(1), 0.92), 6);
+        for (int i = 0; i < 6; ++i) {
+            const fs::path path = own / ("IMG_" + std::to_string(2000 + i) + ".JPG");
+            writeFile(path, phone);
+            fs::last_write_time(path, now - std::chrono::minutes(10 - i));
+        }
+        std::vector<fs::path> originals;
+        for (int variant = 0; variant < 8; ++variant) {
+            const auto bytes = graphics::encodeJPEG(sensorPicture(variant, 1600, 1200), 0.9);
+            originals.push_back(root / ("original-" + std::to_string(variant) + ".jpg"));
+            writeFile(originals.back(), bytes);
+            fs::last_write_time(originals.back(), now - std::chrono::hours(24 * (8 - variant)));
+        }
+        for (int i = 0; i < folderPhotoCount(); ++i)
+            fs::create_hard_link(originals[std::size_t(i) % originals.size()],
+                                 imported / ("DSC_" + std::to_string(10000 + i) + ".JPG"));
+        std::_Exit(0);
+    }();
     return folder;
 }
 
@@ -300,7 +401,13 @@ void BM_PhotoPicker(benchmark::State& state) {
         auto picker = std::make_shared<ui::ImagePickerController>();
         picker->setAllowsEditing(true);
         root->presentViewController(picker, false);
-        return Walk{window, [picker] { return picker->pickAssetAtIndex(1); },
+        // The camera's own album, as a tap on its row opens it.
+        picker->openAlbum(media::PhotoLibrary::kSavedPhotosName);
+        return Walk{window,
+                    [picker] {
+                        const auto all = picker->assets();
+                        return all.size() >= 2 && picker->pickAsset(all[all.size() - 2]);
+                    },
                     [picker] {
                         if (auto step = picker->cropStep())
                             step->pressChoose();
@@ -309,31 +416,58 @@ void BM_PhotoPicker(benchmark::State& state) {
 }
 BENCHMARK(BM_PhotoPicker)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
+// The camera screen in a window, its album button tapped: the system's picker it presents (none
+// when there is no camera screen or it presented none).
+struct CameraWithPicker {
+    std::shared_ptr<ui::NavigationController> navigation;
+    std::shared_ptr<ui::Window> window;
+    std::shared_ptr<ui::ImagePickerController> picker;
+};
+CameraWithPicker openCameraPicker(AlbumDevice& device) {
+    CameraScenes::registerScenes(CameraPortAdapters::make());
+    CameraWithPicker opened;
+    opened.navigation = std::dynamic_pointer_cast<ui::NavigationController>(
+        ui::Storyboard::storyboardWithName("CameraStoryboard")
+            ->instantiateViewControllerWithIdentifier("NewCameraGateway"));
+    auto camera = std::dynamic_pointer_cast<NewCameraViewController>(
+        opened.navigation ? opened.navigation->topViewController() : nullptr);
+    if (!camera)
+        return opened;
+    opened.window = AlbumDevice::windowWith(opened.navigation);
+    device.drawFrame(*opened.window);
+    camera->flow()->tapAlbumBtn(nullptr);
+    device.drawFrame(*opened.window);
+    opened.picker = camera->imagePicker();
+    return opened;
+}
+
+// Whether the editor comes on top (within a minute of the real clock).
+bool editorShown(ui::NavigationController& navigation) {
+    return foundation::RunLoop::main().runUntil(
+        [&] {
+            return std::dynamic_pointer_cast<NewMainViewController>(
+                       navigation.topViewController()) != nullptr;
+        },
+        60);
+}
+
 // The camera's album button, the system's picker and its framing step, and Choose to the editor,
-// for a photo of `state.range(0)` megapixels (12: 4032 × 3024; 50: 8160 × 6120).
+// for a photo of `state.range(0)` megapixels (12: 4032 × 3024; 50: 8160 × 6120; 200: 16320 ×
+// 12240).
 void BM_PickToEditor(benchmark::State& state) {
-    const bool large = state.range(0) >= 50;
-    const fs::path& folder = large ? singlePhotoAlbum(8160, 6120) : singlePhotoAlbum(4032, 3024);
+    const fs::path& folder = state.range(0) >= 200  ? singlePhotoAlbum(16320, 12240)
+                             : state.range(0) >= 50 ? singlePhotoAlbum(8160, 6120)
+                                                    : singlePhotoAlbum(4032, 3024);
     double framing = 0, choose = 0, handOff = 0, peak = 0;
     auto& loop = foundation::RunLoop::main();
     for (auto _ : state) {
         AlbumDevice device(folder, "8.1");
         resetPeak();
-        CameraScenes::registerScenes(CameraPortAdapters::make());
-        auto navigation = std::dynamic_pointer_cast<ui::NavigationController>(
-            ui::Storyboard::storyboardWithName("CameraStoryboard")
-                ->instantiateViewControllerWithIdentifier("NewCameraGateway"));
-        auto camera = std::dynamic_pointer_cast<NewCameraViewController>(
-            navigation ? navigation->topViewController() : nullptr);
-        if (!camera) {
-            state.SkipWithError("no camera screen");
+        const auto [navigation, window, picker] = openCameraPicker(device);
+        if (!picker) {
+            state.SkipWithError("no camera screen or no picker");
             break;
         }
-        auto window = AlbumDevice::windowWith(navigation);
-        device.drawFrame(*window);
-        camera->flow()->tapAlbumBtn(nullptr);
-        device.drawFrame(*window);
-        auto picker = camera->imagePicker();
         const auto tapped = Clock::now();
         if (!picker || !picker->pickAssetAtIndex(0) ||
             !loop.runUntil([&] { return picker->cropStep() != nullptr; }, 60)) {
@@ -344,12 +478,7 @@ void BM_PickToEditor(benchmark::State& state) {
         framing += millisecondsSince(tapped);
         const auto chosen = Clock::now();
         picker->cropStep()->pressChoose();
-        if (!loop.runUntil(
-                [&] {
-                    return std::dynamic_pointer_cast<NewMainViewController>(
-                               navigation->topViewController()) != nullptr;
-                },
-                60)) {
+        if (!editorShown(*navigation)) {
             state.SkipWithError("the photo did not reach the editor");
             break;
         }
@@ -364,9 +493,83 @@ void BM_PickToEditor(benchmark::State& state) {
     state.counters["handoff_ms"] = handOff / n;
     state.counters["peak_rss_mb"] = peak;
 }
+// The camera's album button and the system's picker over a person's library with a folder of
+// 2,000 photos: the folder's grid scrolled end to end a screen at a time, each screen's
+// thumbnails read and the window drawn, then back to the list and the newest of the person's own
+// photos picked through the framing step to the editor.
+void BM_ScrollAlbumThenPick(benchmark::State& state) {
+    const fs::path& folder = largeLibrary();
+    double scroll = 0, scrolled = 0, peak = 0, closed = 0;
+    auto& loop = foundation::RunLoop::main();
+    for (auto _ : state) {
+        AlbumDevice device(folder, "8.1");
+        foundation::UserDefaults::standard().removeObjectForKey(
+            ui::ImagePickerController::kLastAlbumKey);
+        resetPeak();
+        const auto [navigation, window, picker] = openCameraPicker(device);
+        if (!picker) {
+            state.SkipWithError("no camera screen or no picker");
+            break;
+        }
+        const auto read = [&] {
+            loop.runUntil([&] { return !picker->readingThumbnails(); }, 60);
+            device.drawFrame(*window);
+        };
+        const auto started = Clock::now();
+        if (!picker || !picker->openAlbum("Imported") || !picker->photoGrid()) {
+            state.SkipWithError("no album of the folder");
+            break;
+        }
+        read();
+        // From its end, where it opens, to its first photo.
+        auto grid = picker->photoGrid()->view();
+        const double page = grid->bounds().height();
+        for (double y = grid->contentOffset().y; y > 0;) {
+            y = std::max(0.0, y - page);
+            grid->setContentOffset({0, y});
+            read();
+        }
+        scroll += millisecondsSince(started);
+        scrolled = std::max(scrolled, residentMB());
+        picker->showAlbumList();
+        read();
+        if (!picker->openAlbum(media::PhotoLibrary::kSavedPhotosName)) {
+            state.SkipWithError("no album of the person's own");
+            break;
+        }
+        read();
+        const auto own = picker->assets();
+        if (own.empty() || !picker->pickAsset(own.back()) ||
+            !loop.runUntil([&] { return picker->cropStep() != nullptr; }, 60)) {
+            state.SkipWithError("the photo did not reach the framing step");
+            break;
+        }
+        device.drawFrame(*window);
+        picker->cropStep()->pressChoose();
+        if (!editorShown(*navigation)) {
+            state.SkipWithError("the photo did not reach the editor");
+            break;
+        }
+        device.drawFrame(*window);
+        peak = std::max(peak, peakResidentMB());
+        // The picker gone, and the program at rest, as the window lets it come to rest.
+        device.settle();
+        foundation::MemoryAtRest::giveBack();
+        closed = std::max(closed, residentMB());
+    }
+    const double n = double(std::max<benchmark::IterationCount>(1, state.iterations()));
+    state.counters["scroll_ms"] = scroll / n;
+    state.counters["rss_scrolled_mb"] = scrolled;
+    state.counters["peak_rss_mb"] = peak;
+    state.counters["rss_closed_mb"] = closed;
+    state.counters["photos"] = folderPhotoCount();
+}
+BENCHMARK(BM_ScrollAlbumThenPick)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
 BENCHMARK(BM_PickToEditor)
     ->Arg(12)
     ->Arg(50)
+    ->Arg(200)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(3);

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <random>
 
+#include "BenchDevice.h"
 #include "PipelineBench.h"
 #include "app/camera/CameraPorts.h"
 #include "app/camera/CameraRollFlow.h"
@@ -147,9 +148,8 @@ BENCHMARK(BM_PreviewFrameToLayer)->Unit(benchmark::kMillisecond)->UseRealTime();
 // The filter engine as the editor has it: the built-in list, an analysed photo.
 FiltersManager& filters() {
     static FiltersManager& shared = []() -> FiltersManager& {
-        const auto home = fs::temp_directory_path() / "lirvane-bench-camera-looks";
-        fs::remove_all(home);
-        foundation::Sandbox::setHome(home);
+        // A sandbox of this run's own, removed at its exit: two runs at once share nothing.
+        foundation::Sandbox::setHome(benchdevice::device().root / "looks");
         foundation::RunLoop::main().bindToCurrentThread();
         auto& m = FiltersManager::sharedManager();
         (void)m.filters();

@@ -16,6 +16,7 @@
 #include <future>
 #include <string>
 
+#include "BenchDevice.h"
 #include "PipelineBench.h"
 #include "app/filters/CustomGPUImageFilterGroup.h"
 #include "app/filters/FiltersManager.h"
@@ -37,9 +38,8 @@ using pipelinebench::processSeconds;
 
 FiltersManager& manager() {
     static FiltersManager& shared = []() -> FiltersManager& {
-        const auto home = std::filesystem::temp_directory_path() / "lirvane-bench-looks";
-        std::filesystem::remove_all(home);
-        foundation::Sandbox::setHome(home);
+        // A sandbox of this run's own, removed at its exit: two runs at once share nothing.
+        foundation::Sandbox::setHome(benchdevice::device().root / "looks");
         foundation::RunLoop::main().bindToCurrentThread();
         gpu::KernelPool::shared().setThreadCount(2);
         auto& m = FiltersManager::sharedManager();

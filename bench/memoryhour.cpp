@@ -283,7 +283,11 @@ class Person {
     // One of her own photos from the album, a different one each loop: framed in the
     // move-and-scale step, given a look, and discarded, back to the camera.
     bool albumPhoto(int loop) {
-        if (!tapOn("Album", "Photo 1"))
+        // The picker opens on its albums, and on the album last opened once one has been.
+        if (!tapOn("Album") ||
+            !waitFor("the picker's albums", [&] { return find("Photo 1") || find("Holiday"); }))
+            return false;
+        if (!find("Photo 1") && !tapOn("Holiday", "Photo 1"))
             return false;
         rest(1);
         if (!tapOn("Photo " + std::to_string(1 + loop % kAlbumPhotos), "Choose"))

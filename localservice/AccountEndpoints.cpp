@@ -20,6 +20,8 @@ namespace {
 
 constexpr std::size_t kMaximumDisplayName = 30;
 constexpr std::size_t kMaximumDescription = 200;
+// A mail's link is good for a day, once.
+constexpr double kMailLinkLifetime = 24 * 3600;
 
 std::string randomAlphanumeric(std::size_t length) {
     static const char* alphabet = "ABCDEFGHJKLMNPQRSTUVWXYZabcdefghijkmnopqrstuvwxyz23456789";
@@ -195,7 +197,8 @@ Json credentials(ServiceWorld& world, std::int64_t member, const std::string& en
 }
 
 // Sends the mail with a one-time token for the address; false for an address that is not
-// one.
+// one. `purpose`: "register" (a new address), "change" (another address) or "reset" (a new
+// password for a confirmed address).
 bool mailConfirmation(ServiceWorld& world, std::int64_t member, const std::string& address,
                       const std::string& purpose) {
     auto at = address.find('@');
@@ -206,12 +209,14 @@ bool mailConfirmation(ServiceWorld& world, std::int64_t member, const std::strin
     world.db().run(
         "INSERT INTO mails(token, member_id, address, purpose, created) VALUES(?, ?, ?, ?, ?)",
         {token, member, address, purpose, world.now()});
-    sendMail(world, address,
-             purpose == "reset" ? "Reset your password" : "Confirm your e-mail address",
-             "Your confirmation code: " + token + "\n" +
-                 (purpose == "reset" ? "Set a new password on this page: "
-                                     : "Confirm the address and set your password on this page: ") +
-                 MailPageEndpoints::pageURL(world, token));
+    const bool reset = purpose == "reset";
+    sendMail(world, address, reset ? "Reset your password" : "Confirm your e-mail address",
+             std::string(reset ? "Choose a new password in Lirvane: open this link on the computer "
+                                 "where you use Lirvane.\n"
+                               : "Confirm this address and choose your password in Lirvane: open "
+                                 "this link on the computer where you use Lirvane.\n") +
+                 MailPageEndpoints::programLink(purpose, token) +
+                 "\n\nThe link works once, for a day.");
     return true;
 }
 
@@ -619,40 +624,54 @@ void installMail(Router& router, ServiceWorld& world) {
                 credentials(world, member, request.text("verify")), "username");
             return Json{{"result", mailConfirmation(world, member, address, "register") ? 1 : 0}};
         });
-    router.json(
-        "POST", "/ridds/registerEmail/v1", Access::Member, [&world](ServiceRequest& request) {
-            const std::int64_t member = world.authenticate(request);
-            std::string password = request.text("password");
-            std::optional<std::int64_t> owner;
-            std::string address;
-            double created = 0;
-            world.db().run(
-                "SELECT member_id, address, created FROM mails WHERE token = ? AND used = 0",
-                {request.text("emailToken")}, [&](const SqlRow& row) {
-                    owner = row.integer(0);
-                    address = row.text(1);
-                    created = row.real(2);
-                });
-            // The link acts for the member it was mailed to only: another member who read it
-            // would otherwise set the owner's address and password, and sign in as the owner.
-            if (!owner || *owner != member || world.now() - created > 24 * 3600)
-                throw ServiceError(ServiceError::kMailTokenExpired, "the mail link is not valid");
-            if (password.size() < 6 || password.size() > 64)
-                throw ServiceError(ServiceError::kAddressOrPasswordInvalid,
-                                   "the password is refused");
-            auto holder = memberWith(world, "email", address);
-            if (holder && *holder != *owner)
-                return Json{{"valid", 0}};
-            world.db().transaction([&] {
-                world.db().run("UPDATE mails SET used = 1 WHERE token = ?",
-                               {request.text("emailToken")});
-                world.db().run(
-                    "UPDATE members SET email = ?, password_hash = ?, email_verified = 1 WHERE id "
-                    "= ?",
-                    {address, PasswordHash::make(password), *owner});
+    // The password a mail's link leads to, typed in the member's program: the token alone buys
+    // nothing, since only the owner's programs reach this route. A reset's token names its member,
+    // who cannot be signed in without the password; the other mails' tokens act only for the
+    // member they were mailed to, as that member's program sends them.
+    router.json("POST", "/ridds/registerEmail/v1", Access::None, [&world](ServiceRequest& request) {
+        const std::string token = request.text("emailToken");
+        std::optional<std::int64_t> owner;
+        std::string address;
+        std::string purpose;
+        double created = 0;
+        world.db().run(
+            "SELECT member_id, address, purpose, created FROM mails WHERE token = ? AND "
+            "used = 0",
+            {token}, [&](const SqlRow& row) {
+                owner = row.integer(0);
+                address = row.text(1);
+                purpose = row.text(2);
+                created = row.real(3);
             });
-            return Json{{"valid", 1}};
+        const bool reset = purpose == "reset";
+        // A session that has run out is renewed and the request sent again, as for any
+        // member's request; only then is the link judged.
+        const std::optional<std::int64_t> member = reset || !request.has("token")
+                                                       ? std::nullopt
+                                                       : std::optional(world.authenticate(request));
+        if (!owner || (!reset && member != owner) || world.now() - created > kMailLinkLifetime)
+            throw ServiceError(ServiceError::kMailTokenExpired, "the mail link is not valid");
+        const std::string password = request.text("password");
+        if (password.size() < 6 || password.size() > 64)
+            throw ServiceError(ServiceError::kAddressOrPasswordInvalid, "the password is refused");
+        auto holder = memberWith(world, "email", address);
+        if (holder && *holder != *owner)
+            return Json{{"valid", 0}};
+        const std::string hash = PasswordHash::make(password);
+        world.db().transaction([&] {
+            // Spent once, however many sends race; a reset is for the address the member
+            // still has confirmed. Either failing leaves the link and the member as they were.
+            if (world.db().run("UPDATE mails SET used = 1 WHERE token = ? AND used = 0", {token}) ==
+                    0 ||
+                world.db().run(reset ? "UPDATE members SET password_hash = ?1 WHERE id = ?3 "
+                                       "AND email = ?2 AND email_verified = 1"
+                                     : "UPDATE members SET email = ?2, password_hash = ?1, "
+                                       "email_verified = 1 WHERE id = ?3",
+                               {hash, address, *owner}) == 0)
+                throw ServiceError(ServiceError::kMailTokenExpired, "the mail link is not valid");
         });
+        return Json{{"valid", 1}};
+    });
     // The member proves its password ("verify": the credentials under its emergency
     // token), changes it, or asks for a confirmation mail to a new address.
     router.json("POST", "/verifyEmails/auth/v1", Access::Member, [&world](ServiceRequest& request) {
@@ -688,7 +707,7 @@ void installMail(Router& router, ServiceWorld& world) {
             std::int64_t member = world.authenticate(request);
             std::string address = foundation::json::string(
                 credentials(world, member, request.text("verify")), "username");
-            return Json{{"result", mailConfirmation(world, member, address, "register") ? 1 : 0}};
+            return Json{{"result", mailConfirmation(world, member, address, "change") ? 1 : 0}};
         });
     // Whether the address is known is not told: the answer is the same either way.
     router.json(

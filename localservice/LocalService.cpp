@@ -165,7 +165,7 @@ LocalService::LocalService(Options options) : options_(std::move(options)) {
     ShopMailLinkEndpoints::install(router_, *world_);
     WallpaperEndpoints::install(router_, *world_);
     SettingsEndpoints::install(router_, *world_);
-    MailPageEndpoints::install(router_, *world_);
+    MailPageEndpoints::install(router_);
     VerificationEndpoints::install(verificationRouter_, *world_);
     // Each host answers for its own address: a start joining the world checks both.
     WorldJoin::install(router_, *world_, [this] { return baseURL(); });

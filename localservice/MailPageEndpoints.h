@@ -5,16 +5,18 @@
 namespace localservice {
 
 class Router;
-class ServiceWorld;
 
-// The page a confirmation or password-reset mail links to: it shows the address and
-// takes the password; sent, it confirms the address (a registration or an address
-// change) and sets the member's password, once per mail.
+// What a confirmation or password-reset mail leads to. Its link is an address of the program
+// (`programLink`): every local user may read the addresses a mail reader hands to the desktop,
+// so the mail's token does nothing on its own; the member types the password in their own
+// program, which sends it with the token as the member's other requests go. The page earlier
+// mails linked to is kept only to say so.
 class MailPageEndpoints {
   public:
-    static void install(Router& router, ServiceWorld& world);
-    // The page of the mail with `token`, under the service's address.
-    static std::string pageURL(const ServiceWorld& world, const std::string& token);
+    static void install(Router& router);
+    // The program's address for the mail of `purpose` ("register", "change" or "reset") with
+    // `token`: the action of the mail's button named after the purpose, and the token.
+    static std::string programLink(const std::string& purpose, const std::string& token);
 };
 
 }  // namespace localservice

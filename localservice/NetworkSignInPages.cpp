@@ -215,8 +215,33 @@ class TakenTickets {
 
 ServiceAnswer refusedChoicePage(const std::string& network) {
     return networkPage(network, "Sign-in refused",
-                       "<p>This page did not offer that choice, or a choice was made on it "
-                       "already. Start the sign-in again from the application.</p>",
+                       "<p>This page did not offer that choice, or it is no longer open. Start "
+                       "the sign-in again in Lirvane.</p>",
+                       403);
+}
+
+// The choice made on a page of a sign-in (by the proof it carried and the identity it named), so
+// that the same press again (a double click, a tab kept open) is told the sign-in is done, and
+// another choice of that page that it ended, instead of a refusal; neither gives anything.
+struct MadeChoice {
+    std::string proof;
+    std::string identity;
+};
+
+// What a page's choice is answered once its sign-in took a choice, or nothing waits for one.
+ServiceAnswer afterTheChoice(Waiting<MadeChoice>& made, const std::string& network,
+                             const std::string& signIn, const std::string& proof,
+                             const std::string& identity) {
+    const auto choice = made.find(signIn);
+    if (!choice)
+        return refusedChoicePage(network);
+    if (!proof.empty() && sameInConstantTime(choice->proof, proof) && choice->identity == identity)
+        return networkPage(network, "Signed in",
+                           "<p>You made this choice already: the sign-in is done. Go back to "
+                           "Lirvane.</p>");
+    return networkPage(network, "This sign-in has ended",
+                       "<p>A choice was made on this page already. Go back to Lirvane; to sign "
+                       "in another way, start the sign-in again there.</p>",
                        403);
 }
 
@@ -261,10 +286,12 @@ ServiceAnswer refusedDialogPage(const std::string& why) {
 ServiceAnswer ownersOnlyDialogPage(bool openedBefore) {
     return networkPage("Facebook", "Sign-in refused",
                        openedBefore
-                           ? "<p>This sign-in page was opened already. Start the sign-in again "
-                             "from the application.</p>"
-                           : "<p>This page opens only from the application of the person this "
-                             "world belongs to. Start the sign-in again from the application.</p>",
+                           ? "<p>This sign-in page was opened already, in another tab or window. "
+                             "Go on there, or start the sign-in again in Lirvane.</p>"
+                           : "<p>This sign-in page works only for the person this local world "
+                             "belongs to, opened from their own Lirvane. Nothing was shared with "
+                             "anyone.</p><p>If this world is yours, start the sign-in again in "
+                             "Lirvane.</p>",
                        403);
 }
 
@@ -276,6 +303,7 @@ ServiceAnswer tokenRefusal(const std::string& message) {
 
 struct FacebookState {
     Waiting<FacebookDialog> dialogs;
+    Waiting<MadeChoice> made;
     Waiting<FacebookCode> codes;
     TakenTickets tickets;
 };
@@ -291,13 +319,15 @@ void installFacebook(Router& router, ServiceWorld& world) {
                               limited(request, "code_challenge"),
                               {}};
         if (!isFacebookCallback(dialog.client, dialog.redirect))
-            return refusedDialogPage("The application asking is not the one it says it is.");
+            return refusedDialogPage(
+                "The application that opened this page is not the one it names, so nothing was "
+                "shared with it.");
         if (limited(request, "response_type") != "code" ||
             limited(request, "code_challenge_method") != "S256" ||
             !kits::ProofKey::isWellFormed(dialog.challenge) || dialog.state.empty())
             return refusedDialogPage(
-                "An application of this device asks for a code (response_type \"code\") with a "
-                "proof key (code_challenge, method S256), and a state.");
+                "This sign-in was not asked for the way Lirvane asks for it, so the page cannot "
+                "go on and nothing was shared. Start the sign-in again in Lirvane.");
         if (!world.standIn().isOwnerKey(request.header(kOwnerKeyHeader).value_or(""))) {
             if (!world.standIn().isOwnerTicket("facebook", dialog.state + "\n" + dialog.challenge,
                                                limited(request, "owner_ticket")))
@@ -333,14 +363,7 @@ void installFacebook(Router& router, ServiceWorld& world) {
         [&world, state](ServiceRequest& request) {
             const std::string identity = limited(request, "identity");
             const std::string proof = limited(request, "proof");
-            const auto dialog = state->dialogs.take(
-                limited(request, "state"),
-                [&](const FacebookDialog& shown) {
-                    return offered(shown.choices, proof, identity);
-                },
-                false);
-            if (!dialog)
-                return refusedChoicePage("Facebook");
+            const std::string signIn = limited(request, "state");
             std::pair<std::string, std::string> who = newIdentity("Facebook member ");
             if (!identity.empty()) {
                 const auto name = knownName(world, "facebook", identity);
@@ -348,6 +371,19 @@ void installFacebook(Router& router, ServiceWorld& world) {
                     return refusedChoicePage("Facebook");
                 who = {identity, *name};
             }
+            // The choice is noted as the page is taken, so that a second press finds one or
+            // the other however close behind it comes.
+            const auto dialog = state->dialogs.take(
+                signIn,
+                [&](const FacebookDialog& shown) {
+                    if (!offered(shown.choices, proof, identity))
+                        return false;
+                    state->made.put(signIn, {proof, identity});
+                    return true;
+                },
+                false);
+            if (!dialog)
+                return afterTheChoice(state->made, "Facebook", signIn, proof, identity);
             const std::string code = kits::RandomToken::hex(32);
             state->codes.put(code, {dialog->client, dialog->redirect, dialog->challenge, who.first,
                                     who.second, world.now() + NetworkSignInPages::kCodeSeconds});
@@ -493,6 +529,7 @@ ServiceAnswer invalidRequestToken() {
 void installTwitter(Router& router, ServiceWorld& world,
                     const NetworkSignInPages::TwitterApplication& application) {
     auto requests = std::make_shared<Waiting<TwitterRequest>>();
+    auto made = std::make_shared<Waiting<MadeChoice>>();
     router.add("POST", "/twitter/oauth/request_token", Access::None,
                [requests, &world, application](ServiceRequest& request) {
                    const auto parameters =
@@ -551,7 +588,8 @@ void installTwitter(Router& router, ServiceWorld& world,
     router.add("GET", "/twitter/oauth/authenticate", Access::None, authorizePage);
     router.add("GET", "/twitter/oauth/authorize", Access::None, authorizePage);
     router.add(
-        "GET", "/twitter/oauth/allow", Access::None, [requests, &world](ServiceRequest& request) {
+        "GET", "/twitter/oauth/allow", Access::None,
+        [requests, made, &world](ServiceRequest& request) {
             const std::string token = limited(request, "oauth_token");
             const std::string identity = limited(request, "identity");
             const std::string proof = limited(request, "proof");
@@ -573,9 +611,10 @@ void installTwitter(Router& router, ServiceWorld& world,
                     waiting.identity = who.first;
                     waiting.name = who.second;
                     callback = waiting.callback;
+                    made->put(token, {proof, identity});
                     return true;
                 }))
-                return refusedChoicePage("Twitter");
+                return afterTheChoice(*made, "Twitter", token, proof, identity);
             return ServiceAnswer::redirect(
                 withQuery(callback, query({{"oauth_token", token}, {"oauth_verifier", verifier}})));
         });

@@ -14,8 +14,10 @@ class ServiceWorld;
 // "screen_name": the one it last signed in as), when this world knows it, beside a new one;
 // never the list of the identities the world knows. Each choice a page offers carries a proof of
 // its own, bound to the identity it names and to the one sign-in, taken once: choosing ends the
-// page's other choices. Agreeing hands the caller back to the application the way the networks
-// do, with what is worth nothing to anyone but the program that asked:
+// page's other choices, which then say the sign-in has ended, and the same choice again (a double
+// click) says the sign-in is done and gives nothing more. Refusals speak a person's words.
+// Agreeing hands the caller back to the application the way the networks do, with what is worth
+// nothing to anyone but the program that asked:
 // - Facebook: "/facebook/dialog/oauth" (the login dialog, opened in the person's browser, which
 //   holds no owner key: it comes with "owner_ticket", the owner's ticket for its "state" and
 //   "code_challenge", taken once) asks for a code ("response_type" "code", a PKCE challenge of
@@ -29,8 +31,8 @@ class ServiceWorld;
 //   whose links lead to the callback with the request token and a verifier, which
 //   "/twitter/oauth/access_token" exchanges for the member's token and secret, once, only when
 //   signed with the request token's secret, which only the program that asked holds.
-// Sign-ins waiting for a person are kept in memory, at most kMaximumWaiting of each network (the
-// oldest go first).
+// Sign-ins waiting for a person, and the choices made on them, are kept in memory, at most
+// kMaximumWaiting of each network (the oldest go first).
 class NetworkSignInPages {
   public:
     static constexpr int kMaximumWaiting = 256;

@@ -444,8 +444,10 @@ class ExplorerTest : public localservicetest::JourneyFixture {
                 colours.insert(std::uint32_t(p[0]) << 16 | std::uint32_t(p[1]) << 8 | p[2]);
             }
         if (colours.size() < 2 && !screensEmptyOnAFreshDevice().count(screen)) {
+            // Named for this run: another run's pictures are its own.
             const auto file = std::filesystem::temp_directory_path() /
-                              ("explorer-blank-" + std::to_string(faults_.size()) + ".png");
+                              ("explorer-blank-" + std::to_string(::getpid()) + "-" +
+                               std::to_string(faults_.size()) + ".png");
             const auto png = graphics::encodePNG(display::Screenshot::capture(*window, 2));
             std::ofstream(file, std::ios::binary)
                 .write(reinterpret_cast<const char*>(png.data()),

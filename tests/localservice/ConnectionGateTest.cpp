@@ -23,6 +23,7 @@
 #include <initializer_list>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,24 @@ std::string everythingOn(int fd) {
         bytes.append(chunk, std::size_t(n));
     }
     return bytes;
+}
+
+// What came on a connection that has ended by now, all of it; nothing while it is still open.
+std::optional<std::string> endedWith(int fd) {
+    std::string bytes;
+    char chunk[1024];
+    for (;;) {
+        const ssize_t n = ::recv(fd, chunk, sizeof chunk, MSG_DONTWAIT);
+        if (n > 0) {
+            bytes.append(chunk, std::size_t(n));
+        } else if (n < 0 && errno == EINTR) {
+            continue;
+        } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            return std::nullopt;
+        } else {
+            return bytes;  // its end (or a reset)
+        }
+    }
 }
 
 TEST(ConnectionGateTest, KnowsWhenARequestIsWhole) {
@@ -439,12 +458,14 @@ TEST_F(ConnectionGateFixture, AHeadMustBeWholeWithinItsDeadline) {
     setClock(9999);
     ASSERT_NO_FATAL_FAILURE(drip({dripping, idle, whole}));
     EXPECT_EQ(gate->waiting(), 3u) << "dropped before its head's deadline";
-    // Its deadline itself, though it was heard a moment ago.
+    // Its deadline itself, though it was heard a moment ago: gone once the gate has read what
+    // came after it.
     setClock(10000);
-    ASSERT_TRUE(until([&] { return gate->waiting() == 2; })) << "kept past its head's deadline";
+    ASSERT_NO_FATAL_FAILURE(drip({idle}));
+    ASSERT_EQ(gate->waiting(), 2u) << "kept past its head's deadline";
     EXPECT_EQ(everythingOn(dripping), "");
     held -= begun.size() + 6;
-    EXPECT_EQ(gate->heldBytes(), held);
+    ASSERT_TRUE(until([&] { return gate->heldBytes() == held; }));
     setClock(13999);
     ASSERT_NO_FATAL_FAILURE(drip({idle}));
     EXPECT_EQ(gate->waiting(), 2u) << "the idle one's head began at 4 s";
@@ -491,13 +512,18 @@ TEST_F(ConnectionGateFixture, AtTheCapANewConnectionShedsTheOneWaitingLongest) {
         {"the unfinished body, once no head waits", body, busy.c_str()},
     };
     std::size_t served = 1;
+    std::vector<int> waiting = {body, idle1, idle2, head};
     for (const auto& step : steps) {
         SCOPED_TRACE(step.what);
-        // A normal request, whole as it comes.
+        // A normal request, whole as it comes. The gate closes the connection it sheds before
+        // it reads the new one: by the time that is served, the shed one has ended, and only it.
         connect("GET /new HTTP/1.1\r\n\r\n");
-        EXPECT_EQ(everythingOn(step.shed), step.heard);
         ++served;
         ASSERT_TRUE(until([&] { return handedCount() == served; })) << "the new one served";
+        EXPECT_EQ(endedWith(step.shed), std::optional<std::string>(step.heard));
+        std::erase(waiting, step.shed);
+        for (int fd : waiting)
+            EXPECT_EQ(endedWith(fd), std::nullopt) << "shed before its turn";
         EXPECT_EQ(gate->connections(), 5u);
     }
     // Every connection is being served: none is shed, the new one is answered busy.
@@ -778,6 +804,20 @@ TEST(ConnectionGateServiceTest, TheConnectionCapsFollowTheDescriptorLimit) {
     }
 }
 
+// The first of `fds` on which something comes (or that ends); -1 when none has after a minute.
+int firstToHear(const std::vector<int>& fds) {
+    std::vector<pollfd> entries;
+    for (int fd : fds)
+        entries.push_back({fd, POLLIN, 0});
+    const int guard = static_cast<int>(testsupport::guardSeconds() * 1000);
+    if (::poll(entries.data(), entries.size(), guard) > 0) {
+        for (const auto& entry : entries)
+            if (entry.revents)
+                return entry.fd;
+    }
+    return -1;
+}
+
 // However many slow clients hold the connections up to the cap, a normal request makes room by
 // shedding the slow head that came first, which hears that the service is busy.
 TEST(ConnectionGateServiceTest, AtTheCapANormalRequestShedsTheOldestSlowHead) {
@@ -809,7 +849,13 @@ TEST(ConnectionGateServiceTest, AtTheCapANormalRequestShedsTheOldestSlowHead) {
             normal.back()->set_read_timeout(static_cast<time_t>(testsupport::guardSeconds()));
             const auto answer = localservicetest::Client::answerOf(normal.back()->Get("/"));
             EXPECT_EQ(answer.status, 200) << answer.body;
-            const std::string shed = everythingOn(slow[std::size_t(time)]);
+            // The first slow head not shed yet hears, before any other.
+            const std::vector<int> unshed(slow.begin() + time, slow.end());
+            const int first = firstToHear(unshed);
+            EXPECT_EQ(first, slow[std::size_t(time)]) << "another slow head was shed";
+            if (first != slow[std::size_t(time)])
+                break;
+            const std::string shed = everythingOn(first);
             EXPECT_EQ(shed.rfind("HTTP/1.1 503 Service Unavailable\r\n", 0), 0u) << shed;
             EXPECT_NE(shed.find("\"err.503\""), std::string::npos) << shed;
         }

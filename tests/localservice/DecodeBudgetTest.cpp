@@ -12,7 +12,9 @@
 
 #include "DecodeBudget.h"
 #include "LocalServiceTestSupport.h"
+#include "RequestBody.h"
 #include "ServiceFixture.h"
+#include "StoredPicture.h"
 #include "WaitingTotal.h"
 #include "platform/graphics/Image.h"
 #include "platform/graphics/ImageIO.h"
@@ -160,6 +162,31 @@ TEST(DecodeBudgetBusyTest, AnUploadPastTheWaitingTotalIsAnsweredBusyAtOnce) {
         }
         std::filesystem::remove_all(directory);
     }
+}
+
+// An upload is checked at an eighth of its size in each direction, a band of rows at a time,
+// which is what the budget charges it for: read whole, the largest picture taken would hold 64
+// times the pixels.
+TEST(DecodeBudgetTest, AnUploadIsCheckedAtAnEighthOfItsSize) {
+    const struct {
+        int width, height;
+        int checkedWidth, checkedHeight;
+    } cases[] = {
+        {4096, 4096, 512, 512},  // the largest side taken
+        {4001, 3001, 501, 376},  // a last part of a block counts as a pixel
+    };
+    const auto directory = testsupport::makeTemporaryFolder("checked");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+        const auto bytes = graphics::encodeJPEG(graphics::Image(c.width, c.height), 0.8);
+        const std::string content(bytes.begin(), bytes.end());
+        const localservice::UploadedFile file{"photo", "photo.jpg", "image/jpeg", content};
+        EXPECT_FALSE(localservice::StoredPicture::store(file, directory, "post", {}).empty());
+        const auto checked = graphics::lastJpegDecodeSize();
+        EXPECT_EQ(checked.width, c.checkedWidth);
+        EXPECT_EQ(checked.height, c.checkedHeight);
+    }
+    std::filesystem::remove_all(directory);
 }
 
 }  // namespace

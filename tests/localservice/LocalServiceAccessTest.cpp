@@ -77,7 +77,7 @@ POST /accounts/releaseFacebook/v1 member
 POST /accounts/releaseTwitter/v1 member
 POST /verifyEmails/getStatus/v1 member
 POST /verifyEmails/checkYourMail/v1 member
-POST /ridds/registerEmail/v1 member
+POST /ridds/registerEmail/v1 none
 POST /verifyEmails/auth/v1 member
 POST /verifyEmails/editYourPassword/v1 member
 POST /verifyEmails/changeEmail/v1 member
@@ -200,8 +200,7 @@ GET /wallpaper-pictures/:name none
 GET /faq/ios/index.html none anyone
 GET /faq/ios/answer/lirvaneAccount.html none anyone
 GET /staff_credit/ none anyone
-GET /mail/confirm/:token none own-proof
-POST /mail/confirm/:token none own-proof
+GET /mail/confirm/:token none anyone
 GET /dev/worldProof/v1 none anyone
 POST /sms/send none
 POST /sms/auth none
@@ -328,7 +327,7 @@ TEST_F(LocalServiceAccessTest, EveryRouteButTheOpenOnesRefusesARequestWithoutThe
         ++(route.reach == "owner" ? owners : open);
     }
     EXPECT_GT(owners, 100);
-    EXPECT_EQ(open, 19) << "11 open to anyone, 8 with a proof of their own";
+    EXPECT_EQ(open, 18) << "12 open to anyone, 6 with a proof of their own";
 }
 
 // Over the network as another user's program, curl or browser reaches it: each kind of route

@@ -139,7 +139,7 @@ TEST_F(LocalServiceClientTest, EmailRegistrationThenLogoutAndLoginAgain) {
         "alice@example.com", [&] { sent = true; }, [&] { ADD_FAILURE() << "no mail"; }, nullptr,
         [&](const foundation::Error& e) { ADD_FAILURE() << e.description(); });
     ASSERT_TRUE(runUntil([&] { return sent; }));
-    // The confirmation mail is in the world's outbox.
+    // The confirmation mail is in the world's outbox, its token in its link.
     std::string token;
     for (const auto& entry : std::filesystem::directory_iterator(directory_ / "outbox")) {
         std::ifstream in(entry.path());
@@ -147,7 +147,9 @@ TEST_F(LocalServiceClientTest, EmailRegistrationThenLogoutAndLoginAgain) {
         text << in.rdbuf();
         std::smatch match;
         std::string body = text.str();
-        if (std::regex_search(body, match, std::regex("code: ([0-9a-f]+)")))
+        if (std::regex_search(
+                body, match,
+                std::regex("lirvane://x/oth_etc_safari_add_mail_lirvane_btn/([0-9a-f]+)")))
             token = match[1];
     }
     ASSERT_FALSE(token.empty());

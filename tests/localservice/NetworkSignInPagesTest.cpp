@@ -246,8 +246,8 @@ TEST_F(NetworkSignInPagesTest, AFacebookCodeIsRefusedAtEachRulesEdge) {
         {"with its verifier cut to 42 characters", std::string(kVerifier).substr(0, 42), 0,
          "lirvanelocal", authorize.c_str(),
          "The code verifier does not match the code's challenge."},
-        {"late", std::string(kVerifier), localservice::NetworkSignInPages::kCodeSeconds + 0.001,
-         "lirvanelocal", authorize.c_str(), "This authorization code has expired."},
+        {"a millisecond after its minute", std::string(kVerifier), 60.001, "lirvanelocal",
+         authorize.c_str(), "This authorization code has expired."},
         {"for another application", std::string(kVerifier), 0, "other", authorize.c_str(),
          "The code was given to another client or redirect_uri."},
         {"for another address", std::string(kVerifier), 0, "lirvanelocal",
@@ -270,10 +270,10 @@ TEST_F(NetworkSignInPagesTest, AFacebookCodeIsRefusedAtEachRulesEdge) {
     }
     EXPECT_EQ(sessions("facebook"), "0");
 
-    // The edge itself: a code exchanged when its time is just up, once; a second time, or a
+    // The edge itself: a code exchanged when its minute is just up, once; a second time, or a
     // code never given, is refused.
     const std::string code = codeFor("edge", "Continue as a new Facebook member");
-    world->now = world->now + localservice::NetworkSignInPages::kCodeSeconds;
+    world->now = world->now + 60.0;
     EXPECT_EQ(exchange(code, kVerifier).status, 200);
     Answer twice = exchange(code, kVerifier);
     EXPECT_EQ(twice.status, 400);
@@ -309,7 +309,9 @@ TEST_F(NetworkSignInPagesTest, TheFacebookDialogOpensInTheBrowserOnlyWithTheOwne
     for (const auto& [what, ticket] : refused) {
         Answer page = browser->get(dialog("s1", "", ticket));
         EXPECT_EQ(page.status, 403) << what;
-        EXPECT_NE(page.body.find("opens only from the application"), std::string::npos) << what;
+        EXPECT_NE(page.body.find("works only for the person this local world belongs to"),
+                  std::string::npos)
+            << what;
         EXPECT_EQ(page.body.find("<form"), std::string::npos) << what;
     }
     EXPECT_EQ(browser->get(dialog("s1")).status, 200);
@@ -421,9 +423,121 @@ TEST_F(NetworkSignInPagesTest, AFacebookChoiceIsBoundToItsIdentityAndStateAndUse
     }
     Answer chosen = post(alice.fields);
     ASSERT_EQ(chosen.status, 303) << chosen.body;
-    EXPECT_EQ(post(alice.fields).status, 403) << "used twice";
+    // Used twice, it gives nothing more: the page says the sign-in is done.
+    Answer twice = post(alice.fields);
+    EXPECT_EQ(twice.status, 200) << "used twice";
+    EXPECT_EQ(twice.location, "") << "used twice";
+    EXPECT_NE(twice.body.find("Signed in"), std::string::npos) << twice.body;
+    for (const auto& c : refused) {
+        Json fields = alice.fields;
+        c.change(fields);
+        Answer answer = post(fields);
+        EXPECT_NE(answer.status, 200) << "after the choice, " << c.what;
+        EXPECT_EQ(answer.location, "") << "after the choice, " << c.what;
+    }
     EXPECT_EQ(post(fresh.fields).status, 403) << "the page's other choice, after one was made";
     EXPECT_EQ(sessions("facebook"), "2");
+}
+
+// A double click on a choice posts it twice: the first press signs the person in, the second
+// says the sign-in is done and gives nothing more, however late it comes (a tab kept open). The
+// page's other choice says the sign-in has ended.
+TEST_F(NetworkSignInPagesTest, TheSameFacebookChoiceAgainSaysTheSignInIsDone) {
+    const auto page = browser->get(dialog("s1")).body;
+    const auto form = localservicetest::formWithButton(page, "Continue as a new Facebook member");
+    ASSERT_FALSE(form.action.empty()) << page;
+    const auto press = [&] {
+        return browser->post(form.action, form.fields, {{"Origin", world->service->baseURL()}});
+    };
+    Answer first = press();
+    ASSERT_EQ(first.status, 303) << first.body;
+    const auto code = fieldsOf(first.location.substr(first.location.find('?') + 1))["code"];
+    const auto expectDone = [&](const char* when) {
+        Answer again = press();
+        EXPECT_EQ(again.status, 200) << when;
+        EXPECT_EQ(again.location, "") << when;
+        EXPECT_NE(again.body.find("<h2>Signed in</h2>"), std::string::npos) << when;
+        EXPECT_NE(again.body.find("the sign-in is done. Go back to Lirvane."), std::string::npos)
+            << when << ": " << again.body;
+        EXPECT_EQ(again.body.find("<form"), std::string::npos) << when;
+    };
+    expectDone("before the program exchanged the code");
+    EXPECT_EQ(exchange(code, kVerifier).status, 200);
+    expectDone("after the program signed in");
+    world->now = world->now + 24 * 3600;
+    expectDone("a day later");
+    EXPECT_EQ(sessions("facebook"), "1") << "one press signed in, once";
+
+    // Another sign-in's page is its own.
+    const auto other = browser->get(dialog("s2")).body;
+    EXPECT_EQ(
+        browser
+            ->post(
+                form.action,
+                localservicetest::formWithButton(other, "Continue as a new Facebook member").fields,
+                {{"Origin", world->service->baseURL()}})
+            .status,
+        303);
+}
+
+// What a person meets when the page cannot go on says why in a person's words, never in the
+// protocol's, and offers no choice.
+TEST_F(NetworkSignInPagesTest, TheFacebookDialogsRefusalsSpeakAPersonsWords) {
+    ASSERT_NO_FATAL_FAILURE(signedInOnNetwork("facebook", "1001", "Alice Example"));
+    const auto page = browser->get(dialog("s1", "1001")).body;
+    const auto alice = localservicetest::formWithButton(page, "Continue as Alice Example");
+    const auto fresh = localservicetest::formWithButton(page, "Continue as a new Facebook member");
+    const auto post = [&](const Json& fields) {
+        return browser->post(alice.action, fields, {{"Origin", world->service->baseURL()}});
+    };
+    struct Case {
+        const char* what;
+        std::function<Answer()> meet;
+        int status;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"another user's browser, without the owner's ticket",
+         [&] { return browser->get(dialog("o1", "", "")); }, 403,
+         "This sign-in page works only for the person this local world belongs to, opened from "
+         "their own Lirvane. Nothing was shared with anyone."},
+        {"the page opened a second time", [&] { return browser->get(dialog("s1")); }, 403,
+         "This sign-in page was opened already, in another tab or window."},
+        {"a token asked for instead of a code",
+         [&] {
+             return browser->get(
+                 dialog("o2", "", std::nullopt, kChallenge, Json{{"response_type", "token"}}));
+         },
+         400, "This sign-in was not asked for the way Lirvane asks for it"},
+        {"another application's address",
+         [&] {
+             return browser->get(dialog("o3", "", std::nullopt, kChallenge,
+                                        Json{{"redirect_uri", "fbother://authorize/"}}));
+         },
+         400, "The application that opened this page is not the one it names"},
+        {"a choice the page did not offer",
+         [&] {
+             Json fields = alice.fields;
+             fields["proof"] = "0123";
+             return post(fields);
+         },
+         403, "This page did not offer that choice, or it is no longer open."},
+        {"the page's other choice after one was made",
+         [&] {
+             EXPECT_EQ(post(alice.fields).status, 303);
+             return post(fresh.fields);
+         },
+         403, "<h2>This sign-in has ended</h2><p>A choice was made on this page already."},
+    };
+    for (const auto& c : cases) {
+        Answer answer = c.meet();
+        EXPECT_EQ(answer.status, c.status) << c.what;
+        EXPECT_NE(answer.body.find(c.says), std::string::npos) << c.what << ": " << answer.body;
+        EXPECT_EQ(answer.body.find("<form"), std::string::npos) << c.what;
+        for (const char* word : {"response_type", "code_challenge", "S256", "client_id",
+                                 "redirect_uri", "state", "proof", "ticket", "token"})
+            EXPECT_EQ(answer.body.find(word), std::string::npos) << c.what << ": " << word;
+    }
 }
 
 // The dialog sends the browser back only to the application that asked.
@@ -683,7 +797,9 @@ TEST_F(NetworkSignInPagesTest, ATwitterChoiceIsBoundToItsIdentityAndRequestAndUs
         EXPECT_EQ(answer.location, "") << what;
     }
     EXPECT_EQ(world->get(bob).status, 303);
-    EXPECT_EQ(world->get(bob).status, 403) << "used twice";
+    Answer twice = world->get(bob);
+    EXPECT_EQ(twice.status, 200) << "used twice: the sign-in is done";
+    EXPECT_EQ(twice.location, "") << "used twice";
     EXPECT_EQ(world->get(fresh).status, 403) << "the page's other choice, after one was made";
     EXPECT_EQ(world->get("/twitter/oauth/authenticate?oauth_token=" + first).status, 404)
         << "a request answered shows no page again";

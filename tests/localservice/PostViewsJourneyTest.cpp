@@ -2,7 +2,8 @@
 // the post's screen the identifier alone; the comment button and the photo of the post's card on
 // the home timeline),
 // again and again within half an hour: the post counts one view, and one more once the half
-// hour has passed.
+// hour has passed. A link handed over while the photo's preview lies over the window shows the
+// linked post in front.
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,7 @@
 #include "PostViews.h"
 #include "app/service/LRVAccountManager.h"
 #include "app/service/LRVUserAccount.h"
+#include "app/social/PreviewImageView.h"
 #include "app/timeline/PostViewController.h"
 #include "app/timeline/TimelineViewCell.h"
 #include "app/timeline/TimelineViewController.h"
@@ -46,6 +48,9 @@ class PostViewsJourneyTest : public localservicetest::JourneyFixture {
         ASSERT_TRUE(ui::Application::sharedApplication().openURLFromOutside(
             "lirvane://x/post/" + std::to_string(post), std::nullopt));
         ASSERT_TRUE(postShown());
+    }
+    std::shared_ptr<PostViewController> postScreen() const {
+        return std::dynamic_pointer_cast<PostViewController>(home()->topViewController());
     }
     // The post's card on the home timeline: its comment button, or its photo.
     void openFromTheTimeline(bool commentButton) {
@@ -109,6 +114,54 @@ TEST_F(PostViewsJourneyTest, AMembersOpeningsWithinHalfAnHourCountOnceWhicheverW
     later(localservice::PostViews::kOneVisitSeconds - 29 * 60);
     ASSERT_NO_FATAL_FAILURE(openTheLink());
     EXPECT_EQ(views(), 2) << "the link, half an hour after the first";
+}
+
+// A member looks at a photo's preview over the window when a link for another post reaches the
+// program: the preview goes as a tap would close it, and the linked post shows in front, where a
+// tap lands on it.
+TEST_F(PostViewsJourneyTest, ALinkHandedOverAPreviewShowsTheLinkedPostInFront) {
+    auto alice = world->signUp("Alice");
+    const auto postOf = [&](const std::string& text) {
+        return foundation::json::integer(
+            world->postPhoto(alice, text, R"({"mentionUsers":[]})").json, "photo_id");
+    };
+    const std::int64_t first = postOf("the harbour at dawn");
+    const std::int64_t second = postOf("the market at noon");
+    ASSERT_GT(first, 0);
+    ASSERT_GT(second, 0);
+    ASSERT_NO_FATAL_FAILURE(signUp("Bob"));
+    ASSERT_NO_FATAL_FAILURE(launch());
+    post = first;
+    ASSERT_NO_FATAL_FAILURE(openTheLink());
+    // The photo's preview, opened by a tap on the photo.
+    auto screen = postScreen();
+    ASSERT_TRUE(waitFor([&] {
+        auto cell = std::dynamic_pointer_cast<TimelineViewCell>(
+            screen->tableView()->cellForRowAtIndexPath({0, 0}));
+        return cell && !cell->photoImageView()->image().empty();
+    }));
+    ui::View::layoutPendingViews();
+    auto cell = std::dynamic_pointer_cast<TimelineViewCell>(
+        screen->tableView()->cellForRowAtIndexPath({0, 0}));
+    window->tap(centreOf(*cell->photoImageView()));
+    ASSERT_TRUE(waitFor([] { return PreviewImageView::current() != nullptr; }));
+    ASSERT_EQ(window->frontOverlay(), PreviewImageView::current());
+
+    post = second;
+    ASSERT_NO_FATAL_FAILURE(openTheLink());
+    ASSERT_TRUE(waitFor([] { return PreviewImageView::current() == nullptr; }))
+        << "the preview stays over the linked post";
+    EXPECT_FALSE(window->frontOverlay());
+    auto linked = postScreen();
+    ASSERT_TRUE(linked);
+    EXPECT_EQ(linked->post()->identifier(), std::optional<std::int64_t>(second));
+    // What lies in front at the window's middle is the linked post's screen.
+    const auto hit = window->hitTest(centreOf(*window), nullptr);
+    ASSERT_TRUE(hit);
+    EXPECT_TRUE(hit == linked->view() || hit->isDescendantOfView(linked->view()));
+    // The post screen has no tab bar over it, where its comment bar is.
+    EXPECT_TRUE(waitFor([&] { return tabBar().tabBarHidden(); }))
+        << "the tab bar stays over the linked post";
 }
 
 }  // namespace

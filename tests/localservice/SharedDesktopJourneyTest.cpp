@@ -2,10 +2,11 @@
 // logs in with Twitter and links Facebook from the account settings, on a desktop of the test's
 // own (an X server, Xvfb) whose own helper (xdg-open) starts the browser and, at the end of each
 // Facebook dialog, the program's desktop entry with the browser's answer, as a desktop does.
-// Meanwhile another user of the machine (the onlooker, under another uid) reads every process's
-// command line and environment about every millisecond and at once tries to use whatever it
-// reads against the person's world. It can use nothing, and the person reaches their own member
-// each time.
+// The person also confirms an address and resets the password from the mails' links, which a mail
+// reader hands to the desktop as well. Meanwhile another user of the machine (the onlooker, under
+// another uid) reads every process's command line and environment about every millisecond and at
+// once tries to use whatever it reads against the person's world. It can use nothing, and the
+// person reaches their own member, and sets their own password, each time.
 
 #include <signal.h>
 
@@ -16,14 +17,19 @@
 #include <gtest/gtest.h>
 
 #include "NetworkSignInJourneyFixture.h"
+#include "PasswordHash.h"
+#include "app/account/MailLinkDataManager.h"
+#include "app/account/MailLinkPasswordViewController.h"
 #include "app/account/SettingSNSAccountViewController.h"
 #include "app/share/LRVShareViewController.h"
 #include "app/uikit/LRVToggleButton.h"
+#include "app/uikit/UIViewController+LRVUtilities.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/kits/DesktopEntry.h"
 #include "platform/kits/HandedAddress.h"
 #include "platform/kits/InstanceChannel.h"
 #include "platform/kits/PendingSignIns.h"
+#include "platform/ui/Keyboard.h"
 #include "support/ChildProcess.h"
 #include "support/EnvironmentSetting.h"
 #include "support/RuntimeFolder.h"
@@ -195,6 +201,73 @@ class SharedDesktopJourneyTest : public localservicetest::NetworkSignInJourneyFi
     std::int64_t member() const {
         return LRVAccountManager::currentAccount().SNSIdentifier().value_or(0);
     }
+    // The link in the newest mail of the world's outbox.
+    std::string linkInNewestMail() {
+        std::string link;
+        std::filesystem::file_time_type newest;
+        for (const auto& entry : std::filesystem::directory_iterator(directory_ / "outbox")) {
+            std::smatch found;
+            const std::string body = contentsOf(entry.path());
+            if (!std::regex_search(body, found, std::regex("[a-z]+://\\S+")))
+                continue;
+            if (link.empty() || entry.last_write_time() > newest) {
+                link = found[0];
+                newest = entry.last_write_time();
+            }
+        }
+        return link;
+    }
+    // As the person's mail reader: hands the mail's link to the desktop, which runs the program's
+    // entry with it; the program this test is shows the password screen, where the person types
+    // `password` twice.
+    void setPasswordFromTheMail(const std::string& password) {
+        const std::string link = linkInNewestMail();
+        ASSERT_FALSE(link.empty());
+        ASSERT_TRUE(ChildProcess::run({xdgOpen_, link}).has_value())
+            << "xdg-open did not hand on the mail's link";
+        EXPECT_EQ(link.rfind("lirvane://", 0), 0u) << link;
+        std::shared_ptr<MailLinkPasswordViewController> screen;
+        ASSERT_TRUE(waitFor([&] {
+            screen = std::dynamic_pointer_cast<MailLinkPasswordViewController>(
+                LRVUtilities::topmostViewControllerInHierarchy(window->rootViewController()));
+            return screen != nullptr;
+        })) << shown();
+        advance(1);
+        for (const char* field : {"New password", "New password again"}) {
+            ASSERT_TRUE(tapOn(field));
+            ASSERT_TRUE(ui::Keyboard::shared().insertText(password));
+        }
+        ASSERT_TRUE(tapOn(localizedString("MAIL_LINK_PASSWORD_BUTTON")));
+        ASSERT_TRUE(waitFor([] { return KVTCustomAlertView::currentAlertView() != nullptr; }));
+        EXPECT_EQ(KVTCustomAlertView::currentAlertView()->message(),
+                  std::optional<std::string>(localizedString("MAIL_LINK_PASSWORD_DONE")));
+        advance(1);
+        ASSERT_TRUE(tapOn(localizedString("ALERT_BUTTON_OK")));
+        ASSERT_TRUE(waitFor([&] { return !screen->view()->window(); }));
+    }
+    bool passwordIs(std::int64_t member, const std::string& password) {
+        auto hash = db().text("SELECT password_hash FROM members WHERE id = ?", {member});
+        return hash && localservice::PasswordHash::verify(password, *hash);
+    }
+    // What the other user read, and that it could use none of it.
+    void expectTheOnlookerUsedNothing(const std::string& sawOnALine, int atLeastTried) {
+        onlooker_.send(SIGTERM);
+        onlookerSaw_ += onlooker_.readAll();
+        EXPECT_EQ(onlooker_.finish(), 0) << onlookerSaw_;
+        EXPECT_NE(onlookerSaw_.find(sawOnALine), std::string::npos)
+            << "the onlooker did not see what the desktop handed on:\n"
+            << onlookerSaw_;
+        EXPECT_NE(onlookerSaw_.find("usable 0\n"), std::string::npos)
+            << "the onlooker used something it read:\n"
+            << onlookerSaw_;
+        std::smatch tried;
+        ASSERT_TRUE(std::regex_search(onlookerSaw_, tried, std::regex("(\\d+) uses tried")))
+            << onlookerSaw_;
+        std::smatch summary;
+        if (std::regex_search(onlookerSaw_, summary, std::regex("summary: [^\n]*")))
+            std::printf("the onlooker's %s\n", summary.str().c_str());
+        EXPECT_GE(std::stoi(tried[1]), atLeastTried) << onlookerSaw_;
+    }
     std::int64_t members() { return db().integer("SELECT COUNT(*) FROM members").value_or(-1); }
 
     std::filesystem::path program_;
@@ -276,22 +349,44 @@ TEST_F(SharedDesktopJourneyTest, AnotherUserReadingEveryCommandLineCanUseNothing
               db().text("SELECT facebook_id FROM members WHERE id = ?", {alice}));
 
     // What the other user read, and what came of each use it tried.
-    onlooker_.send(SIGTERM);
-    onlookerSaw_ += onlooker_.readAll();
-    EXPECT_EQ(onlooker_.finish(), 0) << onlookerSaw_;
-    EXPECT_NE(onlookerSaw_.find("fblirvanelocal://authorize"), std::string::npos)
-        << "the onlooker did not see the answers the desktop handed on:\n"
-        << onlookerSaw_;
-    EXPECT_NE(onlookerSaw_.find("usable 0\n"), std::string::npos)
-        << "the onlooker used something it read:\n"
-        << onlookerSaw_;
-    std::smatch tried;
-    ASSERT_TRUE(std::regex_search(onlookerSaw_, tried, std::regex("(\\d+) uses tried")))
-        << onlookerSaw_;
-    std::smatch summary;
-    if (std::regex_search(onlookerSaw_, summary, std::regex("summary: [^\n]*")))
-        std::printf("the onlooker's %s\n", summary.str().c_str());
-    EXPECT_GE(std::stoi(tried[1]), 4) << onlookerSaw_;
+    expectTheOnlookerUsedNothing("fblirvanelocal://authorize", 4);
+}
+
+TEST_F(SharedDesktopJourneyTest, AMailsLinkReadByAnotherUserSetsNoPassword) {
+    ASSERT_NO_FATAL_FAILURE(signUp("Hanako"));
+    const std::int64_t hanako = member();
+    ASSERT_NO_FATAL_FAILURE(launch());
+
+    // She registers her address; the confirmation mail's link goes through the desktop.
+    std::optional<bool> sent;
+    LRVAccountManager::registerSNSEmailAddress(
+        "hanako@example.com", [&] { sent = true; }, [&] { sent = false; }, nullptr,
+        [&](const foundation::Error&) { sent = false; });
+    ASSERT_TRUE(waitFor([&] { return sent.has_value(); }));
+    ASSERT_TRUE(*sent);
+    ASSERT_NO_FATAL_FAILURE(setPasswordFromTheMail("first1pass"));
+    EXPECT_TRUE(passwordIs(hanako, "first1pass"));
+    EXPECT_EQ(db().text("SELECT email FROM members WHERE id = ? AND email_verified = 1", {hanako}),
+              std::optional<std::string>("hanako@example.com"));
+
+    // Logged out, she asks for the reset mail and sets a new password from its link.
+    std::optional<bool> out;
+    LRVAccountManager::logoutUserWithCompletion([&] { out = true; }, [&] { out = false; },
+                                                [&](const foundation::Error&) { out = false; });
+    ASSERT_TRUE(waitFor([&] { return out.has_value(); }));
+    ASSERT_TRUE(*out);
+    std::optional<bool> mailed;
+    MailLinkDataManager::setupPasswordWithEmailAddress(
+        "hanako@example.com", [&](const Json&) { mailed = true; },
+        [&](const foundation::Error&) { mailed = false; });
+    ASSERT_TRUE(waitFor([&] { return mailed.has_value(); }));
+    ASSERT_TRUE(*mailed);
+    ASSERT_NO_FATAL_FAILURE(setPasswordFromTheMail("second2pass"));
+    EXPECT_TRUE(passwordIs(hanako, "second2pass"));
+
+    // The other user read both links on the desktop's command lines and spent neither.
+    expectTheOnlookerUsedNothing("lirvane://x/oth_etc_pass_resend_lirvane_btn/", 6);
+    EXPECT_TRUE(passwordIs(hanako, "second2pass"));
 }
 
 }  // namespace

@@ -95,11 +95,18 @@ class JoinClock {
 // the head of an answer that never ends. Before each byte it moves the joining start's clock a
 // second on, and it sends the next once the start has looked at the clock again, so that each
 // byte is read at its moment. It gives up a connection after `most` bytes, and calls
-// `atSecond` once the clock has reached it.
+// `atSecond` once the clock has reached it. Given `answer` (what to answer a challenge), it is a
+// slow service instead: `most` bytes of that answer a second each, then the rest at once.
 class DrippingListener {
   public:
-    DrippingListener(JoinClock& clock, int most, double at, std::function<void()> atSecond)
-        : clock_(clock), most_(most), at_(at), atSecond_(std::move(atSecond)) {
+    using Answer = std::function<std::string(const std::string& challenge)>;
+    DrippingListener(JoinClock& clock, int most, double at, std::function<void()> atSecond,
+                     Answer answer = {})
+        : clock_(clock),
+          most_(most),
+          at_(at),
+          atSecond_(std::move(atSecond)),
+          answer_(std::move(answer)) {
         listening_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
         sockaddr_in address{};
         address.sin_family = AF_INET;
@@ -130,8 +137,23 @@ class DrippingListener {
             ::close(fd);
         }
     }
+    // The challenge of the request on `fd`.
+    static std::string challengeOf(int fd) {
+        std::string request;
+        char chunk[1024];
+        ssize_t n = 0;
+        while (request.find("\r\n\r\n") == std::string::npos &&
+               (n = ::recv(fd, chunk, sizeof chunk, 0)) > 0)
+            request.append(chunk, std::size_t(n));
+        const auto from = request.find("challenge=");
+        if (from == std::string::npos)
+            return {};
+        return request.substr(from + 10, request.find(' ', from) - from - 10);
+    }
     void drip(int fd) {
-        const std::string answer = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nX-Drip: ";
+        const std::string answer =
+            answer_ ? answer_(challengeOf(fd))
+                    : "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nX-Drip: ";
         for (int sent = 0; sent < most_; ++sent) {
             const std::uint64_t looks = clock_.looks();
             clock_.advance(1);
@@ -145,12 +167,15 @@ class DrippingListener {
             if (::poll(&entry, 1, 0) > 0)
                 return;
         }
+        if (answer_ && answer.size() > std::size_t(most_))
+            ::send(fd, answer.data() + most_, answer.size() - std::size_t(most_), MSG_NOSIGNAL);
     }
 
     JoinClock& clock_;
     const int most_;
     const double at_;
     std::function<void()> atSecond_;
+    const Answer answer_;
     int listening_ = -1;
     int port_ = 0;
     std::atomic<int> connections_{0};
@@ -433,6 +458,34 @@ TEST_F(WorldJoinTest, AListenerThatDripsItsAnswerHoldsTheJoinNoLongerThanItsDead
         EXPECT_LE(clock.seconds(), c.endsBy);
         EXPECT_GE(listener.connections(), c.connections) << "asked again after each 5 s";
     }
+}
+
+// The two addresses share the answer's deadline: a service address that answers as the world
+// but takes 3 s leaves the verification address 2 s, not a fresh 5. With 2 s of looking, a
+// verification address that drips ends the join at 5 s, and the line names that address.
+TEST_F(WorldJoinTest, TheVerificationAddressHasWhatIsLeftOfTheJoinsDeadline) {
+    JoinClock clock;
+    std::string slowURL;
+    DrippingListener slow(clock, 3, 0, nullptr, [&](const std::string& challenge) {
+        const std::string body =
+            Json{{"proof", secret().sign(WorldJoin::proofMessage(slowURL, challenge))}}.dump();
+        return "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" +
+               body;
+    });
+    slowURL = slow.url();
+    DrippingListener dripping(clock, 100, 0, nullptr);
+    writeAddresses(slow.url() + "\n" + dripping.url() + "\n");
+    std::string why;
+    EXPECT_FALSE(WorldJoin::join(data, 2, &why, 5, [&] { return clock.look(); }));
+    EXPECT_NE(why.find("(the verification host's port, " + dripping.url().substr(17) +
+                       ", did not answer in time: another program may hold it now)"),
+              std::string::npos)
+        << why;
+    // The dripping listener may move the clock a second more before it sees it was given up.
+    EXPECT_GE(clock.seconds(), 5);
+    EXPECT_LE(clock.seconds(), 6);
+    EXPECT_EQ(slow.connections(), 1);
+    EXPECT_EQ(dripping.connections(), 1);
 }
 
 TEST_F(WorldJoinTest, TheProgramPrintsTheAddressesOnlyOfTheWorldsOwnService) {

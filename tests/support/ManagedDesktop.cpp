@@ -79,15 +79,19 @@ ManagedDesktop::ManagedDesktop() = default;
 
 ManagedDesktop::~ManagedDesktop() {
     x_.reset();
-    manager_.finish(SIGTERM);
+    // The server first: a manager that reads its connection without looking at its signals in
+    // between (fluxbox) ends as its connection does.
     server_.finish(SIGTERM);
+    manager_.finish(SIGTERM);
 }
 
-std::string ManagedDesktop::start(const std::filesystem::path& folder, const std::string& screen) {
-    const std::string openbox = systemProgram("openbox");
+std::string ManagedDesktop::start(const std::filesystem::path& folder, const std::string& screen,
+                                  Manager manager) {
+    const char* name = manager == Manager::Fluxbox ? "fluxbox" : "openbox";
+    const std::string program = systemProgram(name);
     xdotool_ = systemProgram("xdotool");
-    if (openbox.empty() || xdotool_.empty() || systemProgram("Xvfb").empty()) {
-        why_ = "Xvfb, openbox and xdotool are needed (scripts/packages.txt)";
+    if (program.empty() || xdotool_.empty() || systemProgram("Xvfb").empty()) {
+        why_ = std::string("Xvfb, ") + name + " and xdotool are needed (scripts/packages.txt)";
         return {};
     }
     const std::string display = startXvfb(server_, screen);
@@ -105,15 +109,23 @@ std::string ManagedDesktop::start(const std::filesystem::path& folder, const std
     XSelectInput(x_->display, x_->root, PropertyChangeMask);
     std::filesystem::create_directories(folder);
     // The manager's own settings and caches stay in the test's folder: the system's defaults
-    // (click to focus, new windows focused), whatever the user running the tests chose.
-    manager_ = ChildProcess::spawn({openbox, "--sm-disable"},
-                                   {{"DISPLAY", display},
-                                    {"HOME", folder.string()},
-                                    {"XDG_CONFIG_HOME", (folder / "config").string()},
-                                    {"XDG_CACHE_HOME", (folder / "cache").string()}});
-    if (!x_->waitUntil([&] { return !x_->windows("_NET_SUPPORTING_WM_CHECK").empty(); },
-                       "openbox has not begun managing the windows")) {
-        why_ = "openbox did not start";
+    // (click to focus, new windows focused, fluxbox's toolbar along the bottom), whatever the
+    // user running the tests chose.
+    std::vector<std::string> command{program};
+    if (manager == Manager::Openbox)
+        command.push_back("--sm-disable");
+    manager_ = ChildProcess::spawn(command, {{"DISPLAY", display},
+                                             {"HOME", folder.string()},
+                                             {"XDG_CONFIG_HOME", (folder / "config").string()},
+                                             {"XDG_CACHE_HOME", (folder / "cache").string()}});
+    const auto started = [&] {
+        if (x_->windows("_NET_SUPPORTING_WM_CHECK").empty())
+            return false;
+        // Fluxbox announces its work area once its toolbar stands.
+        return manager != Manager::Fluxbox || !workArea().empty();
+    };
+    if (!x_->waitUntil(started, std::string(name) + " has not begun managing the windows")) {
+        why_ = std::string(name) + " did not start";
         return {};
     }
     display_ = display;
@@ -135,7 +147,7 @@ ManagedDesktop::WindowID ManagedDesktop::openOtherWindow(int x, int y, int width
             }
             return false;
         },
-        "openbox has not taken in another application's window");
+        "the window manager has not taken in another application's window");
     return window;
 }
 
@@ -266,6 +278,106 @@ ManagedDesktop::WindowID ManagedDesktop::windowOf(long pid, const std::string& n
     if (!found)
         return 0;
     return std::stoul(found->substr(0, found->find('\n')));
+}
+
+}  // namespace testsupport
+
+namespace testsupport {
+
+ManagedDesktop::WindowID ManagedDesktop::openPanel(Edge edge, int thickness) {
+    Display* d = x_->display;
+    XSetWindowAttributes attributes{};
+    attributes.background_pixel = 0x303030;
+    const Window panel = XCreateWindow(d, x_->root, 0, 0, 1, 1, 0, CopyFromParent, InputOutput,
+                                       CopyFromParent, CWBackPixel, &attributes);
+    XStoreName(d, panel, "A panel");
+    const Atom dock = x_->atom("_NET_WM_WINDOW_TYPE_DOCK");
+    XChangeProperty(d, panel, x_->atom("_NET_WM_WINDOW_TYPE"), XA_ATOM, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(&dock), 1);
+    placePanel(panel, edge, thickness);
+    XMapWindow(d, panel);
+    XSync(d, False);
+    x_->waitUntil(
+        [&] {
+            for (Window managed : x_->windows("_NET_CLIENT_LIST")) {
+                if (managed == panel)
+                    return true;
+            }
+            return false;
+        },
+        "the window manager has not taken in the panel");
+    return panel;
+}
+
+void ManagedDesktop::movePanel(WindowID panel, Edge edge, int thickness) {
+    placePanel(panel, edge, thickness);
+    XSync(x_->display, False);
+}
+
+void ManagedDesktop::placePanel(WindowID panel, Edge edge, int thickness) {
+    Display* d = x_->display;
+    XWindowAttributes screen;
+    XGetWindowAttributes(d, x_->root, &screen);
+    const int width = screen.width, height = screen.height;
+    // Left, right, top, bottom; then where each band starts and ends (both included).
+    unsigned long strut[12] = {};
+    int x = 0, y = 0, across = width, down = height;
+    switch (edge) {
+        case Edge::Top:
+            strut[2] = unsigned(thickness);
+            strut[9] = unsigned(width - 1);
+            down = thickness;
+            break;
+        case Edge::Bottom:
+            strut[3] = unsigned(thickness);
+            strut[11] = unsigned(width - 1);
+            y = height - thickness;
+            down = thickness;
+            break;
+        case Edge::Left:
+            strut[0] = unsigned(thickness);
+            strut[5] = unsigned(height - 1);
+            across = thickness;
+            break;
+        case Edge::Right:
+            strut[1] = unsigned(thickness);
+            strut[7] = unsigned(height - 1);
+            x = width - thickness;
+            across = thickness;
+            break;
+    }
+    XMoveResizeWindow(d, panel, x, y, unsigned(across), unsigned(down));
+    XChangeProperty(d, panel, x_->atom("_NET_WM_STRUT_PARTIAL"), XA_CARDINAL, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(strut), 12);
+    XChangeProperty(d, panel, x_->atom("_NET_WM_STRUT"), XA_CARDINAL, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(strut), 4);
+}
+
+graphics::Rect ManagedDesktop::workArea() {
+    Atom type = None;
+    int format = 0;
+    unsigned long items = 0, after = 0;
+    unsigned char* data = nullptr;
+    graphics::Rect area;
+    // The first desktop's, the one shown.
+    if (XGetWindowProperty(x_->display, x_->root, x_->atom("_NET_WORKAREA"), 0, 4, False,
+                           XA_CARDINAL, &type, &format, &items, &after, &data) == Success &&
+        type == XA_CARDINAL && format == 32 && items == 4) {
+        const auto* values = reinterpret_cast<const unsigned long*>(data);
+        area = graphics::Rect(double(values[0]), double(values[1]), double(values[2]),
+                              double(values[3]));
+    }
+    if (data)
+        XFree(data);
+    return area;
+}
+
+bool ManagedDesktop::waitForWorkArea(const graphics::Rect& area) {
+    if (x_->waitUntil([&] { return workArea() == area; },
+                      "the work area is not " + graphics::toString(area)))
+        return true;
+    ADD_FAILURE() << "it is " << graphics::toString(workArea());
+    return false;
 }
 
 }  // namespace testsupport

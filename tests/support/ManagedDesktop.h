@@ -11,13 +11,16 @@
 
 namespace testsupport {
 
-// A desktop of the test's own: an X server (Xvfb) with a window manager (openbox) on it, and a
-// connection of the test's own to it, which plays another application (a window a person
-// switches to) and watches what the window manager does. Xlib stays inside: its macros would
-// break the files compiled with the one that includes this.
+// A desktop of the test's own: an X server (Xvfb) with a window manager (openbox, or fluxbox with
+// its toolbar) on it, and a connection of the test's own to it, which plays another application
+// (a window a person switches to, a panel along an edge of the screen) and watches what the
+// window manager does. Xlib stays inside: its macros would break the files compiled with the one
+// that includes this.
 class ManagedDesktop {
   public:
     using WindowID = unsigned long;
+    enum class Manager { Openbox, Fluxbox };
+    enum class Edge { Top, Bottom, Left, Right };
 
     ManagedDesktop();
     ~ManagedDesktop();
@@ -25,10 +28,12 @@ class ManagedDesktop {
     ManagedDesktop& operator=(const ManagedDesktop&) = delete;
 
     // Starts the server and the window manager, the manager's files in `folder`, and waits until
-    // the manager runs; empty when Xvfb or openbox is not installed (why() says which) or cannot
-    // start, else the display's name (":N").
+    // the manager runs (and, for fluxbox, says what its toolbar leaves of the screen); empty when
+    // Xvfb, xdotool or the manager is not installed (why() says which) or cannot start, else the
+    // display's name (":N"). Fluxbox starts with its toolbar along the bottom of the screen.
     std::string start(const std::filesystem::path& folder,
-                      const std::string& screen = "1280x1400x24");
+                      const std::string& screen = "1280x1400x24",
+                      Manager manager = Manager::Openbox);
     const std::string& why() const { return why_; }
     const std::string& display() const { return display_; }
 
@@ -62,8 +67,23 @@ class ManagedDesktop {
     // The window of the program `pid` named `name`, once it is shown; 0 when it is not.
     WindowID windowOf(long pid, const std::string& name);
 
+    // Another program's panel along `edge` of the screen, `thickness` pixels across and the
+    // whole edge long: a dock window that reserves the band it covers (_NET_WM_STRUT_PARTIAL,
+    // and the older _NET_WM_STRUT), shown; its id once the window manager has taken it in.
+    WindowID openPanel(Edge edge, int thickness);
+    // The panel moves to `edge` and becomes `thickness` pixels across, as a person moving it does.
+    void movePanel(WindowID panel, Edge edge, int thickness);
+    // The work area the window manager announces for the desktop shown (_NET_WORKAREA): the
+    // screen less its panels; empty when it announces none.
+    graphics::Rect workArea();
+    // Waits until the window manager announces `area` as the work area (true), or the hang
+    // guard expires.
+    bool waitForWorkArea(const graphics::Rect& area);
+
   private:
     struct Connection;
+    // Where a panel along `edge`, `thickness` across, lies, and what it reserves.
+    void placePanel(WindowID panel, Edge edge, int thickness);
     ChildProcess server_;
     ChildProcess manager_;
     std::string display_;

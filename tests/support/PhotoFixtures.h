@@ -1,10 +1,10 @@
 #pragma once
 
 // The photos of tests/fixtures/photos (made by its make.sh): one 64 × 32 picture of four
-// coloured quadrants stored as phones, cameras and other programs store pictures, and files that
-// are no picture or a broken one. What every screen that shows a person's photos must make of
-// each: whether the library lists it, whether it can be read, and the colour of each quadrant of
-// the picture seen upright.
+// coloured quadrants stored as phones, cameras, browsers and other programs store pictures (JPEG,
+// PNG, WebP, HEIC), and files that are no picture or a broken one. What every screen that shows a
+// person's photos must make of each: whether the library lists it, whether it can be read, and the
+// colour of each quadrant of the picture seen upright.
 
 #include <array>
 #include <cctype>
@@ -37,6 +37,8 @@ struct PhotoCase {
     Quadrants upright;
     // Its picture is the one of upright.png (not a grey or a transparent form of it).
     bool storesUprightPicture = false;
+    // Why it cannot be read, as a person is told.
+    const char* unreadableReason = "the picture is damaged or cut short";
 };
 
 inline constexpr Rgb kPhotoRed{220, 30, 30}, kPhotoBlue{30, 30, 220}, kPhotoGreen{30, 200, 30},
@@ -67,6 +69,47 @@ inline const std::vector<PhotoCase>& photoCases() {
         {"empty.jpg", false, false, {}},
         {"text.jpg", false, false, {}},
         {"cut-short.jpg", true, false, {}},
+        // A browser's WebP with each orientation tag in its EXIF chunk (lossy), a lossless one
+        // with transparency, an animated one (not read), and one cut short.
+        {"orientation-1.webp", true, true, kQuadrantColours},
+        {"orientation-2.webp", true, true, kQuadrantColours},
+        {"orientation-3.webp", true, true, kQuadrantColours},
+        {"orientation-4.webp", true, true, kQuadrantColours},
+        {"orientation-5.webp", true, true, kQuadrantColours},
+        {"orientation-6.webp", true, true, kQuadrantColours},
+        {"orientation-7.webp", true, true, kQuadrantColours},
+        {"orientation-8.webp", true, true, kQuadrantColours},
+        {"transparent.webp",
+         true,
+         true,
+         {kPhotoRed, kPhotoWhite, Rgb{142, 227, 142}, kPhotoYellow}},
+        {"animated.webp",
+         true,
+         false,
+         {},
+         false,
+         "the picture is stored in a form that cannot be read"},
+        {"cut-short.webp", true, false, {}},
+        // A phone's HEIC turned by its own rotation and mirror (each of the eight forms), with an
+        // EXIF orientation tag that describes the stored picture and is not applied again; one
+        // that carries only the tag, as a converter writes it; and one cut short.
+        {"orientation-1.heic", true, true, kQuadrantColours},
+        {"orientation-2.heic", true, true, kQuadrantColours},
+        {"orientation-3.heic", true, true, kQuadrantColours},
+        {"orientation-4.heic", true, true, kQuadrantColours},
+        {"orientation-5.heic", true, true, kQuadrantColours},
+        {"orientation-6.heic", true, true, kQuadrantColours},
+        {"orientation-7.heic", true, true, kQuadrantColours},
+        {"orientation-8.heic", true, true, kQuadrantColours},
+        {"exif-orientation-1.heic", true, true, kQuadrantColours},
+        {"exif-orientation-2.heic", true, true, kQuadrantColours},
+        {"exif-orientation-3.heic", true, true, kQuadrantColours},
+        {"exif-orientation-4.heic", true, true, kQuadrantColours},
+        {"exif-orientation-5.heic", true, true, kQuadrantColours},
+        {"exif-orientation-6.heic", true, true, kQuadrantColours},
+        {"exif-orientation-7.heic", true, true, kQuadrantColours},
+        {"exif-orientation-8.heic", true, true, kQuadrantColours},
+        {"cut-short.heic", true, false, {}},
     };
     return all;
 }

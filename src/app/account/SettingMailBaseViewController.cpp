@@ -1,5 +1,6 @@
 #include "app/account/SettingMailBaseViewController.h"
 
+#include "app/account/MailLinkPasswordViewController.h"
 #include "app/account/SendConfirmMailViewController.h"
 #include "app/account/SettingMailAddressChangerViewController.h"
 #include "app/account/SettingMailChangerViewController.h"
@@ -50,6 +51,7 @@ void SettingMailBaseViewController::registerStoryboard(const AccountPorts& ports
     ScreenHandOver::accept(&SettingMailChangerViewController::receive);
     ScreenHandOver::accept(&SettingMailCheckViewController::receive);
     ScreenHandOver::accept(&Changer::receive);
+    ScreenHandOver::accept(&MailLinkPasswordViewController::receive);
     if (ui::Storyboard::hasScene(kStoryboardName,
                                  SettingMailCheckViewController::kStoryboardIdentifier))
         return;
@@ -63,6 +65,7 @@ void SettingMailBaseViewController::registerStoryboard(const AccountPorts& ports
         SettingMailPasswordForgetViewController::kStoryboardIdentifier);
     registerMailPage<SettingMailPWChangeCompleteViewController>(ports);
     registerMailPage<SendConfirmMailViewController>(ports);
+    registerMailPage<MailLinkPasswordViewController>(ports);
 
     const char* sent = SendConfirmMailViewController::kStoryboardIdentifier;
     BaseScreenSupport::registerPushSegues(kStoryboardName,

@@ -225,8 +225,13 @@ bool LRVAccountManager::setROMPushNotificationsEnabled(bool enabled, Completion 
     Json parameters = {{"deviceToken", *deviceToken}, {"pushSetting", enabled ? "1" : "0"}};
     if (auto legacyToken = account.deviceLegacyToken())
         parameters["token"] = *legacyToken;
+    // The device's setting, sent in the session of the moment: a token error renews that
+    // member's token and sends it again, never another's.
     APIManager::apiRequest(
-        {.method = APIMethod::POST, .urlPath = "/devices/settings/v1", .params = parameters},
+        {.method = APIMethod::POST,
+         .urlPath = "/devices/settings/v1",
+         .params = parameters,
+         .session = Support::session()},
         [enabled, completion, failure](const Json&) {
             Support::saveAccount(
                 [&](LRVMutableUserAccount& copy) {

@@ -99,14 +99,15 @@ std::optional<net::URLRequest> SNSSettingDataManager::getRequest(APIRequestKind 
     return client.requestWithMethod(APIMethodName(postType), url, params);
 }
 
-void SNSSettingDataManager::addFriendsPhonenumberList(const std::string& myPhoneNumber,
-                                                      const std::string& withFriendsPhoneNumber,
-                                                      Complete withComplete, Failure withFailure) {
+void SNSSettingDataManager::addFriendsPhonenumberList(
+    const std::shared_ptr<const MemberSession>& session, const std::string& myPhoneNumber,
+    const std::string& withFriendsPhoneNumber, Complete withComplete, Failure withFailure) {
     APIManager::apiRequest(
         {.method = APIMethod::POST,
          .urlPath = "/friends/add/v1/",
-         .params = Json{{"myPhoneNumber", myPhoneNumber},
-                        {"friendsPhoneNumber", withFriendsPhoneNumber}}},
+         .params =
+             Json{{"myPhoneNumber", myPhoneNumber}, {"friendsPhoneNumber", withFriendsPhoneNumber}},
+         .session = session},
         [withComplete](const Json& JSON) {
             if (withComplete)
                 withComplete(JSON);

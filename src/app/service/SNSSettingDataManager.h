@@ -33,8 +33,10 @@ class SNSSettingDataManager {
     static constexpr long kAnswerErrorCode = 400;
 
     // POST "/friends/add/v1/" with "myPhoneNumber" (the member's own digest) and
-    // "friendsPhoneNumber" (the address book's digests joined by ",").
-    static void addFriendsPhonenumberList(const std::string& myPhoneNumber,
+    // "friendsPhoneNumber" (the address book's digests joined by ","), sent in `session` (the one
+    // of the person's action), whose token a token error renews before it is sent again.
+    static void addFriendsPhonenumberList(const std::shared_ptr<const MemberSession>& session,
+                                          const std::string& myPhoneNumber,
                                           const std::string& withFriendsPhoneNumber,
                                           Complete withComplete, Failure withFailure);
     // Follows every user of `identifiers` (identifiers joined by ",") at once: POST

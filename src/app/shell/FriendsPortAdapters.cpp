@@ -103,8 +103,8 @@ class FriendsListsAdapter final : public IDSearchFlow::Finder, public FriendsPor
     }
     void addPhoneNumbers(const std::string& own, const std::string& list, FriendsAnswer done,
                          FriendsFailure failed) override {
-        SNSSettingDataManager::addFriendsPhonenumberList(own, list, std::move(done),
-                                                         std::move(failed));
+        SNSSettingDataManager::addFriendsPhonenumberList(SharedPorts::member()->session(), own,
+                                                         list, std::move(done), std::move(failed));
     }
 };
 

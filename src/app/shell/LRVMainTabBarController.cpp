@@ -1,5 +1,7 @@
 #include "app/shell/LRVMainTabBarController.h"
 
+#include <utility>
+
 #include <algorithm>
 
 #include "app/news/NotificationViewController.h"
@@ -145,8 +147,12 @@ void LRVMainTabBarController::setTabBarHidden(bool hidden) {
 }
 
 void LRVMainTabBarController::setTabBarHidden(bool hidden, bool animated) {
-    if (isAnimating_)
+    // One move at a time; the last request made meanwhile follows it, so that a screen pushed
+    // in the turn that showed the bar (a link opening a post on Home) is not left under it.
+    if (isAnimating_) {
+        pendingHidden_ = std::pair(hidden, animated);
         return;
+    }
     auto tab = tabView();
     double height = view()->bounds().height();
     ui::Rect frame = tab->frame();
@@ -165,8 +171,13 @@ void LRVMainTabBarController::setTabBarHidden(bool hidden, bool animated) {
             }
         },
         [weak](bool) {
-            if (auto self = weak.lock())
-                self->isAnimating_ = false;
+            auto self = weak.lock();
+            if (!self)
+                return;
+            self->isAnimating_ = false;
+            if (auto pending = std::exchange(self->pendingHidden_, std::nullopt);
+                pending && pending->first != self->tabBarHidden())
+                self->setTabBarHidden(pending->first, pending->second);
         });
 }
 

@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "app/service/LRVApplicationMetadataObserver.h"
 #include "app/service/NoticeDataManagerDelegate.h"
@@ -102,5 +103,7 @@ class LRVMainTabBarController : public ui::TabBarController,
     std::shared_ptr<LRVMainTabView> tabView_;
     std::shared_ptr<LRVTransitionView> contentsView_;
     bool isAnimating_ = false;
+    // The last hide or show asked for while the tab view moved (hidden, animated).
+    std::optional<std::pair<bool, bool>> pendingHidden_;
     bool observesBecomeActive_ = false;
 };

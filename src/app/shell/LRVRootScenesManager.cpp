@@ -1,6 +1,7 @@
 #include "app/shell/LRVRootScenesManager.h"
 
 #include "app/account/LRVAccountRecoveryViewController.h"
+#include "app/account/MailLinkPasswordViewController.h"
 #include "app/camera/LRVCameraNavigationController.h"
 #include "app/service/LRVAccountManager.h"
 #include "app/service/LRVUserAccount.h"
@@ -8,6 +9,8 @@
 #include "app/shell/LRVRootViewController.h"
 #include "app/shell/LRVStoryboards.h"
 #include "app/uikit/KVTCustomAlertView.h"
+#include "app/uikit/ScreenHandOver.h"
+#include "app/uikit/UIViewController+LRVUtilities.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/Notification.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -39,6 +42,14 @@ std::shared_ptr<LRVMainTabBarController> mainTabBarController() {
 // A text read as a 64-bit integer (text that is no number reads as 0), as a number.
 Json integerOf(const Json* value) {
     return json::integerFromValue(value);
+}
+
+// The actions of the account mails' buttons, which the URL-scheme handler posts with the mail's
+// token when a mail's link carries one.
+constexpr const char* kResetMailAction = "oth_etc_pass_resend_lirvane_btn";
+bool isAccountMailAction(const std::string& action) {
+    return action == kResetMailAction || action == "oth_etc_safari_add_mail_lirvane_btn" ||
+           action == "oth_etc_safari_edit_mail_lirvane_btn";
 }
 
 // The standard one-button alert on the black mask.
@@ -231,6 +242,10 @@ void LRVRootScenesManager::notificationURLSchemeHandler(
     const foundation::Notification& notification) {
     if (selectedRootSceneType() == LRVRootSceneTypeAccountRecovery)
         return;
+    // What only lies over the window (a photo's preview, a sheet) goes first, as a tap would
+    // close it: the screen the address shows comes up in front, not under it.
+    for (const auto& window : ui::Window::allWindows())
+        window->closeOverlays();
     Json userInfo = notification.userInfo;
     switchScene(LRVRootSceneTypeMainTabBar, 0, false, [this, userInfo](SceneType) {
         auto tabBar = mainTabBarController();
@@ -248,7 +263,22 @@ void LRVRootScenesManager::notificationURLSchemeHandler(
             tabBar->openLikeListWithPostIdentifier(integerOf(param1));
         else if (action == "maillink")
             openMailLink(userInfo);
+        else if (auto token = json::stringFromValue(param1); token && isAccountMailAction(action))
+            openMailPassword(*token, action == kResetMailAction);
     });
+}
+
+void LRVRootScenesManager::openMailPassword(const std::string& token, bool reset) {
+    auto tabBar = mainTabBarController();
+    auto top = tabBar ? LRVUtilities::topmostViewControllerInHierarchy(tabBar) : nullptr;
+    auto screen = top ? instantiate(SettingMailBaseViewController::kStoryboardName,
+                                    MailLinkPasswordViewController::kStoryboardIdentifier)
+                      : nullptr;
+    if (!screen || !ScreenHandOver::give(*screen, MailLinkHandOver{token, reset}))
+        return;
+    // Over whatever the person was doing (the log-in screen, for a reset), which is there again
+    // when the password is set.
+    top->presentViewController(LRVUtilities::wrapInLightNavigationController(screen), true);
 }
 
 void LRVRootScenesManager::openMailLink(const Json& userInfo) {

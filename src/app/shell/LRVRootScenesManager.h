@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "app/uikit/RootSceneNavigation.h"
 #include "platform/foundation/JsonFwd.h"
@@ -66,4 +67,6 @@ class LRVRootScenesManager : public RootSceneNavigation {
 
     // The mail-link flow on the tab bar controller.
     void openMailLink(const Json& userInfo);
+    // The password screen of an account mail's link with `token`, over whatever shows.
+    void openMailPassword(const std::string& token, bool reset);
 };

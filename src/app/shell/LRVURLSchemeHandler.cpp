@@ -3,7 +3,9 @@
 #include "app/shell/LRVDownloadTrackingHandler.h"
 #include "app/shell/LRVRootScenesManager.h"
 #include "app/support/NSURL+LRVUtilities.h"
+#include "app/uikit/BaseScreenSupport.h"
 #include "app/usage/UserLogManager.h"
+#include "platform/foundation/Localization.h"
 #include "platform/foundation/Notification.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/URL.h"
@@ -15,7 +17,8 @@ namespace {
 constexpr const char* kScheme = "lirvane";
 
 // The mail buttons of the account settings come back through the browser; they are
-// counted, not routed.
+// counted, not routed. A mail's link is one of them with the mail's token after it: the
+// password it leads to is chosen in the program, which alone may send the token.
 struct CountedAction {
     const char* name;
     UsageEvent stamp;
@@ -52,7 +55,15 @@ bool LRVURLSchemeHandler::application(ui::Application&, const std::string& openU
     auto session = kits::FacebookSession::activeSession();
     if (session && session->handleOpenURL(openURL))
         return true;
-    return kits::MixiClient::shared().handleOpenURL(openURL);
+    if (kits::MixiClient::shared().handleOpenURL(openURL))
+        return true;
+    // A choice made in a tab the browser kept of a sign-in that ended: said, not dropped.
+    if (session && session->isChoiceOfAnEndedSignIn(openURL)) {
+        BaseScreenSupport::showAlertWithMessage(
+            foundation::localizedString("FACEBOOK_SIGN_IN_ENDED"));
+        return true;
+    }
+    return false;
 }
 
 bool LRVURLSchemeHandler::isDonwloadSourceURLScheme(const foundation::URL& url) {
@@ -91,6 +102,8 @@ bool LRVURLSchemeHandler::sendPushNotificationForSNS(const foundation::URL& url)
     for (const auto& counted : kCountedActions) {
         if (action == counted.name) {
             UserLogManager::sharedManager().stamp(counted.stamp);
+            if (components.size() > 2 && !components[2].empty())
+                post(Json{{"action", action}, {"param1", components[2]}});
             return true;
         }
     }

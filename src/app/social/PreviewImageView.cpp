@@ -80,7 +80,15 @@ void PreviewImageView::show() {
         });
 }
 
+bool PreviewImageView::closeOverlay() {
+    if (closing_)
+        return false;
+    remove();
+    return true;
+}
+
 void PreviewImageView::remove() {
+    closing_ = true;
     std::weak_ptr<PreviewImageView> weak = self<PreviewImageView>();
     ui::View::animateWithDuration(
         0.3,

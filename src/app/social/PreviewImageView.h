@@ -6,6 +6,7 @@
 
 #include "platform/graphics/Image.h"
 #include "platform/ui/ScrollView.h"
+#include "platform/ui/WindowOverlay.h"
 
 namespace ui {
 class TapGestureRecognizer;
@@ -15,8 +16,9 @@ class ImageScrollView;
 // The full-screen photo viewer over the application's window: a dimmed ground and the
 // images side by side in a paging strip, each zoomable (pinch, double tap) up to three
 // times, the whole closed by a single tap. URLs given with the images replace them when
-// they arrive. One preview is the current one at a time.
-class PreviewImageView : public ui::View, public ui::ScrollViewDelegate {
+// they arrive. One preview is the current one at a time. Escape and Alt+Left close it as the
+// tap does (ui::WindowOverlay).
+class PreviewImageView : public ui::View, public ui::ScrollViewDelegate, public ui::WindowOverlay {
   public:
     static constexpr double kPageGap = 10;
     static constexpr double kMaximumZoomScale = 3.0;
@@ -38,6 +40,10 @@ class PreviewImageView : public ui::View, public ui::ScrollViewDelegate {
     static ui::Rect zoomRectForScrollView(const ui::ScrollView& scrollView, double withScale,
                                           ui::Point withCenter);
     std::shared_ptr<ui::View> viewForZoomingInScrollView(ui::ScrollView& scrollView) override;
+    bool closeOverlay() override;
+    bool isOverlayClosing() const override { return closing_; }
+    // Closing it shows the screen it was opened on again.
+    bool closingGoesBack() const override { return true; }
 
     const std::shared_ptr<ui::View>& bgView() const { return bgView_; }
     const std::shared_ptr<ui::ScrollView>& scrollView() const { return scrollView_; }
@@ -53,4 +59,5 @@ class PreviewImageView : public ui::View, public ui::ScrollViewDelegate {
     std::vector<std::shared_ptr<ImageScrollView>> scrollViews_;
     std::vector<graphics::Image> images_;
     std::vector<std::string> urls_;
+    bool closing_ = false;
 };

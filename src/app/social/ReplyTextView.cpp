@@ -109,6 +109,8 @@ void ReplyTextView::awakeFromNib() {
     textView_->setBackgroundColor(graphics::Color::clear());
     textView_->setScrollEnabled(false);
     textView_->setContentInset({});
+    // A few lines high: no half line above or below the ones it shows.
+    textView_->setShowsWholeLines(true);
     textViewDelegateToSelf();
 
     minHeight_ = static_cast<int>(textView_->frame().height());
@@ -554,12 +556,8 @@ void ReplyTextView::refreshHeight() {
         resizeTextView(height);
         const bool scrolls = height >= maxHeight_;
         textView_->setScrollEnabled(scrolls);
-        // Keep the caret in sight once the text scrolls inside.
-        const auto caret = textView_->caretRectForPosition(textView_->selectedRange().location);
-        const double y =
-            std::max(0.0, caret.y() - textView_->frame().height() + caret.height() + 8);
-        if (y > textView_->contentOffset().y && !std::isinf(caret.y()))
-            textView_->setContentOffset({0, std::min(y, textView_->contentSize().height)});
+        // Keep the caret's line in sight once the text scrolls inside.
+        textView_->scrollRangeToVisible({textView_->selectedRange().location, 0});
     }
     if (auto delegate = delegate_.lock())
         delegate->replyTextViewDidChange(*this);

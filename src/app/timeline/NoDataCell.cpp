@@ -1,5 +1,8 @@
 #include "app/timeline/NoDataCell.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "platform/ui/ActivityIndicatorView.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
@@ -17,6 +20,9 @@ NoDataCell::NoDataCell(ui::TableViewCellStyle style, const std::string& reuseIde
     textLabel()->setTextAlignment(graphics::TextAlignment::Center);
     textLabel()->setTextColor(graphics::Color::rgb255(143, 143, 148));
     textLabel()->setFont(graphics::Font::systemFont(14));
+    // Why a list shows nothing may take a few lines.
+    textLabel()->setNumberOfLines(0);
+    textLabel()->setLineBreakMode(ui::LineBreakMode::WordWrap);
 }
 
 void NoDataCell::awakeFromNib() {
@@ -32,5 +38,8 @@ void NoDataCell::layoutSubviews() {
         icon->setCenter({middle.x, middle.y - 40});
     if (auto indicator = loadingIndicator())
         indicator->setCenter(middle);
-    textLabel()->setFrame({10, middle.y - 12, b.width() - 20, 24});
+    const double width = b.width() - 20;
+    const double height =
+        std::max(24.0, std::ceil(textLabel()->sizeThatFits({width, b.height()}).height));
+    textLabel()->setFrame({10, middle.y - height / 2, width, height});
 }

@@ -55,6 +55,12 @@ bool PublicFlow::answered(long tab) const {
     return tab >= kOfficialTab && tab <= kPopularTab && answered_[static_cast<std::size_t>(tab)];
 }
 
+std::optional<std::string> PublicFlow::failure(long tab) const {
+    if (!answered(tab))
+        return std::nullopt;
+    return failures_[static_cast<std::size_t>(tab)];
+}
+
 std::size_t PublicFlow::hashtagCount() const {
     return hashtags_ ? hashtags_->count() : 0;
 }
@@ -168,6 +174,17 @@ void PublicFlow::loadingDone() {
 
 void PublicFlow::tabAnswered(long tab) {
     answered_[static_cast<std::size_t>(tab)] = true;
+    failures_[static_cast<std::size_t>(tab)].reset();
+}
+
+void PublicFlow::tabFailed(long tab, const std::string& message) {
+    ports_.screen->showErrorStatus(message);
+    answered_[static_cast<std::size_t>(tab)] = true;
+    // An empty tab that said "none" here would say what is not known: the service did not
+    // answer (a local world of another user's refuses every list, for one).
+    failures_[static_cast<std::size_t>(tab)] = message;
+    loadingDone();
+    ports_.screen->reloadTable();
 }
 
 void PublicFlow::officialLoadDidComplete() {
@@ -209,13 +226,8 @@ void PublicFlow::loadFirstPage() {
                     flow->officialLoadDidComplete();
             },
             [weak](const foundation::Error& error) {
-                auto flow = weak.lock();
-                if (!flow)
-                    return;
-                flow->ports_.screen->showErrorStatus(error.localizedDescription());
-                flow->tabAnswered(kOfficialTab);
-                flow->loadingDone();
-                flow->ports_.screen->reloadTable();
+                if (auto flow = weak.lock())
+                    flow->tabFailed(kOfficialTab, error.localizedDescription());
             });
     } else if (selectedIndex_ == kPopularTab) {
         ports_.log->stamp(UsageEvent::PopularRefreshed, Json());
@@ -230,14 +242,9 @@ void PublicFlow::loadFirstPage() {
                 flow->loadingDone();
             },
             [weak](const foundation::Error& error) {
-                auto flow = weak.lock();
-                if (!flow)
-                    return;
-                flow->ports_.screen->showErrorStatus(
-                    ErrorManager::getErrorMessage(ErrorManager::getErrorCode(error)));
-                flow->tabAnswered(kPopularTab);
-                flow->loadingDone();
-                flow->ports_.screen->reloadTable();
+                if (auto flow = weak.lock())
+                    flow->tabFailed(kPopularTab, ErrorManager::getErrorMessage(
+                                                     ErrorManager::getErrorCode(error)));
             });
     } else {
         isLoading_ = false;
@@ -424,6 +431,7 @@ void PublicFlow::signedInMemberDidChange(const MemberSession& session) {
 void PublicFlow::commonDataManagerDidClearAllData(CommonDataManager&) {
     // Emptied lists of another member: the loading rows turn again until the next answer.
     answered_ = {};
+    failures_ = {};
     popularPosts_ = ports_.populars->populars();
     takeOfficialUsers();
     ports_.screen->reloadTable();

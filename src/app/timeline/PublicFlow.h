@@ -183,8 +183,13 @@ class PublicFlow : public std::enable_shared_from_this<PublicFlow>,
     const Users& rankingUsers() const { return rankingUsers_; }
     std::size_t numberOfAllCelebrities() const { return shopUsers_.size() + rankingUsers_.size(); }
     // Whether the official or the popular tab had an answer (or a failure): until then an
-    // empty tab's loading row turns, after it the row says the tab has nothing to show.
+    // empty tab's loading row turns, after it the row says the tab has nothing to show (or,
+    // after a failure, why it shows nothing).
     bool answered(long tab) const;
+    // Why an answered tab that holds nothing shows nothing: the message its last load failed
+    // with (the one the error status showed); none when that load was answered, the tab then
+    // being empty indeed.
+    std::optional<std::string> failure(long tab) const;
     // The latest tab's first section: the history, or what the search finds.
     std::size_t hashtagCount() const;
     std::optional<std::string> hashtagAt(std::size_t row) const;
@@ -243,6 +248,8 @@ class PublicFlow : public std::enable_shared_from_this<PublicFlow>,
     void takeOfficialUsers();
     void officialLoadDidComplete();
     void tabAnswered(long tab);
+    // The load of `tab` failed: the person is told why, once, and the empty tab keeps saying it.
+    void tabFailed(long tab, const std::string& message);
     void sendFollow(const std::shared_ptr<User>& user, long section, Done completion,
                     Failure failure);
     void stampFollow(const User& user, long section);
@@ -259,4 +266,5 @@ class PublicFlow : public std::enable_shared_from_this<PublicFlow>,
     std::shared_ptr<Post> seguePost_;
     std::shared_ptr<User> segueUser_;
     std::array<bool, 2> answered_{};
+    std::array<std::optional<std::string>, 2> failures_{};
 };

@@ -136,10 +136,12 @@ std::shared_ptr<ui::TableViewCell> PublicViewController::loadingRow(
     ui::TableView& tableView, const ui::IndexPath& indexPath) {
     auto cell = tableView.dequeueReusableCellWithIdentifier(kLoadingRow, indexPath);
     const bool popular = flow_->selectedIndex() == kPopularTab;
-    const bool waiting = !flow_->answered(popular ? kPopularTab : kOfficialTab);
+    const long tab = popular ? kPopularTab : kOfficialTab;
+    const bool waiting = !flow_->answered(tab);
     cell->textLabel()->setHidden(waiting);
-    cell->textLabel()->setText(
-        foundation::localizedString(popular ? "NO_PHOTO_TEXT" : "SNS_OFFICIAL_NO_USERS_TEXT"));
+    // A tab whose load failed is not known to be empty: it says why it shows nothing.
+    cell->textLabel()->setText(flow_->failure(tab).value_or(
+        foundation::localizedString(popular ? "NO_PHOTO_TEXT" : "SNS_OFFICIAL_NO_USERS_TEXT")));
     if (auto noData = std::dynamic_pointer_cast<NoDataCell>(cell)) {
         auto indicator = noData->loadingIndicator();
         indicator->setHidden(!waiting);

@@ -174,13 +174,11 @@ bool DisplayWindow::open() {
         sdl().QuitSubSystem(SDL_INIT_VIDEO);
         return false;
     }
-    const ui::Rect bounds = ui::Screen::mainScreen().bounds();
-    const ui::Size points{bounds.width(), bounds.height()};
+    const ui::Size points = screenPoints();
     SDL_Rect usable{0, 0, 0, 0};
     if (sdl().GetDisplayUsableBounds(0, &usable) != 0)
         usable = {0, 0, 0, 0};
-    const ui::Rect usableArea(usable.x, usable.y, usable.w, usable.h);
-    const Opening unframed = opening(points, usableArea, {});
+    const Opening unframed = opening(points, ui::Rect(usable.x, usable.y, usable.w, usable.h), {});
     // Shown once it has its size and place in the frame the window manager puts around it.
     // Named below (showTitle): on X11 not by SDL, whose conversion of the name for the locale
     // cannot take every name and keeps what it made of one it could not.
@@ -199,8 +197,15 @@ bool DisplayWindow::open() {
     // Before it is shown: the window manager reads its name and icons as it takes it in.
     showTitle(sdlWindow);
     showIcons(sdlWindow);
-    const double scaleAtOpening = fitInFrame(sdlWindow, points, usableArea, unframed);
+    const double scaleAtOpening = fitInFrame(sdlWindow, points, unframed);
     sdl().ShowWindow(sdlWindow);
+    if (windowManager_) {
+        // Where the window manager put it, in the frame it drew, is known once it is shown (SDL
+        // waits for that): a manager that did not say its frame beforehand, or placed the window
+        // its own way, may have left part of it under a panel or off the screen.
+        windowManager_->watchDesktop();
+        keepInWorkArea(sdlWindow, true);
+    }
     // Every pixel is drawn by cairo on the processor; the window only takes the finished
     // frame, into its own surface, which the window system shares with the program (X11's
     // shared memory): only the rectangles that changed are copied there and sent. An OpenGL
@@ -356,6 +361,7 @@ void DisplayWindow::scheduleFrame() {
 void DisplayWindow::handleEvents() {
     SDL_Event event;
     bool any = false;
+    bool displaysChanged = false;
     while (isOpen() && sdl().PollEvent(&event)) {
         any = true;
         switch (event.type) {
@@ -366,6 +372,9 @@ void DisplayWindow::handleEvents() {
             case SDL_SYSWMEVENT:
                 if (windowManager_)
                     windowManager_->notice(event.syswm.msg);
+                break;
+            case SDL_DISPLAYEVENT:
+                displaysChanged = true;
                 break;
             case SDL_WINDOWEVENT:
                 if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
@@ -446,8 +455,10 @@ void DisplayWindow::handleEvents() {
                 break;
         }
     }
-    if (any)
+    if (any) {
+        followDesktop(displaysChanged);
         noteActivity();
+    }
     if (any && inputWatch_ && !followUpTimer_) {
         followUpTimer_ = foundation::RunLoop::main().schedule(now() + kFollowUpSeconds, [this] {
             followUpTimer_ = 0;
@@ -635,19 +646,54 @@ void DisplayWindow::comeForward(const std::optional<std::string>& startupID) {
     sdl().RaiseWindow(sdlWindow);
 }
 
-double DisplayWindow::fitInFrame(SDL_Window* window, ui::Size points, ui::Rect usable,
-                                 const Opening& unframed) {
+double DisplayWindow::fitInFrame(SDL_Window* window, ui::Size points, const Opening& unframed) {
     if (!windowManager_)
         return unframed.scale;
+    const ui::Rect area = windowManager_->workArea(monitorOf(window));
+    workArea_ = area;
     const ui::EdgeInsets frame = windowManager_->frameToCome();
-    if (frame == ui::EdgeInsets{})
-        return unframed.scale;
-    const Opening framed = opening(points, usable, frame);
+    const Opening framed = opening(points, area, frame);
     if (framed.area.size != unframed.area.size)
         sdl().SetWindowSize(window, int(framed.area.width()), int(framed.area.height()));
     windowManager_->placeFrameAt(int(framed.area.x() - frame.left),
                                  int(framed.area.y() - frame.top));
     return framed.scale;
+}
+
+ui::Rect DisplayWindow::monitorOf(SDL_Window* window) {
+    const int index = sdl().GetWindowDisplayIndex(window);
+    SDL_Rect bounds{0, 0, 0, 0};
+    if (sdl().GetDisplayBounds(index < 0 ? 0 : index, &bounds) != 0)
+        return {};
+    return ui::Rect(bounds.x, bounds.y, bounds.w, bounds.h);
+}
+
+void DisplayWindow::keepInWorkArea(SDL_Window* window, bool placed) {
+    const ui::Rect area = windowManager_->workArea(monitorOf(window));
+    // A change elsewhere on the desktop (another application's window) leaves alone a window
+    // the person moved: only a new area, or the window manager's placing, moves it.
+    if (!placed && area == workArea_)
+        return;
+    workArea_ = area;
+    const ui::Rect inside = windowManager_->windowArea();
+    if (inside.empty())
+        return;
+    const ui::EdgeInsets frame = windowManager_->frame();
+    const auto kept = keptWithin(screenPoints(), area, frame, inside);
+    if (!kept)
+        return;
+    if (kept->size != inside.size)
+        sdl().SetWindowSize(window, int(kept->width()), int(kept->height()));
+    windowManager_->placeFrameAt(int(kept->x() - frame.left), int(kept->y() - frame.top));
+}
+
+void DisplayWindow::followDesktop(bool displaysChanged) {
+    if (!windowManager_ || !sdlWindow_)
+        return;
+    const bool placed = windowManager_->takeWindowPlaced();
+    const bool changed = windowManager_->takeDesktopChange() || displaysChanged;
+    if (placed || changed)
+        keepInWorkArea(static_cast<SDL_Window*>(sdlWindow_), placed);
 }
 
 void DisplayWindow::wheel(const SDL_MouseWheelEvent& wheel) {
@@ -918,10 +964,35 @@ DisplayWindow::Opening DisplayWindow::opening(ui::Size points, ui::Rect usable,
     return result;
 }
 
+std::optional<ui::Rect> DisplayWindow::keptWithin(ui::Size points, ui::Rect area,
+                                                  ui::EdgeInsets frame, ui::Rect window) {
+    const double across = frame.left + frame.right, down = frame.top + frame.bottom;
+    const ui::Rect framed(window.x() - frame.left, window.y() - frame.top, window.width() + across,
+                          window.height() + down);
+    if (area.empty() || ui::RectContainsRect(area, framed))
+        return std::nullopt;
+    // Its size where it has room, else as large as the area allows, as it opens.
+    ui::Size size = window.size;
+    if (framed.width() > area.width() || framed.height() > area.height())
+        size = opening(points, area, frame).area.size;
+    // Moved the least that brings it in, its title bar first where it cannot all come in.
+    const auto in = [](double from, double room, double start, double length) {
+        return std::max(from, std::min(start, from + room - length));
+    };
+    return ui::Rect(in(area.x(), area.width(), framed.x(), size.width + across) + frame.left,
+                    in(area.y(), area.height(), framed.y(), size.height + down) + frame.top,
+                    size.width, size.height);
+}
+
 double DisplayWindow::scaleForPixels(ui::Size points, ui::Size pixels) {
     if (points.width <= 0 || points.height <= 0)
         return 1.0;
     return std::max(0.0, std::min(pixels.width / points.width, pixels.height / points.height));
+}
+
+ui::Size DisplayWindow::screenPoints() {
+    const ui::Rect bounds = ui::Screen::mainScreen().bounds();
+    return {bounds.width(), bounds.height()};
 }
 
 int DisplayWindow::pixelWidth() const {

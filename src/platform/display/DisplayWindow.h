@@ -54,8 +54,12 @@ class WindowManagerClient;
 // sheet, until the answer comes or the person acts in the window (a key, or a click other
 // than the one that brought the keyboard back), which is when it becomes active again.
 //
-// What the desktop allows a window opening is its usable area less the frame the window
-// manager draws around the window (its title bar and edges).
+// What the desktop allows a window is its work area (the screen less the desktop's panels,
+// docks and toolbars) less the frame the window manager draws around the window (its title bar
+// and edges). The window opens within it and, on X11, stays within it: where the window manager
+// put it partly outside as it showed it, and whenever the area changes (a panel added, moved or
+// taken away, a screen added or changed), the window is moved in, and made smaller where it
+// does not fit.
 //
 // The window carries the application's title (ui::Application::windowTitle), following its
 // every change, and the application's icons at each of their sizes (foundation::Bundle::
@@ -117,6 +121,12 @@ class DisplayWindow {
         ui::Rect area;
     };
     static Opening opening(ui::Size points, ui::Rect usable, ui::EdgeInsets frame);
+    // Where a window showing a screen of `points` goes that lies at `window` (pixels, inside
+    // `frame`) when its framed area does not lie within `area`: moved the least that brings the
+    // frame in, at its size where it has room, else at the size it would open at in `area`;
+    // none where it lies within.
+    static std::optional<ui::Rect> keptWithin(ui::Size points, ui::Rect area, ui::EdgeInsets frame,
+                                              ui::Rect window);
     // The scale of a window of `pixels` showing a screen of `points`: the largest at which
     // the whole screen fits.
     static double scaleForPixels(ui::Size points, ui::Size pixels);
@@ -199,11 +209,19 @@ class DisplayWindow {
     void takeKeyboardFocus();
     // The desktop's clipboard becomes the pasteboard's while the window is open.
     void shareClipboard(bool share);
-    // Sizes and places `window`, not yet shown, so that it fits the usable area with the frame
+    // Sizes and places `window`, not yet shown, so that it fits the work area with the frame
     // the window manager is to draw around it (where the manager says which); the scale it
-    // opens at.
-    double fitInFrame(SDL_Window* window, ui::Size points, ui::Rect usable,
-                      const Opening& unframed);
+    // opens at (that of `unframed` where no window manager client talks for it).
+    double fitInFrame(SDL_Window* window, ui::Size points, const Opening& unframed);
+    // The monitor `window` is on (pixels of the screen).
+    static ui::Rect monitorOf(SDL_Window* window);
+    // Moves `window` into the work area (and makes it smaller where it does not fit), when the
+    // area changed or the window manager has just `placed` it.
+    void keepInWorkArea(SDL_Window* window, bool placed);
+    // What the window manager and SDL said of the desktop in the events just handled.
+    void followDesktop(bool displaysChanged);
+    // The size of the screen the views lay out for, in points.
+    static ui::Size screenPoints();
     // Makes the picture fit the window's present size; true when the scale changed.
     bool fitToWindow();
     // The drawing target, at `scale`.
@@ -216,6 +234,8 @@ class DisplayWindow {
     void* sdlWindow_ = nullptr;  // SDL_Window*
     // The window's side of the talk with the window manager, on X11.
     std::unique_ptr<WindowManagerClient> windowManager_;
+    // The work area the window was last kept within.
+    ui::Rect workArea_;
     // The window's focus and visibility as the application's state, while it is open.
     std::unique_ptr<WindowActivation> activation_;
     std::unique_ptr<Renderer> renderer_;

@@ -25,8 +25,10 @@ namespace display {
     X(FreeSurface)                    \
     X(GetClipboardText)               \
     X(GetCurrentVideoDriver)          \
+    X(GetDisplayBounds)               \
     X(GetDisplayUsableBounds)         \
     X(GetError)                       \
+    X(GetWindowDisplayIndex)          \
     X(GetWindowFlags)                 \
     X(GetWindowSize)                  \
     X(GetWindowSurface)               \

@@ -7,10 +7,12 @@
 #include <cstdint>
 #include <cstring>
 #include <type_traits>
+#include <utility>
 
 #include <SDL.h>
 
 #include "platform/display/SdlLibrary.h"
+#include "platform/display/WorkArea.h"
 #include "platform/kits/HandedAddress.h"
 
 // Last: it brings Xlib's macros (the file compiles outside the unity batches for them).
@@ -171,6 +173,45 @@ ui::EdgeInsets askFrame(Display* x, ::Window window) {
     }
 }
 
+// The most windows a desktop's list of them (_NET_CLIENT_LIST) is read for, and the most
+// desktops its work areas (_NET_WORKAREA) are read for: far more than any desktop has.
+constexpr long kMostClients = 4096;
+constexpr unsigned long kMostDesktops = 1024;
+
+// The window of the screen's own that holds `window` (the window manager's frame around it, or
+// the window itself where nothing holds it); 0 when it is gone.
+::Window topWindowOf(Display* x, ::Window window) {
+    ::Window top = window;
+    for (int depth = 0; depth < 64; ++depth) {
+        ::Window root = 0, parent = 0;
+        ::Window* children = nullptr;
+        unsigned count = 0;
+        if (!XQueryTree(x, top, &root, &parent, &children, &count))
+            return 0;
+        if (children)
+            XFree(children);
+        if (parent == root || parent == 0)
+            return top;
+        top = parent;
+    }
+    return top;
+}
+
+// Where `window` lies on the screen, its border included; empty when it is not shown.
+ui::Rect areaOnScreen(Display* x, ::Window window) {
+    XWindowAttributes attributes;
+    if (!window || !XGetWindowAttributes(x, window, &attributes) ||
+        attributes.map_state != IsViewable)
+        return {};
+    int left = 0, top = 0;
+    ::Window child = 0;
+    if (!XTranslateCoordinates(x, window, DefaultRootWindow(x), -attributes.border_width,
+                               -attributes.border_width, &left, &top, &child))
+        return {};
+    const int border = 2 * attributes.border_width;
+    return ui::Rect(left, top, attributes.width + border, attributes.height + border);
+}
+
 // Tells the desktop that the launch `id` has ended (its "remove" message, sent to the root
 // window 20 bytes a message).
 void announceLaunchEnded(Display* x, ::Window window, const std::string& id) {
@@ -229,6 +270,82 @@ void WindowManagerClient::placeFrameAt(int x, int y) const {
     // SDL leaves as it is).
     XMoveWindow(connection, window_, x, y);
     XFlush(connection);
+}
+
+ui::Rect WindowManagerClient::workArea(ui::Rect monitor) const {
+    auto* x = static_cast<Display*>(display_);
+    const ::Window root = DefaultRootWindow(x);
+    XWindowAttributes screen;
+    if (!XGetWindowAttributes(x, root, &screen))
+        return monitor;
+    const ui::Size size{double(screen.width), double(screen.height)};
+    // What each panel, dock and toolbar the window manager keeps reserves.
+    std::vector<WorkArea::Strut> struts;
+    for (const unsigned long client :
+         property32(x, root, "_NET_CLIENT_LIST", XA_WINDOW, kMostClients)) {
+        auto values = property32(x, client, "_NET_WM_STRUT_PARTIAL", XA_CARDINAL, 12);
+        if (values.size() != 12)
+            values = property32(x, client, "_NET_WM_STRUT", XA_CARDINAL, 4);
+        if (const auto strut = WorkArea::Strut::fromProperty(values, size))
+            struts.push_back(*strut);
+    }
+    // The work area of the desktop shown, four values a desktop.
+    const auto shown = property32(x, root, "_NET_CURRENT_DESKTOP", XA_CARDINAL, 1);
+    const unsigned long desktop = shown.empty() ? 0 : std::min(shown[0], kMostDesktops - 1);
+    const auto areas = property32(x, root, "_NET_WORKAREA", XA_CARDINAL, long(4 * (desktop + 1)));
+    std::optional<ui::Rect> announced;
+    const std::size_t at = areas.size() >= 4 * (desktop + 1) ? 4 * desktop : 0;
+    if (areas.size() >= at + 4) {
+        const auto side = [](unsigned long pixels) { return double(std::min(pixels, 1UL << 15)); };
+        announced = ui::Rect(side(areas[at]), side(areas[at + 1]), side(areas[at + 2]),
+                             side(areas[at + 3]));
+    }
+    return WorkArea::of(monitor, size, struts, announced);
+}
+
+ui::Rect WindowManagerClient::windowArea() const {
+    return areaOnScreen(static_cast<Display*>(display_), window_);
+}
+
+ui::EdgeInsets WindowManagerClient::frame() const {
+    auto* x = static_cast<Display*>(display_);
+    if (const auto said = saidFrame(x, window_))
+        return *said;
+    const ui::Rect inside = areaOnScreen(x, window_);
+    const ::Window top = topWindowOf(x, window_);
+    if (inside.empty() || top == window_)
+        return {};
+    const ui::Rect outside = areaOnScreen(x, top);
+    if (outside.empty())
+        return {};
+    return ui::EdgeInsets{std::max(0.0, inside.y() - outside.y()),
+                          std::max(0.0, inside.x() - outside.x()),
+                          std::max(0.0, outside.maxY() - inside.maxY()),
+                          std::max(0.0, outside.maxX() - inside.maxX())};
+}
+
+void WindowManagerClient::watchDesktop() {
+    auto* x = static_cast<Display*>(display_);
+    // Added to what SDL asks of the same windows on this connection: the root window's
+    // properties (the work area, the list of windows, the desktop shown) and its size, and this
+    // window's properties (its frame).
+    const auto watch = [x](::Window window, long events) {
+        XWindowAttributes attributes;
+        if (XGetWindowAttributes(x, window, &attributes) &&
+            (attributes.your_event_mask & events) != events)
+            XSelectInput(x, window, attributes.your_event_mask | events);
+    };
+    watch(DefaultRootWindow(x), PropertyChangeMask | StructureNotifyMask);
+    watch(window_, PropertyChangeMask | StructureNotifyMask);
+    XFlush(x);
+}
+
+bool WindowManagerClient::takeDesktopChange() {
+    return std::exchange(desktopChanged_, false);
+}
+
+bool WindowManagerClient::takeWindowPlaced() {
+    return std::exchange(windowPlaced_, false);
 }
 
 void WindowManagerClient::comeForward(const std::optional<std::string>& startupID) const {
@@ -314,10 +431,43 @@ void WindowManagerClient::setIcons(const std::vector<graphics::Image>& icons) co
 }
 
 void WindowManagerClient::notice(const SDL_SysWMmsg* message) {
-    if (message && message->subsystem == SDL_SYSWM_X11 &&
-        message->msg.x11.event.type == DestroyNotify &&
-        message->msg.x11.event.xdestroywindow.window == window_)
-        destroyed_ = true;
+    if (!message || message->subsystem != SDL_SYSWM_X11)
+        return;
+    const XEvent& event = message->msg.x11.event;
+    auto* x = static_cast<Display*>(display_);
+    const ::Window root = DefaultRootWindow(x);
+    switch (event.type) {
+        case DestroyNotify:
+            if (event.xdestroywindow.window == window_)
+                destroyed_ = true;
+            break;
+        case MapNotify:
+            if (event.xmap.window == window_)
+                windowPlaced_ = true;
+            break;
+        case ConfigureNotify:
+            // The screen's size changed (a screen added, taken away or set anew).
+            if (event.xconfigure.window == root)
+                desktopChanged_ = true;
+            break;
+        case PropertyNotify: {
+            // Atoms are kept by Xlib once asked for: naming them asks the server nothing more.
+            const Atom atom = event.xproperty.atom;
+            if (event.xproperty.window == window_) {
+                if (atom == XInternAtom(x, "_NET_FRAME_EXTENTS", False))
+                    windowPlaced_ = true;
+            } else if (event.xproperty.window == root) {
+                for (const char* name :
+                     {"_NET_WORKAREA", "_NET_CURRENT_DESKTOP", "_NET_CLIENT_LIST"}) {
+                    if (atom == XInternAtom(x, name, False))
+                        desktopChanged_ = true;
+                }
+            }
+            break;
+        }
+        default:
+            break;
+    }
 }
 
 bool WindowManagerClient::isTakenAway() {

@@ -16,8 +16,9 @@ namespace display {
 // The desktop window's side of its talk with the window manager on X11, where SDL has no word
 // for what the desktop expects of a window (the window manager protocols EWMH and ICCCM, and
 // the startup notification): the frame the manager is to draw around the window and the place
-// the window asks for in it, the request to come to the front under a launch, the name and the
-// icons the manager shows for it, and whether the window system took it away. Xlib stays inside
+// the window asks for in it, the area the desktop leaves to windows (less its panels) and its
+// changes, the request to come to the front under a launch, the name and the icons the manager
+// shows for it, and whether the window system took it away. Xlib stays inside
 // (its macros would break the files compiled with this one's includers).
 class WindowManagerClient {
   public:
@@ -39,6 +40,25 @@ class WindowManagerClient {
     // Asks for the window's frame (the window manager's title bar and edges) to stand with its
     // top left corner at (x, y) of the screen.
     void placeFrameAt(int x, int y) const;
+
+    // The part of `monitor` (pixels of the screen) the desktop leaves to windows: less what its
+    // panels, docks and toolbars reserve (their struts), within the work area the window manager
+    // announces for the desktop shown (see WorkArea).
+    ui::Rect workArea(ui::Rect monitor) const;
+    // Where the window itself lies on the screen now, in pixels; empty while it is not shown.
+    ui::Rect windowArea() const;
+    // The frame the window manager draws around the window now: the one it says it draws, else
+    // what its window holding this one adds around it; none while it draws none.
+    ui::EdgeInsets frame() const;
+    // Follows the desktop from now on: its panels, its screen and the desktop shown (the root
+    // window's changes reach notice()).
+    void watchDesktop();
+    // Whether the area the desktop leaves to windows may have changed since the last call (a
+    // panel added, moved or taken away, the screen changed, another desktop shown), and whether
+    // the window manager has shown the window or changed its frame: each a time to see that the
+    // window still lies within that area. Each is answered once.
+    bool takeDesktopChange();
+    bool takeWindowPlaced();
 
     // Asks the window manager to bring the window to the front and give it the keyboard, as the
     // application a person has just asked for (see DisplayWindow::comeForward).
@@ -64,6 +84,8 @@ class WindowManagerClient {
     void* display_;         // Display*
     unsigned long window_;  // ::Window
     bool destroyed_ = false;
+    bool desktopChanged_ = false;
+    bool windowPlaced_ = false;
 };
 
 }  // namespace display

@@ -2,6 +2,7 @@
 
 #include "platform/foundation/FirstFrame.h"
 #include "platform/foundation/Json.h"
+#include "platform/foundation/TemporaryRuntimeFolder.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -301,8 +302,9 @@ FileManager::Path FileManager::privateRuntimeFolder() {
 
 FileManager::Path FileManager::userRuntimeFolder() {
     const Path runtime = privateRuntimeFolder();
-    const Path folder =
-        runtime.empty() ? Path("/tmp/lirvane-" + std::to_string(::geteuid())) : runtime / "lirvane";
+    if (runtime.empty())
+        return TemporaryRuntimeFolder::path();
+    const Path folder = runtime / "lirvane";
     if (!createPrivateFolders(folder))
         return {};
     return folder;

@@ -59,9 +59,10 @@ class FileManager {
     // empty otherwise (unset, relative, another user's or open to others).
     static Path privateRuntimeFolder();
     // The user's folder for what the running programs of this user share (hand-off sockets,
-    // the sign-ins they wait on): "lirvane" in the private runtime folder, else
-    // /tmp/lirvane-<uid>; made 0700 when missing, narrowed when the user's own is wider. Empty
-    // when it is not a real folder of the user's (a link, another user's name taken first).
+    // the sign-ins they wait on): "lirvane" in the private runtime folder, made 0700 when
+    // missing, narrowed when the user's own is wider, empty when it is not a real folder of the
+    // user's (a link); else the user's folder under /tmp (TemporaryRuntimeFolder: /tmp/lirvane-
+    // <uid>, or a fresh one of the user's when another user took that name first).
     static Path userRuntimeFolder();
     // Removes a file or a whole folder (links are removed, not followed).
     static bool removeItemAtPath(const Path& path, Error* error = nullptr);

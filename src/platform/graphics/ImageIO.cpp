@@ -79,6 +79,13 @@ bool readJpegHeader(std::span<const std::uint8_t> bytes,
     return ok;
 }
 
+// Whether the decoder keeps every coefficient of the picture until its last scan: a progressive
+// picture, or one whose first scan holds only some of its components (the header has set them
+// out by then).
+bool keepsEveryCoefficient(const jpeg_decompress_struct& info) {
+    return info.progressive_mode || info.comps_in_scan < info.num_components;
+}
+
 // Warnings are quiet, except that data ending before the end marker: the library would
 // pad the rest out and call that a success. (The decoder reads ahead, so a picture that
 // lacks only its end marker cannot be told from one cut short, and fails too.)
@@ -113,14 +120,19 @@ struct JpegRequest {
     ImageOrientation orientation = ImageOrientation::Upright;
     bool check = false;
     DecodeFailure* failure = nullptr;
+    // Read from this file as the decoder goes, in place of the bytes.
+    std::FILE* file = nullptr;
 };
 
 // Rows decoded at once into the band that is then turned into place.
 constexpr JDIMENSION kTurnedBandRows = 16;
 
+thread_local PixelSize lastJpegOutput;
+
 std::optional<Image> decodeJPEG(std::span<const std::uint8_t> bytes, std::uint64_t maximumPixels,
                                 const JpegRequest& request = {}) {
     const int reduction = request.check ? 8 : request.reduction;
+    lastJpegOutput = {};
     const PixelRect* region = request.check ? nullptr : request.region;
     const bool turning =
         !region && !request.check && request.orientation != ImageOrientation::Upright;
@@ -147,12 +159,18 @@ std::optional<Image> decodeJPEG(std::span<const std::uint8_t> bytes, std::uint64
         return refuse(error.reason);
     jpeg_create_decompress(&info);
     info.progress = &progress;
-    jpeg_mem_src(&info, bytes.data(), static_cast<unsigned long>(bytes.size()));
+    if (request.file)
+        jpeg_stdio_src(&info, request.file);
+    else
+        jpeg_mem_src(&info, bytes.data(), static_cast<unsigned long>(bytes.size()));
     if (jpeg_read_header(&info, TRUE) != JPEG_HEADER_OK)
         return refuse(DecodeFailure::Damaged);
-    // Before jpeg_start_decompress, which for progressive and multi-scan pictures reads
-    // and buffers the whole picture.
-    if (!acceptableSize(info.image_width, info.image_height, maximumPixels))
+    // Before jpeg_start_decompress, which for progressive and multi-scan pictures reads and
+    // buffers the whole picture: such a picture's decoder holds every coefficient of what it
+    // declares, as a check stands for a whole decode; any other is read a band of rows at a time,
+    // and only what is decoded counts.
+    if ((request.check || keepsEveryCoefficient(info)) &&
+        !acceptableSize(info.image_width, info.image_height, maximumPixels))
         return refuse(DecodeFailure::TooLarge);
     // Printers' pictures (CMYK, or YCCK: the same inks stored as luma, chroma and black) come
     // out as their inks, four bytes a pixel like RGBA, and are turned into colours below.
@@ -162,10 +180,9 @@ std::optional<Image> decodeJPEG(std::span<const std::uint8_t> bytes, std::uint64
         info.scale_num = 1;
         info.scale_denom = static_cast<unsigned>(reduction);
     }
-    jpeg_start_decompress(&info);
+    jpeg_calc_output_dimensions(&info);
     const std::uint64_t fullWidth = info.output_width, fullHeight = info.output_height;
-    if (!acceptableSize(fullWidth, fullHeight, maximumPixels))
-        return refuse(DecodeFailure::TooLarge);
+    lastJpegOutput = {int(info.output_width), int(info.output_height)};
     state.width = info.output_width;
     state.rows = info.output_height;
     if (region) {
@@ -178,13 +195,18 @@ std::optional<Image> decodeJPEG(std::span<const std::uint8_t> bytes, std::uint64
         // Nothing of the picture asked for: no fault of the picture's.
         if (x1 <= x0 || y1 <= y0)
             return refuse(DecodeFailure::None);
-        // The decoder widens the columns to whole blocks.
         state.x = x0;
         state.width = x1 - x0;
-        if (state.width < fullWidth)
-            jpeg_crop_scanline(&info, &state.x, &state.width);
         state.top = y0;
         state.rows = y1 - y0;
+    }
+    if (!acceptableSize(state.width, state.rows, maximumPixels))
+        return refuse(DecodeFailure::TooLarge);
+    jpeg_start_decompress(&info);
+    if (region) {
+        // The decoder widens the columns to whole blocks.
+        if (state.width < fullWidth)
+            jpeg_crop_scanline(&info, &state.x, &state.width);
         if (state.top > 0)
             jpeg_skip_scanlines(&info, state.top);
     }
@@ -389,6 +411,24 @@ ImageFormat detectFormat(std::span<const std::uint8_t> bytes) {
     if (bytes.size() >= sizeof png && std::equal(png, png + sizeof png, bytes.begin())) {
         return ImageFormat::PNG;
     }
+    const auto text = [&](std::size_t at, const char* four) {
+        return at + 4 <= bytes.size() && std::memcmp(bytes.data() + at, four, 4) == 0;
+    };
+    if (text(0, "RIFF") && text(8, "WEBP"))
+        return ImageFormat::WebP;
+    // An ISO media file's first box, "ftyp": its size, the major brand, a version and the
+    // compatible brands. A HEIC names one of HEVC's brands among them (an AVIF, another kind of
+    // the same container, names AV1's).
+    if (text(4, "ftyp") && bytes.size() >= 16) {
+        const std::size_t box = std::size_t(bytes[0]) << 24 | std::size_t(bytes[1]) << 16 |
+                                std::size_t(bytes[2]) << 8 | bytes[3];
+        const std::size_t end = std::min(box, bytes.size());
+        for (std::size_t at = 8; at + 4 <= end; at += at == 8 ? 8 : 4) {
+            for (const char* brand : {"heic", "heix", "heim", "heis", "hevc", "hevx"})
+                if (text(at, brand))
+                    return ImageFormat::HEIC;
+        }
+    }
     return ImageFormat::Unknown;
 }
 
@@ -403,6 +443,8 @@ std::string decodeFailureDescription(DecodeFailure failure) {
         case DecodeFailure::TooManyScans:
             return "the picture is made of more than " + std::to_string(kMaximumJpegScans) +
                    " scans";
+        case DecodeFailure::Unsupported:
+            return "the picture is stored in a form that cannot be read";
         case DecodeFailure::Damaged:
             break;
     }
@@ -436,25 +478,84 @@ std::optional<Image> decodeImageUpright(std::span<const std::uint8_t> bytes,
 }
 
 std::optional<Image> decodeImageReduced(std::span<const std::uint8_t> bytes, int reduction,
-                                        DecodeFailure* failure) {
+                                        DecodeFailure* failure, std::uint64_t maximumPixels) {
     setFailure(failure, DecodeFailure::None);
     if (detectFormat(bytes) == ImageFormat::JPEG)
-        return decodeJPEG(bytes, kMaximumImagePixels, {.reduction = reduction, .failure = failure});
-    return decodeImage(bytes, kMaximumImagePixels, failure);
+        return decodeJPEG(bytes, maximumPixels, {.reduction = reduction, .failure = failure});
+    return decodeImage(bytes, maximumPixels, failure);
 }
 
 std::optional<Image> decodeImageRegion(std::span<const std::uint8_t> bytes, int reduction,
-                                       PixelRect region, PixelRect* origin,
-                                       DecodeFailure* failure) {
+                                       PixelRect region, PixelRect* origin, DecodeFailure* failure,
+                                       std::uint64_t maximumPixels) {
     setFailure(failure, DecodeFailure::None);
     if (detectFormat(bytes) == ImageFormat::JPEG)
         return decodeJPEG(
-            bytes, kMaximumImagePixels,
+            bytes, maximumPixels,
             {.reduction = reduction, .region = &region, .origin = origin, .failure = failure});
-    auto whole = decodeImage(bytes, kMaximumImagePixels, failure);
+    auto whole = decodeImage(bytes, maximumPixels, failure);
     if (whole && origin)
         *origin = PixelRect{0, 0, whole->width(), whole->height()};
     return whole;
+}
+
+namespace {
+
+// A file's first bytes, to tell its format.
+bool isJpegFile(std::FILE* file) {
+    std::uint8_t head[3] = {};
+    const bool jpeg = std::fread(head, 1, sizeof head, file) == sizeof head &&
+                      detectFormat(head) == ImageFormat::JPEG;
+    std::rewind(file);
+    return jpeg;
+}
+
+// A JPEG read from its file by `decode`; nothing (NotAPicture) for any other file.
+std::optional<Image> decodeFromFile(const std::filesystem::path& path, DecodeFailure* failure,
+                                    const std::function<std::optional<Image>(std::FILE*)>& decode) {
+    setFailure(failure, DecodeFailure::None);
+    std::FILE* file = std::fopen(path.c_str(), "rbe");
+    if (!file)
+        return std::nullopt;
+    std::optional<Image> image;
+    if (isJpegFile(file))
+        image = decode(file);
+    else
+        setFailure(failure, DecodeFailure::NotAPicture);
+    std::fclose(file);
+    return image;
+}
+
+}  // namespace
+
+std::optional<Image> decodeJpegFileUpright(const std::filesystem::path& path,
+                                           ImageOrientation orientation,
+                                           std::uint64_t maximumPixels, DecodeFailure* failure) {
+    return decodeFromFile(path, failure, [&](std::FILE* file) {
+        return decodeJPEG({}, maximumPixels,
+                          {.orientation = orientation, .failure = failure, .file = file});
+    });
+}
+
+std::optional<Image> decodeJpegFileReduced(const std::filesystem::path& path, int reduction,
+                                           DecodeFailure* failure, std::uint64_t maximumPixels) {
+    return decodeFromFile(path, failure, [&](std::FILE* file) {
+        return decodeJPEG({}, maximumPixels,
+                          {.reduction = reduction, .failure = failure, .file = file});
+    });
+}
+
+std::optional<Image> decodeJpegFileRegion(const std::filesystem::path& path, int reduction,
+                                          PixelRect region, PixelRect* origin,
+                                          DecodeFailure* failure, std::uint64_t maximumPixels) {
+    return decodeFromFile(path, failure, [&](std::FILE* file) {
+        return decodeJPEG({}, maximumPixels,
+                          {.reduction = reduction,
+                           .region = &region,
+                           .origin = origin,
+                           .failure = failure,
+                           .file = file});
+    });
 }
 
 std::optional<PixelSize> checkImage(std::span<const std::uint8_t> bytes,
@@ -489,7 +590,7 @@ std::optional<std::size_t> checkImageMemory(std::span<const std::uint8_t> bytes)
             const bool read = readJpegHeader(bytes, [&](const jpeg_decompress_struct& info) {
                 memory = kWorkingBytes +
                          (std::size_t(info.image_width) / 8 + 1) * 4 * std::size_t(kTurnedBandRows);
-                if (!info.progressive_mode && info.comps_in_scan >= info.num_components)
+                if (!keepsEveryCoefficient(info))
                     return;
                 const auto roundUp = [](std::size_t n, int unit) {
                     const std::size_t u = std::size_t(std::max(unit, 1));
@@ -553,6 +654,10 @@ std::optional<PixelSize> imagePixelSize(std::span<const std::uint8_t> bytes) {
         default:
             return std::nullopt;
     }
+}
+
+PixelSize lastJpegDecodeSize() {
+    return lastJpegOutput;
 }
 
 std::size_t lastPngDecoderPeakBytes() {

@@ -12,10 +12,12 @@
 
 namespace graphics {
 
-enum class ImageFormat { Unknown, JPEG, PNG };
+// WebP and HEIC are told apart for the photo library, which reads them (WebpDecoder.h,
+// HeifDecoder.h); the decoders below read JPEG and PNG only.
+enum class ImageFormat { Unknown, JPEG, PNG, WebP, HEIC };
 enum class ImageOrientation;  // ImageOrientation.h
 
-// The format told by the first bytes.
+// The format told by the first bytes (a HEIC by the brands of its first box, within them).
 ImageFormat detectFormat(std::span<const std::uint8_t> bytes);
 
 // The most pixels a decoded picture may have unless the caller sets a lower limit.
@@ -31,18 +33,21 @@ inline constexpr int kMaximumJpegScans = 100;
 // Why a decode gave no picture.
 enum class DecodeFailure {
     None,
-    NotAPicture,   // neither a JPEG nor a PNG
-    TooLarge,      // declares more pixels than allowed
+    NotAPicture,   // not a picture of a format the decoder reads
+    TooLarge,      // more pixels than allowed, decoded or held
     TooManyScans,  // a JPEG of more than kMaximumJpegScans scans
     Damaged,       // cut short, or broken inside
+    Unsupported,   // a form of its format that is not read (an animated WebP, a HEIC's codec)
 };
 // A sentence for a person ("the picture is made of more than 100 scans").
 std::string decodeFailureDescription(DecodeFailure failure);
 
 // Decodes JPEG or PNG bytes into RGBA8 at scale 1. The orientation tag of a JPEG is not
-// applied. nullopt for anything that is not a complete, valid image: a picture that
-// declares more than `maximumPixels` is refused from its header, before any decoding
-// work, one whose data ends early is a failed decode (never a picture padded out), and a JPEG
+// applied. nullopt for anything that is not a complete, valid image: a picture that would
+// decode or make its decoder hold more than `maximumPixels` is refused from its header, before
+// any decoding work (a JPEG decoded reduced, a band of rows at a time, by what it decodes;
+// anything decoded whole, or whose decoder keeps the whole of it, by what it declares), one
+// whose data ends early is a failed decode (never a picture padded out), and a JPEG
 // of more than kMaximumJpegScans scans is refused at the scan past them. Every decode below
 // `failure` receives why, when one is given.
 std::optional<Image> decodeImage(std::span<const std::uint8_t> bytes,
@@ -68,12 +73,19 @@ struct PixelSize {
 std::size_t lastPngDecoderPeakBytes();
 
 std::optional<PixelSize> imagePixelSize(std::span<const std::uint8_t> bytes);
+// The size at which this thread's last JPEG decode made its rows (0 × 0 before any, or when it
+// was refused before): the picture's own, or its reduction. What a decode holds grows with it,
+// so a check's 1/8 is what its callers count on.
+PixelSize lastJpegDecodeSize();
 
 // Decoded at about 1/`reduction` of its size in each direction (2, 4 or 8; anything else
 // decodes whole). A JPEG is reduced by its decoder, which costs a fraction of a whole
 // decode; a PNG comes whole. Read the size of the result.
+// Limited as decodeImage: a JPEG decoded reduced by what it decodes, unless its decoder keeps
+// every coefficient of it (a progressive picture).
 std::optional<Image> decodeImageReduced(std::span<const std::uint8_t> bytes, int reduction,
-                                        DecodeFailure* failure = nullptr);
+                                        DecodeFailure* failure = nullptr,
+                                        std::uint64_t maximumPixels = kMaximumImagePixels);
 // Only the part of a picture inside `region` (pixels of the reduced picture), decoded at
 // 1/`reduction` as above: a JPEG decodes the rows down to the region's end and, in them,
 // only the columns around it, which costs a fraction of the whole when the region is small.
@@ -87,7 +99,23 @@ struct PixelRect {
 };
 std::optional<Image> decodeImageRegion(std::span<const std::uint8_t> bytes, int reduction,
                                        PixelRect region, PixelRect* origin,
-                                       DecodeFailure* failure = nullptr);
+                                       DecodeFailure* failure = nullptr,
+                                       std::uint64_t maximumPixels = kMaximumImagePixels);
+// The same three decodes of a JPEG read from its file as the decoder goes, a few kilobytes at a
+// time, so that a large photo's bytes are never held whole (the photo library's 200-megapixel
+// photos take tens of megabytes). Nothing, NotAPicture, for a file that is no JPEG; nothing, and
+// no failure, for one that cannot be opened.
+std::optional<Image> decodeJpegFileUpright(const std::filesystem::path& path,
+                                           ImageOrientation orientation,
+                                           std::uint64_t maximumPixels = kMaximumImagePixels,
+                                           DecodeFailure* failure = nullptr);
+std::optional<Image> decodeJpegFileReduced(const std::filesystem::path& path, int reduction,
+                                           DecodeFailure* failure = nullptr,
+                                           std::uint64_t maximumPixels = kMaximumImagePixels);
+std::optional<Image> decodeJpegFileRegion(const std::filesystem::path& path, int reduction,
+                                          PixelRect region, PixelRect* origin,
+                                          DecodeFailure* failure = nullptr,
+                                          std::uint64_t maximumPixels = kMaximumImagePixels);
 // Whether a picture decodes whole, as decodeImage would decide, without keeping its pixels: a
 // JPEG is read to its end at 1/8 of its size a band of rows at a time (every scan and every
 // coefficient read, so that a picture cut short or broken is found as a whole decode finds

@@ -95,6 +95,39 @@ ImageOrientation jpegOrientation(std::span<const std::uint8_t> bytes) {
     return ImageOrientation::Upright;
 }
 
+ImageOrientation tiffOrientation(std::span<const std::uint8_t> tiff) {
+    const int value = orientationInTiff(tiff);
+    return value >= 1 && value <= 8 ? ImageOrientation(value) : ImageOrientation::Upright;
+}
+
+ImageOrientation webpOrientation(std::span<const std::uint8_t> bytes) {
+    const auto fourcc = [&](std::size_t at, const char* four) {
+        return std::memcmp(bytes.data() + at, four, 4) == 0;
+    };
+    if (bytes.size() < 12 || !fourcc(0, "RIFF") || !fourcc(8, "WEBP"))
+        return ImageOrientation::Upright;
+    // Chunks of a four-letter name, a little-endian length and data padded to an even length.
+    for (std::size_t at = 12; bytes.size() - at >= 8;) {
+        const std::size_t length = std::size_t(bytes[at + 4]) | std::size_t(bytes[at + 5]) << 8 |
+                                   std::size_t(bytes[at + 6]) << 16 |
+                                   std::size_t(bytes[at + 7]) << 24;
+        if (length > bytes.size() - at - 8)
+            break;
+        if (fourcc(at, "EXIF")) {
+            auto tiff = bytes.subspan(at + 8, length);
+            // Some writers keep the JPEG segment's "Exif" heading in front of the TIFF data.
+            static constexpr std::uint8_t kExif[] = {'E', 'x', 'i', 'f', 0, 0};
+            if (tiff.size() >= sizeof kExif && std::memcmp(tiff.data(), kExif, sizeof kExif) == 0)
+                tiff = tiff.subspan(sizeof kExif);
+            return tiffOrientation(tiff);
+        }
+        at += 8 + length + (length & 1);
+        if (at > bytes.size())
+            break;
+    }
+    return ImageOrientation::Upright;
+}
+
 bool swapsAxes(ImageOrientation orientation) {
     return int(orientation) >= 5 && int(orientation) <= 8;
 }

@@ -26,6 +26,14 @@ enum class ImageOrientation {
 // only the segments' headers and the first directory of the one EXIF segment, within `bytes`.
 ImageOrientation jpegOrientation(std::span<const std::uint8_t> bytes);
 
+// The tag in the first directory of EXIF's TIFF data (from its byte order mark on), Upright as
+// above.
+ImageOrientation tiffOrientation(std::span<const std::uint8_t> tiff);
+
+// The same tag in a WebP's EXIF chunk (its TIFF data, with or without the "Exif" heading a JPEG's
+// segment has), Upright without one; reads only the chunks' headers, within `bytes`.
+ImageOrientation webpOrientation(std::span<const std::uint8_t> bytes);
+
 // Whether the upright picture's width is the stored picture's height.
 bool swapsAxes(ImageOrientation orientation);
 

@@ -554,6 +554,19 @@ Rect TextLayout::caretRect(const AttributedString& text, double width, std::size
                 double(strong.height) / PANGO_SCALE);
 }
 
+std::vector<Rect> TextLayout::lineBands(const AttributedString& text, double width) {
+    PositionLayout laidOut(text, width, 0);
+    std::vector<Rect> bands;
+    PangoLayoutIter* line = pango_layout_get_iter(laidOut.layout());
+    do {
+        int top = 0, bottom = 0;
+        pango_layout_iter_get_line_yrange(line, &top, &bottom);
+        bands.emplace_back(0, double(top) / PANGO_SCALE, width, double(bottom - top) / PANGO_SCALE);
+    } while (pango_layout_iter_next_line(line));
+    pango_layout_iter_free(line);
+    return bands;
+}
+
 std::size_t TextLayout::caretIndexAtPoint(const AttributedString& text, double width, Point point) {
     if (text.empty())
         return 0;

@@ -4,6 +4,7 @@
 #include <limits>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/graphics/AttributedString.h"
 #include "platform/graphics/Font.h"
@@ -67,6 +68,11 @@ class TextLayout {
     // laid out at `width`: a box of no width and one line's height, relative to the text's
     // top left. An empty text gives its first line's place.
     static Rect caretRect(const AttributedString& text, double width, std::size_t index);
+
+    // The band each line of a text laid out at `width` takes, from the first line down: its
+    // top and its height (the width is `width`), relative to the text's top left. An empty
+    // text has one line, and a text that ends in a line break an empty line after it.
+    static std::vector<Rect> lineBands(const AttributedString& text, double width);
 
     // The caret position nearest to a point of a text laid out at `width`: a point above
     // the first line or below the last one goes to that line, one left or right of a line

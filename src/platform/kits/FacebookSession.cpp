@@ -396,6 +396,17 @@ bool FacebookSession::handleOpenURL(const std::string& url) {
     return true;
 }
 
+bool FacebookSession::isChoiceOfAnEndedSignIn(const std::string& url) const {
+    if (appID_.empty())
+        return false;
+    const auto callback = parseCallback(url);
+    if (!callback || callback->scheme != "fb" + appID_ || callback->host != "authorize" ||
+        callback->value("code").value_or("").empty())
+        return false;
+    return pending_ == Pending::None || pending_ == Pending::Dialog ||
+           callback->value("state") != pendingNonce_;
+}
+
 void FacebookSession::exchangeCode(const std::string& code) {
     exchanging_ = true;
     const unsigned number = ++exchange_;

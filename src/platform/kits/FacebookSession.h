@@ -118,6 +118,10 @@ class FacebookSession : public std::enable_shared_from_this<FacebookSession> {
     // The browser's answer to a login, permission request or dialog. True when the URL
     // was this session's to take (scheme "fb<appID>" and the pending request's state).
     bool handleOpenURL(const std::string& url);
+    // Whether `url` is a choice made on a login dialog of this application that no request of
+    // this session waits on: a tab of a sign-in that ended (finished, cancelled, or replaced by
+    // a newer one) was still open. Nothing is done with it; the caller tells the person.
+    bool isChoiceOfAnEndedSignIn(const std::string& url) const;
     // The program came back to the front: a login, permission request or dialog still
     // waiting for the browser counts as cancelled.
     void handleDidBecomeActive();

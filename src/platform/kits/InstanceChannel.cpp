@@ -17,6 +17,7 @@
 
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/FileManager.h"
+#include "platform/foundation/TemporaryRuntimeFolder.h"
 #include "platform/kits/HandedAddress.h"
 #include "platform/kits/PendingSignIns.h"
 
@@ -55,22 +56,30 @@ FolderState privateFolder(const std::string& folder, bool create) {
 constexpr std::size_t kLongestSocketPath = sizeof(sockaddr_un{}.sun_path) - 1;
 
 // The folder of the channel's socket and lock: the first of the runtime folder's, the
-// sandbox's and a per-user one under /tmp whose socket path fits an address. Empty when the
+// sandbox's and the user's folder under /tmp whose socket path fits an address. Foreign when the
 // candidate is not private (it is then not used: nothing falls back past a foreign folder).
 std::pair<std::string, FolderState> channelFolder(const std::string& key, bool create) {
     const std::string name = "instance-" + hashOf(key) + ".sock";
+    const auto fits = [&name](const std::string& folder) {
+        return folder.size() + 1 + name.size() <= kLongestSocketPath;
+    };
     std::vector<std::string> candidates;
     if (const auto runtime = foundation::FileManager::privateRuntimeFolder(); !runtime.empty())
         candidates.push_back((runtime / "lirvane").string());
     if (!key.empty() && key[0] == '/')
         candidates.push_back(key + "/.instance");
-    candidates.push_back("/tmp/lirvane-" + std::to_string(::geteuid()));
     for (const auto& folder : candidates) {
-        if (folder.size() + 1 + name.size() > kLongestSocketPath)
-            continue;
-        return {folder, privateFolder(folder, create)};
+        if (fits(folder))
+            return {folder, privateFolder(folder, create)};
     }
-    return {"", FolderState::Missing};
+    // Made when missing even when only asked about: it is the user's folder in either case,
+    // whoever took its usual name.
+    const std::string folder = foundation::TemporaryRuntimeFolder::path().string();
+    if (folder.empty())
+        return {"", FolderState::Foreign};
+    if (!fits(folder))
+        return {"", FolderState::Missing};
+    return {folder, FolderState::Private};
 }
 
 std::pair<sockaddr_un, socklen_t> addressOf(const std::string& path) {

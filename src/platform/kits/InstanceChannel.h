@@ -14,7 +14,8 @@ namespace kits {
 // after its key (the sandbox's folder); a later start on the same sandbox hands its
 // message — a URL it was asked to open — to the running one instead of starting a second
 // application on the same files. The socket lives in a folder only the user may enter (a
-// "lirvane" folder in $XDG_RUNTIME_DIR, else in the sandbox, else /tmp/lirvane-<uid>),
+// "lirvane" folder in $XDG_RUNTIME_DIR, else in the sandbox, else the user's folder under
+// /tmp, foundation::TemporaryRuntimeFolder),
 // and a lock file beside it says which process runs. Each side checks the other's user:
 // the listener hears only processes of its own user, and the sender hands nothing to a
 // socket held by another user. A message is one text of at most kMaximumMessageBytes bytes

@@ -25,6 +25,7 @@
 #include "platform/graphics/ImageIO.h"
 #include "platform/graphics/ImageOrientation.h"
 #include "platform/graphics/PixelConversion.h"
+#include "platform/media/StoredPhoto.h"
 
 namespace media {
 namespace {
@@ -63,7 +64,8 @@ bool isPhotoFile(const fs::path& path) {
     std::string ext = path.extension().string();
     std::transform(ext.begin(), ext.end(), ext.begin(),
                    [](unsigned char c) { return std::tolower(c); });
-    return ext == ".jpg" || ext == ".jpeg" || ext == ".png";
+    return ext == ".jpg" || ext == ".jpeg" || ext == ".png" || ext == ".webp" || ext == ".heic" ||
+           ext == ".heif";
 }
 
 double fileTime(const fs::path& path) {
@@ -88,9 +90,10 @@ Error unreadable(const PhotoAsset& asset,
                   {kPhotoLibraryFailureReasonKey, reason}});
 }
 
-// Whether a file begins as a JPEG or a PNG does: what the library lists as a photo.
+// Whether a file begins as a picture of a format the library reads: what it lists as a photo.
 bool beginsAsPicture(const fs::path& path) {
-    std::uint8_t head[8] = {};
+    // A HEIC tells its kind by the brands of its first box.
+    std::uint8_t head[64] = {};
     std::ifstream in(path, std::ios::binary);
     in.read(reinterpret_cast<char*>(head), sizeof head);
     return graphics::detectFormat(std::span(head, std::size_t(in.gcount()))) !=
@@ -362,64 +365,17 @@ std::optional<PhotoAsset> PhotoLibrary::newestPhoto(Error* error) {
     return all.back();
 }
 
-struct PhotoLibrary::Source {
-    std::vector<std::uint8_t> bytes;
-    graphics::PixelSize stored;  // the picture as its file holds it, before turning
-    graphics::ImageOrientation orientation = graphics::ImageOrientation::Upright;
-
-    // The stored picture at the largest of the decoder's reductions that leaves at least
-    // `atLeast` pixels along its longer side, or its shorter one.
-    std::optional<graphics::Image> decodeLeaving(int atLeast, bool alongLonger,
-                                                 graphics::DecodeFailure* why) const {
-        const int length = alongLonger ? std::max(stored.width, stored.height)
-                                       : std::min(stored.width, stored.height);
-        return graphics::decodeImageReduced(bytes, graphics::decodeReductionFor(length, atLeast),
-                                            why);
-    }
-    graphics::PixelSize upright() const {
-        return graphics::swapsAxes(orientation) ? graphics::PixelSize{stored.height, stored.width}
-                                                : stored;
-    }
-    // Where the part [x0, x1) × [y0, y1) of the upright picture lies in the stored one.
-    graphics::PixelRect storedPart(int x0, int y0, int x1, int y1) const {
-        using O = graphics::ImageOrientation;
-        const int w = stored.width, h = stored.height;
-        switch (orientation) {
-            case O::MirroredAcross:
-                return {w - x1, y0, x1 - x0, y1 - y0};
-            case O::Turned180:
-                return {w - x1, h - y1, x1 - x0, y1 - y0};
-            case O::MirroredDown:
-                return {x0, h - y1, x1 - x0, y1 - y0};
-            case O::Transposed:
-                return {y0, x0, y1 - y0, x1 - x0};
-            case O::Turned90:
-                return {y0, h - x1, y1 - y0, x1 - x0};
-            case O::Transversed:
-                return {w - y1, h - x1, y1 - y0, x1 - x0};
-            case O::Turned270:
-                return {w - y1, x0, y1 - y0, x1 - x0};
-            case O::Upright:
-                break;
-        }
-        return {x0, y0, x1 - x0, y1 - y0};
-    }
-};
-
-std::optional<PhotoLibrary::Source> PhotoLibrary::openPhoto(const PhotoAsset& asset,
-                                                            Error* error) const {
-    auto bytes = readPhoto(asset, error);
-    if (!bytes)
+std::optional<StoredPhoto> PhotoLibrary::openPhoto(const PhotoAsset& asset, Error* error) const {
+    if (!authorised(error))
         return std::nullopt;
-    const auto size = graphics::imagePixelSize(*bytes);
-    if (!size) {
-        setError(error, unreadable(asset));
-        return std::nullopt;
-    }
-    Source source{std::move(*bytes), *size, graphics::ImageOrientation::Upright};
-    if (graphics::detectFormat(source.bytes) == graphics::ImageFormat::JPEG)
-        source.orientation = graphics::jpegOrientation(source.bytes);
-    return source;
+    graphics::DecodeFailure why{};
+    auto photo = StoredPhoto::open(asset.file, &why);
+    // A file that begins as a picture but whose header tells no size is damaged.
+    if (!photo)
+        setError(error, unreadable(asset, why == graphics::DecodeFailure::Damaged
+                                              ? why
+                                              : graphics::DecodeFailure::None));
+    return photo;
 }
 
 std::optional<graphics::Image> PhotoLibrary::fullImage(const PhotoAsset& asset, Error* error) {
@@ -428,8 +384,7 @@ std::optional<graphics::Image> PhotoLibrary::fullImage(const PhotoAsset& asset, 
         return std::nullopt;
     // Turned as it is decoded: one full-size copy, never two.
     graphics::DecodeFailure why{};
-    auto image = graphics::decodeImageUpright(source->bytes, source->orientation,
-                                              graphics::kMaximumImagePixels, &why);
+    auto image = source->decodeUpright(&why);
     if (!image) {
         setError(error, unreadable(asset, why));
         return std::nullopt;
@@ -459,12 +414,12 @@ std::optional<graphics::Image> PhotoLibrary::scaledImage(const PhotoAsset& asset
     if (!source)
         return std::nullopt;
     // The sizes are the same upright or turned: the stored picture is scaled, then turned.
-    const int shorter = std::min(source->stored.width, source->stored.height);
-    const int longer = std::max(source->stored.width, source->stored.height);
+    const int shorter = std::min(source->stored().width, source->stored().height);
+    const int longer = std::max(source->stored().width, source->stored().height);
     const double factor =
         std::min({1.0, double(shorterSide) / shorter, double(longerSide) / longer});
-    const int width = std::max(1, int(std::lround(source->stored.width * factor)));
-    const int height = std::max(1, int(std::lround(source->stored.height * factor)));
+    const int width = std::max(1, int(std::lround(source->stored().width * factor)));
+    const int height = std::max(1, int(std::lround(source->stored().height * factor)));
     graphics::DecodeFailure why{};
     auto image = source->decodeLeaving(std::max(width, height), true, &why);
     if (!image) {
@@ -474,30 +429,13 @@ std::optional<graphics::Image> PhotoLibrary::scaledImage(const PhotoAsset& asset
     flattenOnWhite(*image);
     if (image->width() != width || image->height() != height)
         *image = image->resized(width, height, graphics::InterpolationQuality::High);
-    return graphics::orientedImage(*image, source->orientation);
+    return graphics::orientedImage(*image, source->orientation());
 }
 
 std::optional<graphics::PixelSize> PhotoLibrary::pixelSize(const PhotoAsset& asset, Error* error) {
-    if (!authorised(error))
-        return std::nullopt;
-    // The header lies in the file's first bytes; a JPEG's EXIF segment before it (64 KB at
-    // most) and its tables, within the first megabyte of any photo.
-    std::vector<std::uint8_t> head(std::size_t(1) << 20);
-    std::ifstream in(asset.file, std::ios::binary);
-    in.read(reinterpret_cast<char*>(head.data()), std::streamsize(head.size()));
-    head.resize(std::size_t(in.gcount()));
-    auto stored = graphics::imagePixelSize(head);
-    if (!stored) {
-        // A header past the first megabyte (a long comment, a thumbnail in front): the file.
-        const auto source = openPhoto(asset, error);
-        return source ? std::optional(source->upright()) : std::nullopt;
-    }
-    const auto orientation = graphics::detectFormat(head) == graphics::ImageFormat::JPEG
-                                 ? graphics::jpegOrientation(head)
-                                 : graphics::ImageOrientation::Upright;
-    if (graphics::swapsAxes(orientation))
-        std::swap(stored->width, stored->height);
-    return stored;
+    // From the header, in the file's first megabyte (a HEIC's boxes, wherever they lie).
+    const auto source = openPhoto(asset, error);
+    return source ? std::optional(source->upright()) : std::nullopt;
 }
 
 std::optional<graphics::Image> PhotoLibrary::imagePart(const PhotoAsset& asset,
@@ -518,11 +456,11 @@ std::optional<graphics::Image> PhotoLibrary::imagePart(const PhotoAsset& asset,
         return std::nullopt;
     }
     const graphics::PixelRect stored = source->storedPart(x0, y0, x1, y1);
-    // Only a JPEG's decoder reads at a fraction of its size; other pictures come whole.
-    const bool jpeg = graphics::detectFormat(source->bytes) == graphics::ImageFormat::JPEG;
-    const int reduction = jpeg && atLeast > 0 ? graphics::decodeReductionFor(
-                                                    std::max(stored.width, stored.height), atLeast)
-                                              : 1;
+    // Only a JPEG's and a WebP's decoders read at a fraction of their size; others come whole.
+    const int reduction =
+        source->decodesReduced() && atLeast > 0
+            ? graphics::decodeReductionFor(std::max(stored.width, stored.height), atLeast)
+            : 1;
     // The part in the reduced picture: the decoder rounds its lengths up, so its pixel k covers
     // the stored pixels from k · reduction on.
     const auto down = [&](int v) { return v / reduction; };
@@ -532,7 +470,7 @@ std::optional<graphics::Image> PhotoLibrary::imagePart(const PhotoAsset& asset,
                                      up(stored.y + stored.height) - down(stored.y)};
     graphics::PixelRect origin;
     graphics::DecodeFailure why{};
-    auto decoded = graphics::decodeImageRegion(source->bytes, reduction, wanted, &origin, &why);
+    auto decoded = source->decodeRegion(reduction, wanted, &origin, &why);
     if (!decoded) {
         setError(error, unreadable(asset, why));
         return std::nullopt;
@@ -552,7 +490,7 @@ std::optional<graphics::Image> PhotoLibrary::imagePart(const PhotoAsset& asset,
             : decoded->cropped(cutX, cutY, cutWidth, cutHeight);
     decoded.reset();
     flattenOnWhite(part);
-    return graphics::orientedImage(part, source->orientation);
+    return graphics::orientedImage(part, source->orientation());
 }
 
 std::string PhotoLibrary::thumbnailKey(const PhotoAsset& asset, int side) {
@@ -582,6 +520,19 @@ std::optional<graphics::Image> PhotoLibrary::thumbnail(const PhotoAsset& asset, 
     const std::string key = thumbnailKey(asset, side);
     if (auto cached = thumbnails_.objectForKey(key))
         return cached;
+    auto thumb = readThumbnail(asset, side, error);
+    if (thumb)
+        thumbnails_.setObject(*thumb, key);
+    return thumb;
+}
+
+std::optional<graphics::Image> PhotoLibrary::readThumbnail(const PhotoAsset& asset, int side,
+                                                           Error* error) {
+    if (side <= 0) {
+        setError(error,
+                 photoLibraryError(kPhotoLibraryUnreadable, "a thumbnail needs a positive size"));
+        return std::nullopt;
+    }
     const auto source = openPhoto(asset, error);
     if (!source)
         return std::nullopt;
@@ -594,19 +545,7 @@ std::optional<graphics::Image> PhotoLibrary::thumbnail(const PhotoAsset& asset, 
         return std::nullopt;
     }
     flattenOnWhite(*image);
-    auto thumb = graphics::orientedImage(squareThumbnail(*image, side), source->orientation);
-    thumbnails_.setObject(thumb, key);
-    return thumb;
-}
-
-std::optional<std::vector<std::uint8_t>> PhotoLibrary::readPhoto(const PhotoAsset& asset,
-                                                                 Error* error) const {
-    if (!authorised(error))
-        return std::nullopt;
-    auto bytes = foundation::FileManager::contentsAtPath(asset.file);
-    if (!bytes)
-        setError(error, unreadable(asset));
-    return bytes;
+    return graphics::orientedImage(squareThumbnail(*image, side), source->orientation());
 }
 
 void PhotoLibrary::writeImage(const graphics::Image& image, WriteCompletion completion) {

@@ -17,6 +17,8 @@
 
 namespace media {
 
+class StoredPhoto;
+
 inline constexpr const char* kPhotoLibraryErrorDomain = "LRVPhotoLibraryErrorDomain";
 enum PhotoLibraryErrorCode : long {
     kPhotoLibraryAccessDenied = 1,
@@ -65,14 +67,15 @@ struct PhotoGroup {
     std::size_t assetCount = 0;
 };
 
-// The device's photo library: folders of JPEG (and PNG) files, one per group, below the
-// library folder (setting "photos.folder", else Media/Photos in the sandbox), with an index of
-// identifiers and creation dates. The saved-photos group is "Camera Roll". A picture copied
-// into a group folder by hand joins the index (dated by its file time); an indexed file that
-// is gone leaves it. A file that does not begin as a JPEG or a PNG does (an empty file, a
-// text named .jpg) is no photo and is left out; a picture that begins as one but cannot be
-// decoded is listed, and reading it fails with kPhotoLibraryUnreadable. Access follows the setting
-// "photos.authorization" ("authorized" by default; "denied", "restricted", "notDetermined").
+// The device's photo library: folders of pictures as phones and browsers save them (JPEG, PNG,
+// WebP, HEIC), one per group, below the library folder (setting "photos.folder", else
+// Media/Photos in the sandbox), with an index of identifiers and creation dates. The saved-photos
+// group is "Camera Roll". A picture copied into a group folder by hand joins the index (dated by
+// its file time); an indexed file that is gone leaves it. A file that does not begin as a picture
+// of those formats does (an empty file, a text named .jpg) is no photo and is left out; a picture
+// that begins as one but cannot be decoded is listed, and reading it fails with
+// kPhotoLibraryUnreadable. Access follows the setting "photos.authorization" ("authorized" by
+// default; "denied", "restricted", "notDetermined").
 class PhotoLibrary {
   public:
     using WriteCompletion = std::function<void(const std::optional<std::string>& assetURL,
@@ -97,10 +100,13 @@ class PhotoLibrary {
     // The newest photo of the saved-photos group.
     std::optional<PhotoAsset> newestPhoto(foundation::Error* error = nullptr);
 
-    // Every picture the library hands over is upright (the orientation tag of a camera's JPEG
-    // applied, the mirrored forms too) and opaque (transparent parts on white, as the grid,
-    // the framing step and the editor all show them). Each is decoded at the size asked for
-    // (a JPEG at 1/2, 1/4 or 1/8 by its decoder), not whole and then reduced.
+    // Every picture the library hands over is upright (the orientation tag of a camera's JPEG or
+    // a WebP applied, the mirrored forms too, and a HEIC's own rotation and mirror) and opaque
+    // (transparent parts on white, as the grid, the framing step and the editor all show them).
+    // Each is decoded at the size asked for (a JPEG or a WebP at 1/2, 1/4 or 1/8 by its
+    // decoder), not whole and then reduced; so such a photo is limited by what is decoded of it
+    // and held, not by what it declares, while a PNG or a HEIC, decoded whole, keeps the limit
+    // of graphics::kMaximumImagePixels on its declared size.
 
     // The whole photo: a full-size copy, for a caller that needs every pixel.
     std::optional<graphics::Image> fullImage(const PhotoAsset& asset,
@@ -117,8 +123,8 @@ class PhotoLibrary {
     std::optional<graphics::PixelSize> pixelSize(const PhotoAsset& asset,
                                                  foundation::Error* error = nullptr);
     // The part `rect` (pixels of the whole photo seen upright, clipped to it) decoded from the
-    // file on its own: a JPEG at the largest of its decoder's reductions that leaves at least
-    // `atLeast` pixels along the part's longer side (0: every pixel), reading only the rows
+    // file on its own: a JPEG or a WebP at the largest of its decoder's reductions that leaves at
+    // least `atLeast` pixels along the part's longer side (0: every pixel), reading only the rows
     // down to the part and, in them, the columns around it, so that a part costs about what it
     // holds rather than the whole photo. `error` for a part with nothing of the photo in it.
     std::optional<graphics::Image> imagePart(const PhotoAsset& asset, graphics::PixelRect rect,
@@ -132,6 +138,9 @@ class PhotoLibrary {
     // main thread shows at once what it has, and asks a queue for the rest).
     std::optional<graphics::Image> keptThumbnail(const PhotoAsset& asset, int side = 150);
     static constexpr std::size_t kCachedThumbnails = 256;
+    // The same square read from the file and not kept here, for a screen that keeps its own.
+    std::optional<graphics::Image> readThumbnail(const PhotoAsset& asset, int side = 150,
+                                                 foundation::Error* error = nullptr);
 
     // Saves the image as a JPEG (quality 0.9) into saved photos. The completion runs on
     // the main queue with the asset URL or an error; the change notification follows.
@@ -143,11 +152,8 @@ class PhotoLibrary {
     PhotoLibrary();
     bool authorised(foundation::Error* error) const;
     Json loadIndex();  // lock held; brought in line with the folders
-    std::optional<std::vector<std::uint8_t>> readPhoto(const PhotoAsset& asset,
-                                                       foundation::Error* error) const;
-    // The photo's bytes and the size of its stored picture, or `error`.
-    struct Source;
-    std::optional<Source> openPhoto(const PhotoAsset& asset, foundation::Error* error) const;
+    // The photo's file, opened: the size of its stored picture and how it is turned, or `error`.
+    std::optional<StoredPhoto> openPhoto(const PhotoAsset& asset, foundation::Error* error) const;
     bool saveIndex(const Json& index);
     static std::string thumbnailKey(const PhotoAsset& asset, int side);
     void finishWrite(std::vector<std::uint8_t> jpeg, WriteCompletion completion);

@@ -123,6 +123,16 @@ void ActionSheet::pressButtonAtIndex(long buttonIndex) {
     dismissWithClickedButtonIndex(buttonIndex, true);
 }
 
+bool ActionSheet::closeOverlay() {
+    if (!visible_ || dismissing_)
+        return false;
+    if (cancelIndex_ >= 0 && cancelIndex_ < numberOfButtons())
+        pressButtonAtIndex(cancelIndex_);
+    else
+        dismissWithClickedButtonIndex(-1, true);
+    return true;
+}
+
 void ActionSheet::layoutSubviews() {
     Rect b = bounds();
     double y = b.size.height - kSpacing;

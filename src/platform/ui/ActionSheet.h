@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/ui/View.h"
+#include "platform/ui/WindowOverlay.h"
 
 namespace ui {
 
@@ -30,8 +31,9 @@ enum class ActionSheetStyle { Automatic, Default, BlackTranslucent, BlackOpaque 
 // A choice of actions rising from the bottom of the screen. Buttons are numbered in
 // the order shown: the destructive one first, then the others, then cancel. While shown
 // the sheet is held by the window it covers; a pressed button tells the delegate (and
-// the button's own handler, when it has one), then the sheet goes away.
-class ActionSheet : public View {
+// the button's own handler, when it has one), then the sheet goes away. It lies over the
+// window's screens: Escape presses its cancel button (WindowOverlay).
+class ActionSheet : public View, public WindowOverlay {
   public:
     ActionSheet(const std::optional<std::string>& title,
                 const std::shared_ptr<ActionSheetDelegate>& delegate,
@@ -73,6 +75,10 @@ class ActionSheet : public View {
     const std::vector<std::shared_ptr<Button>>& buttons() const { return buttons_; }
 
     void layoutSubviews() override;
+
+    // Presses the cancel button; a sheet without one goes away with none pressed (index -1).
+    bool closeOverlay() override;
+    bool isOverlayClosing() const override { return !visible_ || dismissing_; }
 
   private:
     void build();

@@ -1,17 +1,25 @@
 #include "platform/ui/ImagePickerController.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Error.h"
 #include "platform/foundation/Json.h"
+#include "platform/foundation/Notification.h"
 #include "platform/foundation/Shared.h"
+#include "platform/foundation/UserDefaults.h"
 #include "platform/media/PhotoLibrary.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/CollectionView.h"
+#include "platform/ui/ImagePickerAlbumList.h"
 #include "platform/ui/ImagePickerCropViewController.h"
+#include "platform/ui/ImagePickerPhotoGrid.h"
+#include "platform/ui/ImagePickerThumbnails.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/ProgressOverlay.h"
-#include "platform/ui/ScrollView.h"
+#include "platform/ui/TableView.h"
 
 namespace ui {
 
@@ -27,8 +35,26 @@ bool ImagePickerController::isSourceTypeAvailable(ImagePickerControllerSourceTyp
     return sourceType != ImagePickerControllerSourceType::Camera;
 }
 
+std::vector<ImagePickerAlbum> ImagePickerController::albums() const {
+    auto& library = media::PhotoLibrary::shared();
+    std::vector<ImagePickerAlbum> out;
+    for (const auto& group : library.groups(media::kPhotoGroupAll)) {
+        if (sourceType_ == ImagePickerControllerSourceType::SavedPhotosAlbum &&
+            group.type != media::kPhotoGroupSavedPhotos)
+            continue;
+        auto photos = library.assets(group.name);
+        ImagePickerAlbum album{group.name, photos.size(), std::nullopt};
+        if (!photos.empty())
+            album.cover = photos.back();
+        out.push_back(std::move(album));
+    }
+    return out;
+}
+
 std::vector<media::PhotoAsset> ImagePickerController::assets() const {
     auto& library = media::PhotoLibrary::shared();
+    if (album_)
+        return library.assets(*album_);
     std::vector<media::PhotoAsset> all;
     if (sourceType_ == ImagePickerControllerSourceType::SavedPhotosAlbum) {
         all = library.assets(media::PhotoLibrary::kSavedPhotosName);
@@ -215,72 +241,185 @@ void ImagePickerController::pressCancel() {
     }
 }
 
-void ImagePickerController::viewDidLoad() {
-    SheetViewController::viewDidLoad();
-    const Rect area = contentView()->bounds();
-    const double cell = area.width() / kColumns;
-    const auto all = assets();
-    // The grid scrolls: an album holds more photos than a screen shows.
-    auto grid = std::make_shared<ScrollView>(area);
-    const std::size_t rows = (all.size() + kColumns - 1) / kColumns;
-    grid->setContentSize({area.width(), double(rows) * cell});
-    contentView()->addSubview(grid);
-    auto& library = media::PhotoLibrary::shared();
-    std::weak_ptr<ViewController> weakSelf = self<ViewController>();
-    std::vector<std::pair<std::weak_ptr<Button>, media::PhotoAsset>> unread;
-    for (std::size_t i = 0; i < all.size(); ++i) {
-        auto button = std::make_shared<Button>(
-            Rect((i % kColumns) * cell + 1, (i / kColumns) * cell + 1, cell - 2, cell - 2));
-        button->setAccessibilityLabel("Photo " + std::to_string(i + 1));
-        if (auto thumb = library.keptThumbnail(all[i])) {
-            button->setImage(*thumb, ControlStateNormal);
-        } else {
-            // A light cell until its picture has been read.
-            button->setBackgroundColor(graphics::Color::white(0.9));
-            unread.emplace_back(button, all[i]);
-        }
-        const media::PhotoAsset asset = all[i];
-        button->addEventHandler(
-            [weakSelf, asset](Control&) {
-                if (auto me = std::dynamic_pointer_cast<ImagePickerController>(weakSelf.lock()))
-                    me->pickAsset(asset);
-            },
-            ControlEventTouchUpInside);
-        grid->addSubview(button);
-    }
-    readThumbnails(std::move(unread));
+bool ImagePickerController::readingThumbnails() const {
+    return thumbnails_ && thumbnails_->reading();
 }
 
-void ImagePickerController::readThumbnails(
-    std::vector<std::pair<std::weak_ptr<Button>, media::PhotoAsset>> cells) {
-    if (cells.empty())
-        return;
-    thumbnailsPending_ += int(cells.size());
+void ImagePickerController::viewDidLoad() {
+    SheetViewController::viewDidLoad();
+    auto back = Button::buttonWithType(ButtonType::System);
+    back->setFrame(Rect(8, 0, 88, kBarHeight));
+    back->titleLabel()->setFont(graphics::Font::systemFont(17));
+    back->setTitle(kAlbumsTitle, ControlStateNormal);
+    back->setAccessibilityLabel("Back");
     std::weak_ptr<ViewController> weakSelf = self<ViewController>();
-    auto library = foundation::Shared<media::PhotoLibrary>::pointer();
-    // One after another, in the grid's order; a picker that has gone stops the reading.
-    foundation::dispatch::global([weakSelf, library, cells = std::move(cells)] {
-        for (const auto& [cell, asset] : cells) {
-            if (weakSelf.expired())
-                return;
-            auto thumb = library->thumbnail(asset);
-            foundation::dispatch::main([weakSelf, cell, thumb = std::move(thumb)] {
-                auto me = std::dynamic_pointer_cast<ImagePickerController>(weakSelf.lock());
-                if (!me)
-                    return;
-                --me->thumbnailsPending_;
-                auto button = cell.lock();
-                if (!button)
-                    return;
-                if (thumb) {
-                    button->setImage(*thumb, ControlStateNormal);
-                    button->setBackgroundColor(std::nullopt);
-                } else {  // a photo that cannot be read: a cell of its own, not a hole
-                    button->setBackgroundColor(graphics::Color::white(0.75));
-                }
-            });
-        }
+    back->addEventHandler(
+        [weakSelf](Control&) {
+            if (auto me = std::dynamic_pointer_cast<ImagePickerController>(weakSelf.lock()))
+                me->showAlbumList();
+        },
+        ControlEventTouchUpInside);
+    back->setHidden(true);
+    cancelButton()->superview()->addSubview(back);
+    back_ = std::move(back);
+    showContent();
+}
+
+void ImagePickerController::viewWillAppear(bool animated) {
+    SheetViewController::viewWillAppear(animated);
+    if (!thumbnails_)
+        showContent();
+}
+
+void ImagePickerController::viewDidDisappear(bool animated) {
+    SheetViewController::viewDidDisappear(animated);
+    // The thumbnails go with the picker, though its owner may keep it to present again.
+    releaseContent();
+}
+
+void ImagePickerController::showContent() {
+    releaseContent();
+    const Rect area = contentView()->bounds();
+    // A few screens of thumbnails: the one shown and about one each way.
+    const double side = std::max(1.0, area.width() / kColumns);
+    const std::size_t onAScreen =
+        std::size_t(kColumns) * std::size_t(std::ceil(area.height() / side) + 1);
+    thumbnails_ =
+        std::make_shared<ImagePickerThumbnails>(3 * onAScreen * ImagePickerThumbnails::kBytesEach);
+    std::weak_ptr<ViewController> weakSelf = self<ViewController>();
+    thumbnails_->setReadHandler([weakSelf](const media::PhotoAsset& asset) {
+        if (auto me = std::dynamic_pointer_cast<ImagePickerController>(weakSelf.lock()))
+            me->thumbnailRead(asset);
     });
+    const auto reload = [weakSelf](const foundation::Notification&) {
+        if (auto me = std::dynamic_pointer_cast<ImagePickerController>(weakSelf.lock()))
+            me->reloadContent();
+    };
+    auto& center = foundation::NotificationCenter::defaultCenter();
+    libraryChanged_ = center.observe(media::kPhotoLibraryChangedNotification, nullptr, reload);
+    becameActive_ =
+        center.observe(foundation::kApplicationDidBecomeActiveNotification, nullptr, reload);
+    // The camera's own album alone for the saved photos; else the album last opened, when it
+    // is still there, or the list.
+    std::optional<std::string> open;
+    if (sourceType_ == ImagePickerControllerSourceType::SavedPhotosAlbum)
+        open = media::PhotoLibrary::kSavedPhotosName;
+    else
+        open = foundation::UserDefaults::standard().stringForKey(kLastAlbumKey);
+    if (!open || !openAlbum(*open))
+        showAlbumList();
+}
+
+void ImagePickerController::releaseContent() {
+    libraryChanged_.reset();
+    becameActive_.reset();
+    if (thumbnails_)
+        thumbnails_->releaseAll();
+    thumbnails_.reset();
+    if (list_)
+        list_->view()->removeFromSuperview();
+    if (grid_)
+        grid_->view()->removeFromSuperview();
+    list_.reset();
+    grid_.reset();
+}
+
+bool ImagePickerController::openAlbum(const std::string& name) {
+    if (!isViewLoaded())
+        view();
+    if (!thumbnails_ || !hasAlbum(name))
+        return false;
+    if (sourceType_ != ImagePickerControllerSourceType::SavedPhotosAlbum)
+        foundation::UserDefaults::standard().setObject(Json(name), kLastAlbumKey);
+    showGrid(name, true);
+    return true;
+}
+
+void ImagePickerController::showGrid(const std::string& album, bool toEnd) {
+    if (!thumbnails_)
+        return;
+    album_ = album;
+    if (list_)
+        list_->view()->removeFromSuperview();
+    list_.reset();
+    if (!grid_) {
+        std::weak_ptr<ViewController> weakSelf = self<ViewController>();
+        grid_ = ImagePickerPhotoGrid::make(
+            contentView()->bounds(), thumbnails_, [weakSelf](const media::PhotoAsset& asset) {
+                if (auto me = std::dynamic_pointer_cast<ImagePickerController>(weakSelf.lock()))
+                    me->pickAsset(asset);
+            });
+        contentView()->addSubview(grid_->view());
+    }
+    grid_->showPhotos(media::PhotoLibrary::shared().assets(album), toEnd);
+    titleLabel()->setText(album);
+    placeBarButtons();
+}
+
+void ImagePickerController::showAlbumList() {
+    if (!thumbnails_)
+        return;
+    album_.reset();
+    if (sourceType_ != ImagePickerControllerSourceType::SavedPhotosAlbum)
+        foundation::UserDefaults::standard().removeObjectForKey(kLastAlbumKey);
+    if (grid_)
+        grid_->view()->removeFromSuperview();
+    grid_.reset();
+    if (!list_) {
+        std::weak_ptr<ViewController> weakSelf = self<ViewController>();
+        list_ = ImagePickerAlbumList::make(
+            contentView()->bounds(), thumbnails_, [weakSelf](const std::string& album) {
+                if (auto me = std::dynamic_pointer_cast<ImagePickerController>(weakSelf.lock()))
+                    me->openAlbum(album);
+            });
+        contentView()->addSubview(list_->view());
+    }
+    list_->showAlbums(albums());
+    titleLabel()->setText("Photos");
+    placeBarButtons();
+}
+
+void ImagePickerController::placeBarButtons() {
+    // In an album the way back takes the left of the bar and Cancel moves to the right, as the
+    // platform's picker has them; the saved photos, one album alone, have no way back.
+    const bool inAlbum = album_ && sourceType_ != ImagePickerControllerSourceType::SavedPhotosAlbum;
+    back_->setHidden(!inAlbum);
+    auto cancel = cancelButton();
+    const double width = cancel->superview()->bounds().width();
+    cancel->setFrame(Rect(inAlbum ? width - 80 : 8, 0, 72, kBarHeight));
+    cancel->setAutoresizingMask(inAlbum ? ViewAutoresizingFlexibleLeftMargin
+                                        : ViewAutoresizingNone);
+}
+
+void ImagePickerController::reloadContent() {
+    if (!thumbnails_)
+        return;
+    if (!album_) {
+        showAlbumList();
+        return;
+    }
+    // An album removed while its grid shows leaves the list.
+    if (!hasAlbum(*album_)) {
+        showAlbumList();
+        return;
+    }
+    showGrid(*album_, false);
+}
+
+bool ImagePickerController::hasAlbum(const std::string& name) const {
+    const auto groups = media::PhotoLibrary::shared().groups(media::kPhotoGroupAll);
+    return std::any_of(groups.begin(), groups.end(), [&](const media::PhotoGroup& group) {
+        return group.name == name &&
+               (sourceType_ != ImagePickerControllerSourceType::SavedPhotosAlbum ||
+                group.type == media::kPhotoGroupSavedPhotos);
+    });
+}
+
+void ImagePickerController::thumbnailRead(const media::PhotoAsset& asset) {
+    if (grid_)
+        grid_->thumbnailRead(asset);
+    if (list_)
+        list_->thumbnailRead(asset);
 }
 
 }  // namespace ui

@@ -28,11 +28,11 @@ void SheetViewController::loadView() {
     auto bar = std::make_shared<View>(Rect(0, 0, screen.width(), kBarHeight));
     bar->setBackgroundColor(graphics::Color::white(0.97));
     bar->setAutoresizingMask(ViewAutoresizingFlexibleWidth);
-    auto title = std::make_shared<Label>(Rect(80, 0, screen.width() - 160, kBarHeight));
-    title->setText(barTitle_);
-    title->setFont(graphics::Font::boldSystemFont(17));
-    title->setTextAlignment(TextAlignment::Center);
-    bar->addSubview(title);
+    titleLabel_ = std::make_shared<Label>(Rect(80, 0, screen.width() - 160, kBarHeight));
+    titleLabel_->setText(barTitle_);
+    titleLabel_->setFont(graphics::Font::boldSystemFont(17));
+    titleLabel_->setTextAlignment(TextAlignment::Center);
+    bar->addSubview(titleLabel_);
 
     // The controller is held weakly by its buttons: the sheet owns them.
     std::weak_ptr<ViewController> weakSelf = self<ViewController>();

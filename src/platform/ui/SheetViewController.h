@@ -24,6 +24,8 @@ class SheetViewController : public ViewController {
 
     std::shared_ptr<Button> cancelButton() const { return cancelButton_; }
     std::shared_ptr<Button> actionButton() const { return actionButton_; }
+    // The bar's title, which a sheet of several screens changes with them.
+    std::shared_ptr<Label> titleLabel() const { return titleLabel_; }
     std::shared_ptr<View> contentView() const { return content_; }
 
     void loadView() override;
@@ -43,6 +45,7 @@ class SheetViewController : public ViewController {
     std::optional<std::string> actionTitle_;
     std::shared_ptr<Button> cancelButton_;
     std::shared_ptr<Button> actionButton_;
+    std::shared_ptr<Label> titleLabel_;
     std::shared_ptr<View> content_;
 };
 

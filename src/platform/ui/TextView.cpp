@@ -64,7 +64,7 @@ void TextView::drawRect(const Rect& rect) {
     const graphics::Rect box(textContainerInset_.left + kLineFragmentPadding,
                              textContainerInset_.top, width, 0);
     context->save();
-    context->clipToRect(bounds());
+    context->clipToRect(shownContent());
     // Colours and fonts of ranges (highlighted mentions and hashtags) included.
     TextLayout::draw(*context, laidOutText(), box);
     context->restore();
@@ -126,6 +126,11 @@ void TextView::scrollRangeToVisible(foundation::Range range) {
         return;
     const Rect caret = caretRectForPosition(range.found() ? range.end() : length());
     Point offset = contentOffset();
+    if (wholeLines_) {
+        offset.y = wholeLineOffset(caret);
+        setContentOffset(offset);
+        return;
+    }
     const double visible = bounds().height() - contentInset_.top - contentInset_.bottom;
     if (caret.y() < offset.y + contentInset_.top) {
         offset.y = caret.y() - contentInset_.top;
@@ -136,6 +141,76 @@ void TextView::scrollRangeToVisible(foundation::Range range) {
     }
     offset.y = std::max(-contentInset_.top, offset.y);
     setContentOffset(offset);
+}
+
+std::vector<Rect> TextView::lineBands() const {
+    std::vector<Rect> bands;
+    if (hasText())
+        bands = TextLayout::lineBands(laidOutText(), textWidth(bounds().width()));
+    if (bands.empty())
+        bands.emplace_back(0, 0, bounds().width(), font().lineHeight());
+    for (Rect& band : bands)
+        band.origin.y += textContainerInset_.top;
+    return bands;
+}
+
+namespace {
+
+// Within a hundredth of a point: the same place.
+constexpr double kNear = 0.01;
+
+// The first of `bands` whose top is at or below `y`; the last one when none is.
+std::size_t firstBandFrom(const std::vector<Rect>& bands, double y) {
+    for (std::size_t k = 0; k < bands.size(); ++k) {
+        if (bands[k].y() >= y - kNear)
+            return k;
+    }
+    return bands.size() - 1;
+}
+
+}  // namespace
+
+double TextView::wholeLineOffset(const Rect& caret) const {
+    const auto bands = lineBands();
+    const double top = contentInset_.top + textContainerInset_.top;
+    const double room = bounds().height() - contentInset_.top - contentInset_.bottom -
+                        textContainerInset_.top - textContainerInset_.bottom;
+    // The caret's line, and the line at the container's top now.
+    const double middle = caret.y() + caret.height() / 2;
+    std::size_t line = bands.size() - 1;
+    for (std::size_t k = 0; k < bands.size(); ++k) {
+        if (middle < bands[k].maxY()) {
+            line = k;
+            break;
+        }
+    }
+    std::size_t first = firstBandFrom(bands, contentOffset().y + top);
+    const auto fits = [&](std::size_t from, std::size_t to) {
+        return bands[to].maxY() - bands[from].y() <= room + kNear;
+    };
+    if (line < first)
+        first = line;
+    while (first < line && !fits(first, line))
+        ++first;
+    // No room left empty below the last line while lines above are hidden.
+    while (first > 0 && fits(first - 1, bands.size() - 1))
+        --first;
+    return bands[first].y() - top;
+}
+
+Rect TextView::shownContent() const {
+    const Rect b = bounds();
+    if (!wholeLines_)
+        return b;
+    const auto bands = lineBands();
+    const double top = b.y() + contentInset_.top + textContainerInset_.top;
+    const double bottom = b.maxY() - contentInset_.bottom - textContainerInset_.bottom + kNear;
+    const std::size_t first = firstBandFrom(bands, top);
+    double end = bands[first].maxY();
+    for (std::size_t k = first + 1; k < bands.size() && bands[k].maxY() <= bottom; ++k)
+        end = bands[k].maxY();
+    const Rect shown = RectIntersection(b, Rect(b.x(), top, b.width(), std::max(0.0, end - top)));
+    return RectIsNull(shown) ? Rect(b.origin, {}) : shown;
 }
 
 bool TextView::pressReturn() {

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/ui/TextInput.h"
 
@@ -61,6 +62,18 @@ class TextView : public TextInput {
     Size contentSize() const;
     // Scrolls the least needed to show a range (the caret after typing).
     void scrollRangeToVisible(foundation::Range range);
+    // Whether the view shows its lines whole (a growing field a few lines high): it scrolls by
+    // whole lines, the top of the container's first line at its top inset, and draws no part of
+    // a line that the container's height (the view less its insets) would cut.
+    bool showsWholeLines() const { return wholeLines_; }
+    void setShowsWholeLines(bool whole) {
+        wholeLines_ = whole;
+        setNeedsDisplay();
+    }
+    // The part of the content drawn (in the view's own coordinates, which the content offset
+    // moves): the whole bounds, or with showsWholeLines the lines that the container holds whole
+    // from its top (at least the first one).
+    Rect shownContent() const;
 
     Rect caretRectForPosition(TextPosition position) const override;
     TextPosition closestPositionToPoint(Point point) const override;
@@ -85,6 +98,10 @@ class TextView : public TextInput {
 
   private:
     double textWidth(double viewWidth) const;
+    // Where each line lies, in the content's coordinates (the container's inset included).
+    std::vector<Rect> lineBands() const;
+    // The content offset that shows whole lines with the caret's line at `caret` in view.
+    double wholeLineOffset(const Rect& caret) const;
     // The text the way it is drawn: styled or plain, wrapped by word, aligned.
     graphics::AttributedString laidOutText() const;
 
@@ -92,6 +109,7 @@ class TextView : public TextInput {
     bool editable_ = true;
     bool selectable_ = true;
     bool scrollEnabled_ = true;
+    bool wholeLines_ = false;
     EdgeInsets contentInset_;
     EdgeInsets textContainerInset_{8, 0, 8, 0};
 };

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/foundation/Clock.h"
+#include "platform/foundation/Localization.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Control.h"
@@ -12,6 +13,7 @@
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TapGestureRecognizer.h"
 #include "platform/ui/ViewController.h"
+#include "platform/ui/WindowOverlay.h"
 
 namespace ui {
 
@@ -191,6 +193,15 @@ bool Window::isKeyWindow() const {
 }
 
 bool Window::pressKey(Keyboard::Key key, unsigned modifiers) {
+    const bool ignoring = Application::sharedApplication().isIgnoringInteractionEvents();
+    const bool escape = key == Keyboard::Key::Escape && modifiers == 0;
+    const bool altLeft = key == Keyboard::Key::Left && modifiers == Keyboard::kAlt;
+    // What lies over the screens covers them from the keys too.
+    if (auto front = frontOverlay()) {
+        auto* overlay = dynamic_cast<WindowOverlay*>(front.get());
+        return (escape || (altLeft && overlay->closingGoesBack())) && !ignoring &&
+               overlay->closeOverlay();
+    }
     auto front = root_;
     while (front && front->presentedViewController())
         front = front->presentedViewController();
@@ -198,11 +209,12 @@ bool Window::pressKey(Keyboard::Key key, unsigned modifiers) {
         return false;
     if (front->keyPressed(key, modifiers))
         return true;
-    const bool goesBack = (key == Keyboard::Key::Escape && modifiers == 0) ||
-                          (key == Keyboard::Key::Left && modifiers == Keyboard::kAlt);
-    if (!goesBack || Application::sharedApplication().isIgnoringInteractionEvents())
+    const bool goesBack = escape || altLeft;
+    if (!goesBack || ignoring)
         return false;
     auto back = backControl();
+    if (!back)
+        back = closeControl();
     if (!back)
         return false;
     back->sendActionsForControlEvents(ControlEventTouchUpInside);
@@ -211,33 +223,56 @@ bool Window::pressKey(Keyboard::Key key, unsigned modifiers) {
 
 namespace {
 
-// The back buttons in `view` and below, the frontmost first: navigation bars' own, then the
-// controls labelled "Back".
-void collectBackControls(const std::shared_ptr<View>& view,
-                         std::vector<std::shared_ptr<Control>>& bars,
-                         std::vector<std::shared_ptr<Control>>& labelled) {
+// Whether `view` lies in a screen: a view controller's view or one inside it.
+bool isInScreen(const View& view) {
+    for (const View* v = &view; v; v = v->superviewPointer()) {
+        if (v->viewController())
+            return true;
+    }
+    return false;
+}
+
+// Whether a control labelled `label` closes what it lies on: "Close" or "Cancel" as the labels
+// of ✕ buttons say it, or in the language shown, as a Cancel button's title says it.
+bool isClosingLabel(const std::optional<std::string>& label) {
+    if (!label)
+        return false;
+    for (const char* word : {"Close", "Cancel"}) {
+        if (*label == word || *label == foundation::localizedStringFromTable(word, "System"))
+            return true;
+    }
+    return false;
+}
+
+// The ways back in `view` and below, the frontmost first: navigation bars' own back buttons,
+// the controls labelled "Back", and the screens' controls that close them ("Close", "Cancel").
+void collectWaysBack(const std::shared_ptr<View>& view, std::vector<std::shared_ptr<Control>>& bars,
+                     std::vector<std::shared_ptr<Control>>& labelled,
+                     std::vector<std::shared_ptr<Control>>& closing) {
     if (view->isHidden() || view->alpha() <= 0.01 || !view->isUserInteractionEnabled())
         return;
     const auto& subviews = view->subviews();
     for (auto it = subviews.rbegin(); it != subviews.rend(); ++it)
-        collectBackControls(*it, bars, labelled);
+        collectWaysBack(*it, bars, labelled, closing);
     if (auto* bar = dynamic_cast<NavigationBar*>(view.get())) {
         if (auto back = std::dynamic_pointer_cast<Control>(bar->backButton()))
             bars.push_back(back);
     }
     auto control = std::dynamic_pointer_cast<Control>(view);
-    if (control && control->accessibilityLabel() == std::optional<std::string>("Back"))
+    if (!control)
+        return;
+    const auto label = control->accessibilityLabel();
+    if (label == std::optional<std::string>("Back"))
         labelled.push_back(control);
+    else if (isClosingLabel(label) && isInScreen(*control))
+        closing.push_back(control);
 }
 
 }  // namespace
 
-std::shared_ptr<Control> Window::backControl() {
-    View::layoutPendingViews();
-    std::vector<std::shared_ptr<Control>> bars, labelled;
-    collectBackControls(self<View>(), bars, labelled);
-    bars.insert(bars.end(), labelled.begin(), labelled.end());
-    for (const auto& control : bars) {
+std::shared_ptr<Control> Window::reachableOf(
+    const std::vector<std::shared_ptr<Control>>& controls) {
+    for (const auto& control : controls) {
         if (!control->isEnabled())
             continue;
         // What a click at its middle would reach: nothing covers it (an alert, a screen
@@ -250,6 +285,47 @@ std::shared_ptr<Control> Window::backControl() {
             return control;
     }
     return nullptr;
+}
+
+std::shared_ptr<Control> Window::backControl() {
+    View::layoutPendingViews();
+    std::vector<std::shared_ptr<Control>> bars, labelled, closing;
+    collectWaysBack(self<View>(), bars, labelled, closing);
+    bars.insert(bars.end(), labelled.begin(), labelled.end());
+    return reachableOf(bars);
+}
+
+std::shared_ptr<Control> Window::closeControl() {
+    View::layoutPendingViews();
+    std::vector<std::shared_ptr<Control>> bars, labelled, closing;
+    collectWaysBack(self<View>(), bars, labelled, closing);
+    return reachableOf(closing);
+}
+
+std::shared_ptr<View> Window::frontOverlay() const {
+    const auto& subviews = this->subviews();
+    for (auto it = subviews.rbegin(); it != subviews.rend(); ++it) {
+        const auto& view = *it;
+        if (view->isHidden() || view->alpha() <= 0.01 || !view->isUserInteractionEnabled())
+            continue;
+        auto* overlay = dynamic_cast<WindowOverlay*>(view.get());
+        if (!overlay)
+            return nullptr;  // a screen, an alert: it is in front
+        if (!overlay->isOverlayClosing())
+            return view;
+    }
+    return nullptr;
+}
+
+int Window::closeOverlays() {
+    int closed = 0;
+    const auto subviews = this->subviews();
+    for (auto it = subviews.rbegin(); it != subviews.rend(); ++it) {
+        auto* overlay = dynamic_cast<WindowOverlay*>(it->get());
+        if (overlay && !overlay->isOverlayClosing() && overlay->closeOverlay())
+            ++closed;
+    }
+    return closed;
 }
 
 std::shared_ptr<View> Window::hitTest(Point point, const Event* withEvent) {

@@ -52,15 +52,27 @@ class Window : public View {
     void gestureFingers(TouchPhase phase, const std::vector<std::pair<int, Point>>& fingers);
     GestureArena& gestureArena() { return arena_; }
     // A key of the physical keyboard that no text input took (Keyboard::pressKey answered
-    // false): offered to the screen in front, the last one presented, unless it is on its
-    // way out. Escape and Alt+Left that it does not take go back, as a desktop's do: they
-    // press the back button shown (backControl). False when nothing acted on it.
+    // false). Over an overlay in front (frontOverlay) Escape closes it (Alt+Left too where that
+    // goes back) and no other key reaches the screen under it. Else the key is offered to the
+    // screen in front, the last one presented, unless it is on its way out. Escape and Alt+Left
+    // that it does not take go back, as a desktop's do: they press the back button shown
+    // (backControl), else the screen's ✕ or Cancel (closeControl). False when nothing acted on it.
     bool pressKey(Keyboard::Key key, unsigned modifiers = 0);
     // The back button a person sees on the screen in front and could click: a navigation
     // bar's own back button, else a control labelled "Back" for a person (a screen's own back
     // button in the bar or in its header), enabled, with nothing over its middle; none when no
     // back button shows.
     std::shared_ptr<Control> backControl();
+    // The way back of a screen in front that shows no back button: a control of a screen (in a
+    // view controller's view, its bars included) labelled "Close" (a ✕) or "Cancel" for a
+    // person, enabled, with nothing over its middle; none when none shows.
+    std::shared_ptr<Control> closeControl();
+    // The overlay (WindowOverlay) that lies in front of everything else the window shows and
+    // takes touches, unless it is on its way out; none when none does.
+    std::shared_ptr<View> frontOverlay() const;
+    // Closes every overlay the window holds, the frontmost first, as the tap that closes each
+    // would; how many it closed.
+    int closeOverlays();
 
     std::shared_ptr<View> hitTest(Point point, const Event* withEvent = nullptr) override;
 
@@ -93,6 +105,8 @@ class Window : public View {
 
   private:
     void deliver(TouchPhase phase, const std::shared_ptr<Touch>& touch);
+    // The first of `controls` a click could reach: enabled, with nothing over its middle.
+    std::shared_ptr<Control> reachableOf(const std::vector<std::shared_ptr<Control>>& controls);
     // Loads the controller's view and puts it at the back; false when loading it gave the
     // window another root.
     bool install(const std::shared_ptr<ViewController>& controller);

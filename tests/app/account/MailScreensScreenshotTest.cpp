@@ -4,12 +4,15 @@
 #include <gtest/gtest.h>
 
 #include "MailScreensTestSupport.h"
+#include "app/account/MailLinkPasswordViewController.h"
 #include "app/account/SendConfirmMailViewController.h"
 #include "app/account/SettingMailAddressChangerViewController.h"
 #include "app/account/SettingMailChangerViewController.h"
 #include "app/account/SettingMailPWChangeCompleteViewController.h"
 #include "app/account/SettingMailPasswordForgetViewController.h"
 #include "app/account/SettingMailRegisterViewController.h"
+#include "app/uikit/ScreenHandOver.h"
+#include "app/uikit/UIViewController+LRVUtilities.h"
 #include "platform/display/Screenshot.h"
 #include "support/Screenshots.h"
 
@@ -75,6 +78,21 @@ TEST_F(MailScreensScreenshotTest, TheResultScreens) {
     openSettingsStack(
         {show<SettingMailPWChangeCompleteViewController>("SettingMailPWChangeComplete")});
     EXPECT_TRUE(matches("mail_password_changed.png"));
+}
+
+TEST_F(MailScreensScreenshotTest, TheMailsLinkPasswordInBothModes) {
+    for (bool reset : {false, true}) {
+        openSettingsStack({});
+        auto screen = make<MailLinkPasswordViewController>(
+            MailLinkPasswordViewController::kStoryboardIdentifier);
+        ASSERT_TRUE(ScreenHandOver::give(*screen, MailLinkHandOver{"token", reset}));
+        navigation->presentViewController(LRVUtilities::wrapInLightNavigationController(screen),
+                                          false);
+        advance(1);
+        screen->passwordTextField()->setText(std::string("abc12345"));
+        EXPECT_TRUE(matches(reset ? "mail_link_reset.png" : "mail_link_confirm.png"));
+        navigation->dismissViewControllerAnimated(false, nullptr);
+    }
 }
 
 }  // namespace

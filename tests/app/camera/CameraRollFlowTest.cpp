@@ -9,6 +9,7 @@
 #include "platform/foundation/CompilerWarnings.h"
 #include "platform/foundation/Json.h"
 #include "platform/media/AssetsLibrary.h"
+#include "support/Fixtures.h"
 #include "support/TestFixture.h"
 
 namespace {
@@ -284,6 +285,50 @@ TEST_F(CameraRollFlowTest, ChoosingAnAlbumOrAPhoto) {
         EXPECT_EQ(world.events, c.events);
         EXPECT_EQ(flow->selectedImageIndex(), c.selected);
         EXPECT_EQ(flow->pictureArray().size(), c.photos);
+    }
+}
+
+// A photo tapped while the one tapped before it is still being read is the one that shows: the
+// earlier reading, answered first, shows nothing and says nothing, whether its photo can be
+// read or not.
+TEST_F(CameraRollFlowTest, OnlyTheLastTappedPhotoShowsWhenAnEarlierOneIsStillBeingRead) {
+    fillLibrary();
+    // The newest photo of the saved photos, at 5: a file cut short, listed but unreadable.
+    const auto cutShort = media::PhotoLibrary::shared().folder() / "Camera Roll" / "cut-short.jpg";
+    std::filesystem::copy_file(
+        testsupport::fixturePath(std::filesystem::path("photos") / "cut-short.jpg"), cutShort);
+    std::filesystem::last_write_time(cutShort, std::filesystem::file_time_type::clock::now());
+    openRoll();
+    ASSERT_EQ(flow->pictureArray().size(), 6u);
+    const struct {
+        const char* name;
+        long first, second;
+        RollEvents events;
+        int shownWidth;
+    } cases[] = {
+        {"an unreadable photo, then a readable one",
+         5,
+         2,
+         {"reload", "reload", "photo 400x300", "roll down"},
+         400},
+        {"a readable photo, then an unreadable one",
+         2,
+         5,
+         {"reload", "reload", "photo 0x0", "error image"},
+         0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        world.events.clear();
+        // Both taps come before the main thread hears of either reading.
+        flow->selectPicture(c.first);
+        flow->selectPicture(c.second);
+        EXPECT_TRUE(flow->readingPicture());
+        ASSERT_TRUE(runUntilQuiet());
+        EXPECT_EQ(world.events, c.events);
+        EXPECT_FALSE(flow->readingPicture());
+        EXPECT_EQ(flow->selectedImageIndex(), c.second);
+        EXPECT_EQ(flow->selectedFullImage().width(), c.shownWidth);
     }
 }
 

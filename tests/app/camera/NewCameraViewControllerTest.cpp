@@ -33,6 +33,7 @@
 #include "platform/ui/CaptureVideoPreviewLayer.h"
 #include "platform/ui/ImagePickerController.h"
 #include "platform/ui/ImagePickerCropViewController.h"
+#include "platform/ui/ImagePickerPhotoCell.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ProgressOverlay.h"
@@ -49,6 +50,14 @@ using Screen = NewCameraViewController;
 
 class NewCameraViewControllerTest : public cameratest::CameraFixture {
   protected:
+    // The picker's album of the camera's own photos, opened from its list as a person opens it
+    // (once opened, the picker opens on it again).
+    bool openCameraRoll(const std::shared_ptr<ui::ImagePickerController>& picker) {
+        const std::optional<std::string> roll(media::PhotoLibrary::kSavedPhotosName);
+        if (picker->openAlbumName() != roll && !tapOn(*roll))
+            return false;
+        return picker->openAlbumName() == roll;
+    }
     void SetUp() override {
         CameraFixture::SetUp();
         auto installed = install();
@@ -636,7 +645,9 @@ TEST_F(NewCameraViewControllerTest, TheFramingChosenInThePickerReachesTheEditor)
         advance(0.5);
         auto picker = screen->imagePicker();
         ASSERT_TRUE(picker);
+        ASSERT_TRUE(openCameraRoll(picker));
         auto cell = picker->contentView()->viewWithAccessibilityLabel("Photo 1");
+        ASSERT_TRUE(cell);
         window->tap(centreOf(*cell));
         ASSERT_TRUE(runUntilQuiet());
         ASSERT_TRUE(picker->cropStep());
@@ -751,6 +762,7 @@ TEST_F(NewCameraViewControllerTest, ThePickersEditingStepMatchesItsReference) {
     advance(0.5);
     auto picker = screen->imagePicker();
     ASSERT_TRUE(picker);
+    ASSERT_TRUE(openCameraRoll(picker));
     window->tap(centreOf(*picker->contentView()->viewWithAccessibilityLabel("Photo 1")));
     ASSERT_TRUE(runUntilQuiet());
     ASSERT_TRUE(picker->cropStep());
@@ -763,6 +775,47 @@ TEST_F(NewCameraViewControllerTest, ThePickersEditingStepMatchesItsReference) {
     window->layoutIfNeeded();
     EXPECT_TRUE(testsupport::matchesScreenshot(display::Screenshot::capture(*window, 1),
                                                "camera/picker_editing_step.png"));
+}
+
+// The system picker as the camera's album button opens it: the library's albums (the camera's
+// own first, a folder of three photos, an empty one), and a folder's grid at its newest, one photo
+// that cannot be read saying why.
+TEST_F(NewCameraViewControllerTest, ThePickersAlbumsAndAnAlbumsGridMatchTheirReferences) {
+    namespace fs = std::filesystem;
+    foundation::Config::shared().set("device.systemVersion", "8.1");
+    for (int i = 0; i < 2; ++i) {
+        bool saved = false;
+        media::PhotoLibrary::shared().writeImage(cameratest::sensorFrame(640 + 160 * i, 480),
+                                                 [&](const auto&, const auto&) { saved = true; });
+        ASSERT_TRUE(runUntil([&] { return saved; }));
+    }
+    const fs::path library = media::PhotoLibrary::shared().folder();
+    fs::create_directories(library / "Downloads");
+    const char* holiday[] = {"orientation-6.jpg", "transparent.png", "cut-short.jpg",
+                             "orientation-3.webp", "orientation-5.heic"};
+    const auto dated = fs::file_time_type::clock::now() - std::chrono::hours(48);
+    for (int i = 0; i < 5; ++i) {
+        fs::create_directories(library / "Holiday");
+        fs::copy_file(testsupport::fixturePath(fs::path("photos") / holiday[i]),
+                      library / "Holiday" / holiday[i]);
+        fs::last_write_time(library / "Holiday" / holiday[i], dated + std::chrono::minutes(i));
+    }
+    open();
+    ASSERT_TRUE(tapOn("Album"));
+    advance(0.5);
+    auto picker = screen->imagePicker();
+    ASSERT_TRUE(picker);
+    ASSERT_TRUE(runUntilQuiet());
+    advance(0.5);
+    window->layoutIfNeeded();
+    EXPECT_TRUE(testsupport::matchesScreenshot(display::Screenshot::capture(*window, 1),
+                                               "camera/picker_album_list.png"));
+    ASSERT_TRUE(tapOn("Holiday"));
+    ASSERT_TRUE(runUntilQuiet());
+    advance(0.5);
+    window->layoutIfNeeded();
+    EXPECT_TRUE(testsupport::matchesScreenshot(display::Screenshot::capture(*window, 1),
+                                               "camera/picker_album_grid.png"));
 }
 
 TEST_F(NewCameraViewControllerTest, OpenMenuMatchesItsReference) {
@@ -816,15 +869,15 @@ TEST_P(NewCameraPickerPicturesTest, TheCoverTheGridTheFramingAndTheEditor) {
     advance(0.5);
     auto picker = screen->imagePicker();
     ASSERT_TRUE(picker);
-    auto cell = std::dynamic_pointer_cast<ui::Button>(
+    ASSERT_TRUE(openCameraRoll(picker));
+    auto cell = std::dynamic_pointer_cast<ui::ImagePickerPhotoCell>(
         picker->contentView()->viewWithAccessibilityLabel("Photo 1"));
     ASSERT_EQ(bool(cell), c.listed) << "a file that is no picture is not shown as one";
     if (!c.listed)
         return;
     ASSERT_TRUE(runUntilQuiet());
     if (c.readable) {
-        EXPECT_TRUE(showsQuadrants(cell->imageForState(ui::ControlStateNormal), c.upright))
-            << "the grid";
+        EXPECT_TRUE(showsQuadrants(cell->thumbnail(), c.upright)) << "the grid";
     }
     window->tap(centreOf(*cell));
     ASSERT_TRUE(runUntilQuiet());
@@ -834,7 +887,7 @@ TEST_P(NewCameraPickerPicturesTest, TheCoverTheGridTheFramingAndTheEditor) {
         EXPECT_TRUE(ui::ProgressOverlay::isVisible()) << "said when tapped";
         EXPECT_EQ(ui::ProgressOverlay::sharedView()->status(),
                   std::optional<std::string>(
-                      "This photo cannot be opened: the picture is damaged or cut short."));
+                      "This photo cannot be opened: " + std::string(c.unreadableReason) + "."));
         return;
     }
     ASSERT_TRUE(step);

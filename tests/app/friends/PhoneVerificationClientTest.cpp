@@ -160,7 +160,8 @@ TEST_F(PhoneVerificationClientTest, NoVerificationHostNoRequest) {
 TEST_F(PhoneVerificationClientTest, TheContactsUploadGoesToTheOwnService) {
     service.route("POST", "/service/friends/add/v1", CannedResponse::json({{"status", 1}}));
     auto outcome = run([](auto o) {
-        SNSSettingDataManager::addFriendsPhonenumberList("mine", "a,b", ok(o), fail(o));
+        SNSSettingDataManager::addFriendsPhonenumberList(LRVAccountManager::currentSession(),
+                                                         "mine", "a,b", ok(o), fail(o));
     });
     EXPECT_TRUE(outcome->answer);
     auto request = *service.lastRequest();

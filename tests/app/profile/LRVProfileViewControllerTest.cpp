@@ -72,8 +72,12 @@ class LRVProfileViewControllerTest : public timelinetest::ScreenFixture {
         screen->prepareWithUser(User::initWithDictionary({{"identifier", identifier}}));
         showInTabs(screen);
     }
+    // Every request the screen has set going answered and handled. The data manager's loading
+    // flags alone clear too early: a first load asks for the posts twice (the tab chosen, then
+    // the load's end), and the first answer clears the flag while the second is on its way.
     bool settled() {
-        return runUntil([&] { return !LRVUsersProfileDataManager::sharedManager().isLoading(); });
+        return runUntilQuiet() &&
+               runUntil([&] { return !LRVUsersProfileDataManager::sharedManager().isLoading(); });
     }
     ui::TableView& table() { return *screen->tableView(); }
     std::shared_ptr<LRVProfileView> header() {
@@ -137,6 +141,7 @@ TEST_F(LRVProfileViewControllerTest, EitherFailingLoadShowsTheFirstErrorAndKeeps
     ASSERT_TRUE(runUntil([&] { return requestsTo("/service/timelines/") >= 2; }));
     ASSERT_TRUE(settled());
     advance(1);
+    ASSERT_EQ(rows(table()), std::vector<long>{3}) << "the posts, before they fail";
     service.route("GET", "/service/timelines/*",
                   CannedResponse::json({{"status", 0}, {"error", {{"code", "err.018"}}}}));
     screen->reloadUserProfileAndDataSource();

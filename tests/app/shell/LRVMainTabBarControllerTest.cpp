@@ -120,12 +120,23 @@ TEST_F(LRVMainTabBarControllerTest, SelectingATabPopsItExceptADeviceOnlyUsersHom
     }
 }
 
-TEST_F(LRVMainTabBarControllerTest, HidingTheTabViewIsIgnoredWhileItMoves) {
+TEST_F(LRVMainTabBarControllerTest, ARequestWhileTheTabViewMovesFollowsTheMove) {
     launch();
     auto controller = tabBar();
     controller->setTabBarHidden(true);
     EXPECT_TRUE(controller->isAnimating());
-    controller->setTabBarHidden(false);  // ignored
+    controller->setTabBarHidden(false);  // after the move, not over it
+    EXPECT_DOUBLE_EQ(controller->tabView()->frame().y(), 568);
+    advance(0.21);
+    EXPECT_TRUE(controller->isAnimating()) << "the second move runs once the first has ended";
+    advance(0.21);
+    EXPECT_FALSE(controller->isAnimating());
+    EXPECT_FALSE(controller->tabBarHidden());
+    EXPECT_DOUBLE_EQ(controller->tabView()->frame().y(), 568 - 49);
+    // Of several requests meanwhile the last holds; one that asks for where it is ends it.
+    controller->setTabBarHidden(true);
+    controller->setTabBarHidden(false);
+    controller->setTabBarHidden(true);
     advance(0.21);
     EXPECT_FALSE(controller->isAnimating());
     EXPECT_TRUE(controller->tabBarHidden());

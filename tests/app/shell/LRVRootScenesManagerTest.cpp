@@ -9,6 +9,7 @@
 
 #include "ShellApplicationFixture.h"
 #include "app/account/LRVAccountRecoveryViewController.h"
+#include "app/account/MailLinkPasswordViewController.h"
 #include "app/camera/LRVCameraNavigationController.h"
 #include "app/points/LRVHookProduct.h"
 #include "app/points/LRVSurveyPasswordRegistrationViewController.h"
@@ -311,6 +312,42 @@ TEST_F(LRVRootScenesManagerTest, MailLinksCheckTheAccountAndTheirExpiry) {
     EXPECT_EQ(screen->productID(), std::optional<std::string>("p-1"));
     EXPECT_EQ(screen->sellerSNSIdentifier(), 8);
     EXPECT_EQ(screen->RIDSurveyEmailToken(), "TOKEN");
+}
+
+TEST_F(LRVRootScenesManagerTest, AnAccountMailsLinkOpensItsPasswordOverWhatShows) {
+    launch();
+    // Something the person had open: the link's screen comes over it, and leaves it there.
+    auto underneath = std::make_shared<ui::ViewController>();
+    tabBar()->presentViewController(underneath, false);
+    advance(1);
+    struct Case {
+        const char* action;
+        bool reset;
+    };
+    for (const auto& c : {Case{"oth_etc_safari_add_mail_lirvane_btn", false},
+                          Case{"oth_etc_safari_edit_mail_lirvane_btn", false},
+                          Case{"oth_etc_pass_resend_lirvane_btn", true}}) {
+        SCOPED_TRACE(c.action);
+        post(LRVRootScenesManager::kURLSchemeNotification,
+             {{"action", c.action}, {"param1", "TOKEN"}});
+        advance(1);
+        auto presented = std::dynamic_pointer_cast<ui::NavigationController>(
+            underneath->presentedViewController());
+        ASSERT_TRUE(presented);
+        auto screen = std::dynamic_pointer_cast<MailLinkPasswordViewController>(
+            presented->topViewController());
+        ASSERT_TRUE(screen);
+        EXPECT_EQ(screen->handOver().mailToken, "TOKEN");
+        EXPECT_EQ(screen->handOver().reset, c.reset);
+        underneath->dismissViewControllerAnimated(false, nullptr);
+        advance(1);
+    }
+    // A button's action without a token is only counted.
+    post(LRVRootScenesManager::kURLSchemeNotification,
+         {{"action", "oth_etc_pass_resend_lirvane_btn"}});
+    advance(1);
+    EXPECT_FALSE(underneath->presentedViewController());
+    EXPECT_EQ(tabBar()->presentedViewController(), underneath);
 }
 
 TEST_F(LRVRootScenesManagerTest, BadgesReachTheTabBarOnlyWhenItIsShown) {

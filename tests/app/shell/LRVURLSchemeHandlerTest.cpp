@@ -73,6 +73,13 @@ TEST_F(LRVURLSchemeHandlerTest, URLsAreSortedIntoTheirCases) {
         {"lirvane://x/oth_etc_pass_resend_lirvane_btn", std::nullopt, true},
         {"lirvane://x/oth_etc_safari_add_mail_lirvane_btn", std::nullopt, true},
         {"lirvane://x/oth_etc_safari_edit_mail_lirvane_btn", std::nullopt, true},
+        // A mail's link: counted as its button, and the token handed on to the password.
+        {"lirvane://x/oth_etc_pass_resend_lirvane_btn/T1",
+         Json{{"action", "oth_etc_pass_resend_lirvane_btn"}, {"param1", "T1"}}, true},
+        {"lirvane://x/oth_etc_safari_add_mail_lirvane_btn/T2",
+         Json{{"action", "oth_etc_safari_add_mail_lirvane_btn"}, {"param1", "T2"}}, true},
+        {"lirvane://x/oth_etc_safari_edit_mail_lirvane_btn/T3",
+         Json{{"action", "oth_etc_safari_edit_mail_lirvane_btn"}, {"param1", "T3"}}, true},
         // Not for this application: the Facebook client, which has no session to take it.
         {"lirvane://donwloadtracking", std::nullopt, false},
         {"lirvane://x", std::nullopt, false},
@@ -91,9 +98,9 @@ TEST_F(LRVURLSchemeHandlerTest, URLsAreSortedIntoTheirCases) {
             EXPECT_TRUE(actions.empty());
         }
     }
-    EXPECT_EQ(stamped("5101").size(), 1u);
-    EXPECT_EQ(stamped("5240").size(), 1u);
-    EXPECT_EQ(stamped("5160").size(), 1u);
+    EXPECT_EQ(stamped("5101").size(), 2u);
+    EXPECT_EQ(stamped("5240").size(), 2u);
+    EXPECT_EQ(stamped("5160").size(), 2u);
     for (const auto& attributes : stamped("5101"))
         EXPECT_TRUE(attributes.is_null()) << "counted without attributes";
 }

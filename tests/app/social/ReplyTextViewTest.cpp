@@ -12,6 +12,7 @@
 #include "app/uikit/UikitTestSupport.h"
 #include "platform/display/Screenshot.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/Utf16.h"
 #include "platform/ui/Keyboard.h"
 
 namespace {
@@ -227,6 +228,83 @@ TEST_F(ReplyTextViewTest, GrowsLineByLineToTheMaximumThenScrollsAndShrinksWhenEm
     const double grown = input->frame().height();
     input->clearAll();
     EXPECT_EQ(input->frame().height(), grown);  // clearAll does not resize
+}
+
+// A comment of one to five lines in the field of three: it shows whole lines, the caret's line
+// among them, and no part of a line in its margins above and below them; the caret moved above
+// the lines shown scrolls back by whole lines.
+TEST_F(ReplyTextViewTest, TheGrowingFieldShowsWholeLinesTheCaretsAmongThem) {
+    auto inner = input->textView();
+    // White, as the comment bar has it.
+    input->setBackgroundColor(graphics::Color::white());
+    ASSERT_EQ(input->maxNumberOfLines(), 3);
+    const auto lineStarts = [&] {
+        std::vector<std::size_t> starts{0};
+        const std::string text = input->text();
+        for (std::size_t i = 0; i < text.size(); ++i)
+            if (text[i] == '\n')
+                starts.push_back(foundation::utf16::length(text.substr(0, i + 1)));
+        return starts;
+    };
+    // The lines the field shows, by number, each checked whole; and no ink in its margins.
+    const auto linesShown = [&](std::size_t caretLine) {
+        foundation::RunLoop::main().advance(0.2);  // the field's growth
+        window->layoutIfNeeded();
+        const ui::Rect shown = inner->shownContent();
+        const ui::Rect b = inner->bounds();
+        const ui::EdgeInsets margins = inner->textContainerInset();
+        EXPECT_GE(shown.y(), b.y() + margins.top - 0.01);
+        EXPECT_LE(shown.maxY(), b.maxY() - margins.bottom + 0.01);
+        std::vector<std::size_t> lines;
+        const auto starts = lineStarts();
+        for (std::size_t k = 0; k < starts.size(); ++k) {
+            const ui::Rect line = inner->caretRectForPosition(starts[k]);
+            const bool within = line.y() >= shown.y() - 0.01 && line.maxY() <= shown.maxY() + 0.01;
+            const bool outside = line.maxY() <= shown.y() + 0.01 || line.y() >= shown.maxY() - 0.01;
+            EXPECT_TRUE(within || outside) << "line " << k << " is cut";
+            if (within)
+                lines.push_back(k);
+        }
+        EXPECT_NE(std::find(lines.begin(), lines.end(), caretLine), lines.end())
+            << "the caret's line " << caretLine << " is not shown";
+        // What the window shows: no dark ink in the margins above and below the lines.
+        const graphics::Image shot = display::Screenshot::capture(*window, 2);
+        const ui::Rect box = inner->convertRectToView(inner->bounds(), nullptr);
+        const auto inkInRows = [&](double from, double to) {
+            for (int y = int(std::ceil(from * 2)); y < int(std::floor(to * 2)); ++y)
+                for (int x = int(box.x() * 2); x < int(box.maxX() * 2); ++x) {
+                    const std::uint8_t* p = shot.pixel(x, y);
+                    if (p[0] < 150 && p[1] < 150 && p[2] < 150)
+                        return true;
+                }
+            return false;
+        };
+        EXPECT_FALSE(inkInRows(box.y(), box.y() + margins.top)) << "ink in the top margin";
+        EXPECT_FALSE(inkInRows(box.maxY() - margins.bottom, box.maxY()))
+            << "ink in the bottom margin";
+        return lines;
+    };
+    using Lines = std::vector<std::size_t>;
+    ASSERT_TRUE(type("one"));
+    EXPECT_EQ(linesShown(0), (Lines{0}));
+    const std::vector<Lines> shownAfter = {{0, 1}, {0, 1, 2}, {1, 2, 3}, {2, 3, 4}};
+    const char* more[] = {"two", "three", "four", "five"};
+    for (std::size_t k = 0; k < 4; ++k) {
+        SCOPED_TRACE(more[k]);
+        ASSERT_TRUE(type(std::string("\n") + more[k]));
+        EXPECT_EQ(linesShown(k + 1), shownAfter[k]);
+    }
+    // Up within the lines shown moves nothing; up past them scrolls a whole line at a time.
+    using Key = ui::Keyboard::Key;
+    const std::vector<Lines> shownUp = {{2, 3, 4}, {2, 3, 4}, {1, 2, 3}, {0, 1, 2}};
+    for (std::size_t k = 0; k < 4; ++k) {
+        SCOPED_TRACE("up to line " + std::to_string(3 - k));
+        ASSERT_TRUE(ui::Keyboard::shared().pressKey(Key::Up));
+        EXPECT_EQ(linesShown(3 - k), shownUp[k]);
+    }
+    // Down to the end again.
+    ASSERT_TRUE(ui::Keyboard::shared().pressKey(Key::End, ui::Keyboard::kControl));
+    EXPECT_EQ(linesShown(4), (Lines{2, 3, 4}));
 }
 
 TEST(ReplyTextViewStatic, DisplayRenderingOfStoredTexts) {

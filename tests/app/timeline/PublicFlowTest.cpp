@@ -508,6 +508,61 @@ TEST_F(PublicFlowTest, FirstPageAnswers) {
     }
 }
 
+// A tab whose load failed is not known to be empty: it keeps the reason the person was told,
+// once, until a load is answered or the lists are emptied for another member.
+TEST_F(PublicFlowTest, AFailedLoadLeavesItsReasonForTheEmptyTab) {
+    enum class Then { Nothing, Answered, Cleared };
+    const struct Case {
+        const char* name;
+        long tab;
+        Answer first;
+        Then then;
+        // The error statuses shown, and why the tab shows nothing ("none": no reason).
+        std::string expected;
+    } cases[] = {
+        {"the officials are refused", 0, Answer::Failed, Then::Nothing,
+         "statuses: refused; reason: refused"},
+        {"the popular posts are refused", 1, Answer::Failed, Then::Nothing,
+         "statuses: Server error.（500）; reason: Server error.（500）"},
+        {"the officials are answered later", 0, Answer::Failed, Then::Answered,
+         "statuses: refused; reason: none"},
+        {"the popular posts are answered later", 1, Answer::Failed, Then::Answered,
+         "statuses: Server error.（500）; reason: none"},
+        {"the lists are emptied for another member", 1, Answer::Failed, Then::Cleared,
+         "statuses: Server error.（500）; reason: none"},
+        {"an answer still on its way", 0, Answer::Pending, Then::Nothing,
+         "statuses:; reason: none"},
+        {"answered at once", 1, Answer::Done, Then::Nothing, "statuses:; reason: none"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        World world;
+        world.officials_answer = c.first;
+        world.populars_answer = c.first;
+        auto flow = flowIn(world);
+        flow->select(c.tab, true);
+        flow->loadFirstPage();
+        switch (c.then) {
+            case Then::Nothing:
+                break;
+            case Then::Answered:
+                world.officials_answer = Answer::Done;
+                world.populars_answer = Answer::Done;
+                flow->loadFirstPage();
+                break;
+            case Then::Cleared:
+                flow->commonDataManagerDidClearAllData(PopularDataManager::sharedManager());
+                break;
+        }
+        std::string seen = "statuses:";
+        for (const auto& event : world.events)
+            if (event.rfind("error ", 0) == 0)
+                seen += " " + event.substr(6);
+        seen += "; reason: " + flow->failure(c.tab).value_or("none");
+        EXPECT_EQ(seen, c.expected);
+    }
+}
+
 TEST_F(PublicFlowTest, HashtagSearch) {
     World world;
     auto flow = flowIn(world);

@@ -179,8 +179,8 @@ class PublicViewControllerTest : public timelinetest::ScreenFixture {
 };
 
 // An empty official or popular tab loads its first page a moment after it is chosen; its one
-// tall row turns until the service answers, and then says there is nothing, answer or
-// failure alike.
+// tall row turns until the service answers, and then says there is nothing, or, when the load
+// failed, why nothing shows.
 TEST_F(PublicViewControllerTest, AnEmptyTabLoadsAndItsRowStopsTurningOnceAnswered) {
     static constexpr const char* kOfficial = "/service/trends/getOfficialRanking/v2/token-7/0";
     static constexpr const char* kPopular = "/service/trends/getPopularPosts/v2/token-7/0";
@@ -193,9 +193,9 @@ TEST_F(PublicViewControllerTest, AnEmptyTabLoadsAndItsRowStopsTurningOnceAnswere
     };
     const Case cases[] = {
         {0, {1, 0}, kOfficial, false, "No official accounts yet"},
-        {0, {1, 0}, kOfficial, true, "No official accounts yet"},
+        {0, {1, 0}, kOfficial, true, "Server error.（18）"},
         {1, {0, 0}, kPopular, false, "No photos yet"},
-        {1, {0, 0}, kPopular, true, "No photos yet"},
+        {1, {0, 0}, kPopular, true, "Server error.（18）"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.path) + (c.fails ? " failing" : ""));
@@ -237,6 +237,67 @@ TEST_F(PublicViewControllerTest, AnEmptyTabLoadsAndItsRowStopsTurningOnceAnswere
         ui::ProgressOverlay::dismiss();
         runUntilQuiet();
     }
+}
+
+// Another user's program: the local world refuses every list. The refusal is told once, in the
+// error box, and the empty tabs beneath say why they show nothing rather than that there is
+// nothing; a later answer makes the tab empty indeed.
+TEST_F(PublicViewControllerTest, ARefusedListSaysWhyItShowsNothing) {
+    static constexpr const char* kOfficial = "/service/trends/getOfficialRanking/v2/token-7/0";
+    static constexpr const char* kPopular = "/service/trends/getPopularPosts/v2/token-7/0";
+    static constexpr const char* kRefusal =
+        "This Lirvane world belongs to another user of this "
+        "computer and answers only their programs.";
+    const auto refusal = CannedResponse::json(
+        {{"status", 0},
+         {"error",
+          {{"code", "err.403"},
+           {"message", "this local world answers only the programs of the person it belongs to"}}}},
+        403);
+    service.route("GET", kOfficial, refusal);
+    service.route("GET", kPopular, refusal);
+    open(0, false);
+    ASSERT_TRUE(runUntil([&] { return requestsTo(kOfficial) == 1; }));
+    ASSERT_TRUE(loaded());
+    runUntilQuiet();
+    auto overlay = ui::ProgressOverlay::sharedView();
+    EXPECT_TRUE(ui::ProgressOverlay::isVisible());
+    EXPECT_EQ(overlay->kind(), ui::ProgressOverlayKind::Error);
+    EXPECT_EQ(overlay->status(), kRefusal);
+    // The box closes by itself; nothing asks again meanwhile, so it is not shown again.
+    advance(ui::ProgressOverlay::displayDurationForString(kRefusal) + 1);
+    runUntilQuiet();
+    EXPECT_FALSE(ui::ProgressOverlay::isVisible());
+    EXPECT_EQ(requestsTo(kOfficial), 1u);
+    auto row = loadingRow({1, 0});
+    ASSERT_NE(row, nullptr);
+    EXPECT_FALSE(row->textLabel()->isHidden());
+    EXPECT_EQ(row->textLabel()->text(), kRefusal);
+    window->layoutIfNeeded();
+    EXPECT_TRUE(testsupport::matchesScreenshot(display::Screenshot::capture(*window, 1),
+                                               "timeline/popular_official_refused.png"));
+
+    // The popular posts: refused the same way, said the same way.
+    window->tap(centreOf(*screen->menuButton(1)));
+    advance(PublicViewController::kFirstLoadDelay);
+    ASSERT_TRUE(runUntil([&] { return requestsTo(kPopular) == 1; }));
+    ASSERT_TRUE(loaded());
+    runUntilQuiet();
+    EXPECT_EQ(overlay->status(), kRefusal);
+    advance(ui::ProgressOverlay::displayDurationForString(kRefusal) + 1);
+    runUntilQuiet();
+    EXPECT_EQ(requestsTo(kPopular), 1u);
+    row = loadingRow({0, 0});
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->textLabel()->text(), kRefusal);
+
+    // Answered at last, with nothing: the tab is empty indeed.
+    popularAnswer(Json::array());
+    pull();
+    ASSERT_TRUE(runUntil([&] { return requestsTo(kPopular) == 2; }));
+    ASSERT_TRUE(loaded());
+    runUntilQuiet();
+    EXPECT_EQ(loadingRow({0, 0})->textLabel()->text(), "No photos yet");
 }
 
 TEST_F(PublicViewControllerTest, APullLoadsTheOfficialListsShopsFirstWithTheirBadge) {

@@ -612,6 +612,61 @@ TEST(DisplayWindowScale, AFramedWindowFitsTheUsableAreaFrameIncluded) {
     }
 }
 
+// A window that no longer lies within the work area with its frame (a panel added or moved, the
+// window manager's own placing) is moved the least that brings it in, and made as large as the
+// area allows where it does not fit at its size; one that lies within stays as it is.
+TEST(DisplayWindowScale, AWindowOutsideTheWorkAreaIsBroughtIn) {
+    const ui::Size phone{320, 568};
+    const ui::EdgeInsets titled{20, 1, 5, 1};  // top, left, bottom, right
+    const ui::Rect screen(0, 0, 1366, 768);
+    struct Case {
+        const char* what;
+        ui::Rect area;
+        ui::EdgeInsets frame;
+        ui::Rect window;
+        std::optional<ui::Rect> kept;
+    };
+    const Case cases[] = {
+        {"within: left as it is", screen, titled, {474, 20, 418, 743}, std::nullopt},
+        {"within to the pixel, every edge",
+         {1, 2, 420, 770},
+         titled,
+         {2, 22, 418, 743},
+         std::nullopt},
+        {"its bottom under a toolbar, the frame not counted as it opened",
+         {0, 0, 1366, 748},
+         titled,
+         {472, 50, 421, 748},
+         ui::Rect(472, 20, 407, 723)},
+        {"a panel added along the top: moved down at its size",
+         {0, 40, 1366, 728},
+         titled,
+         {474, 20, 300, 533},
+         ui::Rect(474, 60, 300, 533)},
+        {"a panel at the right over it: moved left at its size",
+         {0, 0, 666, 768},
+         titled,
+         {600, 100, 300, 533},
+         ui::Rect(365, 100, 300, 533)},
+        {"too tall for a taller panel: as large as the area allows, its left edge kept",
+         {0, 150, 1366, 618},
+         titled,
+         {474, 20, 418, 743},
+         ui::Rect(474, 170, 334, 593)},
+        {"off the left and top of the screen: in at the corner",
+         screen,
+         titled,
+         {-50, -10, 300, 533},
+         ui::Rect(1, 20, 300, 533)},
+        {"no frame", {0, 0, 1366, 748}, {}, {467, 0, 432, 768}, ui::Rect(467, 0, 421, 748)},
+        {"nothing known of the desktop", {}, titled, {474, 20, 418, 743}, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(display::DisplayWindow::keptWithin(phone, c.area, c.frame, c.window), c.kept);
+    }
+}
+
 TEST_F(DisplayWindowTest, TheWindowOpensAsLargeAsTheDesktopAllows) {
     SDL_Rect usable;
     ASSERT_EQ(display::SdlLibrary::get()->GetDisplayUsableBounds(0, &usable), 0);

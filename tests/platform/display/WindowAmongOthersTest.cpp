@@ -229,6 +229,120 @@ TEST_F(WindowInFrameTest, TheFramedWindowFitsTheScreen) {
     EXPECT_NEAR(shown.scale(), size.height / 568, 0.01);
 }
 
+// A desktop's panels, docks and toolbars take their part of the screen: the window and its frame
+// lie within the work area the window manager announces, as the window opens and again whenever
+// the area changes (a panel added or moved), made smaller where it no longer fits and keeping
+// the phone's shape. Under fluxbox, whose toolbar stands along the bottom, and under openbox
+// with another program's panel.
+class WindowInWorkAreaTest : public testsupport::Fixture {
+  protected:
+    using Edge = testsupport::ManagedDesktop::Edge;
+
+    void TearDown() override {
+        shown.reset();
+        settings.clear();
+        Fixture::TearDown();
+    }
+    // The window opened on the desktop, once the window manager has it.
+    void open() {
+        settings.push_back(
+            std::make_unique<testsupport::EnvironmentSetting>("DISPLAY", desktop.display()));
+        settings.push_back(
+            std::make_unique<testsupport::EnvironmentSetting>("SDL_VIDEODRIVER", "x11"));
+        window = std::make_shared<ui::Window>(ui::Rect(0, 0, 320, 568));
+        window->setHidden(false);
+        shown = std::make_unique<display::DisplayWindow>(window);
+        ASSERT_TRUE(shown->open()) << shown->lastError();
+        ours = desktop.windowOf(::getpid(), "^Lirvane( |$)");
+        ASSERT_NE(ours, 0u) << "the window is not on the X server";
+    }
+    // Waits, looking at the window's input at each turn, until the window with its frame lies
+    // within `area`; then it has the phone's shape and its picture the scale of its size.
+    void expectWithin(const graphics::Rect& area) {
+        graphics::Rect framed;
+        const bool within = runUntil([&] {
+            shown->pump();
+            framed = desktop.framedArea(ours);
+            return !framed.empty() && framed.x() >= area.x() && framed.y() >= area.y() &&
+                   framed.maxX() <= area.maxX() && framed.maxY() <= area.maxY();
+        });
+        EXPECT_TRUE(within) << "the framed window lies at " << graphics::toString(framed)
+                            << ", not within " << graphics::toString(area);
+        const ui::Size size = shown->windowSize();
+        EXPECT_EQ(size.width, std::floor(320 * size.height / 568 + 1e-9));
+        ASSERT_TRUE(runUntil([&] {
+            shown->pump();
+            return std::abs(shown->scale() - size.height / 568) < 0.01;
+        })) << "drawn at "
+            << shown->scale() << " for a window " << size.height << " high";
+    }
+
+    testsupport::ManagedDesktop desktop;
+    std::vector<std::unique_ptr<testsupport::EnvironmentSetting>> settings;
+    std::shared_ptr<ui::Window> window;
+    std::unique_ptr<display::DisplayWindow> shown;
+    testsupport::ManagedDesktop::WindowID ours = 0;
+};
+
+TEST_F(WindowInWorkAreaTest, UnderFluxboxsToolbarAndAPanelMoved) {
+    using Manager = testsupport::ManagedDesktop::Manager;
+    if (desktop.start(sandbox() / "desktop", "1366x768x24", Manager::Fluxbox).empty())
+        GTEST_SKIP() << desktop.why();
+    // The toolbar, 20 pixels along the bottom.
+    const graphics::Rect toolbar(0, 0, 1366, 748);
+    ASSERT_EQ(desktop.workArea(), toolbar);
+    ASSERT_NO_FATAL_FAILURE(open());
+    {
+        SCOPED_TRACE("as it opens");
+        expectWithin(toolbar);
+    }
+    // A panel along the top, which then moves to the left.
+    const auto panel = desktop.openPanel(Edge::Top, 60);
+    const graphics::Rect belowThePanel(0, 60, 1366, 688);
+    ASSERT_TRUE(desktop.waitForWorkArea(belowThePanel));
+    {
+        SCOPED_TRACE("a panel added along the top");
+        expectWithin(belowThePanel);
+    }
+    desktop.movePanel(panel, Edge::Left, 500);
+    const graphics::Rect rightOfThePanel(500, 0, 866, 748);
+    ASSERT_TRUE(desktop.waitForWorkArea(rightOfThePanel));
+    SCOPED_TRACE("the panel moved to the left");
+    expectWithin(rightOfThePanel);
+}
+
+TEST_F(WindowInWorkAreaTest, UnderAPanelAddedAndMoved) {
+    if (desktop.start(sandbox() / "desktop", "1366x768x24").empty())
+        GTEST_SKIP() << desktop.why();
+    ASSERT_NO_FATAL_FAILURE(open());
+    {
+        SCOPED_TRACE("as it opens, on the whole screen");
+        expectWithin({0, 0, 1366, 768});
+    }
+    // Along the bottom, where the window reaches: it is made smaller.
+    const auto panel = desktop.openPanel(Edge::Bottom, 40);
+    const graphics::Rect aboveThePanel(0, 0, 1366, 728);
+    ASSERT_TRUE(desktop.waitForWorkArea(aboveThePanel));
+    {
+        SCOPED_TRACE("a panel added along the bottom");
+        expectWithin(aboveThePanel);
+    }
+    // Taller and at the top: smaller again, and lower.
+    desktop.movePanel(panel, Edge::Top, 150);
+    const graphics::Rect belowThePanel(0, 150, 1366, 618);
+    ASSERT_TRUE(desktop.waitForWorkArea(belowThePanel));
+    {
+        SCOPED_TRACE("the panel moved to the top, taller");
+        expectWithin(belowThePanel);
+    }
+    // Along the right, over where the window is: it moves aside.
+    desktop.movePanel(panel, Edge::Right, 600);
+    const graphics::Rect leftOfThePanel(0, 0, 766, 768);
+    ASSERT_TRUE(desktop.waitForWorkArea(leftOfThePanel));
+    SCOPED_TRACE("the panel moved to the right, over the window");
+    expectWithin(leftOfThePanel);
+}
+
 // The program in its window, and second starts handing it addresses, as the desktop starts one
 // for a link (a browser, xdg-open): each time the window comes to the front with the keyboard.
 class ProgramAmongOthersTest : public testsupport::Fixture {

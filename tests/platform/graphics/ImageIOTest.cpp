@@ -11,7 +11,12 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "platform/graphics/ImageIO.h"
+#include "platform/graphics/ImageOrientation.h"
+#include "support/TestFixture.h"
 
 using namespace graphics;
 
@@ -251,6 +256,53 @@ TEST(ImageIOTest, EveryJpegKindIsCheckedForSizeBeforeDecoding) {
     EXPECT_TRUE(decodeImage(png, 16 * 16));
 }
 
+// A JPEG decoded at a fraction of its size a band of rows at a time holds only what it decodes,
+// and is limited by that: a phone's photo of more pixels than the limit is read reduced. One whose
+// decoder keeps every coefficient until its last scan (progressive) is limited by what it
+// declares, and so is a whole decode, which holds the declared picture. At the limit itself and a
+// pixel under it (the pictures claim 64 × 64 pixels; their data, of 16 × 16, is padded out).
+TEST(ImageIOTest, AReducedJpegIsLimitedByWhatItDecodesAndHolds) {
+    const struct {
+        JpegKind kind;
+        int reduction;
+        std::uint64_t maximumPixels;
+        bool decodes;
+    } cases[] = {
+        {JpegKind::Baseline, 2, 32 * 32, true},
+        {JpegKind::Baseline, 2, 32 * 32 - 1, false},
+        {JpegKind::Baseline, 8, 8 * 8, true},
+        {JpegKind::Baseline, 8, 8 * 8 - 1, false},
+        {JpegKind::Baseline, 1, 64 * 64, true},
+        {JpegKind::Baseline, 1, 64 * 64 - 1, false},
+        {JpegKind::Progressive, 8, 64 * 64, true},
+        {JpegKind::Progressive, 8, 64 * 64 - 1, false},
+        {JpegKind::ArithmeticProgressive, 8, 64 * 64 - 1, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(int(c.kind)) + " at 1/" + std::to_string(c.reduction) +
+                     " within " + std::to_string(c.maximumPixels));
+        const auto bytes = declaringSize(jpegOf(c.kind, gradient(16, 16, false)), 64, 64);
+        DecodeFailure failure{};
+        const auto image = decodeImageReduced(bytes, c.reduction, &failure, c.maximumPixels);
+        EXPECT_EQ(image.has_value(), c.decodes);
+        EXPECT_EQ(failure, c.decodes ? DecodeFailure::None : DecodeFailure::TooLarge);
+        if (image) {
+            EXPECT_EQ(image->width(), 64 / c.reduction);
+        }
+        // A region holds only its rows and columns.
+        PixelRect origin;
+        const auto part =
+            decodeImageRegion(bytes, c.reduction, {0, 0, 4, 4}, &origin, &failure, c.maximumPixels);
+        EXPECT_EQ(part.has_value(), c.decodes || c.kind == JpegKind::Baseline);
+    }
+    // The check decides as a whole decode does, whatever it reads at.
+    DecodeFailure failure{};
+    const auto bytes = declaringSize(jpegOf(JpegKind::Baseline, gradient(16, 16, false)), 64, 64);
+    EXPECT_FALSE(checkImage(bytes, 64 * 64 - 1, &failure));
+    EXPECT_EQ(failure, DecodeFailure::TooLarge);
+    EXPECT_TRUE(checkImage(bytes, 64 * 64, &failure));
+}
+
 // The refusal comes from the header alone: no decoding work is done for a picture that is too
 // large, which would take seconds and gigabytes for 60,000 × 60,000 pixels (the time and the
 // memory asked for here are far below that, and far above a header's read).
@@ -469,4 +521,45 @@ TEST(ImageIOTest, JpegPixelsAreThoseOfTheRowByRowDecoding) {
                 << kind.name << " at 1/" << reduction;
         }
     }
+}
+
+// A JPEG read from its file as the decoder goes gives the pixels the same decode gives from its
+// bytes (whole and turned, reduced, a region), refuses the same file cut short, and reads nothing
+// but JPEGs.
+TEST(ImageIOTest, AJpegReadFromItsFileDecodesAsFromItsBytes) {
+    const auto folder = testsupport::makeTemporaryFolder("jpeg-file");
+    const auto bytes = libraryJPEG(noisy(203, 121, false, 9), false, 2, false);
+    const auto write = [&](const char* name, std::span<const std::uint8_t> data) {
+        std::ofstream(folder / name, std::ios::binary)
+            .write(reinterpret_cast<const char*>(data.data()), std::streamsize(data.size()));
+        return folder / name;
+    };
+    const auto file = write("photo.jpg", bytes);
+    const auto same = [](const std::optional<Image>& a, const std::optional<Image>& b) {
+        return a && b && a->width() == b->width() && a->height() == b->height() &&
+               a->pixels() == b->pixels();
+    };
+    EXPECT_TRUE(same(decodeJpegFileUpright(file, ImageOrientation::Turned90),
+                     decodeImageUpright(bytes, ImageOrientation::Turned90)));
+    for (int reduction : {1, 2, 4, 8}) {
+        SCOPED_TRACE(reduction);
+        EXPECT_TRUE(
+            same(decodeJpegFileReduced(file, reduction), decodeImageReduced(bytes, reduction)));
+        PixelRect fromFile, fromBytes;
+        const PixelRect region{5, 7, 9, 11};
+        EXPECT_TRUE(same(decodeJpegFileRegion(file, reduction, region, &fromFile),
+                         decodeImageRegion(bytes, reduction, region, &fromBytes)));
+        EXPECT_EQ(fromFile.x, fromBytes.x);
+        EXPECT_EQ(fromFile.width, fromBytes.width);
+    }
+    const auto cut = write("cut.jpg", std::span(bytes).first(bytes.size() * 2 / 3));
+    DecodeFailure failure{};
+    EXPECT_FALSE(decodeJpegFileReduced(cut, 2, &failure));
+    EXPECT_EQ(failure, DecodeFailure::Damaged);
+    const auto png = encodePNG(gradient(8, 8, false));
+    EXPECT_FALSE(decodeJpegFileReduced(write("picture.png", png), 1, &failure));
+    EXPECT_EQ(failure, DecodeFailure::NotAPicture);
+    EXPECT_FALSE(decodeJpegFileReduced(folder / "missing.jpg", 1, &failure));
+    EXPECT_EQ(failure, DecodeFailure::None);
+    std::filesystem::remove_all(folder);
 }

@@ -99,6 +99,10 @@ TEST(ImageScanLimitTest, TheCheckDecidesAsAWholeDecodeDoes) {
     for (const auto& c : testsupport::photos::photoCases()) {
         SCOPED_TRACE(c.file);
         const auto bytes = scanFixtureBytes(c.file);
+        // Only the photo library reads WebP and HEIC (the general decoders refuse them alike).
+        const auto format = graphics::detectFormat(bytes);
+        if (format == graphics::ImageFormat::WebP || format == graphics::ImageFormat::HEIC)
+            continue;
         DecodeFailure decodeFailure{}, checkFailure{};
         const auto whole =
             graphics::decodeImage(bytes, graphics::kMaximumImagePixels, &decodeFailure);

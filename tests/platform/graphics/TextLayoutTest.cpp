@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/graphics/AttributedString.h"
+#include "platform/graphics/Color.h"
 #include "platform/graphics/Context.h"
 #include "platform/graphics/TextLayout.h"
 
@@ -73,6 +74,40 @@ TEST(TextLayoutTest, MeasuresTheSameOnEveryRun) {
         // A cached answer is the same answer.
         auto again = TextLayout::measure(c.text, c.font, {c.width, TextLayout::unlimited}, c.mode);
         EXPECT_NEAR(again.size.height, c.expectedHeight, 1e-3);
+    }
+}
+
+// Each line's band, from the first line down, one right under the other: together as tall as
+// the text measures; an empty text has one line, and a text that ends in a line break an empty
+// one after it.
+TEST(TextLayoutTest, LineBandsStackFromTheTopAsTallAsTheText) {
+    const Font font = Font::systemFont(14);
+    const struct {
+        const char* name;
+        const char* text;
+        std::size_t lines;
+        double height;
+    } cases[] = {
+        {"latin, wrapped", kLatin, 3, 48.8906},
+        {"emoji, a taller line", kEmoji, 1, 16.4131},
+        {"two lines", "one\ntwo", 2, 2 * 16.2969},
+        // An empty line is as tall as the font's own lines, without a fallback font's.
+        {"a line break at the end", "one\n", 2, 16.2969 + 13.9688},
+        {"empty", "", 1, 13.9688},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto bands =
+            TextLayout::lineBands(AttributedString(c.text, font, Color::black()), 300);
+        ASSERT_EQ(bands.size(), c.lines);
+        double top = 0;
+        for (const Rect& band : bands) {
+            EXPECT_NEAR(band.y(), top, 1e-3);
+            EXPECT_GT(band.height(), 0);
+            EXPECT_EQ(band.width(), 300);
+            top = band.maxY();
+        }
+        EXPECT_NEAR(top, c.height, 1e-3);
     }
 }
 

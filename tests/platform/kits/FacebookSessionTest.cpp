@@ -447,6 +447,47 @@ TEST_F(FacebookSessionTest, ARequestWaitingForTheBrowserIsKnownByItsState) {
     EXPECT_EQ(kits::PendingSignIns::ownerOf(stateParameter()), std::nullopt);
 }
 
+// A choice made in a tab the browser kept of a sign-in that ended (finished, cancelled, or
+// replaced by a newer one) is known as such, so that the person can be told; the answer the
+// session waits on, a refusal, another application's answer or a dialog's are not.
+TEST_F(FacebookSessionTest, AChoiceOfAnEndedSignInIsKnownAsSuch) {
+    const std::string choice = "fb1234567890://authorize/?code=c&state=";
+    auto session = FacebookSession::make({"public_profile"});
+    session->open(FacebookSession::LoginBehavior::WithFallbackToWebView, nullptr);
+    const std::string first = stateParameter();
+    EXPECT_FALSE(session->isChoiceOfAnEndedSignIn(choice + first)) << "the one it waits on";
+    session->handleDidBecomeActive();
+    ASSERT_EQ(session->state(), State::ClosedLoginFailed);
+    // Given up: its tab's choice came too late.
+    EXPECT_TRUE(session->isChoiceOfAnEndedSignIn(choice + first));
+
+    auto next = FacebookSession::make({"public_profile"});
+    next->open(FacebookSession::LoginBehavior::WithFallbackToWebView, nullptr);
+    const std::string second = stateParameter();
+    const struct {
+        std::string url;
+        bool ended;
+    } cases[] = {
+        {choice + first, true},
+        {"fb1234567890://authorize/#code=c&state=" + first, true},
+        {choice + second, false},
+        {"fb1234567890://authorize/?error=access_denied&error_reason=user_denied&state=" + first,
+         false},
+        {"fb1234567890://authorize/?code=&state=" + first, false},
+        {"fb999://authorize/?code=c&state=" + first, false},
+        {"fb1234567890://dialog/apprequests?request=1&state=" + first, false},
+        {"lirvane://x/home", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(next->isChoiceOfAnEndedSignIn(c.url), c.ended) << c.url;
+    // Finished: its own choice, come again, is one of an ended sign-in too.
+    exchangeGives(kToken);
+    ASSERT_TRUE(answerWithCode(*next));
+    ASSERT_TRUE(next->isOpen());
+    EXPECT_TRUE(next->isChoiceOfAnEndedSignIn(choice + second));
+    EXPECT_EQ(exchanges_.size(), 1u);
+}
+
 TEST_F(FacebookSessionTest, PublishPermissionsAreAskedOnTheOpenSession) {
     auto session = openSession();
     std::vector<std::optional<foundation::Error>> answers;

@@ -101,7 +101,7 @@ TEST_P(PhotoLibraryPicturesTest, PartsOfThePictureSeenUprightComeFromItsFile) {
         int width, height;  // of each part
     } reads[] = {
         {0, 32, 16},  // every pixel
-        {8, 8, 4},    // a quarter of them, the decoder's 1/4 (a PNG comes whole)
+        {8, 8, 4},    // a quarter of them, the decoder's 1/4 (a PNG and a HEIC come whole)
     };
     for (const auto& read : reads) {
         for (int q = 0; q < 4; ++q) {
@@ -110,7 +110,8 @@ TEST_P(PhotoLibraryPicturesTest, PartsOfThePictureSeenUprightComeFromItsFile) {
             foundation::Error error;
             const auto part = library.imagePart(assets[0], quadrants[q], read.atLeast, &error);
             ASSERT_TRUE(part) << error.description();
-            const bool whole = read.atLeast == 0 || fs::path(c.file).extension() == ".png";
+            const auto extension = fs::path(c.file).extension();
+            const bool whole = read.atLeast == 0 || extension == ".png" || extension == ".heic";
             EXPECT_EQ(part->width(), whole ? 32 : read.width);
             EXPECT_EQ(part->height(), whole ? 16 : read.height);
             const auto& want = c.upright[std::size_t(q)];

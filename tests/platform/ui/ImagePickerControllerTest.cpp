@@ -1,5 +1,6 @@
 #include "platform/ui/ImagePickerController.h"
 
+#include <cctype>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -7,12 +8,14 @@
 
 #include <gtest/gtest.h>
 
+#include "ImagePickerTestSupport.h"
 #include "UiTestSupport.h"
 #include "platform/foundation/Config.h"
 #include "platform/graphics/ImageIO.h"
 #include "platform/media/PhotoLibrary.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImagePickerCropViewController.h"
+#include "platform/ui/ImagePickerPhotoCell.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ProgressOverlay.h"
 #include "platform/ui/WheelGesture.h"
@@ -20,42 +23,13 @@
 
 namespace {
 
-class RecordingPickerDelegate : public ui::ImagePickerControllerDelegate {
-  public:
-    std::vector<ui::ImagePickerInfo> picked;
-    int cancelled = 0;
-    void imagePickerController(ui::ImagePickerController& picker,
-                               const ui::ImagePickerInfo& info) override {
-        picked.push_back(info);
-        picker.dismissViewControllerAnimated(true);
-    }
-    void imagePickerControllerDidCancel(ui::ImagePickerController& picker) override {
-        ++cancelled;
-        ImagePickerControllerDelegate::imagePickerControllerDidCancel(picker);
-    }
-};
+using imagepickertest::ImagePickerControllerTest;
+using imagepickertest::RecordingPickerDelegate;
 
-class ImagePickerControllerTest : public uitest::PresentingFixture {
-  protected:
-    // A photo of `w`×`h` pixels, left half red and right half blue, saved to the library.
-    void savePhoto(int w, int h) {
-        graphics::Image image(w, h);
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x) {
-                auto* p = image.pixel(x, y);
-                p[0] = x < w / 2 ? 255 : 0;
-                p[2] = x < w / 2 ? 0 : 255;
-                p[3] = 255;
-            }
-        bool done = false;
-        media::PhotoLibrary::shared().writeImage(image,
-                                                 [&](const auto&, const auto&) { done = true; });
-        ASSERT_TRUE(runUntil([&] { return done; }));
-    }
-};
-
-// An album larger than the screen scrolls: its last photo is dragged into view and picked.
-TEST_F(ImagePickerControllerTest, TheGridOfALargeAlbumScrollsToItsLastPhoto) {
+// An album larger than the screen opens at its end, its newest photos (the last cells: what the
+// camera adds comes after them, and nothing moves); it scrolls back to its first photo, which is
+// dragged into view and picked.
+TEST_F(ImagePickerControllerTest, TheGridOfALargeAlbumOpensAtItsNewestAndScrollsToItsFirst) {
     for (int i = 0; i < 40; ++i)
         savePhoto(8 + i, 8);
     auto picker = std::make_shared<ui::ImagePickerController>();
@@ -64,22 +38,29 @@ TEST_F(ImagePickerControllerTest, TheGridOfALargeAlbumScrollsToItsLastPhoto) {
     picker->setSourceType(ui::ImagePickerControllerSourceType::PhotoLibrary);
     root->presentViewController(picker, true);
     advance(1);
+    enterAlbum(picker, media::PhotoLibrary::kSavedPhotosName);
     ASSERT_EQ(picker->assets().size(), 40u);
-    auto last = picker->contentView()->viewWithAccessibilityLabel("Photo 40");
-    ASSERT_TRUE(last);
     const ui::Rect screen = window->bounds();
-    auto placeOf = [&] { return last->convertRectToView(last->bounds(), nullptr); };
-    EXPECT_GT(placeOf().maxY(), screen.maxY()) << "ten rows of 80 points do not fit";
-    for (int i = 0; i < 6 && placeOf().maxY() > screen.maxY() - 20; ++i) {
-        window->drag({160, 400}, {160, 100});
+    auto placeOf = [&](const std::string& label) -> std::optional<ui::Rect> {
+        auto cell = picker->contentView()->viewWithAccessibilityLabel(label);
+        if (!cell)
+            return std::nullopt;
+        return cell->convertRectToView(cell->bounds(), nullptr);
+    };
+    ASSERT_TRUE(placeOf("Photo 40"));
+    EXPECT_LE(placeOf("Photo 40")->maxY(), screen.maxY()) << "the newest shows";
+    EXPECT_FALSE(placeOf("Photo 1")) << "ten rows of 80 points do not fit: the first has no cell";
+    for (int i = 0; i < 6 && (!placeOf("Photo 1") || placeOf("Photo 1")->y() < 44); ++i) {
+        window->drag({160, 100}, {160, 400});
         advance(2);
     }
-    const ui::Rect r = placeOf();
-    ASSERT_LE(r.maxY(), screen.maxY());
-    window->tap({r.x() + r.width() / 2, r.y() + r.height() / 2});
+    const auto first = placeOf("Photo 1");
+    ASSERT_TRUE(first);
+    ASSERT_GE(first->y(), 44.0);
+    window->tap({first->x() + first->width() / 2, first->y() + first->height() / 2});
     ASSERT_TRUE(runUntilQuiet());
     ASSERT_EQ(delegate->picked.size(), 1u);
-    EXPECT_EQ(delegate->picked[0].originalImage.width(), 8 + 39);
+    EXPECT_EQ(delegate->picked[0].originalImage.width(), 8);
 }
 
 TEST_F(ImagePickerControllerTest, PickWithEditingGivesTheCentreSquare) {
@@ -92,11 +73,11 @@ TEST_F(ImagePickerControllerTest, PickWithEditingGivesTheCentreSquare) {
     root->presentViewController(picker, true);
     advance(1);
     ASSERT_EQ(picker->assets().size(), 1u);
+    enterAlbum(picker, media::PhotoLibrary::kSavedPhotosName);
 
     // Tapping the photo's cell in the grid picks it; the editing step's "Choose" as it
     // opens keeps the centre square.
-    auto cell = std::dynamic_pointer_cast<ui::Button>(
-        picker->contentView()->viewWithAccessibilityLabel("Photo 1"));
+    auto cell = photoCell(picker, "Photo 1");
     ASSERT_TRUE(cell);
     const ui::Rect r = cell->convertRectToView(cell->bounds(), nullptr);
     window->tap({r.x() + 10, r.y() + 10});
@@ -152,8 +133,10 @@ class ImagePickerCropTest : public ImagePickerControllerTest {
         picker->setDelegate(delegate);
         picker->setAllowsEditing(true);
         root->presentViewController(picker, false);
+        enterAlbum(picker, "Holiday");
         ASSERT_EQ(picker->assets().size(), 1u);
         auto cell = picker->contentView()->viewWithAccessibilityLabel("Photo 1");
+        ASSERT_TRUE(cell);
         window->tap(cell->convertPointToView(ui::Point{10, 10}, nullptr));
         ASSERT_TRUE(runUntilQuiet());
         step = picker->cropStep();
@@ -638,11 +621,12 @@ TEST_F(ImagePickerControllerTest, APictureOfTooManyScansIsRefusedSayingWhy) {
         picker->setDelegate(delegate);
         picker->setAllowsEditing(true);
         root->presentViewController(picker, false);
+        enterAlbum(picker, "Holiday");
         ASSERT_TRUE(runUntilQuiet());
-        auto cell = std::dynamic_pointer_cast<ui::Button>(
-            picker->contentView()->viewWithAccessibilityLabel("Photo 1"));
+        auto cell = photoCell(picker, "Photo 1");
         ASSERT_TRUE(cell) << "it begins as a picture does";
-        EXPECT_EQ(cell->imageForState(ui::ControlStateNormal).empty(), !c.read);
+        EXPECT_EQ(cell->thumbnail().empty(), !c.read);
+        EXPECT_EQ(cell->failed(), !c.read);
         window->tap(cell->convertPointToView(ui::Point{10, 10}, nullptr));
         ASSERT_TRUE(runUntilQuiet());
         if (!c.read) {
@@ -685,18 +669,25 @@ TEST_P(ImagePickerPicturesTest, TheGridTheStepAndThePartHandedOn) {
     picker->setDelegate(delegate);
     picker->setAllowsEditing(true);
     root->presentViewController(picker, false);
-    auto cell = std::dynamic_pointer_cast<ui::Button>(
-        picker->contentView()->viewWithAccessibilityLabel("Photo 1"));
+    enterAlbum(picker, "Holiday");
+    auto cell = photoCell(picker, "Photo 1");
     ASSERT_EQ(bool(cell), c.listed) << "a file that is no picture is not shown as one";
     if (!c.listed)
         return;
     ASSERT_TRUE(runUntilQuiet());
-    const auto thumb = cell->imageForState(ui::ControlStateNormal);
+    const auto thumb = cell->thumbnail();
+    std::string reason = c.unreadableReason;
     if (c.readable) {
         EXPECT_TRUE(showsQuadrants(thumb, c.upright)) << "the grid";
+        EXPECT_TRUE(cell->failureLabel()->isHidden());
     } else {
         EXPECT_TRUE(thumb.empty());
-        EXPECT_TRUE(cell->backgroundColor().has_value()) << "a cell, not a hole";
+        EXPECT_TRUE(cell->failed()) << "a grey cell, not a hole";
+        // It says why, as its sentence begins.
+        reason[0] = char(std::toupper(static_cast<unsigned char>(reason[0])));
+        EXPECT_FALSE(cell->failureLabel()->isHidden());
+        EXPECT_EQ(cell->failureLabel()->text(), std::optional<std::string>(reason));
+        reason[0] = char(std::tolower(static_cast<unsigned char>(reason[0])));
     }
     window->tap(cell->convertPointToView(ui::Point{10, 10}, nullptr));
     ASSERT_TRUE(runUntilQuiet());
@@ -706,8 +697,7 @@ TEST_P(ImagePickerPicturesTest, TheGridTheStepAndThePartHandedOn) {
         EXPECT_TRUE(ui::ProgressOverlay::isVisible());
         EXPECT_EQ(ui::ProgressOverlay::sharedView()->kind(), ui::ProgressOverlayKind::Error);
         EXPECT_EQ(ui::ProgressOverlay::sharedView()->status(),
-                  std::optional<std::string>(
-                      "This photo cannot be opened: the picture is damaged or cut short."));
+                  std::optional<std::string>("This photo cannot be opened: " + reason + "."));
         return;
     }
     ASSERT_TRUE(step);

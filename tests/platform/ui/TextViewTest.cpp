@@ -1,6 +1,7 @@
 #include "platform/ui/TextView.h"
 
 #include <cmath>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -112,6 +113,48 @@ TEST_F(TextViewTest, LongTextWrapsAndScrollsToTheCaret) {
     view->setScrollEnabled(false);
     view->insertText("y");
     EXPECT_DOUBLE_EQ(view->contentOffset().y, 0);
+}
+
+// A view that shows its lines whole scrolls by whole lines, the caret's line in view and the
+// top of the first line shown at the container's top inset, and draws only the lines its
+// container holds whole.
+TEST_F(TextViewTest, WholeLinesScrollByLinesAndShowNoPartOfOne) {
+    view->setShowsWholeLines(true);
+    view->setText(std::string("1\n2\n3\n4\n5"));
+    const ui::EdgeInsets margins = view->textContainerInset();
+    // Where each line starts (its caret's top): the lines are all of one height here.
+    std::vector<double> tops;
+    for (std::size_t k = 0; k < 5; ++k)
+        tops.push_back(view->caretRectForPosition(2 * k).y());
+    const double line = tops[1] - tops[0];
+    ASSERT_GT(line, 0);
+    // Room for three lines and a half.
+    view->setFrame({0, 0, 200, margins.top + margins.bottom + 3.5 * line});
+    ASSERT_TRUE(view->becomeFirstResponder());
+    const struct {
+        const char* what;
+        std::size_t caret;
+        std::size_t firstShown;
+    } cases[] = {
+        {"the caret on the last line: the three lines above it", 9, 2},
+        {"up on a line shown: no scroll", 5, 2},
+        {"up past the first line shown: that line first", 3, 1},
+        {"the first line", 0, 0},
+        {"down on a line shown", 4, 0},
+        {"down past the last line shown: it comes up as the last", 6, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        view->setSelectedRange({c.caret, 0});
+        view->scrollRangeToVisible({c.caret, 0});
+        EXPECT_NEAR(view->contentOffset().y, tops[c.firstShown] - margins.top, 1e-6);
+        const ui::Rect shown = view->shownContent();
+        EXPECT_NEAR(shown.y(), tops[c.firstShown], 1e-6);
+        EXPECT_NEAR(shown.height(), 3 * line, 1e-6) << "half a line shows";
+    }
+    // A plain view draws whatever its bounds hold.
+    view->setShowsWholeLines(false);
+    EXPECT_EQ(view->shownContent(), view->bounds());
 }
 
 TEST_F(TextViewTest, MarkedJapaneseTextCommits) {

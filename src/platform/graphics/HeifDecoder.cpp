@@ -1,0 +1,244 @@
+#include "platform/graphics/HeifDecoder.h"
+
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string_view>
+#include <vector>
+
+#include <libheif/heif.h>
+
+#include "platform/graphics/ImageOrientation.h"
+
+namespace graphics {
+namespace {
+
+void setHeifFailure(DecodeFailure* out, DecodeFailure failure) {
+    if (out)
+        *out = failure;
+}
+
+// The library registers its codecs once, before any file is read (from any thread).
+void initialiseHeif() {
+    static std::once_flag once;
+    std::call_once(once, [] { heif_init(nullptr); });
+}
+
+DecodeFailure heifFailureOf(const heif_error& error) {
+    switch (error.code) {
+        case heif_error_Unsupported_filetype:
+        case heif_error_Unsupported_feature:
+            return DecodeFailure::Unsupported;
+        case heif_error_Memory_allocation_error:
+            return DecodeFailure::TooLarge;
+        default:
+            return DecodeFailure::Damaged;
+    }
+}
+
+struct HeifContextRelease {
+    void operator()(heif_context* context) const { heif_context_free(context); }
+};
+struct HeifHandleRelease {
+    void operator()(heif_image_handle* handle) const { heif_image_handle_release(handle); }
+};
+struct HeifImageRelease {
+    void operator()(heif_image* image) const { heif_image_release(image); }
+};
+struct HeifOptionsRelease {
+    void operator()(heif_decoding_options* options) const { heif_decoding_options_free(options); }
+};
+
+// The file's primary picture, its boxes read (nothing decoded); `context` holds them.
+struct HeifPrimaryPicture {
+    std::unique_ptr<heif_context, HeifContextRelease> context;
+    std::unique_ptr<heif_image_handle, HeifHandleRelease> handle;
+};
+
+std::optional<HeifPrimaryPicture> readPrimary(std::span<const std::uint8_t> bytes,
+                                              DecodeFailure* failure) {
+    if (detectFormat(bytes) != ImageFormat::HEIC) {
+        setHeifFailure(failure, DecodeFailure::NotAPicture);
+        return std::nullopt;
+    }
+    initialiseHeif();
+    HeifPrimaryPicture picture;
+    picture.context.reset(heif_context_alloc());
+    if (!picture.context) {
+        setHeifFailure(failure, DecodeFailure::TooLarge);
+        return std::nullopt;
+    }
+    // The library's own limit on a picture's sides (32768, far past the pixels a caller allows)
+    // is left as it is: a crafted overlay past it, let through, reached an assertion inside the
+    // library, which ends the program.
+
+    // The grid's tiles are decoded one after another on the calling thread, as every other
+    // picture is: the photo library decodes on its own queue.
+    heif_context_set_max_decoding_threads(picture.context.get(), 0);
+    heif_error error = heif_context_read_from_memory_without_copy(
+        picture.context.get(), bytes.data(), bytes.size(), nullptr);
+    if (error.code != heif_error_Ok) {
+        setHeifFailure(failure, heifFailureOf(error));
+        return std::nullopt;
+    }
+    heif_image_handle* handle = nullptr;
+    error = heif_context_get_primary_image_handle(picture.context.get(), &handle);
+    picture.handle.reset(handle);
+    if (error.code != heif_error_Ok || !handle) {
+        setHeifFailure(failure, heifFailureOf(error));
+        return std::nullopt;
+    }
+    return picture;
+}
+
+bool heifWithinPixels(long long width, long long height, std::uint64_t maximumPixels) {
+    return width > 0 && height > 0 && std::uint64_t(width) * std::uint64_t(height) <= maximumPixels;
+}
+
+// Calls `visit` with the type and the contents of each box lying directly in `data` (an ISO
+// media file's boxes, or a box's contents); false when one runs past the data.
+bool forEachHeifBox(
+    std::span<const std::uint8_t> data,
+    const std::function<void(std::string_view, std::span<const std::uint8_t>)>& visit) {
+    const auto word = [&](std::size_t at) {
+        return std::uint64_t(data[at]) << 24 | std::uint64_t(data[at + 1]) << 16 |
+               std::uint64_t(data[at + 2]) << 8 | data[at + 3];
+    };
+    for (std::size_t at = 0; data.size() - at >= 8;) {
+        std::uint64_t size = word(at);
+        std::size_t header = 8;
+        if (size == 1) {
+            if (data.size() - at < 16)
+                return false;
+            size = word(at + 8) << 32 | word(at + 12);
+            header = 16;
+        } else if (size == 0) {
+            size = data.size() - at;  // to the end
+        }
+        if (size < header || size > data.size() - at)
+            return false;
+        visit(std::string_view(reinterpret_cast<const char*>(data.data() + at + 4), 4),
+              data.subspan(at + header, std::size_t(size) - header));
+        at += std::size_t(size);
+    }
+    return true;
+}
+
+// Whether the file's item properties hold a rotation or a mirror ("irot", "imir" in meta →
+// iprp → ipco). A phone gives them to its picture (and its thumbnail); they are taken to apply
+// to the primary one.
+bool hasOwnTurning(std::span<const std::uint8_t> bytes) {
+    bool found = false;
+    forEachHeifBox(bytes, [&](std::string_view type, std::span<const std::uint8_t> meta) {
+        // The meta box is a full box: a version and flags come first.
+        if (type != "meta" || meta.size() < 4)
+            return;
+        forEachHeifBox(
+            meta.subspan(4), [&](std::string_view type, std::span<const std::uint8_t> properties) {
+                if (type != "iprp")
+                    return;
+                forEachHeifBox(properties,
+                               [&](std::string_view type, std::span<const std::uint8_t> container) {
+                                   if (type != "ipco")
+                                       return;
+                                   forEachHeifBox(container, [&](std::string_view type, auto) {
+                                       found = found || type == "irot" || type == "imir";
+                                   });
+                               });
+            });
+    });
+    return found;
+}
+
+// Larger EXIF data than a JPEG's segment may hold is no camera's: it is not read.
+constexpr std::size_t kHeifLargestExif = 64 * 1024;
+
+}  // namespace
+
+ImageOrientation heifOrientation(std::span<const std::uint8_t> bytes) {
+    if (detectFormat(bytes) != ImageFormat::HEIC || hasOwnTurning(bytes))
+        return ImageOrientation::Upright;
+    const auto picture = readPrimary(bytes, nullptr);
+    if (!picture)
+        return ImageOrientation::Upright;
+    heif_image_handle* handle = picture->handle.get();
+    heif_item_id id = 0;
+    if (heif_image_handle_get_list_of_metadata_block_IDs(handle, "Exif", &id, 1) < 1)
+        return ImageOrientation::Upright;
+    const std::size_t size = heif_image_handle_get_metadata_size(handle, id);
+    if (size < 4 || size > kHeifLargestExif)
+        return ImageOrientation::Upright;
+    std::vector<std::uint8_t> exif(size);
+    if (heif_image_handle_get_metadata(handle, id, exif.data()).code != heif_error_Ok)
+        return ImageOrientation::Upright;
+    // The data begins with the offset, after its own four bytes, of the TIFF header.
+    const std::size_t offset = std::size_t(exif[0]) << 24 | std::size_t(exif[1]) << 16 |
+                               std::size_t(exif[2]) << 8 | exif[3];
+    if (offset > size - 4)
+        return ImageOrientation::Upright;
+    return tiffOrientation(std::span(exif).subspan(4 + offset));
+}
+
+std::optional<PixelSize> heifPixelSize(std::span<const std::uint8_t> bytes) {
+    const auto picture = readPrimary(bytes, nullptr);
+    if (!picture)
+        return std::nullopt;
+    const int width = heif_image_handle_get_width(picture->handle.get());
+    const int height = heif_image_handle_get_height(picture->handle.get());
+    if (width <= 0 || height <= 0)
+        return std::nullopt;
+    return PixelSize{width, height};
+}
+
+std::optional<Image> decodeHeif(std::span<const std::uint8_t> bytes, std::uint64_t maximumPixels,
+                                DecodeFailure* failure) {
+    setHeifFailure(failure, DecodeFailure::None);
+    auto picture = readPrimary(bytes, failure);
+    if (!picture)
+        return std::nullopt;
+    heif_image_handle* handle = picture->handle.get();
+    // The picture as coded, before it is cropped or turned, is what the decoder makes.
+    if (!heifWithinPixels(heif_image_handle_get_width(handle), heif_image_handle_get_height(handle),
+                          maximumPixels) ||
+        !heifWithinPixels(heif_image_handle_get_ispe_width(handle),
+                          heif_image_handle_get_ispe_height(handle), maximumPixels)) {
+        setHeifFailure(failure, DecodeFailure::TooLarge);
+        return std::nullopt;
+    }
+    std::unique_ptr<heif_decoding_options, HeifOptionsRelease> options(
+        heif_decoding_options_alloc());
+    if (!options) {
+        setHeifFailure(failure, DecodeFailure::TooLarge);
+        return std::nullopt;
+    }
+    // The file's own rotation, mirror and crop applied; a deeper picture (10 bits) brought to 8.
+    options->ignore_transformations = 0;
+    options->convert_hdr_to_8bit = 1;
+    heif_image* decoded = nullptr;
+    const heif_error error = heif_decode_image(handle, &decoded, heif_colorspace_RGB,
+                                               heif_chroma_interleaved_RGBA, options.get());
+    std::unique_ptr<heif_image, HeifImageRelease> image(decoded);
+    if (error.code != heif_error_Ok || !image) {
+        setHeifFailure(failure, heifFailureOf(error));
+        return std::nullopt;
+    }
+    const int width = heif_image_get_width(image.get(), heif_channel_interleaved);
+    const int height = heif_image_get_height(image.get(), heif_channel_interleaved);
+    int stride = 0;
+    const std::uint8_t* rows =
+        heif_image_get_plane_readonly(image.get(), heif_channel_interleaved, &stride);
+    if (!rows || !heifWithinPixels(width, height, maximumPixels) || stride < width * 4 ||
+        heif_image_get_bits_per_pixel(image.get(), heif_channel_interleaved) != 32) {
+        setHeifFailure(failure, DecodeFailure::Damaged);
+        return std::nullopt;
+    }
+    Image out = Image::uninitialised(width, height);
+    std::uint8_t* pixels = out.data();
+    for (int y = 0; y < height; ++y)
+        std::memcpy(pixels + std::size_t(y) * std::size_t(width) * 4,
+                    rows + std::size_t(y) * std::size_t(stride), std::size_t(width) * 4);
+    return out;
+}
+
+}  // namespace graphics
