@@ -1,14 +1,17 @@
 #include "platform/graphics/HeifDecoder.h"
 
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include <libheif/heif.h>
 
+#include "platform/foundation/RuntimeLibrary.h"
 #include "platform/graphics/ImageOrientation.h"
 
 namespace graphics {
@@ -19,10 +22,68 @@ void setHeifFailure(DecodeFailure* out, DecodeFailure failure) {
         *out = failure;
 }
 
-// The library registers its codecs once, before any file is read (from any thread).
-void initialiseHeif() {
-    static std::once_flag once;
-    std::call_once(once, [] { heif_init(nullptr); });
+// libheif is opened on the first HEIC picture rather than linked: loading it runs its codecs'
+// set-up (libde265's tables: some 25 million instructions, a third as many again as the whole
+// start does before its first frame) and relocates five more libraries, on every start, for a
+// format most sessions never read. The members are its functions by their names without "heif_".
+#define LIRVANE_HEIF_FUNCTIONS(X)                  \
+    X(context_alloc)                               \
+    X(context_free)                                \
+    X(context_get_primary_image_handle)            \
+    X(context_read_from_memory_without_copy)       \
+    X(context_set_max_decoding_threads)            \
+    X(decode_image)                                \
+    X(decoding_options_alloc)                      \
+    X(decoding_options_free)                       \
+    X(image_get_bits_per_pixel)                    \
+    X(image_get_height)                            \
+    X(image_get_plane_readonly)                    \
+    X(image_get_width)                             \
+    X(image_handle_get_height)                     \
+    X(image_handle_get_ispe_height)                \
+    X(image_handle_get_ispe_width)                 \
+    X(image_handle_get_list_of_metadata_block_IDs) \
+    X(image_handle_get_metadata)                   \
+    X(image_handle_get_metadata_size)              \
+    X(image_handle_get_width)                      \
+    X(image_handle_release)                        \
+    X(image_release)                               \
+    X(init)
+
+struct HeifLibrary {
+#define LIRVANE_HEIF_MEMBER(name) decltype(&::heif_##name) name = nullptr;
+    LIRVANE_HEIF_FUNCTIONS(LIRVANE_HEIF_MEMBER)
+#undef LIRVANE_HEIF_MEMBER
+};
+
+// The library, opened on the first call from any thread and its codecs registered once;
+// nullptr when it cannot be opened, which leaves HEIC pictures unsupported (said once).
+const HeifLibrary* heif() {
+    std::string error;
+    const HeifLibrary* library = foundation::loadOnce<HeifLibrary>(
+        [](HeifLibrary* loaded, std::string* failure) {
+            foundation::RuntimeLibrary opened;
+            if (!opened.open(LIRVANE_HEIF_LIBRARY, "libheif", failure))
+                return false;
+#define LIRVANE_HEIF_RESOLVE(name)                             \
+    if (!opened.resolve(loaded->name, "heif_" #name, failure)) \
+        return false;
+            LIRVANE_HEIF_FUNCTIONS(LIRVANE_HEIF_RESOLVE)
+#undef LIRVANE_HEIF_RESOLVE
+            if (loaded->init(nullptr).code != heif_error_Ok) {
+                *failure = "libheif cannot be initialised";
+                return false;
+            }
+            return true;
+        },
+        &error);
+    if (!library) {
+        static std::once_flag said;
+        std::call_once(said, [&error] {
+            std::fprintf(stderr, "lirvane: HEIC pictures cannot be read: %s\n", error.c_str());
+        });
+    }
+    return library;
 }
 
 DecodeFailure heifFailureOf(const heif_error& error) {
@@ -38,16 +99,18 @@ DecodeFailure heifFailureOf(const heif_error& error) {
 }
 
 struct HeifContextRelease {
-    void operator()(heif_context* context) const { heif_context_free(context); }
+    void operator()(heif_context* context) const { heif()->context_free(context); }
 };
 struct HeifHandleRelease {
-    void operator()(heif_image_handle* handle) const { heif_image_handle_release(handle); }
+    void operator()(heif_image_handle* handle) const { heif()->image_handle_release(handle); }
 };
 struct HeifImageRelease {
-    void operator()(heif_image* image) const { heif_image_release(image); }
+    void operator()(heif_image* image) const { heif()->image_release(image); }
 };
 struct HeifOptionsRelease {
-    void operator()(heif_decoding_options* options) const { heif_decoding_options_free(options); }
+    void operator()(heif_decoding_options* options) const {
+        heif()->decoding_options_free(options);
+    }
 };
 
 // The file's primary picture, its boxes read (nothing decoded); `context` holds them.
@@ -62,9 +125,13 @@ std::optional<HeifPrimaryPicture> readPrimary(std::span<const std::uint8_t> byte
         setHeifFailure(failure, DecodeFailure::NotAPicture);
         return std::nullopt;
     }
-    initialiseHeif();
+    const HeifLibrary* library = heif();
+    if (!library) {
+        setHeifFailure(failure, DecodeFailure::Unsupported);
+        return std::nullopt;
+    }
     HeifPrimaryPicture picture;
-    picture.context.reset(heif_context_alloc());
+    picture.context.reset(library->context_alloc());
     if (!picture.context) {
         setHeifFailure(failure, DecodeFailure::TooLarge);
         return std::nullopt;
@@ -75,15 +142,15 @@ std::optional<HeifPrimaryPicture> readPrimary(std::span<const std::uint8_t> byte
 
     // The grid's tiles are decoded one after another on the calling thread, as every other
     // picture is: the photo library decodes on its own queue.
-    heif_context_set_max_decoding_threads(picture.context.get(), 0);
-    heif_error error = heif_context_read_from_memory_without_copy(
+    heif()->context_set_max_decoding_threads(picture.context.get(), 0);
+    heif_error error = heif()->context_read_from_memory_without_copy(
         picture.context.get(), bytes.data(), bytes.size(), nullptr);
     if (error.code != heif_error_Ok) {
         setHeifFailure(failure, heifFailureOf(error));
         return std::nullopt;
     }
     heif_image_handle* handle = nullptr;
-    error = heif_context_get_primary_image_handle(picture.context.get(), &handle);
+    error = heif()->context_get_primary_image_handle(picture.context.get(), &handle);
     picture.handle.reset(handle);
     if (error.code != heif_error_Ok || !handle) {
         setHeifFailure(failure, heifFailureOf(error));
@@ -164,13 +231,13 @@ ImageOrientation heifOrientation(std::span<const std::uint8_t> bytes) {
         return ImageOrientation::Upright;
     heif_image_handle* handle = picture->handle.get();
     heif_item_id id = 0;
-    if (heif_image_handle_get_list_of_metadata_block_IDs(handle, "Exif", &id, 1) < 1)
+    if (heif()->image_handle_get_list_of_metadata_block_IDs(handle, "Exif", &id, 1) < 1)
         return ImageOrientation::Upright;
-    const std::size_t size = heif_image_handle_get_metadata_size(handle, id);
+    const std::size_t size = heif()->image_handle_get_metadata_size(handle, id);
     if (size < 4 || size > kHeifLargestExif)
         return ImageOrientation::Upright;
     std::vector<std::uint8_t> exif(size);
-    if (heif_image_handle_get_metadata(handle, id, exif.data()).code != heif_error_Ok)
+    if (heif()->image_handle_get_metadata(handle, id, exif.data()).code != heif_error_Ok)
         return ImageOrientation::Upright;
     // The data begins with the offset, after its own four bytes, of the TIFF header.
     const std::size_t offset = std::size_t(exif[0]) << 24 | std::size_t(exif[1]) << 16 |
@@ -184,8 +251,8 @@ std::optional<PixelSize> heifPixelSize(std::span<const std::uint8_t> bytes) {
     const auto picture = readPrimary(bytes, nullptr);
     if (!picture)
         return std::nullopt;
-    const int width = heif_image_handle_get_width(picture->handle.get());
-    const int height = heif_image_handle_get_height(picture->handle.get());
+    const int width = heif()->image_handle_get_width(picture->handle.get());
+    const int height = heif()->image_handle_get_height(picture->handle.get());
     if (width <= 0 || height <= 0)
         return std::nullopt;
     return PixelSize{width, height};
@@ -199,15 +266,15 @@ std::optional<Image> decodeHeif(std::span<const std::uint8_t> bytes, std::uint64
         return std::nullopt;
     heif_image_handle* handle = picture->handle.get();
     // The picture as coded, before it is cropped or turned, is what the decoder makes.
-    if (!heifWithinPixels(heif_image_handle_get_width(handle), heif_image_handle_get_height(handle),
-                          maximumPixels) ||
-        !heifWithinPixels(heif_image_handle_get_ispe_width(handle),
-                          heif_image_handle_get_ispe_height(handle), maximumPixels)) {
+    if (!heifWithinPixels(heif()->image_handle_get_width(handle),
+                          heif()->image_handle_get_height(handle), maximumPixels) ||
+        !heifWithinPixels(heif()->image_handle_get_ispe_width(handle),
+                          heif()->image_handle_get_ispe_height(handle), maximumPixels)) {
         setHeifFailure(failure, DecodeFailure::TooLarge);
         return std::nullopt;
     }
     std::unique_ptr<heif_decoding_options, HeifOptionsRelease> options(
-        heif_decoding_options_alloc());
+        heif()->decoding_options_alloc());
     if (!options) {
         setHeifFailure(failure, DecodeFailure::TooLarge);
         return std::nullopt;
@@ -216,20 +283,20 @@ std::optional<Image> decodeHeif(std::span<const std::uint8_t> bytes, std::uint64
     options->ignore_transformations = 0;
     options->convert_hdr_to_8bit = 1;
     heif_image* decoded = nullptr;
-    const heif_error error = heif_decode_image(handle, &decoded, heif_colorspace_RGB,
-                                               heif_chroma_interleaved_RGBA, options.get());
+    const heif_error error = heif()->decode_image(handle, &decoded, heif_colorspace_RGB,
+                                                  heif_chroma_interleaved_RGBA, options.get());
     std::unique_ptr<heif_image, HeifImageRelease> image(decoded);
     if (error.code != heif_error_Ok || !image) {
         setHeifFailure(failure, heifFailureOf(error));
         return std::nullopt;
     }
-    const int width = heif_image_get_width(image.get(), heif_channel_interleaved);
-    const int height = heif_image_get_height(image.get(), heif_channel_interleaved);
+    const int width = heif()->image_get_width(image.get(), heif_channel_interleaved);
+    const int height = heif()->image_get_height(image.get(), heif_channel_interleaved);
     int stride = 0;
     const std::uint8_t* rows =
-        heif_image_get_plane_readonly(image.get(), heif_channel_interleaved, &stride);
+        heif()->image_get_plane_readonly(image.get(), heif_channel_interleaved, &stride);
     if (!rows || !heifWithinPixels(width, height, maximumPixels) || stride < width * 4 ||
-        heif_image_get_bits_per_pixel(image.get(), heif_channel_interleaved) != 32) {
+        heif()->image_get_bits_per_pixel(image.get(), heif_channel_interleaved) != 32) {
         setHeifFailure(failure, DecodeFailure::Damaged);
         return std::nullopt;
     }
