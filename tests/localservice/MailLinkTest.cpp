@@ -10,6 +10,7 @@
 #include "MailPageEndpoints.h"
 #include "PasswordHash.h"
 #include "ServiceFixture.h"
+#include "platform/foundation/CompilerWarnings.h"
 
 namespace {
 
@@ -149,7 +150,9 @@ TEST_F(MailLinkTest, AConfirmationActsForItsMemberOnceWithinADay) {
     };
     int n = 0;
     for (const auto& c : cases) {
+        LIRVANE_GCC12_STRING_BOUNDS_BEGIN
         const std::string token = "c" + std::to_string(++n) + std::string(31, '0');
+        LIRVANE_GCC12_STRING_BOUNDS_END
         mail(token, hanako.identifier, "hanako" + std::to_string(n) + "@example.com", "register",
              c.age);
         const Answer answer = setPassword(token, c.password, c.sender);

@@ -17,6 +17,7 @@
 #include "app/service/LRVMutableUserAccount.h"
 #include "app/service/LRVUserAccount.h"
 #include "app/shell/FriendsPortAdapters.h"
+#include "platform/foundation/CompilerWarnings.h"
 #include "platform/foundation/Error.h"
 #include "platform/foundation/Json.h"
 
@@ -125,7 +126,9 @@ TEST_F(DeviceRequestsTokenRecoveryTest, ATokenErrorRenewsOnlyTheTokenOfTheMember
 
         std::string seen = *outcome + ";";
         for (const auto& request : service.requests()) {
+            LIRVANE_GCC12_STRING_BOUNDS_BEGIN
             seen += " " + request.path.substr(std::string("/service").size());
+            LIRVANE_GCC12_STRING_BOUNDS_END
             if (request.path == "/service/apptoken/renew/v1")
                 seen += " for " + request.formValue("userIdentifier").value_or("nobody");
         }

@@ -23,6 +23,7 @@
 #include "app/timeline/PopularDataManager.h"
 #include "app/timeline/RatingPrompt.h"
 #include "app/usage/UsageLogPort.h"
+#include "platform/foundation/CompilerWarnings.h"
 #include "platform/foundation/Error.h"
 #include "platform/foundation/Json.h"
 #include "support/SharedPortFakes.h"
@@ -555,9 +556,13 @@ TEST_F(PublicFlowTest, AFailedLoadLeavesItsReasonForTheEmptyTab) {
                 break;
         }
         std::string seen = "statuses:";
-        for (const auto& event : world.events)
-            if (event.rfind("error ", 0) == 0)
+        for (const auto& event : world.events) {
+            if (event.rfind("error ", 0) == 0) {
+                LIRVANE_GCC12_STRING_BOUNDS_BEGIN
                 seen += " " + event.substr(6);
+                LIRVANE_GCC12_STRING_BOUNDS_END
+            }
+        }
         seen += "; reason: " + flow->failure(c.tab).value_or("none");
         EXPECT_EQ(seen, c.expected);
     }
