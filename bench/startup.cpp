@@ -1,10 +1,10 @@
 // Start-up of the built program, headless, on a fresh sandbox and keychain folder, with
 // no settings file and no network (every outside address refuses): from the process's
 // start to the first drawn frame of the root scene, which the program reports. A first
-// launch (everything made on the spot) and a later one (the same sandbox again). Budget:
-// first frame within 75 ms and at most 25 MB resident then, on 2 pinned cores; from exec to
-// the first frame at most 1.2 times a minimal program's time on a later launch and 1.5 times
-// on a first.
+// launch (everything made on the spot) and a later one (the same sandbox again). Budget, on 2
+// pinned cores, quiet and beside a load of twice the cores: first frame within 75 ms and at
+// most 22 MB resident then, in every start; from exec to the first frame at most 0.9 times a
+// minimal program's time on a later launch and 1.0 times on a first.
 //
 // The minimal program (bench/minimal: SDL2, cairo and pango drawing one line of text into a
 // window of SDL's dummy driver) is started beside ours, alternately, in the same run, so that
