@@ -5,6 +5,7 @@
 #include "platform/foundation/Shared.h"
 #include "platform/gpu/GPUImageContext.h"
 #include "platform/gpu/KernelPool.h"
+#include "platform/gpu/PoolSwitches.h"
 #include "platform/gpu/Texture.h"
 #include "platform/graphics/Image.h"
 
@@ -57,10 +58,14 @@ SourceImageTextureCache::Textures SourceImageTextureCache::texturesForImage(
         if (found.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
             if (GPUImageContext::isInBackground()) {
                 found.wait();
+            } else if (!gpu::poolswitch::on(gpu::poolswitch::Help)) {
+                const gpu::KernelPool::Hurry waiting(maker);
+                found.wait();
             } else {
                 // The render's thread has nothing else to do meanwhile: it lends itself to the
                 // kernels that make them.
                 const gpu::KernelPool::Hurry waiting(maker);
+                gpu::poolswitch::count(gpu::poolswitch::Help);
                 gpu::KernelPool::shared().helpUntil([&found] {
                     return found.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
                 });

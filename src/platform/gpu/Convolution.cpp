@@ -31,6 +31,7 @@
 
 #include "platform/foundation/MemoryAtRest.h"
 #include "platform/gpu/Kernel.h"
+#include "platform/gpu/PoolSwitches.h"
 #include "platform/gpu/RowSums.h"
 #include "platform/gpu/TexturePool.h"
 #include "platform/gpu/TextureRows.h"
@@ -343,7 +344,9 @@ void convolveRows(const TextureRows& in, Texture& out, const FixedKernel& k, Sum
     };
     std::vector<TermPair> pairs;
     const int y0 = band.first();
-    if (kept.next != y0) {
+    if (kept.next == y0)
+        poolswitch::count(poolswitch::Ring);
+    if (kept.next != y0 || !poolswitch::on(poolswitch::Ring)) {
         for (int v = y0 + k.minDy; v < y0 + k.maxDy; ++v)
             load(v);
     }

@@ -4,6 +4,7 @@
 
 #include "platform/foundation/Dispatch.h"
 #include "platform/gpu/KernelPool.h"
+#include "platform/gpu/PoolSwitches.h"
 
 namespace {
 
@@ -70,7 +71,10 @@ void GPUImageContext::waitForProcessingQueue() {
 
 GPUImageContext::BackgroundWork::BackgroundWork()
     : was_(std::exchange(tBackground, true)),
-      kernelsWere_(gpu::KernelPool::setCallingThreadOnly(true)) {}
+      kernelsWere_(gpu::KernelPool::setCallingThreadOnly(true)) {
+    if (!gpu::poolswitch::on(gpu::poolswitch::Alone))
+        gpu::KernelPool::setCallingThreadOnly(kernelsWere_);
+}
 
 GPUImageContext::BackgroundWork::~BackgroundWork() {
     gpu::KernelPool::setCallingThreadOnly(kernelsWere_);
