@@ -4,7 +4,6 @@
 
 #include "platform/foundation/Dispatch.h"
 #include "platform/gpu/KernelPool.h"
-#include "platform/gpu/PoolSwitches.h"
 
 namespace {
 
@@ -38,8 +37,6 @@ void GPUImageContext::runSynchronouslyOnVideoProcessingQueue(const std::function
         sharedContextQueue().sync(block);
         return;
     }
-    if (!backgroundQueue().isCurrent())
-        gpu::KernelPool::waitTurnForBackgroundQueue();
     backgroundQueue().sync([&block] {
         BackgroundWork task;
         gpu::KernelPool::giveWayToRenders();
@@ -71,10 +68,7 @@ void GPUImageContext::waitForProcessingQueue() {
 
 GPUImageContext::BackgroundWork::BackgroundWork()
     : was_(std::exchange(tBackground, true)),
-      kernelsWere_(gpu::KernelPool::setCallingThreadOnly(true)) {
-    if (!gpu::poolswitch::on(gpu::poolswitch::Alone))
-        gpu::KernelPool::setCallingThreadOnly(kernelsWere_);
-}
+      kernelsWere_(gpu::KernelPool::setCallingThreadOnly(true)) {}
 
 GPUImageContext::BackgroundWork::~BackgroundWork() {
     gpu::KernelPool::setCallingThreadOnly(kernelsWere_);

@@ -8,8 +8,6 @@
 #include <mutex>
 #include <utility>
 
-#include "platform/gpu/PoolSwitches.h"
-
 namespace gpu {
 
 namespace {
@@ -57,8 +55,6 @@ struct Priorities {
     std::condition_variable changed;
     int foreground = 0;
     int hurry = 0;
-    // The threads named by the Hurries, once for each.
-    std::vector<std::thread::id> makers;
 };
 
 Priorities& priorities() {
@@ -83,17 +79,6 @@ constexpr int kMinStepRows = 16;
 bool KernelPool::giveWayToRenders() {
     auto& p = priorities();
     std::unique_lock lock(p.mutex);
-    if (!poolswitch::on(poolswitch::GiveWay))
-        return p.hurry > 0;
-    if (p.foreground > 0 && p.hurry == 0) {
-        const auto start = std::chrono::steady_clock::now();
-        p.changed.wait_for(lock, kMostGivenWay, [&p] { return p.foreground == 0 || p.hurry > 0; });
-        poolswitch::count(poolswitch::GiveWay);
-        poolswitch::countOther(poolswitch::GiveWay,
-                               long(std::chrono::duration_cast<std::chrono::microseconds>(
-                                        std::chrono::steady_clock::now() - start)
-                                        .count()));
-    }
     p.changed.wait_for(lock, kMostGivenWay, [&p] { return p.foreground == 0 || p.hurry > 0; });
     return p.hurry > 0;
 }
@@ -132,17 +117,12 @@ namespace {
 // rings.
 template <class T, class Bell>
 T awaitChange(const std::atomic<T>& value, T old, Bell& doorbell) {
-    const int spin = !poolswitch::on(poolswitch::Spin) ? 0
-                     : poolswitch::on(poolswitch::AdaptiveSpin)
-                         ? doorbell.spinMicros.load(std::memory_order_relaxed)
-                         : Bell::kMostSpinMicros;
+    const int spin = doorbell.spinMicros.load(std::memory_order_relaxed);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::microseconds(spin);
-    for (int i = 1; spin > 0; ++i) {
+    for (int i = 1;; ++i) {
         T now = value.load(std::memory_order_acquire);
         if (now != old) {
-            poolswitch::count(poolswitch::Spin);
-            if (spin < Bell::kMostSpinMicros && poolswitch::on(poolswitch::AdaptiveSpin)) {
-                poolswitch::countOther(poolswitch::AdaptiveSpin);
+            if (spin < Bell::kMostSpinMicros) {
                 doorbell.spinMicros.store(std::min(Bell::kMostSpinMicros, spin + spin / 4 + 10),
                                           std::memory_order_relaxed);
             }
@@ -152,13 +132,8 @@ T awaitChange(const std::atomic<T>& value, T old, Bell& doorbell) {
             break;
         relax();
     }
-    if (spin > 0)
-        poolswitch::countOther(poolswitch::Spin);
-    if (spin > Bell::kLeastSpinMicros && poolswitch::on(poolswitch::AdaptiveSpin)) {
-        poolswitch::count(poolswitch::AdaptiveSpin);
-        doorbell.spinMicros.store(std::max(Bell::kLeastSpinMicros, spin / 2),
-                                  std::memory_order_relaxed);
-    }
+    doorbell.spinMicros.store(std::max(Bell::kLeastSpinMicros, spin / 2),
+                              std::memory_order_relaxed);
     std::unique_lock lock(doorbell.mutex);
     doorbell.sleepers.fetch_add(1);
     doorbell.bell.wait(lock, [&] { return value.load() != old; });
@@ -300,53 +275,12 @@ KernelPool::Foreground::~Foreground() {
     count(&Priorities::foreground, -1);
 }
 
-KernelPool::Hurry::Hurry() : Hurry(std::thread::id{}) {}
-
-KernelPool::Hurry::Hurry(std::thread::id maker) : maker_(maker) {
-    auto& p = priorities();
-    {
-        std::lock_guard lock(p.mutex);
-        if (poolswitch::on(poolswitch::Hurry))
-            ++p.hurry;
-        if (maker != std::thread::id{} && poolswitch::on(poolswitch::Maker))
-            p.makers.push_back(maker);
-    }
-    p.changed.notify_all();
+KernelPool::Hurry::Hurry() {
+    count(&Priorities::hurry, 1);
 }
 
 KernelPool::Hurry::~Hurry() {
-    auto& p = priorities();
-    {
-        std::lock_guard lock(p.mutex);
-        if (poolswitch::on(poolswitch::Hurry))
-            --p.hurry;
-        if (maker_ != std::thread::id{} && poolswitch::on(poolswitch::Maker))
-            p.makers.erase(std::find(p.makers.begin(), p.makers.end(), maker_));
-    }
-    p.changed.notify_all();
-}
-
-bool KernelPool::waitTurnForBackgroundQueue() {
-    auto& p = priorities();
-    const auto me = std::this_thread::get_id();
-    auto awaited = [&p, me] {
-        return std::find(p.makers.begin(), p.makers.end(), me) != p.makers.end();
-    };
-    std::unique_lock lock(p.mutex);
-    if (poolswitch::on(poolswitch::QueueTurn) && p.foreground > 0 && !awaited()) {
-        const auto start = std::chrono::steady_clock::now();
-        p.changed.wait_for(lock, kMostGivenWay,
-                           [&p, &awaited] { return p.foreground == 0 || awaited(); });
-        poolswitch::count(poolswitch::QueueTurn);
-        poolswitch::countOther(poolswitch::QueueTurn,
-                               long(std::chrono::duration_cast<std::chrono::microseconds>(
-                                        std::chrono::steady_clock::now() - start)
-                                        .count()));
-    }
-    const bool letIn = p.foreground > 0 && awaited();
-    if (letIn)
-        poolswitch::count(poolswitch::Maker);
-    return letIn;
+    count(&Priorities::hurry, -1);
 }
 
 void KernelPool::parallelRows(int rows, long rowCost, const std::function<void(int, int)>& body) {
@@ -360,13 +294,8 @@ void KernelPool::parallelRows(int rows, long rowCost, const std::function<void(i
         // In steps, giving way before each: a render that starts meanwhile waits for one step at
         // most, not for the whole kernel. Hurried, the rest is shared out.
         const long work = long(rows) * std::max(rowCost, 1L);
-        poolswitch::count(poolswitch::Alone);
-        const int steps =
-            !poolswitch::on(poolswitch::Steps)
-                ? 1
-                : int(std::clamp(work / kStepCost, 1L,
-                                 std::clamp(long(rows / kMinStepRows), 1L, long(kMaxSteps))));
-        poolswitch::count(poolswitch::Steps, steps - 1);
+        const int steps = int(std::clamp(
+            work / kStepCost, 1L, std::clamp(long(rows / kMinStepRows), 1L, long(kMaxSteps))));
         const int stepRows = (rows + steps - 1) / steps;
         int first = 0;
         while (first < rows && !giveWayToRenders()) {
@@ -377,7 +306,6 @@ void KernelPool::parallelRows(int rows, long rowCost, const std::function<void(i
         }
         if (first == rows)
             return;
-        poolswitch::count(poolswitch::Hurry);
         const CallingThreadOnly sharing(false);
         parallelRows(rows - first, rowCost,
                      [&body, first](int y0, int y1) { body(first + y0, first + y1); });
@@ -514,7 +442,7 @@ void KernelPool::parallelSplitBands(int rows, int bands, long rowCost, int lead,
             if (const int b = unstarted.fetch_add(1, std::memory_order_relaxed); b < bands)
                 run(slots[std::size_t(b)]);
             Slot& taken = slots[std::size_t(bands + place)];
-            for (; poolswitch::on(poolswitch::Split);) {
+            for (;;) {
                 std::uint64_t seen = 0;
                 Slot* holder = longest(seen);
                 if (!holder)
@@ -529,7 +457,6 @@ void KernelPool::parallelSplitBands(int rows, int bands, long rowCost, int lead,
                     // Rows once taken are never offered again, so a range stored here never
                     // repeats one another thread may still hold as seen.
                     taken.range.store(bandRange(cut, end), std::memory_order_release);
-                    poolswitch::count(poolswitch::Split);
                     run(taken);
                 }
             }

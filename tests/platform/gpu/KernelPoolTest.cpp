@@ -130,39 +130,6 @@ TEST_F(KernelPoolTest, AThreadRunningAloneGivesWayToRendersUnlessHurried) {
     EXPECT_EQ(hurried.get().count, 8);
 }
 
-// Only a thread that a Hurry names is let into the background's queue at once while a render is
-// in flight; the others wait for their turn (a while at most), and anyone goes in when no render
-// is in flight.
-TEST_F(KernelPoolTest, OnlyTheMakerARenderWaitsForGoesIntoTheBackgroundQueueAtOnce) {
-    const auto me = std::this_thread::get_id();
-    const auto someoneElse =
-        std::async(std::launch::async, [] { return std::this_thread::get_id(); }).get();
-    const struct Row {
-        const char* what;
-        bool render;
-        std::optional<std::thread::id> hurryFor;  // empty: nobody hurries; a null id: unnamed
-        bool letIn;
-    } table[] = {
-        {"no render", false, std::nullopt, false},
-        {"a render, nobody hurries", true, std::nullopt, false},
-        {"a render, a hurry naming this thread", true, me, true},
-        {"a render, a hurry naming another", true, someoneElse, false},
-        {"a render, a hurry naming nobody", true, std::thread::id{}, false},
-    };
-    for (const auto& row : table) {
-        SCOPED_TRACE(row.what);
-        std::optional<gpu::KernelPool::Foreground> render;
-        if (row.render)
-            render.emplace();
-        std::optional<gpu::KernelPool::Hurry> hurry;
-        if (row.hurryFor && *row.hurryFor == std::thread::id{})
-            hurry.emplace();
-        else if (row.hurryFor)
-            hurry.emplace(*row.hurryFor);
-        EXPECT_EQ(gpu::KernelPool::waitTurnForBackgroundQueue(), row.letIn);
-    }
-}
-
 // Someone who starts to wait for a thread running alone in the middle of its kernel has the
 // rest of that kernel shared out over the pool, not only its next one.
 TEST_F(KernelPoolTest, AHurryInTheMiddleOfAKernelSharesOutItsRest) {
