@@ -402,9 +402,7 @@ class PassChain {
 
     // The band's rows of the last pass into the output, and of the early pass into its
     // texture. A band makes early rows past its own too, up to the chain's reach ahead of its
-    // row, which are another band's to write: it writes those before the band's end as it stood
-    // when it took the row, and a thread that takes the band's later part starts further on
-    // than that reach.
+    // row, which are another band's to write: it writes only those before its end.
     void run(KernelPool::Band& band) {
         y0_ = band.first();
         for (int y, end; band.next(y, end);) {
@@ -495,21 +493,16 @@ class PassChain {
     std::vector<std::unique_ptr<Stage>> stages_;
 };
 
-// The least rows a thread takes from another's band: fewer cost more to start than they save.
-constexpr int kLeastTakenRows = 16;
-
 // body(band) over rows [0, h) of a chain of passes, where a band costs `overlap` rows of work
 // besides its own: few enough bands that each is long beside that, and one a thread at most (a
 // six-pass chain at 640 rows: each band past the first does a sixth more work in four bands,
-// half that in two). A thread held back by the system then leaves the rest of its band to the
-// others, who take its later half, no closer to the row it holds than the chain reaches.
+// half that in two).
 void chainBands(int h, int overlap, long rowCost,
                 const std::function<void(KernelPool::Band&)>& body) {
     auto& pool = KernelPool::shared();
     const int bands =
         overlap > 0 ? std::clamp(h / (4 * overlap), 1, pool.threadCount()) : pool.threadCount();
-    pool.parallelSplitBands(h, bands, rowCost, overlap + 1, std::max(overlap, kLeastTakenRows),
-                            body);
+    pool.parallelSplitBands(h, bands, rowCost, body);
 }
 
 void clear(Texture& out) {
@@ -528,11 +521,10 @@ void run(const Texture& in, Texture& out, const Weights& weights) {
     const TextureRows rows(in);
     const SumRow sumRow = pickBuild();
     // A band starts with the rows the kernel reaches (a hundred for a long motion blur, which
-    // many short bands would each make again): a band a thread, split only for a thread that
-    // has finished its own.
+    // many short bands would each make again): a band a thread.
     auto& pool = KernelPool::shared();
     pool.parallelSplitBands(
-        out.height(), pool.threadCount(), rowCost(out, k), 0, kLeastTakenRows,
+        out.height(), pool.threadCount(), rowCost(out, k),
         [&](KernelPool::Band& band) { convolveRows(rows, out, k, sumRow, band); });
 }
 

@@ -24,11 +24,7 @@ namespace gpu {
 // the others wait, and a worker woken late still takes its half). A kernel below about 130 µs
 // of work runs on the caller alone: the hand-off would cost more than the second thread saves.
 // A kernel whose bands cost work to start (a far-reaching convolution, a chain of blur passes)
-// instead runs one long band a thread (parallelSplitBands); a thread whose band is done takes
-// the later half of the band with the most rows left, so a thread the system holds back leaves
-// the rest of its band to the others (beside four busy loops on its two cores, without it a
-// look rendered up to half again as slow in some rounds and no slower in others; quiet, no
-// change).
+// instead runs one long band a thread (parallelSplitBands).
 //
 // Waiting. Between kernels the workers, and the caller waiting for the last band, spin before
 // they sleep, so that the next kernel of a render costs microseconds to hand out. The spin
@@ -68,34 +64,23 @@ class KernelPool {
     // and the first exception is rethrown here once every band has finished.
     void parallelRows(int rows, long rowCost, const std::function<void(int, int)>& body);
 
-    // A band of rows that the thread running it takes one at a time, and that another thread
-    // may cut short by taking its later part.
+    // A band of rows that the thread running it takes one at a time.
     class Band {
       public:
-        explicit Band(std::atomic<std::uint64_t>& range);
+        Band(int first, int end) : first_(first), row_(first), end_(end) {}
         // The row the band starts at.
         int first() const { return first_; }
-        // Takes the band's next row; `end` is where the band ends as it stands once the row is
-        // taken (the rows from there on are another thread's). False once the band is done.
+        // Takes the band's next row; `end` is where the band ends. False once the band is done.
         bool next(int& row, int& end);
 
       private:
-        // Rows are taken from the range a few at a time: one atomic step a row would cost as
-        // much as a short row's work.
-        static constexpr int kRowsATake = 4;
-        std::atomic<std::uint64_t>& range_;  // the next row in the high 32 bits, the end below
-        int first_;
-        int row_, taken_, end_;  // rows [row_, taken_) are taken; end_ as it stood then
+        int first_, row_, end_;
     };
 
-    // Calls body(band) over [0, rows) in `bands` long bands, each run by one thread. A thread
-    // with no band left to start takes the later half of the band with the most rows left, as
-    // long as that leaves its holder `lead` rows past the row it holds and is `leastRows` long
-    // at least; the holder stops where the taker starts. For kernels whose band costs work to
-    // start (rows to make before the first one out): few long bands, and still a thread the
-    // system holds back leaves the rest of its band to the others rather than keep them waiting.
-    // Errors as parallelRows.
-    void parallelSplitBands(int rows, int bands, long rowCost, int lead, int leastRows,
+    // Calls body(band) over [0, rows) in `bands` bands of equal length, each run by one thread.
+    // For kernels whose band costs work to start (rows to make before the first one out): few
+    // long bands. Errors as parallelRows.
+    void parallelSplitBands(int rows, int bands, long rowCost,
                             const std::function<void(Band&)>& body);
 
     // Runs bands of the kernels under way on the calling thread until `done` is true (asked after
