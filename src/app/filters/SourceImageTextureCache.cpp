@@ -1,7 +1,6 @@
 #include "app/filters/SourceImageTextureCache.h"
 
 #include <chrono>
-#include <optional>
 
 #include "platform/foundation/Shared.h"
 #include "platform/gpu/GPUImageContext.h"
@@ -52,10 +51,16 @@ SourceImageTextureCache::Textures SourceImageTextureCache::texturesForImage(
     // part a render is making) hurries nothing, so that the rest of it keeps giving way.
     if (found.valid()) {
         if (found.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
-            std::optional<gpu::KernelPool::Hurry> waiting;
-            if (!GPUImageContext::isInBackground())
-                waiting.emplace();
-            found.wait();
+            if (GPUImageContext::isInBackground()) {
+                found.wait();
+            } else {
+                // The render's thread has nothing else to do meanwhile: it lends itself to the
+                // kernels that make them.
+                const gpu::KernelPool::Hurry waiting;
+                gpu::KernelPool::shared().helpUntil([&found] {
+                    return found.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+                });
+            }
         }
         return found.get();
     }

@@ -24,6 +24,8 @@ int hardwareThreads() {
 // colour kernel, a blur: 400 K and more) the second thread paid.
 constexpr long kDefaultMinParallelCost = 256 * 1024;
 constexpr int kMaxThreads = 0xFFFF;
+// How often a thread lending itself to the kernels asks whether its wait is over.
+constexpr auto kHelpPoll = std::chrono::microseconds(200);
 // A band is a share of the rows still open: big while there are many, so that a kernel's
 // setup (a convolution's first rows) stays small against its work, down to this at the end,
 // so that no thread is left finishing a long band while the others wait (a worker woken late
@@ -63,6 +65,13 @@ Priorities& priorities() {
 // How long a thread running alone waits for the renders before one kernel: long enough for a
 // render to finish, short enough that a wait nobody announced costs little.
 constexpr auto kMostGivenWay = std::chrono::milliseconds(50);
+// A kernel run alone by such a thread goes in steps of about this much work (a sixteenth of a
+// millisecond), so that a render that starts meanwhile shares the processors with it for little
+// more than that; at most kMaxSteps of them, and never fewer than kMinStepRows rows a step, as a
+// step's setup (a convolution's first rows) is paid again for each.
+constexpr long kStepCost = 128 * 1024;
+constexpr int kMaxSteps = 32;
+constexpr int kMinStepRows = 16;
 
 }  // namespace
 
@@ -238,6 +247,21 @@ void KernelPool::runBand(int first, int end) {
         callerBell_.ring();
 }
 
+void KernelPool::helpUntil(const std::function<bool()>& done) {
+    if (tInsideKernel)
+        return;  // a band waits for nothing
+    while (!done()) {
+        const std::uint32_t generation = generation_.load(std::memory_order_acquire);
+        runBands(generation);
+        // Until the next kernel, or a moment, after which `done` is asked again.
+        std::unique_lock lock(workersBell_.mutex);
+        workersBell_.sleepers.fetch_add(1);
+        workersBell_.bell.wait_for(lock, kHelpPoll,
+                                   [&] { return generation_.load() != generation; });
+        workersBell_.sleepers.fetch_sub(1);
+    }
+}
+
 bool KernelPool::setCallingThreadOnly(bool only) {
     return std::exchange(tCallingThreadOnly, only);
 }
@@ -266,14 +290,24 @@ void KernelPool::parallelRows(int rows, long rowCost, const std::function<void(i
         return;
     }
     if (tCallingThreadOnly) {
-        // Giving way first; hurried, the kernel is shared out as a render's.
-        if (!giveWayToRenders()) {
+        // In steps, giving way before each: a render that starts meanwhile waits for one step at
+        // most, not for the whole kernel. Hurried, the rest is shared out.
+        const long work = long(rows) * std::max(rowCost, 1L);
+        const int steps = int(std::clamp(
+            work / kStepCost, 1L, std::clamp(long(rows / kMinStepRows), 1L, long(kMaxSteps))));
+        const int stepRows = (rows + steps - 1) / steps;
+        int first = 0;
+        while (first < rows && !giveWayToRenders()) {
+            const int end = std::min(rows, first + stepRows);
             InsideKernel inside;
-            body(0, rows);
-            return;
+            body(first, end);
+            first = end;
         }
+        if (first == rows)
+            return;
         const CallingThreadOnly sharing(false);
-        parallelRows(rows, rowCost, body);
+        parallelRows(rows - first, rowCost,
+                     [&body, first](int y0, int y1) { body(first + y0, first + y1); });
         return;
     }
     std::lock_guard config(configMutex_);
@@ -326,6 +360,8 @@ void KernelPool::parallelSplitBands(int rows, int bands, long rowCost,
     if (rows <= 0)
         return;
     bands = std::clamp(bands, 1, rows);
+    // One band a place of the pool's, so that a thread running its kernels alone in steps runs
+    // one a step.
     parallelRows(bands, rowCost * (rows / bands), [&](int b0, int b1) {
         for (int b = b0; b < b1; ++b) {
             Band band(int(long(rows) * b / bands), int(long(rows) * (b + 1) / bands));

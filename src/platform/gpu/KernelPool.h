@@ -37,14 +37,17 @@ namespace gpu {
 //
 // What gives way to what. Renders first. Work done ahead of need (a photo's preparation, on
 // the background queue: see GPUImageContext) runs its kernels alone on its own thread
-// (CallingThreadOnly), leaving the pool to the renders, and before each kernel, and each task of
-// its queue, it waits while a render is in flight (a Foreground; 50 ms at most, so that it
-// always moves on). Without that waiting, a render asked during a preparation shared the two
-// processors with it and took longer by a median of 14 % quiet and 45 % beside the busy loops
-// (the same renders asked after the preparation: no change). A render that needs a part the
-// preparation is still making (a look's masks) holds a Hurry while it waits: the background then
-// stops giving way, and its kernels are shared out over the pool as a render's; without it such
-// a render waited out the background's waits for it (seconds).
+// (CallingThreadOnly), leaving the pool to the renders; it runs a large kernel in steps of
+// about a sixteenth of a millisecond, and before each step, and each task of its queue, it
+// waits while a render is in flight (a Foreground; 50 ms at most, so that it always moves on).
+// Without that waiting, a render asked during a preparation shared the two processors with it
+// and took longer by a median of 14 % quiet and 45 % beside the busy loops (the same renders
+// asked after the preparation: no change). A render that needs a part the preparation is still
+// making (a look's masks) holds a Hurry while it waits: the background then stops giving way
+// (else the render would wait out the background's waits for it: seconds) and shares the rest
+// of its kernel out over the pool, and the render's own thread runs bands of it meanwhile
+// (helpUntil). Without the steps and the helping together, the looks took a median of a fifth
+// longer beside the busy loops (four rounds); quiet, no change.
 class KernelPool {
   public:
     static KernelPool& shared();
@@ -83,12 +86,19 @@ class KernelPool {
     void parallelSplitBands(int rows, int bands, long rowCost,
                             const std::function<void(Band&)>& body);
 
+    // Runs bands of the kernels under way on the calling thread until `done` is true (asked after
+    // each kernel and a fraction of a millisecond apart): a thread that waits for what other
+    // threads' kernels make (a render waiting for a part of its look being made in the
+    // background) lends itself to them.
+    void helpUntil(const std::function<bool()>& done);
+
     // Whether the calling thread runs its kernels alone, without the pool's threads (work in
-    // the background, which leaves them to the renders); returns what it was. Before each
-    // kernel such a thread gives way to the renders in flight (a Foreground) unless someone waits
-    // for what it makes (a Hurry), who then has the kernel shared out over the pool.
+    // the background, which leaves them to the renders); returns what it was. Such a thread runs
+    // a large kernel in steps and, before each, gives way to the renders in flight (a
+    // Foreground) unless someone waits for what it makes (a Hurry), who then has the rest of
+    // the kernel shared out over the pool.
     static bool setCallingThreadOnly(bool only);
-    // What such a thread does before each kernel and each task of the background's queue:
+    // What such a thread does before each kernel step and each task of the background's queue:
     // waits (a while at most) while a render is in flight and nobody hurries; whether someone
     // does.
     static bool giveWayToRenders();

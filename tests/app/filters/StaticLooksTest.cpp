@@ -635,6 +635,50 @@ TEST_F(StaticLooksTest, OnlyARenderWaitingForTexturesHurriesTheBackground) {
     }
 }
 
+// A render that waits for textures being made in the background lends its thread to the kernels
+// that make them.
+TEST_F(StaticLooksTest, ARenderWaitingForTexturesRunsTheirKernelsToo) {
+    auto& pool = gpu::KernelPool::shared();
+    const int threads = pool.threadCount();
+    pool.setThreadCount(2);
+    auto& cache = SourceImageTextureCache::shared();
+    cache.removeAllObjects();
+    const auto image = photo(8);
+    std::atomic<bool> making{false};
+    std::atomic<std::thread::id> renderThread{};
+    std::atomic<bool> helped{false};
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    std::thread maker([&] {
+        const GPUImageContext::BackgroundWork background;
+        cache.texturesForImage(image, "test", [&] {
+            making = true;
+            // Until the render waits (and so hurries this work).
+            while (!gpu::KernelPool::giveWayToRenders() &&
+                   std::chrono::steady_clock::now() < deadline)
+                std::this_thread::yield();
+            // Every band waits (a hang guard only) until one has run on the render's thread:
+            // the maker and the pool's worker hold one each, the render takes another.
+            pool.parallelRows(64, 1 << 20, [&](int, int) {
+                if (std::this_thread::get_id() == renderThread.load())
+                    helped = true;
+                while (!helped && std::chrono::steady_clock::now() < deadline)
+                    std::this_thread::yield();
+            });
+            return SourceImageTextureCache::Textures{};
+        });
+    });
+    while (!making)
+        std::this_thread::yield();
+    std::thread render([&] {
+        renderThread = std::this_thread::get_id();
+        cache.texturesForImage(image, "test", [] { return SourceImageTextureCache::Textures{}; });
+    });
+    maker.join();
+    render.join();
+    pool.setThreadCount(threads);
+    EXPECT_TRUE(helped);
+}
+
 }  // namespace
 
 namespace {

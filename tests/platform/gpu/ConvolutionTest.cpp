@@ -88,9 +88,10 @@ TEST(Convolution, FixedPointStaysWithinOneLevelOfTheExactSum) {
     }
 }
 
-// In the background a kernel runs on its own thread, its bands one after another, and a blur
-// reaching far must come out as in one run.
-TEST(Convolution, AFarReachingBlurRunInTheBackgroundGivesTheBytesOfOneRun) {
+// In the background a kernel runs in steps on its own thread, each step's rows after the last
+// one's; a blur reaching far makes the rows it reaches across each seam again, and must come
+// out as in one run.
+TEST(Convolution, AFarReachingBlurRunInStepsGivesTheBytesOfOneRun) {
     const auto in = patternTexture(1000, 300);
     const float weights[9] = {0.05f, 0.09f, 0.12f, 0.15f, 0.18f, 0.15f, 0.12f, 0.09f, 0.05f};
     std::vector<gpu::kernel::Tap2> taps;

@@ -51,8 +51,9 @@ TEST_F(KernelPoolTest, EveryRowIsVisitedOnceWhateverTheThreadCount) {
     }
 }
 
-// A thread that runs its kernels alone runs each in one band itself; the others' kernels still
-// share theirs out.
+// A thread that runs its kernels alone takes every row itself, in order: a small kernel in one
+// band, a larger one in steps (before each of which it would give way to a render); the
+// others' kernels still share theirs out.
 TEST_F(KernelPoolTest, AThreadThatRunsItsKernelsAloneRunsThemItselfInOrder) {
     pool().setThreadCount(4);
     const auto caller = std::this_thread::get_id();
@@ -65,19 +66,35 @@ TEST_F(KernelPoolTest, AThreadThatRunsItsKernelsAloneRunsThemItselfInOrder) {
     };
     {
         gpu::KernelPool::CallingThreadOnly alone;
+        // 64 rows of 1,024: 65,536, under one step.
         pool().parallelRows(64, 1024, record);
+        EXPECT_EQ(bands, (std::vector<std::pair<int, int>>{{0, 64}}));
+        bands.clear();
+        // 640 rows of 1,024: 655,360, five steps of 128 rows.
+        pool().parallelRows(640, 1024, record);
+        EXPECT_EQ(bands, (std::vector<std::pair<int, int>>{
+                             {0, 128}, {128, 256}, {256, 384}, {384, 512}, {512, 640}}));
+        bands.clear();
+        // 48 rows of a million: three steps, none under 16 rows.
+        pool().parallelRows(48, kWideRow, record);
+        EXPECT_EQ(bands, (std::vector<std::pair<int, int>>{{0, 16}, {16, 32}, {32, 48}}));
+        bands.clear();
+        // 640 rows of a million: the most steps, 32 of 20 rows.
         pool().parallelRows(640, kWideRow, record);
     }
     EXPECT_FALSE(elsewhere);
-    EXPECT_EQ(bands, (std::vector<std::pair<int, int>>{{0, 64}, {0, 640}}));
+    ASSERT_EQ(bands.size(), 32u);
+    for (int i = 0; i < 32; ++i)
+        EXPECT_EQ(bands[std::size_t(i)], std::make_pair(20 * i, 20 * i + 20));
     std::atomic<int> count{0};
     pool().parallelRows(640, kWideRow, [&](int, int) { ++count; });
     EXPECT_GT(count.load(), 1) << "shared out again once it is gone";
 }
 
 // Renders come first, but work in the background always moves on: beside a render in flight,
-// a thread running alone still runs its kernel (after a bounded wait), in one band; hurried by
-// someone waiting for it, it shares the kernel out over the pool, in the pool's bands.
+// a thread running alone still runs its kernel (after a bounded wait before each step), in its
+// ten steps of 16 rows; hurried by someone waiting for it, it shares the kernel out over the
+// pool, in the pool's bands.
 TEST_F(KernelPoolTest, AThreadRunningAloneGivesWayToRendersUnlessHurried) {
     pool().setThreadCount(4);
     const gpu::KernelPool::Foreground render;
@@ -103,13 +120,51 @@ TEST_F(KernelPoolTest, AThreadRunningAloneGivesWayToRendersUnlessHurried) {
     // A hang guard only.
     ASSERT_EQ(given.wait_for(std::chrono::minutes(1)), std::future_status::ready);
     const Bands alone = given.get();
-    EXPECT_EQ(alone.count, 1);
+    EXPECT_EQ(alone.count, 10);
     EXPECT_FALSE(alone.elsewhere);
     const gpu::KernelPool::Hurry waiting;
     auto hurried = aloneBands();
     ASSERT_EQ(hurried.wait_for(std::chrono::minutes(1)), std::future_status::ready);
     // The pool's bands: an eighth of the open rows among four threads, 20 at least.
     EXPECT_EQ(hurried.get().count, 8);
+}
+
+// Someone who starts to wait for a thread running alone in the middle of its kernel has the
+// rest of that kernel shared out over the pool, not only its next one.
+TEST_F(KernelPoolTest, AHurryInTheMiddleOfAKernelSharesOutItsRest) {
+    pool().setThreadCount(4);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    auto started = std::async(std::launch::async, [&] {
+        const auto caller = std::this_thread::get_id();
+        const gpu::KernelPool::CallingThreadOnly alone;
+        std::optional<gpu::KernelPool::Hurry> waiting;
+        std::vector<std::pair<int, int>> mine;
+        std::atomic<int> elsewhere{0};
+        std::mutex bandsMutex;
+        pool().parallelRows(640, kWideRow, [&](int y0, int y1) {
+            if (std::this_thread::get_id() != caller) {
+                ++elsewhere;
+                return;
+            }
+            {
+                std::lock_guard lock(bandsMutex);
+                mine.emplace_back(y0, y1);
+            }
+            if (!waiting) {
+                waiting.emplace();  // someone waits from now on
+                return;
+            }
+            // The calling thread holds on to a band of the rest until a worker has taken one
+            // (a hang guard only: the workers take the open bands meanwhile).
+            while (elsewhere == 0 && std::chrono::steady_clock::now() < deadline)
+                std::this_thread::yield();
+        });
+        return std::make_pair(mine.front(), elsewhere.load());
+    });
+    ASSERT_EQ(started.wait_for(std::chrono::minutes(2)), std::future_status::ready);
+    const auto [first, sharedOut] = started.get();
+    EXPECT_EQ(first, std::make_pair(0, 20)) << "the first step, run alone";
+    EXPECT_GT(sharedOut, 0) << "the rest went to the pool";
 }
 
 TEST_F(KernelPoolTest, AKernelThatCallsThePoolAgainRunsThatCallInline) {
