@@ -28,7 +28,6 @@ SourceImageTextureCache::Textures SourceImageTextureCache::texturesForImage(
         return make();
     std::promise<Textures> made;
     std::shared_future<Textures> found;
-    std::thread::id maker;
     {
         std::lock_guard lock(mutex_);
         std::erase_if(entries_, [](const Entry& e) { return e.image.expired(); });
@@ -38,21 +37,18 @@ SourceImageTextureCache::Textures SourceImageTextureCache::texturesForImage(
                 entries_.erase(it);
                 entries_.push_front(std::move(entry));
                 found = entries_.front().textures;
-                maker = entries_.front().maker;
                 break;
             }
         }
         if (!found.valid()) {
-            entries_.push_front(
-                {image, purpose, made.get_future().share(), std::this_thread::get_id()});
+            entries_.push_front({image, purpose, made.get_future().share()});
             while (entries_.size() > kLimit)
                 entries_.pop_back();
         }
     }
     // Being made by another thread, or made: its textures. The maker may be work in the
-    // background, which then hurries for a render; work in the background that waits (for a part
-    // a render is making) hurries nothing, as the renders' own kernels would then share the
-    // pool with the background's.
+    // background, which a render waiting here hurries; work in the background that waits (for a
+    // part a render is making) hurries nothing, so that the rest of it keeps giving way.
     if (found.valid()) {
         if (found.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
             if (GPUImageContext::isInBackground()) {
@@ -60,7 +56,7 @@ SourceImageTextureCache::Textures SourceImageTextureCache::texturesForImage(
             } else {
                 // The render's thread has nothing else to do meanwhile: it lends itself to the
                 // kernels that make them.
-                const gpu::KernelPool::Hurry waiting(maker);
+                const gpu::KernelPool::Hurry waiting;
                 gpu::KernelPool::shared().helpUntil([&found] {
                     return found.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
                 });

@@ -6,7 +6,6 @@
 #include <memory>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace foundation {
@@ -48,7 +47,6 @@ class SourceImageTextureCache {
         std::weak_ptr<const graphics::Image> image;
         std::string purpose;
         std::shared_future<Textures> textures;  // ready, or being made
-        std::thread::id maker;                  // the thread that makes them
     };
     // The preview's (Xross1's, Fantasy's) and the full photo's (those and three star layers,
     // prepared once its highlights are stored), with room for a turned layer or two.

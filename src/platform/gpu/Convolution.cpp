@@ -25,7 +25,6 @@
 #include <mutex>
 #include <new>
 #include <optional>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -293,67 +292,27 @@ struct Ring {
     int first;
 };
 
-// A thread's ring of a general kernel, kept from one of its bands to the next: the background
-// runs a kernel's bands one after another on one thread, and a busy machine often leaves one
-// thread to take several in a row, each starting where the last ended. The rows the kernel
-// reaches across that seam (a hundred for a long motion blur, a third of a band of 640 rows on
-// two threads) are then in the ring already, rather than made again.
-struct BandRing {
-    std::thread::id thread;
-    std::optional<Ring> ring;
-    std::vector<std::uint8_t> scratch;
-    int next = -1;  // the output row after the ring's last band; -1 before the first
-};
-
-// Each thread's BandRing over one kernel.
-class BandRings {
-  public:
-    BandRing& mine() {
-        const auto self = std::this_thread::get_id();
-        std::lock_guard lock(mutex_);
-        for (auto& r : rings_) {
-            if (r->thread == self)
-                return *r;
-        }
-        rings_.push_back(std::make_unique<BandRing>());
-        rings_.back()->thread = self;
-        return *rings_.back();
-    }
-
-  private:
-    std::mutex mutex_;
-    std::vector<std::unique_ptr<BandRing>> rings_;
-};
-
 // A general kernel over a band of the output's rows.
 void convolveRows(const TextureRows& in, Texture& out, const FixedKernel& k, SumRow sumRow,
-                  KernelPool::Band& band, BandRing& kept) {
+                  KernelPool::Band& band) {
     const int w = out.width();
     const int h = out.height();
     const int left = std::max(0, -k.minDx);
     const int right = std::max(0, k.maxDx);
-    if (!kept.ring) {
-        kept.ring.emplace(k.maxDy - k.minDy + 1, std::size_t(w + left + right) * 4, k.minDy);
-        kept.scratch.resize(in.pending() ? std::size_t(w) * 4 : 0);
-    }
-    const Ring& ring = *kept.ring;
+    const Ring ring(k.maxDy - k.minDy + 1, std::size_t(w + left + right) * 4, k.minDy);
+    std::vector<std::uint8_t> scratch(in.pending() ? std::size_t(w) * 4 : 0);
     auto load = [&](int v) {
-        copyPadded(in.row(std::clamp(v, 0, h - 1), kept.scratch.data()), ring.slot(v), w, left,
-                   right);
+        copyPadded(in.row(std::clamp(v, 0, h - 1), scratch.data()), ring.slot(v), w, left, right);
     };
     std::vector<TermPair> pairs;
     const int y0 = band.first();
-    if (kept.next != y0) {
-        for (int v = y0 + k.minDy; v < y0 + k.maxDy; ++v)
-            load(v);
-    }
-    kept.next = y0;
+    for (int v = y0 + k.minDy; v < y0 + k.maxDy; ++v)
+        load(v);
     for (int y, end; band.next(y, end);) {
         load(y + k.maxDy);
         const RowSum sum = pairUp(
             k, [&](int dx, int dy) { return ring.slot(y + dy) + 4 * (left + dx); }, pairs);
         sumRow(sum, out.row(y), 4 * w);
-        kept.next = y + 1;
     }
 }
 
@@ -443,9 +402,7 @@ class PassChain {
 
     // The band's rows of the last pass into the output, and of the early pass into its
     // texture. A band makes early rows past its own too, up to the chain's reach ahead of its
-    // row, which are another band's to write: it writes those before the band's end as it stood
-    // when it took the row, and a thread that takes the band's later part starts further on
-    // than that reach.
+    // row, which are another band's to write: it writes only those before its end.
     void run(KernelPool::Band& band) {
         y0_ = band.first();
         for (int y, end; band.next(y, end);) {
@@ -536,21 +493,16 @@ class PassChain {
     std::vector<std::unique_ptr<Stage>> stages_;
 };
 
-// The least rows a thread takes from another's band: fewer cost more to start than they save.
-constexpr int kLeastTakenRows = 16;
-
 // body(band) over rows [0, h) of a chain of passes, where a band costs `overlap` rows of work
 // besides its own: few enough bands that each is long beside that, and one a thread at most (a
 // six-pass chain at 640 rows: each band past the first does a sixth more work in four bands,
-// half that in two). A thread held back by the system then leaves the rest of its band to the
-// others, who take its later half, no closer to the row it holds than the chain reaches.
+// half that in two).
 void chainBands(int h, int overlap, long rowCost,
                 const std::function<void(KernelPool::Band&)>& body) {
     auto& pool = KernelPool::shared();
     const int bands =
         overlap > 0 ? std::clamp(h / (4 * overlap), 1, pool.threadCount()) : pool.threadCount();
-    pool.parallelSplitBands(h, bands, rowCost, overlap + 1, std::max(overlap, kLeastTakenRows),
-                            body);
+    pool.parallelSplitBands(h, bands, rowCost, body);
 }
 
 void clear(Texture& out) {
@@ -568,14 +520,12 @@ void run(const Texture& in, Texture& out, const Weights& weights) {
         return clear(out);
     const TextureRows rows(in);
     const SumRow sumRow = pickBuild();
-    BandRings rings;
     // A band starts with the rows the kernel reaches (a hundred for a long motion blur, which
-    // many short bands would each make again): a band a thread, split only for a thread that
-    // has finished its own.
+    // many short bands would each make again): a band a thread.
     auto& pool = KernelPool::shared();
     pool.parallelSplitBands(
-        out.height(), pool.threadCount(), rowCost(out, k), 0, kLeastTakenRows,
-        [&](KernelPool::Band& band) { convolveRows(rows, out, k, sumRow, band, rings.mine()); });
+        out.height(), pool.threadCount(), rowCost(out, k),
+        [&](KernelPool::Band& band) { convolveRows(rows, out, k, sumRow, band); });
 }
 
 // A tap at offset o covers floor(o) with weight (1 − f) and floor(o) + 1 with weight f,

@@ -37,8 +37,6 @@ void GPUImageContext::runSynchronouslyOnVideoProcessingQueue(const std::function
         sharedContextQueue().sync(block);
         return;
     }
-    if (!backgroundQueue().isCurrent())
-        gpu::KernelPool::waitTurnForBackgroundQueue();
     backgroundQueue().sync([&block] {
         BackgroundWork task;
         gpu::KernelPool::giveWayToRenders();

@@ -14,9 +14,7 @@ class SerialQueue;
 // second queue, the background queue, so that no render waits behind it: while a thread holds
 // a BackgroundWork, the pipeline work it asks for goes there instead, and its kernels run on
 // one thread, leaving the kernel pool to the renders; each task and kernel first gives way to
-// the renders in flight (KernelPool::setCallingThreadOnly), and while one is in flight only the
-// work a render waits for joins the background queue
-// (KernelPool::waitTurnForBackgroundQueue). Nothing orders the two queues' work
+// the renders in flight (KernelPool::setCallingThreadOnly). Nothing orders the two queues' work
 // against each other, so such a thread touches only pipeline objects of its own, and what it
 // hands on (textures in a cache) it hands on made.
 class GPUImageContext {

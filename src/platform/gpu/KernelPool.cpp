@@ -4,7 +4,6 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
-#include <memory>
 #include <mutex>
 #include <utility>
 
@@ -55,8 +54,6 @@ struct Priorities {
     std::condition_variable changed;
     int foreground = 0;
     int hurry = 0;
-    // The threads named by the Hurries, once for each.
-    std::vector<std::thread::id> makers;
 };
 
 Priorities& priorities() {
@@ -277,40 +274,12 @@ KernelPool::Foreground::~Foreground() {
     count(&Priorities::foreground, -1);
 }
 
-KernelPool::Hurry::Hurry() : Hurry(std::thread::id{}) {}
-
-KernelPool::Hurry::Hurry(std::thread::id maker) : maker_(maker) {
-    auto& p = priorities();
-    {
-        std::lock_guard lock(p.mutex);
-        ++p.hurry;
-        if (maker != std::thread::id{})
-            p.makers.push_back(maker);
-    }
-    p.changed.notify_all();
+KernelPool::Hurry::Hurry() {
+    count(&Priorities::hurry, 1);
 }
 
 KernelPool::Hurry::~Hurry() {
-    auto& p = priorities();
-    {
-        std::lock_guard lock(p.mutex);
-        --p.hurry;
-        if (maker_ != std::thread::id{})
-            p.makers.erase(std::find(p.makers.begin(), p.makers.end(), maker_));
-    }
-    p.changed.notify_all();
-}
-
-bool KernelPool::waitTurnForBackgroundQueue() {
-    auto& p = priorities();
-    const auto me = std::this_thread::get_id();
-    auto awaited = [&p, me] {
-        return std::find(p.makers.begin(), p.makers.end(), me) != p.makers.end();
-    };
-    std::unique_lock lock(p.mutex);
-    p.changed.wait_for(lock, kMostGivenWay,
-                       [&p, &awaited] { return p.foreground == 0 || awaited(); });
-    return p.foreground > 0 && awaited();
+    count(&Priorities::hurry, -1);
 }
 
 void KernelPool::parallelRows(int rows, long rowCost, const std::function<void(int, int)>& body) {
@@ -378,118 +347,25 @@ void KernelPool::parallelRows(int rows, long rowCost, const std::function<void(i
     }
 }
 
-namespace {
-
-constexpr std::uint64_t bandRange(int next, int end) {
-    return (std::uint64_t(std::uint32_t(next)) << 32) | std::uint32_t(end);
-}
-constexpr int bandNext(std::uint64_t range) {
-    return int(std::uint32_t(range >> 32));
-}
-constexpr int bandEnd(std::uint64_t range) {
-    return int(std::uint32_t(range));
-}
-
-}  // namespace
-
-KernelPool::Band::Band(std::atomic<std::uint64_t>& range)
-    : range_(range),
-      first_(bandNext(range.load(std::memory_order_acquire))),
-      row_(first_),
-      taken_(first_),
-      end_(first_) {}
-
 bool KernelPool::Band::next(int& row, int& end) {
-    if (row_ == taken_) {
-        std::uint64_t range = range_.load(std::memory_order_acquire);
-        for (;;) {
-            const int n = bandNext(range);
-            const int e = bandEnd(range);
-            if (n >= e)
-                return false;
-            const int upTo = std::min(e, n + kRowsATake);
-            if (range_.compare_exchange_weak(range, bandRange(upTo, e),
-                                             std::memory_order_acq_rel)) {
-                row_ = n;
-                taken_ = upTo;
-                end_ = e;
-                break;
-            }
-        }
-    }
+    if (row_ >= end_)
+        return false;
     row = row_++;
     end = end_;
     return true;
 }
 
-void KernelPool::parallelSplitBands(int rows, int bands, long rowCost, int lead, int leastRows,
+void KernelPool::parallelSplitBands(int rows, int bands, long rowCost,
                                     const std::function<void(Band&)>& body) {
     if (rows <= 0)
         return;
     bands = std::clamp(bands, 1, rows);
-    lead = std::max(lead, 0);
-    leastRows = std::max(leastRows, 1);
-    // A line of cache each: a band's holder takes each row from its slot, which must not share a
-    // line with another holder's.
-    struct alignas(64) Slot {
-        std::atomic<std::uint64_t> range{0};
-        std::atomic<bool> started{false};
-    };
-    // The bands, then a slot for each place's taken rows.
-    const auto slots = std::make_unique<Slot[]>(2 * std::size_t(bands));
-    for (int b = 0; b < bands; ++b) {
-        slots[std::size_t(b)].range.store(
-            bandRange(int(long(rows) * b / bands), int(long(rows) * (b + 1) / bands)),
-            std::memory_order_relaxed);
-    }
-    std::atomic<int> unstarted{0};
-    auto run = [&body](Slot& slot) {
-        slot.started.store(true, std::memory_order_release);
-        Band band(slot.range);
-        body(band);
-    };
-    // The band under way with the most rows left, and its range as seen (null for none).
-    auto longest = [&](std::uint64_t& seen) -> Slot* {
-        Slot* holder = nullptr;
-        for (std::size_t s = 0; s < 2 * std::size_t(bands); ++s) {
-            if (!slots[s].started.load(std::memory_order_acquire))
-                continue;
-            const std::uint64_t range = slots[s].range.load(std::memory_order_acquire);
-            if (!holder || bandEnd(range) - bandNext(range) > bandEnd(seen) - bandNext(seen)) {
-                holder = &slots[s];
-                seen = range;
-            }
-        }
-        return holder;
-    };
-    // The pool hands out places rather than bands: a thread that comes when every band is under
-    // way still has one, from which it takes part of another's band. Taking stops when no band
-    // has enough left, so every place ends.
-    parallelRows(bands, rowCost * (rows / bands), [&](int p0, int p1) {
-        for (int place = p0; place < p1; ++place) {
-            // One band a place, so that a thread running its kernels alone in steps runs one a
-            // step.
-            if (const int b = unstarted.fetch_add(1, std::memory_order_relaxed); b < bands)
-                run(slots[std::size_t(b)]);
-            Slot& taken = slots[std::size_t(bands + place)];
-            for (;;) {
-                std::uint64_t seen = 0;
-                Slot* holder = longest(seen);
-                if (!holder)
-                    break;
-                const int next = bandNext(seen);
-                const int end = bandEnd(seen);
-                const int cut = std::max(next + lead, next + (end - next) / 2);
-                if (end - cut < leastRows)
-                    break;
-                if (holder->range.compare_exchange_strong(seen, bandRange(next, cut),
-                                                          std::memory_order_acq_rel)) {
-                    // Rows once taken are never offered again, so a range stored here never
-                    // repeats one another thread may still hold as seen.
-                    taken.range.store(bandRange(cut, end), std::memory_order_release);
-                    run(taken);
-                }
-            }
+    // One band a place of the pool's, so that a thread running its kernels alone in steps runs
+    // one a step.
+    parallelRows(bands, rowCost * (rows / bands), [&](int b0, int b1) {
+        for (int b = b0; b < b1; ++b) {
+            Band band(int(long(rows) * b / bands), int(long(rows) * (b + 1) / bands));
+            body(band);
         }
     });
 }

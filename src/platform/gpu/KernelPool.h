@@ -11,12 +11,43 @@
 
 namespace gpu {
 
-// The threads that run image kernels: the pool's workers and the calling thread take bands of a
-// kernel's rows until none is left, long bands first and short ones at the end. Between the
-// kernels of one render the workers spin for a moment instead of sleeping, so that handing out the
-// next kernel costs microseconds; a moment the shorter the more often spins come to nothing, as
-// they do when other programs hold the processors. Sized to the machine; tests and benchmarks may
-// set another count.
+// The threads that run image kernels, and the order in which work gets them.
+//
+// Threads. The pool has threadCount() − 1 workers; the thread that calls parallelRows is the
+// last one. One kernel is handed out at a time (a second caller waits for the first kernel to
+// end), and every kernel of a render comes from the processing queue's one thread anyway.
+//
+// Queue and order. A kernel's rows are cut into bands that the workers and the caller claim
+// from one counter, in row order, as they come free: a band is the open rows over twice the
+// thread count, and never fewer than 32 rows, so bands start long (a kernel's setup stays small
+// against its work) and shrink towards the end (no thread is left finishing a long band while
+// the others wait, and a worker woken late still takes its half). A kernel below about 130 µs
+// of work runs on the caller alone: the hand-off would cost more than the second thread saves.
+// A kernel whose bands cost work to start (a far-reaching convolution, a chain of blur passes)
+// instead runs one long band a thread (parallelSplitBands).
+//
+// Waiting. Between kernels the workers, and the caller waiting for the last band, spin before
+// they sleep, so that the next kernel of a render costs microseconds to hand out (sleeping at
+// once made the looks a median of 3–50 % slower beside four busy loops on the pool's two
+// processors; quiet, no change). The spin halves each time it ends in sleep and grows back when
+// a wait ends within it: on a machine whose other programs hold the processors the thread
+// waited for is often held back a whole time slice, and a fixed spin burns the waiter's own
+// share (a fixed spin made the looks a median of 25–50 % slower beside the busy loops; quiet,
+// no change).
+//
+// What gives way to what. Renders first. Work done ahead of need (a photo's preparation, on
+// the background queue: see GPUImageContext) runs its kernels alone on its own thread
+// (CallingThreadOnly), leaving the pool to the renders; it runs a large kernel in steps of
+// about a sixteenth of a millisecond, and before each step, and each task of its queue, it
+// waits while a render is in flight (a Foreground; 50 ms at most, so that it always moves on).
+// Without that waiting, a render asked during a preparation shared the two processors with it
+// and took longer by a median of 14 % quiet and 45 % beside the busy loops (the same renders
+// asked after the preparation: no change). A render that needs a part the preparation is still
+// making (a look's masks) holds a Hurry while it waits: the background then stops giving way
+// (else the render would wait out the background's waits for it: seconds) and shares the rest
+// of its kernel out over the pool, and the render's own thread runs bands of it meanwhile
+// (helpUntil). Without the steps and the helping together, the looks took a median of a fifth
+// longer beside the busy loops (four rounds); quiet, no change.
 class KernelPool {
   public:
     static KernelPool& shared();
@@ -36,34 +67,23 @@ class KernelPool {
     // and the first exception is rethrown here once every band has finished.
     void parallelRows(int rows, long rowCost, const std::function<void(int, int)>& body);
 
-    // A band of rows that the thread running it takes one at a time, and that another thread
-    // may cut short by taking its later part.
+    // A band of rows that the thread running it takes one at a time.
     class Band {
       public:
-        explicit Band(std::atomic<std::uint64_t>& range);
+        Band(int first, int end) : first_(first), row_(first), end_(end) {}
         // The row the band starts at.
         int first() const { return first_; }
-        // Takes the band's next row; `end` is where the band ends as it stands once the row is
-        // taken (the rows from there on are another thread's). False once the band is done.
+        // Takes the band's next row; `end` is where the band ends. False once the band is done.
         bool next(int& row, int& end);
 
       private:
-        // Rows are taken from the range a few at a time: one atomic step a row would cost as
-        // much as a short row's work.
-        static constexpr int kRowsATake = 4;
-        std::atomic<std::uint64_t>& range_;  // the next row in the high 32 bits, the end below
-        int first_;
-        int row_, taken_, end_;  // rows [row_, taken_) are taken; end_ as it stood then
+        int first_, row_, end_;
     };
 
-    // Calls body(band) over [0, rows) in `bands` long bands, each run by one thread. A thread
-    // with no band left to start takes the later half of the band with the most rows left, as
-    // long as that leaves its holder `lead` rows past the row it holds and is `leastRows` long
-    // at least; the holder stops where the taker starts. For kernels whose band costs work to
-    // start (rows to make before the first one out): few long bands, and still a thread the
-    // system holds back leaves the rest of its band to the others rather than keep them waiting.
-    // Errors as parallelRows.
-    void parallelSplitBands(int rows, int bands, long rowCost, int lead, int leastRows,
+    // Calls body(band) over [0, rows) in `bands` bands of equal length, each run by one thread.
+    // For kernels whose band costs work to start (rows to make before the first one out): few
+    // long bands. Errors as parallelRows.
+    void parallelSplitBands(int rows, int bands, long rowCost,
                             const std::function<void(Band&)>& body);
 
     // Runs bands of the kernels under way on the calling thread until `done` is true (asked after
@@ -73,24 +93,15 @@ class KernelPool {
     void helpUntil(const std::function<bool()>& done);
 
     // Whether the calling thread runs its kernels alone, without the pool's threads (work in
-    // the background, which leaves them to the renders); returns what it was.
-    //
-    // Renders come first: while one holds a Foreground, such a thread waits before each kernel
-    // and before each step of a large one (a while at most, so that it always moves on), unless
-    // someone holds a Hurry, waiting for what it makes: its kernels (and the rest of the one under
-    // way) are then shared out over the pool, to be done sooner.
+    // the background, which leaves them to the renders); returns what it was. Such a thread runs
+    // a large kernel in steps and, before each, gives way to the renders in flight (a
+    // Foreground) unless someone waits for what it makes (a Hurry), who then has the rest of
+    // the kernel shared out over the pool.
     static bool setCallingThreadOnly(bool only);
-    // What such a thread does before each kernel, for other work in the background to do too:
+    // What such a thread does before each kernel step and each task of the background's queue:
     // waits (a while at most) while a render is in flight and nobody hurries; whether someone
     // does.
     static bool giveWayToRenders();
-    // What such a thread does before it hands work to the background's queue and waits for it:
-    // while a render is in flight it waits (a while at most) unless a Hurry names it as the
-    // maker of what a render waits for. So only the awaited work joins that queue meanwhile, and
-    // the render waits for its own part, not for whatever else the background would slip in
-    // between that part's steps. (Work already in the queue goes on under any Hurry, as it may
-    // stand before the awaited work.) Whether it went in as that maker.
-    static bool waitTurnForBackgroundQueue();
     // The calling thread runs its kernels alone while one lives.
     class CallingThreadOnly {
       public:
@@ -102,6 +113,7 @@ class KernelPool {
       private:
         bool was_;
     };
+    // A render in flight, while one lives.
     class Foreground {
       public:
         Foreground();
@@ -109,17 +121,13 @@ class KernelPool {
         Foreground(const Foreground&) = delete;
         Foreground& operator=(const Foreground&) = delete;
     };
+    // Someone waiting for what work in the background makes, while one lives.
     class Hurry {
       public:
         Hurry();
-        // Waiting for what the thread `maker` makes.
-        explicit Hurry(std::thread::id maker);
         ~Hurry();
         Hurry(const Hurry&) = delete;
         Hurry& operator=(const Hurry&) = delete;
-
-      private:
-        std::thread::id maker_;
     };
 
     ~KernelPool();

@@ -635,51 +635,6 @@ TEST_F(StaticLooksTest, OnlyARenderWaitingForTexturesHurriesTheBackground) {
     }
 }
 
-// While a render waits for textures being made in the background, their maker goes into the
-// background's queue at once and other work in the background does not, so that the render
-// waits for its own part alone.
-TEST_F(StaticLooksTest, ARenderWaitingForTexturesLetsOnlyTheirMakerIntoTheBackgroundQueue) {
-    auto& cache = SourceImageTextureCache::shared();
-    cache.removeAllObjects();
-    const auto image = photo(8);
-    const gpu::KernelPool::Foreground render;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
-    std::atomic<bool> making{false}, otherAsked{false};
-    bool makerLetIn = false;
-    std::thread maker([&] {
-        const GPUImageContext::BackgroundWork background;
-        cache.texturesForImage(image, "test", [&] {
-            making = true;
-            // Until the render waits for this; then held (and the render waiting) until the other
-            // work has asked for its turn (hang guards only).
-            while (!makerLetIn && std::chrono::steady_clock::now() < deadline)
-                makerLetIn = gpu::KernelPool::waitTurnForBackgroundQueue();
-            while (!otherAsked && std::chrono::steady_clock::now() < deadline)
-                std::this_thread::yield();
-            return SourceImageTextureCache::Textures{};
-        });
-    });
-    while (!making)
-        std::this_thread::yield();
-    bool otherLetIn = true;
-    std::thread other([&] {
-        const GPUImageContext::BackgroundWork background;
-        // Once the render hurries.
-        while (!gpu::KernelPool::giveWayToRenders() && std::chrono::steady_clock::now() < deadline)
-            std::this_thread::yield();
-        otherLetIn = gpu::KernelPool::waitTurnForBackgroundQueue();
-        otherAsked = true;
-    });
-    std::thread asker([&] {
-        cache.texturesForImage(image, "test", [] { return SourceImageTextureCache::Textures{}; });
-    });
-    maker.join();
-    asker.join();
-    other.join();
-    EXPECT_TRUE(makerLetIn);
-    EXPECT_FALSE(otherLetIn);
-}
-
 // A render that waits for textures being made in the background lends its thread to the kernels
 // that make them.
 TEST_F(StaticLooksTest, ARenderWaitingForTexturesRunsTheirKernelsToo) {

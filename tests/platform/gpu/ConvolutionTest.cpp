@@ -89,8 +89,8 @@ TEST(Convolution, FixedPointStaysWithinOneLevelOfTheExactSum) {
 }
 
 // In the background a kernel runs in steps on its own thread, each step's rows after the last
-// one's; a blur reaching far keeps the rows it reaches across each seam, and must come out as
-// in one run.
+// one's; a blur reaching far makes the rows it reaches across each seam again, and must come
+// out as in one run.
 TEST(Convolution, AFarReachingBlurRunInStepsGivesTheBytesOfOneRun) {
     const auto in = patternTexture(1000, 300);
     const float weights[9] = {0.05f, 0.09f, 0.12f, 0.15f, 0.18f, 0.15f, 0.12f, 0.09f, 0.05f};

@@ -1,6 +1,5 @@
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <future>
 #include <mutex>
 #include <optional>
@@ -130,39 +129,6 @@ TEST_F(KernelPoolTest, AThreadRunningAloneGivesWayToRendersUnlessHurried) {
     EXPECT_EQ(hurried.get().count, 8);
 }
 
-// Only a thread that a Hurry names is let into the background's queue at once while a render is
-// in flight; the others wait for their turn (a while at most), and anyone goes in when no render
-// is in flight.
-TEST_F(KernelPoolTest, OnlyTheMakerARenderWaitsForGoesIntoTheBackgroundQueueAtOnce) {
-    const auto me = std::this_thread::get_id();
-    const auto someoneElse =
-        std::async(std::launch::async, [] { return std::this_thread::get_id(); }).get();
-    const struct Row {
-        const char* what;
-        bool render;
-        std::optional<std::thread::id> hurryFor;  // empty: nobody hurries; a null id: unnamed
-        bool letIn;
-    } table[] = {
-        {"no render", false, std::nullopt, false},
-        {"a render, nobody hurries", true, std::nullopt, false},
-        {"a render, a hurry naming this thread", true, me, true},
-        {"a render, a hurry naming another", true, someoneElse, false},
-        {"a render, a hurry naming nobody", true, std::thread::id{}, false},
-    };
-    for (const auto& row : table) {
-        SCOPED_TRACE(row.what);
-        std::optional<gpu::KernelPool::Foreground> render;
-        if (row.render)
-            render.emplace();
-        std::optional<gpu::KernelPool::Hurry> hurry;
-        if (row.hurryFor && *row.hurryFor == std::thread::id{})
-            hurry.emplace();
-        else if (row.hurryFor)
-            hurry.emplace(*row.hurryFor);
-        EXPECT_EQ(gpu::KernelPool::waitTurnForBackgroundQueue(), row.letIn);
-    }
-}
-
 // Someone who starts to wait for a thread running alone in the middle of its kernel has the
 // rest of that kernel shared out over the pool, not only its next one.
 TEST_F(KernelPoolTest, AHurryInTheMiddleOfAKernelSharesOutItsRest) {
@@ -248,69 +214,22 @@ TEST_F(KernelPoolTest, EveryRowOfSplitBandsIsTakenOnceAndInOrderWithinItsBand) {
         pool().setThreadCount(threads);
         for (int rows : {1, 7, 640, 2048}) {
             for (int bands : {1, threads}) {
-                for (int lead : {0, 35}) {
-                    std::vector<std::atomic<int>> visits(static_cast<std::size_t>(rows));
-                    std::atomic<int> outOfOrder{0};
-                    pool().parallelSplitBands(rows, bands, kWideRow, lead, 16,
-                                              [&](gpu::KernelPool::Band& band) {
-                                                  int expected = band.first();
-                                                  for (int row, end; band.next(row, end);) {
-                                                      if (row != expected++ || end <= row)
-                                                          ++outOfOrder;
-                                                      visits[std::size_t(row)].fetch_add(1);
-                                                  }
-                                              });
-                    const auto trace = testing::Message()
-                                       << threads << " threads, " << rows << " rows, " << bands
-                                       << " bands, lead " << lead;
-                    EXPECT_EQ(outOfOrder.load(), 0) << trace;
-                    for (int y = 0; y < rows; ++y)
-                        ASSERT_EQ(visits[std::size_t(y)].load(), 1) << trace << ", row " << y;
-                }
+                std::vector<std::atomic<int>> visits(static_cast<std::size_t>(rows));
+                std::atomic<int> outOfOrder{0};
+                pool().parallelSplitBands(rows, bands, kWideRow, [&](gpu::KernelPool::Band& band) {
+                    int expected = band.first();
+                    for (int row, end; band.next(row, end);) {
+                        if (row != expected++ || end <= row)
+                            ++outOfOrder;
+                        visits[std::size_t(row)].fetch_add(1);
+                    }
+                });
+                const auto trace = testing::Message() << threads << " threads, " << rows
+                                                      << " rows, " << bands << " bands";
+                EXPECT_EQ(outOfOrder.load(), 0) << trace;
+                for (int y = 0; y < rows; ++y)
+                    ASSERT_EQ(visits[std::size_t(y)].load(), 1) << trace << ", row " << y;
             }
         }
     }
-}
-
-// A thread whose band is done takes the later part of a band whose holder is held back, no
-// closer than the lead to the row the holder holds; the holder, once it goes on, stops where the
-// taken part starts.
-TEST_F(KernelPoolTest, AHeldBackBandLeavesItsLaterPartToAThreadWithNothingLeft) {
-    pool().setThreadCount(2);
-    constexpr int kRows = 400;
-    constexpr int kLead = 150;
-    std::vector<std::thread::id> takenBy(kRows);
-    std::mutex mutex;
-    std::condition_variable changed;
-    bool partTaken = false;
-    std::atomic<int> holderFirstRow{-1};
-    pool().parallelSplitBands(kRows, 2, kWideRow, kLead, 16, [&](gpu::KernelPool::Band& band) {
-        const bool holdsFirstBand = band.first() == 0;
-        if (!holdsFirstBand && band.first() < kRows / 2) {
-            std::lock_guard lock(mutex);
-            partTaken = true;
-            changed.notify_all();
-        }
-        for (int row, end; band.next(row, end);) {
-            takenBy[std::size_t(row)] = std::this_thread::get_id();
-            if (holdsFirstBand && row == 0) {
-                holderFirstRow = 0;
-                // Held back until another thread has taken part of this band (a minute at
-                // most: a hang, not a timing).
-                std::unique_lock lock(mutex);
-                ASSERT_TRUE(
-                    changed.wait_for(lock, std::chrono::minutes(1), [&] { return partTaken; }));
-            }
-        }
-    });
-    ASSERT_EQ(holderFirstRow.load(), 0);
-    const auto holder = takenBy[0];
-    // The holder's rows run from 0 to where the other thread's start.
-    int cut = 0;
-    while (cut < kRows / 2 && takenBy[std::size_t(cut)] == holder)
-        ++cut;
-    EXPECT_GE(cut, 1 + kLead) << "taken no closer than the lead to the row held";
-    EXPECT_LT(cut, kRows / 2) << "part of the held band went to the other thread";
-    for (int y = 0; y < kRows; ++y)
-        ASSERT_NE(takenBy[std::size_t(y)], std::thread::id{}) << "row " << y;
 }
