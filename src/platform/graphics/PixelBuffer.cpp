@@ -107,10 +107,10 @@ class SpareBuffers {
 
 SpareBuffers& spareBuffers() {
     // Never destroyed: pictures may be freed by other statics during exit. Given back at every
-    // rest for the program's whole run.
+    // rest for the program's whole run, after the caches, whose pictures land here.
     static auto* spares = [] {
         auto* made = new SpareBuffers();
-        foundation::MemoryAtRest::add([made] { made->releaseAll(); });
+        foundation::MemoryAtRest::addSpares([made] { made->releaseAll(); });
         return made;
     }();
     return *spares;

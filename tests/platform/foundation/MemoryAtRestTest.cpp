@@ -26,6 +26,23 @@ TEST(MemoryAtRestTest, EveryReleaseRegisteredRunsAtEachRestUntilRemoved) {
     EXPECT_EQ(MemoryAtRest::restCount(), rests + 3);
 }
 
+// Spare memory is given back after every cache has let go, whenever its keeper registered: what a
+// cache lets go of at the rest may land in it.
+TEST(MemoryAtRestTest, SparesAreGivenBackAfterEveryCache) {
+    std::vector<std::string> calls;
+    const auto spares = MemoryAtRest::addSpares([&] { calls.push_back("spares"); });
+    const auto first = MemoryAtRest::add([&] { calls.push_back("first cache"); });
+    const auto second = MemoryAtRest::add([&] { calls.push_back("second cache"); });
+    MemoryAtRest::giveBack();
+    EXPECT_EQ(calls, (std::vector<std::string>{"first cache", "second cache", "spares"}));
+    MemoryAtRest::remove(spares);
+    MemoryAtRest::giveBack();
+    EXPECT_EQ(calls, (std::vector<std::string>{"first cache", "second cache", "spares",
+                                               "first cache", "second cache"}));
+    MemoryAtRest::remove(first);
+    MemoryAtRest::remove(second);
+}
+
 // A cache's release may make or drop another cache, which registers or removes itself: the
 // rest neither deadlocks nor asks the newcomer before the next rest.
 TEST(MemoryAtRestTest, AReleaseMayRegisterOrRemoveAnother) {

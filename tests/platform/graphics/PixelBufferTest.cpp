@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <optional>
 
 #include "platform/foundation/MemoryAtRest.h"
 #include "platform/graphics/PixelBuffer.h"
@@ -55,6 +56,21 @@ TEST(PixelBufferTest, AKeptBufferIsGivenBackAtARest) {
     { graphics::PixelBuffer picture(kBytes); }
     EXPECT_EQ(graphics::detail::keptLargePixelBytes(), std::size_t(2) << 20);
     foundation::MemoryAtRest::giveBack();
+}
+
+// A picture that a cache lets go of at a rest is not kept for the next one: the kept buffers go
+// after every cache's release, though the keep came to be before the cache registered.
+TEST(PixelBufferTest, APictureACacheLetsGoOfAtARestIsNotKept) {
+    // The keep exists, and has registered, before the cache below.
+    { graphics::PixelBuffer before(kBytes); }
+    foundation::MemoryAtRest::giveBack();
+    ASSERT_EQ(graphics::detail::keptLargePixelBytes(), 0u);
+    std::optional<graphics::PixelBuffer> cached(std::in_place, kBytes);
+    const auto token = foundation::MemoryAtRest::add([&] { cached.reset(); });
+    foundation::MemoryAtRest::giveBack();
+    EXPECT_FALSE(cached.has_value());
+    EXPECT_EQ(graphics::detail::keptLargePixelBytes(), 0u);
+    foundation::MemoryAtRest::remove(token);
 }
 
 // What is kept, by the picture's size: from 512 × 512 on, so that a render's 640 × 640
