@@ -104,13 +104,7 @@ double peakResidentMB() {
     return 0;
 }
 double residentMB() {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind("VmRSS:", 0) == 0)
-            return std::strtod(line.c_str() + 6, nullptr) / 1024.0;
-    }
-    return 0;
+    return double(foundation::residentBytes()) / (1024.0 * 1024.0);
 }
 void resetPeak() {
     ::malloc_trim(0);
