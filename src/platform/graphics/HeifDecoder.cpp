@@ -1,5 +1,6 @@
 #include "platform/graphics/HeifDecoder.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -7,6 +8,7 @@
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include <libheif/heif.h>
@@ -218,6 +220,157 @@ bool hasOwnTurning(std::span<const std::uint8_t> bytes) {
     return found;
 }
 
+// Reads big-endian fields of 0 to 8 bytes off the front of some data; `ok` turns false, for good,
+// at the first field that runs past its end (every later one reads as 0).
+struct HeifFields {
+    std::span<const std::uint8_t> data;
+    std::size_t at = 0;
+    bool ok = true;
+
+    std::uint64_t read(std::size_t bytes) {
+        if (!ok || bytes > 8 || data.size() - at < bytes) {
+            ok = false;
+            return 0;
+        }
+        std::uint64_t value = 0;
+        for (std::size_t i = 0; i < bytes; ++i)
+            value = value << 8 | data[at + i];
+        at += bytes;
+        return value;
+    }
+    std::span<const std::uint8_t> rest() const { return data.subspan(std::min(at, data.size())); }
+};
+
+// Where an item's data lies: in the file (construction method 0) or in the meta box's "idat"
+// (method 1), as extents after a base offset.
+struct HeifItemPlace {
+    std::uint64_t method = 0;
+    std::uint64_t base = 0;
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> extents;  // offset, length (0: to the end)
+};
+
+// The first `wanted` bytes of an item's data, its extents joined; fewer when it has fewer or
+// they lie outside their source.
+std::vector<std::uint8_t> heifItemBytes(const HeifItemPlace& place,
+                                        std::span<const std::uint8_t> file,
+                                        std::span<const std::uint8_t> idat, std::size_t wanted) {
+    const std::span<const std::uint8_t> source = place.method == 0 ? file : idat;
+    std::vector<std::uint8_t> out;
+    for (const auto& [offset, length] : place.extents) {
+        const std::uint64_t start = place.base + offset;
+        if (start < place.base || start > source.size())
+            break;
+        const std::uint64_t available = source.size() - start;
+        const std::uint64_t taken = std::min<std::uint64_t>(
+            {length == 0 ? available : std::min(length, available), wanted - out.size()});
+        out.insert(out.end(), source.begin() + std::ptrdiff_t(start),
+                   source.begin() + std::ptrdiff_t(start + taken));
+        if (out.size() == wanted || taken < length)
+            break;
+    }
+    return out;
+}
+
+// Whether every grid and overlay item the file holds declares a canvas of at most
+// `maximumPixels`, read from its own data: None when each does, TooLarge when one does not,
+// Damaged when one cannot be read or lies where the library would not look for it. The library
+// gives such an item's size from its "ispe" property, which a file may set apart from the canvas it
+// allocates while decoding: a grid found by fuzzing claimed 64 x 64 there and 30,307 x 16,384 in
+// its own data.
+DecodeFailure heifCanvasesWithin(std::span<const std::uint8_t> bytes, std::uint64_t maximumPixels) {
+    std::span<const std::uint8_t> meta;
+    forEachHeifBox(bytes, [&](std::string_view type, std::span<const std::uint8_t> contents) {
+        if (type == "meta" && meta.empty() && contents.size() >= 4)
+            meta = contents.subspan(4);  // after the full box's version and flags
+    });
+    std::vector<std::pair<std::uint64_t, std::string_view>> derived;  // item, "grid" or "iovl"
+    std::vector<std::pair<std::uint64_t, HeifItemPlace>> places;
+    std::span<const std::uint8_t> idat;
+    bool readable = true;
+    forEachHeifBox(meta, [&](std::string_view type, std::span<const std::uint8_t> contents) {
+        HeifFields box{contents};
+        const std::uint64_t version = box.read(1);
+        box.read(3);  // flags
+        if (type == "idat") {
+            idat = contents;
+        } else if (type == "iinf") {
+            box.read(version == 0 ? 2 : 4);  // the entry count, which the boxes themselves tell
+            forEachHeifBox(box.rest(),
+                           [&](std::string_view type, std::span<const std::uint8_t> entry) {
+                               HeifFields infe{entry};
+                               const std::uint64_t infeVersion = infe.read(1);
+                               infe.read(3);
+                               if (type != "infe" || infeVersion < 2)
+                                   return;  // older entries name no item type
+                               const std::uint64_t item = infe.read(infeVersion == 2 ? 2 : 4);
+                               infe.read(2);  // protection
+                               if (!infe.ok || infe.rest().size() < 4) {
+                                   readable = false;
+                                   return;
+                               }
+                               const std::string_view itemType(
+                                   reinterpret_cast<const char*>(infe.rest().data()), 4);
+                               if (itemType == "grid" || itemType == "iovl")
+                                   derived.emplace_back(item, itemType == "grid" ? "grid" : "iovl");
+                           });
+        } else if (type == "iloc") {
+            const std::uint64_t sizes = box.read(1);
+            const std::uint64_t more = box.read(1);
+            const std::size_t offsetSize = std::size_t(sizes >> 4);
+            const std::size_t lengthSize = std::size_t(sizes & 15);
+            const std::size_t baseSize = std::size_t(more >> 4);
+            const std::size_t indexSize = version == 1 || version == 2 ? std::size_t(more & 15) : 0;
+            const std::uint64_t count = box.read(version < 2 ? 2 : 4);
+            // Each entry takes at least four bytes, so a count past the box stops at its end.
+            for (std::uint64_t i = 0; i < count && box.ok; ++i) {
+                const std::uint64_t item = box.read(version < 2 ? 2 : 4);
+                HeifItemPlace place;
+                if (version == 1 || version == 2)
+                    place.method = box.read(2) & 15;
+                box.read(2);  // data reference
+                place.base = box.read(baseSize);
+                const std::uint64_t extents = box.read(2);
+                for (std::uint64_t e = 0; e < extents && box.ok; ++e) {
+                    box.read(indexSize);
+                    const std::uint64_t offset = box.read(offsetSize);
+                    const std::uint64_t length = box.read(lengthSize);
+                    place.extents.emplace_back(offset, length);
+                }
+                places.emplace_back(item, std::move(place));
+            }
+            readable = readable && box.ok;
+        }
+    });
+    if (!readable)
+        return DecodeFailure::Damaged;
+    for (const auto& [item, type] : derived) {
+        // Copied: clang before 16 lets no lambda capture a structured binding.
+        const std::uint64_t wanted = item;
+        const auto place = std::find_if(places.begin(), places.end(), [wanted](const auto& entry) {
+            return entry.first == wanted;
+        });
+        if (place == places.end() || place->second.method > 1)
+            return DecodeFailure::Damaged;
+        // A grid: version, flags, rows and columns (a byte each); an overlay: version, flags and
+        // four fill values (two bytes each). Then the canvas's width and height, of four bytes
+        // each when the flags' lowest bit is set, else of two.
+        const std::size_t before = type == "grid" ? 4 : 10;
+        const std::vector<std::uint8_t> data =
+            heifItemBytes(place->second, bytes, idat, before + 8);
+        HeifFields fields{data};
+        fields.read(1);
+        const std::size_t side = (fields.read(1) & 1) != 0 ? 4 : 2;
+        fields.read(before - 2);
+        const std::uint64_t width = fields.read(side);
+        const std::uint64_t height = fields.read(side);
+        if (!fields.ok || width == 0 || height == 0)
+            return DecodeFailure::Damaged;
+        if (width > maximumPixels || height > maximumPixels / width)
+            return DecodeFailure::TooLarge;
+    }
+    return DecodeFailure::None;
+}
+
 // Larger EXIF data than a JPEG's segment may hold is no camera's: it is not read.
 constexpr std::size_t kHeifLargestExif = 64 * 1024;
 
@@ -266,6 +419,11 @@ std::optional<Image> decodeHeif(std::span<const std::uint8_t> bytes, std::uint64
         return std::nullopt;
     heif_image_handle* handle = picture->handle.get();
     // The picture as coded, before it is cropped or turned, is what the decoder makes.
+    if (const DecodeFailure canvas = heifCanvasesWithin(bytes, maximumPixels);
+        canvas != DecodeFailure::None) {
+        setHeifFailure(failure, canvas);
+        return std::nullopt;
+    }
     if (!heifWithinPixels(heif()->image_handle_get_width(handle),
                           heif()->image_handle_get_height(handle), maximumPixels) ||
         !heifWithinPixels(heif()->image_handle_get_ispe_width(handle),

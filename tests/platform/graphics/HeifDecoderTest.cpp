@@ -4,6 +4,7 @@
 
 #include "platform/graphics/HeifDecoder.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -78,6 +79,37 @@ TEST(HeifDecoderTest, AnOverlayPastTheLibrarysLimitIsRefused) {
     ASSERT_FALSE(bytes.empty());
     DecodeFailure failure{};
     EXPECT_FALSE(graphics::decodeHeif(bytes, graphics::kMaximumImagePixels, &failure));
+    EXPECT_EQ(failure, DecodeFailure::TooLarge);
+}
+
+// A grid's canvas is what the library allocates, whatever its "ispe" property says: one that
+// claims a row more than the limit allows is refused, and one found by fuzzing (64 x 64 in its
+// property, 30,307 x 16,384 in its own data: gigabytes) before anything is allocated.
+TEST(HeifDecoderTest, AGridsOwnCanvasCountsAgainstTheLimit) {
+    const auto fixture = [](const char* name) {
+        std::ifstream in(testsupport::fixturePath(std::filesystem::path("fuzz") / "heic" / name),
+                         std::ios::binary);
+        return std::vector<std::uint8_t>{std::istreambuf_iterator<char>(in),
+                                         std::istreambuf_iterator<char>()};
+    };
+    const auto grid = fixture("grid.heic");
+    ASSERT_GT(grid.size(), 0x67u);
+    // The grid's own data in "idat": version, flags, rows and columns less one, then 64 x 32.
+    const std::vector<std::uint8_t> canvas{0x00, 0x00, 0x00, 0x00, 0x00, 0x40, 0x00, 0x20};
+    ASSERT_TRUE(std::equal(canvas.begin(), canvas.end(), grid.begin() + 0x5f));
+    DecodeFailure failure{};
+    const auto whole = graphics::decodeHeif(grid, 64 * 32, &failure);
+    ASSERT_TRUE(whole);
+    EXPECT_EQ(whole->width(), 64);
+    EXPECT_EQ(whole->height(), 32);
+
+    auto taller = grid;
+    taller[0x66] = 0x21;  // 64 x 33, while its "ispe" still says 64 x 32
+    EXPECT_FALSE(graphics::decodeHeif(taller, 64 * 32, &failure));
+    EXPECT_EQ(failure, DecodeFailure::TooLarge);
+
+    EXPECT_FALSE(graphics::decodeHeif(fixture("grid_claims_30307_columns.heic"),
+                                      graphics::kMaximumImagePixels, &failure));
     EXPECT_EQ(failure, DecodeFailure::TooLarge);
 }
 
