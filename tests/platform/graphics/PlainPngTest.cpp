@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/foundation/Bundle.h"
+#include "platform/foundation/CompilerWarnings.h"
 #include "platform/graphics/ImageIO.h"
 #include "platform/graphics/PlainPng.h"
 
@@ -378,10 +379,13 @@ TEST(PlainPngTest, WhatAChunkClaimsCostsTheGeneralDecoderNothing) {
     Bytes packed(size);
     compress2(packed.data(), &size, letters.data(), uLong(letters.size()), 9);
     packed.resize(size);
+    // GCC 12 sees the same impossible bounds in an insert after a short vector's literal.
+    LIRVANE_GCC12_STRING_BOUNDS_BEGIN
     Bytes bomb = {'k', 0, 0};
     bomb.insert(bomb.end(), packed.begin(), packed.end());
     Bytes profile = {'p', 0, 0};
     profile.insert(profile.end(), packed.begin(), packed.end());
+    LIRVANE_GCC12_STRING_BOUNDS_END
     struct Case {
         const char* type;
         Bytes data;
