@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -283,8 +284,11 @@ DecodeFailure heifCanvasesWithin(std::span<const std::uint8_t> bytes, std::uint6
         if (type == "meta" && meta.empty() && contents.size() >= 4)
             meta = contents.subspan(4);  // after the full box's version and flags
     });
-    std::vector<std::pair<std::uint64_t, std::string_view>> derived;  // item, "grid" or "iovl"
-    std::vector<std::pair<std::uint64_t, HeifItemPlace>> places;
+    // Each grid's and overlay's item, and the bytes of its data before its canvas's size: a
+    // grid's version, flags, rows and columns (a byte each); an overlay's version, flags and four
+    // fill values (two bytes each).
+    std::vector<std::pair<std::uint64_t, std::size_t>> derived;
+    std::map<std::uint64_t, HeifItemPlace> places;  // the first place given for each item
     std::span<const std::uint8_t> idat;
     bool readable = true;
     forEachHeifBox(meta, [&](std::string_view type, std::span<const std::uint8_t> contents) {
@@ -310,8 +314,10 @@ DecodeFailure heifCanvasesWithin(std::span<const std::uint8_t> bytes, std::uint6
                                }
                                const std::string_view itemType(
                                    reinterpret_cast<const char*>(infe.rest().data()), 4);
-                               if (itemType == "grid" || itemType == "iovl")
-                                   derived.emplace_back(item, itemType == "grid" ? "grid" : "iovl");
+                               if (itemType == "grid")
+                                   derived.emplace_back(item, 4);
+                               else if (itemType == "iovl")
+                                   derived.emplace_back(item, 10);
                            });
         } else if (type == "iloc") {
             const std::uint64_t sizes = box.read(1);
@@ -336,25 +342,19 @@ DecodeFailure heifCanvasesWithin(std::span<const std::uint8_t> bytes, std::uint6
                     const std::uint64_t length = box.read(lengthSize);
                     place.extents.emplace_back(offset, length);
                 }
-                places.emplace_back(item, std::move(place));
+                places.emplace(item, std::move(place));
             }
             readable = readable && box.ok;
         }
     });
     if (!readable)
         return DecodeFailure::Damaged;
-    for (const auto& [item, type] : derived) {
-        // Copied: clang before 16 lets no lambda capture a structured binding.
-        const std::uint64_t wanted = item;
-        const auto place = std::find_if(places.begin(), places.end(), [wanted](const auto& entry) {
-            return entry.first == wanted;
-        });
+    for (const auto& [item, before] : derived) {
+        const auto place = places.find(item);
         if (place == places.end() || place->second.method > 1)
             return DecodeFailure::Damaged;
-        // A grid: version, flags, rows and columns (a byte each); an overlay: version, flags and
-        // four fill values (two bytes each). Then the canvas's width and height, of four bytes
-        // each when the flags' lowest bit is set, else of two.
-        const std::size_t before = type == "grid" ? 4 : 10;
+        // The canvas's width and height follow, of four bytes each when the flags' lowest bit is
+        // set, else of two.
         const std::vector<std::uint8_t> data =
             heifItemBytes(place->second, bytes, idat, before + 8);
         HeifFields fields{data};
