@@ -30,7 +30,8 @@ std::shared_ptr<ui::Label> navigationTitleLabel(const std::string& title) {
 
 graphics::Image navigationBarBackgroundImage() {
     graphics::Image image = graphics::Image::named("bar_top.png");
-    if (image.empty())
+    // The picture made for the bar is already its height: drawing it again would only copy it.
+    if (image.empty() || image.pointHeight() == 44)
         return image;
     // Every screen that appears asks for it: drawn again only when the picture it is drawn
     // from is another one (the images' cache was emptied, the screen's scale changed).

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "UikitTestSupport.h"
+#include "app/uikit/BaseScreenSupport.h"
 #include "app/uikit/BaseViewController.h"
 #include "app/uikit/KVTAlertButton.h"
 #include "app/uikit/KVTCustomAlertView.h"
@@ -190,6 +191,14 @@ TEST_F(BaseScreensTest, TheSocialBarMatchesItsReference) {
     bar->layoutIfNeeded();
     EXPECT_TRUE(testsupport::matchesScreenshot(display::Screenshot::capture(*bar, 2),
                                                "uikit/social_bar.png"));
+}
+
+TEST_F(BaseScreensTest, TheBarsPictureAlreadyItsHeightIsUsedAsItIs) {
+    const graphics::Image picture = graphics::Image::named("bar_top.png");
+    const graphics::Image bar = BaseScreenSupport::navigationBarBackgroundImage();
+    EXPECT_DOUBLE_EQ(bar.pointWidth(), 320);
+    EXPECT_DOUBLE_EQ(bar.pointHeight(), 44);
+    EXPECT_TRUE(bar.sharesPixelsWith(picture));  // not drawn again into a copy
 }
 
 // The status bar stands on the bar of the screen under it: the social and older screens'
