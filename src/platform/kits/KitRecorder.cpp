@@ -2,6 +2,7 @@
 
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/FileManager.h"
+#include "platform/foundation/FirstFrame.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/foundation/Shared.h"
 
@@ -15,16 +16,52 @@ std::filesystem::path KitRecorder::logFile(const std::string& kit) {
     return foundation::Sandbox::applicationSupport() / "Kits" / (kit + ".jsonl");
 }
 
+namespace {
+
+// The file is a record for people; a failure to write it never disturbs the caller.
+void append(const KitEvent& event) {
+    const Json line = {{"time", event.time}, {"call", event.call}, {"arguments", event.arguments}};
+    foundation::FileManager::appendToFile(
+        line.dump(-1, ' ', false, Json::error_handler_t::replace) + '\n',
+        KitRecorder::logFile(event.kit));
+}
+
+}  // namespace
+
 void KitRecorder::record(const std::string& kit, const std::string& call, Json arguments) {
     KitEvent event{kit, call, std::move(arguments), foundation::Clock::current().now()};
-    const Json line = {{"time", event.time}, {"call", event.call}, {"arguments", event.arguments}};
+    bool queueWrite = false;
+    {
+        std::lock_guard lock(mutex_);
+        if (events_.size() == kKeptEvents)
+            events_.pop_front();
+        events_.push_back(event);
+        // A start makes a few dozen calls before its first frame, each a line to format and a
+        // file to open: they wait for the frame.
+        if (foundation::FirstFrame::isHeld()) {
+            unwritten_.push_back(std::move(event));
+            queueWrite = !writeQueued_;
+            writeQueued_ = true;
+        } else {
+            // Lines kept are written first, also when what was to write them was dropped.
+            writeKeptLocked();
+            append(event);
+        }
+    }
+    if (queueWrite)
+        foundation::FirstFrame::afterDrawn([] { shared().writeKept(); });
+}
+
+void KitRecorder::writeKept() {
     std::lock_guard lock(mutex_);
-    if (events_.size() == kKeptEvents)
-        events_.pop_front();
-    events_.push_back(std::move(event));
-    // The file is a record for people; a failure to write it never disturbs the caller.
-    foundation::FileManager::appendToFile(
-        line.dump(-1, ' ', false, Json::error_handler_t::replace) + '\n', logFile(kit));
+    writeKeptLocked();
+}
+
+void KitRecorder::writeKeptLocked() {
+    writeQueued_ = false;
+    for (const KitEvent& event : unwritten_)
+        append(event);
+    unwritten_.clear();
 }
 
 std::vector<KitEvent> KitRecorder::events(const std::string& kit) const {

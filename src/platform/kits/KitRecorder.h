@@ -21,7 +21,8 @@ struct KitEvent {
 // Where the outside kits put what they are told: nothing leaves the machine. Each call is
 // appended as one JSON line to Library/Application Support/Kits/<kit>.jsonl in the sandbox,
 // and the latest ones are kept in memory too (tests read them): a session of hours makes
-// thousands of calls, which the file keeps, not the memory.
+// thousands of calls, which the file keeps, not the memory. The calls a start makes before its
+// first frame reach the file once that frame is drawn, in the order they were made.
 class KitRecorder {
   public:
     static constexpr std::size_t kKeptEvents = 512;
@@ -36,8 +37,13 @@ class KitRecorder {
     static std::filesystem::path logFile(const std::string& kit);
 
   private:
+    void writeKept();
+    void writeKeptLocked();
+
     mutable std::mutex mutex_;
     std::deque<KitEvent> events_;
+    std::vector<KitEvent> unwritten_;  // kept for the file until the first frame
+    bool writeQueued_ = false;
 };
 
 }  // namespace kits

@@ -2,6 +2,7 @@
 
 #include <fstream>
 
+#include "platform/foundation/FirstFrame.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/kits/ABTesting.h"
 #include "platform/kits/AdKit.h"
@@ -166,6 +167,36 @@ TEST_F(OutsideKitsTest, TheLatestCallsAreKeptInMemoryAndEveryOneInTheFile) {
     const auto file = lines(KitRecorder::logFile("analytics"));
     ASSERT_EQ(file.size(), 513u);
     EXPECT_NE(file.front().find("screen 0"), std::string::npos);
+}
+
+TEST_F(OutsideKitsTest, CallsBeforeTheFirstFrameReachTheFileOnceItIsDrawnInTheirOrder) {
+    auto& analytics = kits::UsageAnalytics::shared();
+    const auto file = KitRecorder::logFile("analytics");
+    foundation::FirstFrame::holdUntilDrawn();
+    analytics.tagScreen("one");
+    analytics.tagScreen("two");
+    EXPECT_EQ(calls("analytics"), (std::vector<std::string>{"tagScreen", "tagScreen"}));
+    EXPECT_TRUE(lines(file).empty());
+
+    foundation::FirstFrame::drawn();
+    analytics.tagScreen("three");
+    const auto written = lines(file);
+    ASSERT_EQ(written.size(), 3u);
+    EXPECT_NE(written[0].find("\"one\""), std::string::npos);
+    EXPECT_NE(written[1].find("\"two\""), std::string::npos);
+    EXPECT_NE(written[2].find("\"three\""), std::string::npos);
+}
+
+TEST_F(OutsideKitsTest, CallsKeptForAFrameThatNeverCameAreWrittenBeforeTheNextOne) {
+    auto& analytics = kits::UsageAnalytics::shared();
+    foundation::FirstFrame::holdUntilDrawn();
+    analytics.tagScreen("kept");
+    foundation::FirstFrame::reset();  // the hold and its work dropped
+    analytics.tagScreen("next");
+    const auto written = lines(KitRecorder::logFile("analytics"));
+    ASSERT_EQ(written.size(), 2u);
+    EXPECT_NE(written[0].find("\"kept\""), std::string::npos);
+    EXPECT_NE(written[1].find("\"next\""), std::string::npos);
 }
 
 TEST_F(OutsideKitsTest, SharedStateIsFreshInEachTest) {
