@@ -1,6 +1,6 @@
 #include "platform/ui/Appearance.h"
 
-#include <vector>
+#include <deque>
 
 #include "platform/foundation/Shared.h"
 #include "platform/ui/View.h"
@@ -19,8 +19,9 @@ struct Entry {
     const void* containerKey;
 };
 
-std::vector<Entry>& entries() {
-    static std::vector<Entry> list;
+// A deque: an applier that adds an entry leaves the others where they are.
+std::deque<Entry>& entries() {
+    static std::deque<Entry> list;
     return list;
 }
 
@@ -65,17 +66,21 @@ void Appearance::add(Matcher viewClass, Matcher container, const std::string& pr
 void Appearance::applyTo(View& view) {
     if (entries().empty())
         return;
-    auto list = entries();
     applyingFlag() = true;
+    // Every view added to a window comes here: the entries are looked at where they are, and
+    // only what is applied is copied (an applier may replace its own entry while it runs).
+    const std::size_t count = entries().size();
     for (int pass = 0; pass < 2; ++pass) {
-        for (auto& e : list) {
+        for (std::size_t i = 0; i < count && i < entries().size(); ++i) {
+            const Entry& e = entries()[i];
             if ((pass == 0) != !e.container)
                 continue;
             if (!e.viewClass(view) || view.appearanceValueSetOnInstance(e.property))
                 continue;
             if (e.container && !insideContainer(view, e.container))
                 continue;
-            e.applier(view);
+            const Appearance::Applier apply = e.applier;
+            apply(view);
         }
     }
     applyingFlag() = false;
