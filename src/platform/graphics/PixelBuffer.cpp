@@ -155,3 +155,11 @@ std::size_t keptLargePixelBytes() {
 }
 
 }  // namespace graphics::detail
+
+namespace graphics {
+
+std::size_t occupiedPixelBytes(std::size_t bytes) {
+    return bytes >= detail::kLargePixelBytes ? detail::roundedToHugePages(bytes) : bytes;
+}
+
+}  // namespace graphics

@@ -21,6 +21,10 @@ void freeLargePixels(void* pixels, std::size_t bytes) noexcept;
 std::size_t keptLargePixelBytes();
 }  // namespace detail
 
+// The memory `bytes` of pixels occupy: a large picture's lie on whole huge pages (a 640 × 640
+// one, 1.6 MB of pixels, takes 2 MB).
+std::size_t occupiedPixelBytes(std::size_t bytes);
+
 // An allocator whose containers leave new elements of trivial types unset when given no
 // value: `resize(n)` and `vector(n)` then allocate without writing, and a buffer that a
 // decoder or a kernel is about to fill whole is not filled with zeros first (a pass over the

@@ -10,6 +10,7 @@
 #include "platform/foundation/Sandbox.h"
 #include "platform/foundation/Shared.h"
 #include "platform/graphics/ImageIO.h"
+#include "platform/graphics/PixelBuffer.h"
 #include "platform/security/Digest.h"
 
 namespace net {
@@ -38,7 +39,9 @@ WebImageCache::WebImageCache(std::filesystem::path folder) : folder_(std::move(f
 }
 
 std::size_t WebImageCache::costOf(const graphics::Image& image) {
-    return sizeof(graphics::Image) + image.pixels().size();
+    // The memory its pixels occupy rather than their count: a 640 × 640 photo's 1.6 MB of pixels
+    // take 2 MiB of huge pages, and counted by its pixels the rest's 4 MiB kept two such photos.
+    return sizeof(graphics::Image) + graphics::occupiedPixelBytes(image.pixels().size());
 }
 
 WebImageCache::~WebImageCache() {

@@ -62,7 +62,7 @@ class WebImageCache {
     std::size_t memoryCount() const;
     std::size_t memoryCost() const;
 
-    // What a decoded picture costs the memory cache.
+    // What a decoded picture costs the memory cache: the memory its pixels occupy.
     static std::size_t costOf(const graphics::Image& image);
 
     // Lets go of the pictures nothing else holds, the most recently used `keepBytes` of them

@@ -342,6 +342,34 @@ TEST_F(WebImageTest, TheRestKeepsFourMebibytesOfPicturesShownNowhere) {
     EXPECT_TRUE(cache.imageFromMemoryCacheForKey("3"));
 }
 
+// A photo of 640 × 640 has 1,638,400 bytes of pixels on a 2 MiB buffer of huge pages: the cache
+// counts the buffer, so the rest keeps one such photo and not two.
+TEST_F(WebImageTest, APhotoCountsTheHugePagesItsPixelsTake) {
+    const struct {
+        int width, height;
+        std::size_t cost;
+    } cases[] = {
+        {10, 10, 400},         // small pictures count their pixels
+        {511, 512, 1046528},   // a column short of the large ones
+        {512, 512, 2097152},   // the first on huge pages: its 1 MiB takes 2 MiB
+        {640, 640, 2097152},   // a photo
+        {1024, 512, 2097152},  // exactly 2 MiB
+        {1025, 512, 4194304},
+    };
+    for (const auto& c : cases) {
+        const graphics::Image picture(c.width, c.height);
+        EXPECT_EQ(net::WebImageCache::costOf(picture), sizeof(graphics::Image) + c.cost)
+            << c.width << " x " << c.height;
+    }
+
+    net::WebImageCache cache(sandbox() / "photo-test");
+    for (const char* key : {"1", "2"})
+        cache.storeImage(std::make_shared<const graphics::Image>(640, 640), "", key, false);
+    foundation::MemoryAtRest::giveBack();
+    EXPECT_EQ(cache.memoryCount(), 1u);
+    EXPECT_TRUE(cache.imageFromMemoryCacheForKey("2"));
+}
+
 TEST_F(WebImageTest, TheMemoryCacheHoldsSixtyFourMebibytesUnlessSet) {
     // Five 16 MiB pictures (one picture under five keys, to spare the test the memory).
     auto picture = std::make_shared<const graphics::Image>(2048, 2048);
