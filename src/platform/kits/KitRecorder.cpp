@@ -39,9 +39,9 @@ void KitRecorder::record(const std::string& kit, const std::string& call, Json a
         // A start makes a few dozen calls before its first frame, each a line to format and a
         // file to open: they wait for the frame.
         if (foundation::FirstFrame::isHeld()) {
+            // The first line kept hands the frame the writing of all of them.
+            queueWrite = unwritten_.empty();
             unwritten_.push_back(std::move(event));
-            queueWrite = !writeQueued_;
-            writeQueued_ = true;
         } else {
             // Lines kept are written first, also when what was to write them was dropped.
             writeKeptLocked();
@@ -58,7 +58,6 @@ void KitRecorder::writeKept() {
 }
 
 void KitRecorder::writeKeptLocked() {
-    writeQueued_ = false;
     for (const KitEvent& event : unwritten_)
         append(event);
     unwritten_.clear();

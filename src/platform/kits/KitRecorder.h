@@ -43,7 +43,6 @@ class KitRecorder {
     mutable std::mutex mutex_;
     std::deque<KitEvent> events_;
     std::vector<KitEvent> unwritten_;  // kept for the file until the first frame
-    bool writeQueued_ = false;
 };
 
 }  // namespace kits

@@ -1,6 +1,6 @@
 #include "platform/ui/Appearance.h"
 
-#include <deque>
+#include <vector>
 
 #include "platform/foundation/Shared.h"
 #include "platform/ui/View.h"
@@ -19,9 +19,8 @@ struct Entry {
     const void* containerKey;
 };
 
-// A deque: an applier that adds an entry leaves the others where they are.
-std::deque<Entry>& entries() {
-    static std::deque<Entry> list;
+std::vector<Entry>& entries() {
+    static std::vector<Entry> list;
     return list;
 }
 
@@ -67,8 +66,8 @@ void Appearance::applyTo(View& view) {
     if (entries().empty())
         return;
     applyingFlag() = true;
-    // Every view added to a window comes here: the entries are looked at where they are, and
-    // only what is applied is copied (an applier may replace its own entry while it runs).
+    // Every view added to a window comes here: the entries are looked at where they are, by
+    // place, and only the applier that runs is copied, since it may add or replace entries.
     const std::size_t count = entries().size();
     for (int pass = 0; pass < 2; ++pass) {
         for (std::size_t i = 0; i < count && i < entries().size(); ++i) {
