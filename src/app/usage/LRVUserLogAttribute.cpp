@@ -41,18 +41,22 @@ LRVUserLogAttribute LRVUserLogAttribute::createInstance() {
 
 void LRVUserLogAttribute::save() const {
     auto& d = userDefaults();
-    d.setIsFirstLaunch(isFirstLaunch_);
-    d.setDownloadFromCelebrityId(downloadFromCelebrityId_);
-    d.setDownloadFromURL(downloadFromURL_);
-    d.setInt32(startCount_, "startCount");
-    d.setInt32(saveCount_, "saveCount");
-    d.setInt32(shareCount_, "shareCount");
-    d.setInt32(likeCount_, "likeCount");
-    d.setInt32(commentCount_, "commentCount");
-    d.setInt32(followCount_, "followCount");
-    d.setInt32(followerCount_, "followerCount");
-    d.setLastStartDate(lastStartDate_);
-    d.setInt32(followerLogType_, "followerLogType");
+    // One rewrite of the preferences for the whole record, not one per value that changed: a
+    // launch changes two, and each rewrite waits for the disk on the way to the first frame.
+    d.store().performBatch([&] {
+        d.setIsFirstLaunch(isFirstLaunch_);
+        d.setDownloadFromCelebrityId(downloadFromCelebrityId_);
+        d.setDownloadFromURL(downloadFromURL_);
+        d.setInt32(startCount_, "startCount");
+        d.setInt32(saveCount_, "saveCount");
+        d.setInt32(shareCount_, "shareCount");
+        d.setInt32(likeCount_, "likeCount");
+        d.setInt32(commentCount_, "commentCount");
+        d.setInt32(followCount_, "followCount");
+        d.setInt32(followerCount_, "followerCount");
+        d.setLastStartDate(lastStartDate_);
+        d.setInt32(followerLogType_, "followerLogType");
+    });
     // The values are in the file already; the flush to the disk (tens of milliseconds on a busy
     // one) waits for the first frame at launch. Nothing leaves the device before it: the usage
     // log that reports these counters is sent after the flush.

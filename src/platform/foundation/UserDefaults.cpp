@@ -40,6 +40,12 @@ bool boolFromText(const std::string& text) {
     return c == 'Y' || c == 'y' || c == 'T' || c == 't' || (c >= '1' && c <= '9');
 }
 
+// A mark of the calling thread: the address of a variable each thread has its own of.
+const void* thisThread() {
+    static thread_local const char mark = 0;
+    return &mark;
+}
+
 }  // namespace
 
 UserDefaults& UserDefaults::standard() {
@@ -178,6 +184,41 @@ void UserDefaults::storeLocked(const std::string& key, Json value) {
         }
         values_[key] = json::removingNulls(value);
     }
+    if (batchDepth_ > 0 && batchThread_ == thisThread()) {
+        unwritten_ = true;
+        return;
+    }
+    writeLocked(false);
+}
+
+void UserDefaults::performBatch(const std::function<void()>& changes) {
+    {
+        std::lock_guard lock(mutex_);
+        // While another thread's batch runs, these values are written as they are set.
+        if (batchDepth_ == 0 || batchThread_ == thisThread()) {
+            batchThread_ = thisThread();
+            ++batchDepth_;
+        }
+    }
+    try {
+        changes();
+    } catch (...) {
+        endBatch();
+        throw;
+    }
+    endBatch();
+}
+
+void UserDefaults::endBatch() {
+    std::lock_guard lock(mutex_);
+    if (batchDepth_ == 0 || batchThread_ != thisThread())
+        return;
+    if (--batchDepth_ > 0)
+        return;
+    batchThread_ = nullptr;
+    if (!unwritten_)
+        return;
+    unwritten_ = false;
     writeLocked(false);
 }
 
@@ -272,6 +313,7 @@ bool UserDefaults::writeLocked(bool durable) {
 bool UserDefaults::synchronize() {
     std::lock_guard lock(mutex_);
     loadLocked();
+    unwritten_ = false;
     return writeLocked(true);
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <span>
@@ -73,6 +74,11 @@ class UserDefaults {
     void setDate(double secondsSince1970, const std::string& forKey);
     void removeObjectForKey(const std::string& key);
 
+    // Runs `changes`, and writes the values it sets on this thread once, when it ends (or
+    // throws), rather than after each: a record of many values costs one rewrite of the
+    // document. Values that other threads set meanwhile are written as usual, and so is what
+    // `changes` sets while another thread's batch runs. Batches may nest; the outermost writes.
+    void performBatch(const std::function<void()>& changes);
     // Writes the stored values and flushes them to the device; false when that failed.
     bool synchronize();
 
@@ -92,6 +98,7 @@ class UserDefaults {
     const Json* lookupLocked(const std::string& key) const;
     void storeLocked(const std::string& key, Json value);
     bool writeLocked(bool durable);
+    void endBatch();
     // Whether the document at path_ is still the file this store wrote last.
     bool documentIsOursLocked() const;
     // Flushes the document this store wrote last (and its folder) to the device.
@@ -111,6 +118,11 @@ class UserDefaults {
     std::filesystem::path path_;
     std::optional<Written> written_;
     mutable std::mutex mutex_;
+    // The thread whose batch runs (a mark of its own, nullptr when none), how deeply, and
+    // whether it set values not yet written.
+    const void* batchThread_ = nullptr;
+    int batchDepth_ = 0;
+    bool unwritten_ = false;
     mutable bool loaded_ = false;
     mutable Json values_ = Json::object();
     Json registered_ = Json::object();

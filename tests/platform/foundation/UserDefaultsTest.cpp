@@ -1,5 +1,6 @@
 #include <sys/stat.h>
 
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -203,6 +204,52 @@ TEST_F(UserDefaultsTest, UnchangedDocumentsAreNotRewritten) {
     ASSERT_TRUE(FileManager::writeToFile(std::string_view("{}"), d.path(), true));
     EXPECT_TRUE(d.synchronize());
     EXPECT_EQ(document(), (Json{{"n", 1.0}})) << "a document changed by another is replaced";
+}
+
+// A batch's values reach the document together when the outermost batch ends, or when it
+// throws; a value another thread sets meanwhile is written at once, with what the batch set.
+TEST_F(UserDefaultsTest, ABatchWritesItsValuesOnceWhenItEnds) {
+    auto inode = [&] {
+        struct stat info {};
+        return ::stat(defaults().path().c_str(), &info) == 0 ? info.st_ino : ino_t(0);
+    };
+    auto& d = defaults();
+    d.setInteger(1, "before");
+    const ino_t first = inode();
+    ASSERT_NE(first, ino_t(0));
+
+    d.performBatch([&] {
+        d.setInteger(2, "a");
+        d.performBatch([&] { d.setBool(true, "b"); });
+        EXPECT_EQ(document(), (Json{{"before", 1}})) << "the inner batch writes nothing";
+        d.setObject("three", "c");
+        EXPECT_EQ(d.integerForKey("a"), 2) << "the values read as set before they are written";
+        EXPECT_EQ(inode(), first);
+    });
+    EXPECT_EQ(document(), (Json{{"before", 1}, {"a", 2}, {"b", true}, {"c", "three"}}));
+    EXPECT_NE(inode(), first);
+
+    // Setting what is stored already writes nothing, batch or not.
+    const ino_t second = inode();
+    d.performBatch([&] { d.setInteger(2, "a"); });
+    EXPECT_EQ(inode(), second);
+
+    EXPECT_THROW(d.performBatch([&] {
+        d.setInteger(4, "d");
+        throw std::runtime_error("stopped");
+    }),
+                 std::runtime_error);
+    EXPECT_EQ(document()["d"], Json(4)) << "what was set before the throw is kept";
+
+    d.performBatch([&] {
+        d.setInteger(5, "e");
+        std::thread([&] { d.setInteger(6, "f"); }).join();
+        EXPECT_EQ(document()["f"], Json(6)) << "another thread's value is written at once";
+        EXPECT_EQ(document()["e"], Json(5));
+    });
+    UserDefaults reread(d.path());
+    EXPECT_EQ(reread.integerForKey("e"), 5);
+    EXPECT_EQ(reread.integerForKey("f"), 6);
 }
 
 TEST_F(UserDefaultsTest, SynchronizeReportsFailure) {
