@@ -29,6 +29,11 @@ class UserDefaultsTest : public testsupport::Fixture {
         auto parsed = json::parse(std::string(bytes->begin(), bytes->end()));
         return parsed ? *parsed : Json("<not json>");
     }
+    // The document's file, which every rewrite replaces; 0 when there is none.
+    ino_t inode() {
+        struct stat info {};
+        return ::stat(defaults().path().c_str(), &info) == 0 ? info.st_ino : ino_t(0);
+    }
 };
 
 TEST_F(UserDefaultsTest, AbsentKeysGiveTheEmptyAnswers) {
@@ -179,10 +184,6 @@ TEST_F(UserDefaultsTest, DocumentIsReplacedWholeAndDamageIsSurvived) {
 // the document in place; a document that was removed, replaced or changed meanwhile is written
 // again, and so is a value of another kind with the same reading (1 and 1.0).
 TEST_F(UserDefaultsTest, UnchangedDocumentsAreNotRewritten) {
-    auto inode = [&] {
-        struct stat info {};
-        return ::stat(defaults().path().c_str(), &info) == 0 ? info.st_ino : ino_t(0);
-    };
     auto& d = defaults();
     d.setInteger(1, "n");
     const ino_t first = inode();
@@ -209,10 +210,6 @@ TEST_F(UserDefaultsTest, UnchangedDocumentsAreNotRewritten) {
 // A batch's values reach the document together when the outermost batch ends, or when it
 // throws; a value another thread sets meanwhile is written at once, with what the batch set.
 TEST_F(UserDefaultsTest, ABatchWritesItsValuesOnceWhenItEnds) {
-    auto inode = [&] {
-        struct stat info {};
-        return ::stat(defaults().path().c_str(), &info) == 0 ? info.st_ino : ino_t(0);
-    };
     auto& d = defaults();
     d.setInteger(1, "before");
     const ino_t first = inode();
